@@ -1,0 +1,22 @@
+// SipHash-1-3: one compression round per word, three finalisation rounds.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace yat {
+
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> message) noexcept;
+
+inline std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::string_view message) noexcept {
+    return siphash13(k0, k1, {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+}
+
+// Row ids of keyed list and tree rows. Fixed zero keys: the same key gives the same
+// id in every run, process and device. A text key is hashed with a 0xFF byte
+// appended (so "" differs from the u64 0, which is eight zero bytes).
+std::uint64_t hash_str_default(std::string_view key) noexcept;
+std::uint64_t hash_u64_default(const std::uint64_t& key) noexcept;
+
+}  // namespace yat

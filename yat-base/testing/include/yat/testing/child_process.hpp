@@ -1,0 +1,26 @@
+// Runs a program as a child with an exact environment and collects its standard
+// error, read from a pipe or from a pseudo-terminal. For behaviour that is decided
+// once per process (the logger, process-wide switches), which no test may rely on
+// being the first to touch in its own process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace yat::testing {
+
+struct ChildResult {
+    int exit_code = -1;  // -1 when the child did not exit normally
+    std::string stderr_text;
+    std::string stdout_text;
+};
+
+// `program` is a path; `environment` holds "NAME=value" entries and is all the
+// child gets. With `on_terminal` standard error is a pty's slave end.
+ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, bool on_terminal = false);
+
+// The directory of the running test executable, where helper programs are built.
+std::string test_binary_dir();
+
+}  // namespace yat::testing

@@ -1,0 +1,94 @@
+#include "yat/testing/child_process.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace yat::testing {
+
+namespace {
+
+std::vector<char*> c_strings(const std::vector<std::string>& items) {
+    std::vector<char*> out;
+    for (auto& item : items) out.push_back(const_cast<char*>(item.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// Reads both ends until both are closed (a pty reports EIO once the child is gone).
+void drain(int err_fd, int out_fd, std::string& err, std::string& out) {
+    pollfd fds[2] = {{err_fd, POLLIN, 0}, {out_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&err, &out};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, 10'000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment, bool on_terminal) {
+    int err_read = -1, err_write = -1, out_pipe[2];
+    if (on_terminal) {
+        if (::openpty(&err_read, &err_write, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    } else {
+        int p[2];
+        if (::pipe(p) != 0) throw std::runtime_error("pipe failed");
+        err_read = p[0];
+        err_write = p[1];
+    }
+    if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto c_argv = c_strings(argv);
+    auto c_env = c_strings(environment);
+
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(err_write, 2);
+        ::dup2(out_pipe[1], 1);
+        int devnull = ::open("/dev/null", O_RDONLY);
+        if (devnull >= 0) ::dup2(devnull, 0);
+        ::execve(program.c_str(), c_argv.data(), c_env.data());
+        ::_exit(127);
+    }
+    ::close(err_write);
+    ::close(out_pipe[1]);
+    ChildResult result;
+    drain(err_read, out_pipe[0], result.stderr_text, result.stdout_text);
+    ::close(err_read);
+    ::close(out_pipe[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string test_binary_dir() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string exe(path, static_cast<std::size_t>(n));
+    return exe.substr(0, exe.find_last_of('/'));
+}
+
+}  // namespace yat::testing

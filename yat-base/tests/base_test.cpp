@@ -1,0 +1,258 @@
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "yat/base/convert.hpp"
+#include "yat/base/env.hpp"
+#include "yat/base/guarded.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/base/process_value.hpp"
+#include "yat/base/slot_map.hpp"
+#include "yat/base/thread_id.hpp"
+#include "yat/base/thread_record.hpp"
+#include "yat/base/try.hpp"
+#include "yat/base/utf8.hpp"
+#include "yat/testing/fresh_thread.hpp"
+
+namespace {
+
+TEST(Contain, ReportsTheFailureText) {
+    EXPECT_EQ(yat::contain([] {}), std::nullopt);
+    EXPECT_EQ(yat::contain([] { yat::panic("stale key"); }), "stale key");
+    EXPECT_EQ(yat::contain([] { throw std::runtime_error("disk"); }), "disk");
+    EXPECT_EQ(yat::contain([] { throw 42; }), "unknown panic");
+    EXPECT_THROW((void)yat::contain([] { throw std::bad_alloc(); }), std::bad_alloc);
+}
+
+TEST(Panic, CarriesItsCallSite) {
+    try {
+        yat::panic("boom");
+    } catch (const yat::Panic& p) {
+        EXPECT_EQ(p.message(), "boom");
+        EXPECT_NE(std::string(p.where().file_name()).find("base_test.cpp"), std::string::npos);
+    }
+}
+
+TEST(Guarded, ReadersShareWritersExclude) {
+    yat::Guarded<int> cell(5);
+    {
+        auto a = cell.read();
+        auto b = cell.read();
+        EXPECT_EQ(*a + *b, 10);
+        EXPECT_EQ(cell.borrow_count(), 2);
+        EXPECT_THROW((void)cell.write(), yat::Panic);
+    }
+    {
+        auto w = cell.write();
+        *w = 7;
+        EXPECT_THROW((void)cell.read(), yat::Panic);
+        EXPECT_THROW((void)cell.write(), yat::Panic);
+    }
+    EXPECT_FALSE(cell.is_borrowed());
+    EXPECT_EQ(*cell.read(), 7);
+}
+
+struct Counted {
+    static inline int destroyed = 0;
+    int value = 1;
+    ~Counted() { ++destroyed; }
+};
+
+TEST(ThreadRecord, FailsAfterDestructionInsteadOfRecreating) {
+    yat::testing::on_fresh_thread([] {
+        using Record = yat::ThreadRecord<Counted>;
+        EXPECT_EQ(Record::try_get(), nullptr);
+        Record::get().value = 9;
+        EXPECT_EQ(Record::get().value, 9);
+        int before = Counted::destroyed;
+        Record::destroy();
+        EXPECT_EQ(Counted::destroyed, before + 1);
+        EXPECT_EQ(Record::state(), yat::RecordState::destroyed);
+        EXPECT_EQ(Record::try_get(), nullptr);
+        EXPECT_THROW((void)Record::get(), yat::Panic);
+    });
+}
+
+TEST(ThreadRecord, IsPerThreadAndReleasedAtThreadExit) {
+    struct Tag {};
+    using Record = yat::ThreadRecord<Counted, Tag>;
+    int before = Counted::destroyed;
+    yat::testing::on_fresh_thread([] { Record::get().value = 3; });
+    EXPECT_EQ(Counted::destroyed, before + 1);
+    yat::testing::on_fresh_thread([] { EXPECT_EQ(Record::get().value, 1); });
+}
+
+TEST(SetOnce, KeepsTheFirstValue) {
+    static yat::SetOnce<int> value;
+    EXPECT_FALSE(value);
+    EXPECT_TRUE(value.set(std::make_unique<int>(1)));
+    EXPECT_FALSE(value.set(std::make_unique<int>(2)));
+    EXPECT_EQ(*value.get(), 1);
+}
+
+using Key = yat::NodeKey;
+
+TEST(SlotMap, VersionsAndReuse) {
+    yat::SlotMap<std::string, Key> map;
+    auto a = map.insert("a");
+    EXPECT_EQ(a.index, 1u);
+    EXPECT_EQ(a.version, 1u);
+    EXPECT_EQ(map.remove(a), "a");
+    EXPECT_FALSE(map.contains(a));
+    EXPECT_EQ(map.remove(a), std::nullopt);
+    auto b = map.insert("b");
+    EXPECT_EQ(b.index, 1u);
+    EXPECT_EQ(b.version, 3u);
+    EXPECT_EQ(map.get(a), nullptr);
+    EXPECT_EQ(*map.get(b), "b");
+    EXPECT_THROW((void)map.at(a), yat::Panic);
+}
+
+TEST(SlotMap, NoneAndNullKeysAreNeverLive) {
+    yat::SlotMap<int, Key> map;
+    for (int i = 0; i < 4; ++i) (void)map.insert(i);
+    for (Key key : {Key::none(), Key::null(), Key{0, 1}, Key{2, 1}, Key{1, 0}, Key{1, 99}})
+        EXPECT_FALSE(map.contains(key)) << key.version << "/" << key.index;
+}
+
+TEST(SlotMap, FreedSlotsComeBackLastInFirstOut) {
+    yat::SlotMap<int, Key> map;
+    auto a = map.insert(1), b = map.insert(2), c = map.insert(3);
+    (void)map.remove(a);
+    (void)map.remove(c);
+    EXPECT_EQ(map.insert(4).index, c.index);
+    EXPECT_EQ(map.insert(5).index, a.index);
+    EXPECT_EQ(map.insert(6).index, 4u);
+    EXPECT_EQ(map.size(), 4u);
+    EXPECT_TRUE(map.contains(b));
+}
+
+TEST(SlotMap, FullAtTheSlotLimit) {
+    yat::SlotMap<int, Key> map(3);  // the reserved slot and two more
+    (void)map.insert(1);
+    auto b = map.insert(2);
+    try {
+        (void)map.insert(3);
+        FAIL() << "no panic";
+    } catch (const yat::Panic& p) {
+        EXPECT_EQ(p.message(), "SlotMap is full");
+    }
+    (void)map.remove(b);
+    EXPECT_EQ(map.insert(4).index, b.index);  // reuse needs no new slot
+}
+
+TEST(SlotMap, SlotAtTheLastVersionIsRetired) {
+    yat::SlotMap<int, Key> map(yat::SlotMap<int, Key>::default_slot_limit, 0xFFFF'FFFDu);
+    auto a = map.insert(1);
+    EXPECT_EQ(a.version, 0xFFFF'FFFDu);
+    (void)map.remove(a);
+    auto b = map.insert(2);
+    EXPECT_EQ(b.index, a.index);
+    EXPECT_EQ(b.version, 0xFFFF'FFFFu);
+    (void)map.remove(b);
+    auto c = map.insert(3);
+    EXPECT_NE(c.index, a.index);
+    for (Key stale : {a, b, Key{1, a.index}}) EXPECT_FALSE(map.contains(stale));
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(Keys, SixtyFourBitForm) {
+    yat::NodeId id{3, 5};
+    EXPECT_EQ(id.bits(), 3ull * (1ull << 32) + 5);
+    EXPECT_EQ(yat::NodeId::from_bits(id.bits()), id);
+    EXPECT_TRUE(yat::NodeId::null().is_null());
+    EXPECT_TRUE(yat::NodeId::none().is_none());
+}
+
+TEST(Env, InvalidUtf8IsNothing) {
+    struct Case {
+        const char* value;
+        bool present;
+    } cases[] = {{"plain", true}, {"", true}, {"caf\xc3\xa9", true}, {"\xff\xfe", false}, {"\xc0\xaf", false}};
+    for (auto& c : cases) {
+        ::setenv("YAT_BASE_TEST_VAR", c.value, 1);
+        auto got = yat::env_utf8("YAT_BASE_TEST_VAR");
+        EXPECT_EQ(got.has_value(), c.present) << c.value;
+        if (c.present) {
+            EXPECT_EQ(*got, c.value);
+        }
+    }
+    ::unsetenv("YAT_BASE_TEST_VAR");
+    EXPECT_EQ(yat::env_utf8("YAT_BASE_TEST_VAR"), std::nullopt);
+    ::setenv("YAT_BASE_TEST_VAR", "01", 1);
+    EXPECT_FALSE(yat::env_is("YAT_BASE_TEST_VAR", "1"));
+    ::unsetenv("YAT_BASE_TEST_VAR");
+}
+
+TEST(Utf8, Validation) {
+    struct Case {
+        std::string_view bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},          {"abc", true},           {"\xe2\x82\xac", true},  {"\xf0\x9f\x98\x80", true},
+        {"\xe2\x82", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"\xe0\x80\x80", false},
+        {"\x80", false},     {"a\xf8", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(yat::is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(yat::utf8_char_count("h\xc3\xa9llo"), 5u);
+    EXPECT_FALSE(yat::is_char_boundary("\xc3\xa9", 1));
+    EXPECT_TRUE(yat::is_char_boundary("\xc3\xa9", 2));
+}
+
+TEST(SaturatingCast, Table) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto u64max = std::numeric_limits<std::uint64_t>::max();
+    constexpr auto i64max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto i64min = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        double in;
+        std::uint64_t u64;
+        std::int64_t i64;
+        std::uint32_t u32;
+        std::int32_t i32;
+    } cases[] = {
+        {nan, 0, 0, 0, 0},
+        {-1.5, 0, -1, 0, -1},
+        {-inf, 0, i64min, 0, INT32_MIN},
+        {inf, u64max, i64max, UINT32_MAX, INT32_MAX},
+        {18446744073709551616.0, u64max, i64max, UINT32_MAX, INT32_MAX},  // 2^64
+        {4294967296.0, 4294967296u, 4294967296, UINT32_MAX, INT32_MAX},
+        {2.9, 2, 2, 2, 2},
+        {-0.0, 0, 0, 0, 0},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(yat::saturating_cast<std::uint64_t>(c.in), c.u64) << c.in;
+        EXPECT_EQ(yat::saturating_cast<std::int64_t>(c.in), c.i64) << c.in;
+        EXPECT_EQ(yat::saturating_cast<std::uint32_t>(c.in), c.u32) << c.in;
+        EXPECT_EQ(yat::saturating_cast<std::int32_t>(c.in), c.i32) << c.in;
+    }
+    EXPECT_EQ(yat::saturating_cast<std::uint8_t>(300.0f), 255);
+}
+
+std::expected<int, std::string> half(int n) {
+    if (n % 2) return std::unexpected("odd");
+    return n / 2;
+}
+std::expected<int, std::string> quarter(int n) {
+    int h = YAT_TRY(half(n));
+    return YAT_TRY(half(h));
+}
+
+TEST(Try, PassesErrorsUp) {
+    EXPECT_EQ(quarter(8), 2);
+    EXPECT_EQ(quarter(6).error(), "odd");
+}
+
+TEST(ThreadNumber, NeverReused) {
+    std::uint64_t first = 0, second = 0;
+    yat::testing::on_fresh_thread([&] { first = yat::current_thread_number(); });
+    yat::testing::on_fresh_thread([&] { second = yat::current_thread_number(); });
+    EXPECT_NE(first, second);
+    EXPECT_EQ(yat::current_thread_number(), yat::current_thread_number());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "yat/core/memory_profile.hpp"
+#include "yat/testing/child_process.hpp"
+
+namespace {
+
+using yat::core::MemoryStatistics;
+
+// A sampler clock the test steps by hand: each `tick()` lets one sleep return.
+struct ManualTicks {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int allowed = 0;
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+
+    MemoryStatistics::SleepFn sleeper() {
+        return [this, released = released] {
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&] { return allowed > 0 || *released; });
+            if (allowed > 0) --allowed;
+        };
+    }
+    void tick() {
+        { std::lock_guard lock(mutex); ++allowed; }
+        cv.notify_all();
+    }
+    void release() {
+        { std::lock_guard lock(mutex); *released = true; }
+        cv.notify_all();
+    }
+};
+
+template <class F>
+void wait_until(F condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(condition());
+}
+
+TEST(MemoryProfile, SummaryAfterSamples) {
+    ManualTicks ticks;
+    std::vector<std::optional<std::uint64_t>> samples{3'000'000, 1'000'000, std::nullopt, 2'000'000};
+    std::atomic<std::size_t> next{0};
+    MemoryStatistics stats([&] { return samples[std::min(next++, samples.size() - 1)]; }, ticks.sleeper());
+    ASSERT_TRUE(stats.start());
+    EXPECT_FALSE(stats.start());
+    for (int i = 1; i <= 3; ++i) {
+        ticks.tick();
+        wait_until([&] { return next.load() == static_cast<std::size_t>(i + 1); });
+    }
+    // A failed final read leaves the figures and makes "end" unknown.
+    EXPECT_EQ(stats.summary(std::nullopt),
+              "Memory profile: min 1.00 MB, max 3.00 MB, avg 2.00 MB, end unknown MB (3 samples; 1s interval)");
+    // The sampler ends at its next wake-up; the record keeps its final values.
+    ticks.tick();
+    wait_until([&] { return !stats.sampler_running(); });
+    EXPECT_EQ(stats.summary(5'000'000),
+              "Memory profile: min 1.00 MB, max 3.00 MB, avg 2.00 MB, end unknown MB (3 samples; 1s interval)");
+    ticks.release();
+}
+
+TEST(MemoryProfile, RightAfterStartTheFinalSampleIsTheSecond) {
+    ManualTicks ticks;
+    MemoryStatistics stats([] { return std::optional<std::uint64_t>(12'345'678); }, ticks.sleeper());
+    ASSERT_TRUE(stats.start());
+    EXPECT_EQ(stats.summary(12'345'678),
+              "Memory profile: min 12.35 MB, max 12.35 MB, avg 12.35 MB, end 12.35 MB (2 samples; 1s interval)");
+    ticks.release();
+}
+
+TEST(MemoryProfile, NoSuccessfulSampleIsUnknown) {
+    ManualTicks ticks;
+    MemoryStatistics stats([] { return std::optional<std::uint64_t>(); }, ticks.sleeper());
+    EXPECT_EQ(stats.summary(1), std::nullopt);  // never started
+    ASSERT_TRUE(stats.start());
+    EXPECT_EQ(stats.summary(std::nullopt),
+              "Memory profile: min unknown MB, max unknown MB, avg unknown MB, end unknown MB (0 samples; 1s "
+              "interval)");
+    ticks.release();
+}
+
+TEST(ProcessSwitches, DecidedFromTheEnvironment) {
+    struct Case {
+        std::vector<std::string> environment;
+        std::string expected;
+    } cases[] = {
+        {{}, "reduce=0 profile=none\n"},
+        {{"YAT_MEMORY_PROFILE=1"}, "reduce=0 profile=started\n"},
+        {{"YAT_MEMORY_PROFILE=true"}, "reduce=0 profile=none\n"},
+        {{"YAT_MEMORY_PROFILE=01"}, "reduce=0 profile=none\n"},
+        {{"YAT_REDUCE_MOTION=1"}, "reduce=1 profile=none\n"},
+        {{"YAT_TEST_FAST=1", "YAT_REDUCE_MOTION=0"}, "reduce=1 profile=none\n"},
+        {{"YAT_TEST_FAST=yes", "YAT_REDUCE_MOTION=0"}, "reduce=0 profile=none\n"},
+    };
+    auto child = yat::testing::test_binary_dir() + "/yat_core_switches_child";
+    for (auto& c : cases) {
+        auto out = yat::testing::run_child(child, {}, c.environment);
+        EXPECT_EQ(out.stdout_text, c.expected) << testing::PrintToString(c.environment);
+    }
+}
+
+}  // namespace
