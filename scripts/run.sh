@@ -3,6 +3,6 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash scripts/setup.sh
-cmake --preset release >/dev/null
+cmake --preset release --log-level=ERROR
 cmake --build --preset release --target tavrin -j "$jobs"
 exec build/release/tavrin/tavrin "$@"

@@ -13,7 +13,7 @@ stage() {
 
 stage setup bash scripts/setup.sh
 for preset in plain asan; do
-  stage "configure $preset" cmake --preset "$preset" >/dev/null
+  stage "configure $preset" cmake --preset "$preset" --log-level=ERROR
   stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
   stage "test $preset" ctest --preset "$preset" -j "$jobs"
 done
