@@ -6,8 +6,8 @@ namespace {
 
 using yat::core::ElementIdDecl;
 
-constexpr ElementIdDecl app_ids[] = {{"new_task", "tavrin", "1.0.2"}, {"row_done", "tavrin", "1.0.2", "", 0, true}};
-constexpr ElementIdDecl piece_ids[] = {{"nav_menu", "yat-pieces", "0.7.15"}};
+constexpr ElementIdDecl app_ids[] = {{"new_task", "tavrin", "1.0.2", "", 0, false}, {"row_done", "tavrin", "1.0.2", "", 0, true}};
+constexpr ElementIdDecl piece_ids[] = {{"nav_menu", "yat-pieces", "0.7.15", "", 0, false}};
 
 // One process-wide registry: this is the only test that registers.
 TEST(ElementIdDeclarations, GatheredOnceInTableOrder) {
