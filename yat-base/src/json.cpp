@@ -1,0 +1,410 @@
+#include "yat/base/json.hpp"
+
+#include <charconv>
+
+#include "yat/base/utf8.hpp"
+
+namespace yat::json {
+
+namespace {
+
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+}  // namespace
+
+std::string_view describe(ReadErrorKind kind) noexcept {
+    switch (kind) {
+        case ReadErrorKind::UnexpectedEnd: return "unexpected end of input";
+        case ReadErrorKind::UnexpectedCharacter: return "unexpected character";
+        case ReadErrorKind::InvalidEscape: return "invalid escape";
+        case ReadErrorKind::UnpairedSurrogate: return "unpaired surrogate";
+        case ReadErrorKind::InvalidUtf8: return "invalid UTF-8";
+        case ReadErrorKind::ControlCharacter: return "control character in string";
+        case ReadErrorKind::InvalidNumber: return "invalid number";
+        case ReadErrorKind::TrailingCharacters: return "trailing characters";
+        case ReadErrorKind::TooDeep: return "nesting too deep";
+    }
+    return "invalid JSON";
+}
+
+std::expected<Token, ReadError> Reader::fail(ReadErrorKind kind, std::size_t at) {
+    error_ = ReadError{kind, at};
+    return std::unexpected(*error_);
+}
+
+void Reader::skip_blanks() noexcept {
+    while (pos_ < input_.size()) {
+        char c = input_[pos_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+        ++pos_;
+    }
+}
+
+void Reader::after_value() noexcept { expect_ = stack_.empty() ? Expect::Done : Expect::CommaOrEnd; }
+
+std::expected<Token, ReadError> Reader::close(char bracket) {
+    ++pos_;
+    stack_.pop_back();
+    after_value();
+    return bracket == '}' ? Token::EndObject : Token::EndArray;
+}
+
+std::expected<Token, ReadError> Reader::next() {
+    if (error_) return std::unexpected(*error_);
+    for (;;) {
+        skip_blanks();
+        if (expect_ == Expect::Done) {
+            if (pos_ < input_.size()) return fail(ReadErrorKind::TrailingCharacters, pos_);
+            return Token::End;
+        }
+        if (pos_ >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, pos_);
+        char c = input_[pos_];
+        switch (expect_) {
+            case Expect::KeyOrEndObject:
+                if (c == '}') return close('}');
+                [[fallthrough]];
+            case Expect::Key: {
+                if (c != '"') return fail(ReadErrorKind::UnexpectedCharacter, pos_);
+                if (auto r = read_string(); !r) return std::unexpected(r.error());
+                skip_blanks();
+                if (pos_ >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, pos_);
+                if (input_[pos_] != ':') return fail(ReadErrorKind::UnexpectedCharacter, pos_);
+                ++pos_;
+                expect_ = Expect::Value;
+                return Token::Key;
+            }
+            case Expect::ValueOrEndArray:
+                if (c == ']') return close(']');
+                return read_value();
+            case Expect::Value:
+                return read_value();
+            case Expect::CommaOrEnd: {
+                char open = stack_.back();
+                if (c == ',') {
+                    ++pos_;
+                    expect_ = open == '{' ? Expect::Key : Expect::Value;
+                    continue;
+                }
+                if ((open == '{' && c == '}') || (open == '[' && c == ']')) return close(c);
+                return fail(ReadErrorKind::UnexpectedCharacter, pos_);
+            }
+            case Expect::Done:
+                break;
+        }
+    }
+}
+
+std::expected<Token, ReadError> Reader::read_value() {
+    char c = input_[pos_];
+    switch (c) {
+        case '{':
+        case '[':
+            if (stack_.size() >= max_depth_) return fail(ReadErrorKind::TooDeep, pos_);
+            ++pos_;
+            stack_.push_back(c);
+            expect_ = c == '{' ? Expect::KeyOrEndObject : Expect::ValueOrEndArray;
+            return c == '{' ? Token::BeginObject : Token::BeginArray;
+        case '"':
+            if (auto r = read_string(); !r) return std::unexpected(r.error());
+            after_value();
+            return Token::String;
+        case 't': return read_literal("true", Token::True);
+        case 'f': return read_literal("false", Token::False);
+        case 'n': return read_literal("null", Token::Null);
+        default:
+            if (c == '-' || is_digit(c)) {
+                if (auto r = read_number(); !r) return std::unexpected(r.error());
+                after_value();
+                return Token::Number;
+            }
+            return fail(ReadErrorKind::UnexpectedCharacter, pos_);
+    }
+}
+
+std::expected<Token, ReadError> Reader::read_literal(std::string_view word, Token token) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (pos_ + i >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, input_.size());
+        if (input_[pos_ + i] != word[i]) return fail(ReadErrorKind::UnexpectedCharacter, pos_ + i);
+    }
+    pos_ += word.size();
+    after_value();
+    return token;
+}
+
+std::expected<void, ReadError> Reader::read_number() {
+    const std::size_t start = pos_;
+    auto at_end = [&] { return pos_ >= input_.size(); };
+    auto bad = [&]() -> std::expected<void, ReadError> {
+        return std::unexpected(
+            fail(at_end() ? ReadErrorKind::UnexpectedEnd : ReadErrorKind::InvalidNumber, pos_).error());
+    };
+    if (input_[pos_] == '-') ++pos_;
+    if (at_end() || !is_digit(input_[pos_])) return bad();
+    if (input_[pos_] == '0') {
+        ++pos_;
+    } else {
+        while (!at_end() && is_digit(input_[pos_])) ++pos_;
+    }
+    if (!at_end() && input_[pos_] == '.') {
+        ++pos_;
+        if (at_end() || !is_digit(input_[pos_])) return bad();
+        while (!at_end() && is_digit(input_[pos_])) ++pos_;
+    }
+    if (!at_end() && (input_[pos_] == 'e' || input_[pos_] == 'E')) {
+        ++pos_;
+        if (!at_end() && (input_[pos_] == '+' || input_[pos_] == '-')) ++pos_;
+        if (at_end() || !is_digit(input_[pos_])) return bad();
+        while (!at_end() && is_digit(input_[pos_])) ++pos_;
+    }
+    // A "0" followed by digits ends the number after the zero; the digits that
+    // follow are then refused where a comma or a closing bracket must stand.
+    text_ = input_.substr(start, pos_ - start);
+    return {};
+}
+
+std::expected<void, ReadError> Reader::read_string() {
+    ++pos_;  // opening quotation mark
+    const std::size_t start = pos_;
+    bool copied = false;
+    std::size_t run = start;  // start of the raw run not yet copied
+    auto flush_run = [&](std::size_t end) -> bool {
+        std::string_view raw = input_.substr(run, end - run);
+        if (!is_valid_utf8(raw)) return false;
+        buffer_.append(raw);
+        return true;
+    };
+    auto failed = [&](ReadErrorKind kind, std::size_t at) -> std::expected<void, ReadError> {
+        return std::unexpected(fail(kind, at).error());
+    };
+    for (;;) {
+        if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
+        auto c = static_cast<unsigned char>(input_[pos_]);
+        if (c == '"') {
+            if (!copied) {
+                text_ = input_.substr(start, pos_ - start);
+                if (!is_valid_utf8(text_)) return failed(ReadErrorKind::InvalidUtf8, start);
+            } else {
+                if (!flush_run(pos_)) return failed(ReadErrorKind::InvalidUtf8, run);
+                text_ = buffer_;
+            }
+            ++pos_;
+            return {};
+        }
+        if (c < 0x20) return failed(ReadErrorKind::ControlCharacter, pos_);
+        if (c != '\\') {
+            ++pos_;
+            continue;
+        }
+        if (!copied) {
+            buffer_.clear();
+            copied = true;
+        }
+        if (!flush_run(pos_)) return failed(ReadErrorKind::InvalidUtf8, run);
+        const std::size_t escape_at = pos_;
+        ++pos_;
+        if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
+        char e = input_[pos_++];
+        switch (e) {
+            case '"': buffer_.push_back('"'); break;
+            case '\\': buffer_.push_back('\\'); break;
+            case '/': buffer_.push_back('/'); break;
+            case 'b': buffer_.push_back('\b'); break;
+            case 'f': buffer_.push_back('\f'); break;
+            case 'n': buffer_.push_back('\n'); break;
+            case 'r': buffer_.push_back('\r'); break;
+            case 't': buffer_.push_back('\t'); break;
+            case 'u': {
+                auto read_hex4 = [&](char32_t& out) -> std::optional<ReadErrorKind> {
+                    if (pos_ + 4 > input_.size()) return ReadErrorKind::UnexpectedEnd;
+                    out = 0;
+                    for (int i = 0; i < 4; ++i) {
+                        int v = hex_value(input_[pos_ + i]);
+                        if (v < 0) return ReadErrorKind::InvalidEscape;
+                        out = out * 16 + static_cast<char32_t>(v);
+                    }
+                    pos_ += 4;
+                    return std::nullopt;
+                };
+                char32_t cp;
+                if (auto err = read_hex4(cp)) return failed(*err, escape_at);
+                if (cp >= 0xDC00 && cp <= 0xDFFF) return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (pos_ + 2 > input_.size() || input_[pos_] != '\\' || input_[pos_ + 1] != 'u')
+                        return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
+                    pos_ += 2;
+                    char32_t low;
+                    if (auto err = read_hex4(low)) return failed(*err, pos_ - 2);
+                    if (low < 0xDC00 || low > 0xDFFF) return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                }
+                append_utf8(buffer_, cp);
+                break;
+            }
+            default:
+                return failed(ReadErrorKind::InvalidEscape, escape_at);
+        }
+        run = pos_;
+    }
+}
+
+std::expected<Token, ReadError> Reader::skip_value() {
+    const std::size_t base = stack_.size();
+    auto first = next();
+    if (!first) return first;
+    Token t = *first;
+    if (t != Token::BeginObject && t != Token::BeginArray) return t;
+    while (stack_.size() > base) {
+        auto r = next();
+        if (!r) return r;
+    }
+    return t;
+}
+
+std::optional<std::uint64_t> parse_unsigned(std::string_view number) noexcept {
+    if (number.empty()) return std::nullopt;
+    for (char c : number)
+        if (!is_digit(c)) return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
+void append_string(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.substr(run, i - run));
+        run = i + 1;
+        out.push_back('\\');
+        switch (c) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '\b': out.push_back('b'); break;
+            case '\t': out.push_back('t'); break;
+            case '\n': out.push_back('n'); break;
+            case '\f': out.push_back('f'); break;
+            case '\r': out.push_back('r'); break;
+            default:
+                out.append("u00");
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+        }
+    }
+    out.append(text.substr(run));
+    out.push_back('"');
+}
+
+void Writer::separate() {
+    if (need_comma_) out_.push_back(',');
+}
+
+Writer& Writer::begin_object() {
+    separate();
+    out_.push_back('{');
+    need_comma_ = false;
+    return *this;
+}
+
+Writer& Writer::end_object() {
+    out_.push_back('}');
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::begin_array() {
+    separate();
+    out_.push_back('[');
+    need_comma_ = false;
+    return *this;
+}
+
+Writer& Writer::end_array() {
+    out_.push_back(']');
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::key(std::string_view name) {
+    separate();
+    append_string(out_, name);
+    out_.push_back(':');
+    need_comma_ = false;
+    return *this;
+}
+
+Writer& Writer::string(std::string_view value) {
+    separate();
+    append_string(out_, value);
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::number(std::uint64_t value) {
+    separate();
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, end);
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::number(std::int64_t value) {
+    separate();
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, end);
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::boolean(bool value) {
+    separate();
+    out_.append(value ? "true" : "false");
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::null() {
+    separate();
+    out_.append("null");
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::raw(std::string_view json) {
+    separate();
+    out_.append(json);
+    need_comma_ = true;
+    return *this;
+}
+
+}  // namespace yat::json
