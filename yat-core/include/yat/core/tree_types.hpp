@@ -1,0 +1,368 @@
+// The values that pass through `TreeHost` operations.
+//
+// Small records owned by the modules that build them (windows, toolbars, lists,
+// canvases ...); each starts with the fields the tree and the core read and grows
+// with its module. Types whose inside only their module sees (`Layout`,
+// `ListModel`, `OutlineModel`, cell contents, drag payloads) are declared here and
+// passed by shared reference, so the interface does not pull their headers in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "yat/base/keys.hpp"
+#include "yat/core/capability.hpp"
+#include "yat/core/geometry.hpp"
+#include "yat/core/gesture_kind.hpp"
+#include "yat/core/layout_params.hpp"
+#include "yat/core/lifecycle_phase.hpp"
+#include "yat/core/menu_entry.hpp"
+#include "yat/core/native_event.hpp"
+#include "yat/core/props.hpp"
+
+namespace yat::core {
+
+using yat::NodeId;
+using yat::ScopeKey;
+
+// An opaque native view or container, as the backend issues it.
+using NativeHandle = std::uint64_t;
+
+// Layout behaviour of a node; defined by the layout module.
+class Layout;
+
+// ---- Events and handlers ---------------------------------------------------------
+
+// A handler registered on a node, called with (target, the event being delivered).
+// Handler attachment wraps the piece's body so that it runs under its owner scope.
+using EventHandler = std::shared_ptr<const std::function<void(NodeId, const NativeEvent&)>>;
+
+// ---- Appearance --------------------------------------------------------------------
+
+// 0 always light, 1 always dark, 2 follow the system.
+enum class Appearance : std::uint8_t { Light = 0, Dark = 1, System = 2 };
+
+// The application's taskbar badge: cleared, a count or a text.
+using Badge = std::variant<std::monostate, std::uint32_t, std::string>;
+
+// ---- Accessibility -----------------------------------------------------------------
+
+// A node's accessibility description; a patch has the same shape and is merged in.
+struct AccessibilityRecord {
+    std::optional<std::string> label;
+    std::optional<std::string> hint;
+    std::optional<std::string> value;
+    std::optional<std::string> identifier;  // carries the element id
+    std::uint8_t role = 0;                  // 0 = none
+    std::uint8_t role_payload = 0;
+    std::uint8_t traits = 0;
+    std::uint8_t actions = 0;
+    std::uint8_t state = 2;  // three-valued; 2 = unset
+    friend bool operator==(const AccessibilityRecord&, const AccessibilityRecord&) = default;
+};
+using AccessibilityPatch = AccessibilityRecord;
+
+// ---- Scrolling, drawing, animation ---------------------------------------------------
+
+namespace scroll {
+struct Top { friend bool operator==(const Top&, const Top&) = default; };
+struct Bottom { friend bool operator==(const Bottom&, const Bottom&) = default; };
+struct Leading { friend bool operator==(const Leading&, const Leading&) = default; };
+struct Trailing { friend bool operator==(const Trailing&, const Trailing&) = default; };
+struct Offset { double x = 0.0, y = 0.0; friend bool operator==(const Offset&, const Offset&) = default; };
+struct Element { std::string id; friend bool operator==(const Element&, const Element&) = default; };
+}  // namespace scroll
+using ScrollTarget =
+    std::variant<scroll::Top, scroll::Bottom, scroll::Leading, scroll::Trailing, scroll::Offset, scroll::Element>;
+
+// One drawing command of a canvas, passed through to the toolkit.
+struct DrawCommand {
+    std::uint8_t op = 0;
+    std::vector<double> numbers;
+    std::string text;
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+};
+
+// An animation record, passed to the toolkit unchanged.
+struct Transition {
+    std::uint32_t tag = 0;
+    std::array<std::uint64_t, 4> words{};
+    friend bool operator==(const Transition&, const Transition&) = default;
+};
+
+// Called once with the frame time in seconds.
+using FrameCallback = std::move_only_function<void(double)>;
+
+// Keeps a frame request alive; dropping it cancels the request. An empty handle
+// cancels nothing.
+class FrameRequestHandle {
+public:
+    FrameRequestHandle() noexcept = default;
+    explicit FrameRequestHandle(std::move_only_function<void()> cancel) : cancel_(std::move(cancel)) {}
+    FrameRequestHandle(FrameRequestHandle&&) noexcept = default;
+    FrameRequestHandle& operator=(FrameRequestHandle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            cancel_ = std::move(other.cancel_);
+        }
+        return *this;
+    }
+    ~FrameRequestHandle() { reset(); }
+    bool empty() const noexcept { return !cancel_; }
+
+private:
+    void reset() noexcept {
+        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    }
+    std::move_only_function<void()> cancel_;
+};
+
+// ---- Inputs ----------------------------------------------------------------------
+
+// A text field's entry options; `secure` is the secure-entry switch.
+struct TextEntryOptions {
+    std::uint32_t keyboard = 0;
+    std::uint32_t content_type = 0;
+    bool secure = false;
+    bool autocorrect = false;
+    bool spell_check = false;
+    bool capitalize = false;
+    friend bool operator==(const TextEntryOptions&, const TextEntryOptions&) = default;
+};
+
+// One of the framework's named cursors, or a custom cursor name.
+struct Cursor {
+    std::uint8_t named = 0;
+    std::string custom;
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+};
+
+// 0 horizontal, 1 vertical, 2 both.
+enum class PanAxis : std::uint8_t { Horizontal = 0, Vertical = 1, Both = 2 };
+
+// ---- Toolbars ----------------------------------------------------------------------
+
+struct ToolbarItemSpec {
+    std::string id;
+    std::string title;
+    std::optional<std::string> image;
+    std::uint8_t style = 0;
+    bool enabled = true;
+    friend bool operator==(const ToolbarItemSpec&, const ToolbarItemSpec&) = default;
+};
+// A toolbar item, or a plain text entry.
+struct ToolbarEntry {
+    std::variant<ToolbarItemSpec, std::string> value;
+    friend bool operator==(const ToolbarEntry&, const ToolbarEntry&) = default;
+};
+// What a window's toolbar should do with one of its items.
+struct ToolbarUpdate {
+    std::uint8_t kind = 0;
+    std::optional<std::string> item;
+    std::string text;
+    bool flag = false;
+    friend bool operator==(const ToolbarUpdate&, const ToolbarUpdate&) = default;
+};
+
+// ---- Queries and captures ------------------------------------------------------------
+
+// What automation reads back of a node.
+struct AutomationSnapshot {
+    std::optional<std::array<std::uint64_t, 6>> label_font;
+    std::string text;
+    std::vector<std::string> items;
+    std::optional<std::string> automation_id;
+    double value = 0.0;
+    std::optional<std::uint64_t> index_value;
+    bool state = false;
+    bool enabled = true;
+    bool focused = false;
+    friend bool operator==(const AutomationSnapshot&, const AutomationSnapshot&) = default;
+};
+
+// The backend's reading of a native control's state.
+struct NativeState {
+    std::string text;
+    double value = 0.0;
+    bool on = false;
+    bool enabled = true;
+    bool focused = false;
+    bool visible = true;
+    friend bool operator==(const NativeState&, const NativeState&) = default;
+};
+
+// What the screen shows of a node, summed up its native ancestors.
+struct DisplayedState {
+    std::optional<double> opacity;
+    std::optional<std::string> background;
+    std::optional<Point> translation;
+    std::optional<Rect> bounds;
+    friend bool operator==(const DisplayedState&, const DisplayedState&) = default;
+};
+
+// PNG bytes, or the reason there are none.
+using CaptureResult = std::expected<std::vector<std::uint8_t>, std::string>;
+// Success with no checkpoint, or the reason ("window is gone").
+using CheckpointResult = std::expected<void, std::string>;
+
+// ---- Images, fonts, text ---------------------------------------------------------------
+
+// The backend's record of a native view.
+struct NativeViewRecord {
+    std::uint64_t kind = 0;
+    std::string text;
+    friend bool operator==(const NativeViewRecord&, const NativeViewRecord&) = default;
+};
+
+struct PixelRequest {
+    std::optional<Size> target;  // none: natural size
+    bool flag = false;           // answer at once with no bytes
+    friend bool operator==(const PixelRequest&, const PixelRequest&) = default;
+};
+
+struct FontDescription {
+    std::optional<std::string> family;
+    std::uint16_t weight = 400;
+    std::uint8_t style = 0;
+    friend bool operator==(const FontDescription&, const FontDescription&) = default;
+};
+
+// A measured text: its size and its line metrics.
+struct TextMetrics {
+    Size size;
+    Size first_line;
+    Size last_line;
+    Size line_extents;  // ascent, descent
+    friend bool operator==(const TextMetrics&, const TextMetrics&) = default;
+};
+
+// ---- Windows, status items, system services ---------------------------------------------
+
+struct WindowOptions {
+    std::string title;
+    double width = 0.0;
+    double height = 0.0;
+    std::optional<Point> position;
+    std::optional<Size> min_size;
+    std::uint32_t style = 0;
+    friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
+};
+
+struct OpenWindowOutcome {
+    enum class Kind : std::uint8_t { Failed, Opened, Kept };
+    Kind kind = Kind::Failed;
+    NodeId root;
+    friend bool operator==(const OpenWindowOutcome&, const OpenWindowOutcome&) = default;
+};
+
+// A request for the window that owns a node: show state, capture exclusion, size
+// limits, position and size, style.
+struct WindowCommand {
+    std::uint8_t code = 0;
+    std::array<double, 4> values{};
+    bool flag = false;
+    friend bool operator==(const WindowCommand&, const WindowCommand&) = default;
+};
+
+struct StatusItem {
+    std::uint64_t id = 0;
+    std::string title;
+    std::optional<std::string> image;
+    std::string tooltip;
+    friend bool operator==(const StatusItem&, const StatusItem&) = default;
+};
+
+struct LauncherShortcut {
+    std::string title;
+    std::string arguments;
+    friend bool operator==(const LauncherShortcut&, const LauncherShortcut&) = default;
+};
+
+struct DisplayInfo {
+    Rect frame;
+    Rect work_area;
+    double scale = 1.0;
+    bool primary = false;
+    friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
+};
+
+// A modal presentation (alert, dialog, picker); its answer comes back as an event.
+struct PresentationRequest {
+    std::uint8_t kind = 0;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    friend bool operator==(const PresentationRequest&, const PresentationRequest&) = default;
+};
+
+struct ShareRequest {
+    std::string title;
+    std::string text;
+    friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
+};
+
+// ---- Lists and outlines ------------------------------------------------------------------
+
+class ListModel;     // built by the list module
+class OutlineModel;  // built by the outline piece
+class CellContent;   // a row cell's content; rebinds to another row
+
+enum class CellKind : std::uint8_t {
+    TopSpacer = 0,
+    Header = 1,
+    Placeholder = 2,
+    Footer = 3,
+    BottomSpacer = 4,
+    Row = 5,
+    SectionHeader = 6,
+};
+
+// A change of rows; tag 2 moves `position` to `second`.
+struct RowChange {
+    std::uint64_t tag = 0;
+    std::uint64_t position = 0;
+    std::uint64_t second = 0;
+    friend bool operator==(const RowChange&, const RowChange&) = default;
+};
+
+// What binding a native container to a row answers: the content to rebind (none
+// for a new cell) and the cell's node.
+struct BoundCell {
+    std::shared_ptr<CellContent> content;
+    NodeId cell;
+};
+
+struct LiveCell {
+    std::shared_ptr<CellContent> content;
+    std::uint64_t handle = 0;
+    std::uint64_t row_id = 0;
+    CellKind kind = CellKind::Row;
+};
+
+// ---- Drag and drop, context menus ----------------------------------------------------------
+
+struct DragPayload;  // the transfer package, the backend's
+struct DropEvent;    // what a drop target is told, the backend's
+using DragSourceProvider = std::shared_ptr<const std::function<DragPayload()>>;
+
+struct DropTargetConfig {
+    std::vector<std::string> types;
+    std::shared_ptr<const void> handler;
+    std::shared_ptr<const void> context;
+    std::function<bool(const DropEvent&)> on_over;
+    std::function<bool(const DropEvent&)> on_drop;
+    std::function<void()> on_leave;
+};
+
+// Entries of a context menu, computed for the pointer position when it opens.
+using ContextMenuProvider = std::shared_ptr<const std::function<std::vector<MenuEntry>(double x, double y)>>;
+
+}  // namespace yat::core
