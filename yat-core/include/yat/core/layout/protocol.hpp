@@ -1,0 +1,136 @@
+// The layout protocol: how a node's layout object sizes and places its children.
+//
+// Every node of the tree owns a `Layout`. The tree's layout pass asks it to
+// measure the node for a `Proposal`, to place the node's children inside the
+// rectangle the node finally received (always starting at (0, 0)), and to answer
+// the node's text baseline. A layout never touches native views: it reaches its
+// children only through the `LayoutChildren` accessor the tree hands to each call,
+// which caches child measurements and mirrors rectangles in right-to-left layout.
+//
+// All arithmetic is in f64 logical units. Every maximum and minimum ignores a NaN
+// operand (`std::fmax`/`std::fmin`, never `std::max`, whose NaN result depends on
+// argument order); "clamped at 0" is `std::fmax(x, 0.0)`.
+//
+// Layout runs on the UI thread only. Layout objects are shared and immutable while
+// installed, except for the shared cells some of them read.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/keys.hpp"
+
+namespace yat::core {
+
+// A size a parent proposes; an absent component is unconstrained: the child
+// answers its natural extent along that axis.
+struct Proposal {
+    std::optional<double> width;
+    std::optional<double> height;
+    friend bool operator==(const Proposal&, const Proposal&) = default;
+};
+
+struct Size {
+    double width = 0.0;
+    double height = 0.0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Relative to the origin of the node being laid out.
+struct Rect {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct EdgeInsets {
+    double top = 0.0;
+    double leading = 0.0;
+    double bottom = 0.0;
+    double trailing = 0.0;
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+// Bits a node carries for its backend; no layout object reads them.
+struct LayoutBits {
+    std::uint16_t value = 0;
+    std::uint8_t first = 255;   // 255: unset
+    std::uint8_t second = 255;  // 255: unset
+    bool flag = false;
+
+    // `TreeHost::set_layout_bits`: the low 16 bits replace `value` unless 0, bits
+    // 16-23 and 24-31 replace `first` and `second` unless 255, bit 32 is the flag.
+    void apply(std::uint64_t bits) noexcept;
+    friend bool operator==(const LayoutBits&, const LayoutBits&) = default;
+};
+
+// The per-node layout parameters, fixed when the node is created. A stale node id
+// reads as the defaults.
+struct LayoutParams {
+    double weight = 0.0;  // share of a flexible child; 0 or less (or NaN) counts as 1
+    LayoutBits layout_bits;
+    bool fills_width = false;
+    bool fills_height = false;
+    bool takes_remaining_height = false;  // measured after the fixed children of a vertical stack
+    bool is_spacer = false;               // flexible along a stack's main axis, without content
+    bool transparent = false;             // its children are laid out as its parent's
+    bool edge_to_edge = false;            // read by the list cell layout
+    friend bool operator==(const LayoutParams&, const LayoutParams&) = default;
+};
+
+// The child accessor the tree implements for every layout call. A stale child id
+// measures (0, 0), has default parameters, no children and no baseline.
+class LayoutChildren {
+public:
+    virtual Size measure_child(NodeId child, Proposal proposal) = 0;
+    // Mirrored horizontally within the container's width in right-to-left layout.
+    virtual void place_child(NodeId child, Rect rect) = 0;
+    virtual void place_child_unmirrored(NodeId child, Rect rect) = 0;
+    virtual LayoutParams child_params(NodeId child) = 0;
+    virtual std::vector<NodeId> child_children(NodeId child) = 0;
+    // The native intrinsic size of the node being laid out; (0, 0) without a view.
+    virtual Size intrinsic_size(Proposal proposal) = 0;
+    virtual std::optional<double> child_baseline(NodeId child, double width, double height) = 0;
+    // The scrollable content size of the node being laid out.
+    virtual void set_content_size(double width, double height) = 0;
+    virtual double scroll_bar_inset(bool vertical) = 0;
+    // Told when a stack's content does not fit its extent.
+    virtual void report_overflow(double content, double available) = 0;
+
+protected:
+    ~LayoutChildren() = default;
+};
+
+class Layout {
+public:
+    virtual ~Layout() = default;
+    virtual Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const = 0;
+    virtual void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const = 0;
+    virtual std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
+                                           double height) const;
+};
+
+// A value a layout reads and its piece may change while the layout is installed.
+// Reading it while it is being written is the standard borrow failure.
+template <class T>
+using SharedCell = std::shared_ptr<Guarded<T>>;
+
+template <class T>
+SharedCell<T> make_shared_cell(T value) {
+    return std::make_shared<Guarded<T>>(std::move(value));
+}
+
+// The children a stack, flow or overlay lays out: each transparent child is
+// replaced, recursively, by its own children, depth first, order kept.
+std::vector<NodeId> flatten_children(LayoutChildren& cx, std::span<const NodeId> children);
+
+inline double clamp0(double x) noexcept { return std::fmax(x, 0.0); }
+
+}  // namespace yat::core
