@@ -22,7 +22,7 @@ TEST(LayoutBits, ApplyKeepsZeroAndUnsetFields) {
     };
     for (const Case& c : cases) {
         LayoutBits b = start;
-        b.apply(c.bits);
+        apply_layout_bits(b, c.bits);
         EXPECT_EQ(b, c.want) << c.name;
     }
 }

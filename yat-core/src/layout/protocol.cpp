@@ -2,14 +2,14 @@
 
 namespace yat::core {
 
-void LayoutBits::apply(std::uint64_t bits) noexcept {
+void apply_layout_bits(LayoutBits& target, std::uint64_t bits) noexcept {
     const auto low = static_cast<std::uint16_t>(bits & 0xFFFF);
     const auto first_bits = static_cast<std::uint8_t>((bits >> 16) & 0xFF);
     const auto second_bits = static_cast<std::uint8_t>((bits >> 24) & 0xFF);
-    if (low != 0) value = low;
-    if (first_bits != 255) first = first_bits;
-    if (second_bits != 255) second = second_bits;
-    flag = ((bits >> 32) & 1) != 0;
+    if (low != 0) target.value = low;
+    if (first_bits != 255) target.first = first_bits;
+    if (second_bits != 255) target.second = second_bits;
+    target.flag = ((bits >> 32) & 1) != 0;
 }
 
 std::optional<double> Layout::baseline(LayoutChildren&, std::span<const NodeId>, double, double) const {

@@ -7,8 +7,9 @@
 // children only through the `LayoutChildren` accessor the tree hands to each call,
 // which caches child measurements and mirrors rectangles in right-to-left layout.
 //
-// All arithmetic is in f64 logical units. Every maximum and minimum ignores a NaN
-// operand (`std::fmax`/`std::fmin`, never `std::max`, whose NaN result depends on
+// The values (`Proposal`, `Size`, `Rect`, `EdgeInsets`, `LayoutParams`) are the
+// core's plain records; this header adds the two interfaces. All arithmetic is in
+// f64 logical units. Every maximum and minimum ignores a NaN operand (`std::fmax`/`std::fmin`, never `std::max`, whose NaN result depends on
 // argument order); "clamped at 0" is `std::fmax(x, 0.0)`.
 //
 // Layout runs on the UI thread only. Layout objects are shared and immutable while
@@ -24,66 +25,15 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
+#include "yat/core/geometry.hpp"
+#include "yat/core/layout_params.hpp"
 
 namespace yat::core {
 
-// A size a parent proposes; an absent component is unconstrained: the child
-// answers its natural extent along that axis.
-struct Proposal {
-    std::optional<double> width;
-    std::optional<double> height;
-    friend bool operator==(const Proposal&, const Proposal&) = default;
-};
-
-struct Size {
-    double width = 0.0;
-    double height = 0.0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
-
-// Relative to the origin of the node being laid out.
-struct Rect {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-struct EdgeInsets {
-    double top = 0.0;
-    double leading = 0.0;
-    double bottom = 0.0;
-    double trailing = 0.0;
-    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
-};
-
-// Bits a node carries for its backend; no layout object reads them.
-struct LayoutBits {
-    std::uint16_t value = 0;
-    std::uint8_t first = 255;   // 255: unset
-    std::uint8_t second = 255;  // 255: unset
-    bool flag = false;
-
-    // `TreeHost::set_layout_bits`: the low 16 bits replace `value` unless 0, bits
-    // 16-23 and 24-31 replace `first` and `second` unless 255, bit 32 is the flag.
-    void apply(std::uint64_t bits) noexcept;
-    friend bool operator==(const LayoutBits&, const LayoutBits&) = default;
-};
-
-// The per-node layout parameters, fixed when the node is created. A stale node id
-// reads as the defaults.
-struct LayoutParams {
-    double weight = 0.0;  // share of a flexible child; 0 or less (or NaN) counts as 1
-    LayoutBits layout_bits;
-    bool fills_width = false;
-    bool fills_height = false;
-    bool takes_remaining_height = false;  // measured after the fixed children of a vertical stack
-    bool is_spacer = false;               // flexible along a stack's main axis, without content
-    bool transparent = false;             // its children are laid out as its parent's
-    bool edge_to_edge = false;            // read by the list cell layout
-    friend bool operator==(const LayoutParams&, const LayoutParams&) = default;
-};
+// Sets a node's layout bits as `TreeHost::set_layout_bits` does: the low 16 bits
+// replace `value` unless 0, bits 16-23 and 24-31 replace `first` and `second`
+// unless 255, bit 32 is the flag.
+void apply_layout_bits(LayoutBits& target, std::uint64_t bits) noexcept;
 
 // The child accessor the tree implements for every layout call. A stale child id
 // measures (0, 0), has default parameters, no children and no baseline.
