@@ -1,7 +1,12 @@
 #include "yat/base/siphash.hpp"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/random.h>
+
+#include "yat/base/panic.hpp"
 
 namespace yat {
 
@@ -80,6 +85,21 @@ std::uint64_t hash_u64_default(const std::uint64_t& key) noexcept {
     std::uint8_t bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(key >> (8 * i));
     return siphash13(0, 0, std::span<const std::uint8_t>(bytes, 8));
+}
+
+SipKey SipKey::random() {
+    std::uint64_t words[2];
+    auto* p = reinterpret_cast<unsigned char*>(words);
+    std::size_t got = 0;
+    while (got < sizeof words) {
+        ssize_t n = getrandom(p + got, sizeof words - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abort_process("getrandom failed: no random source for hash keys");
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return {words[0], words[1]};
 }
 
 }  // namespace yat

@@ -13,6 +13,16 @@ inline std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::string_v
     return siphash13(k0, k1, {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
 }
 
+// A SipHash key drawn from the system's random source (`getrandom`), for hash
+// maps whose keys may come from outside: each map gets its own, so no input can be
+// shaped to collide. `std::hash` is not keyed and is never used for such maps.
+struct SipKey {
+    std::uint64_t k0 = 0;
+    std::uint64_t k1 = 0;
+
+    static SipKey random();
+};
+
 // Row ids of keyed list and tree rows. Fixed zero keys: the same key gives the same
 // id in every run, process and device. A text key is hashed with a 0xFF byte
 // appended (so "" differs from the u64 0, which is eight zero bytes).

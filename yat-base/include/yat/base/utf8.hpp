@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace yat {
@@ -11,6 +12,12 @@ bool is_valid_utf8(std::string_view bytes) noexcept;
 
 // Number of code points in valid UTF-8 (continuation bytes are not counted).
 std::size_t utf8_char_count(std::string_view text) noexcept;
+
+// Decodes bytes as UTF-8, replacing each maximal ill-formed subpart with U+FFFD
+// (one replacement per broken sequence, as the Unicode standard recommends); the
+// result is always valid UTF-8. The decoder for text read from outside: SQLite
+// TEXT columns, and the input of lower-casing.
+std::string decode_utf8_lossy(std::string_view bytes);
 
 // Whether byte `index` starts a character (or is the end of the text).
 constexpr bool is_char_boundary(std::string_view text, std::size_t index) noexcept {
