@@ -102,4 +102,19 @@ SipKey SipKey::random() {
     return {words[0], words[1]};
 }
 
+std::size_t RandomSipHasher::operator()(std::uint64_t word) const noexcept {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    return static_cast<std::size_t>(siphash13(key.k0, key.k1, bytes));
+}
+
+std::size_t RandomSipHasher::operator()(std::pair<std::uint64_t, std::uint64_t> words) const noexcept {
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(words.first >> (8 * i));
+        bytes[8 + i] = static_cast<std::uint8_t>(words.second >> (8 * i));
+    }
+    return static_cast<std::size_t>(siphash13(key.k0, key.k1, bytes));
+}
+
 }  // namespace yat

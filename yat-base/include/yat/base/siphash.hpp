@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace yat {
 
@@ -21,6 +22,18 @@ struct SipKey {
     std::uint64_t k1 = 0;
 
     static SipKey random();
+};
+
+// A hash functor for `std::unordered_map` with its own random key: every map
+// default-constructs one, so each map is keyed afresh.
+struct RandomSipHasher {
+    SipKey key = SipKey::random();
+
+    std::size_t operator()(std::uint64_t word) const noexcept;
+    std::size_t operator()(std::pair<std::uint64_t, std::uint64_t> words) const noexcept;
+    std::size_t operator()(std::string_view bytes) const noexcept {
+        return static_cast<std::size_t>(siphash13(key.k0, key.k1, bytes));
+    }
 };
 
 // Row ids of keyed list and tree rows. Fixed zero keys: the same key gives the same

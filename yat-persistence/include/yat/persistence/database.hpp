@@ -1,0 +1,94 @@
+// `Database`: the model store's handle on one SQLite database.
+//
+// Opened once with `Database::open` and shared (`std::shared_ptr`); the last
+// strong reference closes it (there is no explicit close). It owns the one
+// `Driver`, lent out by `driver_mut()` to one user at a time: taking it while it
+// is lent, also from inside a query callback, is a Panic. Everything here belongs
+// to the thread that opened the database (the UI thread).
+//
+//     auto db = YAT_TRY(Database::open(YAT_TRY(StoreOptions::app_data("tavrin-v1.sqlite"))));
+//     YAT_TRY_VOID(db->flush());            // model edits first, then raw SQL
+//     auto driver = db->driver_mut();
+//     YAT_TRY_VOID(driver->execute_batch("BEGIN IMMEDIATE"));
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+#include "yat/persistence/driver.hpp"
+#include "yat/persistence/migrations.hpp"
+#include "yat/persistence/store_options.hpp"
+
+namespace yat::persistence {
+
+// One statement a flush ran, with its parameters.
+struct Statement {
+    std::string sql;
+    Params params;
+};
+
+// Exclusive use of the database's driver until the lease is released.
+class DriverLease {
+public:
+    using Guard = Guarded<std::unique_ptr<Driver>>::WriteGuard;
+    explicit DriverLease(Guard guard) : guard_(std::move(guard)) {}
+
+    Driver& operator*() const { return **guard_; }
+    Driver* operator->() const { return guard_->get(); }
+
+private:
+    Guard guard_;
+};
+
+class Database {
+    struct PassKey {};
+
+public:
+    using RegistrationStep = std::move_only_function<StoreResult<>(Database&)>;
+    // Model tables and relations arrive as one-shot steps run at open: every step
+    // of `tables` in order, then every step of `relations`, so a relation finds
+    // every table registered.
+    struct ModelDeclarations {
+        std::vector<RegistrationStep> tables;
+        std::vector<RegistrationStep> relations;
+    };
+
+    [[nodiscard]] static StoreResult<std::shared_ptr<Database>> open(StoreOptions options,
+                                                                     ModelDeclarations declarations = {},
+                                                                     std::vector<MigrationStage> stages = {});
+
+    Database(PassKey, std::unique_ptr<Driver> driver, bool file_backed);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    [[nodiscard]] DriverLease driver_mut(std::source_location where = std::source_location::current());
+
+    // Writes pending model edits in one transaction; nothing runs when none are pending.
+    [[nodiscard]] StoreResult<> flush();
+    // The same, answering the statements it ran.
+    [[nodiscard]] StoreResult<std::vector<Statement>> flush_changes();
+
+    bool file_backed() const noexcept;
+    // The text of the last failure that had no caller to report to, "{kind}: {message}".
+    std::optional<std::string> last_error() const;
+
+    // The store's state, shared by the files of this library.
+    struct State;
+    State& state() noexcept { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// How many databases this thread's registry lists (gone ones are dropped at the
+// next registration).
+std::size_t registered_store_count();
+
+}  // namespace yat::persistence

@@ -1,0 +1,59 @@
+#include "yat/persistence/store_options.hpp"
+
+#include <cstring>
+#include <string.h>  // explicit_bzero
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "per_user_data_dir.hpp"
+
+namespace yat::persistence {
+
+SecretText::SecretText(std::string_view text)
+    : bytes_(std::make_unique<char[]>(text.size() + 1)), size_(text.size()) {
+    std::memcpy(bytes_.get(), text.data(), text.size());
+}
+
+SecretText::SecretText(std::string&& text) : SecretText(std::string_view(text)) {
+    explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+SecretText& SecretText::operator=(SecretText&& other) noexcept {
+    if (this != &other) {
+        wipe();
+        bytes_ = std::move(other.bytes_);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+SecretText::~SecretText() { wipe(); }
+
+void SecretText::wipe() noexcept {
+    if (bytes_) explicit_bzero(bytes_.get(), size_);
+}
+
+StoreResult<std::filesystem::path> data_dir_or_error() {
+    if (auto dir = per_user_data_dir()) return *dir;
+    return store_error(ErrorKind::Unsupported, "no per-app data directory on this target");
+}
+
+StoreResult<StoreOptions> StoreOptions::app_data(std::string_view file_name) {
+    if (file_name.empty() || file_name.find_first_of("/\\") != std::string_view::npos ||
+        file_name.find("..") != std::string_view::npos)
+        return store_error(ErrorKind::Unsupported, fmt::format("app_data takes a file name, not a path: {}", file_name));
+    auto dir = data_dir_or_error();
+    if (!dir) return std::unexpected(std::move(dir).error());
+    std::error_code error;
+    std::filesystem::create_directories(*dir, error);
+    if (error)
+        return store_error(ErrorKind::Driver, fmt::format("creating {}: {}", dir->string(), error.message()));
+    StoreOptions options;
+    options.path = *dir / std::string(file_name);
+    return options;
+}
+
+}  // namespace yat::persistence
