@@ -1,0 +1,183 @@
+#include "yat/spec/markdown.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "../lib/text_util.hpp"
+#include "../lib/utf8_codec.hpp"
+
+namespace yat::spec {
+namespace {
+
+enum Flag : unsigned { bold = 1, italic = 2, code = 4, strike = 8 };
+
+constexpr int max_nesting = 32;
+
+bool is_ascii_punctuation(char c) {
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+           (c >= 0x7B && c <= 0x7E);
+}
+
+class InlineParser {
+public:
+    InlineParser(std::string_view source, const Font& base)
+        : source_(source), base_(base), steps_left_(32 * source.size() + 1024) {}
+
+    StyledText run() && {
+        parse_inline(0, std::nullopt, {});
+        return StyledText{std::move(text_), std::move(runs_)};
+    }
+
+private:
+    // Consumes the source up to `closing` (or its end); true when it stopped at
+    // `closing`.
+    bool parse_inline(unsigned flags, const std::optional<std::string>& link, std::string_view closing) {
+        std::size_t run_start = text_.size();
+        while (pos_ < source_.size()) {
+            if (steps_left_ > 0) --steps_left_;
+            const std::string_view rest = source_.substr(pos_);
+            if (!closing.empty() && rest.starts_with(closing)) {
+                pos_ += closing.size();
+                emit(run_start, text_.size(), flags, link);
+                return true;
+            }
+            const char c = rest[0];
+            if (c == '\\' && rest.size() > 1 && is_ascii_punctuation(rest[1])) {
+                text_ += rest[1];
+                pos_ += 2;
+                continue;
+            }
+            if ((flags & code) || !markup_allowed()) {
+                append_char();
+                continue;
+            }
+            const char next = rest.size() > 1 ? rest[1] : '\0';
+            switch (c) {
+            case '*':
+            case '_':
+                if (next == c)
+                    try_delimiter(rest.substr(0, 2), flags, flags | bold, link, run_start);
+                else
+                    try_delimiter(rest.substr(0, 1), flags, flags | italic, link, run_start);
+                break;
+            case '`':
+                try_delimiter(rest.substr(0, 1), flags, flags | code, link, run_start);
+                break;
+            case '~':
+                if (next == '~')
+                    try_delimiter(rest.substr(0, 2), flags, flags | strike, link, run_start);
+                else
+                    append_char();
+                break;
+            case '[':
+                try_link(flags, link, run_start);
+                break;
+            default:
+                append_char();
+            }
+        }
+        emit(run_start, text_.size(), flags, link);
+        return false;
+    }
+
+    // Past the nesting limit or the work budget, delimiters are plain text.
+    bool markup_allowed() const { return depth_ < max_nesting && steps_left_ > 0; }
+
+    void try_delimiter(std::string_view delimiter, unsigned flags, unsigned inner_flags,
+                       const std::optional<std::string>& link, std::size_t& run_start) {
+        const std::size_t text_length = text_.size(), run_count = runs_.size(), position = pos_;
+        pos_ += delimiter.size();
+        ++depth_;
+        const bool found = parse_inline(inner_flags, link, delimiter);
+        --depth_;
+        if (found) {
+            emit(run_start, text_length, flags, link);
+            run_start = text_.size();
+            return;
+        }
+        undo(text_length, run_count, position);
+        text_ += delimiter[0];  // the rest of the delimiter is examined afresh
+        ++pos_;
+    }
+
+    void try_link(unsigned flags, const std::optional<std::string>& link, std::size_t& run_start) {
+        const std::size_t close_bracket = source_.find(']', pos_ + 1);
+        const std::size_t open_paren = close_bracket == std::string_view::npos ? close_bracket : close_bracket + 1;
+        const std::size_t close_paren = open_paren < source_.size() && source_[open_paren] == '('
+                                            ? source_.find(')', open_paren + 1)
+                                            : std::string_view::npos;
+        if (close_paren == std::string_view::npos) {
+            append_char();
+            return;
+        }
+        // A link inside link text keeps the outer target.
+        const std::optional<std::string> target =
+            link ? link : std::optional<std::string>(detail::trim(source_.substr(open_paren + 1, close_paren - open_paren - 1)));
+        const std::size_t text_length = text_.size(), run_count = runs_.size(), position = pos_;
+        ++pos_;
+        ++depth_;
+        // The link text must end at the bracket that precedes "(": when it
+        // closes elsewhere (a nested link, an escaped bracket) the target found
+        // above belongs to another bracket and "[" is plain text.
+        const bool found = parse_inline(flags & ~unsigned{code}, target, "]") && pos_ == close_bracket + 1;
+        --depth_;
+        if (!found) {
+            undo(text_length, run_count, position);
+            append_char();
+            return;
+        }
+        emit(run_start, text_length, flags, link);
+        pos_ = close_paren + 1;
+        run_start = text_.size();
+    }
+
+    void undo(std::size_t text_length, std::size_t run_count, std::size_t position) {
+        text_.resize(text_length);
+        runs_.resize(run_count);
+        pos_ = position;
+    }
+
+    // Appends the whole character at the current position.
+    void append_char() {
+        const detail::Decoded d = detail::decode_utf8(source_, pos_);
+        const std::size_t length = d.length == 0 ? 1 : d.length;
+        text_.append(source_.substr(pos_, length));
+        pos_ += length;
+    }
+
+    void emit(std::size_t start, std::size_t end, unsigned flags, const std::optional<std::string>& link) {
+        if (start >= end || (flags == 0 && !link)) return;
+        TextRun run;
+        run.style.font = base_;
+        run.style.italic = (flags & italic) != 0;
+        run.style.monospaced = (flags & code) != 0;
+        if (flags & bold) run.style.weight = FontWeight::Bold;
+        if (flags & strike) run.strikethrough = Decoration{};
+        if (link) {
+            run.link = link;
+            run.foreground = Color::themed(ThemeColor::Link);
+            run.underline = Decoration{};
+        }
+        run.start = start;
+        run.end = end;
+        // Inner runs are produced before the text that precedes them.
+        const auto at = std::ranges::find_if(runs_, [&](const TextRun& r) { return r.start >= end; });
+        runs_.insert(at, std::move(run));
+    }
+
+    std::string_view source_;
+    const Font& base_;
+    std::string text_;
+    std::vector<TextRun> runs_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    std::size_t steps_left_;
+};
+
+}  // namespace
+
+StyledText parse_markdown_inline(std::string_view source, const Font& base) {
+    return InlineParser(source, base).run();
+}
+
+}  // namespace yat::spec
