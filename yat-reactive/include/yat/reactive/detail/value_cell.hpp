@@ -1,0 +1,158 @@
+// The typed value cells behind signals, memos and triggers, and the few untyped
+// runtime steps their inline read and write paths are built from. Not for direct
+// use: go through `Signal`, `Memo` and `Trigger`.
+//
+// A cell is shared (`std::shared_ptr`): the node holds one reference and every read
+// or write in progress holds another, so a value outlives the disposal of its node
+// until the last operation using it ends. The borrow counter refuses a write while a
+// read of the same cell is in flight.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <utility>
+
+#include "yat/base/keys.hpp"
+#include "yat/base/panic.hpp"
+
+namespace yat::reactive {
+
+using yat::NodeId;
+using yat::NodeKey;
+using yat::ScopeKey;
+using SourceLocation = std::source_location;
+
+// "file:line:column", as every diagnostic of the runtime prints a call site.
+std::string location_display(const SourceLocation& where);
+
+namespace detail {
+
+// A run-time type identity: the address of a per-type variable.
+template <class T>
+inline constexpr char type_tag = 0;
+template <class T>
+constexpr const void* type_id() noexcept {
+    return &type_tag<T>;
+}
+
+struct ValueCellBase {
+    explicit ValueCellBase(const void* type_identity) noexcept : type(type_identity) {}
+    const void* type;
+    std::intptr_t borrows = 0;  // 0 free, n > 0 readers, -1 a write in progress
+};
+
+template <class T>
+struct ValueCell : ValueCellBase {
+    template <class... Args>
+    explicit ValueCell(Args&&... args) : ValueCellBase(type_id<T>()), value(std::forward<Args>(args)...) {}
+    T value;
+};
+
+using CellRef = std::shared_ptr<ValueCellBase>;
+using SharedCallback = std::shared_ptr<const std::function<void()>>;
+
+[[noreturn]] void fail_disposed_read(const SourceLocation& created_at, const SourceLocation& where);
+[[noreturn]] void fail_write_in_flight(const SourceLocation& where);
+
+// A shared read of a cell for the life of the guard.
+class ReadBorrow {
+public:
+    explicit ReadBorrow(ValueCellBase& cell) noexcept : cell_(cell) { ++cell_.borrows; }
+    ReadBorrow(const ReadBorrow&) = delete;
+    ReadBorrow& operator=(const ReadBorrow&) = delete;
+    ~ReadBorrow() { --cell_.borrows; }
+
+private:
+    ValueCellBase& cell_;
+};
+
+// The write mark on a cell; refuses to start while a read is in flight.
+class WriteBorrow {
+public:
+    WriteBorrow(ValueCellBase& cell, const SourceLocation& where) : cell_(cell) {
+        if (cell_.borrows != 0) fail_write_in_flight(where);
+        cell_.borrows = -1;
+    }
+    WriteBorrow(const WriteBorrow&) = delete;
+    WriteBorrow& operator=(const WriteBorrow&) = delete;
+    ~WriteBorrow() { cell_.borrows = 0; }
+
+private:
+    ValueCellBase& cell_;
+};
+
+// Creates a node of kind signal under the current owner holding `cell`.
+NodeKey insert_value_node(CellRef cell, const SourceLocation& created_at);
+NodeKey insert_value_node_under(ScopeKey owner, CellRef cell, const SourceLocation& created_at);
+
+// The read prologue: subscribes the running observer (when `tracked`) and hands
+// back a new reference to the node's cell, or nothing for a disposed node.
+CellRef track_signal_value(NodeKey key, bool tracked);
+
+template <class T>
+std::shared_ptr<ValueCell<T>> typed_cell(CellRef cell) noexcept {
+    if (!cell || cell->type != type_id<T>()) return nullptr;
+    return std::static_pointer_cast<ValueCell<T>>(std::move(cell));
+}
+
+// One write: holds the runtime record from construction until `commit` (or
+// destruction). A disposed node leaves `cell()` empty and records `where` among
+// the disposed writes.
+class WriteScope {
+public:
+    WriteScope(NodeKey key, const SourceLocation& where);
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    ~WriteScope();
+
+    ValueCellBase* cell() const noexcept { return cell_; }
+    template <class T>
+    ValueCell<T>* typed() const noexcept {
+        return cell_ && cell_->type == type_id<T>() ? static_cast<ValueCell<T>*>(cell_) : nullptr;
+    }
+
+    // When `changed`: stamps the node, marks its subscribers dirty and, outside a
+    // batch and a drain, schedules one drain. Releases the record and hands back
+    // the drain poster to call, if one is due.
+    SharedCallback commit(bool changed);
+
+private:
+    void release() noexcept;
+    NodeKey key_;
+    ValueCellBase* cell_ = nullptr;
+    bool held_ = false;
+};
+
+// Calls the drain poster handed back by a write, if any.
+inline void call_poster(const SharedCallback& poster) {
+    if (poster && *poster) (*poster)();
+}
+
+// Brings a memo up to date before it is read; nothing for other nodes.
+void update_memo_if_needed(NodeKey key);
+
+// The typed reads shared by signals and memos.
+template <class T>
+T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
+    auto cell = typed_cell<T>(track_signal_value(key, tracked));
+    if (!cell) fail_disposed_read(created_at, where);
+    ReadBorrow borrow(*cell);
+    return cell->value;
+}
+
+// The closure's result is returned by value: a reference into the cell would
+// outlive the read.
+template <class T, class F>
+auto read_with(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where,
+                         F&& fn) {
+    auto cell = typed_cell<T>(track_signal_value(key, tracked));
+    if (!cell) fail_disposed_read(created_at, where);
+    ReadBorrow borrow(*cell);
+    return std::forward<F>(fn)(std::as_const(cell->value));
+}
+
+}  // namespace detail
+}  // namespace yat::reactive

@@ -1,0 +1,173 @@
+// Memos: derived values computed from what their function reads.
+//
+// A memo is created dirty with no value and computed on its first read. When one of
+// its sources changes it is marked dirty (its readers only learn that it may have
+// changed), and the next read or drain recomputes it; when the new value equals the
+// old one (by the equality given, `==` by default when T has it) the old value is
+// kept and readers that depend only on the memo do not re-run.
+//
+//     auto total = create_memo([=] { return price.get() * count.get(); });
+//     create_effect([=] { show(total.get()); });
+//
+// The memo function runs with the memo as observer and its owner as current owner;
+// the equality runs while the runtime record is held, so it must not make reactive
+// calls. A memo that reads itself while computing fails. Owned like a signal.
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "yat/reactive/detail/value_cell.hpp"
+
+namespace yat::reactive {
+
+namespace detail {
+
+// The type-erased compute step of a memo node. `compute` runs with the runtime
+// released and keeps the result; `store` runs with the record held and moves the
+// result into the node's cell; what it replaced is destroyed by `drop_garbage`
+// once the record is released.
+struct MemoFnBase {
+    virtual ~MemoFnBase() = default;
+    virtual void compute() = 0;
+    // True when the stored value changed; false when it was equal or none was computed.
+    virtual bool store(CellRef& slot) = 0;
+    virtual void drop_garbage() noexcept = 0;
+};
+
+struct NoEquality {};
+
+[[noreturn]] void fail_memo_cycle();
+[[noreturn]] void fail_memo_value_in_use();
+
+template <class T, class F, class Eq>
+class MemoFn final : public MemoFnBase {
+public:
+    MemoFn(F fn, Eq eq) : fn_(std::move(fn)), eq_(std::move(eq)) {}
+
+    void compute() override {
+        if (computing_) fail_memo_cycle();
+        computing_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{computing_};
+        pending_.emplace(fn_());
+    }
+
+    bool store(CellRef& slot) override {
+        if (!pending_) return false;
+        if (slot) {
+            auto& cell = static_cast<ValueCell<T>&>(*slot);
+            if (cell.borrows < 0) fail_memo_value_in_use();
+            if constexpr (!std::is_same_v<Eq, NoEquality>) {
+                bool equal;
+                {
+                    ReadBorrow borrow(cell);
+                    equal = eq_(std::as_const(cell.value), std::as_const(*pending_));
+                }
+                if (equal) {
+                    garbage_ = std::move(pending_);
+                    pending_.reset();
+                    return false;
+                }
+            }
+            // Nobody else holds the cell: replace the value in place.
+            if (slot.use_count() == 1 && cell.borrows == 0) {
+                garbage_.emplace(std::exchange(cell.value, std::move(*pending_)));
+                pending_.reset();
+                return true;
+            }
+        }
+        // Readers in progress keep the old cell and its value.
+        garbage_cell_ = std::exchange(slot, std::make_shared<ValueCell<T>>(std::move(*pending_)));
+        pending_.reset();
+        return true;
+    }
+
+    void drop_garbage() noexcept override {
+        pending_.reset();  // computed for a node disposed meanwhile
+        garbage_.reset();
+        garbage_cell_.reset();
+    }
+
+private:
+    F fn_;
+    [[no_unique_address]] Eq eq_;
+    std::optional<T> pending_;
+    std::optional<T> garbage_;
+    CellRef garbage_cell_;
+    bool computing_ = false;
+};
+
+NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at);
+
+template <class T>
+auto default_equality() {
+    if constexpr (std::equality_comparable<T>)
+        return std::equal_to<T>{};
+    else
+        return NoEquality{};
+}
+
+}  // namespace detail
+
+template <class T>
+class Memo {
+public:
+    constexpr Memo() noexcept = default;
+    constexpr Memo(NodeKey key, SourceLocation created_at) noexcept : key_(key), created_at_(created_at) {}
+
+    NodeKey key() const noexcept { return key_; }
+    const SourceLocation& created_at() const noexcept { return created_at_; }
+
+    T get(SourceLocation where = SourceLocation::current()) const {
+        detail::update_memo_if_needed(key_);
+        return detail::read_clone<T>(key_, created_at_, true, where);
+    }
+    template <class F>
+    auto with(F&& fn, SourceLocation where = SourceLocation::current()) const {
+        detail::update_memo_if_needed(key_);
+        return detail::read_with<T>(key_, created_at_, true, where, std::forward<F>(fn));
+    }
+    std::optional<T> try_get() const {
+        detail::update_memo_if_needed(key_);
+        auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
+        if (!cell) return std::nullopt;
+        detail::ReadBorrow borrow(*cell);
+        return cell->value;
+    }
+    T get_untracked(SourceLocation where = SourceLocation::current()) const {
+        detail::update_memo_if_needed(key_);
+        return detail::read_clone<T>(key_, created_at_, false, where);
+    }
+
+    friend constexpr bool operator==(const Memo& a, const Memo& b) noexcept { return a.key_ == b.key_; }
+
+private:
+    NodeKey key_{};
+    SourceLocation created_at_{};
+};
+
+// A memo under the current owner, compared with `==` when T has it.
+template <class F>
+auto create_memo(F fn, SourceLocation where = SourceLocation::current()) {
+    using T = std::decay_t<std::invoke_result_t<F&>>;
+    using Eq = decltype(detail::default_equality<T>());
+    auto body = std::make_shared<detail::MemoFn<T, F, Eq>>(std::move(fn), Eq{});
+    return Memo<T>(detail::insert_memo_node(std::move(body), where), where);
+}
+
+// A memo with its own equality: `eq(old, new)` true keeps the old value.
+template <class F, class Eq>
+auto create_memo(F fn, Eq eq, SourceLocation where = SourceLocation::current()) {
+    using T = std::decay_t<std::invoke_result_t<F&>>;
+    auto body = std::make_shared<detail::MemoFn<T, F, Eq>>(std::move(fn), std::move(eq));
+    return Memo<T>(detail::insert_memo_node(std::move(body), where), where);
+}
+
+}  // namespace yat::reactive

@@ -1,0 +1,210 @@
+// The per-thread record of the reactive runtime and the one way to hold it.
+//
+// Every operation takes the record exclusively (`Take`) for a short span and lets
+// go before it calls anything of the caller's: an effect body, a cleanup, a
+// turn-end callback or hook, a memo function or a poster. Values, closures and
+// context values removed while the record is held are moved out and destroyed
+// after it is released, since their destructors may use the reactive interface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <source_location>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "yat/base/keys.hpp"
+#include "yat/base/slot_map.hpp"
+#include "yat/base/thread_record.hpp"
+#include "yat/reactive/detail/value_cell.hpp"
+#include "yat/reactive/effect.hpp"
+#include "yat/reactive/memo.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::reactive {
+
+enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
+enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
+
+struct ReactiveNode {
+    std::vector<NodeKey> sources;
+    std::vector<Cleanup> cleanups;
+    std::vector<NodeKey> subscribers;
+    ScopeKey owner;
+    SourceLocation created_at;
+    detail::CellRef value;
+    std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
+    std::shared_ptr<detail::EffectBody> effect_fn;
+    std::uint64_t created = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t last_run = 0;
+    std::uint32_t depth = 0;
+    std::uint8_t queued = 0;
+    NodeKind kind = NodeKind::signal;
+    NodeState state = NodeState::clean;
+    std::uint8_t priority = 1;
+};
+
+struct ContextEntry {
+    const void* type;
+    std::shared_ptr<void> value;
+};
+
+struct Scope {
+    std::vector<ScopeKey> children;
+    std::vector<NodeKey> nodes;
+    std::vector<Cleanup> cleanups;
+    ScopeKey parent;
+    std::vector<ContextEntry> contexts;  // few per scope: searched linearly
+    std::uint32_t depth = 0;
+};
+
+inline Scope make_scope(ScopeKey parent, std::uint32_t depth) {
+    Scope scope;
+    scope.parent = parent;
+    scope.depth = depth;
+    return scope;
+}
+
+// A call site as a value: file text, line, column.
+struct SiteKey {
+    std::string_view file;
+    std::uint32_t line;
+    std::uint32_t column;
+    friend bool operator==(const SiteKey&, const SiteKey&) = default;
+};
+struct SiteHash {
+    std::size_t operator()(const SiteKey& site) const noexcept {
+        return std::hash<std::string_view>{}(site.file) ^ (std::size_t{site.line} << 20) ^ site.column;
+    }
+};
+
+// Per-pass re-run counts, indexed by node slot; an entry belongs to the current
+// pass only when its stamp matches, so a new pass needs no clearing.
+struct RerunCounts {
+    struct Entry {
+        std::uint64_t pass = 0;
+        std::uint32_t version = 0;
+        std::uint32_t count = 0;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t pass = 0;
+};
+
+struct ReactiveRuntime {
+    ReactiveRuntime();
+    ~ReactiveRuntime();
+    ReactiveRuntime(const ReactiveRuntime&) = delete;
+    ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
+
+    SlotMap<ReactiveNode, NodeKey> nodes;
+    SlotMap<Scope, ScopeKey> scopes;
+    std::vector<NodeKey> observers;
+    std::vector<NodeKey> pending;
+    std::vector<detail::SharedCallback> turn_end_hooks;
+    std::vector<Cleanup> turn_end_callbacks;
+    ScopeKey root;
+    ScopeKey owner;
+    std::unordered_set<SiteKey, SiteHash> disposed_writes;
+    std::uint64_t clock = 1;
+    std::uint64_t creation_counter = 0;
+    detail::SharedCallback drain_poster;
+    std::shared_ptr<const TaskSpawner> task_spawner;
+    std::uint32_t batch_depth = 0;
+    bool draining = false;
+    bool drain_scheduled = false;
+
+    // The exclusive hold.
+    bool taken = false;
+    // Scratch buffers of operations that never nest while the record is held.
+    std::vector<std::pair<NodeKey, NodeState>> mark_work;
+    RerunCounts rerun_counts;
+};
+
+using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
+
+// The exclusive hold on the calling thread's record.
+class Take {
+public:
+    explicit Take(std::source_location where = std::source_location::current());
+    Take(const Take&) = delete;
+    Take& operator=(const Take&) = delete;
+    ~Take() {
+        if (rt_) rt_->taken = false;
+    }
+    ReactiveRuntime* operator->() const noexcept { return rt_; }
+    ReactiveRuntime& operator*() const noexcept { return *rt_; }
+    // Lets go before the end of the scope.
+    void release() noexcept {
+        if (rt_) rt_->taken = false;
+        rt_ = nullptr;
+    }
+
+private:
+    ReactiveRuntime* rt_;
+};
+
+// The record for guards that undo state on unwinding: no hold, no failure.
+inline ReactiveRuntime* runtime_for_undo() noexcept { return RuntimeSlot::try_get(); }
+
+// Node and graph steps; all need the record held.
+NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at);
+void track_read(ReactiveRuntime& rt, NodeKey source);
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
+// Detaches the node from what it read and hands back its cleanups.
+std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
+// Stamps a changed source, marks its subscribers and, when a drain must be
+// requested, returns the drain poster (or sets the flag with none installed).
+detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key);
+void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where);
+
+// Removes the first `key` from `list`, moving the last entry into its place.
+template <class Key>
+void swap_remove(std::vector<Key>& list, Key key) noexcept {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == key) {
+            list[i] = list.back();
+            list.pop_back();
+            return;
+        }
+    }
+}
+
+// Runs a node's body with the node as observer and its owner as current owner,
+// restoring both afterwards, also on failure. Returns false (and runs nothing)
+// when the node or its owner scope is stale.
+template <class F>
+bool run_as_observer(NodeKey key, F&& body);
+
+struct ObserverRun {
+    ScopeKey saved_owner;
+    ~ObserverRun() {
+        if (auto* rt = runtime_for_undo()) {
+            if (!rt->observers.empty()) rt->observers.pop_back();
+            rt->owner = saved_owner;
+        }
+    }
+};
+
+// Enters a node's run: false when the node or its owner is stale.
+bool enter_run(NodeKey key, ScopeKey& saved_owner);
+
+template <class F>
+bool run_as_observer(NodeKey key, F&& body) {
+    ScopeKey saved;
+    if (!enter_run(key, saved)) return false;
+    ObserverRun guard{saved};
+    std::forward<F>(body)();
+    return true;
+}
+
+// Advances the clock and stamps the node's last run.
+void stamp_last_run(NodeKey key);
+
+// Runs callbacks in order; on failure the rest are released unrun.
+void run_all(std::vector<Cleanup>& callbacks);
+
+}  // namespace yat::reactive

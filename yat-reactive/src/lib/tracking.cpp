@@ -1,0 +1,167 @@
+// Dependency tracking: who read what, the marking walk after a change, and the
+// refresh of memos.
+#include <algorithm>
+
+#include "runtime_record.hpp"
+
+namespace yat::reactive {
+
+void track_read(ReactiveRuntime& rt, NodeKey source) {
+    if (rt.observers.empty()) return;
+    NodeKey observer = rt.observers.back();
+    if (observer.is_none() || observer == source) return;
+    auto& reader = rt.nodes.at(observer);
+    // A disposed node is never tracked.
+    auto* read = rt.nodes.get(source);
+    if (!read) return;
+    if (std::find(reader.sources.begin(), reader.sources.end(), source) != reader.sources.end()) return;
+    reader.sources.push_back(source);
+    read->subscribers.push_back(observer);
+}
+
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
+    auto& changed = rt.nodes.at(source);
+    auto& work = rt.mark_work;
+    work.clear();
+    for (NodeKey subscriber : changed.subscribers) work.emplace_back(subscriber, state);
+    while (!work.empty()) {
+        auto [key, new_state] = work.back();
+        work.pop_back();
+        auto* node = rt.nodes.get(key);
+        if (!node || node->state >= new_state) continue;
+        node->state = new_state;
+        switch (node->kind) {
+        case NodeKind::signal:
+            break;
+        case NodeKind::memo:
+            // A memo's readers only learn that it may have changed.
+            for (NodeKey reader : node->subscribers) work.emplace_back(reader, NodeState::check);
+            break;
+        default:
+            if (!node->queued) {
+                node->queued = 1;
+                rt.pending.push_back(key);
+            }
+            break;
+        }
+    }
+}
+
+std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
+    auto sources = std::move(rt.nodes.at(key).sources);
+    for (NodeKey source : sources)
+        if (auto* read = rt.nodes.get(source)) swap_remove(read->subscribers, key);
+    auto& node = rt.nodes.at(key);
+    node.sources = std::move(sources);  // keeps the capacity for the next run
+    node.sources.clear();
+    return std::move(node.cleanups);
+}
+
+namespace {
+
+// Sources of a node, copied out so the record can be let go while they refresh;
+// a chain's memos read one source each, so the copy rarely leaves the stack.
+class SourceSnapshot {
+public:
+    void assign(const std::vector<NodeKey>& sources) {
+        size_ = sources.size();
+        if (size_ <= inline_size) {
+            std::copy(sources.begin(), sources.end(), inline_);
+        } else {
+            heap_ = sources;
+        }
+    }
+    const NodeKey* begin() const noexcept { return size_ <= inline_size ? inline_ : heap_.data(); }
+    const NodeKey* end() const noexcept { return begin() + size_; }
+
+private:
+    static constexpr std::size_t inline_size = 4;
+    NodeKey inline_[inline_size];
+    std::vector<NodeKey> heap_;
+    std::size_t size_ = 0;
+};
+
+bool source_changed_since(NodeKey source, std::uint64_t since) {
+    Take rt;
+    auto* node = rt->nodes.get(source);
+    return node && node->changed > since;
+}
+
+void recompute_memo(NodeKey key) {
+    std::shared_ptr<detail::MemoFnBase> fn;
+    std::vector<Cleanup> cleanups;
+    {
+        Take rt;
+        auto* node = rt->nodes.get(key);
+        if (!node || !node->memo_fn) return;
+        fn = node->memo_fn;
+        cleanups = clear_sources(*rt, key);
+    }
+    run_all(cleanups);
+    if (!run_as_observer(key, [&] { fn->compute(); })) return;
+    {
+        Take rt;
+        auto* node = rt->nodes.get(key);
+        if (node) {
+            auto c = rt->clock;
+            bool changed = fn->store(node->value);
+            node->last_run = c;
+            node->state = NodeState::clean;
+            if (changed) {
+                node->changed = c;
+                rt->clock += 1;
+            }
+        }
+    }
+    // What the store replaced (or the value computed for a node disposed meanwhile)
+    // is destroyed with the record free.
+    fn->drop_garbage();
+}
+
+}  // namespace
+
+namespace detail {
+
+void update_memo_if_needed(NodeKey key) {
+    SourceSnapshot snapshot;
+    std::uint64_t last_run = 0;
+    NodeState state;
+    {
+        Take rt;
+        auto* node = rt->nodes.get(key);
+        if (!node || node->kind != NodeKind::memo || node->state == NodeState::clean) return;
+        state = node->state;
+        if (state == NodeState::check) {
+            snapshot.assign(node->sources);
+            last_run = node->last_run;
+        }
+    }
+    if (state == NodeState::check) {
+        // Every source is refreshed, even after one is found changed.
+        bool changed = false;
+        for (NodeKey source : snapshot) {
+            update_memo_if_needed(source);
+            if (source_changed_since(source, last_run)) changed = true;
+        }
+        if (!changed) {
+            Take rt;
+            if (auto* node = rt->nodes.get(key)) node->state = NodeState::clean;
+            return;
+        }
+    }
+    recompute_memo(key);
+}
+
+NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {
+    Take rt;
+    NodeKey key = insert_node(*rt, NodeKind::memo, rt->owner, created_at);
+    auto& node = rt->nodes.at(key);
+    node.memo_fn = std::move(fn);
+    // Computed on its first read.
+    node.state = NodeState::dirty;
+    return key;
+}
+
+}  // namespace detail
+
+}  // namespace yat::reactive

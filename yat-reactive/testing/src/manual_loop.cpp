@@ -1,0 +1,123 @@
+#include "yat/reactive/testing/manual_loop.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "yat/base/panic.hpp"
+#include "yat/reactive/runtime.hpp"
+
+namespace yat::reactive::testing {
+
+namespace {
+
+std::atomic<ManualLoop*> current_loop{nullptr};
+// Nanoseconds of the steady clock's epoch; only ever moves forward.
+std::atomic<std::int64_t> virtual_nanos{0};
+
+Instant virtual_source() noexcept { return Instant(std::chrono::nanoseconds(virtual_nanos.load())); }
+
+void move_clock_to(Instant when) noexcept {
+    auto target = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    auto seen = virtual_nanos.load();
+    while (seen < target && !virtual_nanos.compare_exchange_weak(seen, target)) {
+    }
+}
+
+}  // namespace
+
+ManualLoop::ManualLoop() : previous_(current_loop.load()) {
+    // Never behind the real clock: instants taken before the loop stay in the past.
+    move_clock_to(MonotonicClock::now());
+    set_clock_source(&virtual_source);
+    current_loop.store(this);
+}
+
+ManualLoop::~ManualLoop() {
+    current_loop.store(previous_);
+    if (!previous_) set_clock_source(nullptr);
+}
+
+ManualLoop* ManualLoop::current() noexcept { return current_loop.load(); }
+
+Instant ManualLoop::now() noexcept { return virtual_source(); }
+
+void ManualLoop::post(Task task) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+}
+
+void ManualLoop::post_after(std::uint32_t delay_ms, Task task) {
+    Instant due = now() + std::chrono::milliseconds(delay_ms);
+    std::lock_guard lock(mutex_);
+    delayed_.push_back({due, next_order_++, std::move(task)});
+}
+
+std::size_t ManualLoop::run_pending() {
+    constexpr std::size_t limit = 1'000'000;
+    std::size_t ran = 0;
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return ran;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        if (++ran > limit) panic("ManualLoop: tasks keep posting tasks");
+        task();
+    }
+}
+
+void ManualLoop::advance(std::uint32_t ms) {
+    Instant target = now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            auto due = std::min_element(delayed_.begin(), delayed_.end(), [](const Delayed& a, const Delayed& b) {
+                return a.due < b.due || (a.due == b.due && a.order < b.order);
+            });
+            if (due == delayed_.end() || due->due > target) break;
+            move_clock_to(due->due);
+            task = std::move(due->task);
+            delayed_.erase(due);
+        }
+        task();
+        run_pending();
+    }
+    move_clock_to(target);
+    run_pending();
+}
+
+std::size_t ManualLoop::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+std::size_t ManualLoop::delayed() const {
+    std::lock_guard lock(mutex_);
+    return delayed_.size();
+}
+
+void ManualLoop::install_drain_poster() {
+    reactive::install_drain_poster([this] { post([] { drain_effects(); }); });
+}
+
+void install_test_posters() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        install_main_poster([](Task task) {
+            auto* loop = ManualLoop::current();
+            if (!loop) panic("posted to the UI thread with no ManualLoop in this test");
+            loop->post(std::move(task));
+        });
+        install_delayed_poster([](std::uint32_t delay_ms, Task task) {
+            auto* loop = ManualLoop::current();
+            if (!loop) panic("posted a delayed task with no ManualLoop in this test");
+            loop->post_after(delay_ms, std::move(task));
+        });
+    });
+}
+
+}  // namespace yat::reactive::testing

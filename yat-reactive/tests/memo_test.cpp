@@ -1,0 +1,139 @@
+// Memos: lazy computation, the check state and equality cut-off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "yat/reactive/inspect.hpp"
+#include "yat/reactive/reactive.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+
+namespace yat::reactive {
+namespace {
+
+using testing::LoopTest;
+using testing::ManualLoop;
+
+class MemoTest : public LoopTest {};
+
+YAT_LOOP_TEST(MemoTest, ComputedOnFirstReadThenCached) {
+    auto source = create_signal(2);
+    int computes = 0;
+    auto doubled = create_memo([&, source] {
+        ++computes;
+        return source.get() * 2;
+    });
+    EXPECT_EQ(computes, 0);
+    EXPECT_EQ(inspect::node(doubled.key())->state, 2u);
+    EXPECT_EQ(doubled.get(), 4);
+    EXPECT_EQ(doubled.get(), 4);
+    EXPECT_EQ(computes, 1);
+    source.set(5);
+    EXPECT_EQ(doubled.get_untracked(), 10);
+    EXPECT_EQ(computes, 2);
+}
+
+YAT_LOOP_TEST(MemoTest, EqualResultStopsPropagation) {
+    auto source = create_signal(1);
+    int computes = 0;
+    auto sign = create_memo([&, source] {
+        ++computes;
+        return source.get() > 0;
+    });
+    int runs = 0;
+    create_effect([&] { (void)sign.get(), ++runs; });
+    source.set(7);
+    loop.run_pending();
+    EXPECT_EQ(computes, 2);
+    EXPECT_EQ(runs, 1);
+    source.set(-1);
+    loop.run_pending();
+    EXPECT_EQ(runs, 2);
+}
+
+YAT_LOOP_TEST(MemoTest, CustomEqualityDecides) {
+    auto source = create_signal(std::string("abc"));
+    auto length_class = create_memo([source] { return source.get(); },
+                                    [](const std::string& a, const std::string& b) { return a.size() == b.size(); });
+    int runs = 0;
+    create_effect([&] { (void)length_class.get(), ++runs; });
+    source.set("xyz");
+    loop.run_pending();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(length_class.get(), "abc");  // equal: the old value stays
+    source.set("long");
+    loop.run_pending();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(length_class.get(), "long");
+}
+
+YAT_LOOP_TEST(MemoTest, ChainsRefreshInOrderAndMarkReadersCheck) {
+    auto source = create_signal(0);
+    auto a = create_memo([source] { return source.get() + 1; });
+    auto b = create_memo([a] { return a.get() + 1; });
+    auto c = create_memo([b] { return b.get() + 1; });
+    int seen = 0;
+    auto effect = create_effect([&] { seen = c.get(); });
+    EXPECT_EQ(seen, 3);
+    source.set(10);
+    EXPECT_EQ(inspect::node(a.key())->state, 2u);
+    EXPECT_EQ(inspect::node(b.key())->state, 1u);
+    EXPECT_EQ(inspect::node(c.key())->state, 1u);
+    EXPECT_EQ(inspect::node(effect)->state, 1u);
+    loop.run_pending();
+    EXPECT_EQ(seen, 13);
+    for (auto key : {a.key(), b.key(), c.key(), effect}) EXPECT_EQ(inspect::node(key)->state, 0u);
+}
+
+YAT_LOOP_TEST(MemoTest, MemoWithoutEqualityAlwaysChanges) {
+    struct NoEq {
+        int v;
+    };
+    auto source = create_signal(1);
+    auto wrapped = create_memo([source] { return NoEq{source.get() > 0 ? 1 : 0}; });
+    int runs = 0;
+    create_effect([&] { (void)wrapped.get(), ++runs; });
+    source.set(2);
+    loop.run_pending();
+    EXPECT_EQ(runs, 2);
+}
+
+YAT_LOOP_TEST(MemoTest, ReaderHoldingTheOldValueKeepsIt) {
+    auto source = create_signal(std::string("one"));
+    auto copy = create_memo([source] { return source.get(); });
+    (void)copy.get();
+    copy.with([&](const std::string& value) {
+        source.set("two");
+        EXPECT_EQ(copy.get(), "two");  // refreshed into a new cell
+        EXPECT_EQ(value, "one");       // this read still sees the old one
+    });
+}
+
+YAT_LOOP_TEST(MemoTest, DisposedMemoReadsLikeADisposedSignal) {
+    auto scope = create_child_scope();
+    auto memo = with_owner(scope, [] { return create_memo([] { return 1; }); });
+    dispose_scope(scope);
+    EXPECT_EQ(memo.try_get(), std::nullopt);
+    EXPECT_THROW(memo.get(), Panic);
+}
+
+YAT_LOOP_TEST(MemoTest, ReadingItselfFails) {
+    Memo<int> self_reading;
+    auto holder = create_signal(Memo<int>{});
+    self_reading = create_memo([holder] { return holder.get_untracked().get() + 1; });
+    holder.set(self_reading);
+    EXPECT_THROW(self_reading.get(), Panic);
+}
+
+YAT_LOOP_TEST(MemoTest, EqualityRunsUnderTheRecord) {
+    auto source = create_signal(1);
+    auto other = create_signal(0);
+    auto memo = create_memo([source] { return source.get(); },
+                            [other](const int&, const int&) { return other.get_untracked() == 0; });
+    (void)memo.get();
+    source.set(2);
+    EXPECT_THROW(memo.get(), Panic);
+}
+
+}  // namespace
+}  // namespace yat::reactive
