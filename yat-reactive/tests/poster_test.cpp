@@ -151,3 +151,51 @@ TEST(PostersUnset, PostingFailsAndSchedulesNothing) {
 
 }  // namespace
 }  // namespace yat::reactive
+
+namespace yat::reactive::testing {
+namespace {
+
+TEST(ManualLoopTest, DelayedTasksRunInDueOrderWithTheClockAtTheirDueTime) {
+    yat::testing::on_fresh_thread([] {
+        ManualLoop loop;
+        std::vector<std::string> order;
+        auto start = ManualLoop::now();
+        auto at = [&] { return std::to_string((ManualLoop::now() - start) / std::chrono::milliseconds(1)); };
+        loop.post_after(30, [&] { order.push_back("30 at " + at()); });
+        loop.post_after(10, [&] {
+            order.push_back("10 at " + at());
+            loop.post([&] { order.push_back("posted by 10 at " + at()); });
+            loop.post_after(5, [&] { order.push_back("15 at " + at()); });
+        });
+        loop.post_after(10, [&] { order.push_back("second 10 at " + at()); });
+        loop.advance(20);
+        EXPECT_EQ(order, (std::vector<std::string>{"10 at 10", "posted by 10 at 10", "second 10 at 10", "15 at 15"}));
+        EXPECT_EQ(at(), "20");
+        EXPECT_EQ(loop.delayed(), 1u);
+        loop.advance(10);
+        EXPECT_EQ(order.back(), "30 at 30");
+    });
+}
+
+TEST(ManualLoopTest, NewestLoopIsCurrentAndTheRealClockReturnsAfterTheLast) {
+    yat::testing::on_fresh_thread([] {
+        EXPECT_EQ(ManualLoop::current(), nullptr);
+        {
+            ManualLoop outer;
+            {
+                ManualLoop inner;
+                EXPECT_EQ(ManualLoop::current(), &inner);
+            }
+            EXPECT_EQ(ManualLoop::current(), &outer);
+            auto frozen = monotonic_now();
+            EXPECT_EQ(monotonic_now(), frozen);
+        }
+        EXPECT_EQ(ManualLoop::current(), nullptr);
+        auto a = monotonic_now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_GT(monotonic_now(), a);
+    });
+}
+
+}  // namespace
+}  // namespace yat::reactive::testing

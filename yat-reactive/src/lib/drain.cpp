@@ -264,8 +264,6 @@ std::move_only_function<void()> defer_to_turn_end(std::move_only_function<void()
     return fn;
 }
 
-namespace detail {
-
 void push_untracked() {
     Take rt;
     rt->observers.push_back(NodeKey::none());
@@ -274,6 +272,13 @@ void push_untracked() {
 void pop_observer() noexcept {
     if (auto* rt = runtime_for_undo(); rt && !rt->observers.empty()) rt->observers.pop_back();
 }
+
+void track_read(NodeKey key) {
+    Take rt;
+    track_read(*rt, key);
+}
+
+namespace detail {
 
 void enter_batch() {
     Take rt;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/reactive/runtime.hpp"
 
@@ -11,7 +12,9 @@ namespace yat::reactive::testing {
 
 namespace {
 
-std::atomic<ManualLoop*> current_loop{nullptr};
+// Guards `current_loop` against a loop going away while another thread posts to it.
+std::mutex current_mutex;
+ManualLoop* current_loop = nullptr;
 // Nanoseconds of the steady clock's epoch; only ever moves forward.
 std::atomic<std::int64_t> virtual_nanos{0};
 
@@ -26,19 +29,40 @@ void move_clock_to(Instant when) noexcept {
 
 }  // namespace
 
-ManualLoop::ManualLoop() : previous_(current_loop.load()) {
+ManualLoop::ManualLoop() {
+    std::lock_guard lock(current_mutex);
+    previous_ = current_loop;
     // Never behind the real clock: instants taken before the loop stay in the past.
     move_clock_to(MonotonicClock::now());
     set_clock_source(&virtual_source);
-    current_loop.store(this);
+    current_loop = this;
 }
 
 ManualLoop::~ManualLoop() {
-    current_loop.store(previous_);
+    std::lock_guard lock(current_mutex);
+    current_loop = previous_;
     if (!previous_) set_clock_source(nullptr);
 }
 
-ManualLoop* ManualLoop::current() noexcept { return current_loop.load(); }
+ManualLoop* ManualLoop::current() noexcept {
+    std::lock_guard lock(current_mutex);
+    return current_loop;
+}
+
+namespace {
+
+// Posts through the current loop, under the lock that keeps it alive meanwhile.
+// With no loop (a thread finishing after its test ended) the task is dropped.
+template <class F>
+void with_current_loop(F&& post) {
+    std::lock_guard lock(current_mutex);
+    if (current_loop)
+        post(*current_loop);
+    else
+        YAT_LOG(warn, "yat_reactive::testing", "task posted with no ManualLoop alive; dropped");
+}
+
+}  // namespace
 
 Instant ManualLoop::now() noexcept { return virtual_source(); }
 
@@ -107,15 +131,10 @@ void ManualLoop::install_drain_poster() {
 void install_test_posters() {
     static std::once_flag once;
     std::call_once(once, [] {
-        install_main_poster([](Task task) {
-            auto* loop = ManualLoop::current();
-            if (!loop) panic("posted to the UI thread with no ManualLoop in this test");
-            loop->post(std::move(task));
-        });
+        install_main_poster(
+            [](Task task) { with_current_loop([&](ManualLoop& loop) { loop.post(std::move(task)); }); });
         install_delayed_poster([](std::uint32_t delay_ms, Task task) {
-            auto* loop = ManualLoop::current();
-            if (!loop) panic("posted a delayed task with no ManualLoop in this test");
-            loop->post_after(delay_ms, std::move(task));
+            with_current_loop([&](ManualLoop& loop) { loop.post_after(delay_ms, std::move(task)); });
         });
     });
 }

@@ -64,9 +64,17 @@ void on_turn_end(std::function<void()> hook);
 // an empty function; otherwise hands `fn` back for the caller to run at once.
 std::move_only_function<void()> defer_to_turn_end(std::move_only_function<void()> fn);
 
-namespace detail {
+// Subscribes the running observer to a node, as a tracked read does; nothing
+// outside a run, inside an untracked region, or for a disposed node.
+void track_read(NodeKey key);
+
+// An untracked region opened and closed by hand (`untrack` is the scoped form):
+// `push_untracked` pushes the empty observer, `pop_observer` removes the top entry
+// (nothing on an empty stack).
 void push_untracked();
 void pop_observer() noexcept;
+
+namespace detail {
 struct PopObserver {
     ~PopObserver() { pop_observer(); }
 };
@@ -84,7 +92,7 @@ struct LeaveBatch {
 // Runs `fn` with tracking suspended: reads inside subscribe nothing.
 template <class F>
 decltype(auto) untrack(F&& fn) {
-    detail::push_untracked();
+    push_untracked();
     detail::PopObserver pop;
     return std::forward<F>(fn)();
 }
