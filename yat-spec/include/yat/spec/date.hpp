@@ -1,0 +1,65 @@
+// Local calendar dates: the current time, today's date in the user's time zone, a
+// `Date` that always names a real day, and its one text form "YYYY-MM-DD".
+//
+// Planner dates are stored in that text form and compared as byte strings, which
+// orders them by date for the years 0000 to 9999. There is no time-zone database
+// here: local time comes from the C runtime, and when that fails the date is UTC.
+// Every function is free of shared state and may run on any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace yat::spec {
+
+class Date {
+public:
+    // Present exactly when the month is 1..12 and the day lies within that month.
+    static std::optional<Date> make(std::int32_t year, unsigned month, unsigned day) noexcept;
+
+    std::int32_t year() const noexcept { return year_; }
+    std::uint8_t month() const noexcept { return month_; }
+    std::uint8_t day_of_month() const noexcept { return day_; }
+
+    // "2025-03-07"; a year above 9999 prints all its digits, a negative year its
+    // sign and digits four characters wide ("-005").
+    std::string fmt() const;
+
+    bool operator==(const Date&) const = default;
+    auto operator<=>(const Date&) const = default;
+
+private:
+    Date(std::int32_t year, std::uint8_t month, std::uint8_t day) noexcept : year_(year), month_(month), day_(day) {}
+    std::int32_t year_;
+    std::uint8_t month_;
+    std::uint8_t day_;
+};
+
+struct LocalDateTime {
+    Date date;
+    std::uint8_t hour;
+    std::uint8_t minute;
+    std::uint8_t second;
+};
+
+// Exactly "DDDD-DD-DD" of ASCII digits naming a real Gregorian day; else none.
+std::optional<Date> parse_date(std::string_view text) noexcept;
+
+// Milliseconds and seconds since the Unix epoch; 0 when the clock reads earlier.
+std::int64_t now_unix_millis() noexcept;
+std::int64_t now_unix_seconds() noexcept;
+
+// The local date and time of a Unix time; the UTC one when the local conversion fails.
+LocalDateTime local_date_time(std::int64_t seconds) noexcept;
+
+// Today's local date.
+Date today() noexcept;
+
+// Tests replace the wall clock with their own (milliseconds since the epoch);
+// nullptr restores the system clock.
+using WallClockSource = std::int64_t (*)() noexcept;
+void set_wall_clock_source(WallClockSource source) noexcept;
+
+}  // namespace yat::spec

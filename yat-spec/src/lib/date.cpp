@@ -1,0 +1,104 @@
+#include "yat/spec/date.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+
+#include <fmt/format.h>
+
+namespace yat::spec {
+
+namespace {
+
+bool is_leap(std::int64_t year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+unsigned month_length(std::int64_t year, unsigned month) noexcept {
+    switch (month) {
+        case 4: case 6: case 9: case 11: return 30;
+        case 2: return is_leap(year) ? 29 : 28;
+        default: return 31;
+    }
+}
+
+std::atomic<WallClockSource> wall_clock{nullptr};
+
+std::optional<unsigned> digits(std::string_view part) noexcept {
+    unsigned value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value;
+}
+
+// Days since 1970-01-01 to a civil date, on 400-year eras counted from 0000-03-01.
+LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        days -= 1;
+    }
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return {*Date::make(static_cast<std::int32_t>(year), month, day), static_cast<std::uint8_t>(rest / 3600),
+            static_cast<std::uint8_t>(rest % 3600 / 60), static_cast<std::uint8_t>(rest % 60)};
+}
+
+}  // namespace
+
+std::optional<Date> Date::make(std::int32_t year, unsigned month, unsigned day) noexcept {
+    if (month < 1 || month > 12 || day < 1 || day > month_length(year, month)) return std::nullopt;
+    return Date(year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day));
+}
+
+std::string Date::fmt() const {
+    if (year_ < 0) return fmt::format("-{:03}-{:02}-{:02}", -static_cast<std::int64_t>(year_), month_, day_);
+    return fmt::format("{:04}-{:02}-{:02}", year_, month_, day_);
+}
+
+std::optional<Date> parse_date(std::string_view text) noexcept {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto year = digits(text.substr(0, 4));
+    auto month = digits(text.substr(5, 2));
+    auto day = digits(text.substr(8, 2));
+    if (!year || !month || !day) return std::nullopt;
+    return Date::make(static_cast<std::int32_t>(*year), *month, *day);
+}
+
+void set_wall_clock_source(WallClockSource source) noexcept { wall_clock.store(source); }
+
+std::int64_t now_unix_millis() noexcept {
+    if (auto source = wall_clock.load()) {
+        const std::int64_t millis = source();
+        return millis < 0 ? 0 : millis;
+    }
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return millis < 0 ? 0 : millis;
+}
+
+std::int64_t now_unix_seconds() noexcept { return now_unix_millis() / 1000; }
+
+LocalDateTime local_date_time(std::int64_t seconds) noexcept {
+    std::tm tm{};
+    const auto t = static_cast<std::time_t>(seconds);
+    if (localtime_r(&t, &tm) != nullptr) {
+        if (auto date = Date::make(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                   static_cast<unsigned>(tm.tm_mday)))
+            return {*date, static_cast<std::uint8_t>(tm.tm_hour), static_cast<std::uint8_t>(tm.tm_min),
+                    static_cast<std::uint8_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec)};
+    }
+    return utc_date_time(seconds);
+}
+
+Date today() noexcept { return local_date_time(now_unix_seconds()).date; }
+
+}  // namespace yat::spec
