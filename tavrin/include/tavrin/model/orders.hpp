@@ -1,0 +1,104 @@
+// The orders of every planner list on screen: the item list in its three orders,
+// a task's steps, the sidebar's lists, the organize view's rows, the parent
+// picker's options, and the depth order in which a tree re-applies expansion.
+//
+// Orders 1 to 5 are total (they end with the unique id), so any sort gives the same
+// result. Keys are computed once per document, never inside a comparison.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavrin {
+
+// The item list's order, chosen by the user; one byte.
+enum class SortOrder : std::uint8_t { Focus = 0, Title = 1, Due = 2 };
+
+// "sort_focus", "sort_title", "sort_due".
+std::string_view sort_order_label(SortOrder order) noexcept;
+
+struct ItemSortKey {
+    bool not_starred = false;
+    bool no_due = false;
+    std::string due;
+    std::string title;  // the display title, lower-cased
+    std::string id;
+    bool operator==(const ItemSortKey&) const = default;
+};
+
+struct ListEntry {
+    std::string group_title;
+    std::string group_id;
+    std::string list_title;
+    std::string list_id;
+    std::string color;
+    bool operator==(const ListEntry&) const = default;
+};
+
+struct ParentChoice {
+    std::string id;
+    std::string title;
+    bool operator==(const ParentChoice&) const = default;
+};
+
+struct KindEntry {
+    bool trashed = false;
+    std::string id;
+    bool operator==(const KindEntry&) const = default;
+};
+
+// A step's "created" value as a number: one optional "+", then digits only; empty,
+// any other byte or overflow reads as 0.
+std::uint64_t created_number(std::string_view created) noexcept;
+
+struct StepKey {
+    std::uint64_t created = 0;
+    std::string id;
+};
+
+bool step_order(const StepKey& a, const StepKey& b) noexcept;
+bool item_key_order(const ItemSortKey& a, const ItemSortKey& b) noexcept;
+bool list_entry_order(const ListEntry& a, const ListEntry& b) noexcept;
+bool choice_order(const ParentChoice& a, const ParentChoice& b) noexcept;
+bool kind_entry_order(const KindEntry& a, const KindEntry& b) noexcept;
+
+// Sorts item keys (each with its input position) in the item list's order.
+void sort_item_keys(std::vector<std::pair<ItemSortKey, std::size_t>>& keys);
+
+// The parent picker's options: sorted, then one option with an empty id in front,
+// labelled `none_label` (the localized "no_group" for groups, "inbox" for lists).
+std::vector<ParentChoice> picker_options(std::vector<ParentChoice> choices, std::string_view none_label);
+
+// Orders expanded tree rows by depth, shallower first, stably. `parent_of(key)`
+// answers the parent's key, or none for a top-level row or a row the model does
+// not hold. A walk stops after `row_count` steps or on a key it met before, so a
+// parent cycle that reached the model from a sync cannot hang the UI thread.
+template <class Key, class ParentOf>
+void sort_by_depth(std::vector<Key>& keys, ParentOf&& parent_of, std::size_t row_count) {
+    auto depth = [&](const Key& key) {
+        std::size_t d = 0;
+        std::vector<Key> walked{key};
+        std::optional<Key> at = parent_of(key);
+        while (at && d < row_count) {
+            if (std::find(walked.begin(), walked.end(), *at) != walked.end()) break;
+            ++d;
+            walked.push_back(*at);
+            at = parent_of(*at);
+        }
+        return d;
+    };
+    std::vector<std::pair<std::size_t, Key>> ranked;
+    ranked.reserve(keys.size());
+    for (auto& key : keys) ranked.emplace_back(depth(key), std::move(key));
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = std::move(ranked[i].second);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,61 @@
+// The read side of the planner: which items each view shows, and the rows the
+// sidebar, the editor and the list-and-group manager derive from the documents.
+//
+// Every query is one pass over the documents map, in id order, and keeps no
+// state; the callers sort the results with the orders of "tavrin/model/orders.hpp".
+// Localized texts (the untitled titles, the "lists" heading) enter as arguments,
+// so the queries stay pure: a caller resolves them inside its own tracked read.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin/model/document.hpp"
+#include "tavrin/model/orders.hpp"
+
+namespace tavrin {
+
+// The localized untitled text of each kind, indexed by `Kind`.
+struct UntitledTitles {
+    std::array<std::string, 5> by_kind;
+};
+
+// The "title" value when it has a character other than white space, else the
+// untitled text of the document's kind.
+std::string_view display_title(const Document& document, const UntitledTitles& untitled);
+
+// The tags in use on documents outside the trash, sorted and distinct.
+std::vector<std::string> tag_names(const Documents& documents);
+
+// Every live list with its group, in id order; `lists_heading` is the localized
+// "lists" text that stands for lists without a live group.
+std::vector<ListEntry> list_entries(const Documents& documents, std::string_view lists_heading,
+                                    const UntitledTitles& untitled);
+
+// The live documents of one kind with their display titles, in id order.
+std::vector<ParentChoice> parent_choices(const Documents& documents, Kind kind, const UntitledTitles& untitled);
+
+// Every document of one kind with its trash state, in id order.
+std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind);
+
+// The ids of a task's live steps in step order.
+std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id);
+
+// The item list's key of one document.
+ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled);
+
+// The search text as the item list matches it: trimmed and lower-cased.
+std::string search_needle(std::string_view search);
+
+// Whether a document matches a search needle: an empty needle matches all, else
+// the lower-cased title or body, or one of its tags, contains it.
+bool matches_search(const Document& document, std::string_view needle);
+
+// The ids of the item list of a view: members matching the search, ordered by
+// their keys in `order`.
+std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,
+                                   std::string_view search, SortOrder order, const UntitledTitles& untitled);
+
+}  // namespace tavrin

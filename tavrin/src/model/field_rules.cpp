@@ -1,0 +1,224 @@
+// Field vocabulary, current values, local writes and the merge of two copies.
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "tavrin/model/document.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/base/text_case.hpp"
+#include "yat/base/utf8.hpp"
+#include "yat/base/white_space.hpp"
+#include "yat/spec/date.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::size_t max_title_bytes = 4096;
+constexpr std::size_t max_body_bytes = 262144;
+constexpr std::array<std::string_view, 6> colour_names{"iris", "mint", "rose", "amber", "blue", "slate"};
+
+bool is_flag(std::string_view v) noexcept { return v == "0" || v == "1"; }
+
+bool is_task_or_note(Kind k) noexcept { return k == Kind::Task || k == Kind::Note; }
+
+bool is_date_or_empty(std::string_view v) noexcept { return v.empty() || yat::spec::parse_date(v).has_value(); }
+
+// Digits only, no leading zero unless exactly "0", within the unsigned 64-bit range.
+bool is_canonical_u64(std::string_view v) noexcept {
+    if (v.empty() || (v.size() > 1 && v[0] == '0')) return false;
+    for (char c : v)
+        if (c < '0' || c > '9') return false;
+    std::uint64_t n;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+
+// A C0 or C1 control character, or U+007F; the text is valid UTF-8 here.
+bool has_control(std::string_view t) noexcept {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) <= 0x9F) return true;
+    }
+    return false;
+}
+
+bool is_valid_tag_field(std::string_view field) {
+    if (field.size() < 5 || field.size() > 84 || !field.starts_with("tag:")) return false;
+    std::string_view tag = field.substr(4);
+    if (!yat::is_valid_utf8(tag) || tag.find(',') != std::string_view::npos || has_control(tag)) return false;
+    return normalize_tag(tag) == tag;
+}
+
+}  // namespace
+
+std::string normalize_tag(std::string_view text) {
+    std::string_view t = yat::trim_white_space(text);
+    while (!t.empty() && t.front() == '#') t.remove_prefix(1);
+    return yat::lower_case(yat::trim_white_space(t));
+}
+
+bool field_value_valid(const Document& doc, std::string_view field, std::string_view value) {
+    // Every stored text must read back: the JSON reader refuses bytes that are not UTF-8.
+    if (!yat::is_valid_utf8(value)) return false;
+    const Kind k = doc.kind;
+    if (field == "title") return value.size() <= max_title_bytes;
+    if (field == "body") return is_task_or_note(k) && value.size() <= max_body_bytes;
+    if (field == "star") return is_task_or_note(k) && is_flag(value);
+    if (field == "done") return (k == Kind::Task || k == Kind::Step) && is_flag(value);
+    if (field == "trash") return is_flag(value);
+    if (field == "color") return std::ranges::find(colour_names, value) != colour_names.end();
+    if (field == "parent") return k != Kind::Group && (value.empty() || (is_item_id(value) && value != doc.id));
+    if (field == "due" || field == "day") return is_task_or_note(k) && is_date_or_empty(value);
+    if (field == "created") return k == Kind::Step && is_canonical_u64(value);
+    if (field.starts_with("tag:")) return is_task_or_note(k) && is_flag(value) && is_valid_tag_field(field);
+    return false;
+}
+
+Tip Register::winner(std::string_view field) const {
+    if (tips.empty()) yat::panic("Register::winner of a register without tips");
+    const bool completion = field == "done" || field == "trash";
+    // Rank: completion first (for "done" and "trash"), then having a seen entry, then
+    // its counter, then the actor id.
+    auto rank = [&](const std::string& actor, const std::string& value) {
+        auto it = seen.find(actor);
+        return std::tuple(completion && value == "1", it != seen.end(), it != seen.end() ? it->second : 0);
+    };
+    auto best = tips.begin();
+    auto best_rank = rank(best->first, best->second);
+    for (auto it = std::next(tips.begin()); it != tips.end(); ++it) {
+        auto r = rank(it->first, it->second);
+        // Visited in ascending actor order, so a tie goes to the later, greater actor.
+        if (r >= best_rank) {
+            best = it;
+            best_rank = r;
+        }
+    }
+    return {best->first, best->second};
+}
+
+std::uint64_t Register::highest_counter() const noexcept {
+    std::uint64_t high = 0;
+    for (const auto& [actor, counter] : seen) high = std::max(high, counter);
+    return high;
+}
+
+std::string derived_actor(std::string_view actor, std::uint64_t counter, std::string_view value) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, counter);
+    const unsigned char zero = 0;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (ctx == nullptr || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(ctx, actor.data(), actor.size()) != 1 || EVP_DigestUpdate(ctx, &zero, 1) != 1 ||
+        EVP_DigestUpdate(ctx, digits, static_cast<std::size_t>(end - digits)) != 1 ||
+        EVP_DigestUpdate(ctx, &zero, 1) != 1 || EVP_DigestUpdate(ctx, value.data(), value.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx, digest, &length) != 1) {
+        EVP_MD_CTX_free(ctx);
+        yat::panic("SHA-256 is not available");
+    }
+    EVP_MD_CTX_free(ctx);
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(32);
+    for (int i = 0; i < 16; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0xF]);
+    }
+    return out;
+}
+
+std::optional<Register> Register::merge(const Register& local, const Register& remote) {
+    Register out;
+    out.seen = local.seen;
+    for (const auto& [actor, counter] : remote.seen) {
+        auto [it, inserted] = out.seen.try_emplace(actor, counter);
+        if (!inserted) it->second = std::max(it->second, counter);
+    }
+    // Judges each tip of `side` against `other`; counters are the inputs', not the merged seen.
+    auto judge = [&](const Register& side, const Register& other) -> bool {
+        for (const auto& [actor, value] : side.tips) {
+            auto own = side.seen.find(actor);
+            if (own == side.seen.end()) return false;
+            auto theirs = other.seen.find(actor);
+            if (theirs == other.seen.end() || own->second > theirs->second) {
+                out.tips.insert_or_assign(actor, value);
+                continue;
+            }
+            if (own->second < theirs->second) continue;
+            auto other_tip = other.tips.find(actor);
+            if (other_tip == other.tips.end()) continue;  // the other side superseded it
+            if (other_tip->second == value) {
+                out.tips.insert_or_assign(actor, value);
+                continue;
+            }
+            // One actor, one counter, two values: two devices share the actor.
+            const std::string& greater = std::max(value, other_tip->second);
+            const std::string& smaller = std::min(value, other_tip->second);
+            std::string twin = derived_actor(actor, own->second, smaller);
+            auto [seen_it, inserted] = out.seen.try_emplace(twin, own->second);
+            if (!inserted) seen_it->second = std::max(seen_it->second, own->second);
+            out.tips.insert_or_assign(actor, greater);
+            out.tips.insert_or_assign(std::move(twin), smaller);
+        }
+        return true;
+    };
+    if (!judge(local, remote) || !judge(remote, local)) return std::nullopt;
+    if (out.tips.empty()) return std::nullopt;
+    return out;
+}
+
+std::string_view Document::value(std::string_view field) const {
+    auto it = fields.find(field);
+    if (it == fields.end() || it->second.tips.empty()) return {};
+    return it->second.winner(field).value;
+}
+
+std::vector<std::string> Document::versions(std::string_view field) const {
+    std::vector<std::string> out;
+    auto it = fields.find(field);
+    if (it == fields.end()) return out;
+    for (const auto& [actor, value] : it->second.tips) out.push_back(value);
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool Document::set_field(std::string_view actor, std::string_view field, std::string_view new_value) {
+    if (!is_item_id(actor) || !field_value_valid(*this, field, new_value)) return true;
+    auto it = fields.find(field);
+    if (it != fields.end() && it->second.tips.size() == 1 && it->second.tips.begin()->second == new_value)
+        return false;
+    const std::uint64_t high = it == fields.end() ? 0 : it->second.highest_counter();
+    // A counter past the stored bound could never be encoded again, on any device.
+    if (high >= max_counter) return true;
+    if (it == fields.end()) it = fields.emplace(std::string(field), Register{}).first;
+    Register& reg = it->second;
+    reg.seen.insert_or_assign(std::string(actor), high + 1);
+    reg.tips.clear();
+    reg.tips.emplace(std::string(actor), std::string(new_value));
+    return false;
+}
+
+std::optional<Document> merge_documents(const Document& local, const Document& remote) {
+    if (local.id != remote.id || local.kind != remote.kind || local.version != remote.version) return std::nullopt;
+    Document merged = local;
+    for (const auto& [name, reg] : remote.fields) {
+        auto it = merged.fields.find(name);
+        if (it == merged.fields.end()) {
+            merged.fields.emplace(name, reg);
+            continue;
+        }
+        auto joined = Register::merge(it->second, reg);
+        if (!joined) return std::nullopt;
+        it->second = std::move(*joined);
+    }
+    if (merged.is_malformed(local.id)) return std::nullopt;
+    return merged;
+}
+
+}  // namespace tavrin

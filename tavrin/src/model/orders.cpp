@@ -1,0 +1,67 @@
+#include "tavrin/model/orders.hpp"
+
+#include <tuple>
+
+namespace tavrin {
+
+std::string_view sort_order_label(SortOrder order) noexcept {
+    switch (order) {
+        case SortOrder::Title: return "sort_title";
+        case SortOrder::Due: return "sort_due";
+        case SortOrder::Focus: break;
+    }
+    return "sort_focus";
+}
+
+std::uint64_t created_number(std::string_view created) noexcept {
+    if (!created.empty() && created.front() == '+') created.remove_prefix(1);
+    if (created.empty()) return 0;
+    std::uint64_t n = 0;
+    for (char c : created) {
+        if (c < '0' || c > '9') return 0;
+        auto digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - digit) / 10) return 0;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+// std::string compares through char_traits<char>, which orders bytes as unsigned
+// char: byte order, a prefix before the longer text.
+bool step_order(const StepKey& a, const StepKey& b) noexcept {
+    return std::tie(a.created, a.id) < std::tie(b.created, b.id);
+}
+
+bool item_key_order(const ItemSortKey& a, const ItemSortKey& b) noexcept {
+    return std::tie(a.not_starred, a.no_due, a.due, a.title, a.id) <
+           std::tie(b.not_starred, b.no_due, b.due, b.title, b.id);
+}
+
+bool list_entry_order(const ListEntry& a, const ListEntry& b) noexcept {
+    return std::tie(a.group_title, a.group_id, a.list_title, a.list_id, a.color) <
+           std::tie(b.group_title, b.group_id, b.list_title, b.list_id, b.color);
+}
+
+bool choice_order(const ParentChoice& a, const ParentChoice& b) noexcept {
+    return std::tie(a.title, a.id) < std::tie(b.title, b.id);
+}
+
+bool kind_entry_order(const KindEntry& a, const KindEntry& b) noexcept {
+    return std::tie(a.trashed, a.id) < std::tie(b.trashed, b.id);
+}
+
+void sort_item_keys(std::vector<std::pair<ItemSortKey, std::size_t>>& keys) {
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (item_key_order(a.first, b.first)) return true;
+        if (item_key_order(b.first, a.first)) return false;
+        return a.second < b.second;
+    });
+}
+
+std::vector<ParentChoice> picker_options(std::vector<ParentChoice> choices, std::string_view none_label) {
+    std::sort(choices.begin(), choices.end(), choice_order);
+    choices.insert(choices.begin(), ParentChoice{"", std::string(none_label)});
+    return choices;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,156 @@
+// View membership and the item queries over the documents map.
+#include "tavrin/model/views.hpp"
+
+#include <algorithm>
+
+#include "yat/base/text_case.hpp"
+#include "yat/base/white_space.hpp"
+
+namespace tavrin {
+
+namespace {
+
+bool in_trash(const Document& d) { return d.value("trash") == "1"; }
+
+bool is_task_or_note(const Document& d) { return d.kind == Kind::Task || d.kind == Kind::Note; }
+
+}  // namespace
+
+std::vector<std::string> Document::tags() const {
+    std::vector<std::string> out;
+    // Field names starting with "tag:" form one contiguous run in byte order.
+    for (auto it = fields.lower_bound(std::string_view("tag:")); it != fields.end() && it->first.starts_with("tag:");
+         ++it)
+        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1") out.push_back(it->first.substr(4));
+    return out;
+}
+
+bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
+    if (!is_task_or_note(*this)) return false;
+    const bool trashed = in_trash(*this);
+    if (view == "trash") return trashed;
+    if (trashed) return false;
+    const bool done = value("done") == "1";
+    if (view == "completed") return done;
+    if (done) return false;
+    if (view == "planned") return !value("due").empty();
+    if (view == "starred") return value("star") == "1";
+    if (view == "inbox") {
+        auto parent = documents.find(value("parent"));
+        if (parent == documents.end() || parent->second.kind != Kind::List) return true;
+        return in_trash(parent->second);
+    }
+    if (view == "today") {
+        if (value("day") == today) return true;
+        std::string_view due = value("due");
+        return !due.empty() && due <= today;
+    }
+    if (view == "notes") return kind == Kind::Note;
+    if (view == "all") return true;
+    if (view.size() >= 4 && view.starts_with("tag:")) return value(view) == "1";
+    return value("parent") == view;
+}
+
+std::string_view display_title(const Document& document, const UntitledTitles& untitled) {
+    std::string_view title = document.value("title");
+    if (yat::has_non_white_space(title)) return title;
+    return untitled.by_kind[static_cast<std::size_t>(document.kind)];
+}
+
+std::vector<std::string> tag_names(const Documents& documents) {
+    std::vector<std::string> out;
+    for (const auto& [id, doc] : documents) {
+        if (in_trash(doc)) continue;
+        auto tags = doc.tags();
+        out.insert(out.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
+    }
+    std::ranges::sort(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+std::vector<ListEntry> list_entries(const Documents& documents, std::string_view lists_heading,
+                                    const UntitledTitles& untitled) {
+    std::vector<ListEntry> out;
+    for (const auto& [id, doc] : documents) {
+        if (doc.kind != Kind::List || in_trash(doc)) continue;
+        ListEntry entry;
+        auto group = documents.find(doc.value("parent"));
+        if (group != documents.end() && group->second.kind == Kind::Group && !in_trash(group->second)) {
+            entry.group_title = display_title(group->second, untitled);
+            entry.group_id = group->first;
+        } else {
+            entry.group_title = lists_heading;
+        }
+        entry.list_title = display_title(doc, untitled);
+        entry.list_id = id;
+        entry.color = doc.value("color");
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::vector<ParentChoice> parent_choices(const Documents& documents, Kind kind, const UntitledTitles& untitled) {
+    std::vector<ParentChoice> out;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == kind && !in_trash(doc)) out.push_back({id, std::string(display_title(doc, untitled))});
+    return out;
+}
+
+std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind) {
+    std::vector<KindEntry> out;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == kind) out.push_back({in_trash(doc), id});
+    return out;
+}
+
+std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id) {
+    std::vector<StepKey> steps;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == Kind::Step && doc.value("parent") == task_id && !in_trash(doc))
+            steps.push_back({created_number(doc.value("created")), id});
+    std::sort(steps.begin(), steps.end(), step_order);
+    std::vector<std::string> out;
+    out.reserve(steps.size());
+    for (auto& step : steps) out.push_back(std::move(step.id));
+    return out;
+}
+
+ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled) {
+    ItemSortKey key;
+    if (order == SortOrder::Focus) key.not_starred = document.value("star") != "1";
+    if (order != SortOrder::Title) {
+        key.due = document.value("due");
+        key.no_due = key.due.empty();
+    }
+    key.title = yat::lower_case(display_title(document, untitled));
+    key.id = document.id;
+    return key;
+}
+
+std::string search_needle(std::string_view search) { return yat::lower_case(yat::trim_white_space(search)); }
+
+bool matches_search(const Document& document, std::string_view needle) {
+    if (needle.empty()) return true;
+    if (yat::lower_case(document.value("title")).find(needle) != std::string::npos) return true;
+    if (yat::lower_case(document.value("body")).find(needle) != std::string::npos) return true;
+    for (const auto& tag : document.tags())
+        if (tag.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,
+                                   std::string_view search, SortOrder order, const UntitledTitles& untitled) {
+    const std::string needle = search_needle(search);
+    std::vector<std::pair<ItemSortKey, std::size_t>> keys;
+    for (const auto& [id, doc] : documents)
+        if (doc.in_view(view, documents, today) && matches_search(doc, needle))
+            keys.emplace_back(item_sort_key(doc, order, untitled), keys.size());
+    sort_item_keys(keys);
+    std::vector<std::string> out;
+    out.reserve(keys.size());
+    for (auto& [key, position] : keys) out.push_back(std::move(key.id));
+    return out;
+}
+
+}  // namespace tavrin

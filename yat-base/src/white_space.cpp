@@ -1,0 +1,53 @@
+#include "yat/base/white_space.hpp"
+
+#include <cstdint>
+
+namespace yat {
+
+namespace {
+
+// Length of the White_Space character that starts at `i`, or 0.
+std::size_t space_at(std::string_view s, std::size_t i) noexcept {
+    auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+    std::uint8_t c = b(i);
+    if (c < 0x80) return is_white_space(c) ? 1 : 0;
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size()) {
+        char32_t cp = (char32_t{c} & 0x1F) << 6 | (b(i + 1) & 0x3F);
+        return (b(i + 1) & 0xC0) == 0x80 && is_white_space(cp) ? 2 : 0;
+    }
+    if (c >= 0xE1 && c <= 0xE3 && i + 2 < s.size()) {
+        if ((b(i + 1) & 0xC0) != 0x80 || (b(i + 2) & 0xC0) != 0x80) return 0;
+        char32_t cp = (char32_t{c} & 0x0F) << 12 | (char32_t{b(i + 1)} & 0x3F) << 6 | (b(i + 2) & 0x3F);
+        return is_white_space(cp) ? 3 : 0;
+    }
+    return 0;
+}
+
+// Start of the character that ends just before `end` (a continuation run walked back).
+std::size_t char_start_before(std::string_view s, std::size_t end) noexcept {
+    std::size_t i = end - 1;
+    while (i > 0 && end - i < 4 && (static_cast<std::uint8_t>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) noexcept {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t n = space_at(text, begin);
+        if (n == 0) break;
+        begin += n;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        std::size_t start = char_start_before(text, end);
+        if (start < begin || space_at(text, start) != end - start) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool has_non_white_space(std::string_view text) noexcept { return !trim_white_space(text).empty(); }
+
+}  // namespace yat
