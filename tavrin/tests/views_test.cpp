@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "fixtures.hpp"
+#include "tavrin/model/orders.hpp"
+#include "tavrin/model/views.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::id_of;
+using testing::make_document;
+
+const UntitledTitles untitled{{"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+constexpr std::string_view today = "2024-05-10";
+
+Document titled(char id, Kind kind, std::string title, std::initializer_list<std::pair<std::string, std::string>> fields = {}) {
+    Document d = make_document(id, kind, fields);
+    if (d.set_field(testing::actor_a, "title", title)) throw std::logic_error("title");
+    return d;
+}
+
+Documents map_of(std::initializer_list<Document> docs) {
+    Documents m;
+    for (const auto& d : docs) m.emplace(d.id, d);
+    return m;
+}
+
+TEST(Views, MembershipTable) {
+    const std::string live_list = id_of('a'), trashed_list = id_of('b'), group = id_of('9');
+    Documents docs = map_of({titled('a', Kind::List, "L"), titled('b', Kind::List, "M", {{"trash", "1"}}),
+                             titled('9', Kind::Group, "G")});
+    struct Case {
+        const char* name;
+        Document doc;
+        std::vector<std::string> views;  // every view among `all_views` that shows it
+    } cases[] = {
+        {"plain task", make_document('1', Kind::Task), {"inbox", "all", ""}},
+        {"done and trashed", make_document('1', Kind::Task, {{"done", "1"}, {"trash", "1"}}), {"trash"}},
+        {"done", make_document('1', Kind::Task, {{"done", "1"}}), {"completed"}},
+        {"list", make_document('1', Kind::List), {}},
+        {"step in trash", make_document('1', Kind::Step, {{"trash", "1"}}), {}},
+        {"under a live list", make_document('1', Kind::Task, {{"parent", live_list}}), {"all", live_list}},
+        {"under a trashed list", make_document('1', Kind::Task, {{"parent", trashed_list}}), {"inbox", "all", trashed_list}},
+        {"under a group", make_document('1', Kind::Note, {{"parent", group}}), {"inbox", "notes", "all", group}},
+        {"day today", make_document('1', Kind::Task, {{"day", "2024-05-10"}}), {"inbox", "today", "all", ""}},
+        {"day another", make_document('1', Kind::Task, {{"day", "2024-05-11"}}), {"inbox", "all", ""}},
+        {"due yesterday", make_document('1', Kind::Task, {{"due", "2024-05-09"}}), {"inbox", "today", "planned", "all", ""}},
+        {"due tomorrow", make_document('1', Kind::Task, {{"due", "2024-05-11"}}), {"inbox", "planned", "all", ""}},
+        {"starred with tag", make_document('1', Kind::Task, {{"star", "1"}, {"tag:work", "1"}}), {"inbox", "starred", "all", "", "tag:work"}},
+        {"tag cleared", make_document('1', Kind::Task, {{"tag:work", "0"}}), {"inbox", "all", ""}},
+    };
+    const std::vector<std::string> all_views = {"inbox", "today", "planned", "starred", "all", "notes", "completed",
+                                                "trash", "tag:work", "tag:Work", "tag:", "", live_list, trashed_list, group, "al"};
+    for (const auto& c : cases) {
+        std::vector<std::string> shown;
+        for (const auto& v : all_views)
+            if (c.doc.in_view(v, docs, today)) shown.push_back(v);
+        std::vector<std::string> expected;
+        for (const auto& v : all_views)
+            if (std::ranges::find(c.views, v) != c.views.end()) expected.push_back(v);
+        EXPECT_EQ(shown, expected) << c.name;
+    }
+    // Concurrent "trash" values 1 and 0: in the trash.
+    Document both = make_document('1', Kind::Task, {{"trash", "0"}});
+    both.fields["trash"].seen[testing::actor_b] = 9;
+    both.fields["trash"].tips[testing::actor_b] = "0";
+    both.fields["trash"].tips[testing::actor_a] = "1";
+    EXPECT_TRUE(both.in_view("trash", docs, today));
+}
+
+TEST(Views, TagsListsChoicesAndSteps) {
+    const std::string g = id_of('9'), task = id_of('5');
+    Documents docs = map_of({
+        titled('1', Kind::Task, "a", {{"tag:work", "1"}, {"tag:home", "1"}}),
+        titled('2', Kind::Note, "b", {{"tag:work", "1"}, {"tag:old", "0"}}),
+        titled('3', Kind::Task, "c", {{"tag:gone", "1"}, {"trash", "1"}}),
+        titled('9', Kind::Group, "Zeta"),
+        titled('8', Kind::Group, "Trashed", {{"trash", "1"}}),
+        titled('a', Kind::List, "Banana", {{"parent", g}, {"color", "mint"}}),
+        titled('b', Kind::List, "apple", {{"parent", id_of('8')}}),
+        titled('c', Kind::List, " ", {{"parent", id_of('a')}}),
+        titled('d', Kind::List, "Old", {{"trash", "1"}}),
+        titled('5', Kind::Task, "task"),
+        titled('6', Kind::Step, "s10", {{"parent", task}, {"created", "10"}}),
+        titled('7', Kind::Step, "s9", {{"parent", task}, {"created", "9"}}),
+        titled('4', Kind::Step, "s?", {{"parent", task}, {"done", "1"}, {"created", "0"}}),
+        titled('e', Kind::Step, "gone", {{"parent", task}, {"trash", "1"}, {"created", "1"}}),
+    });
+    EXPECT_EQ(tag_names(docs), (std::vector<std::string>{"home", "work"}));
+    EXPECT_EQ(docs.at(id_of('1')).tags(), (std::vector<std::string>{"home", "work"}));
+
+    auto entries = list_entries(docs, "Lists", untitled);
+    std::sort(entries.begin(), entries.end(), list_entry_order);
+    EXPECT_EQ(entries, (std::vector<ListEntry>{
+                           {"Lists", "", "Untitled list", id_of('c'), ""},
+                           {"Lists", "", "apple", id_of('b'), ""},
+                           {"Zeta", g, "Banana", id_of('a'), "mint"},
+                       }));
+
+    auto options = picker_options(parent_choices(docs, Kind::List, untitled), "Inbox");
+    EXPECT_EQ(options, (std::vector<ParentChoice>{
+                           {"", "Inbox"}, {id_of('a'), "Banana"}, {id_of('c'), "Untitled list"}, {id_of('b'), "apple"}}));
+
+    auto kinds = kind_entries(docs, Kind::Group);
+    std::sort(kinds.begin(), kinds.end(), kind_entry_order);
+    EXPECT_EQ(kinds, (std::vector<KindEntry>{{false, g}, {true, id_of('8')}}));
+
+    EXPECT_EQ(task_steps(docs, task), (std::vector<std::string>{id_of('4'), id_of('7'), id_of('6')}));
+}
+
+TEST(Orders, CreatedNumbers) {
+    struct Case {
+        const char* text;
+        std::uint64_t value;
+    } cases[] = {{"", 0}, {"+", 0}, {"-1", 0}, {"+12", 12}, {"1x", 0}, {"18446744073709551615", UINT64_MAX},
+                 {"18446744073709551616", 0}, {"007", 7}};
+    for (const auto& c : cases) EXPECT_EQ(created_number(c.text), c.value) << c.text;
+}
+
+TEST(Orders, ItemListInEachOrder) {
+    Documents docs = map_of({
+        titled('1', Kind::Task, "Banana"),
+        titled('2', Kind::Task, "apple", {{"due", "2024-05-01"}}),
+        titled('3', Kind::Task, "cherry", {{"star", "1"}}),
+        titled('4', Kind::Task, "date", {{"due", "2024-04-01"}}),
+        titled('5', Kind::Task, "apple"),
+        titled('6', Kind::Note, "", {{"body", "Find ME"}}),
+    });
+    auto ids = [&](SortOrder order, std::string_view search = "") {
+        auto list = item_list(docs, "all", today, search, order, untitled);
+        std::string out;
+        for (const auto& id : list) out.push_back(id[0]);
+        return out;
+    };
+    EXPECT_EQ(ids(SortOrder::Focus), "342516");
+    EXPECT_EQ(ids(SortOrder::Title), "251346");  // lower-cased titles; "untitled note" last
+    EXPECT_EQ(ids(SortOrder::Due), "425136");
+    EXPECT_EQ(ids(SortOrder::Title, "  find me "), "6");
+    EXPECT_EQ(ids(SortOrder::Title, "APP"), "25");
+    // A "star" other than exactly "1" is not important.
+    ItemSortKey key = item_sort_key(titled('7', Kind::Task, "x"), SortOrder::Focus, untitled);
+    EXPECT_TRUE(key.not_starred);
+    EXPECT_EQ(sort_order_label(SortOrder::Due), "sort_due");
+}
+
+TEST(Orders, IgnoreInputPermutation) {
+    std::vector<std::pair<ItemSortKey, std::size_t>> keys;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 40; ++i)
+        keys.push_back({{rng() % 2 == 0, rng() % 2 == 0, std::to_string(rng() % 3), std::to_string(rng() % 3),
+                         testing::fmt_id(i)},
+                        0});
+    auto sorted = keys;
+    sort_item_keys(sorted);
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(keys.begin(), keys.end(), rng);
+        for (std::size_t i = 0; i < keys.size(); ++i) keys[i].second = i;
+        sort_item_keys(keys);
+        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].first, sorted[i].first);
+    }
+}
+
+TEST(Orders, DepthOrderOfExpandedRows) {
+    std::map<std::string, std::string> parents{{"B", "A"}, {"C", "B"}};
+    auto parent_of = [&](const std::string& key) -> std::optional<std::string> {
+        auto it = parents.find(key);
+        if (it == parents.end()) return std::nullopt;
+        return it->second;
+    };
+    std::vector<std::string> rows{"C", "A", "B"};
+    sort_by_depth(rows, parent_of, 3);
+    EXPECT_EQ(rows, (std::vector<std::string>{"A", "B", "C"}));
+    // A synced cycle ends in finite time.
+    parents = {{"X", "Y"}, {"Y", "X"}, {"Z", "Z"}};
+    std::vector<std::string> cycle{"Z", "Y", "X"};
+    sort_by_depth(cycle, parent_of, 3);
+    EXPECT_EQ(cycle.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tavrin
