@@ -17,6 +17,14 @@ struct Op {
     int source;
 };
 
+// How rapidcheck prints a failing history.
+void showValue(const Op& op, std::ostream& os) {
+    if (op.merge)
+        os << "r" << op.replica << " <- r" << op.source;
+    else
+        os << "r" << op.replica << " writes f" << op.field << "=v" << op.value;
+}
+
 const std::vector<std::string> field_names{"title", "body", "done", "star", "tag:x"};
 const std::vector<std::vector<std::string>> field_values{
     {"", "a", "b\"\n", "\xc3\xa9"}, {"x", "y", "z", ""}, {"0", "1"}, {"0", "1"}, {"0", "1"}};
@@ -49,7 +57,9 @@ rc::Gen<std::vector<Op>> histories() {
         rc::gen::inRange(0, 4)));
 }
 
-void check_lattice(const std::vector<Document>& r) {
+// Idempotent, commutative, and (with distinct actors) associative; every copy
+// round-trips through its text.
+void check_merge_laws(const std::vector<Document>& r, bool associative) {
     for (const auto& x : r) {
         RC_ASSERT(merge_documents(x, x) == x);
         auto text = encode_document(x);
@@ -61,6 +71,7 @@ void check_lattice(const std::vector<Document>& r) {
             auto xy = merge_documents(x, y), yx = merge_documents(y, x);
             RC_ASSERT(xy.has_value() && yx.has_value());
             RC_ASSERT(*xy == *yx);
+            if (!associative) continue;
             for (const auto& z : r) {
                 auto left = merge_documents(*xy, z);
                 auto yz = merge_documents(y, z);
@@ -73,7 +84,7 @@ void check_lattice(const std::vector<Document>& r) {
 RC_GTEST_PROP(DocumentProperties, MergeIsASemilatticeAcrossDevices, ()) {
     auto ops = *histories();
     auto replicas = replay(ops, {testing::actor_a, testing::actor_b, testing::actor_c});
-    check_lattice(replicas);
+    check_merge_laws(replicas, true);
     // A descendant absorbs its ancestor.
     Document child = replicas[0];
     RC_ASSERT(!child.set_field(testing::actor_a, "body", "later"));
@@ -82,16 +93,15 @@ RC_GTEST_PROP(DocumentProperties, MergeIsASemilatticeAcrossDevices, ()) {
 
 RC_GTEST_PROP(DocumentProperties, CopiedActorsNeverFailAndConverge, ()) {
     auto ops = *histories();
-    // Replicas 0 and 3 share actor a, as a database copied to a second machine.
+    // Replicas 0 and 3 share actor a, as a database copied to a second machine. A
+    // shared actor blurs which writes saw which, so grouping may matter; merges
+    // still never fail, order does not matter, and exchanges settle.
     auto replicas = replay(ops, {testing::actor_a, testing::actor_b, testing::actor_c, testing::actor_a});
-    check_lattice(replicas);
-    // Exchanging until quiet leaves every replica equal, keeping each value written last.
-    Document all = replicas[0];
-    for (const auto& r : replicas) all = *merge_documents(all, r);
-    for (auto& r : replicas) {
-        r = *merge_documents(r, all);
-        RC_ASSERT(r == all);
-    }
+    check_merge_laws(replicas, false);
+    for (int round = 0; round < 4; ++round)
+        for (auto& into : replicas)
+            for (const auto& from : replicas) into = *merge_documents(into, from);
+    for (const auto& r : replicas) RC_ASSERT(r == replicas[0]);
 }
 
 RC_GTEST_PROP(DocumentProperties, ConcurrentWritesKeepBothWithOneWinner, ()) {

@@ -1,0 +1,109 @@
+// The planner's four tables in the model store's database, and the operations
+// that change them, each in one "BEGIN IMMEDIATE" transaction.
+//
+//   planner_document  one JSON text per item, read back under its row id
+//   planner_device    this device's actor id (one row)
+//   planner_receipt   (document, server) -> entity tag the stored copy matched
+//   planner_server    sync server accounts (url, username)
+//
+// The write operations take the database's driver, which the caller leased after
+// flushing the store (`PlannerStore` does both); the loaders flush and lease
+// themselves. A failed operation leaves the tables as they were. Every error is a
+// `StoreError`; the planner's own ones have kind Driver and a "planner." message.
+// UI thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin/model/document.hpp"
+#include "yat/persistence/database.hpp"
+#include "yat/persistence/driver.hpp"
+#include "yat/persistence/store_error.hpp"
+
+namespace tavrin {
+
+using yat::persistence::Database;
+using yat::persistence::Driver;
+using yat::persistence::StoreError;
+using yat::persistence::StoreResult;
+
+// One local write of a field.
+struct FieldChange {
+    std::string field;
+    std::string value;
+};
+
+struct Server {
+    std::string url;
+    std::string username;
+    bool operator==(const Server&) const = default;
+};
+
+// What a merge of a server's copy stored, and the fresh actor this device took when
+// the copy showed another device writing under its actor (a copied database).
+struct MergeOutcome {
+    Document document;
+    std::optional<std::string> new_actor;
+};
+
+// Creates the tables when missing and returns this device's actor.
+[[nodiscard]] StoreResult<std::string> open_planner_store(Driver& driver);
+
+// Creates, stores and returns a new document of `kind` with the initial fields.
+[[nodiscard]] StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
+                                                std::string_view actor);
+
+// Writes the changes into the stored document; every edit drops its receipts.
+[[nodiscard]] StoreResult<Document> apply_edit(Driver& driver, std::string_view id,
+                                               const std::vector<FieldChange>& changes, std::string_view actor);
+
+// Merges a server's copy into the stored one, stores the result when it differs,
+// and records a receipt (server, validator) when the result equals the server's copy.
+[[nodiscard]] StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote,
+                                                               std::string_view server, std::string_view validator);
+
+// With a username, adds the account or replaces its username; without, removes it.
+// Either way the server's receipts are deleted.
+[[nodiscard]] StoreResult<> set_server(Driver& driver, std::string_view url,
+                                       std::optional<std::string_view> username);
+
+[[nodiscard]] StoreResult<Documents> load_documents(Database& database);
+// Ordered by url bytes.
+[[nodiscard]] StoreResult<std::vector<Server>> load_servers(Database& database);
+// Every stored document id with the validator of its receipt for `server`, if any.
+[[nodiscard]] StoreResult<TextMap<std::optional<std::string>>> load_validators(Database& database,
+                                                                               std::string_view server);
+
+// The opened planner store: the shared database and this device's actor. Copies
+// share the actor, so an actor rotated by a merge reaches every holder.
+class PlannerStore {
+public:
+    PlannerStore(std::shared_ptr<Database> database, std::string actor)
+        : database_(std::move(database)), actor_(std::make_shared<std::string>(std::move(actor))) {}
+
+    // Opens the planner tables on a database that was opened without models.
+    [[nodiscard]] static StoreResult<PlannerStore> open(std::shared_ptr<Database> database);
+
+    const std::string& actor() const noexcept { return *actor_; }
+    Database& database() const noexcept { return *database_; }
+    const std::shared_ptr<Database>& shared_database() const noexcept { return database_; }
+
+    // The operations above with the flush and the driver lease around them.
+    [[nodiscard]] StoreResult<Document> create_item(Kind kind, const std::vector<FieldChange>& fields) const;
+    [[nodiscard]] StoreResult<Document> apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const;
+    // Adopts a rotated actor before it returns.
+    [[nodiscard]] StoreResult<Document> merge_remote_documents(const Document& remote, std::string_view server,
+                                                               std::string_view validator) const;
+    [[nodiscard]] StoreResult<> set_server(std::string_view url, std::optional<std::string_view> username) const;
+    [[nodiscard]] StoreResult<std::optional<Document>> read_document(std::string_view id) const;
+
+private:
+    std::shared_ptr<Database> database_;
+    std::shared_ptr<std::string> actor_;
+};
+
+}  // namespace tavrin

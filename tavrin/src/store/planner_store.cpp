@@ -1,0 +1,267 @@
+#include "tavrin/store/planner_store.hpp"
+
+#include <algorithm>
+
+#include "tavrin/store/document_rows.hpp"
+#include "yat/base/log.hpp"
+#include "yat/base/try.hpp"
+#include "yat/persistence/sql_value.hpp"
+
+namespace tavrin {
+
+using yat::persistence::Params;
+using yat::persistence::Row;
+using yat::persistence::SqlValue;
+
+namespace {
+
+constexpr std::string_view create_tables =
+    "CREATE TABLE IF NOT EXISTS planner_document(id TEXT PRIMARY KEY NOT NULL, json TEXT NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS planner_device(slot INTEGER PRIMARY KEY CHECK(slot=1), actor TEXT NOT NULL);\n"
+    "INSERT OR IGNORE INTO planner_device VALUES(1,lower(hex(randomblob(16))));\n"
+    "CREATE TABLE IF NOT EXISTS planner_receipt(id TEXT NOT NULL, server TEXT NOT NULL, validator TEXT NOT NULL, "
+    "PRIMARY KEY(id,server));\n"
+    "CREATE TABLE IF NOT EXISTS planner_server(url TEXT PRIMARY KEY NOT NULL, username TEXT NOT NULL);";
+
+constexpr std::string_view select_actor = "SELECT actor FROM planner_device WHERE slot=1";
+
+// "BEGIN IMMEDIATE", the body, then "COMMIT"; a failing body or commit rolls back
+// (the rollback's own failure is not reported) and returns the first error.
+template <class Body>
+auto in_transaction(Driver& driver, Body&& body) -> decltype(body()) {
+    YAT_TRY_VOID(driver.execute_batch("BEGIN IMMEDIATE"));
+    auto result = body();
+    if (!result) {
+        (void)driver.rollback();
+        return result;
+    }
+    if (auto committed = driver.commit(); !committed) {
+        (void)driver.rollback();
+        return std::unexpected(std::move(committed).error());
+    }
+    return result;
+}
+
+StoreResult<> apply_changes(Document& document, const std::vector<FieldChange>& changes, std::string_view actor) {
+    for (const auto& change : changes)
+        if (document.set_field(actor, change.field, change.value))
+            return std::unexpected(planner_error("planner.invalid_document"));
+    return {};
+}
+
+StoreResult<std::string> device_actor(Driver& driver) {
+    auto actor = YAT_TRY(query_text(driver, select_actor, {}));
+    if (!actor || !is_item_id(*actor)) return std::unexpected(planner_error("planner.identity"));
+    return std::move(*actor);
+}
+
+// Whether a server's copy shows another device writing under this device's actor:
+// a counter of the actor above the stored copy's (or for a document or field the
+// store lacks), or the same counter holding another value.
+bool shows_shared_actor(const Document* stored, const Document& remote, const std::string& actor) {
+    for (const auto& [name, reg] : remote.fields) {
+        auto remote_counter = reg.seen.find(actor);
+        if (remote_counter == reg.seen.end()) continue;
+        const Register* local = nullptr;
+        if (stored != nullptr) {
+            auto it = stored->fields.find(name);
+            if (it != stored->fields.end()) local = &it->second;
+        }
+        std::uint64_t local_counter = 0;
+        if (local != nullptr) {
+            auto it = local->seen.find(actor);
+            if (it != local->seen.end()) local_counter = it->second;
+        }
+        if (remote_counter->second > local_counter) return true;
+        if (local != nullptr && remote_counter->second == local_counter) {
+            auto a = local->tips.find(actor);
+            auto b = reg.tips.find(actor);
+            if (a != local->tips.end() && b != reg.tips.end() && a->second != b->second) return true;
+        }
+    }
+    return false;
+}
+
+// Runs one query and converts each row's first two values; the first failing
+// conversion fails the whole load.
+template <class Convert>
+auto load_pairs(Database& database, std::string_view sql, const Params& params, Convert&& convert)
+    -> StoreResult<std::vector<typename decltype(convert(SqlValue(), SqlValue()))::value_type>> {
+    YAT_TRY_VOID(database.flush());
+    std::vector<std::pair<SqlValue, SqlValue>> rows;
+    {
+        auto driver = database.driver_mut();
+        YAT_TRY_VOID(driver->query(sql, params, [&](const Row& row) { rows.emplace_back(row.get(0), row.get(1)); }));
+    }
+    std::vector<typename decltype(convert(SqlValue(), SqlValue()))::value_type> out;
+    out.reserve(rows.size());
+    for (auto& [first, second] : rows) out.push_back(YAT_TRY(convert(std::move(first), std::move(second))));
+    return out;
+}
+
+}  // namespace
+
+StoreResult<std::string> open_planner_store(Driver& driver) {
+    return in_transaction(driver, [&]() -> StoreResult<std::string> {
+        YAT_TRY_VOID(driver.execute_batch(create_tables));
+        return device_actor(driver);
+    });
+}
+
+StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
+                                  std::string_view actor) {
+    return in_transaction(driver, [&]() -> StoreResult<Document> {
+        auto id = YAT_TRY(query_text(driver, "SELECT lower(hex(randomblob(16)))", {}));
+        if (!id) return std::unexpected(planner_error("planner.identity"));
+        if (YAT_TRY(read_document(driver, *id))) return std::unexpected(planner_error("planner.collision"));
+        Document document;
+        document.id = std::move(*id);
+        document.kind = kind;
+        YAT_TRY_VOID(apply_changes(document, fields, actor));
+        YAT_TRY_VOID(write_document(driver, document));
+        return document;
+    });
+}
+
+StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std::vector<FieldChange>& changes,
+                                 std::string_view actor) {
+    return in_transaction(driver, [&]() -> StoreResult<Document> {
+        auto stored = YAT_TRY(read_document(driver, id));
+        if (!stored) return std::unexpected(planner_error("planner.item_missing"));
+        YAT_TRY_VOID(apply_changes(*stored, changes, actor));
+        // Written even when nothing changed: every edit drops the document's receipts.
+        YAT_TRY_VOID(write_document(driver, *stored));
+        return std::move(*stored);
+    });
+}
+
+StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote, std::string_view server,
+                                                 std::string_view validator) {
+    return in_transaction(driver, [&]() -> StoreResult<MergeOutcome> {
+        auto stored = YAT_TRY(read_document(driver, remote.id));
+        MergeOutcome outcome;
+        if (!stored) {
+            outcome.document = remote;
+            YAT_TRY_VOID(write_document(driver, outcome.document));
+        } else {
+            auto merged = merge_documents(*stored, remote);
+            if (!merged) return std::unexpected(planner_error("planner.invalid_document"));
+            outcome.document = std::move(*merged);
+            if (outcome.document != *stored) YAT_TRY_VOID(write_document(driver, outcome.document));
+        }
+        if (outcome.document == remote)
+            YAT_TRY(driver.execute("INSERT OR REPLACE INTO planner_receipt VALUES(?,?,?)",
+                                   {SqlValue(outcome.document.id), SqlValue(server), SqlValue(validator)}));
+        // Another device writes under this actor; a fresh one keeps this device's
+        // next writes from colliding with its twin's.
+        const std::string actor = YAT_TRY(device_actor(driver));
+        if (shows_shared_actor(stored ? &*stored : nullptr, remote, actor)) {
+            YAT_TRY(driver.execute("UPDATE planner_device SET actor=lower(hex(randomblob(16))) WHERE slot=1", {}));
+            outcome.new_actor = YAT_TRY(device_actor(driver));
+            YAT_LOG(warn, "tavrin::store",
+                    "document {} from {} carries writes of this device's actor {} that it never made; "
+                    "this device now writes as {}",
+                    remote.id, server, actor, *outcome.new_actor);
+        }
+        return outcome;
+    });
+}
+
+StoreResult<> set_server(Driver& driver, std::string_view url, std::optional<std::string_view> username) {
+    return in_transaction(driver, [&]() -> StoreResult<> {
+        YAT_TRY(driver.execute("DELETE FROM planner_receipt WHERE server=?", {SqlValue(url)}));
+        if (username) {
+            YAT_TRY(driver.execute("INSERT INTO planner_server VALUES(?,?)\n"
+                                   "         ON CONFLICT(url) DO UPDATE SET username=excluded.username",
+                                   {SqlValue(url), SqlValue(*username)}));
+        } else {
+            YAT_TRY(driver.execute("DELETE FROM planner_server WHERE url=?", {SqlValue(url)}));
+        }
+        return {};
+    });
+}
+
+StoreResult<Documents> load_documents(Database& database) {
+    auto pairs = YAT_TRY(load_pairs(
+        database, "SELECT id,json FROM planner_document", {},
+        [](SqlValue id_value, SqlValue json_value) -> StoreResult<std::pair<std::string, Document>> {
+            auto id = YAT_TRY(yat::persistence::value_into_text(std::move(id_value)));
+            auto json = YAT_TRY(yat::persistence::value_into_text(std::move(json_value)));
+            auto document = decode_document(id, json);
+            if (!document) return std::unexpected(planner_error("planner.invalid_document"));
+            return std::pair{std::move(id), std::move(*document)};
+        }));
+    Documents out;
+    for (auto& [id, document] : pairs) out.insert_or_assign(std::move(id), std::move(document));
+    return out;
+}
+
+StoreResult<std::vector<Server>> load_servers(Database& database) {
+    return load_pairs(database, "SELECT url,username FROM planner_server ORDER BY url", {},
+                      [](SqlValue url, SqlValue username) -> StoreResult<Server> {
+                          return Server{YAT_TRY(yat::persistence::value_into_text(std::move(url))),
+                                        YAT_TRY(yat::persistence::value_into_text(std::move(username)))};
+                      });
+}
+
+StoreResult<TextMap<std::optional<std::string>>> load_validators(Database& database, std::string_view server) {
+    auto pairs = YAT_TRY(load_pairs(
+        database,
+        "SELECT d.id,r.validator FROM planner_document d\n"
+        "         LEFT JOIN planner_receipt r ON r.id=d.id AND r.server=?",
+        {SqlValue(server)},
+        [](SqlValue id, SqlValue validator) -> StoreResult<std::pair<std::string, std::optional<std::string>>> {
+            auto text = YAT_TRY(yat::persistence::value_into_text(std::move(id)));
+            if (validator.is_null()) return std::pair{std::move(text), std::optional<std::string>()};
+            return std::pair{std::move(text),
+                             std::optional(YAT_TRY(yat::persistence::value_into_text(std::move(validator))))};
+        }));
+    TextMap<std::optional<std::string>> out;
+    for (auto& [id, validator] : pairs) out.insert_or_assign(std::move(id), std::move(validator));
+    return out;
+}
+
+StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database) {
+    YAT_TRY_VOID(database->flush());
+    std::string actor;
+    {
+        auto driver = database->driver_mut();
+        actor = YAT_TRY(open_planner_store(*driver));
+    }
+    return PlannerStore(std::move(database), std::move(actor));
+}
+
+StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<FieldChange>& fields) const {
+    YAT_TRY_VOID(database_->flush());
+    auto driver = database_->driver_mut();
+    return tavrin::create_item(*driver, kind, fields, *actor_);
+}
+
+StoreResult<Document> PlannerStore::apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const {
+    YAT_TRY_VOID(database_->flush());
+    auto driver = database_->driver_mut();
+    return tavrin::apply_edit(*driver, id, changes, *actor_);
+}
+
+StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remote, std::string_view server,
+                                                           std::string_view validator) const {
+    YAT_TRY_VOID(database_->flush());
+    auto driver = database_->driver_mut();
+    auto outcome = YAT_TRY(tavrin::merge_remote_documents(*driver, remote, server, validator));
+    if (outcome.new_actor) *actor_ = std::move(*outcome.new_actor);
+    return std::move(outcome.document);
+}
+
+StoreResult<> PlannerStore::set_server(std::string_view url, std::optional<std::string_view> username) const {
+    YAT_TRY_VOID(database_->flush());
+    auto driver = database_->driver_mut();
+    return tavrin::set_server(*driver, url, username);
+}
+
+StoreResult<std::optional<Document>> PlannerStore::read_document(std::string_view id) const {
+    YAT_TRY_VOID(database_->flush());
+    auto driver = database_->driver_mut();
+    return tavrin::read_document(*driver, id);
+}
+
+}  // namespace tavrin

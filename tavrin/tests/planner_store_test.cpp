@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures.hpp"
+#include "store_fixture.hpp"
+#include "tavrin/store/document_rows.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "yat/testing/log_capture.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::PlannerFiles;
+using testing::dump_tables;
+using yat::persistence::SqlValue;
+
+std::string error_of(const auto& result) { return result ? std::string("success") : result.error().message; }
+
+TEST(PlannerStore, OpenCreatesTheTablesAndKeepsOneActor) {
+    PlannerFiles files;
+    std::string actor;
+    {
+        auto store = files.open();
+        actor = store.actor();
+        EXPECT_TRUE(is_item_id(actor));
+        auto driver = store.database().driver_mut();
+        std::string columns;
+        for (const char* table : {"planner_document", "planner_device", "planner_receipt", "planner_server"}) {
+            columns += table;
+            columns += ":";
+            auto done = driver->query(std::string("PRAGMA table_info(") + table + ")", {},
+                                      [&](const yat::persistence::Row& row) {
+                                          columns += " " + *row.get(1).as_text() + " " + *row.get(2).as_text() + " " +
+                                                     std::to_string(*row.get(3).as_int()) +
+                                                     std::to_string(*row.get(5).as_int());
+                                      });
+            ASSERT_TRUE(done);
+            columns += "\n";
+        }
+        EXPECT_EQ(columns,
+                  "planner_document: id TEXT 11 json TEXT 10\n"
+                  "planner_device: slot INTEGER 01 actor TEXT 10\n"
+                  "planner_receipt: id TEXT 11 server TEXT 12 validator TEXT 10\n"
+                  "planner_server: url TEXT 11 username TEXT 10\n");
+    }
+    EXPECT_EQ(files.open().actor(), actor);
+}
+
+TEST(PlannerStore, RefusesABrokenDeviceRow) {
+    PlannerFiles files;
+    for (const char* broken : {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+        auto database = files.open_database(std::string(broken, 3) + ".sqlite");
+        auto driver = database->driver_mut();
+        ASSERT_TRUE(open_planner_store(*driver));
+        ASSERT_TRUE(driver->execute("UPDATE planner_device SET actor=?", {SqlValue(broken)}));
+        auto opened = open_planner_store(*driver);
+        EXPECT_EQ(error_of(opened), "planner.identity");
+        // Rolled back: a new transaction can begin.
+        auto again = driver->execute_batch("BEGIN IMMEDIATE; ROLLBACK;");
+        EXPECT_TRUE(again) << again.error().display();
+    }
+}
+
+TEST(PlannerStore, CreateAndEdit) {
+    PlannerFiles files;
+    auto store = files.open();
+    auto task = store.create_item(Kind::Task, {{"title", "Buy milk"}, {"star", "1"}});
+    ASSERT_TRUE(task) << error_of(task);
+    EXPECT_TRUE(is_item_id(task->id));
+    EXPECT_EQ(task->value("star"), "1");
+    EXPECT_EQ(task->fields.at("title").seen.at(store.actor()), 1u);
+    auto loaded = load_documents(store.database());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->at(task->id), *task);
+    // The row holds exactly the document's text.
+    {
+        auto driver = store.database().driver_mut();
+        auto json = query_text(*driver, "SELECT json FROM planner_document WHERE id=?", {SqlValue(task->id)});
+        EXPECT_EQ(**json, *encode_document(*task));
+    }
+
+    auto before = dump_tables(store.database());
+    EXPECT_EQ(error_of(store.create_item(Kind::Task, {{"title", "x"}, {"parent", "nope"}})), "planner.invalid_document");
+    EXPECT_EQ(error_of(store.create_item(Kind::Task, {{"title", "caf\xff"}})), "planner.invalid_document");
+    EXPECT_EQ(error_of(store.apply_edit(std::string(32, '0'), {{"title", "x"}})), "planner.item_missing");
+    EXPECT_EQ(error_of(store.apply_edit(task->id, {{"title", "ok"}, {"star", "2"}})), "planner.invalid_document");
+    EXPECT_EQ(dump_tables(store.database()), before);
+
+    auto edited = store.apply_edit(task->id, {{"title", "Buy oat milk"}});
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->value("title"), "Buy oat milk");
+    EXPECT_EQ(edited->fields.at("title").seen.at(store.actor()), 2u);
+}
+
+TEST(PlannerStore, MergesServerCopiesWithReceipts) {
+    PlannerFiles files;
+    auto store = files.open();
+    const std::string server = "https://dav.example/a/", other = "https://dav.example/b/";
+    auto receipts = [&](const std::string& url) { return *load_validators(store.database(), url); };
+
+    // Unknown id: the copy is stored with a receipt.
+    Document remote = testing::make_document('1', Kind::Task, {{"body", "b"}}, testing::actor_b);
+    auto merged = store.merge_remote_documents(remote, server, "\"v1\"");
+    ASSERT_TRUE(merged) << error_of(merged);
+    EXPECT_EQ(*merged, remote);
+    EXPECT_EQ(receipts(server).at(remote.id), "\"v1\"");
+    EXPECT_EQ(receipts(other).at(remote.id), std::nullopt);
+    ASSERT_TRUE(store.merge_remote_documents(remote, other, "\"o1\""));
+
+    // Equal copy: no document write (other receipts survive), validator replaced.
+    ASSERT_TRUE(store.merge_remote_documents(remote, server, "\"v2\""));
+    EXPECT_EQ(receipts(server).at(remote.id), "\"v2\"");
+    EXPECT_EQ(receipts(other).at(remote.id), "\"o1\"");
+
+    // A local edit drops every receipt of the document, even when nothing changed.
+    ASSERT_TRUE(store.apply_edit(remote.id, {{"body", "b"}}));
+    EXPECT_EQ(receipts(server).at(remote.id), std::nullopt);
+    EXPECT_EQ(receipts(other).at(remote.id), std::nullopt);
+    ASSERT_TRUE(store.merge_remote_documents(remote, other, "\"o2\""));
+
+    // The stored copy holds writes the server lacks: stored, no receipt for this server, the others' deleted.
+    ASSERT_TRUE(store.apply_edit(remote.id, {{"star", "1"}}));
+    ASSERT_TRUE(store.merge_remote_documents(remote, other, "\"o3\""));
+    Document newer = remote;
+    ASSERT_FALSE(newer.set_field(testing::actor_b, "body", "b2"));
+    auto result = store.merge_remote_documents(newer, server, "\"v3\"");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value("body"), "b2");
+    EXPECT_EQ(result->value("star"), "1");
+    EXPECT_EQ(receipts(server).at(remote.id), std::nullopt);
+    EXPECT_EQ(receipts(other).at(remote.id), std::nullopt);
+
+    // Another kind cannot merge, and nothing changes.
+    auto before = dump_tables(store.database());
+    Document note = remote;
+    note.kind = Kind::Note;
+    EXPECT_EQ(error_of(store.merge_remote_documents(note, server, "\"x\"")), "planner.invalid_document");
+    EXPECT_EQ(dump_tables(store.database()), before);
+}
+
+TEST(PlannerStore, ServersAndLoaders) {
+    PlannerFiles files;
+    auto store = files.open();
+    for (const char* url : {"https://b", "https://a/x", "https://a", "https://B"}) ASSERT_TRUE(store.set_server(url, "u"));
+    ASSERT_TRUE(store.set_server("https://a", "v"));
+    ASSERT_TRUE(store.set_server("https://gone", std::nullopt));
+    EXPECT_EQ(*load_servers(store.database()),
+              (std::vector<Server>{{"https://B", "u"}, {"https://a", "v"}, {"https://a/x", "u"}, {"https://b", "u"}}));
+    // set_server deletes the server's receipts.
+    Document remote = testing::make_document('2', Kind::Note, {}, testing::actor_b);
+    ASSERT_TRUE(store.merge_remote_documents(remote, "https://a", "\"t\""));
+    ASSERT_TRUE(store.merge_remote_documents(remote, "https://b", "\"t\""));
+    ASSERT_TRUE(store.set_server("https://a", std::nullopt));
+    EXPECT_EQ(load_validators(store.database(), "https://a")->at(remote.id), std::nullopt);
+    EXPECT_EQ(load_validators(store.database(), "https://b")->at(remote.id), "\"t\"");
+    EXPECT_EQ(load_servers(store.database())->size(), 3u);
+
+    // One row that does not decode under its id fails the whole load.
+    {
+        auto driver = store.database().driver_mut();
+        ASSERT_TRUE(driver->execute("INSERT INTO planner_document VALUES(?,?)",
+                                    {SqlValue(std::string(32, '3')), SqlValue(*encode_document(remote))}));
+    }
+    EXPECT_EQ(error_of(load_documents(store.database())), "planner.invalid_document");
+    {
+        auto driver = store.database().driver_mut();
+        ASSERT_TRUE(driver->execute("UPDATE planner_document SET json=x'00' WHERE id=?", {SqlValue(std::string(32, '3'))}));
+        EXPECT_EQ(error_of(read_document(*driver, std::string(32, '3'))), "expected TEXT, found Blob([0])");
+        EXPECT_EQ(read_document(*driver, std::string(32, '4'))->has_value(), false);
+    }
+}
+
+TEST(PlannerStore, EveryWriteIsAtomicUnderInjectedFailures) {
+    PlannerFiles files;
+    auto store = files.open();
+    auto seed = store.create_item(Kind::Task, {{"title", "seed"}});
+    ASSERT_TRUE(seed);
+    ASSERT_TRUE(store.set_server("https://s", "u"));
+    Document remote = *seed;
+    ASSERT_FALSE(remote.set_field(testing::actor_b, "body", "remote"));
+    Document fresh = testing::make_document('5', Kind::Note, {}, testing::actor_b);
+    const std::string actor = store.actor();
+    using Op = std::function<bool(Driver&)>;
+    const std::pair<const char*, Op> ops[] = {
+        {"open", [](Driver& d) { return open_planner_store(d).has_value(); }},
+        {"create", [&](Driver& d) { return create_item(d, Kind::Task, {{"title", "t"}, {"star", "1"}}, actor).has_value(); }},
+        {"edit", [&](Driver& d) { return apply_edit(d, seed->id, {{"title", "e"}, {"done", "1"}}, actor).has_value(); }},
+        {"merge", [&](Driver& d) { return merge_remote_documents(d, remote, "https://s", "\"1\"").has_value(); }},
+        {"merge new", [&](Driver& d) { return merge_remote_documents(d, fresh, "https://s", "\"1\"").has_value(); }},
+        {"add server", [&](Driver& d) { return set_server(d, "https://t", "v").has_value(); }},
+        {"remove server", [&](Driver& d) { return set_server(d, "https://s", std::nullopt).has_value(); }},
+    };
+    for (const auto& [name, op] : ops) {
+        for (int fail_at = 1;; ++fail_at) {
+            const std::string before = dump_tables(store.database());
+            auto lease = store.database().driver_mut();
+            testing::FailingDriver failing(*lease, fail_at);
+            bool ok = op(failing);
+            // Every failure point up to the commit is covered once the operation gets through.
+            bool passed = failing.calls() < fail_at;
+            {
+                auto release = std::move(lease);
+            }
+            if (passed) {
+                ASSERT_TRUE(ok) << name;
+                break;
+            }
+            EXPECT_FALSE(ok) << name << " at call " << fail_at;
+            EXPECT_EQ(dump_tables(store.database()), before) << name << " at call " << fail_at;
+        }
+    }
+}
+
+TEST(PlannerStore, CopiedDatabasesConvergeAndRotateTheActor) {
+    PlannerFiles files;
+    std::string id;
+    {
+        auto original = files.open("x.sqlite");
+        auto task = original.create_item(Kind::Task, {{"title", "shared"}});
+        ASSERT_TRUE(task);
+        id = task->id;
+    }
+    std::filesystem::copy_file(files.file("x.sqlite"), files.file("y.sqlite"));
+    auto x = files.open("x.sqlite");
+    auto y = files.open("y.sqlite");
+    ASSERT_EQ(x.actor(), y.actor());
+    const std::string shared_actor = x.actor();
+    auto from_x = x.apply_edit(id, {{"title", "from x"}});
+    auto from_y = y.apply_edit(id, {{"title", "from y"}});
+    ASSERT_TRUE(from_x && from_y);
+
+    yat::testing::LogCapture log;
+    auto at_y = y.merge_remote_documents(*from_x, "https://s", "\"x\"");
+    ASSERT_TRUE(at_y) << error_of(at_y);
+    EXPECT_EQ(at_y->versions("title"), (std::vector<std::string>{"from x", "from y"}));
+    EXPECT_NE(y.actor(), shared_actor);
+    EXPECT_TRUE(is_item_id(y.actor()));
+    auto at_x = x.merge_remote_documents(*at_y, "https://s", "\"y\"");
+    ASSERT_TRUE(at_x);
+    EXPECT_EQ(*at_x, *at_y);
+    // X held the other value at the shared counter, so it leaves the shared actor too.
+    EXPECT_NE(x.actor(), shared_actor);
+    EXPECT_NE(x.actor(), y.actor());
+    // Both sides now write under their own actors and keep converging.
+    auto later = y.apply_edit(id, {{"title", "settled"}});
+    ASSERT_TRUE(later);
+    auto settled = x.merge_remote_documents(*later, "https://s", "\"z\"");
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->value("title"), "settled");
+    EXPECT_EQ(*load_documents(x.database()), *load_documents(y.database()));
+    EXPECT_EQ(log.count("this device now writes as"), 2u);
+}
+
+}  // namespace
+}  // namespace tavrin
