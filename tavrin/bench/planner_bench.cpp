@@ -1,0 +1,87 @@
+// The planner's hot paths: one item created in its own transaction on a file
+// database, the merge of two copies of a task, and the "today" item list.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <random>
+
+#include "tavrin/model/views.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "yat/persistence/testing/temp_dir.hpp"
+
+namespace {
+
+using namespace tavrin;
+
+const std::string actor_a(32, 'a');
+const std::string actor_b(32, 'b');
+
+void BM_CreateItem(benchmark::State& state) {
+    yat::persistence::testing::TempDir dir;
+    yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
+    options.path = dir.path() / "tavrin-v1.sqlite";
+    auto database = Database::open(std::move(options));
+    if (!database) {
+        state.SkipWithError(database.error().display().c_str());
+        return;
+    }
+    auto store = PlannerStore::open(*database);
+    if (!store) {
+        state.SkipWithError(store.error().display().c_str());
+        return;
+    }
+    const std::vector<FieldChange> fields{{"title", "Buy milk"}, {"star", "1"}};
+    for (auto _ : state) {
+        auto created = store->create_item(Kind::Task, fields);
+        benchmark::DoNotOptimize(created);
+    }
+}
+BENCHMARK(BM_CreateItem);
+
+void BM_Merge(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    Document base;
+    base.id = std::string(32, '1');
+    (void)base.set_field(actor_a, "title", "task");
+    for (int i = 1; i < n; ++i) (void)base.set_field(actor_a, fmt::format("tag:t{}", i), "1");
+    Document local = base, remote = base;
+    // Half of the fields written on both devices at once.
+    int i = 0;
+    for (const auto& [name, reg] : base.fields) {
+        if (i++ % 2 != 0) continue;
+        const bool tag = name != "title";
+        (void)local.set_field(actor_a, name, tag ? "0" : "local");
+        (void)remote.set_field(actor_b, name, tag ? "0" : "remote");
+    }
+    for (auto _ : state) {
+        auto merged = merge_documents(local, remote);
+        benchmark::DoNotOptimize(merged);
+    }
+}
+BENCHMARK(BM_Merge)->Arg(10)->Arg(1000);
+
+void BM_ViewQuery(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::mt19937 rng(42);
+    Documents documents;
+    for (int i = 0; i < n; ++i) {
+        Document d;
+        d.id = fmt::format("{:032x}", i + 1);
+        (void)d.set_field(actor_a, "title", fmt::format("Task {}", rng() % 1000));
+        if (rng() % 3 == 0) (void)d.set_field(actor_a, "day", "2024-05-10");
+        if (rng() % 3 == 0) (void)d.set_field(actor_a, "due", fmt::format("2024-05-{:02}", 1 + rng() % 28));
+        if (rng() % 5 == 0) (void)d.set_field(actor_a, "star", "1");
+        documents.emplace(d.id, std::move(d));
+    }
+    const UntitledTitles untitled{{"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+    for (auto _ : state) {
+        auto items = item_list(documents, "today", "2024-05-10", "", SortOrder::Focus, untitled);
+        benchmark::DoNotOptimize(items);
+    }
+}
+BENCHMARK(BM_ViewQuery)->Arg(1000)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
