@@ -135,5 +135,24 @@ YAT_LOOP_TEST(MemoTest, EqualityRunsUnderTheRecord) {
     EXPECT_THROW(memo.get(), Panic);
 }
 
+YAT_LOOP_TEST(MemoTest, TrackingRecordsEachPairOnceAndMarksFromTheLastSubscriber) {
+    auto source = create_signal(0);
+    std::vector<NodeKey> effects;
+    for (int i = 0; i < 3; ++i)
+        effects.push_back(create_effect([source] {
+            (void)source.get();
+            (void)source.get();  // a second read records nothing more
+            source.with([](const int&) {});
+        }));
+    for (auto effect : effects) EXPECT_EQ(inspect::node(effect)->sources, std::vector<NodeKey>{source.key()});
+    EXPECT_EQ(inspect::node(source.key())->subscribers, effects);
+    source.set(1);
+    source.set(2);  // already dirty and queued: nothing appended
+    EXPECT_EQ(inspect::runtime().pending, (std::vector<NodeKey>{effects[2], effects[1], effects[0]}));
+    loop.run_pending();
+    EXPECT_TRUE(inspect::runtime().pending.empty());
+    EXPECT_EQ(inspect::node(source.key())->subscribers.size(), 3u);
+}
+
 }  // namespace
 }  // namespace yat::reactive

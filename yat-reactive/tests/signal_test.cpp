@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <type_traits>
 #include <string>
 
 #include "yat/reactive/inspect.hpp"
@@ -177,6 +178,27 @@ YAT_LOOP_TEST(SignalTest, ReactiveCallsInsideUpdateAreReentrant) {
     a.update([](int& v) { v = 5; });
     EXPECT_EQ(a.get(), 5);
     EXPECT_EQ(b.get(), 1);
+}
+
+static_assert(std::is_trivially_copyable_v<Signal<std::string>>);
+static_assert(std::is_trivially_copyable_v<Memo<int>>);
+static_assert(std::is_trivially_copyable_v<Trigger>);
+
+// Equality that reads another signal: runs while the runtime is held.
+struct ComparesThroughTheRuntime {
+    Signal<int> other;
+    int value = 0;
+    friend bool operator==(const ComparesThroughTheRuntime& a, const ComparesThroughTheRuntime& b) {
+        return a.value == b.value && a.other.get_untracked() == 0;
+    }
+};
+
+YAT_LOOP_TEST(SignalTest, SetIfChangedEqualityIsReentrant) {
+    auto other = create_signal(0);
+    auto signal = create_signal(ComparesThroughTheRuntime{other, 1});
+    EXPECT_THROW(signal.set_if_changed(ComparesThroughTheRuntime{other, 1}), Panic);
+    signal.set(ComparesThroughTheRuntime{other, 2});  // no comparison: fine
+    EXPECT_EQ(signal.get().value, 2);
 }
 
 YAT_LOOP_TEST(SignalTest, DisposedSignals) {
