@@ -72,7 +72,35 @@ TEST(ThreadRecord, FailsAfterDestructionInsteadOfRecreating) {
         EXPECT_EQ(Counted::destroyed, before + 1);
         EXPECT_EQ(Record::state(), yat::RecordState::destroyed);
         EXPECT_EQ(Record::try_get(), nullptr);
-        EXPECT_THROW((void)Record::get(), yat::Panic);
+        try {
+            (void)Record::get();
+            ADD_FAILURE() << "a destroyed record was handed out";
+        } catch (const yat::Panic& failure) {
+            EXPECT_STREQ(failure.what(), "cannot access a Thread Local Storage value during or after destruction");
+        }
+        EXPECT_EQ(Record::get_or_null(), nullptr);
+    });
+}
+
+// A constructor that reaches its own record: the nested access builds a record of
+// its own, and the outer construction replaces it when it finishes.
+struct Reentrant {
+    static inline thread_local int built = 0;
+    static inline thread_local int released = 0;
+    int order;
+    Reentrant() : order(++built) {
+        if (order == 1) {
+            EXPECT_EQ(yat::ThreadRecord<Reentrant>::get().order, 2);
+        }
+    }
+    ~Reentrant() { ++released; }
+};
+
+TEST(ThreadRecord, ReentrantCreationKeepsTheNewerValue) {
+    yat::testing::on_fresh_thread([] {
+        EXPECT_EQ(yat::ThreadRecord<Reentrant>::get().order, 1);
+        EXPECT_EQ(Reentrant::released, 1);
+        EXPECT_EQ(yat::ThreadRecord<Reentrant>::get().order, 1);
     });
 }
 

@@ -1,0 +1,19 @@
+// Conformance capture of a thread's core record: what the automation engine's
+// assertions read instead of real side effects.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+
+namespace yat::core {
+
+struct ConformanceState {
+    Guarded<std::optional<std::string>> capture_text;
+    // None: not capturing. While present, opened URLs are recorded, not launched.
+    Guarded<std::optional<std::vector<std::string>>> captured_urls;
+};
+
+}  // namespace yat::core

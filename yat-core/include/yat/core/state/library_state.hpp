@@ -1,0 +1,31 @@
+// The core library's own small state: node pairs, built-in command ids, theme
+// and motion bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/keys.hpp"
+#include "yat/core/state/signal_cell.hpp"
+#include "yat/reactive/signal.hpp"
+#include "yat/reactive/trigger.hpp"
+
+namespace yat::core {
+
+struct LibraryState {
+    Guarded<std::vector<std::pair<NodeId, NodeId>>> node_pairs;
+    std::array<std::uint64_t, 4> builtin_actions{};         // 0 = not yet registered
+    std::array<std::uint64_t, 2> builtin_toggle_actions{};  // 0 = not yet registered
+    SignalCell<reactive::Signal<bool>> dark_appearance;       // first read from the tree
+    SignalCell<reactive::Signal<bool>> reduce_motion_signal;  // filled by the motion module
+    SignalCell<reactive::Trigger> environment_trigger;        // fired by the backend
+    std::optional<std::uint8_t> automation_override;
+    std::uint8_t locale_direction = 2;  // 2 = not decided
+    bool reduce_motion = false;         // last value the tree reported
+};
+
+}  // namespace yat::core

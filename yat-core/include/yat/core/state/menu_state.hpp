@@ -1,0 +1,28 @@
+// Menu actions and the menu bar of a thread's core record.
+//
+// Menu commands and toolbar items share one action-id counter; ids start at 1 and
+// are never 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+#include "yat/core/menu_entry.hpp"
+
+namespace yat::core {
+
+using MenuActionHandler = std::shared_ptr<const std::function<void()>>;
+
+struct MenuState {
+    Guarded<std::vector<MenuEntry>> menu_bar;
+    Guarded<std::vector<std::uint64_t>> menu_bar_actions;
+    Guarded<std::unordered_map<std::uint64_t, MenuActionHandler>> menu_actions;
+    std::uint64_t next_menu_action_id = 1;
+    bool menu_bar_shown = false;  // an empty bar is passed on only when set
+};
+
+}  // namespace yat::core

@@ -1,0 +1,54 @@
+#include "yat/core/deferred.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "yat/base/log.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/reactive/runtime.hpp"
+
+namespace yat::core {
+
+void run_contained(DeferredCallback callback) {
+    auto failure = contain([&] {
+        auto run = std::move(callback);
+        run();
+    });
+    if (!failure) return;
+    YAT_LOG(warn, "yat_core",
+            "a posted main-thread task panicked and was contained — the app continues, but reactive/UI state "
+            "may be inconsistent until the next interaction. Cause: {}",
+            *failure);
+    reactive::reset_runtime();
+}
+
+void defer_callback(DeferredCallback callback) {
+    core_runtime().access.deferred.write()->push_back(std::move(callback));
+}
+
+void run_or_defer(DeferredCallback callback) {
+    auto* record = core_runtime_get();
+    if (!record) return;  // the thread is being torn down: dropped unrun
+    if (record->access.tree.is_borrowed()) {
+        record->access.deferred.write()->push_back(std::move(callback));
+        return;
+    }
+    run_contained(std::move(callback));
+}
+
+void run_deferred() {
+    for (;;) {
+        std::vector<DeferredCallback> pass;
+        {
+            auto deferred = core_runtime().access.deferred.write();
+            pass.swap(*deferred);
+        }
+        if (pass.empty()) return;
+        for (auto& callback : pass) run_contained(std::move(callback));
+    }
+}
+
+void request_flush() { core_runtime().access.flush_pending = true; }
+
+}  // namespace yat::core

@@ -1,0 +1,55 @@
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/deferred.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/with_tree.hpp"
+
+namespace yat::core {
+
+TreeBorrow::Slot::WriteGuard TreeBorrow::take() {
+    auto guard = core_runtime().access.tree.write();  // a conflicting borrow fails here
+    if (!*guard) panic(no_tree_message);              // the guard frees the slot as this unwinds
+    return guard;
+}
+
+std::optional<TreeBorrow> TreeBorrow::try_take() {
+    auto* record = core_runtime_get();
+    if (!record) return std::nullopt;
+    auto& slot = record->access.tree;
+    if (slot.is_borrowed() || !*slot.read()) return std::nullopt;
+    return TreeBorrow(slot.write());
+}
+
+void flush_tree_work() {
+    auto& access = core_runtime().access;
+    if (std::exchange(access.flush_pending, false)) dispatch_events();
+    run_deferred();
+}
+
+void install_tree(std::unique_ptr<TreeHost> host) {
+    std::unique_ptr<TreeHost> previous;
+    {
+        auto slot = core_runtime().access.tree.write();
+        previous = std::exchange(*slot, std::move(host));
+    }
+    // Released after the slot is free again: its destructor may reach the runtime.
+    previous.reset();
+}
+
+void uninstall_tree() {
+    std::unique_ptr<TreeHost> previous;
+    {
+        auto slot = core_runtime().access.tree.write();
+        previous = std::move(*slot);
+    }
+    previous.reset();
+}
+
+bool tree_installed() noexcept {
+    auto* record = CoreRuntimeRecord::try_get();
+    if (!record) return false;  // never created (so no tree), or gone
+    auto& slot = record->access.tree;
+    // A borrow in progress implies a host.
+    return slot.borrow_count() < 0 || (slot.borrow_count() == 0 && *slot.read() != nullptr);
+}
+
+}  // namespace yat::core

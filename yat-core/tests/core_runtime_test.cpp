@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "yat/core/core_ops.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/deferred.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/event_handler.hpp"
+#include "yat/core/signal_cells.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/log_capture.hpp"
+
+namespace yat::core {
+namespace {
+
+using testing::CoreTest;
+using testing::RecordingTreeHost;
+
+std::string panic_text(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Panic& failure) {
+        return failure.message();
+    }
+    return "(no failure)";
+}
+
+TEST(CoreRuntimeRecord, StartsWithItsInitialValuesAndStaysTheSameRecord) {
+    yat::testing::on_fresh_thread([] {
+        CoreRuntime& record = core_runtime();
+        EXPECT_EQ(&record, &core_runtime());
+        auto& access = record.access;
+        EXPECT_FALSE(tree_installed());
+        EXPECT_TRUE(access.events.read()->empty());
+        EXPECT_TRUE(access.deferred.read()->empty());
+        EXPECT_FALSE(*access.event_observer.read());
+        EXPECT_EQ(dispatch_generation(), 0u);
+        EXPECT_EQ(focused_node(), std::nullopt);
+        EXPECT_FALSE(access.flush_pending);
+        EXPECT_FALSE(access.dispatching);
+
+        struct Counter {
+            const char* name;
+            std::uint64_t value;
+            std::uint64_t initial;
+        };
+        const Counter counters[] = {
+            {"next_menu_action_id", record.menu.next_menu_action_id, 1},
+            {"next_task_id", record.tasks.next_task_id, 1},
+            {"next_dialog_id", record.tasks.next_dialog_id, 1},
+            {"next_nav_host_id", record.navigation.next_nav_host_id, 1},
+            {"next_status_item_id", record.status.next_status_item_id, 1},
+            {"next_toolbar_id", record.toolbar.next_toolbar_id, 1},
+            {"next_shield_id", record.shields.next_shield_id, 1},
+            {"next_image_id_a", record.images.next_image_id_a, 1},
+            {"next_image_id_b", record.images.next_image_id_b, 1},
+            {"frame request ids", record.frames.frame_requests.read()->next_request_id, 0},
+            {"image_support[0]", record.images.image_support[0], 2},
+            {"dialog_mode", record.tasks.dialog_mode, 2},
+            {"status_mode", record.status.status_mode, 0},
+            {"status_shown", record.status.status_shown, 2},
+            {"locale_direction", record.library.locale_direction, 2},
+            {"main_window version", record.windows.main_window.version, 0},
+            {"preferences_action", record.windows.preferences_action, 0},
+            {"builtin_actions[3]", record.library.builtin_actions[3], 0},
+        };
+        for (const auto& counter : counters) EXPECT_EQ(counter.value, counter.initial) << counter.name;
+        EXPECT_TRUE(record.navigation.route_query.read()->get()->empty());
+        EXPECT_FALSE(record.navigation.system_back_enabled);
+        EXPECT_FALSE(record.menu.menu_bar_shown);
+        EXPECT_FALSE(record.conformance.captured_urls.read()->has_value());
+        EXPECT_FALSE(record.gestures.gesture_signal.filled());
+        EXPECT_FALSE(record.library.dark_appearance.filled());
+    });
+}
+
+// A host whose destruction is observable.
+struct CountedHost : RecordingTreeHost {
+    static inline int destroyed = 0;
+    ~CountedHost() override { ++destroyed; }
+};
+
+TEST(CoreRuntimeRecord, TeardownLeavesTheTreeAndRefusesLateWork) {
+    CountedHost* leaked = nullptr;
+    yat::testing::on_fresh_thread([&] {
+        auto host = std::make_unique<CountedHost>();
+        leaked = host.get();
+        install_tree(std::move(host));
+        CoreRuntimeRecord::destroy();
+
+        EXPECT_FALSE(tree_installed());
+        bool ran = false;
+        run_or_defer([&] { ran = true; });
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(panic_text([] { (void)core_runtime(); }),
+                  "cannot access a Thread Local Storage value during or after destruction");
+    });
+    EXPECT_EQ(CountedHost::destroyed, 0);  // the installed tree outlives the record
+    delete leaked;
+}
+
+TEST(CoreRuntimeRecord, ReplacingTheTreeReleasesThePreviousOne) {
+    yat::testing::on_fresh_thread([] {
+        const int before = CountedHost::destroyed;
+        install_tree(std::make_unique<CountedHost>());
+        install_tree(std::make_unique<RecordingTreeHost>());
+        EXPECT_EQ(CountedHost::destroyed, before + 1);
+        uninstall_tree();
+        EXPECT_FALSE(tree_installed());
+    });
+}
+
+class WithTree : public CoreTest {};
+
+YAT_CORE_TEST(WithTree, FailsWithoutATree) {
+    uninstall_tree();
+    EXPECT_EQ(panic_text([] { with_tree([](TreeHost& tree) { tree.quit(); }); }),
+              "yat: no tree installed on this thread");
+    EXPECT_EQ(std::string(no_tree_message).size(), 37u);
+    EXPECT_FALSE(core_runtime().access.tree.is_borrowed());
+    EXPECT_FALSE(try_with_tree([](TreeHost& tree) { tree.quit(); }));
+}
+
+YAT_CORE_TEST(WithTree, NestedAccessFailsAndFreesTheSlot) {
+    self.host->before(TreeOp::quit, [] { with_tree([](TreeHost& tree) { tree.request_layout(); }); });
+    EXPECT_THROW(with_tree([](TreeHost& tree) { tree.quit(); }), Panic);
+    EXPECT_FALSE(core_runtime().access.tree.is_borrowed());
+    EXPECT_TRUE(tree_installed());
+    with_tree([](TreeHost& tree) { tree.request_layout(); });
+    EXPECT_EQ(self.host->count(TreeOp::request_layout), 1u);  // the nested one never ran
+}
+
+YAT_CORE_TEST(WithTree, AnEventPostedInAnOperationIsDispatchedBeforeTheAccessReturns) {
+    const NodeId node{1, 5};
+    std::vector<std::string> order;
+    attach_event_handler(node, [&](NodeId, NativeEvent) { order.push_back("handler"); });
+    self.host->before(TreeOp::request_layout, [&] {
+        post_event(node, ev::Pressed{});
+        order.push_back("operation done");
+        EXPECT_TRUE(tree_installed());  // true while borrowed
+        EXPECT_TRUE(core_runtime().access.flush_pending);
+    });
+    with_tree([](TreeHost& tree) { tree.request_layout(); });
+    EXPECT_EQ(order, (std::vector<std::string>{"operation done", "handler"}));
+    EXPECT_FALSE(core_runtime().access.flush_pending);
+}
+
+YAT_CORE_TEST(WithTree, DeferredWorkRunsAtTheEndOfTheAccessInPasses) {
+    std::vector<int> order;
+    self.host->before(TreeOp::request_layout, [&] {
+        run_or_defer([&] {
+            order.push_back(1);
+            run_or_defer([&] { order.push_back(3); });  // tree free again: runs at once
+            defer_callback([&] { order.push_back(4); });  // a later pass
+        });
+        order.push_back(0);
+    });
+    with_tree([](TreeHost& tree) { tree.request_layout(); });
+    order.push_back(5);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 4, 5}));
+}
+
+YAT_CORE_TEST(WithTree, TryFormsLeaveABorrowedTreeAlone) {
+    const NodeId node{1, 5};
+    self.host->answers.automation_snapshot = [](NodeId) {
+        AutomationSnapshot snapshot;
+        snapshot.text = "typed";
+        return std::optional(snapshot);
+    };
+    EXPECT_EQ(try_node_text(node), "typed");
+    std::optional<std::optional<std::string>> nested;
+    self.host->before(TreeOp::quit, [&] { nested = try_node_text(node); });
+    with_tree([](TreeHost& tree) { tree.quit(); });
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_EQ(*nested, std::nullopt);
+    EXPECT_EQ(self.host->count(TreeOp::automation_snapshot), 1u);
+}
+
+YAT_CORE_TEST(WithTree, AFailingDeferredCallbackIsContained) {
+    yat::testing::LogCapture log;
+    std::vector<int> ran;
+    self.host->before(TreeOp::quit, [&] {
+        run_or_defer([] { throw std::runtime_error("deferred broke"); });
+        run_or_defer([&] { ran.push_back(2); });
+    });
+    with_tree([](TreeHost& tree) { tree.quit(); });
+    EXPECT_EQ(ran, std::vector<int>{2});
+    EXPECT_EQ(log.count("a posted main-thread task panicked and was contained"), 1u);
+    EXPECT_EQ(log.count("Cause: deferred broke"), 1u);
+}
+
+YAT_CORE_TEST(WithTree, OpenUrlIsCapturedWhileConformanceCaptures) {
+    open_url("https://example.org/a");
+    core_runtime().conformance.captured_urls.write()->emplace();
+    open_url("https://example.org/b");
+    EXPECT_EQ(self.host->count(TreeOp::open_url), 1u);
+    EXPECT_EQ(**core_runtime().conformance.captured_urls.read(), std::vector<std::string>{"https://example.org/b"});
+}
+
+YAT_CORE_TEST(WithTree, DarkAppearanceIsReadFromTheTreeOnce) {
+    self.host->answers.prefers_dark = [] { return true; };
+    EXPECT_TRUE(dark_appearance_signal().get_untracked());
+    EXPECT_EQ(dark_appearance_signal(), dark_appearance_signal());
+    EXPECT_EQ(self.host->count(TreeOp::prefers_dark), 1u);
+}
+
+TEST(CoreRuntimeRecordSignals, DarkAppearanceNeedsATree) {
+    yat::testing::on_fresh_thread([] {
+        EXPECT_EQ(panic_text([] { (void)dark_appearance_signal(); }), "yat: no tree installed on this thread");
+        EXPECT_FALSE(core_runtime().library.dark_appearance.filled());
+    });
+}
+
+}  // namespace
+}  // namespace yat::core
