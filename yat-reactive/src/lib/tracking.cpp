@@ -152,6 +152,21 @@ void update_memo_if_needed(NodeKey key) {
     recompute_memo(key);
 }
 
+CellRef refreshed_memo_value(NodeKey key, bool tracked) {
+    {
+        // Up to date already: one hold for the whole read.
+        Take rt;
+        auto* node = rt->nodes.get(key);
+        if (!node) return nullptr;
+        if (node->state == NodeState::clean) {
+            if (tracked) track_read(*rt, key);
+            return node->value;
+        }
+    }
+    update_memo_if_needed(key);
+    return track_signal_value(key, tracked);
+}
+
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {
     Take rt;
     NodeKey key = insert_node(*rt, NodeKind::memo, rt->owner, created_at);

@@ -106,6 +106,17 @@ private:
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at);
 
+// The read prologue of a memo: brings it up to date, then reads as a signal does.
+CellRef refreshed_memo_value(NodeKey key, bool tracked);
+
+template <class T>
+T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
+    auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
+    if (!cell) fail_disposed_read(created_at, where);
+    ReadBorrow borrow(*cell);
+    return cell->value;
+}
+
 template <class T>
 auto default_equality() {
     if constexpr (std::equality_comparable<T>)
@@ -126,24 +137,23 @@ public:
     const SourceLocation& created_at() const noexcept { return created_at_; }
 
     T get(SourceLocation where = SourceLocation::current()) const {
-        detail::update_memo_if_needed(key_);
-        return detail::read_clone<T>(key_, created_at_, true, where);
+        return detail::read_memo_clone<T>(key_, created_at_, true, where);
     }
     template <class F>
     auto with(F&& fn, SourceLocation where = SourceLocation::current()) const {
-        detail::update_memo_if_needed(key_);
-        return detail::read_with<T>(key_, created_at_, true, where, std::forward<F>(fn));
+        auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
+        if (!cell) detail::fail_disposed_read(created_at_, where);
+        detail::ReadBorrow borrow(*cell);
+        return std::forward<F>(fn)(std::as_const(cell->value));
     }
     std::optional<T> try_get() const {
-        detail::update_memo_if_needed(key_);
-        auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
+        auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
         if (!cell) return std::nullopt;
         detail::ReadBorrow borrow(*cell);
         return cell->value;
     }
     T get_untracked(SourceLocation where = SourceLocation::current()) const {
-        detail::update_memo_if_needed(key_);
-        return detail::read_clone<T>(key_, created_at_, false, where);
+        return detail::read_memo_clone<T>(key_, created_at_, false, where);
     }
 
     friend constexpr bool operator==(const Memo& a, const Memo& b) noexcept { return a.key_ == b.key_; }

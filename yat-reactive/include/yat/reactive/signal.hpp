@@ -15,9 +15,9 @@
 //   file:line:column ..."); `try_get`/`try_with` yield nothing. Writes to a disposed
 //   signal do nothing but record their call site.
 // - Writing a signal while a `with`/`try_with` read of it is in flight fails.
-// - `update`'s closure, `set_if_changed`'s equality and the destruction of nothing
-//   else run while the runtime record is held: no reactive call may be made from
-//   them (it fails as re-entrant use). Replaced values are destroyed afterwards.
+// - `update`'s closure and `set_if_changed`'s equality run while the runtime
+//   record is held: no reactive call may be made from them (it fails as re-entrant
+//   use). Replaced values are destroyed after the record is released.
 // - `set` and `update` always notify; only `set_if_changed` compares.
 // - Thread-affine: a handle means something only on the thread that created it.
 #pragma once
