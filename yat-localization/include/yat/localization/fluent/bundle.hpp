@@ -1,0 +1,171 @@
+// A Fluent bundle: the messages and terms of one locale, ready to be formatted.
+//
+// A bundle has one language identifier, its functions (NUMBER, DATETIME, ...), an
+// optional number formatter hook that renders every number the bundle writes, and a
+// formatter cache where it keeps the locale-specific formatters it has built (plural
+// rules, number and date formatters), each built once on first use.
+//
+// Formatting never fails: a missing variable, message or term, a cycle or a runaway
+// expansion writes a visible stand-in such as "{$name}" and records an error that the
+// caller may inspect or drop. A bundle belongs to one thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "yat/base/panic.hpp"
+#include "yat/localization/fluent/language_identifier.hpp"
+#include "yat/localization/fluent/syntax.hpp"
+#include "yat/localization/fluent/value.hpp"
+
+namespace yat::localization::fluent {
+
+// Per-bundle store of formatter objects, keyed by their type and a key of the type's
+// choosing. An entry type `T` provides `using Key = ...;` (ordered) and
+// `static std::unique_ptr<T> build(const LanguageIdentifier&, const Key&)`; a build
+// that answers nothing stores nothing, so the next request tries again.
+//
+// Trap: `with` must not be entered again while its callable runs (building or using a
+// formatter never formats another message of the same bundle); re-entry panics.
+class FormatterCache {
+public:
+    explicit FormatterCache(LanguageIdentifier locale) : locale_(std::move(locale)) {}
+    FormatterCache(FormatterCache&&) noexcept = default;
+    FormatterCache& operator=(FormatterCache&&) noexcept = default;
+
+    const LanguageIdentifier& locale() const { return locale_; }
+
+    template <class T, class F>
+    auto with(const typename T::Key& key, F&& use) -> std::optional<std::invoke_result_t<F, T&>> {
+        if (busy_) panic("yat-localization: formatter cache entered again while in use");
+        busy_ = true;
+        struct Release {
+            bool& busy;
+            ~Release() { busy = false; }
+        } release{busy_};
+        auto& entries = slot<T>().entries;
+        auto found = entries.find(key);
+        if (found == entries.end()) {
+            std::unique_ptr<T> built = T::build(locale_, key);
+            if (!built) return std::nullopt;
+            found = entries.emplace(key, std::move(built)).first;
+        }
+        return std::forward<F>(use)(*found->second);
+    }
+
+    // How many entries of type `T` were built (tests, benchmarks).
+    template <class T>
+    std::size_t count() {
+        return slot<T>().entries.size();
+    }
+
+private:
+    struct SlotBase {
+        virtual ~SlotBase() = default;
+    };
+    template <class T>
+    struct Slot : SlotBase {
+        std::map<typename T::Key, std::unique_ptr<T>> entries;
+    };
+
+    template <class T>
+    Slot<T>& slot() {
+        for (auto& [type, s] : slots_)
+            if (type == typeid(T)) return static_cast<Slot<T>&>(*s);
+        slots_.emplace_back(typeid(T), std::make_unique<Slot<T>>());
+        return static_cast<Slot<T>&>(*slots_.back().second);
+    }
+
+    LanguageIdentifier locale_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SlotBase>>> slots_;
+    bool busy_ = false;
+};
+
+struct ResolverError {
+    enum class Kind : unsigned char {
+        unknown_variable,
+        unknown_message,
+        unknown_attribute,
+        no_value,
+        unknown_term,
+        unknown_function,
+        cyclic_reference,
+        too_many_placeables,
+    };
+    Kind kind;
+    std::string name;  // as written in the stand-in, without braces
+
+    bool operator==(const ResolverError&) const = default;
+};
+
+// Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
+using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
+
+// Placeables expanded per formatting call, counting nested messages and terms.
+inline constexpr int max_placeables = 100;
+
+class Bundle {
+public:
+    explicit Bundle(LanguageIdentifier locale);
+    Bundle(Bundle&&) noexcept;
+    Bundle& operator=(Bundle&&) noexcept;
+    ~Bundle();
+
+    const LanguageIdentifier& locale() const { return cache_->locale(); }
+
+    // With isolation on, a placeable in a pattern of more than one element is wrapped
+    // in U+2068 and U+2069, except string literals and message or term references.
+    void set_use_isolating(bool on) { use_isolating_ = on; }
+    bool use_isolating() const { return use_isolating_; }
+    void set_number_formatter(NumberFormatterHook hook) { number_formatter_ = std::move(hook); }
+    // False when a function of that name exists already (it is kept).
+    bool add_function(std::string name, Function function);
+
+    // Adds the messages and terms of the resource. An id the bundle already has keeps
+    // its first definition; the answer counts the definitions skipped that way.
+    std::size_t add_resource(std::shared_ptr<const Resource> resource);
+
+    const Entry* message(std::string_view id) const;
+    const Entry* term(std::string_view id) const;
+    const Function* function(std::string_view name) const;
+
+    // Formats a message value or attribute of this bundle. `errors` collects what went
+    // wrong; the text written for it stands in the result.
+    std::string format_pattern(const Pattern& pattern, const Args* args,
+                               std::vector<ResolverError>* errors = nullptr) const;
+
+    // The CLDR plural category ("zero", "one", "two", "few", "many", "other") of a
+    // number in this bundle's locale, on the digits its options show.
+    std::string plural_category(const Number& number) const;
+
+    // Writes a value as a placeable of this bundle would.
+    void write_value(std::string& out, const Value& value) const;
+
+    FormatterCache& formatter_cache() const { return *cache_; }
+
+private:
+    struct TransparentHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using EntryMap = std::unordered_map<std::string, const Entry*, TransparentHash, std::equal_to<>>;
+
+    std::unique_ptr<FormatterCache> cache_;
+    bool use_isolating_ = true;
+    NumberFormatterHook number_formatter_;
+    std::unordered_map<std::string, Function, TransparentHash, std::equal_to<>> functions_;
+    std::vector<std::shared_ptr<const Resource>> resources_;
+    EntryMap messages_;
+    EntryMap terms_;
+};
+
+}  // namespace yat::localization::fluent

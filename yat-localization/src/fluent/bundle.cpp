@@ -1,0 +1,103 @@
+#include "yat/localization/fluent/bundle.hpp"
+
+#include <cmath>
+#include <unicode/locid.h>
+
+#include "decimal/icu_number.hpp"
+
+namespace yat::localization::fluent {
+
+void Args::set(std::string_view name, Value value) {
+    for (auto& [n, v] : entries_) {
+        if (n == name) {
+            v = std::move(value);
+            return;
+        }
+    }
+    entries_.emplace_back(std::string(name), std::move(value));
+}
+
+const Value* Args::get(std::string_view name) const {
+    for (const auto& [n, v] : entries_)
+        if (n == name) return &v;
+    return nullptr;
+}
+
+namespace {
+
+// The bundle's plural rules, one entry per rule type.
+struct PluralRulesEntry {
+    using Key = PluralType;
+    std::unique_ptr<decimal::PluralSelector> selector;
+
+    static std::unique_ptr<PluralRulesEntry> build(const LanguageIdentifier& locale, const Key& type) {
+        const auto icu_locale = decimal::icu_locale_for_tag(locale.to_string());
+        if (!icu_locale) return nullptr;
+        auto selector = decimal::PluralSelector::create(*icu_locale, type == PluralType::ordinal);
+        if (!selector) return nullptr;
+        return std::make_unique<PluralRulesEntry>(PluralRulesEntry{std::move(selector)});
+    }
+};
+
+}  // namespace
+
+Bundle::Bundle(LanguageIdentifier locale) : cache_(std::make_unique<FormatterCache>(std::move(locale))) {}
+Bundle::Bundle(Bundle&&) noexcept = default;
+Bundle& Bundle::operator=(Bundle&&) noexcept = default;
+Bundle::~Bundle() = default;
+
+bool Bundle::add_function(std::string name, Function function) {
+    return functions_.try_emplace(std::move(name), std::move(function)).second;
+}
+
+std::size_t Bundle::add_resource(std::shared_ptr<const Resource> resource) {
+    std::size_t duplicates = 0;
+    for (const Entry& entry : resource->entries) {
+        EntryMap& map = entry.is_term ? terms_ : messages_;
+        if (!map.try_emplace(entry.id, &entry).second) ++duplicates;
+    }
+    resources_.push_back(std::move(resource));
+    return duplicates;
+}
+
+const Entry* Bundle::message(std::string_view id) const {
+    const auto found = messages_.find(id);
+    return found == messages_.end() ? nullptr : found->second;
+}
+
+const Entry* Bundle::term(std::string_view id) const {
+    const auto found = terms_.find(id);
+    return found == terms_.end() ? nullptr : found->second;
+}
+
+const Function* Bundle::function(std::string_view name) const {
+    const auto found = functions_.find(name);
+    return found == functions_.end() ? nullptr : &found->second;
+}
+
+std::string Bundle::plural_category(const Number& number) const {
+    if (!std::isfinite(number.value)) return "other";
+    const decimal::PreparedNumber prepared = decimal::prepare_number(number.value, number.options);
+    return cache_
+        ->with<PluralRulesEntry>(number.options.type,
+                                 [&](PluralRulesEntry& entry) { return entry.selector->select(prepared); })
+        .value_or("other");
+}
+
+void Bundle::write_value(std::string& out, const Value& value) const {
+    if (number_formatter_) {
+        if (std::optional<std::string> text = number_formatter_(value, *cache_)) {
+            out += *text;
+            return;
+        }
+    }
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out += *text;
+    } else if (const auto* n = std::get_if<Number>(&value)) {
+        out += default_number_text(*n);
+    } else if (const auto* custom = std::get_if<Custom>(&value)) {
+        out += custom->get().text(*cache_);
+    }
+}
+
+}  // namespace yat::localization::fluent

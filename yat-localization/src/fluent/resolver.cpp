@@ -1,0 +1,256 @@
+// Formatting a pattern: placeables, references, functions and selection.
+//
+// One `Scope` per call carries the arguments, the patterns on the current reference
+// path (a pattern met again is a cycle), the count of placeables expanded so far and
+// the errors. Once the placeable limit is hit the scope is spent: every pattern
+// returns at once, so an exponential chain of references stays cheap.
+#include <algorithm>
+
+#include "yat/localization/fluent/bundle.hpp"
+
+namespace yat::localization::fluent {
+
+namespace {
+
+constexpr std::string_view first_strong_isolate = "\u2068";
+constexpr std::string_view pop_directional_isolate = "\u2069";
+
+using Kind = Expression::Kind;
+
+struct Scope {
+    const Bundle& bundle;
+    const Args* args;
+    std::vector<ResolverError>* errors;
+    // Inside a term only the term's own named arguments are visible, and a missing
+    // one is not an error (terms are often called without them).
+    const Args* term_args = nullptr;
+    bool in_term = false;
+    std::vector<const Pattern*> travelled;
+    int placeables = 0;
+    bool spent = false;
+
+    void error(ResolverError::Kind kind, std::string name) {
+        if (errors) errors->push_back({kind, std::move(name)});
+    }
+};
+
+// The stand-in text of a reference that could not be resolved, without braces.
+std::string reference_text(const Expression& e) {
+    switch (e.kind) {
+    case Kind::message: return e.attribute.empty() ? e.text : e.text + '.' + e.attribute;
+    case Kind::term: return '-' + (e.attribute.empty() ? e.text : e.text + '.' + e.attribute);
+    case Kind::function: return e.text + "()";
+    case Kind::variable: return '$' + e.text;
+    default: return {};
+    }
+}
+
+void write_pattern(std::string& out, const Pattern& pattern, Scope& scope);
+void write_expression(std::string& out, const Expression& e, Scope& scope);
+Value resolve(const Expression& e, Scope& scope);
+
+void write_stand_in(std::string& out, const Expression& e) {
+    out += '{';
+    out += reference_text(e);
+    out += '}';
+}
+
+// Writes a referenced pattern unless it is already on the reference path.
+void track(std::string& out, const Pattern& pattern, const Expression& reference, Scope& scope) {
+    if (std::find(scope.travelled.begin(), scope.travelled.end(), &pattern) != scope.travelled.end()) {
+        scope.error(ResolverError::Kind::cyclic_reference, reference_text(reference));
+        write_stand_in(out, reference);
+        return;
+    }
+    scope.travelled.push_back(&pattern);
+    write_pattern(out, pattern, scope);
+    scope.travelled.pop_back();
+}
+
+void write_message_reference(std::string& out, const Expression& e, Scope& scope) {
+    const Entry* message = scope.bundle.message(e.text);
+    if (!message) {
+        scope.error(ResolverError::Kind::unknown_message, reference_text(e));
+        write_stand_in(out, e);
+        return;
+    }
+    const Pattern* pattern = e.attribute.empty() ? (message->value ? &*message->value : nullptr)
+                                                 : message->attribute(e.attribute);
+    if (!pattern) {
+        scope.error(e.attribute.empty() ? ResolverError::Kind::no_value : ResolverError::Kind::unknown_attribute,
+                    reference_text(e));
+        write_stand_in(out, e);
+        return;
+    }
+    // A message sees the arguments of the call, also when a term refers to it.
+    const Args* saved_args = scope.term_args;
+    const bool saved_in_term = scope.in_term;
+    scope.term_args = nullptr;
+    scope.in_term = false;
+    track(out, *pattern, e, scope);
+    scope.term_args = saved_args;
+    scope.in_term = saved_in_term;
+}
+
+Args resolve_named(const CallArguments* arguments, Scope& scope) {
+    Args named;
+    if (arguments)
+        for (const NamedArgument& a : arguments->named) named.set(a.name, resolve(*a.value, scope));
+    return named;
+}
+
+void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
+    const Args local = resolve_named(e.arguments.get(), scope);
+    const Entry* term = scope.bundle.term(e.text);
+    const Pattern* pattern = !term                 ? nullptr
+                             : e.attribute.empty() ? &*term->value
+                                                   : term->attribute(e.attribute);
+    if (!pattern) {
+        scope.error(ResolverError::Kind::unknown_term, reference_text(e));
+        write_stand_in(out, e);
+        return;
+    }
+    const Args* saved_args = scope.term_args;
+    const bool saved_in_term = scope.in_term;
+    scope.term_args = &local;
+    scope.in_term = true;
+    track(out, *pattern, e, scope);
+    scope.term_args = saved_args;
+    scope.in_term = saved_in_term;
+}
+
+const Value* find_variable(const Expression& e, Scope& scope) {
+    const Args* args = scope.in_term ? scope.term_args : scope.args;
+    const Value* value = args ? args->get(e.text) : nullptr;
+    if (!value && !scope.in_term) scope.error(ResolverError::Kind::unknown_variable, reference_text(e));
+    return value;
+}
+
+// Calls a function; nothing when the bundle has none of that name.
+std::optional<Value> call_function(const Expression& e, Scope& scope) {
+    std::vector<Value> positional;
+    positional.reserve(e.arguments->positional.size());
+    for (const Expression& a : e.arguments->positional) positional.push_back(resolve(a, scope));
+    const Args named = resolve_named(e.arguments.get(), scope);
+    const Function* function = scope.bundle.function(e.text);
+    if (!function) {
+        scope.error(ResolverError::Kind::unknown_function, reference_text(e));
+        return std::nullopt;
+    }
+    return (*function)(positional, named);
+}
+
+Number number_literal(const Expression& e) {
+    Number n{e.number, {}};
+    // A literal shows the fraction digits it was written with: 1.50 stays 1.50.
+    if (const std::size_t dot = e.text.find('.'); dot != std::string::npos)
+        n.options.minimum_fraction_digits = e.text.size() - dot - 1;
+    return n;
+}
+
+const Variant& select_variant(const Expression& select, Scope& scope) {
+    const Value selector = resolve(*select.inner, scope);
+    const auto& variants = select.variants;
+    if (const auto* text = std::get_if<std::string>(&selector)) {
+        for (const Variant& v : variants)
+            if (!v.key.is_number && v.key.name == *text) return v;
+    } else if (const auto* n = std::get_if<Number>(&selector)) {
+        // An exact numeric key wins over the plural category.
+        for (const Variant& v : variants)
+            if (v.key.is_number && v.key.number == n->value) return v;
+        if (std::any_of(variants.begin(), variants.end(), [](const Variant& v) { return !v.key.is_number; })) {
+            const std::string category = scope.bundle.plural_category(*n);
+            for (const Variant& v : variants)
+                if (!v.key.is_number && v.key.name == category) return v;
+        }
+    }
+    return *std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
+}
+
+Value resolve(const Expression& e, Scope& scope) {
+    switch (e.kind) {
+    case Kind::string_literal: return e.text;
+    case Kind::number_literal: return number_literal(e);
+    case Kind::variable: {
+        const Value* value = find_variable(e, scope);
+        return value ? *value : Value(Error{});
+    }
+    case Kind::function: {
+        std::optional<Value> result = call_function(e, scope);
+        return result ? std::move(*result) : Value(Error{});
+    }
+    case Kind::placeable:
+        if (e.inner->kind != Kind::select) return resolve(*e.inner, scope);
+        [[fallthrough]];
+    default: {
+        std::string text;
+        write_expression(text, e, scope);
+        return text;
+    }
+    }
+}
+
+void write_expression(std::string& out, const Expression& e, Scope& scope) {
+    switch (e.kind) {
+    case Kind::string_literal: out += e.text; return;
+    case Kind::number_literal: scope.bundle.write_value(out, number_literal(e)); return;
+    case Kind::variable:
+        if (const Value* value = find_variable(e, scope)) {
+            scope.bundle.write_value(out, *value);
+        } else {
+            write_stand_in(out, e);
+        }
+        return;
+    case Kind::message: write_message_reference(out, e, scope); return;
+    case Kind::term: write_term_reference(out, e, scope); return;
+    case Kind::function: {
+        std::optional<Value> result = call_function(e, scope);
+        if (!result) {
+            write_stand_in(out, e);
+        } else if (std::holds_alternative<Error>(*result)) {
+            out += reference_text(e);  // NAME(), the function's own refusal
+        } else {
+            scope.bundle.write_value(out, *result);
+        }
+        return;
+    }
+    case Kind::placeable: write_expression(out, *e.inner, scope); return;
+    case Kind::select: write_pattern(out, select_variant(e, scope).value, scope); return;
+    }
+}
+
+void write_pattern(std::string& out, const Pattern& pattern, Scope& scope) {
+    const bool many = pattern.elements.size() > 1;
+    for (const PatternElement& element : pattern.elements) {
+        if (scope.spent) return;
+        if (!element.expression) {
+            out += element.text;
+            continue;
+        }
+        if (++scope.placeables > max_placeables) {
+            scope.spent = true;
+            scope.error(ResolverError::Kind::too_many_placeables, {});
+            return;
+        }
+        const Kind kind = element.expression->kind;
+        const bool isolate = scope.bundle.use_isolating() && many && kind != Kind::string_literal &&
+                             kind != Kind::message && kind != Kind::term;
+        if (isolate) out += first_strong_isolate;
+        write_expression(out, *element.expression, scope);
+        if (isolate) out += pop_directional_isolate;
+    }
+}
+
+}  // namespace
+
+std::string Bundle::format_pattern(const Pattern& pattern, const Args* args,
+                                   std::vector<ResolverError>* errors) const {
+    if (pattern.elements.size() == 1 && !pattern.elements[0].expression) return pattern.elements[0].text;
+    Scope scope{*this, args, errors, nullptr, false, {}, 0, false};
+    scope.travelled.push_back(&pattern);
+    std::string out;
+    write_pattern(out, pattern, scope);
+    return out;
+}
+
+}  // namespace yat::localization::fluent

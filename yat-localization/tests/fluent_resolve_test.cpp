@@ -1,0 +1,159 @@
+// Resolution: isolation, references and their stand-ins, cycles and the placeable
+// limit, terms with arguments, and selection by value, plural category and text.
+#include <gtest/gtest.h>
+
+#include "yat/localization/fluent/bundle.hpp"
+
+namespace yat::localization::fluent {
+namespace {
+
+constexpr std::string_view fsi = "\u2068";
+constexpr std::string_view pdi = "\u2069";
+
+std::string isolated(std::string_view s) { return std::string(fsi) + std::string(s) + std::string(pdi); }
+
+// A number with options, as NUMBER would make it: ORD(n) is ordinal, ONEDIGIT(n)
+// shows one fraction digit.
+Value ordinal(std::span<const Value> positional, const Args&) {
+    Number n = std::get<Number>(positional[0]);
+    n.options.type = PluralType::ordinal;
+    return n;
+}
+Value one_digit(std::span<const Value> positional, const Args&) {
+    Number n = std::get<Number>(positional[0]);
+    n.options.minimum_fraction_digits = 1;
+    return n;
+}
+Value refuse(std::span<const Value>, const Args&) { return Error{}; }
+
+struct Fixture {
+    explicit Fixture(std::string_view ftl, std::string_view locale = "en") : bundle(*LanguageIdentifier::parse(locale)) {
+        bundle.add_function("ORD", ordinal);
+        bundle.add_function("ONEDIGIT", one_digit);
+        bundle.add_function("REFUSE", refuse);
+        bundle.add_resource(std::make_shared<Resource>(parse_resource(ftl)));
+    }
+    std::string format(std::string_view id, const Args& args = {}) {
+        errors.clear();
+        const Entry* m = bundle.message(id);
+        return m && m->value ? bundle.format_pattern(*m->value, &args, &errors) : "<missing>";
+    }
+    Bundle bundle;
+    std::vector<ResolverError> errors;
+};
+
+Args args(std::initializer_list<std::pair<const char*, Value>> list) {
+    Args a;
+    for (const auto& [name, value] : list) a.set(name, value);
+    return a;
+}
+
+TEST(FluentResolve, IsolationWrapsPlaceablesOfMixedPatternsOnly) {
+    Fixture f("lone = { $x }\nmixed = { $count } items\nref = a {lone}\nlit = a {\"b\"}\nterm = a {-t}\n-t = T");
+    const Args a = args({{"x", std::string("X")}, {"count", number(3)}});
+    EXPECT_EQ(f.format("lone", a), "X");
+    EXPECT_EQ(f.format("mixed", a), isolated("3") + " items");
+    EXPECT_EQ(f.format("ref", a), "a X");
+    EXPECT_EQ(f.format("lit", a), "a b");
+    EXPECT_EQ(f.format("term", a), "a T");
+}
+
+TEST(FluentResolve, MissingReferencesWriteStandIns) {
+    Fixture f("var = a {$x}\nmsg = a {nope}\nattr = a {other.nope}\nnovalue = a {attrs}\n"
+              "term = a {-nope}\nfn = a {NOPE()}\nrefused = a {REFUSE()}\nother = o\nattrs =\n    .a = A");
+    using K = ResolverError::Kind;
+    struct Case {
+        const char* id;
+        std::string expected;
+        std::vector<ResolverError> errors;
+    };
+    const Case cases[] = {
+        {"var", "a " + isolated("{$x}"), {{K::unknown_variable, "$x"}}},
+        {"msg", "a {nope}", {{K::unknown_message, "nope"}}},
+        {"attr", "a {other.nope}", {{K::unknown_attribute, "other.nope"}}},
+        {"novalue", "a {attrs}", {{K::no_value, "attrs"}}},
+        {"term", "a {-nope}", {{K::unknown_term, "-nope"}}},
+        {"fn", "a " + isolated("{NOPE()}"), {{K::unknown_function, "NOPE()"}}},
+        {"refused", "a " + isolated("REFUSE()"), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.format(c.id), c.expected) << c.id;
+        EXPECT_EQ(f.errors, c.errors) << c.id;
+    }
+}
+
+TEST(FluentResolve, CyclesAndRunawayExpansionTerminate) {
+    Fixture f("self = {self}\na = x {b}\nb = {a}\n"
+              "m0 = {m1}{m1}\nm1 = {m2}{m2}\nm2 = {m3}{m3}\nm3 = {m4}{m4}\nm4 = {m5}{m5}\nm5 = {m6}{m6}\n"
+              "m6 = {m7}{m7}\nm7 = {m8}{m8}\nm8 = {m9}{m9}\nm9 = z");
+    EXPECT_EQ(f.format("self"), "{self}");
+    EXPECT_EQ(f.errors, (std::vector<ResolverError>{{ResolverError::Kind::cyclic_reference, "self"}}));
+    EXPECT_EQ(f.format("a"), "x {a}");
+    const std::string runaway = f.format("m0");
+    EXPECT_LT(runaway.size(), 100u);
+    ASSERT_FALSE(f.errors.empty());
+    EXPECT_EQ(f.errors.back().kind, ResolverError::Kind::too_many_placeables);
+}
+
+TEST(FluentResolve, TermsSeeOnlyTheirOwnArguments) {
+    Fixture f("-t = { $case ->\n    [acc] A\n   *[nom] N\n}\n-v = [{ $x }]\n"
+              "m = {-t(case: \"acc\")} {-t} {-t(case: \"nom\", other: 1)}\nleak = {-v}");
+    EXPECT_EQ(f.format("m", args({{"case", std::string("acc")}})), "A N N");
+    // A term does not see the message's arguments, and misses them silently.
+    EXPECT_EQ(f.format("leak", args({{"x", std::string("X")}})), "[" + isolated("{$x}") + "]");
+    EXPECT_TRUE(f.errors.empty());
+}
+
+TEST(FluentResolve, Selection) {
+    Fixture en("count = { $n ->\n    [0] none\n    [one] one\n   *[other] other\n}\n"
+               "exact = { $n ->\n    [one] category\n    [1] exact\n   *[other] other\n}\n"
+               "ord = { ORD($n) ->\n    [one] st\n    [two] nd\n    [few] rd\n   *[other] th\n}\n"
+               "digits = { ONEDIGIT($n) ->\n    [one] one\n   *[other] other\n}\n"
+               "text = { $s ->\n    [a] A\n    [1] numeric\n   *[b] B\n}\n"
+               "missing = { $nope ->\n    [one] one\n   *[other] default\n}\n"
+               "literal = { 1 ->\n    [one] one\n   *[other] other\n}\n");
+    struct Case {
+        const char* id;
+        Value value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"count", number(0), "none"},       {"count", number(1), "one"},         {"count", number(2), "other"},
+        {"count", number(1.5), "other"},    {"count", std::string("x"), "other"}, {"exact", number(1), "exact"},
+        {"ord", number(1), "st"},           {"ord", number(22), "nd"},           {"ord", number(103), "rd"},
+        {"ord", number(11), "th"},          {"digits", number(1), "other"},      {"text", std::string("a"), "A"},
+        {"text", std::string("1"), "B"},    {"text", number(1), "numeric"},            {"missing", number(1), "default"},
+        {"literal", number(0), "one"},
+    };
+    for (const Case& c : cases) {
+        Args a;
+        a.set("n", c.value);
+        a.set("s", c.value);
+        EXPECT_EQ(en.format(c.id, a), c.expected) << c.id;
+    }
+}
+
+TEST(FluentResolve, PluralCategoriesFollowTheBundleLocale) {
+    const char* ftl = "m = { $n ->\n    [zero] zero\n    [one] one\n    [two] two\n    [few] few\n    [many] many\n   *[other] other\n}";
+    struct Case {
+        const char* locale;
+        double n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en", 1, "one"},  {"en", 0, "other"}, {"fr", 0, "one"},  {"fr", 1.5, "one"}, {"fr", 1000000, "many"},
+        {"ar", 0, "zero"}, {"ar", 2, "two"},  {"ar", 3, "few"},  {"ar", 11, "many"}, {"ja", 1, "other"},
+        {"not a tag", 1, "other"},  // an identifier ICU cannot read selects nothing but the default
+    };
+    for (const Case& c : cases) {
+        const auto id = LanguageIdentifier::parse(c.locale);
+        Bundle bundle(id ? *id : LanguageIdentifier{"xx", {}, {}, {}});
+        bundle.add_resource(std::make_shared<Resource>(parse_resource(ftl)));
+        Args a;
+        a.set("n", number(c.n));
+        EXPECT_EQ(bundle.format_pattern(*bundle.message("m")->value, &a), c.expected) << c.locale << " " << c.n;
+    }
+}
+
+}  // namespace
+}  // namespace yat::localization::fluent
