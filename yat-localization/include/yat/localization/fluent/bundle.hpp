@@ -62,19 +62,22 @@ public:
         return std::forward<F>(use)(*found->second);
     }
 
-    // How many entries of type `T` were built (tests, benchmarks).
-    template <class T>
-    std::size_t count() {
-        return slot<T>().entries.size();
+    // How many entries were built and kept, of every type.
+    std::size_t entry_count() const {
+        std::size_t n = 0;
+        for (const auto& s : slots_) n += s.second->size();
+        return n;
     }
 
 private:
     struct SlotBase {
         virtual ~SlotBase() = default;
+        virtual std::size_t size() const = 0;
     };
     template <class T>
     struct Slot : SlotBase {
         std::map<typename T::Key, std::unique_ptr<T>> entries;
+        std::size_t size() const override { return entries.size(); }
     };
 
     template <class T>
