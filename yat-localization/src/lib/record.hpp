@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "decimal/icu_number.hpp"
+#include "lib/localizer.hpp"
 #include "yat/base/guarded.hpp"
 #include "yat/base/thread_record.hpp"
 
 namespace yat::localization {
 
 struct LocalizationRecord {
+    // Absent until the first operation that needs it.
+    LocalizerCell localizer;
     // Tags added by `add_available_locales`, in order, without duplicates.
     Guarded<std::vector<std::string>> available_locales;
     // (locale tag, grouping) to its CLDR decimal formatter; null records a tag no
