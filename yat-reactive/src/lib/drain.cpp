@@ -14,16 +14,11 @@ namespace {
 constexpr std::uint32_t rerun_cap = 100;
 constexpr std::uint32_t pass_limit = 8;
 
-struct Queued {
-    std::uint8_t priority;
-    std::uint32_t depth;
-    std::uint64_t created;
-    NodeKey key;
-};
+using Queued = QueuedEffect;
 
 std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
-    std::vector<Queued> queue;
-    queue.reserve(rt.pending.size());
+    std::vector<Queued> queue = std::move(rt.spare_queue);
+    queue.clear();
     for (NodeKey key : rt.pending) {
         if (auto* node = rt.nodes.get(key))
             queue.push_back({node->priority, node->depth, node->created, key});
@@ -83,7 +78,7 @@ bool source_changed_since(NodeKey source, std::uint64_t since) {
 // its sources changed since its last run.
 void process_queued(NodeKey key) {
     bool checking = false;
-    std::vector<NodeKey> check_sources;
+    SourceSnapshot check_sources;
     std::uint64_t last_run = 0;
     {
         Take rt;
@@ -106,7 +101,7 @@ void process_queued(NodeKey key) {
         if (node->state == NodeState::clean) return;
         if (node->state == NodeState::check) {
             checking = true;
-            check_sources = node->sources;
+            check_sources.assign(node->sources);
             last_run = node->last_run;
         }
     }
@@ -183,6 +178,8 @@ void drain_effects() {
             RequeueUntaken requeue{queue};
             for (; requeue.current < queue.size(); ++requeue.current) process_queued(queue[requeue.current].key);
             requeue.armed = false;
+            Take rt;
+            if (rt->spare_queue.capacity() < queue.capacity()) rt->spare_queue = std::move(queue);
         }
 
         // Turn-end stage, with `draining` clear.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <source_location>
 #include <string_view>
@@ -94,6 +95,35 @@ struct RerunCounts {
     std::uint64_t pass = 0;
 };
 
+// A queued effect with its sort key, taken from `pending` by the drain.
+struct QueuedEffect {
+    std::uint8_t priority;
+    std::uint32_t depth;
+    std::uint64_t created;
+    NodeKey key;
+};
+
+// A node's sources, copied out so the record can be let go while they refresh;
+// most nodes read a handful, so the copy rarely leaves the stack.
+class SourceSnapshot {
+public:
+    void assign(const std::vector<NodeKey>& sources) {
+        size_ = sources.size();
+        if (size_ <= inline_size)
+            std::copy(sources.begin(), sources.end(), inline_);
+        else
+            heap_ = sources;
+    }
+    const NodeKey* begin() const noexcept { return size_ <= inline_size ? inline_ : heap_.data(); }
+    const NodeKey* end() const noexcept { return begin() + size_; }
+
+private:
+    static constexpr std::size_t inline_size = 4;
+    NodeKey inline_[inline_size];
+    std::vector<NodeKey> heap_;
+    std::size_t size_ = 0;
+};
+
 struct ReactiveRuntime {
     ReactiveRuntime();
     ~ReactiveRuntime();
@@ -122,6 +152,8 @@ struct ReactiveRuntime {
     // Scratch buffers of operations that never nest while the record is held.
     std::vector<std::pair<NodeKey, NodeState>> mark_work;
     RerunCounts rerun_counts;
+    // Lent to the drain for its sorted queue and handed back, keeping its capacity.
+    std::vector<QueuedEffect> spare_queue;
 };
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;

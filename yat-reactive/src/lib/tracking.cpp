@@ -59,28 +59,6 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
 
 namespace {
 
-// Sources of a node, copied out so the record can be let go while they refresh;
-// a chain's memos read one source each, so the copy rarely leaves the stack.
-class SourceSnapshot {
-public:
-    void assign(const std::vector<NodeKey>& sources) {
-        size_ = sources.size();
-        if (size_ <= inline_size) {
-            std::copy(sources.begin(), sources.end(), inline_);
-        } else {
-            heap_ = sources;
-        }
-    }
-    const NodeKey* begin() const noexcept { return size_ <= inline_size ? inline_ : heap_.data(); }
-    const NodeKey* end() const noexcept { return begin() + size_; }
-
-private:
-    static constexpr std::size_t inline_size = 4;
-    NodeKey inline_[inline_size];
-    std::vector<NodeKey> heap_;
-    std::size_t size_ = 0;
-};
-
 bool source_changed_since(NodeKey source, std::uint64_t since) {
     Take rt;
     auto* node = rt->nodes.get(source);
