@@ -6,6 +6,7 @@
 
 #include "lib/localizer.hpp"
 #include "localization_test.hpp"
+#include "yat/localization/decimal.hpp"
 #include "yat/localization/keys.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
@@ -143,6 +144,16 @@ YAT_LOOP_TEST(LookupTest, TranslateFollowsTheCurrentLocale) {
     EXPECT_EQ(translate("yat_cancel"), "Annuler");
     set_locale("fr-XA");
     EXPECT_EQ(translate("yat_cancel"), "\u00C1nn\u00FAl\u00E9r \u30FB\u30ED\u30F3\u30B0");
+}
+
+YAT_LOOP_TEST(LookupTest, FormatDecimalFollowsTheLocale) {
+    std::vector<std::string> seen;
+    reactive::create_effect([&] { seen.push_back(format_decimal(1234.5, 1)); });
+    set_locale("de");
+    loop.run_pending();
+    set_locale("");
+    loop.run_pending();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1,234.5", "1.234,5", "1234.5"}));
 }
 
 // The variables a pattern uses, through selectors and nested placeables.

@@ -156,6 +156,8 @@ TEST(FormatDecimal, RoundsTheShortestDecimalAndPads) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(format_decimal_in(c.locale, c.value, c.digits), c.expected) << c.locale << " " << c.value;
+    EXPECT_EQ(format_decimal_in("", 1, 65535).size(), 65537u);
+    EXPECT_THROW(format_decimal_in("", 1, 65536), Panic);
 }
 
 // DATETIME's value for an argument, or nothing when the argument came back unchanged.

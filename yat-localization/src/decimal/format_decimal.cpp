@@ -6,6 +6,7 @@
 #include "decimal/icu_number.hpp"
 #include "lib/record.hpp"
 #include "yat/localization/decimal.hpp"
+#include "yat/localization/localizer.hpp"
 
 namespace yat::localization {
 
@@ -25,6 +26,15 @@ std::string format_decimal_in(std::string_view locale, double value, std::size_t
     if (fraction_digits > 65535) panic("yat-localization: format_decimal asked for more than 65535 fraction digits");
     const decimal::PreparedNumber plain = decimal::prepare_fixed(value, fraction_digits);
     return plain.value.plain_text(fraction_digits);
+}
+
+}  // namespace yat::localization
+
+namespace yat::localization {
+
+std::string format_decimal(double value, std::size_t fraction_digits) {
+    const std::string locale = current_locale_signal().get();
+    return format_decimal_in(locale, value, fraction_digits);
 }
 
 }  // namespace yat::localization

@@ -1,5 +1,8 @@
 #include "decimal/icu_number.hpp"
 
+#include <map>
+#include <utility>
+
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
@@ -26,25 +29,46 @@ std::unique_ptr<icu::Locale> icu_locale_for_tag(std::string_view tag) {
 
 namespace {
 
-nf::LocalizedNumberFormatter with_digits(const nf::LocalizedNumberFormatter& base, const PreparedNumber& number) {
-    return base.precision(nf::Precision::fixedFraction(static_cast<int32_t>(number.fraction_digits)))
-        .integerWidth(nf::IntegerWidth::zeroFillTo(static_cast<int32_t>(number.integer_digits)));
-}
+// Formatters derived from one locale's base for each digit shape, kept because ICU
+// only compiles a formatter after it has been used a few times: a fresh one per call
+// would pay the slow path every time.
+class DigitShapes {
+public:
+    explicit DigitShapes(nf::LocalizedNumberFormatter base) : base_(std::move(base)) {}
+
+    const nf::LocalizedNumberFormatter& for_number(const PreparedNumber& number) {
+        const auto key = std::make_pair(number.fraction_digits, number.integer_digits);
+        auto found = shapes_.find(key);
+        if (found == shapes_.end()) {
+            found = shapes_
+                        .emplace(key, base_.precision(nf::Precision::fixedFraction(static_cast<int32_t>(key.first)))
+                                          .integerWidth(nf::IntegerWidth::zeroFillTo(static_cast<int32_t>(key.second))))
+                        .first;
+        }
+        return found->second;
+    }
+
+    const nf::LocalizedNumberFormatter& base() const { return base_; }
+
+private:
+    nf::LocalizedNumberFormatter base_;
+    std::map<std::pair<std::size_t, std::size_t>, nf::LocalizedNumberFormatter> shapes_;
+};
 
 }  // namespace
 
 struct DecimalFormatter::Impl {
-    nf::LocalizedNumberFormatter formatter;
+    mutable DigitShapes formatter;
 };
 
 DecimalFormatter::DecimalFormatter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DecimalFormatter::~DecimalFormatter() = default;
 
 std::unique_ptr<DecimalFormatter> DecimalFormatter::create(const icu::Locale& locale, bool grouping) {
-    auto impl = std::make_unique<Impl>(Impl{nf::NumberFormatter::withLocale(locale).grouping(
-        grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)});
+    auto impl = std::make_unique<Impl>(Impl{DigitShapes(nf::NumberFormatter::withLocale(locale).grouping(
+        grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF))});
     UErrorCode status = U_ZERO_ERROR;
-    if (impl->formatter.copyErrorTo(status); U_FAILURE(status)) return nullptr;
+    if (impl->formatter.base().copyErrorTo(status); U_FAILURE(status)) return nullptr;
     return std::unique_ptr<DecimalFormatter>(new DecimalFormatter(std::move(impl)));
 }
 
@@ -52,7 +76,7 @@ std::optional<std::string> DecimalFormatter::format(const PreparedNumber& number
     UErrorCode status = U_ZERO_ERROR;
     const std::string digits = number.value.plain_text();
     const nf::FormattedNumber formatted =
-        with_digits(impl_->formatter, number).formatDecimal(icu::StringPiece(digits), status);
+        impl_->formatter.for_number(number).formatDecimal(icu::StringPiece(digits), status);
     icu::UnicodeString text = formatted.toString(status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;
@@ -62,7 +86,7 @@ std::optional<std::string> DecimalFormatter::format(const PreparedNumber& number
 
 struct PluralSelector::Impl {
     std::unique_ptr<icu::PluralRules> rules;
-    nf::LocalizedNumberFormatter formatter;
+    mutable DigitShapes formatter;
 };
 
 PluralSelector::PluralSelector(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -73,7 +97,7 @@ std::unique_ptr<PluralSelector> PluralSelector::create(const icu::Locale& locale
     std::unique_ptr<icu::PluralRules> rules(
         icu::PluralRules::forLocale(locale, ordinal ? UPLURAL_TYPE_ORDINAL : UPLURAL_TYPE_CARDINAL, status));
     if (U_FAILURE(status) || !rules) return nullptr;
-    auto impl = std::make_unique<Impl>(Impl{std::move(rules), nf::NumberFormatter::withLocale(locale)});
+    auto impl = std::make_unique<Impl>(Impl{std::move(rules), DigitShapes(nf::NumberFormatter::withLocale(locale))});
     return std::unique_ptr<PluralSelector>(new PluralSelector(std::move(impl)));
 }
 
@@ -81,7 +105,7 @@ std::string PluralSelector::select(const PreparedNumber& number) const {
     UErrorCode status = U_ZERO_ERROR;
     const std::string digits = number.value.plain_text();
     const nf::FormattedNumber formatted =
-        with_digits(impl_->formatter, number).formatDecimal(icu::StringPiece(digits), status);
+        impl_->formatter.for_number(number).formatDecimal(icu::StringPiece(digits), status);
     const icu::UnicodeString category = impl_->rules->select(formatted, status);
     if (U_FAILURE(status)) return "other";
     std::string out;
