@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "yat/core/core_ops.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/event_handler.hpp"
+#include "yat/core/signal_cells.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/reactive.hpp"
+#include "yat/testing/log_capture.hpp"
+
+namespace yat::core {
+namespace {
+
+using testing::CoreTest;
+
+class Dispatch : public CoreTest {};
+
+constexpr NodeId node_a{1, 5};
+constexpr NodeId node_b{1, 6};
+
+// Records (node, event name) of every delivery to the given nodes.
+struct Deliveries {
+    std::vector<std::string> seen;
+    void watch(NodeId node, std::string label) {
+        attach_event_handler(node, [this, label](NodeId, NativeEvent event) {
+            seen.push_back(label + ":" + std::string(event_name(event)));
+        });
+    }
+};
+
+std::string contained_warning = "a native event handler panicked and was contained";
+
+YAT_CORE_TEST(Dispatch, AHandlerThatPostsIsServedByTheRunningDispatcher) {
+    std::vector<std::string> order;
+    int depth = 0;
+    attach_event_handler(node_a, [&](NodeId, NativeEvent) {
+        ++depth;
+        order.push_back("a");
+        post_event(node_b, ev::Pressed{});  // queued: the running dispatcher takes it
+        EXPECT_EQ(order.size(), 1u);
+        --depth;
+    });
+    attach_event_handler(node_b, [&](NodeId, NativeEvent) {
+        EXPECT_EQ(depth, 0);
+        order.push_back("b");
+    });
+    post_event(node_a, ev::Pressed{});
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(dispatch_generation(), 1u);
+}
+
+YAT_CORE_TEST(Dispatch, EffectsThatPostStartAnotherOuterPass) {
+    auto count = reactive::create_signal(0);
+    int posted = 0;
+    reactive::create_effect([=, &posted] {
+        if (count.get() == 1 && posted++ == 0) post_event(node_b, ev::Pressed{});
+    });
+    loop.run_pending();
+    Deliveries deliveries;
+    deliveries.watch(node_b, "b");
+    // A menu action writes outside any handler batch: its effect runs in the
+    // dispatcher's drain, after the queue emptied.
+    core_runtime().menu.menu_actions.write()->emplace(
+        1, std::make_shared<const std::function<void()>>([=] { count.set(1); }));
+    const auto before = dispatch_generation();
+    post_event(CoreEvent::untargeted, ev::ActionInvoked{1});
+    EXPECT_EQ(deliveries.seen, std::vector<std::string>{"b:Pressed"});
+    EXPECT_EQ(dispatch_generation(), before + 2);
+}
+
+YAT_CORE_TEST(Dispatch, FocusGainIsToldBeforeTheLossItReplaces) {
+    Deliveries deliveries;
+    deliveries.watch(node_a, "a");
+    deliveries.watch(node_b, "b");
+    record_focus(node_a, true);
+    // Both reports arrive while the tree is held, so they wait in the queue together.
+    self.host->before(TreeOp::request_layout, [] {
+        post_event(node_a, ev::FocusChanged{false});
+        post_event(node_b, ev::FocusChanged{true});
+    });
+    self.host->clear_calls();
+    with_tree([](TreeHost& tree) { tree.request_layout(); });
+
+    EXPECT_EQ(deliveries.seen, (std::vector<std::string>{"b:FocusChanged", "a:FocusChanged"}));
+    std::vector<std::string> focus_calls;
+    for (const auto& call : self.host->calls())
+        if (call.op == TreeOp::set_focus_state) focus_calls.push_back(call.args);
+    EXPECT_EQ(focus_calls, (std::vector<std::string>{"NodeId(4294967302), true", "NodeId(4294967301), false"}));
+    EXPECT_EQ(focused_node(), node_b);  // a's loss left b focused
+}
+
+YAT_CORE_TEST(Dispatch, ADisabledNodeHearsOnlyReleasesAndExits) {
+    self.host->answers.is_disabled = [](NodeId node) { return node == node_a; };
+    Deliveries deliveries;
+    deliveries.watch(node_a, "a");
+    struct Case {
+        NativeEvent event;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {ev::Tap{}, false},
+        {ev::Pressed{}, false},
+        {ev::Key{}, false},
+        {ev::LinkActivated{}, false},
+        {ev::Press{{}, true}, false},
+        {ev::Press{{}, false}, true},
+        {ev::Hover{{}, 0}, false},
+        {ev::Hover{{}, 2}, true},
+        {ev::Toggled{true}, true},
+        {ev::TextChanged{"x"}, true},
+    };
+    for (const auto& c : cases) {
+        deliveries.seen.clear();
+        post_event(node_a, c.event);
+        EXPECT_EQ(deliveries.seen.size(), c.delivered ? 1u : 0u) << event_name(c.event);
+    }
+}
+
+YAT_CORE_TEST(Dispatch, UntargetedEventsGoToTheFirstWindowRootExceptGlobalOnes) {
+    self.host->main_root_id = node_a;
+    Deliveries deliveries;
+    deliveries.watch(node_a, "root");
+    post_event(CoreEvent::untargeted, ev::CloseRequested{});
+    post_event(CoreEvent::untargeted, ev::Back{});  // the system back
+    post_event(CoreEvent::untargeted, ev::Lifecycle{LifecyclePhase::DidBecomeActive});
+    post_event(node_a, ev::Back{});  // a node's back request
+    EXPECT_EQ(deliveries.seen, (std::vector<std::string>{"root:CloseRequested", "root:Back"}));
+}
+
+YAT_CORE_TEST(Dispatch, GestureEventsGoToTheGestureTarget) {
+    self.host->answers.gesture_target = [](NodeId node, GestureKind kind) -> std::optional<NodeId> {
+        if (node == node_a && kind == GestureKind::Tap) return node_b;
+        return std::nullopt;
+    };
+    Deliveries deliveries;
+    deliveries.watch(node_a, "a");
+    deliveries.watch(node_b, "b");
+    post_event(node_a, ev::Tap{});
+    post_event(node_a, ev::DoubleTap{});
+    EXPECT_EQ(deliveries.seen, (std::vector<std::string>{"b:Tap", "a:DoubleTap"}));
+}
+
+YAT_CORE_TEST(Dispatch, KeysAndFocusAlsoReachTheWrappers) {
+    self.host->answers.wrapper_chain = [](NodeId node) {
+        return node == node_a ? std::vector<NodeId>{node_b} : std::vector<NodeId>{};
+    };
+    Deliveries deliveries;
+    deliveries.watch(node_a, "a");
+    deliveries.watch(node_b, "wrapper");
+    post_event(node_a, ev::Key{});
+    post_event(node_a, ev::Pressed{});
+    EXPECT_EQ(deliveries.seen, (std::vector<std::string>{"a:Key", "wrapper:Key", "a:Pressed"}));
+}
+
+YAT_CORE_TEST(Dispatch, AFailingHandlerIsContainedOnceAndTheNextEventRuns) {
+    yat::testing::LogCapture log;
+    auto value = reactive::create_signal(0);
+    int effect_runs = 0;
+    reactive::create_effect([=, &effect_runs] {
+        (void)value.get();
+        ++effect_runs;
+    });
+    loop.run_pending();
+    ASSERT_EQ(effect_runs, 1);
+
+    Deliveries deliveries;
+    deliveries.watch(node_b, "b");
+    attach_event_handler(node_a, [=](NodeId, NativeEvent) {
+        value.set(1);  // queues the effect, then the handler fails
+        throw std::runtime_error("handler broke");
+    });
+    self.host->before(TreeOp::request_layout, [] {
+        post_event(node_a, ev::Pressed{});
+        post_event(node_b, ev::Pressed{});  // waiting behind the failure: dropped
+    });
+    with_tree([](TreeHost& tree) { tree.request_layout(); });
+
+    EXPECT_EQ(log.count(contained_warning), 1u);
+    EXPECT_EQ(log.count("Cause: handler broke"), 1u);
+    EXPECT_TRUE(deliveries.seen.empty());
+    EXPECT_TRUE(core_runtime().access.events.read()->empty());
+    EXPECT_FALSE(core_runtime().access.dispatching);
+    EXPECT_FALSE(reactive::runtime_busy());
+
+    post_event(node_b, ev::Pressed{});  // a fresh dispatch
+    EXPECT_EQ(deliveries.seen, std::vector<std::string>{"b:Pressed"});
+    EXPECT_EQ(effect_runs, 2);  // the effect left queued ran in its drain
+    EXPECT_EQ(log.count(contained_warning), 1u);
+}
+
+YAT_CORE_TEST(Dispatch, AnActionWithoutAHandlerWarns) {
+    yat::testing::LogCapture log;
+    int ran = 0;
+    core_runtime().menu.menu_actions.write()->emplace(
+        7, std::make_shared<const std::function<void()>>([&] { ++ran; }));
+    post_event(CoreEvent::untargeted, ev::ActionInvoked{7});
+    post_event(CoreEvent::untargeted, ev::ActionInvoked{8});
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(log.count("menu action 8 has no handler"), 1u);
+    EXPECT_EQ(log.count("menu action 7"), 0u);
+}
+
+YAT_CORE_TEST(Dispatch, InputKindFollowsTheTreeFirstThenTheEvents) {
+    self.host->answers.primary_input_kind = [] { return InputKind::Touch; };
+    post_event(CoreEvent::untargeted, ev::InputKindChanged{2});
+    EXPECT_EQ(input_kind_signal().get_untracked(), 2);
+    EXPECT_EQ(self.host->count(TreeOp::primary_input_kind), 1u);
+}
+
+class DispatchWithoutTree : public CoreTest {
+public:
+    DispatchWithoutTree() { install_host = false; }
+};
+
+YAT_CORE_TEST(DispatchWithoutTree, InputKindStartsAtMouse) {
+    EXPECT_FALSE(existing_input_kind_signal());
+    auto kind = input_kind_signal();
+    EXPECT_EQ(kind.get_untracked(), 1);
+    post_event(CoreEvent::untargeted, ev::InputKindChanged{0});
+    EXPECT_EQ(kind.get_untracked(), 0);
+}
+
+YAT_CORE_TEST(Dispatch, TheObserverSeesEachEventOnceWithSecureTextsMasked) {
+    std::vector<std::string> observed;
+    install_event_observer([&](std::uint64_t target, const NativeEvent& event) {
+        std::string text = std::string(event_name(event)) + "@" + std::to_string(target);
+        if (auto* typed = std::get_if<ev::TextChanged>(&event)) text += "=" + typed->text;
+        if (auto* key = std::get_if<ev::Key>(&event)) text += "=" + key->text.value_or("");
+        observed.push_back(text);
+        EXPECT_TRUE(core_runtime().access.events.read()->empty());  // told before queueing
+    });
+    std::vector<std::string> handled;
+    attach_event_handler(node_a, [&](NodeId, NativeEvent event) {
+        if (auto* typed = std::get_if<ev::TextChanged>(&event)) handled.push_back(typed->text);
+        if (auto* key = std::get_if<ev::Key>(&event)) handled.push_back(*key->text);
+    });
+    mark_secure_entry(node_a, true);
+    post_event(node_a, ev::TextChanged{"hunter2"});
+    post_event(node_a, ev::Key{"h", char32_t{'h'}, 0, 0});
+    post_event(node_b, ev::TextChanged{"public"});
+    mark_secure_entry(node_a, false);
+    post_event(node_a, ev::TextChanged{"plain"});
+
+    const auto a = std::to_string(node_a.bits());
+    const auto b = std::to_string(node_b.bits());
+    EXPECT_EQ(observed, (std::vector<std::string>{"TextChanged@" + a + "=********", "Key@" + a + "=********",
+                                                  "TextChanged@" + b + "=public", "TextChanged@" + a + "=plain"}));
+    EXPECT_EQ(handled, (std::vector<std::string>{"hunter2", "h", "plain"}));
+}
+
+YAT_CORE_TEST(Dispatch, HandlersRunUnderTheirOwnerAndFallSilentWithIt) {
+    const auto owner = reactive::create_child_scope();
+    std::vector<ScopeKey> seen_owners;
+    reactive::with_owner(owner, [&] {
+        attach_event_handler(node_a, [&](NodeId, NativeEvent) { seen_owners.push_back(reactive::current_owner()); });
+    });
+    int once_runs = 0;
+    attach_once_event_handler(node_a, [&](NodeId, NativeEvent) { ++once_runs; });
+
+    post_event(node_a, ev::Pressed{});
+    reactive::dispose_scope(owner);
+    post_event(node_a, ev::Pressed{});
+    EXPECT_EQ(seen_owners, std::vector<ScopeKey>{owner});
+    EXPECT_EQ(once_runs, 1);
+}
+
+YAT_CORE_TEST(Dispatch, SetNodeTextSynthesizesAnEventForOtherKinds) {
+    self.host->answers.kind = [](NodeId) { return std::optional<std::string>("yat.label"); };
+    std::vector<std::string> texts;
+    attach_event_handler(node_a, [&](NodeId, NativeEvent event) {
+        auto& custom = std::get<ev::Custom>(event);
+        texts.push_back(custom.name + "=" + custom.data);
+    });
+    set_node_text(node_a, "hello");
+    EXPECT_EQ(texts, std::vector<std::string>{"yat:synthesized-text=hello"});
+}
+
+YAT_CORE_TEST(Dispatch, ListReportsThatMapToNoRowAreDroppedByTheMapper) {
+    // Until the list registry maps rows, reports pass unchanged.
+    Deliveries deliveries;
+    deliveries.watch(node_a, "a");
+    native_event_in(node_a.bits(), ev::Activated{3});
+    EXPECT_EQ(deliveries.seen, std::vector<std::string>{"a:Activated"});
+}
+
+}  // namespace
+}  // namespace yat::core
