@@ -14,27 +14,33 @@ namespace {
 using yat::core::MemoryStatistics;
 
 // A sampler clock the test steps by hand: each `tick()` lets one sleep return.
+// The sampler thread is detached and may still be waking after the test ends, so
+// it shares the clock's state instead of pointing into the test's frame.
 struct ManualTicks {
-    std::mutex mutex;
-    std::condition_variable cv;
-    int allowed = 0;
-    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int allowed = 0;
+        bool released = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
 
     MemoryStatistics::SleepFn sleeper() {
-        return [this, released = released] {
-            std::unique_lock lock(mutex);
-            cv.wait(lock, [&] { return allowed > 0 || *released; });
-            if (allowed > 0) --allowed;
+        return [state = state] {
+            std::unique_lock lock(state->mutex);
+            state->cv.wait(lock, [&] { return state->allowed > 0 || state->released; });
+            if (state->allowed > 0) --state->allowed;
         };
     }
     void tick() {
-        { std::lock_guard lock(mutex); ++allowed; }
-        cv.notify_all();
+        { std::lock_guard lock(state->mutex); ++state->allowed; }
+        state->cv.notify_all();
     }
     void release() {
-        { std::lock_guard lock(mutex); *released = true; }
-        cv.notify_all();
+        { std::lock_guard lock(state->mutex); state->released = true; }
+        state->cv.notify_all();
     }
+    ~ManualTicks() { release(); }
 };
 
 template <class F>
