@@ -1,0 +1,107 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "yat/spec/native_registries.hpp"
+#include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/log_capture.hpp"
+
+namespace {
+
+using namespace yat::spec;
+
+TEST(Placeholders, WarnOncePerKindAndListSorted) {
+    yat::testing::LogCapture log;
+    warn_placeholder("zz.test.kind", "winui");
+    warn_placeholder("zz.test.kind", "winui");
+    warn_placeholder("aa.test.kind", "winui");
+    EXPECT_EQ(log.count("zz.test.kind"), 1u);
+    EXPECT_EQ(log.count("aa.test.kind"), 1u);
+    EXPECT_EQ(log.count("WARN  yat_spec::placeholder: no renderer for piece kind \"zz.test.kind\" on winui \u2014 is "
+                        "the piece's winui+ feature enabled? (rendering a placeholder)"),
+              1u);
+
+    yat::set_max_log_level(yat::LogLevel::off);
+    warn_placeholder("mm.test.kind", "winui");
+    yat::set_max_log_level(yat::LogLevel::trace);
+    warn_placeholder("mm.test.kind", "winui");  // recorded already: no late warning
+    EXPECT_EQ(log.count("mm.test.kind"), 0u);
+
+    const auto kinds = placeholder_kinds();
+    EXPECT_TRUE(std::ranges::is_sorted(kinds));
+    for (const char* kind : {"aa.test.kind", "mm.test.kind", "zz.test.kind"})
+        EXPECT_EQ(std::ranges::count(kinds, kind), 1) << kind;
+}
+
+TEST(ViewDestroyedListeners, SnapshotInRegistrationOrder) {
+    yat::testing::on_fresh_thread([] {
+        std::vector<std::string> calls;
+        auto late = std::make_shared<const std::function<void(std::uint64_t)>>(
+            [&calls](std::uint64_t h) { calls.push_back("late " + std::to_string(h)); });
+        add_view_destroyed_listener(std::make_shared<const std::function<void(std::uint64_t)>>([&](std::uint64_t h) {
+            calls.push_back("first " + std::to_string(h));
+            add_view_destroyed_listener(late);  // joins after this round
+        }));
+        add_view_destroyed_listener(std::make_shared<const std::function<void(std::uint64_t)>>(
+            [&calls](std::uint64_t h) { calls.push_back("second " + std::to_string(h)); }));
+        notify_native_view_destroyed(7);
+        EXPECT_EQ(calls, (std::vector<std::string>{"first 7", "second 7"}));
+        calls.clear();
+        remove_view_destroyed_listener(late);
+        notify_native_view_destroyed(8);
+        EXPECT_EQ(calls, (std::vector<std::string>{"first 8", "second 8"}));
+        yat::testing::on_fresh_thread([] { notify_native_view_destroyed(9); });  // other threads have none
+    });
+}
+
+TEST(IdleProbes, AllMustSettle) {
+    EXPECT_TRUE(all_idle_probes_settled());
+    int asked = 0;
+    bool second = true;
+    add_idle_probe([&] { return ++asked, true; });
+    add_idle_probe([&] { return ++asked, second; });
+    add_idle_probe([&] { return ++asked, true; });
+    EXPECT_TRUE(all_idle_probes_settled());
+    EXPECT_EQ(asked, 3);
+    second = false;
+    EXPECT_FALSE(all_idle_probes_settled());
+    EXPECT_EQ(asked, 5);  // stopped at the first false
+    second = true;        // the probes stay registered for the life of the process
+}
+
+TEST(AutomationBaseDir, RelativePathsResolveAgainstIt) {
+    yat::testing::on_fresh_thread([] {
+        const auto temp = std::filesystem::temp_directory_path();
+        EXPECT_EQ(resolve_automation_path("a.txt"), temp / "a.txt");
+        EXPECT_EQ(resolve_automation_path("/etc/hosts"), "/etc/hosts");
+        set_automation_base_dir("/srv/scripts");
+        EXPECT_EQ(resolve_automation_path("a.txt"), "/srv/scripts/a.txt");
+        yat::testing::on_fresh_thread([&] { EXPECT_EQ(automation_base_dir(), temp); });
+    });
+}
+
+TEST(AccessibilityPatch, MergeRules) {
+    AccessibilityPatch target{.label = "Name", .hint = "old hint", .role = 5, .heading_level = 2, .hidden = true};
+    AccessibilityPatch{.hint = "new hint"}.merge_into(target);
+    EXPECT_EQ(target.label, "Name");
+    EXPECT_EQ(target.hint, "new hint");
+    EXPECT_EQ(target.role, 5);
+    EXPECT_EQ(target.heading_level, 2);
+    EXPECT_TRUE(target.hidden);
+
+    AccessibilityPatch{.element_id = "row", .role = 1, .hidden_with_children = true, .extra = false}.merge_into(target);
+    EXPECT_EQ(target.element_id, "row");
+    EXPECT_EQ(target.role, 1);
+    EXPECT_EQ(target.heading_level, 0);
+    EXPECT_TRUE(target.hidden && target.hidden_with_children);
+    EXPECT_EQ(target.extra, false);
+
+    EXPECT_EQ(announced_heading_level(12), 9);
+    EXPECT_EQ(announced_heading_level(0), 1);
+    EXPECT_EQ(announced_heading_level(8), 8);
+    EXPECT_EQ(accessibility_control_type(2), "toggle switch");
+    EXPECT_EQ(accessibility_control_type(5), "");
+    EXPECT_EQ(accessibility_control_type(13), "");
+}
+
+}  // namespace
