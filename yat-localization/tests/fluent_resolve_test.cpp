@@ -157,3 +157,36 @@ TEST(FluentResolve, PluralCategoriesFollowTheBundleLocale) {
 
 }  // namespace
 }  // namespace yat::localization::fluent
+
+namespace yat::localization::fluent {
+namespace {
+
+// A formatter that counts its builds; a negative key cannot be built.
+struct CountedFormatter {
+    using Key = int;
+    static inline int builds = 0;
+    int key;
+    static std::unique_ptr<CountedFormatter> build(const LanguageIdentifier&, const Key& key) {
+        ++builds;
+        return key < 0 ? nullptr : std::make_unique<CountedFormatter>(CountedFormatter{key});
+    }
+};
+
+TEST(FormatterCache, BuildsOnceRetriesFailuresAndRefusesReentry) {
+    CountedFormatter::builds = 0;
+    FormatterCache cache(*LanguageIdentifier::parse("en"));
+    const auto key_of = [](CountedFormatter& f) { return f.key; };
+    EXPECT_EQ(cache.with<CountedFormatter>(1, key_of), 1);
+    EXPECT_EQ(cache.with<CountedFormatter>(1, key_of), 1);
+    EXPECT_EQ(CountedFormatter::builds, 1);
+    EXPECT_EQ(cache.with<CountedFormatter>(-1, key_of), std::nullopt);
+    EXPECT_EQ(cache.with<CountedFormatter>(-1, key_of), std::nullopt);
+    EXPECT_EQ(CountedFormatter::builds, 3);  // a failed build stores nothing
+    EXPECT_EQ(cache.entry_count(), 1u);
+    EXPECT_THROW(cache.with<CountedFormatter>(1, [&](CountedFormatter&) { return cache.with<CountedFormatter>(2, key_of); }),
+                 Panic);
+    EXPECT_EQ(cache.with<CountedFormatter>(2, key_of), 2);  // usable again after the refusal
+}
+
+}  // namespace
+}  // namespace yat::localization::fluent

@@ -146,6 +146,15 @@ YAT_LOOP_TEST(LookupTest, TranslateFollowsTheCurrentLocale) {
     EXPECT_EQ(translate("yat_cancel"), "\u00C1nn\u00FAl\u00E9r \u30FB\u30ED\u30F3\u30B0");
 }
 
+constexpr CatalogLocale odd_tag_texts[] = {{"EN-u-x", "n = { $n ->\n    [one] one {$n}\n   *[other] other {$n}\n}\n"}};
+
+YAT_LOOP_TEST(LookupTest, ATagThatIsNoIdentifierFormatsAsEnglish) {
+    install_app_catalog("EN-u-x", odd_tag_texts);
+    EXPECT_EQ(translate_with_args("EN-u-x", "n", {{"n", 1.0}}), "one " + isolated("1"));
+    EXPECT_EQ(translate_with_args("EN-u-x", "n", {{"n", 1234.5}}), "other " + isolated("1,234.5"));
+    EXPECT_EQ(translate_with_args("en", "n", {{"n", 1.0}}), "one " + isolated("1"));  // through the base locale
+}
+
 YAT_LOOP_TEST(LookupTest, FormatDecimalFollowsTheLocale) {
     std::vector<std::string> seen;
     reactive::create_effect([&] { seen.push_back(format_decimal(1234.5, 1)); });
