@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
+#include "yat/base/try.hpp"
 #include "yat/persistence/database.hpp"
 #include "yat/persistence/pending_edits.hpp"
 #include "yat/persistence/value_cache.hpp"
@@ -57,6 +58,9 @@ struct Database::State {
     Guarded<std::vector<std::shared_ptr<HasManyRelation>>> has_many;
     Guarded<std::vector<std::shared_ptr<LinkRelation>>> links;
 };
+
+// Writes the store's last error (the display form of a failure, or none).
+void publish_last_error(Database& database, std::optional<std::string> text);
 
 // "PRAGMA data_version" under the driver's lease.
 [[nodiscard]] StoreResult<std::optional<std::int64_t>> read_data_version(Database& database);
