@@ -1,6 +1,10 @@
 #include "yat/persistence/database.hpp"
 
 #include "database_state.hpp"
+#include "refresh.hpp"
+#include "yat/persistence/relations.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
 #include "store_registry.hpp"
 #include "yat/base/try.hpp"
 #include "yat/model/model_record.hpp"
@@ -15,7 +19,25 @@ namespace {
 void store_change_listener(const std::weak_ptr<Database>& weak, const model::Change& change) {
     auto database = weak.lock();
     if (!database) return;
-    (void)change;
+    auto& state = database->state();
+    if (change.origin != std::optional<std::string>("database")) {
+        auto registrations = state.registrations.read();
+        state.pending.write()->record(change, *registrations);
+    }
+    mark_live_queries(*database, change);
+    relations_on_change(*database, change);
+}
+
+// At the end of every reactive turn: write what is pending. Errors reach the
+// store's last error through the flush itself.
+void install_auto_flush(const std::shared_ptr<Database>& database) {
+    std::weak_ptr<Database> weak = database;
+    reactive::on_turn_end([weak] {
+        auto store = weak.lock();
+        if (!store || !store->state().auto_flush) return;
+        if (store->state().pending.read()->empty()) return;
+        (void)store->flush();
+    });
 }
 
 void subscribe_to_models(const std::shared_ptr<Database>& database) {
@@ -29,7 +51,10 @@ void subscribe_to_models(const std::shared_ptr<Database>& database) {
 }  // namespace
 
 Database::Database(PassKey, std::unique_ptr<Driver> driver, bool file_backed)
-    : state_(std::make_unique<State>(std::move(driver), file_backed)) {}
+    : state_(std::make_unique<State>(std::move(driver), file_backed)) {
+    // The store outlives the scopes of whoever opens it.
+    state_->last_error = reactive::create_signal_under(reactive::root_scope(), std::optional<std::string>{});
+}
 
 Database::~Database() {
     // Unsubscribe first, then close the connection, then the rest of the state.
@@ -51,6 +76,7 @@ StoreResult<std::shared_ptr<Database>> Database::open(StoreOptions options, Mode
 
     register_store(database);
     subscribe_to_models(database);
+    install_auto_flush(database);
     if (file_backed) database->state().data_version = YAT_TRY(read_data_version(*database));
     return database;
 }
@@ -59,21 +85,17 @@ DriverLease Database::driver_mut(std::source_location where) { return DriverLeas
 
 bool Database::file_backed() const noexcept { return state_->file_backed; }
 
-std::optional<std::string> Database::last_error() const { return state_->last_error; }
+reactive::Signal<std::optional<std::string>> Database::last_error() const { return state_->last_error; }
+
+void publish_last_error(Database& database, std::optional<std::string> text) {
+    auto& signal = database.state().last_error;
+    if (text) signal.set(std::move(text));
+    else signal.set_if_changed(std::nullopt);
+}
 
 StoreResult<> Database::flush() {
     YAT_TRY_VOID(flush_changes());
     return {};
-}
-
-StoreResult<std::vector<Statement>> Database::flush_changes() {
-    auto& state = *state_;
-    if (state.flushing) return std::vector<Statement>{};
-    {
-        auto pending = state.pending.write();
-        if (pending->empty()) return std::vector<Statement>{};
-    }
-    return std::vector<Statement>{};
 }
 
 StoreResult<std::optional<std::int64_t>> read_data_version(Database& database) {
@@ -83,6 +105,45 @@ StoreResult<std::optional<std::int64_t>> read_data_version(Database& database) {
         if (auto* number = value.as_int()) version = *number;
     }));
     return version;
+}
+
+}  // namespace yat::persistence
+
+namespace yat::persistence {
+
+StoreResult<> Database::refresh(std::optional<std::vector<std::string>> tables) {
+    return refresh_committed(*this, tables);
+}
+
+void Database::add_table(std::unique_ptr<TableRegistration> registration) {
+    const ModelId model = registration->info().model_id;
+    (*state_->registrations.write())[model] = std::move(registration);
+}
+
+void Database::declare_relation(RelationDeclaration declaration) {
+    state_->relation_declarations.write()->push_back(std::move(declaration));
+}
+
+void Database::add_has_many(std::shared_ptr<HasManyRelation> relation) {
+    state_->has_many.write()->push_back(std::move(relation));
+}
+
+void Database::add_link(std::shared_ptr<LinkRelation> relation) { state_->links.write()->push_back(std::move(relation)); }
+
+void Database::set_commit_hook(std::unique_ptr<CommitHook> hook) { *state_->commit_hook.write() = std::move(hook); }
+
+Database::CallerTransaction::CallerTransaction(Database& database) : database_(database) {
+    database_.state().in_transaction = true;
+}
+Database::CallerTransaction::~CallerTransaction() { database_.state().in_transaction = false; }
+
+void Database::set_auto_flush(bool on) noexcept { state_->auto_flush = on; }
+void Database::set_record_cache_limit(std::uint64_t limit) noexcept { state_->record_cache_limit = limit; }
+void Database::attach_schema(std::string name) { state_->attached_schemas.write()->push_back(std::move(name)); }
+void Database::set_fold_available(bool available) noexcept { state_->fold_available = available; }
+
+std::shared_ptr<const std::string> Database::cached_value(ModelId model, KeyId record, const std::string& column) {
+    return state_->value_cache.read()->get({model, record, column});
 }
 
 }  // namespace yat::persistence

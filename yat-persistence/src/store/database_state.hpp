@@ -16,13 +16,14 @@
 #include "yat/base/try.hpp"
 #include "yat/persistence/database.hpp"
 #include "yat/persistence/pending_edits.hpp"
+#include "yat/persistence/query.hpp"
+#include "yat/persistence/relations.hpp"
+#include "yat/persistence/table_registration.hpp"
 #include "yat/persistence/value_cache.hpp"
 
 namespace yat::persistence {
 
 class LiveQuery;
-struct HasManyRelation;
-struct LinkRelation;
 
 struct Database::State {
     State(std::unique_ptr<Driver> driver, bool file_backed) : driver(std::move(driver)), file_backed(file_backed) {}
@@ -44,7 +45,7 @@ struct Database::State {
     bool in_transaction = false;
     bool auto_flush = true;
     bool reloading = false;
-    std::optional<std::string> last_error;
+    reactive::Signal<std::optional<std::string>> last_error;
 
     // Change detection.
     std::optional<std::int64_t> data_version;
@@ -53,6 +54,9 @@ struct Database::State {
     Guarded<std::unordered_map<ModelId, std::uint64_t>> trim_marks;
     Guarded<std::vector<std::string>> attached_schemas;
     std::optional<std::uint64_t> listener_id;
+
+    Guarded<std::vector<RelationDeclaration>> relation_declarations;
+    bool fold_available = true;
 
     // Relations, in wiring order.
     Guarded<std::vector<std::shared_ptr<HasManyRelation>>> has_many;

@@ -6,7 +6,7 @@
 
 #include "database_state.hpp"
 #include "refresh.hpp"
-#include "relations/relations.hpp"
+#include "yat/persistence/relations.hpp"
 #include "yat/persistence/model_tables.hpp"
 #include "yat/persistence/table_registration.hpp"
 

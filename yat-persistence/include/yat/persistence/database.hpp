@@ -21,11 +21,19 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
+#include "yat/reactive/signal.hpp"
 #include "yat/persistence/driver.hpp"
 #include "yat/persistence/migrations.hpp"
+#include "yat/persistence/pending_edits.hpp"
 #include "yat/persistence/store_options.hpp"
 
 namespace yat::persistence {
+
+class TableRegistration;
+class CommitHook;
+struct HasManyRelation;
+struct LinkRelation;
+struct RelationDeclaration;
 
 // One statement a flush ran, with its parameters.
 struct Statement {
@@ -75,9 +83,45 @@ public:
     // The same, answering the statements it ran.
     [[nodiscard]] StoreResult<std::vector<Statement>> flush_changes();
 
+    // Re-reads committed rows of the named tables (all when none) after a change
+    // made outside the store. Refused with Deny while model edits are pending.
+    [[nodiscard]] StoreResult<> refresh(std::optional<std::vector<std::string>> tables = std::nullopt);
+
+    // Model declarations (from registration steps).
+    void add_table(std::unique_ptr<TableRegistration> registration);
+    void declare_relation(RelationDeclaration declaration);
+    void add_has_many(std::shared_ptr<HasManyRelation> relation);
+    void add_link(std::shared_ptr<LinkRelation> relation);
+
+    // An observer of the store's write transactions; none removes it.
+    void set_commit_hook(std::unique_ptr<CommitHook> hook);
+    // While alive, flushes write inside the caller's own open transaction: no
+    // BEGIN or COMMIT of their own and no hook calls.
+    class CallerTransaction {
+    public:
+        explicit CallerTransaction(Database& database);
+        ~CallerTransaction();
+        CallerTransaction(const CallerTransaction&) = delete;
+        CallerTransaction& operator=(const CallerTransaction&) = delete;
+
+    private:
+        Database& database_;
+    };
+    // Whether the end-of-turn hook flushes (on after open).
+    void set_auto_flush(bool on) noexcept;
+    // Records kept in memory per model before a trim (all ones: no limit).
+    void set_record_cache_limit(std::uint64_t limit) noexcept;
+    void attach_schema(std::string name);
+    // For connections without `yat_fold`: case-insensitive queries are then
+    // decided in memory.
+    void set_fold_available(bool available) noexcept;
+    // A lazy column's cached text, when the cache holds it.
+    std::shared_ptr<const std::string> cached_value(ModelId model, KeyId record, const std::string& column);
+
     bool file_backed() const noexcept;
-    // The text of the last failure that had no caller to report to, "{kind}: {message}".
-    std::optional<std::string> last_error() const;
+    // The text of the last failure that had no caller to report to, "{kind}: {message}";
+    // none after every successful commit and refresh.
+    reactive::Signal<std::optional<std::string>> last_error() const;
 
     // The store's state, shared by the files of this library.
     struct State;
