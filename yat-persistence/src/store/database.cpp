@@ -137,6 +137,11 @@ Database::CallerTransaction::CallerTransaction(Database& database) : database_(d
 }
 Database::CallerTransaction::~CallerTransaction() { database_.state().in_transaction = false; }
 
+void Database::wrap_driver(std::move_only_function<std::unique_ptr<Driver>(std::unique_ptr<Driver>)> wrap) {
+    auto driver = state_->driver.write();
+    *driver = wrap(std::move(*driver));
+}
+
 void Database::set_auto_flush(bool on) noexcept { state_->auto_flush = on; }
 void Database::set_record_cache_limit(std::uint64_t limit) noexcept { state_->record_cache_limit = limit; }
 void Database::attach_schema(std::string name) { state_->attached_schemas.write()->push_back(std::move(name)); }

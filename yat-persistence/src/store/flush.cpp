@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "database_state.hpp"
+#include "journal.hpp"
 #include "refresh.hpp"
 #include "yat/persistence/relations.hpp"
 #include "yat/persistence/model_tables.hpp"
@@ -190,17 +191,21 @@ void emit(PlanList& list, std::vector<Statement>& out) {
     }
 }
 
-RowChange merge_change(RowChange existing, RowChange incoming) {
-    if (std::holds_alternative<UpsertChange>(incoming) || std::holds_alternative<DeleteChange>(incoming)) return incoming;
-    if (std::holds_alternative<UpsertChange>(existing) || std::holds_alternative<DeleteChange>(existing)) return existing;
-    if (auto* fields = std::get_if<UpdateChange>(&incoming)) {
-        if (auto* current = std::get_if<UpdateChange>(&existing)) {
-            for (auto& field : fields->fields) add_unique(current->fields, field);
-            return existing;
-        }
-        return existing;  // Rewrite stays
+}  // namespace
+
+// The journal's change for a row that is written again in the same transaction.
+void merge_change(RowChange& existing, RowChange incoming) {
+    if (std::holds_alternative<UpsertChange>(incoming) || std::holds_alternative<DeleteChange>(incoming)) {
+        existing = std::move(incoming);
+        return;
     }
-    return RewriteChange{};  // a rewrite over an update or a rewrite
+    if (std::holds_alternative<UpsertChange>(existing) || std::holds_alternative<DeleteChange>(existing)) return;
+    if (auto* fields = std::get_if<UpdateChange>(&incoming)) {
+        if (auto* current = std::get_if<UpdateChange>(&existing))
+            for (auto& field : fields->fields) add_unique(current->fields, field);
+        return;  // a rewrite stays a rewrite
+    }
+    existing.emplace<RewriteChange>();  // a rewrite over an update or a rewrite
 }
 
 void merge_into_journal(std::vector<ChangeRecord>& journal, std::vector<ChangeRecord> changes) {
@@ -213,9 +218,11 @@ void merge_into_journal(std::vector<ChangeRecord>& journal, std::vector<ChangeRe
             continue;
         }
         for (auto& origin : change.origins) add_unique(match->origins, origin);
-        match->change = merge_change(std::move(match->change), std::move(change.change));
+        merge_change(match->change, std::move(change.change));
     }
 }
+
+namespace {
 
 StoreResult<> execute_plain(Driver& driver, std::string_view sql) {
     auto done = driver.execute(sql, {});

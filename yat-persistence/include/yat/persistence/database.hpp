@@ -107,6 +107,8 @@ public:
     private:
         Database& database_;
     };
+    // Puts a decorator around the driver (tests inject failures this way).
+    void wrap_driver(std::move_only_function<std::unique_ptr<Driver>(std::unique_ptr<Driver>)> wrap);
     // Whether the end-of-turn hook flushes (on after open).
     void set_auto_flush(bool on) noexcept;
     // Records kept in memory per model before a trim (all ones: no limit).
