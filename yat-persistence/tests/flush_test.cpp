@@ -35,8 +35,7 @@ TEST_F(FlushTest, DeletesRunAfterWritesInChunksOf900Keys) {
 TEST_F(FlushTest, UpsertsStayWithin900Parameters) {
     auto& model = open_with_model(wide_shape(10));
     for (int i = 0; i < 95; ++i) {
-        Params row{i};
-        for (int c = 1; c < 10; ++c) row.push_back(c);
+        Params row(10, SqlValue(i));
         model.insert(std::move(row));
     }
     auto statements = database->flush_changes();

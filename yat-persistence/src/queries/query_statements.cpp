@@ -101,7 +101,7 @@ Compiled<CompiledQuery> compile_count(std::string_view model, const Query& query
     if (!key) return std::unexpected(not_wired());
     const std::string quoted_key = quote_ident(*key);
     const std::string table = container.table_ref(model);
-    CompileContext context{container};
+    CompileContext context{container, false, {}, 0};
     auto where = compile_predicate(query.predicate, model, table, quoted_key, context);
     if (!where) return std::unexpected(where.error());
     std::string sql = fmt::format("SELECT COUNT(*) FROM {}", table);
@@ -114,7 +114,7 @@ Compiled<CompiledQuery> compile_select(std::string_view model, const Query& quer
     if (!key) return std::unexpected(not_wired());
     const std::string quoted_key = quote_ident(*key);
     const std::string table = container.table_ref(model);
-    CompileContext context{container};
+    CompileContext context{container, false, {}, 0};
     std::string from = table;
     const bool ranked = std::any_of(query.order.begin(), query.order.end(), [](const OrderItem& i) { return i.rank; });
     if (ranked) {
@@ -147,7 +147,7 @@ Compiled<PartialQuery> compile_filter(std::string_view model, const Query& query
     if (!key) return std::unexpected(not_wired());
     const std::string quoted_key = quote_ident(*key);
     const std::string table = container.table_ref(model);
-    CompileContext context{container};
+    CompileContext context{container, false, {}, 0};
     std::vector<const Predicate*> conjuncts;
     flatten_and(query.predicate, conjuncts);
     std::vector<std::string> kept;

@@ -46,7 +46,8 @@ void on_child_removed(HasManyRelation& relation, KeyId child) {
 }
 
 void on_parent_key_changed(HasManyRelation& relation, KeyId child) {
-    const auto now = relation.parent_reader ? relation.parent_reader(child) : std::nullopt;
+    std::optional<KeyId> now;
+    if (relation.parent_reader) now = relation.parent_reader(child);
     auto old = cached_parent(relation, child);
     if (!old) {
         auto store = relation.store.lock();
@@ -54,7 +55,7 @@ void on_parent_key_changed(HasManyRelation& relation, KeyId child) {
     }
     if (old) {
         invalidate_children(relation, *old);
-        const bool moved = now && *now != *old;
+        const bool moved = now.has_value() && now.value() != old.value();
         if (moved) invalidate_children(relation, *now);
         notify_relation_field(relation, *old);
         if (moved) notify_relation_field(relation, *now);
