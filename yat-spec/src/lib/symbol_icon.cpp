@@ -113,8 +113,8 @@ constexpr std::array<std::string_view, SymbolIcon::count> paths = {
     "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18z",
     // 50 diagonal stroke
     "M5.4 4L20 18.6 18.6 20 4 5.4z",
-    // 51 two overlapping squares, 52 two squares on a diagonal
-    "M3 3h12v12H3zm2 2v8h8V5zM9 9h12v12H9zm2 2v8h8v-8z",
+    // 51 two overlapping squares (the back one hidden behind the front), 52 two squares on a diagonal
+    "M3 3h12v6H9v6H3zM5 5v8h4V9h4V5zM9 9h12v12H9zm2 2v8h8v-8z",
     "M3 3h8v8H3zm10 10h8v8h-8z",
     // 53 has no path
     "",

@@ -34,7 +34,7 @@ private:
     bool parse_inline(unsigned flags, const std::optional<std::string>& link, std::string_view closing) {
         std::size_t run_start = text_.size();
         while (pos_ < source_.size()) {
-            if (steps_left_ > 0) --steps_left_;
+            charge(1);
             const std::string_view rest = source_.substr(pos_);
             if (!closing.empty() && rest.starts_with(closing)) {
                 pos_ += closing.size();
@@ -80,6 +80,8 @@ private:
         return false;
     }
 
+    void charge(std::size_t steps) { steps_left_ -= std::min(steps_left_, steps); }
+
     // Past the nesting limit or the work budget, delimiters are plain text.
     bool markup_allowed() const { return depth_ < max_nesting && steps_left_ > 0; }
 
@@ -106,6 +108,8 @@ private:
         const std::size_t close_paren = open_paren < source_.size() && source_[open_paren] == '('
                                             ? source_.find(')', open_paren + 1)
                                             : std::string_view::npos;
+        // The searches count against the work budget like the parse itself.
+        charge((close_paren == std::string_view::npos ? source_.size() : close_paren) - pos_);
         if (close_paren == std::string_view::npos) {
             append_char();
             return;
