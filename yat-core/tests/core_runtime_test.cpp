@@ -205,6 +205,18 @@ YAT_CORE_TEST(WithTree, DarkAppearanceIsReadFromTheTreeOnce) {
     EXPECT_EQ(self.host->count(TreeOp::prefers_dark), 1u);
 }
 
+TEST(CoreRuntimeRecordSignals, FillingACellFromItsOwnFillingIsReentrantInit) {
+    SignalCell<int> cell;
+    EXPECT_EQ(panic_text([&] {
+        (void)cell.get_or_fill([&] {
+            (void)cell.get_or_fill([] { return 1; });
+            return 2;
+        });
+    }),
+              "reentrant init");
+    EXPECT_EQ(cell.get_or_fill([] { return 3; }), 1);  // the inner fill stands
+}
+
 TEST(CoreRuntimeRecordSignals, DarkAppearanceNeedsATree) {
     yat::testing::on_fresh_thread([] {
         EXPECT_EQ(panic_text([] { (void)dark_appearance_signal(); }), "yat: no tree installed on this thread");

@@ -54,6 +54,20 @@ TEST(NativeEvent, CopyOwnsItsTexts) {
     EXPECT_EQ(custom.name, "yat:synthesized-text");
 }
 
+TEST(NativeEvent, KeyEventsTakeModifiersAndPhaseFromTheBackendCode) {
+    struct Case {
+        std::uint32_t code;
+        std::uint8_t modifiers;
+        std::uint8_t phase;
+    };
+    const Case cases[] = {{0x0000, 0, 0}, {0x000F, 15, 0}, {0x0135, 5, 1}, {0x0203, 3, 2}, {0x0300, 0, 0}, {0xFFF1, 1, 0}};
+    for (const auto& c : cases) {
+        const auto key = key_event("a", char32_t{'a'}, c.code);
+        EXPECT_EQ(key.modifiers, c.modifiers) << c.code;
+        EXPECT_EQ(key.phase, c.phase) << c.code;
+    }
+}
+
 TEST(CoreEvent, TargetForms) {
     const CoreEvent untargeted{CoreEvent::untargeted, ev::Back{}};
     EXPECT_FALSE(untargeted.is_targeted());

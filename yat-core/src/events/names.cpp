@@ -22,6 +22,12 @@ std::string_view event_name(const NativeEvent& event) noexcept {
     return names[event.index()];
 }
 
+ev::Key key_event(std::optional<std::string> text, KeyValue key, std::uint32_t code) {
+    const auto phase = static_cast<std::uint8_t>((code >> 8) & 0x3u);
+    return ev::Key{std::move(text), std::move(key), static_cast<std::uint8_t>(code & 0xFu),
+                   static_cast<std::uint8_t>(phase == 1 || phase == 2 ? phase : 0)};
+}
+
 std::string_view gesture_kind_name(GestureKind kind) noexcept {
     static constexpr std::array<std::string_view, 10> names{
         "Tap", "LongPress", "DoubleTap", "Press", "Touches", "Drag", "Hover", "Pinch", "Rotate", "Pan"};

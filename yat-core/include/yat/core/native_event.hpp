@@ -201,6 +201,10 @@ using NativeEvent = std::variant<
 
 static_assert(std::variant_size_v<NativeEvent> == 65);
 
+// A key event from the backend's report: modifiers are the code's low four bits,
+// the phase its bits 8 and 9 (1 and 2 kept, anything else 0).
+ev::Key key_event(std::optional<std::string> text, KeyValue key, std::uint32_t code);
+
 // The kind's number (0-64).
 inline std::size_t event_number(const NativeEvent& event) noexcept { return event.index(); }
 // The kind's name ("Tap"), as logs and recordings write it.
