@@ -16,7 +16,7 @@ constexpr CatalogLocale plural_texts[] = {
     {"en", "item_count = { $count ->\n    [one] One item\n   *[other] { $count } items\n}\n"}};
 
 void BM_FormatSimple(benchmark::State& state) {
-    const MessageArgs args{{"app", std::string("Tavrin")}};
+    const MessageArgs args{{"app", "Tavrin"}};
     benchmark::DoNotOptimize(translate_with_args("en", "yat_about_app", args));  // warm the Localizer
     for (auto _ : state) benchmark::DoNotOptimize(translate_with_args("en", "yat_about_app", args));
 }

@@ -75,6 +75,7 @@ YAT_LOOP_TEST(LookupTest, ArgumentsIsolationAndPseudoLocale) {
         double count;
         std::string expected;
     };
+    EXPECT_EQ(translate_with_args("en", "item_count", {{"count", std::size_t{1}}}), "One item");
     const Case counts[] = {{0, isolated("0") + " items"}, {1, "One item"}, {2, isolated("2") + " items"},
                            {1234, isolated("1,234") + " items"}};
     for (const Case& c : counts)

@@ -36,7 +36,7 @@ fluent::Args convert_args(const MessageArgs& args) {
                     return fluent::number(static_cast<double>(a.get()));
                 }
             },
-            arg);
+            arg.value());
         out.set(name, std::move(value));
     }
     return out;

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include <unicode/locid.h>
+
 #include "decimal/decimal.hpp"
 #include "decimal/icu_number.hpp"
 #include "lib/datetime_function.hpp"
 #include "yat/localization/decimal.hpp"
-
-#include <unicode/locid.h>
 
 namespace yat::localization {
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -25,9 +26,28 @@
 
 namespace yat::localization {
 
-// An argument value. Signal arguments are read tracked while the text is formatted.
-using MessageArg = std::variant<std::string, double, reactive::Signal<std::string>, reactive::Signal<std::int64_t>,
-                                reactive::Signal<double>>;
+// An argument value: a text, a number (any arithmetic value, as a double), or a
+// signal of one, read tracked while the text is formatted.
+class MessageArg {
+public:
+    using Value = std::variant<std::string, double, reactive::Signal<std::string>, reactive::Signal<std::int64_t>,
+                               reactive::Signal<double>>;
+
+    MessageArg(std::string text) : value_(std::move(text)) {}
+    MessageArg(std::string_view text) : value_(std::string(text)) {}
+    MessageArg(const char* text) : value_(std::string(text)) {}
+    template <class N>
+        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && !std::is_same_v<N, char>)
+    MessageArg(N number) : value_(static_cast<double>(number)) {}
+    MessageArg(reactive::Signal<std::string> text) : value_(text) {}
+    MessageArg(reactive::Signal<std::int64_t> number) : value_(number) {}
+    MessageArg(reactive::Signal<double> number) : value_(number) {}
+
+    const Value& value() const { return value_; }
+
+private:
+    Value value_;
+};
 // Named arguments in order; a name given twice keeps the later value.
 using MessageArgs = std::vector<std::pair<std::string, MessageArg>>;
 
