@@ -6,6 +6,7 @@
 #include "store_fixture.hpp"
 #include "tavrin/store/document_rows.hpp"
 #include "tavrin/store/planner_store.hpp"
+#include "yat/persistence/testing/test_model.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace tavrin {
@@ -181,6 +182,7 @@ TEST(PlannerStore, EveryWriteIsAtomicUnderInjectedFailures) {
     ASSERT_FALSE(remote.set_field(testing::actor_b, "body", "remote"));
     Document fresh = testing::make_document('5', Kind::Note, {}, testing::actor_b);
     const std::string actor = store.actor();
+    auto plan = yat::persistence::testing::inject_failures(store.database());
     using Op = std::function<bool(Driver&)>;
     const std::pair<const char*, Op> ops[] = {
         {"open", [](Driver& d) { return open_planner_store(d).has_value(); }},
@@ -192,23 +194,27 @@ TEST(PlannerStore, EveryWriteIsAtomicUnderInjectedFailures) {
         {"remove server", [&](Driver& d) { return set_server(d, "https://s", std::nullopt).has_value(); }},
     };
     for (const auto& [name, op] : ops) {
+        // A failure at each statement in turn, then at COMMIT; the last round gets through.
         for (int fail_at = 1;; ++fail_at) {
             const std::string before = dump_tables(store.database());
-            auto lease = store.database().driver_mut();
-            testing::FailingDriver failing(*lease, fail_at);
-            bool ok = op(failing);
-            // Every failure point up to the commit is covered once the operation gets through.
-            bool passed = failing.calls() < fail_at;
-            {
-                auto release = std::move(lease);
-            }
-            if (passed) {
+            plan->executes = 0;
+            plan->fail_execute_number = fail_at;
+            const bool ok = op(*store.database().driver_mut());
+            if (plan->fail_execute_number != 0) {
                 ASSERT_TRUE(ok) << name;
+                plan->fail_execute_number = 0;
                 break;
             }
-            EXPECT_FALSE(ok) << name << " at call " << fail_at;
-            EXPECT_EQ(dump_tables(store.database()), before) << name << " at call " << fail_at;
+            EXPECT_FALSE(ok) << name << " at statement " << fail_at;
+            EXPECT_EQ(dump_tables(store.database()), before) << name << " at statement " << fail_at;
         }
+    }
+    // The operations changed the tables; now each fails at its COMMIT.
+    for (const auto& [name, op] : ops) {
+        const std::string before = dump_tables(store.database());
+        plan->fail_commit = true;
+        EXPECT_FALSE(op(*store.database().driver_mut())) << name;
+        EXPECT_EQ(dump_tables(store.database()), before) << name << " at COMMIT";
     }
 }
 

@@ -1,5 +1,5 @@
-// Planner stores on real SQLite files in a private directory, a dump of the four
-// tables, and a driver that fails on purpose.
+// Planner stores on real SQLite files in a private directory, and a dump of the
+// four tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,47 +52,5 @@ inline std::string dump_tables(Database& database) {
     }
     return out;
 }
-
-// Passes every call through to a real driver, except that call number `fail_at`
-// (counting statements, batches, queries and commits from 1) fails without running.
-class FailingDriver final : public Driver {
-public:
-    FailingDriver(Driver& inner, int fail_at) : inner_(inner), fail_at_(fail_at) {}
-
-    int calls() const noexcept { return calls_; }
-
-    StoreResult<std::uint64_t> execute(std::string_view sql, const yat::persistence::Params& params) override {
-        if (fails()) return injected();
-        return inner_.execute(sql, params);
-    }
-    StoreResult<> query(std::string_view sql, const yat::persistence::Params& params,
-                        const yat::persistence::RowCallback& on_row) override {
-        if (fails()) return injected();
-        return inner_.query(sql, params, on_row);
-    }
-    StoreResult<> commit() override {
-        if (fails()) return injected();
-        return inner_.commit();
-    }
-    StoreResult<> rollback() override { return inner_.rollback(); }
-    StoreResult<> execute_batch(std::string_view sql) override {
-        if (fails()) return injected();
-        return inner_.execute_batch(sql);
-    }
-    StoreResult<> query_with_columns(std::string_view sql, const yat::persistence::Params& params,
-                                     const yat::persistence::ColumnsRowCallback& on_row) override {
-        if (fails()) return injected();
-        return inner_.query_with_columns(sql, params, on_row);
-    }
-
-private:
-    bool fails() { return ++calls_ == fail_at_; }
-    static std::unexpected<StoreError> injected() {
-        return std::unexpected(StoreError{"injected failure", yat::persistence::ErrorKind::Driver});
-    }
-    Driver& inner_;
-    int fail_at_;
-    int calls_ = 0;
-};
 
 }  // namespace tavrin::testing
