@@ -17,7 +17,7 @@ namespace {
 
 // The copy of an event the observer is shown: typed texts of fields in secure
 // entry are masked.
-std::optional<NativeEvent> masked_for_observer(TreeAccessState& access, std::uint64_t target,
+std::optional<NativeEvent> masked_for_observer(TreeAccessGroup& access, std::uint64_t target,
                                                const NativeEvent& event) {
     const bool has_text = std::holds_alternative<ev::TextChanged>(event) ||
                           (std::holds_alternative<ev::Key>(event) && std::get<ev::Key>(event).text);
@@ -39,7 +39,7 @@ double seconds_since_start() {
     return static_cast<double>(monotonic_millis()) / 1000.0;
 }
 
-std::optional<CoreEvent> pop_front(TreeAccessState& access) {
+std::optional<CoreEvent> pop_front(TreeAccessGroup& access) {
     auto events = access.events.write();
     if (events->empty()) return std::nullopt;
     CoreEvent event = std::move(events->front());
@@ -167,7 +167,7 @@ void handle_event(CoreEvent event) {
     }
 }
 
-void dispatch_loop(TreeAccessState& access) {
+void dispatch_loop(TreeAccessGroup& access) {
     do {
         handoff::release_deferred_images();
         ++access.dispatch_passes;

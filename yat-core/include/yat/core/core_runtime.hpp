@@ -17,46 +17,46 @@
 
 #include "yat/base/keys.hpp"
 #include "yat/base/thread_record.hpp"
-#include "yat/core/state/ambient_state.hpp"
-#include "yat/core/state/conformance_state.hpp"
-#include "yat/core/state/frame_state.hpp"
-#include "yat/core/state/gesture_state.hpp"
-#include "yat/core/state/image_state.hpp"
-#include "yat/core/state/library_state.hpp"
-#include "yat/core/state/lifecycle_state.hpp"
-#include "yat/core/state/list_state.hpp"
-#include "yat/core/state/menu_state.hpp"
-#include "yat/core/state/navigation_state.hpp"
-#include "yat/core/state/shield_state.hpp"
-#include "yat/core/state/shortcut_state.hpp"
-#include "yat/core/state/status_state.hpp"
-#include "yat/core/state/task_state.hpp"
-#include "yat/core/state/toolbar_state.hpp"
-#include "yat/core/state/tree_access_state.hpp"
-#include "yat/core/state/url_state.hpp"
-#include "yat/core/state/window_state.hpp"
+#include "yat/core/state/ambient_group.hpp"
+#include "yat/core/state/conformance_group.hpp"
+#include "yat/core/state/frame_group.hpp"
+#include "yat/core/state/gesture_group.hpp"
+#include "yat/core/state/image_group.hpp"
+#include "yat/core/state/library_group.hpp"
+#include "yat/core/state/lifecycle_group.hpp"
+#include "yat/core/state/list_group.hpp"
+#include "yat/core/state/menu_group.hpp"
+#include "yat/core/state/navigation_group.hpp"
+#include "yat/core/state/shield_group.hpp"
+#include "yat/core/state/shortcut_group.hpp"
+#include "yat/core/state/status_group.hpp"
+#include "yat/core/state/task_group.hpp"
+#include "yat/core/state/toolbar_group.hpp"
+#include "yat/core/state/tree_access_group.hpp"
+#include "yat/core/state/url_group.hpp"
+#include "yat/core/state/window_group.hpp"
 
 namespace yat::core {
 
 struct CoreRuntime {
-    WindowState windows;
-    TreeAccessState access;
-    UrlState urls;
-    ToolbarState toolbar;
-    StatusState status;
-    ShortcutState shortcuts;
-    ShieldState shields;
-    LibraryState library;
-    TaskState tasks;
-    NavigationState navigation;
-    MenuState menu;
-    LifecycleState lifecycle;
-    ListState lists;
-    ImageState images;
-    GestureState gestures;
-    FrameState frames;
-    ConformanceState conformance;
-    AmbientState ambient;
+    WindowGroup windows;
+    TreeAccessGroup access;
+    UrlGroup urls;
+    ToolbarGroup toolbar;
+    StatusGroup status;
+    ShortcutGroup shortcuts;
+    ShieldGroup shields;
+    LibraryGroup library;
+    TaskGroup tasks;
+    NavigationGroup navigation;
+    MenuGroup menu;
+    LifecycleGroup lifecycle;
+    ListGroup lists;
+    ImageGroup images;
+    GestureGroup gestures;
+    FrameGroup frames;
+    ConformanceGroup conformance;
+    AmbientGroup ambient;
 };
 
 using CoreRuntimeRecord = ThreadRecord<CoreRuntime>;

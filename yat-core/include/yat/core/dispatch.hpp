@@ -20,7 +20,7 @@
 
 #include "yat/base/keys.hpp"
 #include "yat/core/native_event.hpp"
-#include "yat/core/state/tree_access_state.hpp"
+#include "yat/core/state/tree_access_group.hpp"
 
 namespace yat::core {
 

@@ -10,7 +10,7 @@
 
 namespace yat::core {
 
-struct ConformanceState {
+struct ConformanceGroup {
     Guarded<std::optional<std::string>> capture_text;
     // None: not capturing. While present, opened URLs are recorded, not launched.
     Guarded<std::optional<std::vector<std::string>>> captured_urls;

@@ -14,7 +14,7 @@ namespace yat::core {
 using UrlHandler = std::shared_ptr<const std::function<bool(const std::string&)>>;
 using DocumentsHandler = std::shared_ptr<const std::function<void(const std::vector<std::string>&)>>;
 
-struct UrlState {
+struct UrlGroup {
     Guarded<std::vector<UrlHandler>> url_handlers;
     Guarded<DocumentsHandler> documents_handler;
 };

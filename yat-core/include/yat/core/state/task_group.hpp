@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct TaskState {
+struct TaskGroup {
     Guarded<std::vector<std::uint64_t>> rewoken_tasks;  // woken again while being polled
     std::uint64_t next_task_id = 1;
     std::uint64_t next_dialog_id = 1;

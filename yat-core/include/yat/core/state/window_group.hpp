@@ -7,7 +7,7 @@
 
 namespace yat::core {
 
-struct WindowState {
+struct WindowGroup {
     NodeId main_window{};  // index 0, version 0 until the main window registers
     std::uint64_t preferences_action = 0;
     std::uint64_t about_action = 0;

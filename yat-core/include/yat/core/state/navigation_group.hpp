@@ -14,7 +14,7 @@ namespace yat::core {
 
 using RouteQuery = std::vector<std::pair<std::string, std::string>>;
 
-struct NavigationState {
+struct NavigationGroup {
     Guarded<std::optional<std::string>> nav_pending_text;
     Guarded<std::vector<std::string>> pending_routes;  // requested before any nav host existed
     Guarded<std::string> last_route;

@@ -5,7 +5,7 @@
 
 namespace yat::core {
 
-struct StatusState {
+struct StatusGroup {
     std::uint64_t next_status_item_id = 1;
     std::uint8_t status_mode = 0;   // 0 while items exist, 1 always, 2 never
     std::uint8_t status_shown = 2;  // 0 hidden, 1 shown, 2 not yet applied

@@ -25,13 +25,13 @@ namespace yat::core {
 // Told of every posted event, before it is queued: (target, event).
 using EventObserver = std::function<void(std::uint64_t, const NativeEvent&)>;
 
-struct TreeAccessState {
-    TreeAccessState() = default;
-    TreeAccessState(const TreeAccessState&) = delete;
-    TreeAccessState& operator=(const TreeAccessState&) = delete;
+struct TreeAccessGroup {
+    TreeAccessGroup() = default;
+    TreeAccessGroup(const TreeAccessGroup&) = delete;
+    TreeAccessGroup& operator=(const TreeAccessGroup&) = delete;
     // The installed tree outlives the record: teardown at thread exit leaves it in
     // place (its destructor could reach the destroyed record).
-    ~TreeAccessState() {
+    ~TreeAccessGroup() {
         if (!tree.is_borrowed()) (void)tree.write()->release();
     }
 

@@ -10,7 +10,7 @@
 
 namespace yat::core {
 
-struct ShortcutState {
+struct ShortcutGroup {
     Guarded<std::vector<std::pair<std::string, std::string>>> launcher_shortcuts;
     Guarded<std::vector<std::pair<std::string, std::uint64_t>>> shortcut_actions;  // name, action id
 };

@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct GestureState {
+struct GestureGroup {
     // The primary input kind; created by the dispatcher on the first input-kind event.
     SignalCell<reactive::Signal<std::uint8_t>> gesture_signal;
 };

@@ -9,7 +9,7 @@
 
 namespace yat::core {
 
-struct ImageState {
+struct ImageGroup {
     // Native image handles whose release waits until the tree is free.
     Guarded<std::vector<std::uint64_t>> pending_image_releases;
     std::uint64_t next_image_id_a = 1;

@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct LifecycleState {
+struct LifecycleGroup {
     // Phases whose unsupported-phase warning was logged (once per phase).
     Guarded<std::unordered_set<LifecyclePhase>> warned_phases;
 };

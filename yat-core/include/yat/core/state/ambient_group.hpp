@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct AmbientState {
+struct AmbientGroup {
     std::optional<EdgeInsets> pending_safe_area;  // taken by the next read
     std::optional<Transition> ambient_transition;
 };

@@ -16,7 +16,7 @@ struct FrameRequests {
     std::unordered_map<std::uint64_t, FrameCallback> callbacks;
 };
 
-struct FrameState {
+struct FrameGroup {
     Guarded<FrameRequests> frame_requests;
     std::optional<std::pair<double, double>> frame_time;  // first and latest frame times
 };

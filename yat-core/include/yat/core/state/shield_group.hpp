@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct ShieldState {
+struct ShieldGroup {
     Guarded<std::vector<std::uint64_t>> shields;  // a shield is up while this is not empty
     std::uint64_t next_shield_id = 1;
 };

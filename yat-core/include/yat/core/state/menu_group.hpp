@@ -17,7 +17,7 @@ namespace yat::core {
 
 using MenuActionHandler = std::shared_ptr<const std::function<void()>>;
 
-struct MenuState {
+struct MenuGroup {
     Guarded<std::vector<MenuEntry>> menu_bar;
     Guarded<std::vector<std::uint64_t>> menu_bar_actions;
     Guarded<std::unordered_map<std::uint64_t, MenuActionHandler>> menu_actions;

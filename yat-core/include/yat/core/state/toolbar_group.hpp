@@ -8,7 +8,7 @@
 
 namespace yat::core {
 
-struct ToolbarState {
+struct ToolbarGroup {
     std::uint64_t next_toolbar_id = 1;
     std::optional<NodeId> building_window;  // the window being built
     bool toolbar_dirty = false;

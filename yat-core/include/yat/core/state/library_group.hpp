@@ -16,7 +16,7 @@
 
 namespace yat::core {
 
-struct LibraryState {
+struct LibraryGroup {
     Guarded<std::vector<std::pair<NodeId, NodeId>>> node_pairs;
     std::array<std::uint64_t, 4> builtin_actions{};         // 0 = not yet registered
     std::array<std::uint64_t, 2> builtin_toggle_actions{};  // 0 = not yet registered

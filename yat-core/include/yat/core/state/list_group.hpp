@@ -10,7 +10,7 @@
 
 namespace yat::core {
 
-struct ListState {
+struct ListGroup {
     // A list node's model; an entry whose model is gone yields nothing.
     Guarded<std::unordered_map<NodeId, std::weak_ptr<ListModel>>> list_models;
 };
