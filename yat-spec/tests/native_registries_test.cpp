@@ -11,26 +11,29 @@ namespace {
 using namespace yat::spec;
 
 TEST(Placeholders, WarnOncePerKindAndListSorted) {
+    // The record lives as long as the process: fresh kind names for every run.
+    static int run = 0;
+    const std::string suffix = ".test" + std::to_string(run++);
+    const std::string zz = "zz" + suffix, aa = "aa" + suffix, mm = "mm" + suffix;
     yat::testing::LogCapture log;
-    warn_placeholder("zz.test.kind", "winui");
-    warn_placeholder("zz.test.kind", "winui");
-    warn_placeholder("aa.test.kind", "winui");
-    EXPECT_EQ(log.count("zz.test.kind"), 1u);
-    EXPECT_EQ(log.count("aa.test.kind"), 1u);
-    EXPECT_EQ(log.count("WARN  yat_spec::placeholder: no renderer for piece kind \"zz.test.kind\" on winui \u2014 is "
-                        "the piece's winui+ feature enabled? (rendering a placeholder)"),
+    warn_placeholder(zz, "winui");
+    warn_placeholder(zz, "winui");
+    warn_placeholder(aa, "winui");
+    EXPECT_EQ(log.count(zz), 1u);
+    EXPECT_EQ(log.count(aa), 1u);
+    EXPECT_EQ(log.count("WARN  yat_spec::placeholder: no renderer for piece kind \"" + zz +
+                        "\" on winui \u2014 is the piece's winui+ feature enabled? (rendering a placeholder)"),
               1u);
 
     yat::set_max_log_level(yat::LogLevel::off);
-    warn_placeholder("mm.test.kind", "winui");
+    warn_placeholder(mm, "winui");
     yat::set_max_log_level(yat::LogLevel::trace);
-    warn_placeholder("mm.test.kind", "winui");  // recorded already: no late warning
-    EXPECT_EQ(log.count("mm.test.kind"), 0u);
+    warn_placeholder(mm, "winui");  // recorded already: no late warning
+    EXPECT_EQ(log.count(mm), 0u);
 
     const auto kinds = placeholder_kinds();
     EXPECT_TRUE(std::ranges::is_sorted(kinds));
-    for (const char* kind : {"aa.test.kind", "mm.test.kind", "zz.test.kind"})
-        EXPECT_EQ(std::ranges::count(kinds, kind), 1) << kind;
+    for (const std::string& kind : {aa, mm, zz}) EXPECT_EQ(std::ranges::count(kinds, kind), 1) << kind;
 }
 
 TEST(ViewDestroyedListeners, SnapshotInRegistrationOrder) {
@@ -55,18 +58,22 @@ TEST(ViewDestroyedListeners, SnapshotInRegistrationOrder) {
 }
 
 TEST(IdleProbes, AllMustSettle) {
+    // Probes stay registered for the life of the process, so their state does too.
+    static int asked = 0;
+    static bool second = true;
     EXPECT_TRUE(all_idle_probes_settled());
-    int asked = 0;
-    bool second = true;
-    add_idle_probe([&] { return ++asked, true; });
-    add_idle_probe([&] { return ++asked, second; });
-    add_idle_probe([&] { return ++asked, true; });
+    add_idle_probe([] { return ++asked, true; });
+    add_idle_probe([] { return ++asked, second; });
+    add_idle_probe([] { return ++asked, true; });
+    asked = 0;
     EXPECT_TRUE(all_idle_probes_settled());
-    EXPECT_EQ(asked, 3);
+    const int all = asked;
+    EXPECT_GE(all, 3);
     second = false;
+    asked = 0;
     EXPECT_FALSE(all_idle_probes_settled());
-    EXPECT_EQ(asked, 5);  // stopped at the first false
-    second = true;        // the probes stay registered for the life of the process
+    EXPECT_LT(asked, all);  // stopped at the first false, before the last probe
+    second = true;
 }
 
 TEST(AutomationBaseDir, RelativePathsResolveAgainstIt) {

@@ -98,14 +98,15 @@ TEST(FfiGuard, DefaultLogAndRecoveryHook) {
     set_panic_recovery_hook(mine);
     set_panic_recovery_hook(nullptr);  // the first hook stays
     if (panic_recovery_hook() != mine) GTEST_SKIP() << "another test of this process installed the hook first";
+    const int calls_before = hook_calls;
     EXPECT_EQ(ffi_guard(-1, []() -> int { throw std::runtime_error("row 4 is gone"); }), -1);
     EXPECT_EQ(log.count("panic contained at an FFI boundary: row 4 is gone"), 1u);
-    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(hook_calls, calls_before + 1);
 
     yat::set_max_log_level(yat::LogLevel::off);
     EXPECT_FALSE(ffi_guard_void([] { yat::panic("quiet"); }));
     EXPECT_EQ(log.count("quiet"), 0u);
-    EXPECT_EQ(hook_calls, 2);
+    EXPECT_EQ(hook_calls, calls_before + 2);
     EXPECT_THROW(ffi_guard_void([] { throw std::bad_alloc(); }), std::bad_alloc);
 }
 
