@@ -138,6 +138,7 @@ struct Paint {
     using Value = std::variant<Color, LinearGradient, RadialGradient, SweepGradient>;
     Value value;
 
+    Paint() = default;  // opaque black
     Paint(Color color) : value(std::move(color)) {}
     Paint(LinearGradient g) : value(std::move(g)) {}
     Paint(RadialGradient g) : value(std::move(g)) {}
