@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "per_user_data_dir.hpp"
+#include "yat/spec/app_paths.hpp"
 
 namespace yat::persistence {
 
@@ -37,7 +37,7 @@ void SecretText::wipe() noexcept {
 }
 
 StoreResult<std::filesystem::path> data_dir_or_error() {
-    if (auto dir = per_user_data_dir()) return *dir;
+    if (auto dir = yat::spec::data_dir()) return *dir;
     return store_error(ErrorKind::Unsupported, "no per-app data directory on this target");
 }
 

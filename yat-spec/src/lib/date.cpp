@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -31,11 +32,32 @@ std::optional<unsigned> digits(std::string_view part) noexcept {
     return value;
 }
 
-// Days since 1970-01-01 to a civil date, on 400-year eras counted from 0000-03-01.
+// Days since 1970-01-01 of a civil date, on 400-year eras counted from 0000-03-01.
+constexpr std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) noexcept {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yoe = year - era * 400;
+    const std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The Unix times whose UTC year fits the 32 bits of `Date::year`. Local times
+// near either end may still leave that range; they fall back to UTC.
+constexpr std::int64_t kFirstSecond = days_from_civil(INT32_MIN, 1, 1) * 86400;
+constexpr std::int64_t kLastSecond = days_from_civil(INT32_MAX, 12, 31) * 86400 + 86399;
+
+std::int64_t clamp_seconds(std::int64_t seconds) noexcept {
+    return seconds < kFirstSecond ? kFirstSecond : seconds > kLastSecond ? kLastSecond : seconds;
+}
+
+}  // namespace
+
 LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
+    seconds = clamp_seconds(seconds);
     std::int64_t days = seconds / 86400;
     std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
+    if (rest < 0) {  // floor division: the second before the epoch is 1969-12-31 23:59:59
         rest += 86400;
         days -= 1;
     }
@@ -51,8 +73,6 @@ LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
     return {*Date::make(static_cast<std::int32_t>(year), month, day), static_cast<std::uint8_t>(rest / 3600),
             static_cast<std::uint8_t>(rest % 3600 / 60), static_cast<std::uint8_t>(rest % 60)};
 }
-
-}  // namespace
 
 std::optional<Date> Date::make(std::int32_t year, unsigned month, unsigned day) noexcept {
     if (month < 1 || month > 12 || day < 1 || day > month_length(year, month)) return std::nullopt;
@@ -88,10 +108,16 @@ std::int64_t now_unix_millis() noexcept {
 std::int64_t now_unix_seconds() noexcept { return now_unix_millis() / 1000; }
 
 LocalDateTime local_date_time(std::int64_t seconds) noexcept {
+    seconds = clamp_seconds(seconds);
+    // localtime_r, unlike localtime, need not look at TZ again; a user who changes
+    // the time zone while the planner runs expects today's date to follow.
+    tzset();
     std::tm tm{};
     const auto t = static_cast<std::time_t>(seconds);
     if (localtime_r(&t, &tm) != nullptr) {
-        if (auto date = Date::make(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+        const std::int64_t year = static_cast<std::int64_t>(tm.tm_year) + 1900;
+        if (year < INT32_MIN || year > INT32_MAX) return utc_date_time(seconds);
+        if (auto date = Date::make(static_cast<std::int32_t>(year), static_cast<unsigned>(tm.tm_mon + 1),
                                    static_cast<unsigned>(tm.tm_mday)))
             return {*date, static_cast<std::uint8_t>(tm.tm_hour), static_cast<std::uint8_t>(tm.tm_min),
                     static_cast<std::uint8_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec)};

@@ -51,8 +51,13 @@ std::optional<Date> parse_date(std::string_view text) noexcept;
 std::int64_t now_unix_millis() noexcept;
 std::int64_t now_unix_seconds() noexcept;
 
-// The local date and time of a Unix time; the UTC one when the local conversion fails.
+// The local date and time of a Unix time, in the time zone `TZ` names at the moment
+// of the call; the UTC one when the local conversion fails. Times whose year does
+// not fit in 32 bits are clamped to the first or last second of those years.
 LocalDateTime local_date_time(std::int64_t seconds) noexcept;
+
+// The UTC date and time of a Unix time, clamped as above.
+LocalDateTime utc_date_time(std::int64_t seconds) noexcept;
 
 // Today's local date.
 Date today() noexcept;
