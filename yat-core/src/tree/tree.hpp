@@ -1,0 +1,208 @@
+// The `Tree` record: the node arena, the window list and the per-node tables.
+//
+// Nodes live in a generational arena keyed by `NodeId`; children are ordered id
+// lists, and a node without a native view is transparent for the native side: its
+// nearest native descendants become native children of its nearest native
+// ancestor, at the position the logical order implies. The operation groups of
+// `TreeHost` each keep their tables here; every table is keyed by `NodeId` and
+// loses its entries when the node is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "tree/stale_tree_host.hpp"
+#include "yat/base/slot_map.hpp"
+#include "yat/core/native_backend.hpp"
+#include "yat/core/tree.hpp"
+
+namespace yat::core {
+
+struct Node {
+    std::optional<NativeHandle> native_view;
+    std::optional<Rect> frame;
+    std::optional<Size> content_size;
+    struct BaselineCache {
+        std::uint64_t width_key = 0;
+        std::uint64_t height_key = 0;
+        std::uint8_t state = 2;  // 2 empty, 0 cached absence, 1 cached value
+        double value = 0.0;
+    } baseline;
+    std::optional<Transition> transition;
+    AutomationSnapshot automation;
+    std::vector<NodeId> children;
+    struct MeasureEntry {
+        std::uint64_t width_key;
+        std::uint64_t height_key;
+        double width;
+        double height;
+    };
+    std::vector<MeasureEntry> measure_cache;  // at most 4
+    std::optional<std::string> element_id;
+    std::optional<std::string> withdrawn_element_id;
+    AccessibilityRecord accessibility;
+    LayoutParams layout_params;
+    std::string kind;
+    NodeId parent = NodeId::null();
+    std::shared_ptr<Layout> layout;
+    ScopeKey owner;
+    bool automation_id_applied = false;
+    bool measure_invalid = true;
+    bool needs_arrange = true;
+    bool layout_boundary = false;
+    bool tweaked = false;
+};
+
+struct WindowEntry {
+    NodeId root;
+    NodeId anchor;  // none for a window; the anchor node of a popover
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// A realized row cell of a list or outline: the cell's parentless node and the
+// reactive scope of its content.
+struct RowCell {
+    std::uint64_t container = 0;
+    NodeId cell;
+    ScopeKey content_scope;
+    std::shared_ptr<CellContent> content;
+    CellKind kind = CellKind::Row;
+    std::uint64_t row_id = 0;
+};
+
+struct ListState {
+    std::shared_ptr<ListModel> model;
+    std::vector<RowCell> cells;
+};
+
+struct OutlineState {
+    std::shared_ptr<OutlineModel> model;
+    std::vector<RowCell> cells;
+};
+
+using ContextMenuEntry = std::variant<std::vector<MenuEntry>, ContextMenuProvider>;
+
+class Tree final : public detail::StaleTreeHost {
+public:
+    Tree(std::unique_ptr<NativeBackend> backend, NativeHandle main_root_view, double width, double height);
+    ~Tree() override;
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    // Nodes and structure
+    NodeId create_node(std::string_view kind, PropsRef props, std::shared_ptr<Layout> layout, LayoutParams params,
+                       bool native_view, bool layout_boundary, ScopeKey owner) override;
+    void append_child(NodeId parent, NodeId child) override;
+    bool reparent(NodeId node, NodeId new_parent) override;
+    void filter_live_nodes(std::vector<NodeId> nodes) override;
+    void insert_child(NodeId parent, NodeId child, std::size_t index) override;
+    void set_children(NodeId node, std::vector<NodeId> children) override;
+    void remove_node(NodeId node) override;
+    bool contains(NodeId node) override;
+    void request_layout() override;
+    NodeId main_root() override;
+
+    // System appearance
+    bool prefers_dark() override;
+    Color semantic_color(std::uint8_t slot) override;
+    bool reduce_motion() override;
+    void set_appearance(Appearance appearance) override;
+    void set_badge(Badge badge) override;
+
+    // Events, gestures and input routing
+    void add_event_handler(NodeId node, EventHandler handler) override;
+    std::vector<EventHandler> event_handlers(NodeId node) override;
+    std::optional<NodeId> native_view_below(NodeId node) override;
+    std::vector<NodeId> wrapper_chain(NodeId node) override;
+    std::optional<NodeId> gesture_target(NodeId node, GestureKind kind) override;
+    void route_input_to(NodeId from, NodeId to) override;
+    void pair_nodes(NodeId a, NodeId b) override;
+    NodeId paired_node(NodeId node) override;
+    void enable_gesture(NodeId node, GestureKind kind) override;
+
+    // Disabled state
+    void set_disabled(NodeId node, bool enabled) override;
+    bool is_disabled(NodeId node) override;
+
+    // Drag and drop and context-menu providers
+    void set_drag_source(NodeId node, DragSourceProvider provider) override;
+    void set_drop_target(NodeId node, DropTargetConfig config) override;
+    void context_menu_fn(NodeId node, ContextMenuProvider builder) override;
+    void set_context_menu_provider(NodeId node, ContextMenuProvider provider) override;
+    ContextMenuProvider context_menu_provider_for(NodeId node) override;
+
+    // ---- Shared procedures of the operation groups ----------------------------------
+    Node* node(NodeId id) noexcept { return nodes_.get(id); }
+    const Node* node(NodeId id) const noexcept { return nodes_.get(id); }
+    NativeBackend& backend() noexcept { return *backend_; }
+
+    void attach_child(NodeId parent, NodeId child, std::size_t index);
+    void detach_and_destroy(NodeId id);
+    void destroy_subtree(NodeId id);
+    // The first node from `start` upward with a native view, whose view holds the
+    // native views below it. Nothing when the walk ends at a node that is no window
+    // root: a subtree built apart has nowhere to show its views until it is attached,
+    // and attaching it inserts them then.
+    std::optional<NodeId> native_ancestor(NodeId start);
+    void collect_native_roots(NodeId id, std::vector<NodeId>& out) const;
+    bool native_index_before(NodeId subtree, NodeId target, std::size_t& counter) const;
+    bool is_in_subtree(NodeId id, NodeId target) const;
+    std::size_t native_index(NodeId ancestor, NodeId target) const;
+    // The node itself when native, else its topmost native descendants.
+    std::vector<NodeId> native_views_of(NodeId id) const;
+    struct Representative {
+        NativeHandle view;
+        NodeId node;
+    };
+    std::optional<Representative> representative_native(NodeId id) const;
+    std::optional<NodeId> row_cell_owner(NodeId cell) const;
+    void refresh_enabled_subtree(NodeId id);
+    bool disabled_by_set(NodeId id) const;
+    void invalidate_measure_subtree(NodeId id);
+    void invalidate_upward(NodeId start);
+    void withdraw_element_ids(NodeId id);
+    void restore_element_ids(NodeId id);
+    bool resolve_layout_direction(NodeId id) const;
+    void apply_layout_direction(NodeId id, bool right_to_left);
+    WindowEntry& main_window();
+    bool has_gesture(NodeId id, GestureKind kind) const;
+
+private:
+    friend struct TreeInspector;
+
+    std::unordered_map<NodeId, NodeId> popovers_;
+    std::set<std::string> element_ids_;
+    std::unique_ptr<NativeBackend> backend_;
+    SlotMap<Node, NodeId> nodes_;
+    std::vector<WindowEntry> windows_;
+    std::unordered_map<NodeId, std::vector<EventHandler>> event_handlers_;
+    std::unordered_map<NodeId, std::vector<GestureKind>> gestures_;
+    std::unordered_set<NodeId> disabled_;
+    std::unordered_map<NodeId, EdgeInsets> hit_slop_;
+    std::unordered_map<NodeId, DropTargetConfig> drop_targets_;
+    std::unordered_map<NodeId, NodeId> input_routes_;
+    std::unordered_map<NodeId, NodeId> node_pairs_;
+    struct PendingRelease {
+        std::string kind;
+        NativeHandle view;
+    };
+    std::vector<PendingRelease> pending_releases_;
+    std::unordered_map<NodeId, ListState> list_models_;
+    std::unordered_map<NodeId, OutlineState> outline_models_;
+    std::unordered_map<NodeId, ContextMenuEntry> context_menus_;
+    std::unordered_map<NodeId, ContextMenuProvider> context_menu_providers_;
+    std::unordered_map<NodeId, bool> declared_direction_;
+    std::unordered_map<NodeId, bool> applied_direction_;
+    std::uint64_t transition_count_ = 0;
+    bool layout_dirty_ = true;
+};
+
+}  // namespace yat::core

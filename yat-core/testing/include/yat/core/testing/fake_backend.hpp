@@ -1,0 +1,146 @@
+// `FakeBackend`: an in-memory native toolkit for tests of the real `Tree`.
+//
+// It keeps a store of views (kind, node id, native parent and children, released
+// flag, the state the tree pushed to them), records every call with a short text of
+// its arguments, answers from scripts (`answers`, one typed replacement per
+// operation) or with the platform's own answers, and checks its invariants: the
+// native children of every view follow the tree's order, and no call reaches a view
+// after its release. Handles start at a high base, so a handle never passes for a
+// node id in an argument list.
+//
+// Drivers stand in for the user and the display: `emit` hands an event to the
+// installed event sink as a native control would; `fire_frames` runs the pending
+// frame callbacks. Everything runs on the test's thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "yat/core/native_backend.hpp"
+#include "yat/core/testing/describe.hpp"
+
+namespace yat::core {
+class Tree;
+}
+
+namespace yat::core::testing {
+
+struct FakeImpl;
+
+class FakeBackend final : public NativeBackend {
+public:
+    static constexpr NativeHandle handle_base = 0x7FAC'0000'0000'0000ull;
+
+    struct View {
+        NativeHandle handle = 0;
+        std::string kind;
+        std::uint64_t node = 0;
+        NativeHandle parent = 0;  // 0: no native parent
+        std::vector<NativeHandle> children;
+        bool released = false;
+        bool disabled = false;             // set_view_disabled
+        std::optional<bool> enabled;       // the last enabled patch
+        std::vector<GestureKind> gestures;  // enable_gesture, in call order
+        std::optional<bool> right_to_left;
+        std::optional<DropTargetConfig> drop_target;
+        DragSourceProvider drag_source;
+        std::optional<std::pair<NodeId, ContextMenuProvider>> context_menu_provider;
+    };
+
+    struct Call {
+        BackendOp op;
+        std::string args;
+    };
+
+    // Typed replacements, one per operation, named as the operation.
+    struct Answers {
+#define YAT_NATIVE_OP(index, result, name, params) std::function<result(YAT_TREE_TYPES(params))> name;
+#include "yat/core/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+    };
+
+    FakeBackend();
+
+    Answers answers;
+    // Platform state the fake reports.
+    bool dark = false;
+    bool reduced_motion = false;
+    InputKind input = InputKind::Mouse;
+    std::uint32_t os_build = 22000;
+    std::uint8_t appearance_mode = 0;
+    std::optional<std::pair<std::uint8_t, std::uint32_t>> badge;
+
+    // The main window's content root, created with the fake.
+    NativeHandle main_root_view() const noexcept { return main_root_; }
+    const View* view(NativeHandle handle) const;
+    const View& view_at(NativeHandle handle, std::source_location where = std::source_location::current()) const;
+    std::vector<NativeHandle> native_children(NativeHandle handle) const;
+    std::size_t live_view_count() const;
+
+    // ---- Call log ---------------------------------------------------------------------
+    const std::vector<Call>& calls() const noexcept { return calls_; }
+    std::size_t count(BackendOp op) const;
+    // The argument texts of the calls of one operation, in order.
+    std::vector<std::string> args_of(BackendOp op) const;
+    void clear_calls() { calls_.clear(); }
+    std::string log_text() const;
+
+    // ---- Invariants -----------------------------------------------------------------------
+    // Problems found so far (calls on released views) plus those of a walk of the
+    // tree: each native view's children must be, in order, the native views the
+    // tree's logical order implies. Empty when all is well.
+    std::vector<std::string> check(const Tree& tree) const;
+
+    // ---- Drivers ------------------------------------------------------------------------------
+    // Hands a native event for a node to the installed sink, as a control would.
+    void emit(std::uint64_t node, NativeEvent event);
+    void emit(NodeId node, NativeEvent event) { emit(node.bits(), std::move(event)); }
+    bool has_event_sink() const noexcept { return static_cast<bool>(sink_); }
+    // Runs every frame callback requested so far with the frame time.
+    std::size_t fire_frames(double time);
+    std::size_t pending_frames() const noexcept { return frames_.size(); }
+
+#define YAT_NATIVE_OP(index, result, name, params) result name(YAT_TREE_PARAMS(params)) override;
+#include "yat/core/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+
+private:
+    friend struct FakeImpl;
+
+    template <class... A>
+    void record(BackendOp op, const A&... args) {
+        calls_.push_back({op, describe_args(args...)});
+        (note_handle(op, args), ...);
+    }
+    template <class A>
+    void note_handle(BackendOp op, const A& arg) {
+        if constexpr (std::is_same_v<A, NativeHandle>) check_live(op, arg);
+    }
+    void check_live(BackendOp op, NativeHandle handle);
+    View* find(NativeHandle handle);
+    NativeHandle new_view(std::string kind, std::uint64_t node);
+    void detach(View& child);
+
+    std::map<NativeHandle, View> views_;
+    std::vector<Call> calls_;
+    std::vector<std::string> problems_;
+    NativeHandle next_handle_ = handle_base;
+    NativeHandle main_root_ = 0;
+    EventSink sink_;
+    struct Frame {
+        std::uint64_t id;
+        NativeHandle view;
+        FrameCallback callback;
+    };
+    std::vector<Frame> frames_;
+    std::uint64_t next_frame_ = 1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace yat::core::testing

@@ -1,0 +1,45 @@
+// The fixture for tests of the real `Tree` over a `FakeBackend`.
+//
+// Each test body runs on a fresh thread with its own `ManualLoop` (the runtimes
+// are per thread). `make_tree` builds the tree over a fresh fake whose main
+// window is 800 x 600; the fixture keeps a pointer to the fake (the tree owns it)
+// and, at the end of the body, fails the test when the fake's checker found any
+// drift between the tree and the native views.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/tree.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+
+namespace yat::core::testing {
+
+class TreeFixture : public reactive::testing::LoopTest {
+public:
+    // Builds the tree over a fresh fake; the fixture keeps both until the body ends.
+    TreeHost& make_tree(double width = 800.0, double height = 600.0);
+
+    // A new unattached node; `native` asks for a native view.
+    NodeId node(std::string_view kind, bool native = true);
+    NodeId node(std::string_view kind, PropsRef props, bool native = true);
+    // A node created and appended under `parent`.
+    NodeId child(NodeId parent, std::string_view kind, bool native = true);
+
+    NativeHandle view_of(NodeId id) const;
+    // The checker's findings; empty when the native side matches the tree.
+    std::vector<std::string> problems() const;
+
+    std::unique_ptr<TreeHost> host_;
+    FakeBackend* fake = nullptr;
+    TreeHost* tree = nullptr;
+
+protected:
+    void thread_tear_down(reactive::testing::ManualLoop& loop) override;
+};
+
+}  // namespace yat::core::testing

@@ -1,0 +1,300 @@
+#include "yat/core/testing/fake_backend.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "yat/base/panic.hpp"
+#include "yat/core/native_props.hpp"
+#include "yat/core/tree.hpp"
+#include "yat/spec/app_spec.hpp"
+
+namespace yat::core::testing {
+
+namespace ops {
+#define YAT_NATIVE_OP(index, result, name, params) struct name {};
+#include "yat/core/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+}  // namespace ops
+
+// The fake's own behaviour per operation. The generic overload gives the answer a
+// platform with nothing to report gives; the others keep the view store and the
+// platform state. Overloads are picked by the operation's tag.
+struct FakeImpl {
+    using F = FakeBackend;
+    template <class R>
+    using Of = std::type_identity<R>;
+
+    template <class R, class Tag, class... A>
+    static R behave(F&, Of<R>, Tag, A&...) {
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+
+    static void behave(F& f, Of<void>, ops::set_event_sink, EventSink& sink) { f.sink_ = std::move(sink); }
+    static void behave(F&, Of<void>, ops::main_poster, PostedTask& task) { task(); }
+    static void behave(F&, Of<void>, ops::delayed_poster, std::uint64_t&, PostedTask&) {}
+
+    static NativeHandle behave(F& f, Of<NativeHandle>, ops::create_view, std::string_view& kind, PropsRef&,
+                               std::uint64_t& node) {
+        return f.new_view(std::string(kind), node);
+    }
+    static void behave(F& f, Of<void>, ops::insert_view, NativeHandle& parent, NativeHandle& child,
+                       std::size_t& position) {
+        F::View* p = f.find(parent);
+        F::View* c = f.find(child);
+        if (!p || !c) return;
+        if (c->parent != 0) {
+            f.problems_.push_back(fmt::format("insert_view: view {} is still a native child of {}", child, c->parent));
+            f.detach(*c);
+        }
+        if (position > p->children.size()) {
+            f.problems_.push_back(fmt::format("insert_view: position {} beyond {} children", position,
+                                              p->children.size()));
+            position = p->children.size();
+        }
+        p->children.insert(p->children.begin() + static_cast<std::ptrdiff_t>(position), child);
+        c->parent = parent;
+    }
+    static void behave(F& f, Of<void>, ops::remove_view, NativeHandle& parent, NativeHandle& child) {
+        F::View* c = f.find(child);
+        if (!c) return;
+        if (c->parent != parent) {
+            f.problems_.push_back(fmt::format("remove_view: view {} is not a native child of {}", child, parent));
+            return;
+        }
+        f.detach(*c);
+    }
+    static void behave(F& f, Of<void>, ops::release_view, NativeHandle& view) {
+        F::View* v = f.find(view);
+        if (!v) return;
+        if (v->parent != 0) f.detach(*v);
+        for (NativeHandle child : v->children)
+            if (F::View* c = f.find(child)) c->parent = 0;
+        v->children.clear();
+        v->released = true;
+    }
+    static void behave(F& f, Of<void>, ops::set_flow_direction, NativeHandle& view, std::string_view&, bool& rtl) {
+        if (F::View* v = f.find(view)) v->right_to_left = rtl;
+    }
+    static void behave(F& f, Of<void>, ops::update_native, NativeHandle& view, std::string_view&,
+                       const BoxedProps& patch, std::optional<Transition>&) {
+        if (F::View* v = f.find(view))
+            if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
+    }
+
+    static bool behave(F& f, Of<bool>, ops::prefers_dark) { return f.dark; }
+    static Color behave(F&, Of<Color>, ops::semantic_color, std::uint8_t& slot, bool& dark) {
+        // A distinct, recognisable colour per slot and theme.
+        double level = dark ? 0.2 : 0.8;
+        return Color{level, static_cast<double>(slot) / 255.0, level, 1.0};
+    }
+    static bool behave(F& f, Of<bool>, ops::reduce_motion) { return f.reduced_motion; }
+    static void behave(F& f, Of<void>, ops::set_appearance, std::uint8_t& mode) { f.appearance_mode = mode; }
+    static void behave(F& f, Of<void>, ops::set_badge, std::uint8_t& kind, std::uint32_t& count) {
+        if (kind == 0) f.badge.reset();
+        else f.badge = std::pair{kind, count};
+    }
+    static void behave(F& f, Of<void>, ops::enable_gesture, NativeHandle& view, std::uint64_t&, GestureKind& kind) {
+        if (F::View* v = f.find(view)) v->gestures.push_back(kind);
+    }
+    static InputKind behave(F& f, Of<InputKind>, ops::input_kind) { return f.input; }
+    static void behave(F& f, Of<void>, ops::set_view_disabled, NativeHandle& view, std::uint64_t&, bool& enabled) {
+        if (F::View* v = f.find(view)) v->disabled = !enabled;
+    }
+    static FrameRequestHandle behave(F& f, Of<FrameRequestHandle>, ops::request_frame, NativeHandle& view,
+                                     FrameCallback& callback) {
+        std::uint64_t id = f.next_frame_++;
+        f.frames_.push_back({id, view, std::move(callback)});
+        return FrameRequestHandle([&f, id, alive = std::weak_ptr<bool>(f.alive_)] {
+            if (alive.lock()) std::erase_if(f.frames_, [id](const F::Frame& frame) { return frame.id == id; });
+        });
+    }
+    static RebuiltView behave(F&, Of<RebuiltView>, ops::set_selectable, NativeHandle& label, bool&) {
+        return {false, label};
+    }
+    static RebuiltView behave(F&, Of<RebuiltView>, ops::set_secure, NativeHandle& field, const TextEntryOptions&) {
+        return {false, field};
+    }
+    static double behave(F&, Of<double>, ops::text_scale) { return 1.0; }
+    static double behave(F&, Of<double>, ops::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
+        return -1.0;
+    }
+    static std::optional<NativeHandle> behave(F& f, Of<std::optional<NativeHandle>>, ops::open_window,
+                                              const WindowOptions&, NodeId& root, bool&) {
+        return f.new_view("window", root.bits());
+    }
+    static SupportLevel behave(F& f, Of<SupportLevel>, ops::supports, Cap& cap) {
+        using enum Cap;
+        switch (cap) {
+            case Stepper: case PullRefresh: case Pager: case NavReorder: case BaselineAlignment: case Cover:
+            case TextSelectable: case Cursor: case ListSections: case ScrollSnap:
+                return SupportLevel::Partial;
+            case PullRefreshGesture: case DragFilePromises: case DragExternalMove: case UndoBridge: case EditBridge:
+            case ListEditing: case ListItem: case TreeMove: case Lottie: case NativeSymbols: case NavTabsAdaptive:
+            case NavRepresent: case NavContentList: case CoverSheet: case StatusBarHidden: case AppBadgeText:
+            case Split: case ImageProperties: case CanvasPdf: case WindowTabbing: case DockMenu:
+            case TransparentWindow: case DockVisibility: case ShareActions: case ScrollKeyboardDismiss:
+            case PagerProgress:
+                return SupportLevel::Unsupported;
+            case WindowMaterial:
+                return f.os_build > 22620 ? SupportLevel::Supported : SupportLevel::Unsupported;
+            default:
+                return static_cast<std::uint8_t>(cap) >= 104 ? SupportLevel::Unsupported : SupportLevel::Supported;
+        }
+    }
+    static bool behave(F&, Of<bool>, ops::lifecycle_phase_supported, LifecyclePhase& phase) {
+        switch (phase) {
+            case LifecyclePhase::WillLaunch: case LifecyclePhase::DidLaunch: case LifecyclePhase::DidBecomeActive:
+            case LifecyclePhase::WillResignActive: case LifecyclePhase::WillTerminate: case LifecyclePhase::DidExit:
+                return true;
+            default:
+                return false;
+        }
+    }
+    static std::vector<std::uint8_t> behave(F&, Of<std::vector<std::uint8_t>>, ops::default_bytes) { return {0}; }
+    static void behave(F& f, Of<void>, ops::set_drag_source, NativeHandle& view, DragSourceProvider& provider) {
+        if (F::View* v = f.find(view)) v->drag_source = std::move(provider);
+    }
+    static void behave(F& f, Of<void>, ops::set_drop_target, NativeHandle& view, DropTargetConfig& config) {
+        if (F::View* v = f.find(view)) v->drop_target = std::move(config);
+    }
+    static void behave(F& f, Of<void>, ops::set_context_menu_provider, NativeHandle& view, NodeId& node,
+                       ContextMenuProvider& provider) {
+        if (F::View* v = f.find(view)) v->context_menu_provider = std::pair{node, std::move(provider)};
+    }
+};
+
+FakeBackend::FakeBackend() { main_root_ = new_view("window_root", 0); }
+
+NativeHandle FakeBackend::new_view(std::string kind, std::uint64_t node) {
+    NativeHandle handle = next_handle_++;
+    View v;
+    v.handle = handle;
+    v.kind = std::move(kind);
+    v.node = node;
+    views_.emplace(handle, std::move(v));
+    return handle;
+}
+
+FakeBackend::View* FakeBackend::find(NativeHandle handle) {
+    auto it = views_.find(handle);
+    return it == views_.end() ? nullptr : &it->second;
+}
+
+const FakeBackend::View* FakeBackend::view(NativeHandle handle) const {
+    auto it = views_.find(handle);
+    return it == views_.end() ? nullptr : &it->second;
+}
+
+const FakeBackend::View& FakeBackend::view_at(NativeHandle handle, std::source_location where) const {
+    if (const View* v = view(handle)) return *v;
+    yat::panic(fmt::format("no fake view {}", handle), where);
+}
+
+std::vector<NativeHandle> FakeBackend::native_children(NativeHandle handle) const {
+    const View* v = view(handle);
+    return v ? v->children : std::vector<NativeHandle>{};
+}
+
+std::size_t FakeBackend::live_view_count() const {
+    return static_cast<std::size_t>(std::ranges::count_if(views_, [](const auto& e) { return !e.second.released; }));
+}
+
+void FakeBackend::detach(View& child) {
+    if (View* p = find(child.parent)) std::erase(p->children, child.handle);
+    child.parent = 0;
+}
+
+void FakeBackend::check_live(BackendOp op, NativeHandle handle) {
+    if (handle < handle_base || handle >= next_handle_) return;
+    const View* v = view(handle);
+    if (v && v->released)
+        problems_.push_back(fmt::format("{} on released view {} ({})", backend_op_name(op), handle, v->kind));
+}
+
+std::size_t FakeBackend::count(BackendOp op) const {
+    return static_cast<std::size_t>(std::ranges::count_if(calls_, [op](const Call& c) { return c.op == op; }));
+}
+
+std::vector<std::string> FakeBackend::args_of(BackendOp op) const {
+    std::vector<std::string> out;
+    for (const auto& c : calls_)
+        if (c.op == op) out.push_back(c.args);
+    return out;
+}
+
+std::string FakeBackend::log_text() const {
+    std::string text;
+    for (const auto& c : calls_) text += fmt::format("{}({})\n", backend_op_name(c.op), c.args);
+    return text;
+}
+
+void FakeBackend::emit(std::uint64_t node, NativeEvent event) {
+    if (!sink_) yat::panic("FakeBackend::emit: no event sink installed");
+    sink_(node, std::move(event));
+}
+
+std::size_t FakeBackend::fire_frames(double time) {
+    auto frames = std::move(frames_);
+    frames_.clear();
+    for (auto& frame : frames) frame.callback(time);
+    return frames.size();
+}
+
+std::vector<std::string> FakeBackend::check(const Tree& tree) const {
+    std::vector<std::string> problems = problems_;
+    using I = TreeInspector;
+    // The native children a native node should have: its live children's views in
+    // order, a child without a view standing for its topmost native descendants.
+    std::function<void(NodeId, std::vector<NativeHandle>&, std::vector<NodeId>&)> collect =
+        [&](NodeId id, std::vector<NativeHandle>& views, std::vector<NodeId>& natives) {
+            for (NodeId child : I::children(tree, id)) {
+                if (!I::contains(tree, child)) continue;
+                if (auto v = I::native_view(tree, child)) {
+                    views.push_back(*v);
+                    natives.push_back(child);
+                } else {
+                    collect(child, views, natives);
+                }
+            }
+        };
+    std::vector<NodeId> pending;
+    for (NodeId root : I::window_roots(tree)) pending.push_back(root);
+    while (!pending.empty()) {
+        NodeId id = pending.back();
+        pending.pop_back();
+        auto handle = I::native_view(tree, id);
+        if (!handle) continue;
+        const View* v = view(*handle);
+        if (!v) {
+            problems.push_back(fmt::format("node {} has view {}, which the fake never issued", id.bits(), *handle));
+            continue;
+        }
+        if (v->released) problems.push_back(fmt::format("live node {} shows released view {}", id.bits(), *handle));
+        std::vector<NativeHandle> expected;
+        std::vector<NodeId> natives;
+        collect(id, expected, natives);
+        if (expected != v->children) {
+            problems.push_back(fmt::format("view {} ({}) of node {} has native children [{}], the tree implies [{}]",
+                                           *handle, v->kind, id.bits(), fmt::join(v->children, ", "),
+                                           fmt::join(expected, ", ")));
+        }
+        pending.insert(pending.end(), natives.begin(), natives.end());
+    }
+    return problems;
+}
+
+#define YAT_NATIVE_OP(index, result, name, params)                                            \
+    result FakeBackend::name(YAT_TREE_PARAMS(params)) {                                       \
+        [&](const auto&... args) { record(BackendOp::name, args...); }(YAT_TREE_NAMES(params)); \
+        if (answers.name) return answers.name(YAT_TREE_ARGS(params));                         \
+        return [&](auto&... args) -> result {                                                 \
+            return FakeImpl::behave(*this, std::type_identity<result>{}, ops::name{}, args...); \
+        }(YAT_TREE_NAMES(params));                                                            \
+    }
+#include "yat/core/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+
+}  // namespace yat::core::testing
