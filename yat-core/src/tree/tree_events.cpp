@@ -28,6 +28,9 @@ void Tree::add_event_handler(NodeId node, EventHandler handler) {
 }
 
 std::vector<EventHandler> Tree::event_handlers(NodeId node) {
+    // A handler stored under a dead key is never delivered, also not to an event
+    // that was queued for the node before it was destroyed.
+    if (!contains(node)) return {};
     auto it = event_handlers_.find(node);
     return it == event_handlers_.end() ? std::vector<EventHandler>{} : it->second;
 }
