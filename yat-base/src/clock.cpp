@@ -16,10 +16,6 @@ Instant monotonic_now() noexcept {
 
 void set_clock_source(ClockSource source) noexcept { clock_source.store(source, std::memory_order_release); }
 
-double seconds_since_start() noexcept {
-    return std::chrono::duration<double>(monotonic_now() - process_origin).count();
-}
-
 std::uint64_t monotonic_millis() noexcept {
     auto elapsed = monotonic_now() - process_origin;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "yat/core/gesture.hpp"
 #include "yat/core/core_ops.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
@@ -111,6 +112,9 @@ YAT_CORE_TEST(Dispatch, ADisabledNodeHearsOnlyReleasesAndExits) {
         {ev::Toggled{true}, true},
         {ev::TextChanged{"x"}, true},
     };
+    // The press began before the node was disabled: its release still arrives.
+    std::vector<GestureOutput> outputs;
+    with_gesture_state(node_a, [](GestureState& state, std::vector<GestureOutput>&) { state.pressed = true; }, outputs);
     for (const auto& c : cases) {
         deliveries.seen.clear();
         post_event(node_a, c.event);

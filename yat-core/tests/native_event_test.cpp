@@ -20,7 +20,7 @@ TEST(NativeEvent, VariantIndexIsTheKindNumber) {
         {ev::Pressed{}, 0, "Pressed"},
         {ev::FocusChanged{true}, 11, "FocusChanged"},
         {ev::Tap{}, 12, "Tap"},
-        {ev::GestureAnchor{}, 19, "GestureAnchor"},
+        {ev::GestureVelocity{}, 19, "GestureVelocity"},
         {ev::InputKindChanged{}, 20, "InputKindChanged"},
         {ev::Key{}, 35, "Key"},
         {ev::PresentationAnswered{}, 38, "PresentationAnswered"},

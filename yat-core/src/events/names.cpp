@@ -11,7 +11,7 @@ std::string_view event_name(const NativeEvent& event) noexcept {
         "Pressed", "TextChanged", "Submitted", "Toggled", "ValueChanged", "ValueCommitted",
         "Selected", "Activated", "Flag", "Code", "ListSelection", "FocusChanged", "Tap",
         "LinkActivated", "TextSelection", "LongPress", "DoubleTap", "Press", "Touches",
-        "GestureAnchor", "InputKindChanged", "Rect", "Drag", "Pinch", "Rotate", "Pan", "Hover",
+        "GestureVelocity", "InputKindChanged", "Rect", "Drag", "Pinch", "Rotate", "Pan", "Hover",
         "ScrollOffset", "ScrollPhase", "ScrollZoom", "VisibleRows", "ListNotice", "Resized",
         "Back", "PaneVisible", "Key", "WindowResized", "RouteRequested", "PresentationAnswered",
         "ImageLoaded", "ImageData", "ImageDecoded", "ImageEncoded", "Custom", "ActionInvoked",

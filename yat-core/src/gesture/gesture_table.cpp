@@ -1,16 +1,12 @@
 // The thread's gesture records and the operations on them. Each operation holds
 // the table's borrow flag for exactly its own duration.
-#include "yat/base/guarded.hpp"
-#include "yat/base/thread_record.hpp"
+#include "yat/core/core_runtime.hpp"
 #include "yat/core/gesture.hpp"
 
 namespace yat::core {
 
 namespace {
-struct GestureRecords {
-    Guarded<GestureStates> gesture_states;
-};
-Guarded<GestureStates>& table() { return ThreadRecord<GestureRecords>::get().gesture_states; }
+Guarded<GestureStates>& table() { return core_runtime().gestures.gesture_states; }
 }  // namespace
 
 void register_gesture(NodeId node, GestureKind kind, bool value) {

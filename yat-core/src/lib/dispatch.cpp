@@ -1,3 +1,4 @@
+#include "yat/spec/animation.hpp"
 #include "yat/core/dispatch.hpp"
 
 #include <utility>
@@ -33,10 +34,6 @@ std::optional<NativeEvent> masked_for_observer(TreeAccessGroup& access, std::uin
         if (std::holds_alternative<char32_t>(key->key)) key->key = char32_t{'*'};
     }
     return masked;
-}
-
-double seconds_since_start() {
-    return static_cast<double>(monotonic_millis()) / 1000.0;
 }
 
 std::optional<CoreEvent> pop_front(TreeAccessGroup& access) {
@@ -123,11 +120,11 @@ void handle_node_event(CoreEvent event) {
             }
         }
         tell_focus(node, focus->focused);
-    } else if (auto* anchor = std::get_if<ev::GestureAnchor>(&event.kind)) {
-        const auto gesture = static_cast<GestureKind>(anchor->gesture);
+    } else if (auto* report = std::get_if<ev::GestureVelocity>(&event.kind)) {
+        const auto gesture = static_cast<GestureKind>(report->gesture);
         const NodeId holder =
             with_tree([&](TreeHost& tree) { return tree.gesture_target(node, gesture); }).value_or(node);
-        handoff::record_gesture_anchor(holder, anchor->point, anchor->gesture);
+        handoff::record_gesture_velocity(holder, report->velocity, report->gesture);
         return;
     } else if (auto* input = std::get_if<ev::InputKindChanged>(&event.kind)) {
         input_kind_signal().set(input->kind);
@@ -138,7 +135,7 @@ void handle_node_event(CoreEvent event) {
         with_tree([&](TreeHost& tree) { return tree.is_disabled(node); }))
         return;
 
-    for (auto& staged : handoff::gesture_stage(std::move(event), seconds_since_start()))
+    for (auto& staged : handoff::gesture_stage(std::move(event), spec::seconds_since_start()))
         deliver_event(staged.target, std::move(staged.kind));
 }
 

@@ -1,6 +1,7 @@
 #include "tree/core_services.hpp"
 
 #include "yat/core/gesture.hpp"
+#include "yat/core/layout_direction.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core::services {
@@ -11,6 +12,6 @@ void dispose_scope(ScopeKey scope) { reactive::dispose_scope(scope); }
 
 void forget_node(NodeId node) { forget_gesture_state(node); }
 
-bool locale_is_rtl() { return false; }
+bool locale_is_rtl() { return core::locale_is_rtl(); }
 
 }  // namespace yat::core::services

@@ -3,14 +3,21 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/with_tree.hpp"
+
 namespace yat::core::testing {
 
 TreeHost& TreeFixture::make_tree(double width, double height) {
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     NativeHandle root = fake->main_root_view();
-    host_ = tree_new(std::move(backend), root, width, height);
-    tree = host_.get();
+    fake->set_event_sink([](std::uint64_t node, NativeEvent event) { native_event_in(node, std::move(event)); });
+    fake->clear_calls();
+    auto host = tree_new(std::move(backend), root, width, height);
+    tree = host.get();
+    install_tree(std::move(host));
     return *tree;
 }
 
@@ -34,13 +41,13 @@ NativeHandle TreeFixture::view_of(NodeId id) const {
 
 std::vector<std::string> TreeFixture::problems() const { return fake->check(*as_tree(*tree)); }
 
-void TreeFixture::thread_tear_down(reactive::testing::ManualLoop&) {
+void TreeFixture::thread_tear_down(reactive::testing::ManualLoop& loop) {
     if (tree) {
         EXPECT_EQ(problems(), std::vector<std::string>{}) << fake->log_text();
     }
-    host_.reset();
     tree = nullptr;
     fake = nullptr;
+    CoreTest::thread_tear_down(loop);
 }
 
 }  // namespace yat::core::testing

@@ -20,9 +20,6 @@ Instant monotonic_now() noexcept;
 using ClockSource = Instant (*)() noexcept;
 void set_clock_source(ClockSource source) noexcept;
 
-// Seconds since a fixed start instant of this process, as gesture times read them.
-double seconds_since_start() noexcept;
-
 // Milliseconds since an arbitrary, fixed origin of this process.
 std::uint64_t monotonic_millis() noexcept;
 

@@ -47,10 +47,11 @@ void deliver_lifecycle_phase(LifecyclePhase phase);
 bool map_list_rows(std::uint64_t target, NativeEvent& event);
 
 // Gestures: recognisers turn taps, presses, drags and pans into the events to
-// deliver (possibly retargeted, several or none); anchors start drags and pans;
-// disabling a node cancels presses in progress on disabled nodes.
+// deliver (possibly retargeted, several or none); a velocity report is stored for
+// the end of its drag or pan; disabling a node cancels presses in progress on
+// disabled nodes.
 std::vector<CoreEvent> gesture_stage(CoreEvent event, double now_seconds);
-void record_gesture_anchor(NodeId node, Point point, std::uint8_t gesture);
+void record_gesture_velocity(NodeId node, Point velocity, std::uint8_t gesture);
 void cancel_presses_on_disabled();
 
 // Text props: the update that sets the text of a text field or text area; none

@@ -72,14 +72,14 @@ std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step);
 // other event comes back alone. `time` is `seconds_since_start`.
 std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time);
 
-// A native velocity report (kind 19): stored on the gesture target of its class;
-// nothing is delivered.
-void record_gesture_velocity(NodeId target, std::uint8_t gesture_class, Point velocity);
+// A native velocity report (kind 19), already resolved to the gesture target of
+// its class: stored for the tracker of that class; nothing is delivered.
+void record_gesture_velocity(NodeId target, Point velocity, std::uint8_t gesture_class);
 
-// Disables or enables a node's subtree through the tree; disabling cancels the
-// press, the held-back tap and the drag of every node with a record that is now
-// disabled, delivering the press-up at once.
-void set_disabled(NodeId node, bool enabled);
+// After a subtree was disabled: ends the press and forgets the held-back tap and
+// the drag of every node with a record that the tree now reports disabled,
+// delivering each press-up at once and draining effects after each.
+void cancel_gestures_on_disabled(double time);
 
 // The timer task: after the delay, runs `timer_step` on the node's record (when it
 // still has one) and delivers each event at once, draining effects after each.

@@ -94,7 +94,9 @@ struct LongPress { Point point; YAT_EVENT_EQ(LongPress); };                     
 struct DoubleTap { Point point; YAT_EVENT_EQ(DoubleTap); };                           // 16
 struct Press { Point point; bool pressed = false; YAT_EVENT_EQ(Press); };             // 17
 struct Touches { std::vector<Touch> touches; YAT_EVENT_EQ(Touches); };                // 18
-struct GestureAnchor { Point point; std::uint8_t gesture = 0; YAT_EVENT_EQ(GestureAnchor); };  // 19
+// The platform's release velocity of a drag (class 5) or pan (class 9), reported
+// just before the gesture ends; stored on the gesture target, never delivered.
+struct GestureVelocity { Point velocity; std::uint8_t gesture = 0; YAT_EVENT_EQ(GestureVelocity); };  // 19
 struct InputKindChanged { std::uint8_t kind = 0; YAT_EVENT_EQ(InputKindChanged); };   // 20
 struct Rect { double x = 0.0, y = 0.0, width = 0.0, height = 0.0; YAT_EVENT_EQ(Rect); };  // 21
 struct Drag { Point location; Point translation; std::uint8_t phase = 0; YAT_EVENT_EQ(Drag); };  // 22
@@ -190,7 +192,7 @@ using NativeEvent = std::variant<
     ev::Pressed, ev::TextChanged, ev::Submitted, ev::Toggled, ev::ValueChanged, ev::ValueCommitted,
     ev::Selected, ev::Activated, ev::Flag, ev::Code, ev::ListSelection, ev::FocusChanged, ev::Tap,
     ev::LinkActivated, ev::TextSelection, ev::LongPress, ev::DoubleTap, ev::Press, ev::Touches,
-    ev::GestureAnchor, ev::InputKindChanged, ev::Rect, ev::Drag, ev::Pinch, ev::Rotate, ev::Pan,
+    ev::GestureVelocity, ev::InputKindChanged, ev::Rect, ev::Drag, ev::Pinch, ev::Rotate, ev::Pan,
     ev::Hover, ev::ScrollOffset, ev::ScrollPhase, ev::ScrollZoom, ev::VisibleRows, ev::ListNotice,
     ev::Resized, ev::Back, ev::PaneVisible, ev::Key, ev::WindowResized, ev::RouteRequested,
     ev::PresentationAnswered, ev::ImageLoaded, ev::ImageData, ev::ImageDecoded, ev::ImageEncoded,

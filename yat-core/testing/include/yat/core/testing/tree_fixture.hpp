@@ -2,9 +2,13 @@
 //
 // Each test body runs on a fresh thread with its own `ManualLoop` (the runtimes
 // are per thread). `make_tree` builds the tree over a fresh fake whose main
-// window is 800 x 600; the fixture keeps a pointer to the fake (the tree owns it)
-// and, at the end of the body, fails the test when the fake's checker found any
-// drift between the tree and the native views.
+// window is 800 x 600, connects the fake's event sink to the core's event-in and
+// installs the tree as the thread's `TreeHost`, as the launch does. The fixture
+// keeps pointers to both (the core record owns the tree, the tree the fake); at
+// the end of the body it fails the test when the fake's checker found any drift
+// between the tree and the native views, then uninstalls the tree.
+//
+// `tree` may be called directly from the test body while no access holds it.
 #pragma once
 
 #include <memory>
@@ -15,12 +19,14 @@
 
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/tree.hpp"
-#include "yat/reactive/testing/loop_test.hpp"
+#include "yat/core/testing/core_test.hpp"
 
 namespace yat::core::testing {
 
-class TreeFixture : public reactive::testing::LoopTest {
+class TreeFixture : public CoreTest {
 public:
+    TreeFixture() { install_host = false; }
+
     // Builds the tree over a fresh fake; the fixture keeps both until the body ends.
     TreeHost& make_tree(double width = 800.0, double height = 600.0);
 
@@ -34,7 +40,6 @@ public:
     // The checker's findings; empty when the native side matches the tree.
     std::vector<std::string> problems() const;
 
-    std::unique_ptr<TreeHost> host_;
     FakeBackend* fake = nullptr;
     TreeHost* tree = nullptr;
 

@@ -1,0 +1,137 @@
+// The dispatcher's gesture stage: taps, presses, drags and pans are retargeted to
+// the node that registered the gesture and passed through its recognisers before
+// delivery; velocity reports and disabling reach the records here too.
+#include <utility>
+
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/deferred.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/gesture.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/posters.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/spec/animation.hpp"
+
+namespace yat::core {
+
+namespace {
+
+constexpr std::uint32_t long_press_delay_ms = 500;
+constexpr std::uint32_t tap_delay_ms = 300;
+
+NodeId target_for(NodeId node, GestureKind kind) {
+    return with_tree([&](TreeHost& tree) { return tree.gesture_target(node, kind); }).value_or(node);
+}
+
+std::vector<CoreEvent> addressed(NodeId node, std::vector<NativeEvent> events) {
+    std::vector<CoreEvent> out;
+    out.reserve(events.size());
+    for (auto& event : events) out.push_back(CoreEvent{node.bits(), std::move(event)});
+    return out;
+}
+
+void deliver_draining(NodeId node, std::vector<NativeEvent> events) {
+    for (auto& event : events) {
+        deliver_event(node.bits(), std::move(event));
+        reactive::drain_effects();
+    }
+}
+
+}  // namespace
+
+std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step) {
+    std::vector<GestureOutput> out;
+    with_gesture_state(node, step, out);
+    // Timers start after the step, with the table released.
+    std::vector<NativeEvent> events;
+    for (auto& output : out) {
+        if (auto* event = std::get_if<NativeEvent>(&output)) events.push_back(std::move(*event));
+        else spawn_gesture_timer(node, std::get<GestureTimerRequest>(output));
+    }
+    return events;
+}
+
+std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time) {
+    if (!event.is_targeted()) {
+        std::vector<CoreEvent> out;
+        out.push_back(std::move(event));
+        return out;
+    }
+    const NodeId node = event.target_node();
+    if (auto* tap = std::get_if<ev::Tap>(&event.kind)) {
+        NodeId target = target_for(node, GestureKind::Tap);
+        // A node without a record takes the tap as it is; no record is made for it.
+        if (!has_gesture_state(target)) return addressed(target, {NativeEvent(*tap)});
+        Point point = tap->point;
+        return addressed(target, run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                             tap_step(state, point, time, out);
+                         }));
+    }
+    if (auto* press = std::get_if<ev::Press>(&event.kind)) {
+        NodeId target = target_for(node, GestureKind::Press);
+        ev::Press input = *press;
+        return addressed(target, run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                             press_step(state, input.point, input.pressed, time, out);
+                         }));
+    }
+    if (auto* drag = std::get_if<ev::Drag>(&event.kind)) {
+        NodeId target = target_for(node, GestureKind::Drag);
+        ev::Drag input = *drag;
+        track_drag(input.phase, std::nullopt, time, input.location, target);
+        return addressed(target, run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                             drag_step(state, input, out);
+                         }));
+    }
+    if (auto* pan = std::get_if<ev::Pan>(&event.kind)) {
+        NodeId target = target_for(node, GestureKind::Pan);
+        track_pan(pan->phase, pan->translation, time, target);
+        return addressed(target, {NativeEvent(*pan)});
+    }
+    std::vector<CoreEvent> out;
+    out.push_back(std::move(event));
+    return out;
+}
+
+void record_gesture_velocity(NodeId target, Point velocity, std::uint8_t gesture_class) {
+    set_native_velocity(static_cast<GestureKind>(gesture_class), velocity, target);
+}
+
+void cancel_gestures_on_disabled(double time) {
+    auto nodes = core_runtime().gestures.gesture_states.read()->nodes();
+    for (NodeId node : nodes) {
+        if (!with_tree([&](TreeHost& tree) { return tree.is_disabled(node); })) continue;
+        deliver_draining(node, run_recognisers(node, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                             cancel_step(state, time, out);
+                         }));
+    }
+}
+
+void spawn_gesture_timer(NodeId node, GestureTimerRequest timer) {
+    auto delay = timer.kind == GestureTimerRequest::Kind::LongPress ? long_press_delay_ms : tap_delay_ms;
+    reactive::post_delayed(delay, [node, timer] {
+        run_or_defer([node, timer] {
+            auto* runtime = core_runtime_get();
+            if (!runtime || !has_gesture_state(node)) return;
+            deliver_draining(node, run_recognisers(node, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                                 timer_step(state, timer, out);
+                             }));
+        });
+    });
+}
+
+namespace handoff {
+
+std::vector<CoreEvent> gesture_stage(CoreEvent event, double now_seconds) {
+    return run_gesture_stage(std::move(event), now_seconds);
+}
+
+void record_gesture_velocity(NodeId node, Point velocity, std::uint8_t gesture) {
+    core::record_gesture_velocity(node, velocity, gesture);
+}
+
+void cancel_presses_on_disabled() { cancel_gestures_on_disabled(spec::seconds_since_start()); }
+
+}  // namespace handoff
+
+}  // namespace yat::core
