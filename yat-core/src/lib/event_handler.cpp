@@ -31,12 +31,12 @@ EventHandler make_once_event_handler(OnceHandlerBody body) {
 
 void attach_event_handler(NodeId node, HandlerBody body) {
     auto handler = make_event_handler(std::move(body));
-    with_tree_no_flush([&](TreeHost& tree) { tree.add_event_handler(node, std::move(handler)); });
+    with_tree([&](TreeHost& tree) { tree.add_event_handler(node, std::move(handler)); });
 }
 
 void attach_once_event_handler(NodeId node, OnceHandlerBody body) {
     auto handler = make_once_event_handler(std::move(body));
-    with_tree_no_flush([&](TreeHost& tree) { tree.add_event_handler(node, std::move(handler)); });
+    with_tree([&](TreeHost& tree) { tree.add_event_handler(node, std::move(handler)); });
 }
 
 }  // namespace yat::core

@@ -19,8 +19,11 @@ EventHandler make_event_handler(HandlerBody body);
 // The same, for a body that runs at most once and is released after its run.
 EventHandler make_once_event_handler(OnceHandlerBody body);
 
-// Wraps `body` and registers it on `node` (without a flush: builders attach
-// several and flush once).
+// Wraps `body` and appends it to `node`'s handlers (a node already removed is
+// accepted; its handler never runs), then flushes as every tree access does: events
+// that arrived while the tree was busy are dispatched and the deferred callbacks
+// run before it returns. The handler is not called here. Attached twice, a body
+// runs twice, in attachment order.
 void attach_event_handler(NodeId node, HandlerBody body);
 void attach_once_event_handler(NodeId node, OnceHandlerBody body);
 
