@@ -35,7 +35,9 @@ TEST(Keys, FirstInternedKeyOfAProcessIsBit63) {
     // Run alone (ctest runs every test in its own process), nothing has interned yet.
     const KeyId first = intern_key(PairKey{100, 200});
     const KeyId second = intern_key(PairKey{200, 100});
-    if (first == interned_bit) EXPECT_EQ(second, interned_bit + 1);
+    if (first == interned_bit) {
+        EXPECT_EQ(second, interned_bit + 1);
+    }
     EXPECT_EQ(second, first + 1);
 }
 

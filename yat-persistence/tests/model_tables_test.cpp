@@ -47,7 +47,9 @@ TEST(ModelTables, KeysAndValues) {
     for (const auto& c : cases) {
         auto key = value_to_key(c.value);
         EXPECT_EQ(key.has_value(), c.key) << debug_form(c.value);
-        if (key) EXPECT_EQ(debug_form(key_to_value(*key)), debug_form(c.value));
+        if (key) {
+            EXPECT_EQ(debug_form(key_to_value(*key)), debug_form(c.value));
+        }
     }
     Blob ordered(16);
     for (int i = 0; i < 16; ++i) ordered[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
