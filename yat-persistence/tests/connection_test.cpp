@@ -5,6 +5,7 @@
 #include "store_test_support.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/persistence/sqlite_driver.hpp"
+#include "yat/persistence/testing/outside_connection.hpp"
 
 namespace {
 
@@ -142,14 +143,12 @@ TEST_F(ConnectionTest, LockedDatabaseFailsAsDriverError) {
     ASSERT_TRUE(database);
     ASSERT_TRUE((*database)->driver_mut()->execute_batch("CREATE TABLE t(x)"));
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    OutsideConnection other(path);
+    ASSERT_EQ(other.hold_write_lock(), std::nullopt);
     auto done = (*database)->driver_mut()->execute("INSERT INTO t VALUES(2)", {});
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().display(), "Driver: database is locked in `INSERT INTO t VALUES(2)`");
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    ASSERT_EQ(other.run("ROLLBACK"), std::nullopt);
     EXPECT_TRUE((*database)->driver_mut()->execute("INSERT INTO t VALUES(2)", {}));
 }
 

@@ -1,4 +1,5 @@
 #include "model_store_support.hpp"
+#include "store/database_state.hpp"
 #include "store/journal.hpp"
 #include "yat/model/model_record.hpp"
 #include "yat/model/notify.hpp"
@@ -211,6 +212,29 @@ TEST(Journal, ChangesMergeByTheTable) {
     ASSERT_EQ(journal.size(), 3u);
     EXPECT_EQ(journal[0].origins, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(name(journal[0].change), "Update a b");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlushTest, AChildWrittenBeforeItsNewParentCommits) {
+    using namespace yat::persistence;
+    TestModelShape lists{2, "lists", "lists", {}, {"id"}, {"id"}, {}, {}, {}, {}};
+    TestModelShape items{3, "items", "items", {}, {"id", "list_id"}, {"id"}, {}, {}, {}, {{"list_id", "lists"}}};
+    auto& list_model = open_with_model(lists);
+    ASSERT_TRUE(database->driver_mut()->execute_batch(TestModel::create_table_sql(items)));
+    auto& item_model = add_test_model(*database, items);
+    item_model.insert({10, 1});  // first edit: the child
+    list_model.insert({1});
+    ASSERT_TRUE(database->flush()) << database->last_error().get().value_or("");
+    EXPECT_EQ(debug_form(value("SELECT count(*) FROM items JOIN lists ON lists.id = items.list_id")), "Int(1)");
+    // A child whose parent never comes still fails at COMMIT, and is kept for the next flush.
+    item_model.insert({11, 99});
+    auto failed = database->flush();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().display(), "Driver: FOREIGN KEY constraint failed in `COMMIT`");
+    EXPECT_FALSE(database->state().pending.read()->empty());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-#include <sqlite3.h>
-
 #include "model_store_support.hpp"
 #include "store/database_state.hpp"
 #include "store/refresh.hpp"
 #include "yat/persistence/live_query.hpp"
+#include "yat/persistence/testing/outside_connection.hpp"
 
 namespace {
 
@@ -27,12 +26,8 @@ protected:
     }
     // Runs SQL on a second connection to the same file.
     void outside(const std::string& sql) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open((dir.path() / "model.sqlite").c_str(), &other), SQLITE_OK);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(other);
+        OutsideConnection other(dir.path() / "model.sqlite");
+        EXPECT_EQ(other.run(sql), std::nullopt);
     }
 };
 

@@ -17,9 +17,9 @@ constexpr ModelId lists_model = 10, items_model = 11;
 class HasManyTest : public ModelStoreTest {
 protected:
     void SetUp() override {
-        TestModelShape lists_shape{lists_model, "lists", "lists", {}, {"id", "title"}, {"id"}, {}, {}, {}};
+        TestModelShape lists_shape{lists_model, "lists", "lists", {}, {"id", "title"}, {"id"}, {}, {}, {}, {}};
         lists = &open_with_model(lists_shape, "rel.sqlite");
-        TestModelShape items_shape{items_model, "items", "items", {}, {"id", "list_id", "pos"}, {"id"}, {}, {}, {}};
+        TestModelShape items_shape{items_model, "items", "items", {}, {"id", "list_id", "pos"}, {"id"}, {}, {}, {}, {}};
         ASSERT_TRUE(database->driver_mut()->execute_batch(TestModel::create_table_sql(items_shape)));
         items = &add_test_model(*database, items_shape);
         relation = std::make_shared<HasManyRelation>();
@@ -151,9 +151,9 @@ constexpr ModelId tasks_model = 20, tags_model = 21, links_model = 22;
 class LinkTest : public ModelStoreTest {
 protected:
     void SetUp() override {
-        TestModelShape tasks_shape{tasks_model, "tasks", "tasks", {}, {"id"}, {"id"}, {}, {}, {}};
+        TestModelShape tasks_shape{tasks_model, "tasks", "tasks", {}, {"id"}, {"id"}, {}, {}, {}, {}};
         tasks = &open_with_model(tasks_shape, "links.sqlite");
-        TestModelShape tags_shape{tags_model, "tags", "tags", {}, {"id"}, {"id"}, {}, {}, {}};
+        TestModelShape tags_shape{tags_model, "tags", "tags", {}, {"id"}, {"id"}, {}, {}, {}, {}};
         ASSERT_TRUE(database->driver_mut()->execute_batch(TestModel::create_table_sql(tags_shape)));
         tags = &add_test_model(*database, tags_shape);
         ASSERT_TRUE(database->driver_mut()->execute_batch(

@@ -302,15 +302,17 @@ StoreResult<std::vector<Statement>> Database::flush_changes() {
     auto& state = *state_;
     if (state.flushing) return std::vector<Statement>{};
     if (state.stale) YAT_TRY_VOID(refresh_committed(*this, std::nullopt));
-    PendingEdits taken;
+    // A record is only built (with its fresh hash keys) when there is one to take.
+    std::optional<PendingEdits> taken_record;
     {
         auto pending = state.pending.write();
-        if (!pending->empty()) taken = std::exchange(*pending, PendingEdits{});
+        if (!pending->empty()) taken_record.emplace(std::exchange(*pending, PendingEdits{}));
     }
-    if (taken.empty()) {
+    if (!taken_record) {
         refresh_after_statements(*this, nullptr);
         return std::vector<Statement>{};
     }
+    PendingEdits& taken = *taken_record;
 
     StoreResult<std::vector<Statement>> committed;
     {

@@ -35,13 +35,17 @@ std::size_t column_index(const TableInfo& info, const std::string& name) {
 
 TestModel::TestModel(TestModelShape shape) : TableRegistration(info_of(shape)) {}
 
-std::string TestModel::create_table_sql(const TestModelShape& shape, const std::string& extra) {
+std::string TestModel::create_table_sql(const TestModelShape& shape) {
     std::vector<std::string> columns;
     for (const auto& c : shape.columns) columns.push_back(quote_ident(c));
     std::vector<std::string> keys;
     for (const auto& k : shape.key_columns) keys.push_back(quote_ident(k));
+    std::string references;
+    for (const auto& [column, parent] : shape.references)
+        references += fmt::format(", FOREIGN KEY ({}) REFERENCES {} (\"id\") DEFERRABLE INITIALLY DEFERRED",
+                                  quote_ident(column), quote_ident(parent));
     return fmt::format("CREATE TABLE {} ({}, PRIMARY KEY ({}){})", table_reference(shape.schema, shape.table),
-                       fmt::join(columns, ", "), fmt::join(keys, ", "), extra);
+                       fmt::join(columns, ", "), fmt::join(keys, ", "), references);
 }
 
 KeyId TestModel::key_of(const Params& values) const {

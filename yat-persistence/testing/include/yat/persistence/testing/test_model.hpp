@@ -30,14 +30,18 @@ struct TestModelShape {
     std::vector<bool> lazy;
     std::optional<FullTextIndex> full_text;
     std::optional<GeoIndex> geo;
+    // (column, parent table): foreign keys to the parent's key "id".
+    std::vector<std::pair<std::string, std::string>> references = {};
 };
 
 class TestModel final : public TableRegistration {
 public:
     explicit TestModel(TestModelShape shape);
 
-    // Creates the table (foreign keys deferred, as the store's model tables are).
-    static std::string create_table_sql(const TestModelShape& shape, const std::string& extra = {});
+    // Creates the table. Foreign keys are DEFERRABLE INITIALLY DEFERRED, as model
+    // tables declare them: a flush writes rows in first-edit order, so a child may
+    // be written before its new parent within the transaction.
+    static std::string create_table_sql(const TestModelShape& shape);
 
     // Model edits, each notified as generated code would.
     void insert(Params values);
