@@ -242,7 +242,7 @@ YAT_CORE_TEST(Dispatch, TheObserverSeesEachEventOnceWithSecureTextsMasked) {
     });
     mark_secure_entry(node_a, true);
     post_event(node_a, ev::TextChanged{"hunter2"});
-    post_event(node_a, ev::Key{"h", char32_t{'h'}, 0, 0});
+    post_event(node_a, key_event("h", spec::Key::of_char(U'h'), 0));
     post_event(node_b, ev::TextChanged{"public"});
     mark_secure_entry(node_a, false);
     post_event(node_a, ev::TextChanged{"plain"});

@@ -62,9 +62,9 @@ TEST(NativeEvent, KeyEventsTakeModifiersAndPhaseFromTheBackendCode) {
     };
     const Case cases[] = {{0x0000, 0, 0}, {0x000F, 15, 0}, {0x0135, 5, 1}, {0x0203, 3, 2}, {0x0300, 0, 0}, {0xFFF1, 1, 0}};
     for (const auto& c : cases) {
-        const auto key = key_event("a", char32_t{'a'}, c.code);
+        const auto key = key_event("a", spec::Key::of_char(U'a'), c.code);
         EXPECT_EQ(key.modifiers, c.modifiers) << c.code;
-        EXPECT_EQ(key.phase, c.phase) << c.code;
+        EXPECT_EQ(static_cast<std::uint8_t>(key.phase), c.phase) << c.code;
     }
 }
 

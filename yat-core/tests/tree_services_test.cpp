@@ -18,7 +18,7 @@ class TreeServicesTest : public TreeFixture {};
 ContextMenuProvider menu_of(std::string title) {
     return std::make_shared<const std::function<std::vector<MenuEntry>(double, double)>>(
         [title](double x, double) {
-            MenuItem item;
+            spec::MenuItem item;
             item.title = fmt::format("{} at {}", title, x);
             return std::vector<MenuEntry>{MenuEntry{item}};
         });
@@ -26,7 +26,7 @@ ContextMenuProvider menu_of(std::string title) {
 
 std::string first_title(const ContextMenuProvider& provider, double x = 1.0) {
     auto entries = (*provider)(x, 0.0);
-    return std::get<MenuItem>(entries.at(0).value).title;
+    return std::get<spec::MenuItem>(entries.at(0).value).title;
 }
 
 TEST_F(TreeServicesTest, AppearanceModesAndBadges) {
@@ -95,14 +95,14 @@ TEST_F(TreeServicesTest, DragAndDropReachNativeViews) {
         NodeId box = child(root, "box");
         NodeId bare = child(root, "layout", false);
         DropTargetConfig config;
-        config.types = {"text/plain"};
+        config.accepted_types = {"text/plain"};
         tree->set_drop_target(box, config);
         tree->set_drop_target(bare, config);
         ASSERT_TRUE(fake->view_at(view_of(box)).drop_target);
-        EXPECT_EQ(fake->view_at(view_of(box)).drop_target->types, config.types);
+        EXPECT_EQ(fake->view_at(view_of(box)).drop_target->accepted_types, config.accepted_types);
         EXPECT_EQ(fake->count(BackendOp::set_drop_target), 1u);
 
-        auto payload = std::make_shared<const std::function<DragPayload()>>();
+        auto payload = std::make_shared<const std::function<std::vector<spec::TransferItem>()>>();
         tree->set_drag_source(box, payload);
         tree->set_drag_source(bare, payload);
         EXPECT_EQ(fake->view_at(view_of(box)).drag_source, payload);

@@ -22,10 +22,14 @@ std::string_view event_name(const NativeEvent& event) noexcept {
     return names[event.index()];
 }
 
-ev::Key key_event(std::optional<std::string> text, KeyValue key, std::uint32_t code) {
+ev::Key key_event(std::optional<std::string> text, spec::Key key, std::uint32_t code) {
     const auto phase = static_cast<std::uint8_t>((code >> 8) & 0x3u);
-    return ev::Key{std::move(text), std::move(key), static_cast<std::uint8_t>(code & 0xFu),
-                   static_cast<std::uint8_t>(phase == 1 || phase == 2 ? phase : 0)};
+    ev::Key event;
+    event.text = std::move(text);
+    event.key = key;
+    event.phase = static_cast<spec::KeyPhase>(phase == 1 || phase == 2 ? phase : 0);
+    event.modifiers = static_cast<std::uint8_t>(code & 0xFu);
+    return event;
 }
 
 std::string_view gesture_kind_name(GestureKind kind) noexcept {

@@ -31,7 +31,7 @@ std::optional<NativeEvent> masked_for_observer(TreeAccessGroup& access, std::uin
     if (auto* text = std::get_if<ev::TextChanged>(&masked)) text->text = secure_text_mask;
     if (auto* key = std::get_if<ev::Key>(&masked)) {
         key->text = secure_text_mask;
-        if (std::holds_alternative<char32_t>(key->key)) key->key = char32_t{'*'};
+        if (key->key.kind == spec::KeyKind::Char) key->key.character = U'*';
     }
     return masked;
 }

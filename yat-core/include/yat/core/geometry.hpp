@@ -44,15 +44,6 @@ struct EdgeInsets {
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
-// Red, green, blue and alpha, each 0 ... 1.
-struct Color {
-    double red = 0.0;
-    double green = 0.0;
-    double blue = 0.0;
-    double alpha = 1.0;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-
 struct Transform2D {
     double translate_x = 0.0;
     double translate_y = 0.0;

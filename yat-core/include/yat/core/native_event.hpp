@@ -19,16 +19,9 @@
 #include "yat/base/keys.hpp"
 #include "yat/core/geometry.hpp"
 #include "yat/core/lifecycle_phase.hpp"
+#include "yat/spec/keys.hpp"
 
 namespace yat::core {
-
-// A key as the backend reports it: a named key ("Escape", "ArrowUp"), the
-// character typed, or a numeric code.
-struct NamedKey {
-    std::string name;
-    friend bool operator==(const NamedKey&, const NamedKey&) = default;
-};
-using KeyValue = std::variant<NamedKey, char32_t, std::uint32_t>;
 
 struct Touch {
     double x = 0.0;
@@ -117,13 +110,7 @@ struct ListNotice { YAT_EVENT_EQ(ListNotice); };                                
 struct Resized { Size size; YAT_EVENT_EQ(Resized); };                                 // 32
 struct Back { std::uint8_t value = 0; YAT_EVENT_EQ(Back); };                          // 33
 struct PaneVisible { bool visible = false; YAT_EVENT_EQ(PaneVisible); };              // 34
-struct Key {                                                                          // 35
-    std::optional<std::string> text;  // characters reported with the key
-    KeyValue key;
-    std::uint8_t modifiers = 0;  // low four bits
-    std::uint8_t phase = 0;      // 0, 1 or 2
-    YAT_EVENT_EQ(Key);
-};
+using Key = spec::KeyEvent;                                                           // 35
 struct WindowResized { double width = 0.0, height = 0.0; YAT_EVENT_EQ(WindowResized); };  // 36
 struct RouteRequested { std::string route; YAT_EVENT_EQ(RouteRequested); };          // 37
 struct PresentationAnswered {                                                         // 38
@@ -205,7 +192,7 @@ static_assert(std::variant_size_v<NativeEvent> == 65);
 
 // A key event from the backend's report: modifiers are the code's low four bits,
 // the phase its bits 8 and 9 (1 and 2 kept, anything else 0).
-ev::Key key_event(std::optional<std::string> text, KeyValue key, std::uint32_t code);
+ev::Key key_event(std::optional<std::string> text, spec::Key key, std::uint32_t code);
 
 // The kind's number (0-64).
 inline std::size_t event_number(const NativeEvent& event) noexcept { return event.index(); }

@@ -1,10 +1,12 @@
 // The values that pass through `TreeHost` operations.
 //
-// Small records owned by the modules that build them (windows, toolbars, lists,
-// canvases ...); each starts with the fields the tree and the core read and grows
-// with its module. Types whose inside only their module sees (`Layout`,
-// `ListModel`, `OutlineModel`, cell contents, drag payloads) are declared here and
-// passed by shared reference, so the interface does not pull their headers in.
+// Values the design spec defines (menus, toolbars, accessibility, canvas commands,
+// drop targets, animations, colours) are its types under the names the interface
+// uses. The rest are small records owned by the modules that build them (windows,
+// lists, presentation ...); each starts with the fields the tree and the core read
+// and grows with its module. Types whose inside only their module sees (`Layout`,
+// `ListModel`, `OutlineModel`, cell contents) are declared here and passed by shared
+// reference, so the interface does not pull their headers in.
 #pragma once
 
 #include <array>
@@ -24,9 +26,15 @@
 #include "yat/core/gesture_kind.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/lifecycle_phase.hpp"
-#include "yat/core/menu_entry.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/props.hpp"
+#include "yat/spec/animation.hpp"
+#include "yat/spec/canvas.hpp"
+#include "yat/spec/color.hpp"
+#include "yat/spec/menu_entry.hpp"
+#include "yat/spec/native_registries.hpp"
+#include "yat/spec/toolbar.hpp"
+#include "yat/spec/transfer.hpp"
 
 namespace yat::core {
 
@@ -45,6 +53,9 @@ class Layout;
 // Handler attachment wraps the piece's body so that it runs under its owner scope.
 using EventHandler = std::shared_ptr<const std::function<void(NodeId, const NativeEvent&)>>;
 
+using MenuEntry = spec::MenuEntry;
+using Color = spec::Rgba;
+
 // ---- Appearance --------------------------------------------------------------------
 
 // 0 always light, 1 always dark, 2 follow the system.
@@ -56,19 +67,8 @@ using Badge = std::variant<std::monostate, std::uint32_t, std::string>;
 // ---- Accessibility -----------------------------------------------------------------
 
 // A node's accessibility description; a patch has the same shape and is merged in.
-struct AccessibilityRecord {
-    std::optional<std::string> label;
-    std::optional<std::string> hint;
-    std::optional<std::string> value;
-    std::optional<std::string> identifier;  // carries the element id
-    std::uint8_t role = 0;                  // 0 = none
-    std::uint8_t role_payload = 0;
-    std::uint8_t traits = 0;
-    std::uint8_t actions = 0;
-    std::uint8_t state = 2;  // three-valued; 2 = unset
-    friend bool operator==(const AccessibilityRecord&, const AccessibilityRecord&) = default;
-};
-using AccessibilityPatch = AccessibilityRecord;
+using AccessibilityPatch = spec::AccessibilityPatch;
+using AccessibilityRecord = spec::AccessibilityPatch;
 
 // ---- Scrolling, drawing, animation ---------------------------------------------------
 
@@ -84,19 +84,10 @@ using ScrollTarget =
     std::variant<scroll::Top, scroll::Bottom, scroll::Leading, scroll::Trailing, scroll::Offset, scroll::Element>;
 
 // One drawing command of a canvas, passed through to the toolkit.
-struct DrawCommand {
-    std::uint8_t op = 0;
-    std::vector<double> numbers;
-    std::string text;
-    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
-};
+using DrawCommand = spec::CanvasCommand;
 
-// An animation record, passed to the toolkit unchanged.
-struct Transition {
-    std::uint32_t tag = 0;
-    std::array<std::uint64_t, 4> words{};
-    friend bool operator==(const Transition&, const Transition&) = default;
-};
+// An animation, passed to the toolkit unchanged.
+using Transition = spec::Animation;
 
 // Called once with the frame time in seconds.
 using FrameCallback = std::move_only_function<void(double)>;
@@ -150,27 +141,13 @@ enum class PanAxis : std::uint8_t { Horizontal = 0, Vertical = 1, Both = 2 };
 
 // ---- Toolbars ----------------------------------------------------------------------
 
-struct ToolbarItemSpec {
-    std::string id;
-    std::string title;
-    std::optional<std::string> image;
-    std::uint8_t style = 0;
-    bool enabled = true;
-    friend bool operator==(const ToolbarItemSpec&, const ToolbarItemSpec&) = default;
-};
 // A toolbar item, or a plain text entry.
 struct ToolbarEntry {
-    std::variant<ToolbarItemSpec, std::string> value;
+    std::variant<spec::ToolbarItem, std::string> value;
     friend bool operator==(const ToolbarEntry&, const ToolbarEntry&) = default;
 };
 // What a window's toolbar should do with one of its items.
-struct ToolbarUpdate {
-    std::uint8_t kind = 0;
-    std::optional<std::string> item;
-    std::string text;
-    bool flag = false;
-    friend bool operator==(const ToolbarUpdate&, const ToolbarUpdate&) = default;
-};
+using ToolbarUpdate = spec::ToolbarUpdate;
 
 // ---- Queries and captures ------------------------------------------------------------
 
@@ -349,18 +326,9 @@ struct LiveCell {
 
 // ---- Drag and drop, context menus ----------------------------------------------------------
 
-struct DragPayload;  // the transfer package, the backend's
-struct DropEvent;    // what a drop target is told, the backend's
-using DragSourceProvider = std::shared_ptr<const std::function<DragPayload()>>;
-
-struct DropTargetConfig {
-    std::vector<std::string> types;
-    std::shared_ptr<const void> handler;
-    std::shared_ptr<const void> context;
-    std::function<bool(const DropEvent&)> on_over;
-    std::function<bool(const DropEvent&)> on_drop;
-    std::function<void()> on_leave;
-};
+// Produces what a drag from the view carries.
+using DragSourceProvider = std::shared_ptr<const std::function<std::vector<spec::TransferItem>()>>;
+using DropTargetConfig = spec::DropTarget;
 
 // Entries of a context menu, computed for the pointer position when it opens.
 using ContextMenuProvider = std::shared_ptr<const std::function<std::vector<MenuEntry>(double x, double y)>>;

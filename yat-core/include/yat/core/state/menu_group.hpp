@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/menu_entry.hpp"
+#include "yat/spec/menu_entry.hpp"
 
 namespace yat::core {
 
 using MenuActionHandler = std::shared_ptr<const std::function<void()>>;
 
 struct MenuGroup {
-    Guarded<std::vector<MenuEntry>> menu_bar;
+    Guarded<std::vector<spec::MenuEntry>> menu_bar;
     Guarded<std::vector<std::uint64_t>> menu_bar_actions;
     Guarded<std::unordered_map<std::uint64_t, MenuActionHandler>> menu_actions;
     std::uint64_t next_menu_action_id = 1;
