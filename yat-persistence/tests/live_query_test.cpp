@@ -229,3 +229,49 @@ TEST_F(LiveQueryTest, CommitHookRefreshRequestsAreCarriedOut) {
 }
 
 }  // namespace
+
+#include "queries/store_container.hpp"
+
+namespace {
+
+TEST_F(LiveQueryTest, RefreshOfAnEmptyStoreReadsOnlyTheDataVersion) {
+    LogLines log;
+    auto database = open_file("empty.sqlite", log.logger());
+    yat::persistence::publish_last_error(*database, "Driver: old");
+    log.lines->clear();
+    ASSERT_TRUE(database->refresh());
+    EXPECT_EQ(*log.lines, (std::vector<std::string>{"PRAGMA data_version"}));
+    EXPECT_EQ(database->last_error().get(), std::nullopt);
+}
+
+TEST_F(LiveQueryTest, RefreshOfAnUnregisteredTableStillRefreshesRawQueries) {
+    open_scored();
+    ASSERT_TRUE(database->driver_mut()->execute_batch("CREATE TABLE ghost(id INTEGER PRIMARY KEY)"));
+    auto raw = LiveQuery::create(*database, RawSource{"SELECT id FROM ghost", {}, {"ghost"}}, LiveShape::Keys);
+    ASSERT_TRUE(database->driver_mut()->execute_batch("INSERT INTO ghost VALUES (3)"));
+    ASSERT_TRUE(database->refresh(std::vector<std::string>{"ghost"}));
+    EXPECT_EQ(raw->keys(), (std::vector<KeyId>{3}));
+}
+
+TEST_F(LiveQueryTest, TablesInUnattachedSchemasAnswerNothing) {
+    TestModelShape shape;
+    shape.schema = "aux";
+    shape.full_text = FullTextIndex{{"title"}, "task_id"};
+    database = open_file("main.sqlite");
+    add_test_model(*database, shape);
+    auto container = build_container(*database);
+    EXPECT_EQ(container->table_ref("tasks"), "\"aux\".\"tasks\"");
+    EXPECT_EQ(container->full_text("tasks"), (std::pair<std::string, std::string>{"\"aux\".\"tasks_fts\"", "\"tasks_fts\""}));
+    EXPECT_EQ(container->full_text_key_column("elsewhere"), "rowid");
+
+    // The table does not exist anywhere: a query that ran would fail.
+    auto count = typed(LiveShape::Count, p::True{});
+    EXPECT_EQ(count->count(), 0u);
+    EXPECT_FALSE(count->error().get());
+    database->attach_schema("aux");
+    ASSERT_TRUE(database->refresh(std::vector<std::string>{"tasks"}));
+    ASSERT_TRUE(count->error().get());
+    EXPECT_EQ(count->error().get()->display(), "Driver: no such table: aux.tasks in `SELECT COUNT(*) FROM \"aux\".\"tasks\"`");
+}
+
+}  // namespace
