@@ -275,3 +275,24 @@ TEST_F(LiveQueryTest, TablesInUnattachedSchemasAnswerNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveQueryTest, StaleStateRefusesFlushesWhileEditsArePending) {
+    auto& model = open_scored();
+    auto log = std::make_shared<RecordingHook::Log>();
+    log->answer = RefreshAll{};
+    database->set_commit_hook(std::make_unique<RecordingHook>(log));
+    model.insert({1, "a", 1});
+    model.fail_apply = StoreError{"cannot apply", ErrorKind::Decode};
+    ASSERT_FALSE(database->flush());
+    ASSERT_TRUE(database->state().stale);
+    model.insert({2, "b", 2});
+    auto denied = database->flush();
+    ASSERT_FALSE(denied);
+    EXPECT_EQ(denied.error().display(), "Deny: refresh committed state before making further model edits");
+    EXPECT_FALSE(database->state().pending.read()->empty());
+    EXPECT_EQ(debug_form(value("SELECT count(*) FROM tasks")), "Int(1)");
+}
+
+}  // namespace
