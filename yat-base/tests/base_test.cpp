@@ -284,3 +284,27 @@ TEST(ThreadNumber, NeverReused) {
 }
 
 }  // namespace
+
+#include "yat/base/debug_text.hpp"
+
+namespace {
+
+TEST(DebugText, QuotesAndEscapes) {
+    struct Case {
+        std::string_view text;
+        std::string_view quoted;
+    };
+    const Case cases[] = {
+        {"save", "\"save\""},
+        {"", "\"\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"line\nnext\ttab\r", "\"line\\nnext\\ttab\\r\""},
+        {std::string_view("nul\0x", 5), "\"nul\\0x\""},
+        {"\x1b[0m", "\"\\u{1b}[0m\""},
+        {"caf\xC3\xA9 \xE2\x80\x94", "\"caf\xC3\xA9 \xE2\x80\x94\""},
+        {"bad\xFF", "\"bad\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(yat::debug_quoted(c.text), c.quoted) << c.quoted;
+}
+
+}  // namespace

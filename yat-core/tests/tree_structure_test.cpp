@@ -2,6 +2,7 @@
 // logical order through append, insert, reparent, set_children and remove.
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,75 @@ TEST_F(TreeStructureTest, AutomationStateComesFromTheProps) {
         EXPECT_FALSE(saved->enabled);
         EXPECT_TRUE(saved->state);
         EXPECT_FALSE(TreeInspector::automation(inspect(), tree->main_root())->enabled) << "the root starts disabled";
+    });
+}
+
+}  // namespace
+}  // namespace yat::core
+
+namespace yat::core {
+namespace {
+
+// Random structural edits over mixed native and non-native nodes, with the
+// checker run after every step: the native side never drifts from the tree.
+TEST_F(TreeStructureTest, RandomEditsKeepNativeOrder) {
+    run([&](auto&) {
+        make_tree();
+        std::mt19937 random(20261213);
+        std::vector<NodeId> attached{tree->main_root()};
+        auto pick = [&](const std::vector<NodeId>& from) { return from[random() % from.size()]; };
+        auto refresh = [&] {
+            attached = TreeInspector::live_nodes(inspect());
+            std::erase_if(attached, [&](NodeId id) {
+                // Attached means reachable from the main root.
+                for (NodeId current = id;;) {
+                    if (current == tree->main_root()) return false;
+                    auto parent = TreeInspector::parent(inspect(), current);
+                    if (!parent) return true;
+                    current = *parent;
+                }
+            });
+        };
+        for (int step = 0; step < 400; ++step) {
+            NodeId target = pick(attached);
+            switch (random() % 6) {
+                case 0:
+                case 1: {
+                    NodeId fresh = node(random() % 2 ? "native" : "layout", random() % 2 == 0);
+                    auto count = TreeInspector::children(inspect(), target).size();
+                    tree->insert_child(target, fresh, random() % (count + 2));
+                    break;
+                }
+                case 2:
+                    if (target != tree->main_root()) tree->remove_node(target);
+                    break;
+                case 3:
+                    (void)tree->reparent(target, pick(attached));
+                    break;
+                case 4: {
+                    auto children = TreeInspector::children(inspect(), target);
+                    std::shuffle(children.begin(), children.end(), random);
+                    tree->set_children(target, children);
+                    break;
+                }
+                case 5: {
+                    // A subtree built apart, then attached whole.
+                    NodeId top = node("layout", false);
+                    NodeId mid = node("native");
+                    tree->append_child(top, mid);
+                    tree->append_child(mid, node("native"));
+                    tree->append_child(top, node("native"));
+                    tree->append_child(target, top);
+                    break;
+                }
+            }
+            refresh();
+            auto found = problems();
+            ASSERT_TRUE(found.empty()) << "step " << step << ": " << found.front();
+        }
+        EXPECT_GT(fake->count(BackendOp::insert_view), 200u);
+        EXPECT_GT(fake->count(BackendOp::remove_view), 50u);
+        EXPECT_GT(attached.size(), 10u);
     });
 }
 

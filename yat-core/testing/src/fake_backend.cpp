@@ -9,6 +9,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/tree.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/spec/app_spec.hpp"
 
 namespace yat::core::testing {
@@ -33,8 +34,14 @@ struct FakeImpl {
     }
 
     static void behave(F& f, Of<void>, ops::set_event_sink, EventSink& sink) { f.sink_ = std::move(sink); }
-    static void behave(F&, Of<void>, ops::main_poster, PostedTask& task) { task(); }
-    static void behave(F&, Of<void>, ops::delayed_poster, std::uint64_t&, PostedTask&) {}
+    // Posted work waits for the test's loop, as it waits for the message loop.
+    static void behave(F&, Of<void>, ops::main_poster, PostedTask& task) {
+        if (auto* loop = reactive::testing::ManualLoop::current()) loop->post(std::move(task));
+    }
+    static void behave(F&, Of<void>, ops::delayed_poster, std::uint64_t& delay_ms, PostedTask& task) {
+        if (auto* loop = reactive::testing::ManualLoop::current())
+            loop->post_after(static_cast<std::uint32_t>(std::min<std::uint64_t>(delay_ms, UINT32_MAX)), std::move(task));
+    }
 
     static NativeHandle behave(F& f, Of<NativeHandle>, ops::create_view, std::string_view& kind, PropsRef&,
                                std::uint64_t& node) {
