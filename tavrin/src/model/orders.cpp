@@ -2,6 +2,9 @@
 
 #include <tuple>
 
+#include "yat/base/text_case.hpp"
+#include "yat/base/white_space.hpp"
+
 namespace tavrin {
 
 std::string_view sort_order_label(SortOrder order) noexcept {
@@ -12,6 +15,26 @@ std::string_view sort_order_label(SortOrder order) noexcept {
     }
     return "sort_focus";
 }
+
+std::string_view display_title(const Document& document, const UntitledTitles& untitled) {
+    std::string_view title = document.value("title");
+    if (yat::has_non_white_space(title)) return title;
+    return untitled.by_kind[static_cast<std::size_t>(document.kind)];
+}
+
+ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled) {
+    ItemSortKey key;
+    if (order == SortOrder::Focus) key.not_starred = document.value("star") != "1";
+    if (order != SortOrder::Title) {
+        key.due = document.value("due");
+        key.no_due = key.due.empty();
+    }
+    key.title = yat::lower_case(display_title(document, untitled));
+    key.id = document.id;
+    return key;
+}
+
+StepKey step_key(const Document& step) { return {created_number(step.value("created")), step.id}; }
 
 std::uint64_t created_number(std::string_view created) noexcept {
     if (!created.empty() && created.front() == '+') created.remove_prefix(1);

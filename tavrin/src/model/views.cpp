@@ -51,12 +51,6 @@ bool Document::in_view(std::string_view view, const Documents& documents, std::s
     return value("parent") == view;
 }
 
-std::string_view display_title(const Document& document, const UntitledTitles& untitled) {
-    std::string_view title = document.value("title");
-    if (yat::has_non_white_space(title)) return title;
-    return untitled.by_kind[static_cast<std::size_t>(document.kind)];
-}
-
 std::vector<std::string> tag_names(const Documents& documents) {
     std::vector<std::string> out;
     for (const auto& [id, doc] : documents) {
@@ -108,24 +102,12 @@ std::vector<std::string> task_steps(const Documents& documents, std::string_view
     std::vector<StepKey> steps;
     for (const auto& [id, doc] : documents)
         if (doc.kind == Kind::Step && doc.value("parent") == task_id && !in_trash(doc))
-            steps.push_back({created_number(doc.value("created")), id});
+            steps.push_back(step_key(doc));
     std::sort(steps.begin(), steps.end(), step_order);
     std::vector<std::string> out;
     out.reserve(steps.size());
     for (auto& step : steps) out.push_back(std::move(step.id));
     return out;
-}
-
-ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled) {
-    ItemSortKey key;
-    if (order == SortOrder::Focus) key.not_starred = document.value("star") != "1";
-    if (order != SortOrder::Title) {
-        key.due = document.value("due");
-        key.no_due = key.due.empty();
-    }
-    key.title = yat::lower_case(display_title(document, untitled));
-    key.id = document.id;
-    return key;
 }
 
 std::string search_needle(std::string_view search) { return yat::lower_case(yat::trim_white_space(search)); }

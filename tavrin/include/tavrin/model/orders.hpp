@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/model/document.hpp"
+
 namespace tavrin {
+
+// The localized untitled text of each kind, indexed by `Kind`.
+struct UntitledTitles {
+    std::array<std::string, 5> by_kind;
+};
+
+// The "title" value when it has a character other than white space, else the
+// untitled text of the document's kind.
+std::string_view display_title(const Document& document, const UntitledTitles& untitled);
 
 // The item list's order, chosen by the user; one byte.
 enum class SortOrder : std::uint8_t { Focus = 0, Title = 1, Due = 2 };
@@ -61,6 +73,11 @@ struct StepKey {
     std::uint64_t created = 0;
     std::string id;
 };
+
+// The item list's key of one document, computed once per rebuild.
+ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled);
+// A step's key: its "created" number and id.
+StepKey step_key(const Document& step);
 
 bool step_order(const StepKey& a, const StepKey& b) noexcept;
 bool item_key_order(const ItemSortKey& a, const ItemSortKey& b) noexcept;

@@ -7,7 +7,6 @@
 // so the queries stay pure: a caller resolves them inside its own tracked read.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,15 +15,6 @@
 #include "tavrin/model/orders.hpp"
 
 namespace tavrin {
-
-// The localized untitled text of each kind, indexed by `Kind`.
-struct UntitledTitles {
-    std::array<std::string, 5> by_kind;
-};
-
-// The "title" value when it has a character other than white space, else the
-// untitled text of the document's kind.
-std::string_view display_title(const Document& document, const UntitledTitles& untitled);
 
 // The tags in use on documents outside the trash, sorted and distinct.
 std::vector<std::string> tag_names(const Documents& documents);
@@ -42,9 +32,6 @@ std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind);
 
 // The ids of a task's live steps in step order.
 std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id);
-
-// The item list's key of one document.
-ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled);
 
 // The search text as the item list matches it: trimmed and lower-cased.
 std::string search_needle(std::string_view search);
