@@ -204,3 +204,20 @@ TEST_F(TreeEventsTest, DisabledSubtrees) {
 
 }  // namespace
 }  // namespace yat::core
+
+namespace yat::core {
+namespace {
+
+// The tree wrapped in the recording host: calls reach the real tree and are logged.
+TEST_F(TreeEventsTest, RecordedTreeForwardsToTheRealOne) {
+    run([&](auto&) {
+        make_tree(800, 600, true);
+        NodeId box = child(tree->main_root(), "box");
+        tree->enable_gesture(box, GestureKind::Tap);
+        EXPECT_EQ(recording->count(TreeOp::enable_gesture), 1u);
+        EXPECT_EQ(fake->view_at(view_of(box)).gestures, std::vector<GestureKind>{GestureKind::Tap});
+    });
+}
+
+}  // namespace
+}  // namespace yat::core

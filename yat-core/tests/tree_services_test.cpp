@@ -170,7 +170,7 @@ TEST_F(TreeServicesTest, StaleKeysAreAbsent) {
 #undef YAT_TREE_OP
 #undef YAT_SWEEP_ARG_
         EXPECT_EQ(swept, ours.size());
-        EXPECT_EQ(TreeInspector::children(*as_tree(*tree), tree->main_root()), std::vector<NodeId>{})
+        EXPECT_EQ(TreeInspector::children(*structure, tree->main_root()), std::vector<NodeId>{})
             << "no stale entry";
     });
 }

@@ -22,7 +22,7 @@ public:
         for (NativeHandle h : fake->native_children(view_of(native))) out.push_back(fake->view_at(h).kind);
         return out;
     }
-    const Tree& inspect() const { return *as_tree(*tree); }
+    const Tree& inspect() const { return *structure; }
 };
 
 TEST_F(TreeStructureTest, ArenaKeysAndReuse) {

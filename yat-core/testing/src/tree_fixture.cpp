@@ -9,13 +9,19 @@
 
 namespace yat::core::testing {
 
-TreeHost& TreeFixture::make_tree(double width, double height) {
+TreeHost& TreeFixture::make_tree(double width, double height, bool recorded) {
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     NativeHandle root = fake->main_root_view();
     fake->set_event_sink([](std::uint64_t node, NativeEvent event) { native_event_in(node, std::move(event)); });
     fake->clear_calls();
-    auto host = tree_new(std::move(backend), root, width, height);
+    std::unique_ptr<TreeHost> host = tree_new(std::move(backend), root, width, height);
+    structure = as_tree(*host);
+    if (recorded) {
+        auto wrapper = std::make_unique<RecordingTreeHost>(std::move(host));
+        recording = wrapper.get();
+        host = std::move(wrapper);
+    }
     tree = host.get();
     install_tree(std::move(host));
     return *tree;
@@ -34,18 +40,20 @@ NodeId TreeFixture::child(NodeId parent, std::string_view kind, bool native) {
 }
 
 NativeHandle TreeFixture::view_of(NodeId id) const {
-    auto view = TreeInspector::native_view(*as_tree(*tree), id);
+    auto view = TreeInspector::native_view(*structure, id);
     if (!view) yat::panic(fmt::format("node {} has no native view", id.bits()));
     return *view;
 }
 
-std::vector<std::string> TreeFixture::problems() const { return fake->check(*as_tree(*tree)); }
+std::vector<std::string> TreeFixture::problems() const { return fake->check(*structure); }
 
 void TreeFixture::thread_tear_down(reactive::testing::ManualLoop& loop) {
     if (tree) {
         EXPECT_EQ(problems(), std::vector<std::string>{}) << fake->log_text();
     }
     tree = nullptr;
+    structure = nullptr;
+    recording = nullptr;
     fake = nullptr;
     CoreTest::thread_tear_down(loop);
 }

@@ -8,7 +8,10 @@
 // the end of the body it fails the test when the fake's checker found any drift
 // between the tree and the native views, then uninstalls the tree.
 //
-// `tree` may be called directly from the test body while no access holds it.
+// `tree` may be called directly from the test body while no access holds it. With
+// `recorded` the installed host is a `RecordingTreeHost` around the tree (for
+// operations whose modules answer through scripts meanwhile); `tree` is then the
+// recording host and `recording` points to it.
 #pragma once
 
 #include <memory>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/testing/recording_tree_host.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/testing/core_test.hpp"
 
@@ -28,7 +32,7 @@ public:
     TreeFixture() { install_host = false; }
 
     // Builds the tree over a fresh fake; the fixture keeps both until the body ends.
-    TreeHost& make_tree(double width = 800.0, double height = 600.0);
+    TreeHost& make_tree(double width = 800.0, double height = 600.0, bool recorded = false);
 
     // A new unattached node; `native` asks for a native view.
     NodeId node(std::string_view kind, bool native = true);
@@ -42,6 +46,8 @@ public:
 
     FakeBackend* fake = nullptr;
     TreeHost* tree = nullptr;
+    const Tree* structure = nullptr;  // the real tree, for the checker
+    RecordingTreeHost* recording = nullptr;
 
 protected:
     void thread_tear_down(reactive::testing::ManualLoop& loop) override;
