@@ -8,6 +8,7 @@
 
 #include "yat/core/native_props.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/spec/keys.hpp"
 
 namespace yat::core {
 namespace {
@@ -220,9 +221,11 @@ TEST_F(TreeStructureTest, DestroyQueuesReleasesExceptRowCells) {
         NodeId box = child(root, "box");
         child(box, "yat.list_cell");
         NodeId wrapper = child(box, "layout", false);
-        child(wrapper, "leaf");
+        NodeId leaf = child(wrapper, "leaf");
+        spec::mark_key_target(leaf.bits());
         fake->clear_calls();
         tree->remove_node(box);
+        EXPECT_FALSE(spec::view_flag_map_lookup(leaf.bits())) << "the design spec's view flags are forgotten";
         auto releases = TreeInspector::pending_releases(inspect());
         std::vector<std::string> kinds;
         for (const auto& [kind, view] : releases) kinds.push_back(kind);

@@ -9,6 +9,7 @@
 #include "tree/core_services.hpp"
 #include "tree/default_layout.hpp"
 #include "yat/core/native_props.hpp"
+#include "yat/spec/keys.hpp"
 
 namespace yat::core {
 
@@ -321,6 +322,7 @@ void Tree::destroy_subtree(NodeId start) {
         node_pairs_.erase(id);
         declared_direction_.erase(id);
         applied_direction_.erase(id);
+        spec::view_flags_forget(id.bits());
         if (n.transition && transition_count_ > 0) --transition_count_;
         // Row cells' views belong to their list.
         if (n.native_view && n.kind != "yat.list_cell") pending_releases_.push_back({n.kind, *n.native_view});
