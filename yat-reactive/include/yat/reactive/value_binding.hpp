@@ -1,0 +1,91 @@
+// Bindings: a value that pieces read (tracked or not) and write without knowing
+// where it lives.
+//
+// Every signal is a binding (`SignalBinding`); the planner's field bindings are
+// another kind. A piece keeps the binding it was given in a binding cell, a signal
+// holding a shared binding, so that the binding can be replaced in one place. The
+// cell itself is always read untracked: an effect that reads a value through a
+// cell re-runs when the bound value changes, never because the cell was given
+// another binding.
+//
+//     auto cell = make_binding_cell(create_signal(std::string("draft")));
+//     create_effect([=] { show(binding_value(cell)); });  // follows the text
+//     binding_write_if_changed(cell, std::string("draft"));  // sends nothing
+//
+// A read through a disposed cell or signal fails with the runtime's read-of-disposed
+// message; a write to a disposed signal is dropped and its call site recorded.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "yat/reactive/signal.hpp"
+
+namespace yat::reactive {
+
+template <class T>
+class ValueBinding {
+public:
+    virtual ~ValueBinding() = default;
+    // The current value; the running observer subscribes to what it depends on.
+    virtual T get() const = 0;
+    virtual T get_untracked() const = 0;
+    virtual void set(T value) const = 0;
+};
+
+template <class T>
+class SignalBinding final : public ValueBinding<T> {
+public:
+    explicit SignalBinding(Signal<T> signal) : signal_(signal) {}
+    T get() const override { return signal_.get(); }
+    T get_untracked() const override { return signal_.get_untracked(); }
+    void set(T value) const override { signal_.set(std::move(value)); }
+    Signal<T> signal() const noexcept { return signal_; }
+
+private:
+    Signal<T> signal_;
+};
+
+template <class T>
+using BindingCell = Signal<std::shared_ptr<ValueBinding<T>>>;
+
+// A cell holding `signal` as its binding, owned by the current owner. Its creation
+// site is this line, not the caller's.
+template <class T>
+BindingCell<T> make_binding_cell(Signal<T> signal) {
+    std::shared_ptr<ValueBinding<T>> binding = std::make_shared<SignalBinding<T>>(signal);
+    return create_signal(std::move(binding), SourceLocation::current());
+}
+
+// The binding the cell holds now, read without subscribing to the cell.
+template <class T>
+std::shared_ptr<ValueBinding<T>> binding_of(BindingCell<T> cell) {
+    return cell.get_untracked();
+}
+
+// The bound value, tracked: the caller subscribes to the value, not to the cell.
+template <class T>
+T binding_value(BindingCell<T> cell) {
+    return binding_of(cell)->get();
+}
+
+template <class T>
+T binding_value_untracked(BindingCell<T> cell) {
+    return binding_of(cell)->get_untracked();
+}
+
+template <class T>
+void binding_write(BindingCell<T> cell, T value) {
+    binding_of(cell)->set(std::move(value));
+}
+
+// Writes only when the value differs from the bound one by the type's `==` (a NaN
+// is never equal, so it is always written).
+template <class T>
+void binding_write_if_changed(BindingCell<T> cell, T value) {
+    auto binding = binding_of(cell);
+    if (binding->get_untracked() == value) return;
+    binding->set(std::move(value));
+}
+
+}  // namespace yat::reactive
