@@ -123,6 +123,14 @@ TEST_F(TreeStructureTest, NativePositionsFollowTheTree) {
              t.tree->remove_node(stranger);
          },
          {"row", "a"}},
+        {"set_children keeps the children its list leaves out, after the listed ones",
+         [](auto& t, NodeId root) {
+             NodeId a = t.child(root, "a");
+             t.child(root, "b");
+             NodeId c = t.child(root, "c");
+             t.tree->set_children(root, {c, a});
+         },
+         {"c", "a", "b"}},
         {"remove takes the views of a non-native subtree out",
          [](auto& t, NodeId root) {
              t.child(root, "a");

@@ -1,0 +1,223 @@
+// The walks the operation groups share: the native ancestor and native position
+// of a node, the view that stands for a node, the owner of a row cell, and the
+// subtree refreshes of enabled state, measurement, element ids and direction.
+#include <algorithm>
+
+#include "tree/core_services.hpp"
+#include "tree/tree.hpp"
+#include "yat/core/native_props.hpp"
+
+namespace yat::core {
+
+std::optional<NodeId> Tree::native_ancestor(NodeId start) {
+    NodeId last = start;
+    for (const Node* n = node(start); n; n = node(n->parent)) {
+        if (n->native_view) return start;
+        last = start;
+        start = n->parent;
+    }
+    for (const auto& window : windows_) {
+        if (window.root != last) continue;
+        // A window root stands for its window's content and must have a view.
+        NodeId root = main_window().root;
+        if (!nodes_.at(root).native_view) panic("native ancestor");
+        return root;
+    }
+    return std::nullopt;
+}
+
+void Tree::collect_native_roots(NodeId id, std::vector<NodeId>& out) const {
+    const Node* n = node(id);
+    if (!n) return;
+    for (NodeId child : n->children) {
+        const Node* c = node(child);
+        if (!c) continue;
+        if (c->native_view) out.push_back(child);
+        else collect_native_roots(child, out);
+    }
+}
+
+std::vector<NodeId> Tree::native_views_of(NodeId id) const {
+    std::vector<NodeId> out;
+    const Node* n = node(id);
+    if (!n) return out;
+    if (n->native_view) out.push_back(id);
+    else collect_native_roots(id, out);
+    return out;
+}
+
+bool Tree::native_index_before(NodeId subtree, NodeId target, std::size_t& counter) const {
+    if (subtree == target) return true;
+    const Node* n = node(subtree);
+    if (!n) return false;
+    for (NodeId child : n->children) {
+        if (child == target) return true;
+        const Node* c = node(child);
+        if (!c) continue;
+        if (c->native_view) {
+            ++counter;
+            continue;
+        }
+        if (native_index_before(child, target, counter)) return true;
+    }
+    return false;
+}
+
+bool Tree::is_in_subtree(NodeId id, NodeId target) const {
+    for (NodeId current = target; const Node* n = node(current); current = n->parent)
+        if (current == id) return true;
+    return false;
+}
+
+std::size_t Tree::native_index(NodeId ancestor, NodeId target) const {
+    std::size_t counter = 0;
+    const Node* a = node(ancestor);
+    if (!a) return 0;
+    for (NodeId child : a->children) {
+        if (child == target) break;
+        if (is_in_subtree(child, target)) {
+            native_index_before(child, target, counter);
+            break;
+        }
+        const Node* c = node(child);
+        if (!c) continue;
+        if (c->native_view) ++counter;
+        else {
+            std::vector<NodeId> roots;
+            collect_native_roots(child, roots);
+            counter += roots.size();
+        }
+    }
+    return counter;
+}
+
+std::optional<Tree::Representative> Tree::representative_native(NodeId id) const {
+    NodeId current = id;
+    for (int examined = 0; examined < 16; ++examined) {
+        const Node* n = node(current);
+        if (!n) return std::nullopt;
+        if (n->native_view) return Representative{*n->native_view, current};
+        if (n->children.size() != 1) return std::nullopt;
+        current = n->children.front();
+    }
+    return std::nullopt;
+}
+
+std::optional<NodeId> Tree::row_cell_owner(NodeId cell) const {
+    for (const auto& [list, state] : list_models_)
+        for (const auto& row : state.cells)
+            if (row.cell == cell) return list;
+    for (const auto& [outline, state] : outline_models_)
+        for (const auto& row : state.cells)
+            if (row.cell == cell) return outline;
+    return std::nullopt;
+}
+
+bool Tree::disabled_by_set(NodeId id) const {
+    if (disabled_.empty()) return false;
+    for (NodeId current = id; const Node* n = node(current); current = n->parent)
+        if (disabled_.contains(current)) return true;
+    return false;
+}
+
+void Tree::refresh_enabled_subtree(NodeId id) {
+    std::vector<NodeId> stack{id};
+    while (!stack.empty()) {
+        NodeId current = stack.back();
+        stack.pop_back();
+        const Node* n = node(current);
+        if (!n) continue;
+        if (n->native_view) {
+            bool enabled = n->automation.enabled && !disabled_by_set(current);
+            BoxedProps patch = enabled_patch(n->kind, enabled);
+            if (!patch.empty()) backend_->update_native(*n->native_view, n->kind, patch, std::nullopt);
+        }
+        // Children in reverse so the walk visits them in order.
+        n = node(current);
+        if (n)
+            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void Tree::invalidate_measure_subtree(NodeId id) {
+    std::vector<NodeId> stack{id};
+    while (!stack.empty()) {
+        Node* n = node(stack.back());
+        stack.pop_back();
+        if (!n) continue;
+        n->measure_invalid = true;
+        n->measure_cache.clear();
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+}
+
+void Tree::invalidate_upward(NodeId start) {
+    bool clearing = true;
+    for (Node* n = node(start); n; n = node(n->parent)) {
+        n->needs_arrange = true;
+        if (clearing) {
+            n->measure_invalid = true;
+            n->measure_cache.clear();
+        }
+        if (n->layout_boundary) clearing = false;
+        if (n->parent.is_null()) break;
+    }
+    layout_dirty_ = true;
+}
+
+void Tree::withdraw_element_ids(NodeId id) {
+    std::vector<NodeId> stack{id};
+    while (!stack.empty()) {
+        Node* n = node(stack.back());
+        stack.pop_back();
+        if (!n) continue;
+        if (n->element_id) n->withdrawn_element_id = std::exchange(n->element_id, std::nullopt);
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+}
+
+void Tree::restore_element_ids(NodeId id) {
+    std::vector<NodeId> stack{id};
+    while (!stack.empty()) {
+        Node* n = node(stack.back());
+        stack.pop_back();
+        if (!n) continue;
+        if (auto withdrawn = std::exchange(n->withdrawn_element_id, std::nullopt); withdrawn && !n->element_id)
+            n->element_id = std::move(withdrawn);
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+}
+
+bool Tree::resolve_layout_direction(NodeId id) const {
+    bool fallback = services::locale_is_rtl();
+    if (declared_direction_.empty()) return fallback;
+    NodeId current = id;
+    while (const Node* n = node(current)) {
+        if (auto it = declared_direction_.find(current); it != declared_direction_.end()) return it->second;
+        if (!n->parent.is_null()) {
+            current = n->parent;
+            continue;
+        }
+        auto owner = row_cell_owner(current);
+        if (!owner) return fallback;
+        current = *owner;
+    }
+    return fallback;
+}
+
+void Tree::apply_layout_direction(NodeId id, bool right_to_left) {
+    bool fallback = services::locale_is_rtl();
+    auto it = applied_direction_.find(id);
+    if (it != applied_direction_.end() ? it->second == right_to_left : right_to_left == fallback) return;
+    if (right_to_left == fallback) applied_direction_.erase(id);
+    else applied_direction_[id] = right_to_left;
+    if (const Node* n = node(id); n && n->native_view)
+        backend_->set_flow_direction(*n->native_view, n->kind, right_to_left);
+}
+
+bool Tree::has_gesture(NodeId id, GestureKind kind) const {
+    auto it = gestures_.find(id);
+    return it != gestures_.end() && std::ranges::find(it->second, kind) != it->second.end();
+}
+
+}  // namespace yat::core
