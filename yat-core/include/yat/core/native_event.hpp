@@ -7,6 +7,17 @@
 // so an event carrying NaN never equals another (nor itself).
 //
 // A `CoreEvent` is an event addressed to a node, or to no node (`untargeted`).
+//
+// Other names the same kinds go by, by number: 0 Click; 2 Submit; 6 SelectionChanged,
+// RowSelected (a single row or option); 7 RowActivated; 10 SelectionSetChanged (a
+// list's multiple selection); 17 Press (and 26 Hover); 18 Trace; 19 the native
+// release velocity of a gesture; 22 Pan (as a drag); 25 Wheel; 27 Scrolled (x, y);
+// 29 ScrollNumber, Zoom; 30 ListViewport, VisibleRowsChanged; 31 ListViewportReset,
+// ListReset; 33 BackRequested; 34 NavFlag; 37 OpenRoute; 43 DateChanged (text in
+// `data`, date serial in `value`); 46 SearchTextChanged; 47 SearchNumber;
+// 55 MenuDrop; 56 RowDeleted; 57 MenuToggle; 58 SwipeActionInvoked (row, edge byte
+// with 0 leading, action index); 62 OutlineExpansion, RowExpanded;
+// 63 OutlineRowMoved; 64 OutlineSelectionChanged.
 #pragma once
 
 #include <cstdint>
@@ -97,7 +108,7 @@ struct Pinch { double scale = 1.0; Point location; std::uint8_t phase = 0; YAT_E
 struct Rotate { double angle = 0.0; Point location; std::uint8_t phase = 0; YAT_EVENT_EQ(Rotate); };  // 24
 struct Pan { Point translation; Point location; std::uint8_t phase = 0; YAT_EVENT_EQ(Pan); };  // 25
 struct Hover { Point point; std::uint8_t phase = 0; YAT_EVENT_EQ(Hover); };          // 26
-struct ScrollOffset { double offset = 0.0; std::uint64_t value = 0; YAT_EVENT_EQ(ScrollOffset); };  // 27
+struct ScrollOffset { double x = 0.0, y = 0.0; YAT_EVENT_EQ(ScrollOffset); };             // 27
 struct ScrollPhase { std::uint8_t phase = 0; YAT_EVENT_EQ(ScrollPhase); };           // 28: 1 moved, 2 inertia, 0 rest
 struct ScrollZoom { double zoom = 1.0; YAT_EVENT_EQ(ScrollZoom); };                  // 29
 struct VisibleRows {                                                                  // 30

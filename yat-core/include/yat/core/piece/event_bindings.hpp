@@ -1,0 +1,160 @@
+// The handler bodies that turn what the user did with a native control into values
+// of the reactive model: one factory per concern, attached by the pieces with
+// `attach_event_handler`.
+//
+// Each body picks its event kinds and ignores every other kind; indices that are
+// negative or out of range and row keys that map to no item are ignored, silently.
+// Bodies run under their handler's owner scope, one delivery at a time inside the
+// dispatcher's batch, so their writes drain together after the delivery. What a
+// body keeps between reports (a pending text, a scroll number, viewport arming)
+// lives in its captures and goes with its handler.
+//
+// Targets are the piece's: a sink (a signal's or a binding cell's write, or the
+// piece's change callback), a callback, or a tree call on the piece's own node.
+// An empty `std::function` is a callback the piece was not given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "yat/core/event_handler.hpp"
+#include "yat/core/geometry.hpp"
+#include "yat/reactive/signal.hpp"
+#include "yat/reactive/trigger.hpp"
+#include "yat/reactive/value_binding.hpp"
+#include "yat/spec/date.hpp"
+
+namespace yat::core {
+
+using Action = std::function<void()>;
+template <class T>
+using ValueSink = std::function<void(T)>;
+
+// Sinks that write a signal, or a cell's binding, on every call.
+template <class T>
+ValueSink<T> sink_to(reactive::Signal<T> signal) {
+    return [signal](T value) { signal.set(std::move(value)); };
+}
+template <class T>
+ValueSink<T> sink_to(reactive::BindingCell<T> cell) {
+    return [cell](T value) { reactive::binding_write(cell, std::move(value)); };
+}
+
+// The first `max_chars` characters (Unicode scalar values) of UTF-8 `text`; never
+// splits a character.
+std::string_view utf8_prefix(std::string_view text, std::uint32_t max_chars) noexcept;
+
+// ---- Text entry -------------------------------------------------------------------
+
+struct TextFieldTargets {
+    ValueSink<std::string> write{};  // the bound text signal, or the field's change callback
+    Action on_submit{};
+    std::optional<std::uint32_t> max_length{};  // in characters
+    // Puts a shortened text back into the native field (a props update).
+    std::function<void(NodeId field, const std::string& text)> push_text{};
+};
+// Every typed text is written; the text typed since the last submit or blur is
+// written once more on submit (then the submit callback runs) and on losing focus.
+HandlerBody text_field_handler(TextFieldTargets targets);
+
+struct TextAreaTargets {
+    std::shared_ptr<std::string> text{};  // the area's text cell
+    ValueSink<std::string> on_change{};
+    Action on_submit{};
+};
+// Records each typed text on the node (`set_value_and_text`), in the cell, and
+// hands it to the change callback.
+HandlerBody text_area_handler(TextAreaTargets targets);
+
+// ---- Choices -----------------------------------------------------------------------
+
+// Writes only a state that differs from the bound one.
+HandlerBody toggle_handler(std::function<bool()> current, ValueSink<bool> write);
+HandlerBody toggle_handler(reactive::BindingCell<bool> state);
+// A toggle bound to a text: off writes the empty text, on the current value of `on_text`.
+HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text);
+
+// Writes the option at each reported index, also the current one again.
+template <class T>
+HandlerBody picker_handler(std::function<std::optional<T>(std::uint64_t index)> option_at, ValueSink<T> write) {
+    return [option_at = std::move(option_at), write = std::move(write)](NodeId, NativeEvent event) {
+        const auto* selected = std::get_if<ev::Selected>(&event);
+        if (!selected || selected->index < 0) return;
+        if (auto value = option_at(static_cast<std::uint64_t>(selected->index))) write(std::move(*value));
+    };
+}
+
+// The calendar date a date serial names: whole 24-hour periods since 1970-01-01
+// (truncated; NaN counts as 0). None outside the years a `Date` holds.
+std::optional<spec::Date> date_from_serial(double serial) noexcept;
+
+struct DatePickerTargets {
+    std::optional<spec::Date> minimum{};
+    std::optional<spec::Date> maximum{};
+    ValueSink<spec::Date> on_change{};
+};
+// The reported date (its text when present, else its serial), kept within the
+// bounds, on every report; a text that names no date is ignored.
+HandlerBody date_picker_handler(DatePickerTargets targets);
+
+// ---- Scrolling, drawing, taps --------------------------------------------------------
+
+struct ScrollTargets {
+    std::optional<reactive::BindingCell<Point>> offset{};  // written when it changed
+    std::function<void(std::uint8_t phase)> on_phase{};
+    // The scroll makes its own phases (the native view reports none): each offset
+    // report is phase 1, and `restart_rest_timer` is asked to report phase 0 once the
+    // reports stop (the scroll piece runs it as a task it cancels and restarts).
+    bool makes_phases = false;
+    std::function<void(std::function<void()> rest)> restart_rest_timer{};
+    std::shared_ptr<double> number{};                    // the scroll's number cell
+    std::optional<reactive::BindingCell<double>> bound_number{};  // written when it differs
+};
+HandlerBody scroll_handler(ScrollTargets targets);
+
+// A canvas redraws when its size changed.
+HandlerBody canvas_resize_handler(reactive::Trigger redraw);
+
+HandlerBody tap_handler(Action action);
+
+}  // namespace yat::core
+
+namespace yat::core {
+
+// ---- Navigation ------------------------------------------------------------------------
+
+struct SplitViewTargets {
+    std::function<void(std::string route)> navigate{};
+    // The registered back handlers; the innermost is called with the report's flag.
+    std::function<std::size_t()> back_handler_count{};
+    std::function<void(bool)> back{};
+    Action back_at_root{};  // runs instead, for a clear flag with fewer than two handlers
+    std::function<void(bool)> pane_visible{};  // applies the flag, then lays out again
+    ValueSink<std::string> on_search_changed{};
+    ValueSink<std::string> on_search_submitted{};
+    ValueSink<std::uint64_t> on_search_number{};
+};
+HandlerBody split_view_handler(SplitViewTargets targets);
+
+struct NavMenuTargets {
+    std::function<std::size_t()> row_count{};
+    // Reports the row's route and writes its key into the menu's selection.
+    std::function<void(std::uint64_t row)> select_row{};
+    // Maps both indices to row ids and calls the reorder callback.
+    std::function<void(std::uint64_t from, std::uint64_t to)> reorder{};
+    // Works out the drop from a snapshot of the rows; calls back when it has a target.
+    std::function<void(const ev::Regroup&)> drop{};
+    std::function<bool()> is_open{};
+    Action on_open{};
+    std::function<void(NodeId menu)> push_open_flag{};  // a props update of the menu's node
+};
+HandlerBody nav_menu_handler(NavMenuTargets targets);
+
+// Every event of the node, unfiltered.
+HandlerBody raw_event_handler(std::function<void(const NativeEvent&)> callback);
+
+}  // namespace yat::core

@@ -1,0 +1,208 @@
+#include "yat/core/piece/event_bindings.hpp"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "yat/core/with_tree.hpp"
+
+namespace yat::core {
+
+std::string_view utf8_prefix(std::string_view text, std::uint32_t max_chars) noexcept {
+    std::uint64_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (!continuation && chars++ == max_chars) return text.substr(0, i);
+    }
+    return text;
+}
+
+// ---- Text entry -------------------------------------------------------------------
+
+HandlerBody text_field_handler(TextFieldTargets targets) {
+    struct Cells {
+        std::optional<std::string> last_reported;
+        std::optional<std::string> pending;
+    };
+    auto cells = std::make_shared<Cells>();
+    return [targets = std::move(targets), cells](NodeId field, NativeEvent event) {
+        auto write_pending = [&] {
+            if (auto pending = std::exchange(cells->pending, std::nullopt)) targets.write(std::move(*pending));
+        };
+        if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
+            std::string text = std::move(changed->text);
+            if (targets.max_length) {
+                const std::string_view kept = utf8_prefix(text, *targets.max_length);
+                if (kept.size() < text.size()) {
+                    text.resize(kept.size());
+                    if (targets.push_text) targets.push_text(field, text);
+                }
+            }
+            cells->last_reported = text;
+            cells->pending = text;
+            targets.write(std::move(text));
+        } else if (std::holds_alternative<ev::Submitted>(event)) {
+            write_pending();
+            if (targets.on_submit) targets.on_submit();
+        } else if (auto* focus = std::get_if<ev::FocusChanged>(&event); focus && !focus->focused) {
+            write_pending();
+        }
+    };
+}
+
+HandlerBody text_area_handler(TextAreaTargets targets) {
+    return [targets = std::move(targets)](NodeId area, NativeEvent event) {
+        if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
+            with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
+            if (targets.text) *targets.text = changed->text;
+            if (targets.on_change) targets.on_change(std::move(changed->text));
+        } else if (std::holds_alternative<ev::Submitted>(event)) {
+            if (targets.on_submit) targets.on_submit();
+        }
+    };
+}
+
+// ---- Choices -----------------------------------------------------------------------
+
+HandlerBody toggle_handler(std::function<bool()> current, ValueSink<bool> write) {
+    return [current = std::move(current), write = std::move(write)](NodeId, NativeEvent event) {
+        const auto* toggled = std::get_if<ev::Toggled>(&event);
+        if (!toggled || toggled->on == current()) return;
+        write(toggled->on);
+    };
+}
+
+HandlerBody toggle_handler(reactive::BindingCell<bool> state) {
+    return toggle_handler([state] { return reactive::binding_value_untracked(state); }, sink_to(state));
+}
+
+HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text) {
+    return toggle_handler([state] { return !reactive::binding_value_untracked(state).empty(); },
+                          [state, on_text = std::move(on_text)](bool on) {
+                              reactive::binding_write(state, on ? on_text() : std::string());
+                          });
+}
+
+std::optional<spec::Date> date_from_serial(double serial) noexcept {
+    if (std::isnan(serial)) serial = 0.0;
+    // Every day a `Date` can name lies well inside this range; anything beyond it
+    // (and the clamp to 64 bits with it) names no `Date`, so it never reaches the
+    // civil-date arithmetic, which would overflow there.
+    constexpr double limit = 1e12;
+    if (!(std::fabs(serial) < limit)) return std::nullopt;
+    const std::int64_t days = static_cast<std::int64_t>(std::trunc(serial));
+    // Days to the proleptic Gregorian calendar, in eras of 400 years.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t day_of_era = z - era * 146097;
+    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t mp = (5 * day_of_year + 2) / 153;
+    const unsigned day = static_cast<unsigned>(day_of_year - (153 * mp + 2) / 5 + 1);
+    const unsigned month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < std::numeric_limits<std::int32_t>::min() || year > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return spec::Date::make(static_cast<std::int32_t>(year), month, day);
+}
+
+HandlerBody date_picker_handler(DatePickerTargets targets) {
+    return [targets = std::move(targets)](NodeId, NativeEvent event) {
+        std::optional<spec::Date> date;
+        if (auto* custom = std::get_if<ev::Custom>(&event)) {
+            date = custom->data.empty() ? date_from_serial(custom->value) : spec::parse_date(custom->data);
+        } else if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
+            date = spec::parse_date(changed->text);
+        } else {
+            return;
+        }
+        if (!date) return;
+        if (targets.minimum && *date < *targets.minimum) date = targets.minimum;
+        if (targets.maximum && *date > *targets.maximum) date = targets.maximum;
+        if (targets.on_change) targets.on_change(*date);
+    };
+}
+
+// ---- Scrolling, drawing, taps --------------------------------------------------------
+
+HandlerBody scroll_handler(ScrollTargets targets) {
+    return [targets = std::move(targets)](NodeId, NativeEvent event) {
+        if (auto* scrolled = std::get_if<ev::ScrollOffset>(&event)) {
+            if (targets.offset) reactive::binding_write_if_changed(*targets.offset, Point{scrolled->x, scrolled->y});
+            if (targets.makes_phases && targets.on_phase) {
+                targets.on_phase(1);
+                if (targets.restart_rest_timer) targets.restart_rest_timer([on_phase = targets.on_phase] { on_phase(0); });
+            }
+        } else if (auto* phase = std::get_if<ev::ScrollPhase>(&event)) {
+            if (!targets.makes_phases && targets.on_phase) targets.on_phase(phase->phase);
+        } else if (auto* number = std::get_if<ev::ScrollZoom>(&event)) {
+            if (targets.number) *targets.number = number->zoom;
+            if (targets.bound_number) reactive::binding_write_if_changed(*targets.bound_number, number->zoom);
+        }
+    };
+}
+
+HandlerBody canvas_resize_handler(reactive::Trigger redraw) {
+    return [redraw](NodeId, NativeEvent event) {
+        if (std::holds_alternative<ev::Resized>(event)) redraw.notify();
+    };
+}
+
+HandlerBody tap_handler(Action action) {
+    return [action = std::move(action)](NodeId, NativeEvent event) {
+        if (std::holds_alternative<ev::Tap>(event)) action();
+    };
+}
+
+}  // namespace yat::core
+
+namespace yat::core {
+
+// ---- Navigation ------------------------------------------------------------------------
+
+HandlerBody split_view_handler(SplitViewTargets targets) {
+    return [t = std::move(targets)](NodeId, NativeEvent event) {
+        if (auto* route = std::get_if<ev::RouteRequested>(&event)) {
+            if (t.navigate) t.navigate(std::move(route->route));
+        } else if (auto* back = std::get_if<ev::Back>(&event)) {
+            const bool flag = back->value != 0;
+            const std::size_t handlers = t.back_handler_count ? t.back_handler_count() : 0;
+            if (!flag && handlers < 2 && t.back_at_root)
+                t.back_at_root();
+            else if (t.back && handlers > 0)
+                t.back(flag);
+        } else if (auto* pane = std::get_if<ev::PaneVisible>(&event)) {
+            if (t.pane_visible) t.pane_visible(pane->visible);
+        } else if (auto* changed = std::get_if<ev::SearchChanged>(&event)) {
+            if (t.on_search_changed) t.on_search_changed(std::move(changed->text));
+        } else if (auto* submitted = std::get_if<ev::SearchSubmitted>(&event)) {
+            if (t.on_search_submitted) t.on_search_submitted(std::move(submitted->text));
+        } else if (auto* number = std::get_if<ev::SearchValue>(&event)) {
+            if (t.on_search_number) t.on_search_number(number->value);
+        }
+    };
+}
+
+HandlerBody nav_menu_handler(NavMenuTargets targets) {
+    return [t = std::move(targets)](NodeId menu, NativeEvent event) {
+        auto rows = [&] { return t.row_count ? t.row_count() : std::size_t{0}; };
+        if (auto* selected = std::get_if<ev::Selected>(&event)) {
+            const auto row = static_cast<std::uint64_t>(selected->index);
+            if (t.select_row && row < rows()) t.select_row(row);
+        } else if (auto* moved = std::get_if<ev::RowsMoved>(&event)) {
+            const std::size_t count = rows();
+            if (t.reorder && moved->from < count && moved->to < count) t.reorder(moved->from, moved->to);
+        } else if (auto* drop = std::get_if<ev::Regroup>(&event)) {
+            if (t.drop) t.drop(*drop);
+        } else if (std::holds_alternative<ev::NavAction>(event)) {
+            if (t.is_open && !t.is_open() && t.on_open) t.on_open();
+            if (t.push_open_flag) t.push_open_flag(menu);
+        }
+    };
+}
+
+HandlerBody raw_event_handler(std::function<void(const NativeEvent&)> callback) {
+    return [callback = std::move(callback)](NodeId, NativeEvent event) { callback(event); };
+}
+
+}  // namespace yat::core

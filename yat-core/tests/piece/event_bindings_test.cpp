@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "yat/core/dispatch.hpp"
+#include "yat/core/piece/list_bindings.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/reactive/reactive.hpp"
+
+namespace yat::core {
+namespace {
+
+using testing::CoreTest;
+using Texts = std::vector<std::string>;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+class EventBindings : public CoreTest {
+public:
+    // Attaches `body` to a node of its own; events posted to it go the real way.
+    NodeId bind(HandlerBody body) {
+        const NodeId node{1, next_index++};
+        attach_event_handler(node, std::move(body));
+        return node;
+    }
+    std::uint32_t next_index = 100;
+};
+
+spec::Date date(int y, unsigned m, unsigned d) { return *spec::Date::make(y, m, d); }
+
+YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
+    struct Case {
+        std::uint32_t max;
+        std::string typed;
+        std::string written;
+        bool pushed_back;
+    };
+    const std::vector<Case> cases = {
+        {5, "abcdefg", "abcde", true},
+        {5, "abcde", "abcde", false},
+        {5, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", false},  // 5 two-byte
+        {2, "\xf0\x9f\x98\x80\xf0\x9f\x98\x80\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80", true},  // never split
+        {0, "a", "", true},
+        {0, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Texts written, pushed;
+        const NodeId field = self.bind(text_field_handler({
+            .write = [&](std::string text) { written.push_back(text); },
+            .max_length = c.max,
+            .push_text = [&](NodeId, const std::string& text) { pushed.push_back(text); },
+        }));
+        post_event(field, ev::TextChanged{c.typed});
+        EXPECT_EQ(written, Texts{c.written});
+        EXPECT_EQ(pushed, c.pushed_back ? Texts{c.written} : Texts{});
+    }
+}
+
+YAT_CORE_TEST(EventBindings, TextFieldWritesThePendingTextOnSubmitAndBlur) {
+    Texts log;
+    const NodeId field = self.bind(text_field_handler({
+        .write = [&](std::string text) { log.push_back("text " + text); },
+        .on_submit = [&] { log.push_back("submit"); },
+    }));
+    post_event(field, ev::TextChanged{"ab"});
+    post_event(field, ev::Submitted{});  // the pending text once more, then the callback
+    post_event(field, ev::Submitted{});  // nothing pending: only the callback
+    post_event(field, ev::TextChanged{"abc"});
+    post_event(field, ev::FocusChanged{true});
+    post_event(field, ev::FocusChanged{false});
+    post_event(field, ev::FocusChanged{false});
+    EXPECT_EQ(log, (Texts{"text ab", "text ab", "submit", "submit", "text abc", "text abc"}));
+}
+
+YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
+    auto cell = std::make_shared<std::string>();
+    Texts log;
+    const NodeId area = self.bind(text_area_handler({
+        .text = cell,
+        .on_change = [&](std::string text) { log.push_back("change " + text); },
+        .on_submit = [&] { log.push_back("submit"); },
+    }));
+    post_event(area, ev::TextChanged{"line"});
+    post_event(area, ev::TextChanged{"line"});
+    post_event(area, ev::Submitted{});
+    EXPECT_EQ(log, (Texts{"change line", "change line", "submit"}));
+    EXPECT_EQ(*cell, "line");
+    EXPECT_EQ(self.host->count(TreeOp::set_value_and_text), 2u);
+}
+
+YAT_CORE_TEST(EventBindings, TogglesWriteOnlyAChangedState) {
+    auto on = reactive::create_signal(true);
+    int writes = 0;
+    reactive::create_effect([=, &writes] { (void)on.get(), ++writes; });
+    const NodeId toggle = self.bind(toggle_handler(reactive::make_binding_cell(on)));
+    post_event(toggle, ev::Toggled{true});
+    EXPECT_EQ(writes, 1);
+    post_event(toggle, ev::Toggled{false});
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(on.get_untracked());
+
+    auto mapped = reactive::create_signal(std::string());
+    const NodeId text_toggle =
+        self.bind(toggle_text_handler(reactive::make_binding_cell(mapped), [] { return std::string("yes"); }));
+    post_event(text_toggle, ev::Toggled{true});
+    EXPECT_EQ(mapped.get_untracked(), "yes");
+    post_event(text_toggle, ev::Toggled{false});
+    EXPECT_EQ(mapped.get_untracked(), "");
+}
+
+YAT_CORE_TEST(EventBindings, PickersWriteEveryInRangeChoice) {
+    const std::vector<std::string> options = {"low", "high"};
+    Texts written;
+    const NodeId picker = self.bind(picker_handler<std::string>(
+        [&](std::uint64_t i) { return i < options.size() ? std::optional(options[i]) : std::nullopt; },
+        [&](std::string value) { written.push_back(value); }));
+    for (std::int64_t index : {-1, 2, 1, 1, 0}) post_event(picker, ev::Selected{index});
+    EXPECT_EQ(written, (Texts{"high", "high", "low"}));
+}
+
+YAT_CORE_TEST(EventBindings, DateSerials) {
+    struct Case {
+        double serial;
+        std::optional<spec::Date> expected;
+    };
+    const std::vector<Case> cases = {
+        {0.0, date(1970, 1, 1)},
+        {nan, date(1970, 1, 1)},
+        {0.99, date(1970, 1, 1)},
+        {-1.0, date(1969, 12, 31)},
+        {-0.5, date(1970, 1, 1)},  // truncated toward zero
+        {11016.0, date(2000, 2, 29)},
+        {2932896.0, date(9999, 12, 31)},
+        {1e300, std::nullopt},
+        {-std::numeric_limits<double>::infinity(), std::nullopt},
+        {9.3e18, std::nullopt},  // past the 64-bit range
+        {7.9e11, std::nullopt},  // past 32-bit years
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(date_from_serial(c.serial), c.expected);
+    }
+}
+
+YAT_CORE_TEST(EventBindings, DatePickersClampToTheirBoundsAndIgnoreWhatNamesNoDate) {
+    std::vector<spec::Date> seen;
+    const NodeId picker = self.bind(date_picker_handler({
+        .minimum = date(2020, 1, 1),
+        .maximum = date(2030, 12, 31),
+        .on_change = [&](spec::Date d) { seen.push_back(d); },
+    }));
+    post_event(picker, ev::Custom{"2031-01-05", "", 0.0});
+    post_event(picker, ev::Custom{"", "", 0.0});          // serial 0: 1970, raised to the minimum
+    post_event(picker, ev::Custom{"", "", 19000.0});      // 2022-01-08
+    post_event(picker, ev::Custom{"not a date", "", 0.0});
+    post_event(picker, ev::Custom{"", "", 1e300});
+    post_event(picker, ev::TextChanged{"2025-06-01"});
+    post_event(picker, ev::TextChanged{"2025-02-30"});
+    EXPECT_EQ(seen, (std::vector<spec::Date>{date(2030, 12, 31), date(2020, 1, 1), date(2022, 1, 8),
+                                             date(2025, 6, 1)}));
+}
+
+YAT_CORE_TEST(EventBindings, ScrollViewsWriteOffsetsAndNumbersWhenChanged) {
+    auto offset = reactive::create_signal(Point{0, 0});
+    auto number = reactive::create_signal(1.0);
+    int offset_writes = 0, number_writes = 0;
+    reactive::create_effect([=, &offset_writes] { (void)offset.get(), ++offset_writes; });
+    reactive::create_effect([=, &number_writes] { (void)number.get(), ++number_writes; });
+    auto cell = std::make_shared<double>(0.0);
+    std::vector<int> phases;
+    const NodeId scroll = self.bind(scroll_handler({
+        .offset = reactive::make_binding_cell(offset),
+        .on_phase = [&](std::uint8_t phase) { phases.push_back(phase); },
+        .number = cell,
+        .bound_number = reactive::make_binding_cell(number),
+    }));
+    post_event(scroll, ev::ScrollOffset{0, 0});
+    post_event(scroll, ev::ScrollOffset{0, 40});
+    post_event(scroll, ev::ScrollOffset{nan, 40});
+    post_event(scroll, ev::ScrollOffset{nan, 40});
+    post_event(scroll, ev::ScrollPhase{2});
+    post_event(scroll, ev::ScrollZoom{1.0});
+    EXPECT_EQ(*cell, 1.0);
+    post_event(scroll, ev::ScrollZoom{nan});
+    post_event(scroll, ev::ScrollZoom{nan});
+    EXPECT_EQ(offset_writes, 1 + 3);
+    EXPECT_EQ(number_writes, 1 + 2);
+    EXPECT_EQ(phases, std::vector<int>{2});
+}
+
+YAT_CORE_TEST(EventBindings, ScrollViewsThatMakeTheirOwnPhasesRestartTheRestTimer) {
+    std::vector<int> phases;
+    std::function<void()> pending_rest;
+    int restarts = 0;
+    const NodeId scroll = self.bind(scroll_handler({
+        .on_phase = [&](std::uint8_t phase) { phases.push_back(phase); },
+        .makes_phases = true,
+        .restart_rest_timer = [&](std::function<void()> rest) { ++restarts, pending_rest = std::move(rest); },
+    }));
+    post_event(scroll, ev::ScrollOffset{0, 1});
+    post_event(scroll, ev::ScrollPhase{2});  // the native view reports none; ignored
+    post_event(scroll, ev::ScrollOffset{0, 2});
+    pending_rest();
+    EXPECT_EQ(phases, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(restarts, 2);
+}
+
+YAT_CORE_TEST(EventBindings, CanvasesRedrawOnResizeAndTapsRunTheirAction) {
+    auto redraw = reactive::create_trigger();
+    int draws = 0, taps = 0;
+    reactive::create_effect([=, &draws] { redraw.track(), ++draws; });
+    const NodeId canvas = self.bind(canvas_resize_handler(redraw));
+    post_event(canvas, ev::Resized{{10, 10}});
+    post_event(canvas, ev::Tap{});
+    const NodeId header = self.bind(tap_handler([&] { ++taps; }));
+    post_event(header, ev::Tap{});
+    post_event(header, ev::Resized{{10, 10}});
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(taps, 1);
+}
+
+YAT_CORE_TEST(EventBindings, ListsMapRowsToItems) {
+    std::vector<std::string> rows = {"a", "b", "c", "d", "e"};
+    Texts log;
+    auto join = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const auto& item : items) text += item;
+        return "[" + text + "]";
+    };
+    const NodeId list = self.bind(list_handler<std::string>({
+        .row_count = [&] { return rows.size(); },
+        .item_at = [&](std::uint64_t i) { return i < rows.size() ? std::optional(rows[i]) : std::nullopt; },
+        .on_select = [&](std::string item) { log.push_back("select " + item); },
+        .on_select_many = [&](std::vector<std::string> items) { log.push_back("many " + join(items)); },
+        .on_activate = [&](std::string item) { log.push_back("activate " + item); },
+        .on_move = [&](std::uint64_t from, std::uint64_t to) { log.push_back(fmt::format("move {} {}", from, to)); },
+        .on_delete = [&](std::uint64_t row) { log.push_back(fmt::format("delete {}", row)); },
+        .leading_actions = [&](const std::string& item) {
+            return std::vector<Action>{[&log, item] { log.push_back("pin " + item); }};
+        },
+        .trailing_actions = [&](const std::string& item) {
+            return std::vector<Action>{[&log, item] { log.push_back("flag " + item); },
+                                       [&log, item] { log.push_back("trash " + item); }};
+        },
+    }));
+    post_event(list, ev::Selected{2});
+    post_event(list, ev::Selected{-1});
+    post_event(list, ev::ListSelection{{0, 4, 9}});
+    post_event(list, ev::Activated{1});
+    post_event(list, ev::Activated{5});
+    post_event(list, ev::RowsMoved{0, 4});
+    post_event(list, ev::RowsMoved{0, 5});  // rows changed since the report
+    post_event(list, ev::RowDelete{4});
+    post_event(list, ev::RowDelete{5});
+    post_event(list, ev::RowSwipe{3, 0, 0});
+    post_event(list, ev::RowSwipe{3, 1, 1});
+    post_event(list, ev::RowSwipe{3, 1, 2});
+    post_event(list, ev::RowSwipe{7, 1, 0});
+    EXPECT_EQ(log, (Texts{"select c", "many [c]", "many []", "many [ae]", "activate b", "move 0 4", "delete 4",
+                          "pin d", "trash d"}));
+}
+
+YAT_CORE_TEST(EventBindings, ListViewportsHoldAndArmTheEndReachedCallback) {
+    auto viewport = std::make_shared<ListViewport>(ListViewport{.hold = true, .hold_limit = 50, .end_threshold = 100});
+    std::size_t rows = 3;
+    int end_reached = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    const NodeId list = self.bind(list_handler<int>({
+        .row_count = [&] { return rows; },
+        .visible_range = [&](std::pair<std::uint64_t, std::uint64_t> range) { ranges.push_back(range); },
+        .viewport = viewport,
+        .on_end_reached = [&] { ++end_reached; },
+    }));
+    post_event(list, ev::VisibleRows{120.0, 0, 2});  // held: not recorded; arms
+    EXPECT_EQ(viewport->offset, 0.0);
+    EXPECT_TRUE(viewport->hold);
+    post_event(list, ev::VisibleRows{40.0, 1, 3});  // recorded, releases the hold, fires once
+    EXPECT_EQ(viewport->offset, 40.0);
+    EXPECT_FALSE(viewport->hold);
+    post_event(list, ev::VisibleRows{30.0, 1, 3});  // disarmed: no second call
+    post_event(list, ev::VisibleRows{std::nullopt, 2, 3});
+    rows = 0;
+    post_event(list, ev::VisibleRows{120.0, 2, 3});
+    post_event(list, ev::VisibleRows{10.0, 2, 3});  // armed, but no rows
+    EXPECT_EQ(end_reached, 1);
+    EXPECT_EQ(ranges.size(), 6u);
+    viewport->hold = true;
+    post_event(list, ev::ListNotice{});
+    EXPECT_FALSE(viewport->hold);
+    EXPECT_EQ(viewport->offset, std::numeric_limits<double>::infinity());
+}
+
+YAT_CORE_TEST(EventBindings, OutlineHandlersMapKeysToItems) {
+    // Keys 1 to 3 name the items "one" to "three" (their ids are their texts).
+    auto item_of = [](std::uint64_t key) -> std::optional<std::string> {
+        static const char* names[] = {"one", "two", "three"};
+        return key >= 1 && key <= 3 ? std::optional<std::string>(names[key - 1]) : std::nullopt;
+    };
+    auto expanded = reactive::create_signal(std::set<std::string>{"one"});
+    int set_writes = 0;
+    reactive::create_effect([=, &set_writes] { (void)expanded.get(), ++set_writes; });
+    Texts log;
+    OutlineTargets<std::string, std::string> targets{
+        .item_of = item_of,
+        .id_of = [](const std::string& item) { return item; },
+        .expanded = reactive::make_binding_cell(expanded),
+        .on_move = [&](std::string moved, std::optional<std::string> parent, std::optional<std::uint64_t>) {
+            log.push_back("move " + moved + " into " + parent.value_or("root"));
+        },
+        .on_select = [&](std::vector<std::string> items) { log.push_back(fmt::format("select {}", items.size())); },
+        .on_expansion = [&](std::uint64_t key, bool on) { log.push_back(fmt::format("expansion {} {}", key, on)); },
+    };
+    const NodeId outline = self.bind(outline_set_handler(targets));
+    attach_event_handler(outline, outline_callback_handler(targets));
+
+    post_event(outline, ev::OutlineExpanded{1, true});  // already expanded: the set stays
+    EXPECT_EQ(set_writes, 1);
+    post_event(outline, ev::OutlineExpanded{2, true});
+    post_event(outline, ev::OutlineExpanded{1, false});
+    post_event(outline, ev::OutlineExpanded{9, true});  // no item: the set handler ignores it
+    EXPECT_EQ(expanded.get_untracked(), std::set<std::string>{"two"});
+    EXPECT_EQ(set_writes, 3);
+    post_event(outline, ev::OutlineMove{2, std::nullopt, 3});
+    post_event(outline, ev::OutlineMove{std::nullopt, std::nullopt, 1});
+    post_event(outline, ev::OutlineMove{8, std::nullopt, 1});
+    post_event(outline, ev::OutlineSelection{{1, 7, 3}});
+    EXPECT_EQ(log, (Texts{"expansion 1 true", "expansion 2 true", "expansion 1 false", "expansion 9 true",
+                          "move three into two", "move one into root", "select 2"}));
+}
+
+YAT_CORE_TEST(EventBindings, SplitViewBackGoesToTheInnermostHandlerOrTheRootAction) {
+    struct Case {
+        std::size_t handlers;
+        std::uint8_t flag;
+        bool has_root_action;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, true, "root"}, {0, 0, true, "root"},  {2, 0, true, "back 0"},
+        {1, 1, true, "back 1"}, {1, 0, false, "back 0"}, {0, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string seen;
+        SplitViewTargets targets{
+            .back_handler_count = [&] { return c.handlers; },
+            .back = [&](bool flag) { seen = fmt::format("back {}", int(flag)); },
+        };
+        if (c.has_root_action) targets.back_at_root = [&] { seen = "root"; };
+        post_event(self.bind(split_view_handler(std::move(targets))), ev::Back{c.flag});
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+YAT_CORE_TEST(EventBindings, SplitViewAndMenuHandOnRoutesSearchesAndToggles) {
+    Texts log;
+    const NodeId nav = self.bind(split_view_handler({
+        .navigate = [&](std::string route) { log.push_back("navigate " + route); },
+        .pane_visible = [&](bool visible) { log.push_back(fmt::format("pane {}", visible)); },
+        .on_search_changed = [&](std::string text) { log.push_back("search " + text); },
+        .on_search_submitted = [&](std::string text) { log.push_back("submit " + text); },
+        .on_search_number = [&](std::uint64_t n) { log.push_back(fmt::format("number {}", n)); },
+    }));
+    post_event(nav, ev::RouteRequested{"/lists/3"});
+    post_event(nav, ev::PaneVisible{true});
+    post_event(nav, ev::SearchChanged{"mi"});
+    post_event(nav, ev::SearchSubmitted{"milk"});
+    post_event(nav, ev::SearchValue{4});
+    bool open = false;
+    const NodeId menu = self.bind(nav_menu_handler({
+        .row_count = [] { return std::size_t{2}; },
+        .select_row = [&](std::uint64_t row) { log.push_back(fmt::format("row {}", row)); },
+        .reorder = [&](std::uint64_t from, std::uint64_t to) { log.push_back(fmt::format("reorder {} {}", from, to)); },
+        .is_open = [&] { return open; },
+        .on_open = [&] { log.push_back("open"); },
+        .push_open_flag = [&](NodeId) { log.push_back("push flag"); },
+    }));
+    post_event(menu, ev::Selected{1});
+    post_event(menu, ev::Selected{2});
+    post_event(menu, ev::RowsMoved{1, 2});
+    post_event(menu, ev::NavAction{});
+    open = true;
+    post_event(menu, ev::NavAction{});
+    EXPECT_EQ(log, (Texts{"navigate /lists/3", "pane true", "search mi", "submit milk", "number 4", "row 1", "open",
+                          "push flag", "push flag"}));
+}
+
+}  // namespace
+}  // namespace yat::core
