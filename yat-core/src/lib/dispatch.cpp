@@ -1,9 +1,7 @@
-#include "yat/spec/animation.hpp"
 #include "yat/core/dispatch.hpp"
 
 #include <utility>
 
-#include "yat/base/clock.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/core_runtime.hpp"
@@ -11,6 +9,7 @@
 #include "yat/core/signal_cells.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
+#include "yat/spec/animation.hpp"
 
 namespace yat::core {
 
