@@ -96,6 +96,8 @@ public:
     // tree: each native view's children must be, in order, the native views the
     // tree's logical order implies. Empty when all is well.
     std::vector<std::string> check(const Tree& tree) const;
+    // Drops the problems found so far (a test that provoked them on purpose).
+    void forget_problems() { problems_.clear(); }
 
     // ---- Drivers ------------------------------------------------------------------------------
     // Hands a native event for a node to the installed sink, as a control would.

@@ -1,0 +1,74 @@
+// The fake backend itself: its checker must see drift and calls on released
+// views, or every tree test built on it would pass blind.
+#include <gtest/gtest.h>
+
+#include "yat/core/testing/tree_fixture.hpp"
+
+namespace yat::core {
+namespace {
+
+using testing::FakeBackend;
+using testing::TreeFixture;
+
+class FakeBackendTest : public TreeFixture {};
+
+TEST_F(FakeBackendTest, CheckerSeesDriftAndReleasedViews) {
+    run([&](auto&) {
+        make_tree();
+        NodeId root = tree->main_root();
+        NodeId a = child(root, "a");
+        NodeId b = child(root, "b");
+        EXPECT_TRUE(problems().empty());
+
+        // Swap the native order behind the tree's back.
+        fake->remove_view(view_of(root), view_of(a));
+        fake->insert_view(view_of(root), view_of(a), 1);
+        auto found = problems();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NE(found[0].find("has native children"), std::string::npos) << found[0];
+        fake->remove_view(view_of(root), view_of(a));
+        fake->insert_view(view_of(root), view_of(a), 0);
+        EXPECT_TRUE(problems().empty());
+
+        tree->remove_node(b);
+        auto stale = TreeInspector::pending_releases(*structure);
+        ASSERT_EQ(stale.size(), 1u);
+        fake->release_view(stale[0].second);
+        fake->set_visible(stale[0].second, true);
+        found = problems();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NE(found[0].find("set_visible on released view"), std::string::npos) << found[0];
+
+        fake->forget_problems();
+    });
+}
+
+TEST_F(FakeBackendTest, PlatformAnswers) {
+    run([&](auto&) {
+        make_tree();
+        struct Case {
+            Cap cap;
+            std::uint32_t build;
+            SupportLevel expected;
+        };
+        const Case cases[] = {
+            {Cap::Stepper, 22000, SupportLevel::Partial},
+            {Cap::Lottie, 22000, SupportLevel::Unsupported},
+            {Cap::SearchField, 22000, SupportLevel::Supported},
+            {Cap::WindowMaterial, 22620, SupportLevel::Unsupported},
+            {Cap::WindowMaterial, 22621, SupportLevel::Supported},
+            {static_cast<Cap>(104), 22000, SupportLevel::Unsupported},
+        };
+        for (const auto& c : cases) {
+            fake->os_build = c.build;
+            EXPECT_EQ(fake->supports(c.cap), c.expected) << static_cast<int>(c.cap) << " at " << c.build;
+        }
+        EXPECT_EQ(fake->default_bytes(), std::vector<std::uint8_t>{0});
+        EXPECT_GE(fake->main_root_view(), FakeBackend::handle_base) << "handles never pass for node ids";
+        fake->answers.prefers_dark = [] { return true; };
+        EXPECT_TRUE(tree->prefers_dark()) << "a scripted answer wins";
+    });
+}
+
+}  // namespace
+}  // namespace yat::core
