@@ -107,7 +107,7 @@ void window_command(NodeId window, WindowCommand command) {
     with_tree([&](TreeHost& tree) { tree.window_command(window, std::move(command)); });
 }
 
-void close_window(NodeId window) {
+void close_native_window(NodeId window) {
     with_tree([&](TreeHost& tree) { tree.close_window(window); });
 }
 

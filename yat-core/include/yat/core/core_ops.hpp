@@ -46,7 +46,7 @@ void add_window_root(NodeId root);
 void remove_window(NodeId root);  // unlists the window, then removes its root
 void set_window_size(NodeId window, double width, double height);
 void window_command(NodeId window, WindowCommand command);
-void close_window(NodeId window);
+void close_native_window(NodeId window);  // the registry's close_window asks through this
 void activate_window(NodeId window);
 void quit();
 

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "yat/base/guarded.hpp"
+#include "yat/core/ambient.hpp"
 #include "yat/core/geometry.hpp"
 #include "yat/core/tree_types.hpp"
 
 namespace yat::core {
 
 struct AmbientGroup {
-    std::optional<EdgeInsets> pending_safe_area;  // taken by the next read
+    // Entries in creation order.
+    Guarded<std::vector<std::pair<NodeId, WindowAmbient>>> window_ambients;
+    std::optional<EdgeInsets> pending_safe_area;  // taken by the next new entry
     std::optional<Transition> ambient_transition;
 };
 

@@ -1,0 +1,19 @@
+// What the lifecycle delivery shares between its files.
+#pragma once
+
+#include "yat/base/keys.hpp"
+#include "yat/core/window_record.hpp"
+
+namespace yat::core::detail {
+
+// The state signal of the window's record, read untracked; Normal without one.
+WindowState record_window_state(NodeId window);
+
+// Shuts the main-thread task executor down (only the first call does anything).
+void shut_down_task_executor();
+
+// DidExit: at most once per process. The process-exit hook passes false: by then
+// the thread's records are gone, so only the exit line is written.
+void deliver_did_exit(bool with_runtime);
+
+}  // namespace yat::core::detail

@@ -1,0 +1,122 @@
+// The teardown of a closed window, the quit decision and the Quit command.
+#include <utility>
+
+#include "yat/base/log.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/core/ambient.hpp"
+#include "yat/core/core_ops.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/lifecycle.hpp"
+#include "yat/core/remembered_frames.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::core {
+
+namespace {
+
+constexpr const char* kTarget = "yat_core::windows";
+
+void remove_window_nodes(const WindowRecord& record) {
+    if (auto* cover = std::get_if<window_host::Cover>(&record.host)) {
+        with_tree([&](TreeHost& tree) { tree.remove_window_root(cover->node); });
+        with_tree([&](TreeHost& tree) { tree.remove_node(cover->node); });
+        return;
+    }
+    // One child at a time, each access flushed; a removal that leaves the same
+    // first child in place ends the loop instead of spinning on it.
+    std::optional<NodeId> last;
+    while (auto child = with_tree([&](TreeHost& tree) { return tree.first_child(record.window); })) {
+        if (child == last) break;
+        last = child;
+        with_tree([&](TreeHost& tree) { tree.remove_node(*child); });
+    }
+    with_tree([&](TreeHost& tree) { tree.destroy_window_root(record.window); });
+}
+
+// Runs the window's close handlers; false when one failed (it was contained).
+bool run_close_handlers(const WindowRecord& record) {
+    bool all_ran = true;
+    auto handlers = record.on_close->read();
+    for (const CloseHandler& handler : *handlers) {
+        if (!contain([&] { (*handler)(); })) continue;
+        all_ran = false;
+        YAT_LOG(warn, kTarget, "a window close handler panicked and was contained — the app continues.");
+    }
+    return all_ran;
+}
+
+bool primary_window_registered() {
+    auto records = core_runtime().windows.records.read();
+    for (const WindowRecord& record : *records)
+        if (!record.auxiliary) return true;
+    return false;
+}
+
+bool keeps_running_without_windows() {
+    switch (core_runtime().windows.quit_policy) {
+        case QuitPolicy::KeepRunning:
+            return true;
+        case QuitPolicy::Quit:
+            return false;
+        case QuitPolicy::Automatic:
+            break;
+    }
+    return !core_runtime().status.status_items.read()->empty();
+}
+
+}  // namespace
+
+void remember_window_frame(NodeId window, std::string_view key, WindowState state) {
+    if (state == WindowState::Minimized || state == WindowState::FullScreen) return;
+    const auto outer = with_tree([&](TreeHost& tree) { return tree.window_frame(window); });
+    if (!outer) return;
+    const auto laid_out = with_tree([&](TreeHost& tree) { return tree.frame(window); });
+    save_frame(key, RememberedFrame{outer->x, outer->y, laid_out ? laid_out->width : outer->width,
+                                    laid_out ? laid_out->height : outer->height, state == WindowState::Maximized});
+}
+
+void finish_window_close(NodeId window) {
+    std::optional<WindowRecord> record = take_window_record(window);
+    if (!record) return;  // a second close report for the same window
+    bump_windows_revision();
+    if (record->frame_key && std::holds_alternative<window_host::Native>(record->host)) {
+        const auto state = reactive::untrack([&] { return record->state.state.try_get(); });
+        remember_window_frame(window, *record->frame_key, state.value_or(WindowState::Normal));
+    }
+    forget_window_frame(window);
+    reactive::dispose_scope(record->scope);
+    remove_window_ambient(window);
+    remove_window_nodes(*record);
+    relayout();
+    // A failed close handler leaves the application as it is: quitting on the
+    // strength of a half-run teardown could lose what the handler was saving.
+    if (!run_close_handlers(*record)) return;
+    if (record->auxiliary || primary_window_registered() || core_runtime().windows.closing_all) return;
+    if (keeps_running_without_windows()) return;
+    for (NodeId remaining : window_roots()) finish_window_close(remaining);
+    deliver_lifecycle(LifecyclePhase::WillTerminate);
+    with_tree([](TreeHost& tree) { tree.quit(); });
+}
+
+void quit_app() {
+    for (NodeId window : window_roots()) {
+        struct Quitting {
+            Quitting() { core_runtime().windows.closing_all = true; }
+            ~Quitting() {
+                if (CoreRuntime* runtime = core_runtime_get()) runtime->windows.closing_all = false;
+            }
+        } quitting;
+        finish_window_close(window);
+    }
+    deliver_lifecycle(LifecyclePhase::WillTerminate);
+    with_tree([](TreeHost& tree) { tree.quit(); });
+}
+
+void set_quit_policy(QuitPolicy policy) { core_runtime().windows.quit_policy = policy; }
+
+QuitPolicy quit_policy() { return core_runtime().windows.quit_policy; }
+
+}  // namespace yat::core
