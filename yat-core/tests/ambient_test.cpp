@@ -21,7 +21,7 @@ public:
     AmbientWithoutTree() { install_host = false; }
 };
 
-constexpr NodeId window{7, 1};
+constexpr NodeId window{1, 7};
 
 TEST(AmbientClasses, ThresholdsAreInclusiveAndNaNIsCompact) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -83,12 +83,12 @@ YAT_CORE_TEST(Ambient, SafeAreaComesFromTheReportedInsetsOnceThenTheEnvironment)
     std::uint32_t next = 100;
     for (const Case& c : cases) {
         yat::testing::EnvGuard top("YAT_SAFE_AREA_TOP", c.value);
-        EXPECT_EQ(safe_area(NodeId{next++, 1}), (EdgeInsets{c.top, 0, 0, 0})) << c.value.value_or("unset");
+        EXPECT_EQ(safe_area(NodeId{1, next++}), (EdgeInsets{c.top, 0, 0, 0})) << c.value.value_or("unset");
     }
     yat::testing::EnvGuard top("YAT_SAFE_AREA_TOP", "24");
     set_initial_safe_area({10, 1, 2, 3});
-    EXPECT_EQ(safe_area(NodeId{next++, 1}), (EdgeInsets{10, 1, 2, 3}));
-    EXPECT_EQ(safe_area(NodeId{next++, 1}), (EdgeInsets{24, 0, 0, 0}));
+    EXPECT_EQ(safe_area(NodeId{1, next++}), (EdgeInsets{10, 1, 2, 3}));
+    EXPECT_EQ(safe_area(NodeId{1, next++}), (EdgeInsets{24, 0, 0, 0}));
 }
 
 YAT_CORE_TEST(Ambient, EntriesAreMadeOnceAndForgottenWithTheWindow) {

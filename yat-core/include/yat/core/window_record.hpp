@@ -17,6 +17,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
 #include "yat/reactive/signal.hpp"
+#include "yat/spec/app_spec.hpp"
 
 namespace yat::core {
 
@@ -78,6 +79,20 @@ struct WindowRecord {
 
     // A native window that was asked to close, or a cover being dismissed.
     bool closing() const noexcept;
+};
+
+struct PreferencesRegistration {
+    ContentBuilder builder;
+    spec::AppSpec description;
+};
+
+// A window's frame (the chrome around its content): its builder answers the
+// clean-up of what it built.
+using FrameBuilder = std::shared_ptr<const std::function<std::function<void()>(NodeId)>>;
+struct WindowFrameEntry {
+    NodeId window;
+    FrameBuilder builder;
+    std::function<void()> cleanup;
 };
 
 enum class QuitPolicy : std::uint8_t { Automatic = 0, KeepRunning = 1, Quit = 2 };

@@ -15,20 +15,6 @@
 
 namespace yat::core {
 
-struct PreferencesRegistration {
-    ContentBuilder builder;
-    spec::AppSpec description;
-};
-
-// A window's frame (the chrome around its content): its builder answers the
-// clean-up of what it built.
-using FrameBuilder = std::shared_ptr<const std::function<std::function<void()>(NodeId)>>;
-struct WindowFrameEntry {
-    NodeId window;
-    FrameBuilder builder;
-    std::function<void()> cleanup;
-};
-
 struct WindowGroup {
     Guarded<std::vector<WindowRecord>> records;  // registration order
     // Grows with every change of the window set or of the frontmost window;
