@@ -1,5 +1,6 @@
 #include "yat/core/core_ops.hpp"
 
+#include "yat/core/conformance/capture.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
@@ -164,12 +165,7 @@ void set_disabled(NodeId node, bool enabled) {
     if (!enabled) handoff::cancel_presses_on_disabled();
 }
 
-bool capture_opened_url(const std::string& url) {
-    auto captured = core_runtime().conformance.captured_urls.write();
-    if (!*captured) return false;
-    (*captured)->push_back(url);
-    return true;
-}
+bool capture_opened_url(const std::string& url) { return capture_url(url); }
 
 void open_url(std::string url) {
     if (capture_opened_url(url)) return;

@@ -1,6 +1,10 @@
 #include "tree/core_services.hpp"
 
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/gesture.hpp"
+#include "yat/core/motion.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/core/layout_direction.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -13,5 +17,15 @@ void dispose_scope(ScopeKey scope) { reactive::dispose_scope(scope); }
 void forget_node(NodeId node) { forget_gesture_state(node); }
 
 bool locale_is_rtl() { return core::locale_is_rtl(); }
+
+bool reduced_motion_active() { return core::reduced_motion_active(); }
+
+std::optional<Transition> ambient_transition() { return core::current_ambient_transition(); }
+
+std::optional<NodeId> active_window_root() { return frontmost_window_if_any(); }
+
+void post_size_event(NodeId node, double width, double height) {
+    post_event(node, ev::Resized{Size{width, height}});
+}
 
 }  // namespace yat::core::services

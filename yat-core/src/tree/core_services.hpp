@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include <optional>
+
 #include "yat/base/keys.hpp"
+#include "yat/core/tree_types.hpp"
 
 namespace yat::core::services {
 
@@ -14,5 +17,13 @@ void dispose_scope(ScopeKey scope);
 // among them).
 void forget_node(NodeId node);
 bool locale_is_rtl();
+// Whether animations are off (the tree's last report or the process override).
+bool reduced_motion_active();
+// The core's ambient transition, when one is set.
+std::optional<Transition> ambient_transition();
+// The windows module's active (key) window, or none.
+std::optional<NodeId> active_window_root();
+// Posts a size event (kind 32) to a node whose frame changed.
+void post_size_event(NodeId node, double width, double height);
 
 }  // namespace yat::core::services

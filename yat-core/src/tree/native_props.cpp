@@ -1,4 +1,9 @@
+// g++ 12 warns, wrongly, that moving a patch variant whose other alternatives hold
+// strings may read them uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "yat/core/native_props.hpp"
+
 
 namespace yat::core {
 
@@ -27,5 +32,7 @@ std::optional<bool> enabled_of_patch(const BoxedProps& patch) {
     if (auto flag = enabled_in<SliderPatch, slider_patch::Enabled>(patch)) return flag;
     return enabled_in<PickerPatch, picker_patch::Enabled>(patch);
 }
+
+bool props_enables_control(const BoxedProps& patch) { return enabled_of_patch(patch) == std::optional(true); }
 
 }  // namespace yat::core

@@ -128,6 +128,60 @@ public:
     NodeId paired_node(NodeId node) override;
     void enable_gesture(NodeId node, GestureKind kind) override;
 
+    // Props updates and node values
+    void set_layout_bits(NodeId node, std::uint64_t bits) override;
+    void copy_node_flag(NodeId destination, NodeId source) override;
+    void set_optional_u64(NodeId node, std::optional<std::uint64_t> value) override;
+    void set_value_and_text(NodeId node, double value, std::string text) override;
+    void update_props(NodeId node, BoxedProps props, bool needs_layout) override;
+    void set_transition(NodeId node, std::optional<Transition> transition) override;
+    FrameRequestHandle request_frame(NodeId node, FrameCallback callback) override;
+
+    // Layout
+    void mark_needs_layout(NodeId node) override;
+    void invalidate_all_layout() override;
+    void layout_if_needed() override;
+    void set_main_window_size(double width, double height) override;
+    void route_changed(std::string route) override;
+
+    // Queries and captures
+    std::size_t child_count(NodeId node) override;
+    std::optional<NodeId> first_child(NodeId node) override;
+    std::optional<NodeId> parent(NodeId node) override;
+    std::optional<std::string> kind(NodeId node) override;
+    std::optional<std::string> node_element_id(NodeId node) override;
+    std::optional<NativeHandle> native_handle(NodeId node) override;
+    std::optional<Rect> frame(NodeId node) override;
+    std::optional<AutomationSnapshot> automation_snapshot(NodeId node) override;
+    std::optional<AccessibilityRecord> spec_snapshot(NodeId node) override;
+    std::optional<NativeState> native_state(NodeId node) override;
+    std::optional<DisplayedState> displayed_state(NodeId node) override;
+    std::vector<NodeId> all_nodes() override;
+    std::optional<NodeId> find_by_element_id(std::string id) override;
+    bool toolbar_query(NodeId node) override;
+    CheckpointResult capture_checkpoint(std::optional<NodeId> window) override;
+    CaptureResult capture_window(NodeId window) override;
+    std::optional<std::vector<std::uint8_t>> capture_in_process() override;
+    CaptureResult capture_window_alt(NodeId window) override;
+
+    // Windows, status items and taskbar
+    OpenWindowOutcome open_window(WindowOptions options, std::uint8_t flag) override;
+    bool mount_window_root(NodeId node, NativeHandle root_view, double width, double height) override;
+    void destroy_window_root(NodeId node) override;
+    void set_window_size(NodeId node, double width, double height) override;
+    void set_window_size_alt(NodeId node, double width, double height) override;
+    void add_window_root(NodeId node, double width, double height) override;
+    void remove_window_root(NodeId node) override;
+    void close_window(NodeId node) override;
+    void quit() override;
+    void activate_window(NodeId node) override;
+    void set_window_title(NodeId node, std::string title) override;
+    void window_command(NodeId node, WindowCommand command) override;
+    void set_status_items(std::vector<StatusItem> items) override;
+    void set_taskbar_progress(std::uint8_t state, double fraction) override;
+    void prepare_status_host(bool flag) override;
+    std::optional<Rect> window_frame(NodeId node) override;
+
     // Disabled state
     void set_disabled(NodeId node, bool enabled) override;
     bool is_disabled(NodeId node) override;
@@ -173,6 +227,17 @@ public:
     bool resolve_layout_direction(NodeId id) const;
     void apply_layout_direction(NodeId id, bool right_to_left);
     WindowEntry& main_window();
+    // The transition a node's native changes animate with: none while animations
+    // are off, else the ambient one, else the nearest one on the node or above it.
+    std::optional<Transition> effective_transition(NodeId id) const;
+    // The size a popover's content gets in the window that holds its anchor.
+    Size popover_content_size(NodeId anchor, NodeId root);
+    // The layout pass's steps; `tree_layout.cpp` keeps the context they share.
+    Size measure_node(NodeId id, Proposal proposal);
+    void arrange_node(NodeId id, Rect frame, Point offset, bool root);
+    std::optional<double> baseline_of(NodeId id, double width, double height);
+    bool set_window_entry_size(NodeId root, double width, double height);
+
     bool has_gesture(NodeId id, GestureKind kind) const;
 
 private:

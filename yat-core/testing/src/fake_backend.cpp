@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "yat/base/panic.hpp"
+#include "yat/core/frames.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
@@ -110,12 +111,16 @@ struct FakeImpl {
     static void behave(F& f, Of<void>, ops::set_view_disabled, NativeHandle& view, std::uint64_t&, bool& enabled) {
         if (F::View* v = f.find(view)) v->disabled = !enabled;
     }
+    // As the platform backend does: the callback waits in the core's frame-request
+    // registry, and the display's frame fires it by id.
     static FrameRequestHandle behave(F& f, Of<FrameRequestHandle>, ops::request_frame, NativeHandle& view,
                                      FrameCallback& callback) {
-        std::uint64_t id = f.next_frame_++;
-        f.frames_.push_back({id, view, std::move(callback)});
+        const std::uint64_t id = register_frame_request(
+            [callback = std::move(callback)](std::optional<double>, double time) mutable { callback(time); });
+        f.frames_.push_back({id, view});
         return FrameRequestHandle([&f, id, alive = std::weak_ptr<bool>(f.alive_)] {
             if (alive.lock()) std::erase_if(f.frames_, [id](const F::Frame& frame) { return frame.id == id; });
+            cancel_frame_request(id);
         });
     }
     static RebuiltView behave(F&, Of<RebuiltView>, ops::set_selectable, NativeHandle& label, bool&) {
@@ -128,9 +133,9 @@ struct FakeImpl {
     static double behave(F&, Of<double>, ops::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
         return -1.0;
     }
-    static std::optional<NativeHandle> behave(F& f, Of<std::optional<NativeHandle>>, ops::open_window,
-                                              const WindowOptions&, NodeId& root, bool&) {
-        return f.new_view("window", root.bits());
+    static NativeWindowOpening behave(F& f, Of<NativeWindowOpening>, ops::open_window, const WindowOptions&,
+                                      NodeId& root, bool&) {
+        return {NativeWindowOpening::Kind::Opened, f.new_view("window", root.bits())};
     }
     static SupportLevel behave(F& f, Of<SupportLevel>, ops::supports, Cap& cap) {
         using enum Cap;
@@ -246,7 +251,7 @@ void FakeBackend::emit(std::uint64_t node, NativeEvent event) {
 std::size_t FakeBackend::fire_frames(double time) {
     auto frames = std::move(frames_);
     frames_.clear();
-    for (auto& frame : frames) frame.callback(time);
+    for (const auto& frame : frames) fire_frame_request(frame.id, std::nullopt, time);
     return frames.size();
 }
 

@@ -56,6 +56,15 @@ struct ListRevealRequest {
     friend bool operator==(const ListRevealRequest&, const ListRevealRequest&) = default;
 };
 
+// What opening a native window gave: its content root view; kept (the platform
+// keeps the request, no window exists yet); or failed.
+struct NativeWindowOpening {
+    enum class Kind : std::uint8_t { Opened, Kept, Failed };
+    Kind kind = Kind::Failed;
+    NativeHandle root_view = 0;
+    friend bool operator==(const NativeWindowOpening&, const NativeWindowOpening&) = default;
+};
+
 enum class BackendOp : std::uint8_t {
 #define YAT_NATIVE_OP(index, result, name, params) name = index,
 #include "yat/core/native_backend_ops.def"

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "yat/core/props.hpp"
+#include "yat/spec/color.hpp"
+#include "yat/spec/text_run.hpp"
 
 namespace yat::core {
 
@@ -92,29 +94,109 @@ struct NavMenuProps {
     std::optional<std::uint64_t> selected;
 };
 
-// Patches. Each kind's patch type is a variant of named changes; the enabled
-// change is the one the tree itself sends.
+// Patches: each kind's patch type is a variant of named changes, one change per
+// value. The variant order is this header's own; the layout tags the native side
+// knows them by map by meaning:
+//
+//   LabelPatch     Colour (0-2, 255 none), Text 3, Font 5, StyledText 6, TextLayout 7
+//   ButtonPatch    Tint (0-2), Title 9, TitleImage 10, Enabled 11, Prominent 12
+//   TogglePatch    On (marker 0), Enabled (marker 1)
+//   SliderPatch    Value (marker 0), Enabled (marker 1)
+//   PickerPatch    Selected 0, Options 1, Enabled 2
+//   TextFieldPatch Text 0 (with the from-the-field flag), Placeholder 1, Enabled 2,
+//                  Selection 3
+//   TextAreaPatch  Text 0, Editable 1, Selectable 2, SpellCheck 3
+//   ProgressPatch  Indeterminate 0, Value 1, Active 2
+//   NavMenuPatch   Items 0, Refresh 1, Selection 3
+//   CoverPatch     Show 0 (state byte 0), Shield 1, Hide 2 (state byte 2)
+//   SearchFieldPatch Focus 0, Text 1, Scope 2, Suggestions 3
+//
+// The tree mirrors the automation-visible ones into the node (see `update_props`);
+// the rest pass through to the backend.
+namespace label_patch {
+struct Colour { std::optional<spec::Color> color; };
+struct Text { std::string text; };
+struct Font { LabelFont font; };
+struct StyledText { std::string text; std::vector<spec::TextRun> runs; };
+struct TextLayout { double letter_spacing = 0.0; double line_height = 0.0; std::uint32_t line_limit = 0; bool shrink_to_fit = false; };
+}  // namespace label_patch
 namespace button_patch {
+struct Tint { spec::Color color; };
+struct Title { std::string title; };
+struct TitleImage { std::string title; std::optional<std::string> image; std::uint8_t icon_only = 0; };
 struct Enabled { bool enabled; };
+struct Prominent { bool prominent; };
 }  // namespace button_patch
 namespace toggle_patch {
+struct On { bool on; };
 struct Enabled { bool enabled; };
 }  // namespace toggle_patch
 namespace slider_patch {
+struct Value { double value; };
 struct Enabled { bool enabled; };
 }  // namespace slider_patch
-namespace text_field_patch {
-struct Enabled { bool enabled; };
-}  // namespace text_field_patch
 namespace picker_patch {
+struct Selected { std::uint64_t index; };
+struct Options { std::vector<std::string> labels; };
 struct Enabled { bool enabled; };
 }  // namespace picker_patch
+namespace text_field_patch {
+struct Text { std::string text; bool from_native = false; };
+struct Placeholder { std::string text; };
+struct Enabled { bool enabled; };
+struct Selection { std::uint64_t start = 0; std::uint64_t end = 0; };
+}  // namespace text_field_patch
+namespace text_area_patch {
+struct Text { std::string text; };
+struct Editable { bool editable; };
+struct Selectable { bool selectable; };
+struct SpellCheck { bool spell_check; };
+}  // namespace text_area_patch
+namespace progress_patch {
+struct Indeterminate {};
+struct Value { double value; };
+struct Active { bool active; };
+}  // namespace progress_patch
+namespace nav_menu_patch {
+struct Items { std::optional<std::uint64_t> selected; std::vector<std::string> titles; };
+struct Refresh {};
+struct Selection { std::optional<std::uint64_t> index; };
+}  // namespace nav_menu_patch
+namespace cover_patch {
+// Shown: the shield byte and the cover's optional appearance byte.
+struct Show { bool shield = false; std::optional<std::uint8_t> appearance; };
+struct Shield { bool shield = false; };
+// Collapses the native cover; the cover's handler then hears it hidden.
+struct Hide {};
+}  // namespace cover_patch
+namespace search_field_patch {
+// Moves keyboard focus into the field.
+struct Focus {};
+struct Text { std::string text; };
+struct Scope { std::uint64_t scope = 0; };
+struct Suggestions { std::vector<std::string> suggestions; };
+}  // namespace search_field_patch
 
-using ButtonPatch = std::variant<button_patch::Enabled>;
-using TogglePatch = std::variant<toggle_patch::Enabled>;
-using SliderPatch = std::variant<slider_patch::Enabled>;
-using TextFieldPatch = std::variant<text_field_patch::Enabled>;
-using PickerPatch = std::variant<picker_patch::Enabled>;
+using LabelPatch = std::variant<label_patch::Colour, label_patch::Text, label_patch::Font, label_patch::StyledText,
+                                label_patch::TextLayout>;
+using ButtonPatch = std::variant<button_patch::Tint, button_patch::Title, button_patch::TitleImage,
+                                 button_patch::Enabled, button_patch::Prominent>;
+using TogglePatch = std::variant<toggle_patch::On, toggle_patch::Enabled>;
+using SliderPatch = std::variant<slider_patch::Value, slider_patch::Enabled>;
+using PickerPatch = std::variant<picker_patch::Selected, picker_patch::Options, picker_patch::Enabled>;
+using TextFieldPatch = std::variant<text_field_patch::Text, text_field_patch::Placeholder, text_field_patch::Enabled,
+                                    text_field_patch::Selection>;
+using TextAreaPatch = std::variant<text_area_patch::Text, text_area_patch::Editable, text_area_patch::Selectable,
+                                   text_area_patch::SpellCheck>;
+using ProgressPatch = std::variant<progress_patch::Indeterminate, progress_patch::Value, progress_patch::Active>;
+using NavMenuPatch = std::variant<nav_menu_patch::Items, nav_menu_patch::Refresh, nav_menu_patch::Selection>;
+using CoverPatch = std::variant<cover_patch::Show, cover_patch::Shield, cover_patch::Hide>;
+using SearchFieldPatch = std::variant<search_field_patch::Focus, search_field_patch::Text, search_field_patch::Scope,
+                                      search_field_patch::Suggestions>;
+
+// True exactly for the enabled change carrying true, of the patch types of
+// "yat.button", "yat.toggle", "yat.slider", "yat.picker" and "yat.text_field".
+bool props_enables_control(const BoxedProps& patch);
 
 // The enabled-state patch of "yat.text_field", "yat.button", "yat.toggle",
 // "yat.slider" and "yat.picker"; empty for every other kind.

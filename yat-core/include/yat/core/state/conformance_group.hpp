@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
+#include "yat/core/conformance/capture.hpp"
 
 namespace yat::core {
 
@@ -14,6 +15,9 @@ struct ConformanceGroup {
     Guarded<std::optional<std::string>> capture_text;
     // None: not capturing. While present, opened URLs are recorded, not launched.
     Guarded<std::optional<std::vector<std::string>>> captured_urls;
+    Guarded<std::optional<std::vector<std::string>>> captured_items;
+    Guarded<std::vector<ConformanceTestEntry>> conformance_tests;
+    Guarded<std::optional<TestCaseState>> capture_record;
 };
 
 }  // namespace yat::core

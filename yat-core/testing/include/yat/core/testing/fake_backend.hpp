@@ -136,12 +136,10 @@ private:
     NativeHandle main_root_ = 0;
     EventSink sink_;
     struct Frame {
-        std::uint64_t id;
+        std::uint64_t id;  // the core's frame-request id
         NativeHandle view;
-        FrameCallback callback;
     };
     std::vector<Frame> frames_;
-    std::uint64_t next_frame_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,0 +1,60 @@
+#include "yat/core/conformance/capture.hpp"
+
+#include <algorithm>
+
+#include "yat/core/core_runtime.hpp"
+
+namespace yat::core {
+
+namespace {
+ConformanceGroup& group() { return core_runtime().conformance; }
+
+bool append_if_capturing(Guarded<std::optional<std::vector<std::string>>>& list, const std::string& text) {
+    auto captured = list.write();
+    if (!*captured) return false;
+    (*captured)->push_back(text);
+    return true;
+}
+}  // namespace
+
+void register_conformance_test(ConformanceTestEntry entry) { group().conformance_tests.write()->push_back(entry); }
+
+void merge_conformance_tests(std::vector<ConformanceTestEntry>& tests) {
+    auto registered = group().conformance_tests.read();
+    for (const auto& entry : *registered)
+        if (std::ranges::none_of(tests, [&](const auto& t) { return t.description == entry.description; }))
+            tests.push_back(entry);
+}
+
+bool capture_url(const std::string& url) { return append_if_capturing(group().captured_urls, url); }
+bool capture_item(const std::string& item) { return append_if_capturing(group().captured_items, item); }
+
+void set_url_capture(bool on) {
+    std::optional<std::vector<std::string>> dropped;
+    auto captured = group().captured_urls.write();
+    dropped = std::exchange(*captured, on ? std::optional(std::vector<std::string>{}) : std::nullopt);
+}
+
+void set_item_capture(bool on) {
+    std::optional<std::vector<std::string>> dropped;
+    auto captured = group().captured_items.write();
+    dropped = std::exchange(*captured, on ? std::optional(std::vector<std::string>{}) : std::nullopt);
+}
+
+void set_capture(bool on) {
+    set_url_capture(on);
+    set_item_capture(on);
+}
+
+std::optional<std::vector<std::string>> captured_urls() { return *group().captured_urls.read(); }
+std::optional<std::vector<std::string>> captured_items() { return *group().captured_items.read(); }
+
+std::optional<TestCaseState> current_test_case() { return *group().capture_record.read(); }
+
+void set_test_case(std::optional<TestCaseState> state) {
+    std::optional<TestCaseState> previous;
+    auto record = group().capture_record.write();
+    previous = std::exchange(*record, std::move(state));
+}
+
+}  // namespace yat::core

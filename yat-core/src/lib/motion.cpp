@@ -1,0 +1,29 @@
+#include "yat/core/motion.hpp"
+
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/memory_profile.hpp"
+#include "yat/core/with_tree.hpp"
+
+namespace yat::core {
+
+void refresh_reduce_motion() {
+    const bool reduce = with_tree([](TreeHost& tree) { return tree.reduce_motion(); });
+    core_runtime().library.reduce_motion = reduce;
+}
+
+bool reduced_motion_active() {
+    if (reduce_motion_env()) return true;
+    const CoreRuntime* record = core_runtime_get();
+    return record && record->library.reduce_motion;
+}
+
+std::optional<Transition> current_ambient_transition() {
+    const CoreRuntime* record = core_runtime_get();
+    return record ? record->ambient.ambient_transition : std::nullopt;
+}
+
+void set_ambient_transition(std::optional<Transition> transition) {
+    core_runtime().ambient.ambient_transition = transition;
+}
+
+}  // namespace yat::core
