@@ -131,8 +131,9 @@ void OverlayLayout::place(LayoutChildren& cx, std::span<const NodeId> children_i
 }
 
 Size PaddingLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
-    const double across = insets_.leading + insets_.trailing;
-    const double down = insets_.top + insets_.bottom;
+    const EdgeInsets insets = *insets_->read();
+    const double across = insets.leading + insets.trailing;
+    const double down = insets.top + insets.bottom;
     auto first = first_of(children);
     if (!first) return {across, down};
     Proposal inner;
@@ -143,19 +144,21 @@ Size PaddingLayout::measure(LayoutChildren& cx, std::span<const NodeId> children
 }
 
 void PaddingLayout::place(LayoutChildren& cx, std::span<const NodeId> children, Rect r) const {
+    const EdgeInsets insets = *insets_->read();
     auto first = first_of(children);
     if (!first) return;
-    const Size s = measured_at(cx, *first, clamp0(r.width - insets_.leading - insets_.trailing),
-                               clamp0(r.height - insets_.top - insets_.bottom));
-    cx.place_child(*first, Rect{insets_.leading, insets_.top, s.width, s.height});
+    const Size s = measured_at(cx, *first, clamp0(r.width - insets.leading - insets.trailing),
+                               clamp0(r.height - insets.top - insets.bottom));
+    cx.place_child(*first, Rect{insets.leading, insets.top, s.width, s.height});
 }
 
 std::optional<double> PaddingLayout::baseline(LayoutChildren& cx, std::span<const NodeId> children, double w,
                                               double h) const {
-    auto b = baseline_at(cx, children, clamp0(w - insets_.trailing - insets_.leading),
-                         clamp0(h - insets_.bottom - insets_.top));
+    const EdgeInsets insets = *insets_->read();
+    auto b = baseline_at(cx, children, clamp0(w - insets.trailing - insets.leading),
+                         clamp0(h - insets.bottom - insets.top));
     if (!b) return std::nullopt;
-    return insets_.top + *b;
+    return insets.top + *b;
 }
 
 Size ExpandLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
@@ -225,8 +228,9 @@ std::optional<double> MinWidthLayout::baseline(LayoutChildren& cx, std::span<con
 }
 
 Size FrameLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
-    const Size s = pass_through(cx, children, Proposal{width_ ? width_ : p.width, height_ ? height_ : p.height});
-    return {width_.value_or(s.width), height_.value_or(s.height)};
+    const auto [width, height] = *size_->read();
+    const Size s = pass_through(cx, children, Proposal{width ? width : p.width, height ? height : p.height});
+    return {width.value_or(s.width), height.value_or(s.height)};
 }
 
 void FrameLayout::place(LayoutChildren& cx, std::span<const NodeId> children, Rect r) const {

@@ -27,6 +27,7 @@
 #include "yat/core/state/list_group.hpp"
 #include "yat/core/state/menu_group.hpp"
 #include "yat/core/state/navigation_group.hpp"
+#include "yat/core/state/piece_group.hpp"
 #include "yat/core/state/shield_group.hpp"
 #include "yat/core/state/shortcut_group.hpp"
 #include "yat/core/state/status_group.hpp"
@@ -57,6 +58,7 @@ struct CoreRuntime {
     FrameGroup frames;
     ConformanceGroup conformance;
     AmbientGroup ambient;
+    PieceGroup pieces;
 };
 
 using CoreRuntimeRecord = ThreadRecord<CoreRuntime>;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace yat::core {
@@ -31,5 +32,22 @@ bool register_element_id_tables(std::initializer_list<ElementIdTable> tables);
 
 // Every declaration of the registered tables, in table order; gathered once.
 std::span<const ElementIdDecl> element_id_declarations();
+
+// A built element id: its text and the declaration it comes from.
+struct ElementId {
+    std::string text;  // the declared id; for a keyed id the id, ':' and the escaped key
+    const ElementIdDecl* declaration = nullptr;
+    friend bool operator==(const ElementId&, const ElementId&) = default;
+};
+
+// The static id of a declaration.
+ElementId static_element_id(const ElementIdDecl& decl);
+// The declared id, ':' and the key with every byte but ASCII letters, digits and
+// "-._~" written as %XX (upper-case hex).
+ElementId keyed_element_id(const ElementIdDecl& decl, std::string_view key);
+ElementId keyed_element_id(const ElementIdDecl& decl, std::uint64_t key);
+// The static part of an id: the text before its first single colon ("::" never
+// separates: "yat::search" is one name, "row_done:42" gives "row_done").
+std::string_view element_id_name(std::string_view text) noexcept;
 
 }  // namespace yat::core

@@ -94,6 +94,46 @@ struct NavMenuProps {
     std::optional<std::uint64_t> selected;
 };
 
+// The look of a "yat.container" node's native panel.
+struct ContainerShadow {
+    spec::Color color;
+    double blur_radius = 0.0;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+    friend bool operator==(const ContainerShadow&, const ContainerShadow&) = default;
+};
+struct ContainerBorder {
+    spec::Color color;
+    double width = 0.0;
+    friend bool operator==(const ContainerBorder&, const ContainerBorder&) = default;
+};
+enum class ContainerChrome : std::uint8_t { Card = 0, Page = 1, None = 255 };
+
+struct ContainerProps {
+    std::optional<ContainerShadow> shadow;
+    std::optional<ContainerBorder> border;
+    double corner_radius = 0.0;  // 0 or less: square corners
+    std::optional<spec::Paint> background;
+    std::uint8_t rounded_corners = 15;  // bits: top-left, top-right, bottom-right, bottom-left
+    ContainerChrome chrome = ContainerChrome::None;
+    bool clip = false;
+    friend bool operator==(const ContainerProps&, const ContainerProps&) = default;
+};
+
+// The update of a "yat.container" node: its background alone (none removes it), or
+// all of its props.
+namespace container_update {
+struct Fill {
+    std::optional<spec::Paint> background;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+struct Whole {
+    ContainerProps props;
+    friend bool operator==(const Whole&, const Whole&) = default;
+};
+}  // namespace container_update
+using ContainerUpdate = std::variant<container_update::Fill, container_update::Whole>;
+
 // Patches: each kind's patch type is a variant of named changes, one change per
 // value. The variant order is this header's own; the layout tags the native side
 // knows them by map by meaning:

@@ -95,16 +95,18 @@ private:
     BoxAlignment alignment_;
 };
 
+// The insets live in a cell a bound padding updates.
 class PaddingLayout final : public Layout {
 public:
-    explicit PaddingLayout(EdgeInsets insets) : insets_(insets) {}
+    explicit PaddingLayout(EdgeInsets insets) : insets_(make_shared_cell(insets)) {}
+    explicit PaddingLayout(SharedCell<EdgeInsets> insets) : insets_(std::move(insets)) {}
     Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
     std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
                                    double height) const override;
 
 private:
-    EdgeInsets insets_;
+    SharedCell<EdgeInsets> insets_;
 };
 
 // The expand wrapper; its node carries weight 1 and the same fill flags.
@@ -146,18 +148,25 @@ private:
     SharedCell<double> min_width_;
 };
 
-// A fixed width and/or height.
+// A fixed width and/or height, in a cell a bound size updates.
+struct FrameSize {
+    std::optional<double> width;
+    std::optional<double> height;
+    friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
 class FrameLayout final : public Layout {
 public:
-    FrameLayout(std::optional<double> width, std::optional<double> height) : width_(width), height_(height) {}
+    FrameLayout(std::optional<double> width, std::optional<double> height)
+        : size_(make_shared_cell(FrameSize{width, height})) {}
+    explicit FrameLayout(SharedCell<FrameSize> size) : size_(std::move(size)) {}
     Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
     std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
                                    double height) const override;
 
 private:
-    std::optional<double> width_;
-    std::optional<double> height_;
+    SharedCell<FrameSize> size_;
 };
 
 // Images: the largest box of the ratio (width ÷ height) inside the proposal.

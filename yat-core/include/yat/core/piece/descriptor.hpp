@@ -31,13 +31,10 @@
 #include <utility>
 #include <vector>
 
+#include "yat/core/piece/modifiers.hpp"
 #include "yat/core/piece/piece.hpp"
 
 namespace yat::core {
-
-using Wrapper = OnceList<BoxedPiece(BoxedPiece)>::Entry;
-using OnBuilt = OnceList<void(NodeId)>::Entry;
-using AfterBuild = OnceList<void(NodeId)>::Entry;
 
 template <class P>
 class PieceDescriptor;
@@ -84,6 +81,80 @@ public:
     }
     PieceDescriptor push_after_build(AfterBuild hook) && {
         after_build.push(std::move(hook));
+        return std::move(*this);
+    }
+
+    // ---- Modifiers: wrappers, in push order from the inside out ----------------------
+
+    PieceDescriptor padding(PaddingValue insets) && { return std::move(*this).push_wrapper(modifier::padding(insets)); }
+    PieceDescriptor padding_all(double x) && { return std::move(*this).padding(EdgeInsets{x, x, x, x}); }
+    PieceDescriptor padding_step(SpacingStep step) && { return std::move(*this).padding_all(spacing_value(step)); }
+    PieceDescriptor push_flex(FlexAxis axis) && { return std::move(*this).push_wrapper(modifier::flex(axis)); }
+    // A side not given is absent: the wrapped piece's own size holds there.
+    PieceDescriptor size(Dimension width, Dimension height = std::nullopt) && {
+        return std::move(*this).push_wrapper(modifier::size(std::move(width), std::move(height)));
+    }
+    PieceDescriptor align(BoxAlignment alignment) && {
+        return std::move(*this).push_wrapper(modifier::align(alignment));
+    }
+    // `piece` is laid over this one, both aligned by `alignment`.
+    PieceDescriptor overlay(BoxedPiece piece, BoxAlignment alignment) && {
+        return std::move(*this).push_wrapper(modifier::overlay(std::move(piece), alignment));
+    }
+    PieceDescriptor background(PaintValue paint) && {
+        return std::move(*this).push_wrapper(modifier::background(std::move(paint)));
+    }
+    PieceDescriptor corner_radius(double radius) && {
+        return std::move(*this).push_wrapper(modifier::corner_radius(radius));
+    }
+    PieceDescriptor context_menu(std::function<std::vector<MenuEntry>(double x, double y)> menu) && {
+        return std::move(*this).push_wrapper(modifier::context_menu(
+            std::make_shared<const std::function<std::vector<MenuEntry>(double, double)>>(std::move(menu))));
+    }
+    PieceDescriptor enabled(FlagValue flag) && { return std::move(*this).push_wrapper(modifier::enabled(flag)); }
+    PieceDescriptor on_tap(HandlerBody body) && {
+        return std::move(*this).push_wrapper(modifier::on_tap(std::move(body)));
+    }
+    // A toolbar item list or source, as the pieces library takes it.
+    template <class Source>
+    PieceDescriptor toolbar(Source source) && {
+        return std::move(*this).push_wrapper(modifier::toolbar(BoxedProps::make(std::move(source))));
+    }
+    // A search field configuration, as the pieces library takes it.
+    template <class Config>
+    PieceDescriptor searchable(Config config) && {
+        return std::move(*this).push_wrapper(modifier::searchable(BoxedProps::make(std::move(config))));
+    }
+    PieceDescriptor accessibility_label(std::function<std::string()> label) && {
+        return std::move(*this).push_wrapper(modifier::accessibility_label(std::move(label)));
+    }
+    // The tree piece's state and the row this piece stands for.
+    template <class Row>
+    PieceDescriptor tree_row(Row row) && {
+        return std::move(*this).push_wrapper(modifier::tree_row(BoxedProps::make(std::move(row))));
+    }
+
+    // ---- Modifiers: on-built callbacks ---------------------------------------------
+
+    PieceDescriptor element_id(ElementId id) && {
+        return std::move(*this).push_on_built(modifier::element_id(std::move(id)));
+    }
+    PieceDescriptor bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key) && {
+        return std::move(*this).push_on_built(modifier::bound_element_id(decl, key));
+    }
+
+    // ---- Modifiers: handler fields of the props ----------------------------------------
+
+    PieceDescriptor on_submit(std::function<void()> handler) &&
+        requires requires(P& p) { p.on_submit = SharedAction(); }
+    {
+        props.on_submit = std::make_shared<const std::function<void()>>(std::move(handler));
+        return std::move(*this);
+    }
+    PieceDescriptor action(std::function<void()> handler) &&
+        requires requires(P& p) { p.action = SharedAction(); }
+    {
+        props.action = std::make_shared<const std::function<void()>>(std::move(handler));
         return std::move(*this);
     }
 

@@ -108,4 +108,9 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The three kinds of one-shot callables a descriptor queues.
+using Wrapper = OnceList<BoxedPiece(BoxedPiece)>::Entry;   // the piece made so far -> the piece around it
+using OnBuilt = OnceList<void(NodeId)>::Entry;             // with the inner node
+using AfterBuild = OnceList<void(NodeId)>::Entry;          // with the outermost node
+
 }  // namespace yat::core

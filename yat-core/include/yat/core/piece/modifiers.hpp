@@ -1,0 +1,81 @@
+// The modifiers' parameter types and the wrappers and callbacks they push.
+//
+// `PieceDescriptor`'s builder methods (descriptor.hpp) convert their arguments into
+// one of the values made here and push it; nothing below runs before the build.
+// Each wrapper, when called by the decorated build, boxes the piece made so far
+// with the modifier's parameters as a wrapper piece; building that piece creates
+// its node (or none), builds the wrapped piece and applies the modifier.
+//
+// Bound parameters (a shared callable instead of a fixed value) are read once
+// without subscribing at build; an effect under the building owner then keeps the
+// node current, touching the tree only when the value changed. Values are not
+// validated: insets and weights pass unchanged; a size side that is not finite and
+// above zero becomes 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "yat/core/element_id.hpp"
+#include "yat/core/event_handler.hpp"
+#include "yat/core/geometry.hpp"
+#include "yat/core/layout/box_layouts.hpp"
+#include "yat/core/piece/piece.hpp"
+#include "yat/core/props.hpp"
+#include "yat/core/tree_types.hpp"
+#include "yat/reactive/signal.hpp"
+#include "yat/spec/color.hpp"
+
+namespace yat::core {
+
+template <class T>
+using Bound = std::shared_ptr<const std::function<T()>>;
+template <class T>
+Bound<T> bound(std::function<T()> source) {
+    return std::make_shared<const std::function<T()>>(std::move(source));
+}
+
+using PaddingValue = std::variant<EdgeInsets, Bound<EdgeInsets>>;
+using Dimension = std::optional<std::variant<double, Bound<double>>>;
+using FlagValue = std::variant<bool, Bound<bool>>;
+using PaintValue = std::variant<spec::Paint, Bound<spec::Paint>>;
+
+// A step of the spacing scale: 0 = 4, 1 = 8, 2 = 12, 3 = 16, 4 = 24.
+enum class SpacingStep : std::uint8_t { xs = 0, s = 1, m = 2, l = 3, xl = 4 };
+double spacing_value(SpacingStep step) noexcept;
+
+// Which directions a flexible piece fills: 0 horizontal, 1 vertical, 2 both.
+enum class FlexAxis : std::uint8_t { horizontal = 0, vertical = 1, both = 2 };
+
+using SharedAction = std::shared_ptr<const std::function<void()>>;
+
+namespace modifier {
+
+// Wrappers: each builds a node of its own and answers it ...
+Wrapper padding(PaddingValue insets);
+Wrapper flex(FlexAxis axis);
+Wrapper size(Dimension width, Dimension height);
+Wrapper align(BoxAlignment alignment);
+Wrapper overlay(BoxedPiece piece, BoxAlignment alignment);
+Wrapper background(PaintValue paint);
+Wrapper corner_radius(double radius);
+// ... or answers the wrapped piece's node.
+Wrapper context_menu(ContextMenuProvider menu);
+Wrapper enabled(FlagValue flag);
+Wrapper on_tap(HandlerBody body);
+Wrapper toolbar(BoxedProps source);
+Wrapper searchable(BoxedProps config);
+Wrapper accessibility_label(std::function<std::string()> label);
+Wrapper tree_row(BoxedProps row);
+
+// On-built callbacks, run with the inner node.
+OnBuilt element_id(ElementId id);
+OnBuilt bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key);
+
+}  // namespace modifier
+
+}  // namespace yat::core

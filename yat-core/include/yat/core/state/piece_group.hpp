@@ -1,0 +1,16 @@
+// The piece-building module's state: the services the pieces library installed.
+#pragma once
+
+#include <memory>
+
+#include "yat/base/guarded.hpp"
+
+namespace yat::core {
+
+struct PieceServices;
+
+struct PieceGroup {
+    Guarded<std::shared_ptr<const PieceServices>> services;
+};
+
+}  // namespace yat::core

@@ -1,0 +1,23 @@
+#include "yat/core/piece/services.hpp"
+
+#include "yat/base/panic.hpp"
+#include "yat/core/core_runtime.hpp"
+
+namespace yat::core {
+
+void install_piece_services(PieceServices services) {
+    auto installed = std::make_shared<const PieceServices>(std::move(services));
+    std::shared_ptr<const PieceServices> previous;
+    {
+        auto slot = core_runtime().pieces.services.write();
+        previous = std::exchange(*slot, std::move(installed));
+    }
+}
+
+std::shared_ptr<const PieceServices> piece_services() {
+    auto services = *core_runtime().pieces.services.read();
+    if (!services) panic("yat: piece services are not installed on this thread");
+    return services;
+}
+
+}  // namespace yat::core
