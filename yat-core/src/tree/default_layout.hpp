@@ -1,10 +1,4 @@
-// The layout object of plain "yat.container" nodes such as a window's root.
-// Kept apart from the tree's headers: the layout module has its own value types.
+// Kept for the tree's own sources; the declaration is public.
 #pragma once
 
-#include <memory>
-
-namespace yat::core {
-class Layout;
-std::shared_ptr<Layout> default_container_layout();
-}  // namespace yat::core
+#include "yat/core/default_container_layout.hpp"

@@ -35,6 +35,17 @@ struct FakeImpl {
     }
 
     static void behave(F& f, Of<void>, ops::set_event_sink, EventSink& sink) { f.sink_ = std::move(sink); }
+    static void behave(F& f, Of<void>, ops::run, const spec::AppSpec&, LaunchCallback& launch) {
+        if (!f.main_window_size) return;
+        f.launched = true;
+        // The launch hands this backend to the tree; the loop below runs on it still.
+        auto* loop = reactive::testing::ManualLoop::current();
+        auto turn = std::move(f.message_loop);
+        launch(f.main_root_, f.main_window_size->width, f.main_window_size->height);
+        if (loop) loop->run_pending();
+        if (turn) turn();
+        if (loop) loop->run_pending();
+    }
     // Posted work waits for the test's loop, as it waits for the message loop.
     static void behave(F&, Of<void>, ops::main_poster, PostedTask& task) {
         if (auto* loop = reactive::testing::ManualLoop::current()) loop->post(std::move(task));

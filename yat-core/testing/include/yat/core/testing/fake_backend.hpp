@@ -76,6 +76,14 @@ public:
     std::uint8_t appearance_mode = 0;
     std::optional<std::pair<std::uint8_t, std::uint32_t>> badge;
 
+    // Run mode: `run` reports a main window of this content size (none: the start
+    // fails and the launch never runs), then stands for the message loop: it runs
+    // the test loop's queue, calls `message_loop` (the test's turn: events, frames,
+    // resizes), runs the queue again and returns.
+    std::optional<Size> main_window_size = Size{800, 600};
+    std::function<void()> message_loop;
+    bool launched = false;
+
     // The main window's content root, created with the fake.
     NativeHandle main_root_view() const noexcept { return main_root_; }
     const View* view(NativeHandle handle) const;

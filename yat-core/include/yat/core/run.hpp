@@ -1,0 +1,66 @@
+// `run`: the framework's entry point. An application calls it once, on the
+// process's main thread (which becomes the UI thread), with its native backend,
+// its `AppSpec`, its root view function and the services of its shell modules; it
+// returns when the message loop has ended and DidExit was delivered.
+//
+// The order of the phases: WillLaunch before the backend starts; DidLaunch at the
+// end of the launch, after the root view was built and mounted, the first layout
+// pass ran and the launch inputs were queued, before any posted start-up task;
+// DidExit after the loop ended (at most once per process). When the backend cannot
+// create its main window, the launch never runs and `run` still delivers DidExit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "yat/core/native_backend.hpp"
+#include "yat/core/piece/piece.hpp"
+#include "yat/spec/app_spec.hpp"
+
+namespace yat::core {
+
+// The application's root view: answers the root piece (a switch over its screens).
+using RootView = std::function<BoxedPiece()>;
+
+// What the launch asks of the shell's modules (menu bar, status area, documents
+// and URLs, navigation, automation). An application passes its modules' own
+// functions; an empty member does what a shell without that module does.
+struct LaunchServices {
+    std::function<void()> apply_menu_bar;
+    std::function<void()> install_launcher_menu;
+    std::function<void()> apply_status_visibility_at_launch;
+    // The documents named on the command line; parsed on the first call only.
+    std::function<std::vector<std::string>()> launch_documents;
+    // Queues documents and, when there are any, posts their delivery.
+    std::function<void(std::vector<std::string>)> queue_documents;
+    std::function<void()> deliver_documents;
+    std::function<void(std::string)> post_open_url;
+    std::function<void()> deliver_urls;
+    std::function<void()> install_deep_link_wake;
+    // The deep link handed over before launch, taken (the launch discards it).
+    std::function<std::optional<std::string>()> take_pending_deep_link;
+    // Routes a text to the navigation hosts; false when none accepted it.
+    std::function<bool(const std::string&)> navigate;
+    std::function<std::optional<std::string>()> current_route;
+    std::function<void(const std::string&)> open_route;
+    std::function<void(const std::string&)> autodrive;
+};
+
+void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view,
+         LaunchServices services = {});
+
+// "windows-winui" and "winui" once the run set them.
+std::optional<std::string_view> platform_toolkit();
+std::optional<std::string_view> backend_name();
+
+// `YAT_WINDOW`'s value as a window size: a width, a lower-case x and a height,
+// blanks allowed around each number, both finite and above 0. None otherwise.
+std::optional<std::pair<double, double>> parse_window_size(std::string_view text);
+
+}  // namespace yat::core

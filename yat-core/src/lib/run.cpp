@@ -1,0 +1,249 @@
+// The framework's run and its launch: process and thread set-up before the backend
+// starts, then, once the backend reports its main window, the tree, the root view,
+// the first layout pass and the launch inputs.
+#include "yat/core/run.hpp"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+
+#include "yat/base/debug_text.hpp"
+#include "yat/base/env.hpp"
+#include "yat/base/log.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/core/ambient.hpp"
+#include "yat/core/deferred.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/frames.hpp"
+#include "yat/core/lifecycle.hpp"
+#include "yat/core/motion.hpp"
+#include "yat/core/tree.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/posters.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
+#include "yat/spec/ffi_guard.hpp"
+
+namespace yat::core {
+
+namespace {
+
+constexpr std::uint32_t autodrive_delay_ms = 800;
+
+// Process-wide names, each set once (a later attempt keeps the first).
+std::atomic<const char*> platform_toolkit_name{nullptr};
+std::atomic<const char*> backend_toolkit_name{nullptr};
+
+void set_once(std::atomic<const char*>& cell, const char* value) {
+    const char* expected = nullptr;
+    cell.compare_exchange_strong(expected, value);
+}
+
+std::string_view trim(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// A decimal number, optionally signed; no locale, no hexadecimal, no rest.
+std::optional<double> parse_decimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+// Flushes as every tree access does: the events queued meanwhile, then the
+// deferred callbacks.
+void flush() { flush_tree_work(); }
+
+struct Launch {
+    NativeBackend* backend = nullptr;
+    std::shared_ptr<std::unique_ptr<NativeBackend>> owned;
+    RootView root_view;
+    LaunchServices services;
+};
+
+void post_route_start_up(std::shared_ptr<const LaunchServices> services) {
+    reactive::post_to_main([services] {
+        std::optional<std::string> link;
+        if (auto env = env_utf8("YAT_DEEPLINK"); env && !env->empty()) link = std::move(env);
+        std::optional<std::string> pending;
+        if (services->take_pending_deep_link) pending = services->take_pending_deep_link();
+        if (!link) link = std::move(pending);
+        if (link) {
+            const bool matched = services->navigate && services->navigate(*link);
+            if (!matched)
+                YAT_LOG(warn, "yat_core", "launch deep link {} did not match a route", debug_quoted(*link));
+        }
+        auto route_text = [services] {
+            std::optional<std::string> route;
+            if (services->current_route) route = services->current_route();
+            return route.value_or(std::string());
+        };
+        auto last = std::make_shared<std::string>(route_text());
+        with_tree([&](TreeHost& tree) { tree.route_changed(*last); });
+        reactive::on_turn_end([route_text, last] {
+            std::string now = route_text();
+            if (now == *last) return;
+            *last = now;
+            if (auto borrow = TreeBorrow::try_take()) borrow->tree().route_changed(std::move(now));
+        });
+    });
+}
+
+EventHandler main_root_handler(NodeId main_root, std::shared_ptr<const LaunchServices> services) {
+    return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+        [main_root, services](NodeId, const NativeEvent& event) {
+            if (const auto* resized = std::get_if<ev::WindowResized>(&event)) {
+                with_tree([&](TreeHost& tree) { tree.set_main_window_size(resized->width, resized->height); });
+                report_size_class(main_root, classify_window_size(main_root, resized->width, resized->height));
+            } else if (const auto* route = std::get_if<ev::RouteRequested>(&event)) {
+                if (services->open_route) services->open_route(route->route);
+            }
+        });
+}
+
+void launch(Launch& state, NativeHandle root_view, double width, double height) {
+    state.backend->set_event_sink([](std::uint64_t node, NativeEvent event) { native_event_in(node, std::move(event)); });
+
+    std::unique_ptr<TreeHost> tree = tree_new(std::move(*state.owned), root_view, width, height);
+    const NodeId main_root = tree->main_root();
+    install_tree(std::move(tree));
+    refresh_reduce_motion();
+
+    report_size_class(main_root, classify_window_size(main_root, width, height));
+    check_registered_lifecycle_phases();
+
+    auto services = std::make_shared<const LaunchServices>(std::move(state.services));
+    with_tree([&](TreeHost& tree) { tree.add_event_handler(main_root, main_root_handler(main_root, services)); });
+    flush();
+
+    const ScopeKey window_scope = reactive::with_owner(reactive::root_scope(), [] { return reactive::create_child_scope(); });
+    register_main_window(main_root, window_scope);
+
+    BoxedPiece root_piece = state.root_view();
+    reactive::with_owner(window_scope, [&] { build_boxed_piece(std::move(root_piece), main_root); });
+
+    with_tree([](TreeHost& tree) {
+        tree.request_layout();
+        tree.layout_if_needed();
+    });
+    reactive::on_turn_end([] {
+        // A turn that ends inside a tree access lays out at the next one.
+        if (auto borrow = TreeBorrow::try_take()) {
+            borrow->tree().layout_if_needed();
+            borrow.reset();
+            flush();
+        }
+    });
+
+    if (services->apply_menu_bar) services->apply_menu_bar();
+    if (services->install_launcher_menu) services->install_launcher_menu();
+    if (services->apply_status_visibility_at_launch) services->apply_status_visibility_at_launch();
+
+    std::vector<std::string> documents;
+    if (services->launch_documents) documents = services->launch_documents();
+    if (services->queue_documents) services->queue_documents(std::move(documents));
+    reactive::post_to_main([services] {
+        if (services->deliver_documents) services->deliver_documents();
+    });
+    if (auto url = env_utf8("YAT_OPEN_URL"); url && services->post_open_url) services->post_open_url(std::move(*url));
+    reactive::post_to_main([services] {
+        if (services->deliver_urls) services->deliver_urls();
+    });
+    if (services->install_deep_link_wake) services->install_deep_link_wake();
+
+    deliver_lifecycle(LifecyclePhase::DidLaunch);
+
+    post_route_start_up(services);
+
+    if (auto text = env_utf8("YAT_AUTODRIVE")) {
+        reactive::post_delayed(autodrive_delay_ms, [services, text = std::move(*text)] {
+            if (services->autodrive) services->autodrive(text);
+        });
+    }
+}
+
+}  // namespace
+
+std::optional<std::string_view> platform_toolkit() {
+    const char* name = platform_toolkit_name.load();
+    return name ? std::optional<std::string_view>(name) : std::nullopt;
+}
+
+std::optional<std::string_view> backend_name() {
+    const char* name = backend_toolkit_name.load();
+    return name ? std::optional<std::string_view>(name) : std::nullopt;
+}
+
+std::optional<std::pair<double, double>> parse_window_size(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = parse_decimal(trim(text.substr(0, x)));
+    const auto height = parse_decimal(trim(text.substr(x + 1)));
+    // "inf" and "nan" parse as numbers; a window size must be finite.
+    auto usable = [](const std::optional<double>& v) { return v && std::isfinite(*v) && *v > 0.0; };
+    if (!usable(width) || !usable(height)) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view, LaunchServices services) {
+    init_logging();
+    set_once(platform_toolkit_name, "windows-winui");
+    set_once(backend_toolkit_name, "winui");
+
+    if (!spec.name && !spec.title.empty()) spec.name = spec.title;
+    if (auto text = env_utf8("YAT_WINDOW"))
+        if (auto size = parse_window_size(*text)) spec.default_size = {size->first, size->second};
+    set_app_spec(spec);
+
+    spec::set_panic_recovery_hook([] { reactive::reset_runtime(); });
+
+    // The posters outlive the run: the backend they reach stays with the tree, which
+    // the UI thread never releases.
+    NativeBackend* native = backend.get();
+    const bool posters_reach_backend = reactive::install_main_poster([native](reactive::Task task) {
+        native->main_poster([task = std::move(task)]() mutable { run_or_defer(std::move(task)); });
+    });
+    reactive::install_delayed_poster([native](std::uint32_t delay_ms, reactive::Task task) {
+        native->delayed_poster(delay_ms, [task = std::move(task)]() mutable { run_or_defer(std::move(task)); });
+    });
+    reactive::install_drain_poster([native] {
+        native->main_poster([] { run_or_defer([] { reactive::drain_effects(); }); });
+    });
+
+    install_frame_requester(std::make_shared<const FrameRequester>(
+        [](NodeId node, FrameRequestCallback tick) {
+            return with_tree([&](TreeHost& tree) {
+                return tree.request_frame(node, [tick = std::move(tick)](double time) mutable {
+                    tick(std::nullopt, time);
+                });
+            });
+        }));
+
+    if (backend_name() != "mock") register_exit_hook();
+    record_launch_info(spec.name.value_or(std::string()), spec.version);
+    deliver_lifecycle(LifecyclePhase::WillLaunch);
+
+    Launch state;
+    state.backend = native;
+    state.owned = std::make_shared<std::unique_ptr<NativeBackend>>(std::move(backend));
+    state.root_view = std::move(root_view);
+    state.services = std::move(services);
+    native->run(spec, [&state](NativeHandle root, double width, double height) { launch(state, root, width, height); });
+    // A backend that never launched is still what the process-wide posters reach.
+    if (*state.owned && posters_reach_backend) (void)state.owned->release();
+
+    deliver_lifecycle(LifecyclePhase::DidExit);
+}
+
+}  // namespace yat::core

@@ -1,0 +1,184 @@
+// The framework's run over the fake backend in run mode: phase order, the root
+// view's switch mounted and laid out, window sizes, posted start-up work, the
+// deep-link warning and autodrive; and `YAT_WINDOW` and size classes as tables.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "yat/core/ambient.hpp"
+#include "yat/core/builders.hpp"
+#include "yat/core/lifecycle.hpp"
+#include "yat/core/run.hpp"
+#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/core/tree.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/pieces/structure/switch.hpp"
+#include "yat/reactive/signal.hpp"
+#include "yat/testing/log_capture.hpp"
+
+namespace yat::pieces {
+namespace {
+
+using core::testing::FakeBackend;
+
+class Leaf final : public core::Piece {
+public:
+    NodeId build(const NodeId& parent) override {
+        return core::append_child_with_handlers(parent, "yat.label", core::PropsRef(), nullptr, {}, false);
+    }
+};
+
+// Sets an environment variable for one test.
+struct EnvGuard {
+    std::string name;
+    EnvGuard(std::string n, const char* value) : name(std::move(n)) {
+        if (value) ::setenv(name.c_str(), value, 1);
+        else ::unsetenv(name.c_str());
+    }
+    ~EnvGuard() { ::unsetenv(name.c_str()); }
+};
+
+class RunTest : public core::testing::CoreTest {
+public:
+    RunTest() { install_host = false; }
+};
+
+TEST(WindowSizeVariable, Table) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<double, double>> size;
+    };
+    const Case cases[] = {
+        {"1280x800", std::pair{1280.0, 800.0}}, {" 1280 x 800 ", std::pair{1280.0, 800.0}},
+        {"1024x768", std::pair{1024.0, 768.0}}, {"+10.5x2e2", std::pair{10.5, 200.0}},
+        {"1280X800", std::nullopt},              {"1280x", std::nullopt},
+        {"0x800", std::nullopt},                 {"-5x100", std::nullopt},
+        {"1024x768x2", std::nullopt},            {"infx800", std::nullopt},
+        {"800xnan", std::nullopt},               {"0x10x20", std::nullopt},
+        {"++5x5", std::nullopt},                 {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::parse_window_size(c.text), c.size) << '"' << c.text << '"';
+}
+
+TEST(SizeClasses, ThresholdsBelongToTheHigherClass) {
+    struct Case {
+        double width, height;
+        std::uint8_t w, h;
+    };
+    const double nan = std::nan("");
+    for (auto c : {Case{599, 479, 0, 0}, Case{600, 480, 1, 1}, Case{839, 899, 1, 1}, Case{840, 900, 2, 2},
+                   Case{1200, 899, 3, 1}, Case{599, 480, 0, 1}, Case{1599, 2000, 3, 2}, Case{1600, 0, 4, 0},
+                   Case{nan, nan, 0, 0}}) {
+        const auto classes = core::classify_window_size(NodeId{}, c.width, c.height);
+        EXPECT_EQ(classes, (core::SizeClass{c.w, c.h})) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
+    run([&](auto& loop) {
+        std::vector<std::string> log;
+        core::on_lifecycle(core::LifecyclePhase::WillLaunch, [&] {
+            log.push_back(core::tree_installed() ? "WillLaunch with a tree" : "WillLaunch");
+        });
+        core::on_lifecycle(core::LifecyclePhase::DidLaunch, [&] { log.push_back("DidLaunch"); });
+        // DidExit reaches handlers once per process (the shell's tests cover it).
+
+        auto fake_box = std::make_unique<FakeBackend>();
+        FakeBackend* fake = fake_box.get();
+        fake->main_window_size = core::Size{1200, 899};
+        std::optional<reactive::Signal<std::uint32_t>> screen;
+        int builds = 0;
+        core::LaunchServices services;
+        services.deliver_documents = [&] { log.push_back("documents delivered"); };
+        services.navigate = [&](const std::string&) { return false; };
+        fake->message_loop = [&] {
+            const NodeId root = core::with_tree([](core::TreeHost& t) { return t.main_root(); });
+            EXPECT_EQ(core::size_class_untracked(root), (core::SizeClass{3, 1}));
+            // The root view's switch is the root's child, its branch laid out.
+            const auto region = core::with_tree([&](core::TreeHost& t) { return t.first_child(root); });
+            ASSERT_TRUE(region);
+            EXPECT_EQ(core::with_tree([&](core::TreeHost& t) { return t.kind(*region); }), "yat.layout");
+            const auto leaf = core::with_tree([&](core::TreeHost& t) { return t.first_child(*region); });
+            ASSERT_TRUE(leaf);
+            EXPECT_TRUE(core::with_tree([&](core::TreeHost& t) { return t.frame(*leaf); }));
+            EXPECT_EQ(fake->count(core::BackendOp::set_frame), 1u);
+            fake->emit(root, core::ev::WindowResized{500, 400});
+            loop.run_pending();
+            EXPECT_EQ(core::size_class_untracked(root), (core::SizeClass{0, 0}));
+            screen->set(7);
+            loop.run_pending();
+            log.push_back(fmt::format("builds {}", builds));
+        };
+        spec::AppSpec spec;
+        spec.title = "Planner";
+        core::run(std::move(fake_box), spec,
+                  [&] {
+                      screen = reactive::create_signal(std::uint32_t{1});
+                      return Switch<std::uint32_t>::make([s = *screen] { return std::optional(s.get()); },
+                                                         [&](const std::uint32_t&) {
+                                                             ++builds;
+                                                             return BoxedPiece(std::make_unique<Leaf>());
+                                                         });
+                  },
+                  std::move(services));
+        EXPECT_EQ(log, (std::vector<std::string>{"WillLaunch", "DidLaunch", "documents delivered", "builds 2"}));
+        EXPECT_EQ(core::app_spec()->name, "Planner") << "the title names an unnamed application";
+    });
+}
+
+}  // namespace
+}  // namespace yat::pieces
+
+namespace yat::pieces {
+namespace {
+
+TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
+    run([&](auto& loop) {
+        EnvGuard deep_link("YAT_DEEPLINK", "/lists/\"x\"");
+        EnvGuard autodrive("YAT_AUTODRIVE", "");
+        yat::testing::LogCapture capture(LogLevel::warn);
+        std::vector<std::string> driven;
+        std::vector<std::string> routes_tried;
+        core::LaunchServices services;
+        services.navigate = [&](const std::string& route) {
+            routes_tried.push_back(route);
+            return false;
+        };
+        services.autodrive = [&](const std::string& text) { driven.push_back("[" + text + "]"); };
+        auto fake = std::make_unique<FakeBackend>();
+        fake->message_loop = [&] {
+            loop.advance(799);
+            EXPECT_TRUE(driven.empty());
+            loop.advance(1);
+            EXPECT_EQ(driven, std::vector<std::string>{"[]"}) << "an empty text still drives, 800 ms after launch";
+        };
+        core::run(std::move(fake), spec::AppSpec{}, [] { return BoxedPiece(std::make_unique<Leaf>()); },
+                  std::move(services));
+        EXPECT_EQ(routes_tried, std::vector<std::string>{"/lists/\"x\""});
+        EXPECT_EQ(capture.count("launch deep link \"/lists/\\\"x\\\"\" did not match a route"), 1u)
+            << fmt::format("{}", fmt::join(capture.lines(), "\n"));
+    });
+}
+
+TEST_F(RunTest, AFailedStartNeverLaunchesButStillExits) {
+    run([&](auto&) {
+        std::vector<core::LifecyclePhase> phases;
+        for (auto phase : {core::LifecyclePhase::WillLaunch, core::LifecyclePhase::DidLaunch})
+            core::on_lifecycle(phase, [&phases, phase] { phases.push_back(phase); });
+        auto fake = std::make_unique<FakeBackend>();
+        fake->main_window_size.reset();
+        bool built = false;
+        core::run(std::move(fake), spec::AppSpec{}, [&] {
+            built = true;
+            return BoxedPiece(std::make_unique<Leaf>());
+        });
+        EXPECT_EQ(phases, std::vector<core::LifecyclePhase>{core::LifecyclePhase::WillLaunch});
+        EXPECT_FALSE(built);
+        EXPECT_FALSE(core::tree_installed());
+    });
+}
+
+}  // namespace
+}  // namespace yat::pieces
