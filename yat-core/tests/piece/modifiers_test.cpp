@@ -222,6 +222,27 @@ YAT_CORE_TEST(Modifiers, WrapperOrderDecidesNesting) {
     EXPECT_EQ(self.created[result].kind, "yat.container");
 }
 
+// A wrapper piece dropped unbuilt (here: the next wrapper fails) releases its
+// parameters and the piece it wraps in its kind's order.
+YAT_CORE_TEST(Modifiers, WrapperPiecesReleaseInTheirKindsOrder) {
+    auto& log = self.log;
+    auto paint = [token = std::make_shared<Token>(log, "paint")] { return spec::Paint(); };
+    EXPECT_THROW(build_decorated(self.label()
+                                     .background(bound<spec::Paint>(std::move(paint)))
+                                     .push_wrapper(testing::probe_wrapper(log, "F", testing::WrapMode::own_node, true)),
+                                 self.root),
+                 Panic);
+    EXPECT_EQ(log->entries, (std::vector<std::string>{"wrap F", "release paint", "release L"}));
+
+    log->entries.clear();
+    EXPECT_THROW(build_decorated(self.label()
+                                     .overlay(box_piece(PieceDescriptor(ProbeProps{Token(log, "O")})), BoxAlignment::center)
+                                     .push_wrapper(testing::probe_wrapper(log, "F", testing::WrapMode::own_node, true)),
+                                 self.root),
+                 Panic);
+    EXPECT_EQ(log->entries, (std::vector<std::string>{"wrap F", "release L", "release O"}));
+}
+
 YAT_CORE_TEST(Modifiers, ServiceWrappersAndContextMenus) {
     self.watch_tree();
     const NodeId result = build_decorated(self.label()
