@@ -1,8 +1,19 @@
+// g++ 12 warns, wrongly, that moving a patch variant whose other alternatives hold
+// strings may read them uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/native_props.hpp"
 
 namespace yat::core::handoff {
 
-// The text pieces' props are not built yet: no kind has a native text update.
-std::optional<BoxedProps> text_props_update(std::string_view, std::string) { return std::nullopt; }
+// What typing sets: a text area's new text alone; a text field's text change, not
+// from the field itself.
+std::optional<BoxedProps> text_props_update(std::string_view kind, std::string text) {
+    if (kind == "yat.text_area") return BoxedProps::make(TextAreaPatch(text_area_patch::Text{std::move(text)}));
+    if (kind == "yat.text_field")
+        return BoxedProps::make(TextFieldPatch(text_field_patch::Text{std::move(text), false}));
+    return std::nullopt;
+}
 
 }  // namespace yat::core::handoff
