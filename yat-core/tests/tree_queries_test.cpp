@@ -25,6 +25,14 @@ using testing::TreeFixture;
 
 class TreeQueriesTest : public TreeFixture {};
 
+WindowOptions window_options(std::string title, double width, double height) {
+    WindowOptions options;
+    options.title = std::move(title);
+    options.width = width;
+    options.height = height;
+    return options;
+}
+
 TEST_F(TreeQueriesTest, ParentsDisplayedStateAndCheckpoints) {
     run([&](auto&) {
         make_tree();
@@ -57,7 +65,7 @@ TEST_F(TreeQueriesTest, ParentsDisplayedStateAndCheckpoints) {
 
         EXPECT_TRUE(tree->capture_checkpoint(std::nullopt));
         EXPECT_TRUE(tree->capture_checkpoint(root));
-        const auto window = tree->open_window(WindowOptions{"Second", 300, 200}, 0);
+        const auto window = tree->open_window(window_options("Second", 300, 200), 0);
         EXPECT_TRUE(tree->capture_checkpoint(window.root));
         tree->destroy_window_root(window.root);
         EXPECT_EQ(tree->capture_checkpoint(window.root), std::unexpected(std::string("window is gone")));
@@ -84,7 +92,7 @@ TEST_F(TreeQueriesTest, WindowsOpenKeepFailAndStayListed) {
             fake->answers.open_window = [native](const WindowOptions&, NodeId, bool) {
                 return NativeWindowOpening{native, 0};
             };
-            const auto answer = tree->open_window(WindowOptions{"W", 100, 100}, 0);
+            const auto answer = tree->open_window(window_options("W", 100, 100), 0);
             EXPECT_EQ(answer.kind, outcome);
             EXPECT_EQ(tree->all_nodes().size(), nodes + new_nodes);
             EXPECT_EQ(TreeInspector::window_roots(*as_tree(*tree)).size(), 1u) << "no entry";
@@ -96,8 +104,8 @@ TEST_F(TreeQueriesTest, WindowsOpenKeepFailAndStayListed) {
         EXPECT_EQ(TreeInspector::window_roots(*as_tree(*tree)), std::vector<NodeId>{main}) << "a sole entry stays";
         EXPECT_FALSE(tree->contains(main));
 
-        const auto second = tree->open_window(WindowOptions{"W", 100, 100}, 0);
-        const auto third = tree->open_window(WindowOptions{"W", 100, 100}, 0);
+        const auto second = tree->open_window(window_options("W", 100, 100), 0);
+        const auto third = tree->open_window(window_options("W", 100, 100), 0);
         tree->add_window_root(second.root, 5, 5);
         EXPECT_EQ(TreeInspector::window_roots(*as_tree(*tree)).size(), 3u) << "listed once";
         tree->destroy_window_root(second.root);
@@ -288,7 +296,9 @@ TEST_F(TreeQueriesTest, CaptureListsAndRegisteredTests) {
         ASSERT_EQ(tests.size(), 2u);
         EXPECT_EQ(std::pair(tests[0].description, tests[1].description), std::pair(&b, &a));
 
-        set_test_case(TestCaseState{"case", {"step"}, {}, nullptr});
+        TestCaseState state;
+        state.name = "case";
+        set_test_case(state);
         EXPECT_EQ(current_test_case()->name, "case");
         set_test_case(std::nullopt);
         EXPECT_EQ(current_test_case(), std::nullopt);
