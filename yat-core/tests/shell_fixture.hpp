@@ -22,8 +22,18 @@ public:
     std::unordered_map<NodeId, Rect> laid_out;       // frames the layout pass left
     std::unordered_map<NodeId, NodeId> first_children;
 
+    // A builder of pieces that call `fn` with the node they are built into.
     static ContentBuilder builder(std::function<void(NodeId)> fn) {
-        return std::make_shared<const std::function<void(NodeId)>>(std::move(fn));
+        struct CallingPiece final : Piece {
+            std::function<void(NodeId)> fn;
+            explicit CallingPiece(std::function<void(NodeId)> f) : fn(std::move(f)) {}
+            NodeId build(const NodeId& parent) override {
+                fn(parent);
+                return parent;
+            }
+        };
+        return std::make_shared<const std::function<BoxedPiece()>>(
+            [fn = std::move(fn)]() -> BoxedPiece { return std::make_unique<CallingPiece>(fn); });
     }
     static ScopeKey window_scope() {
         return reactive::with_owner(reactive::root_scope(), [] { return reactive::create_child_scope(); });

@@ -116,7 +116,7 @@ void revive_cover(NodeId window) {
 
 void build_window_root(NodeId window, const ContentBuilder& builder) {
     BuildingWindow building(window);
-    (*builder)(window);
+    build_boxed_piece((*builder)(), window);
 }
 
 void build_cover_root(NodeId cover, const ContentBuilder& builder, bool wrap_in_sheet) {
@@ -126,7 +126,7 @@ void build_cover_root(NodeId cover, const ContentBuilder& builder, bool wrap_in_
         // The sheet: a backdrop over the main window holding the card with the content.
         target = with_tree([&](TreeHost& tree) { return create_container(tree, create_container(tree, cover)); });
     }
-    (*builder)(target);
+    build_boxed_piece((*builder)(), target);
 }
 
 // ---- Opening ------------------------------------------------------------------------------------

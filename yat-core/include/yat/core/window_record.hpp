@@ -16,6 +16,7 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
+#include "yat/core/piece/piece.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/spec/app_spec.hpp"
 
@@ -23,9 +24,10 @@ namespace yat::core {
 
 enum class WindowState : std::uint8_t { Normal = 0, Minimized = 1, Maximized = 2, FullScreen = 3 };
 
-// Builds a window's root piece into the given node. The shell calls it with the
-// window's scope as the current owner and the window marked as being built.
-using ContentBuilder = std::shared_ptr<const std::function<void(NodeId)>>;
+// Makes a window's root piece. The shell calls it with the window's scope as the
+// current owner and the window marked as being built, and builds the piece into
+// the window's node.
+using ContentBuilder = std::shared_ptr<const std::function<BoxedPiece()>>;
 
 // The window's state as the application sets it (`state`) and as the native
 // window last reported it (`reported`); the binding sends only the difference.
