@@ -266,6 +266,22 @@ YAT_CORE_TEST(Windows, CoversReportTheirSizeOnceAndStayPlainForPrimaryWindows) {
     EXPECT_EQ(sized, 1);
 }
 
+YAT_CORE_TEST(Windows, TheAboutWindowOpensOnceAsAnAboutWindow) {
+    std::vector<std::uint8_t> kinds;
+    self.host->answers.open_window = [&](WindowOptions options, std::uint8_t kind) {
+        kinds.push_back(kind);
+        EXPECT_EQ(options.height, 480);
+        return OpenWindowOutcome{OpenWindowOutcome::Kind::Opened, NodeId{1, 330}};
+    };
+    spec::AppSpec description;
+    description.default_size = {320, 480};
+    register_about(description, self.builder([](NodeId) {}));
+    EXPECT_TRUE(open_about());
+    EXPECT_TRUE(open_about());
+    EXPECT_EQ(kinds, std::vector<std::uint8_t>{2});
+    EXPECT_EQ(find_window_record("yat.about"), (NodeId{1, 330}));
+}
+
 YAT_CORE_TEST(Windows, PreferencesOpenOnceUnderTheirOwnId) {
     yat::testing::LogCapture log;
     EXPECT_FALSE(open_preferences());

@@ -250,7 +250,17 @@ void set_app_spec(spec::AppSpec spec) {
 
 std::optional<spec::AppSpec> app_spec() { return *core_runtime().windows.app_spec.read(); }
 
-// ---- Preferences ---------------------------------------------------------------------------------
+// ---- About and preferences ---------------------------------------------------------------------------------
+
+void register_about(spec::AppSpec description, ContentBuilder builder) {
+    register_about(std::make_shared<const std::function<void()>>(
+        [description = std::move(description), builder = std::move(builder)] {
+            spec::AppSpec about = description;
+            about.window_id = "yat.about";
+            about.window_kind = 2;
+            open_window(std::move(about), builder);
+        }));
+}
 
 void register_preferences(spec::AppSpec description, ContentBuilder builder) {
     std::optional<PreferencesRegistration> previous;

@@ -94,6 +94,8 @@ std::optional<spec::AppSpec> app_spec();
 // ---- Standard windows and commands ------------------------------------------------------
 
 void register_about(std::shared_ptr<const std::function<void()>> handler);
+// The About window of a description: opened as "yat.about", an About window.
+void register_about(spec::AppSpec description, ContentBuilder builder);
 bool open_about();
 void register_preferences(spec::AppSpec description, ContentBuilder builder);
 std::optional<PreferencesRegistration> preferences_registration();
