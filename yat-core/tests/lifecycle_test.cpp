@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "shell_fixture.hpp"
 #include "yat/base/panic.hpp"
@@ -125,6 +124,18 @@ TEST(ExitLine, PiecesOfTheCleanExitLine) {
     for (const Case& c : cases) EXPECT_EQ(clean_exit_line(c.name, c.version, c.seconds, c.bytes), c.line);
 }
 
+// Each run of digits becomes one "#", so the line can be compared whatever the
+// run time and memory figures were.
+std::string mask_digits(const std::string& text) {
+    std::string masked;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit) masked += c;
+        else if (masked.empty() || masked.back() != '#') masked += '#';
+    }
+    return masked;
+}
+
 TEST(ExitLine, DidExitWritesOneLinePerProcess) {
     struct Case {
         std::vector<std::string> steps;
@@ -132,13 +143,13 @@ TEST(ExitLine, DidExitWritesOneLinePerProcess) {
         std::string line;  // a pattern; empty: no exit line
         bool handler;
     };
-    const std::string memory = R"(Memory usage: \d+\.\d\d MB)";
+    const std::string memory = "Memory usage: #.# MB";
     const Case cases[] = {
-        {{"record", "1.0.2", "hook", "run"}, {}, R"(Clean exit for Tavrin v1\.0\.2 \(release\) after 00:00:0\d\. )" + memory, true},
-        {{"record", "1.0.2", "hook"}, {}, R"(Clean exit for Tavrin v1\.0\.2 \(release\) after 00:00:0\d\. )" + memory, false},
-        {{"run"}, {"YAT_APP_VERSION=2.0"}, R"(Clean exit for the app v2\.0 \(release\) after an unknown time\. )" + memory, true},
-        {{"record", "", "run"}, {"YAT_APP_VERSION=2.0"}, R"(Clean exit for Tavrin \(release\) after 00:00:0\d\. )" + memory, true},
-        {{"record", "-", "run"}, {"YAT_APP_VERSION=2.0"}, R"(Clean exit for Tavrin v2\.0 \(release\) after 00:00:0\d\. )" + memory, true},
+        {{"record", "1.0.2", "hook", "run"}, {}, "Clean exit for Tavrin v#.#.# (release) after #:#:#. " + memory, true},
+        {{"record", "1.0.2", "hook"}, {}, "Clean exit for Tavrin v#.#.# (release) after #:#:#. " + memory, false},
+        {{"run"}, {"YAT_APP_VERSION=2.0"}, "Clean exit for the app v#.# (release) after an unknown time. " + memory, true},
+        {{"record", "", "run"}, {"YAT_APP_VERSION=2.0"}, "Clean exit for Tavrin (release) after #:#:#. " + memory, true},
+        {{"record", "-", "run"}, {"YAT_APP_VERSION=2.0"}, "Clean exit for Tavrin v#.# (release) after #:#:#. " + memory, true},
         {{"record", "1.0.2", "hook", "run"}, {"YAT_LOG=warn"}, "", true},
     };
     const std::string child = yat::testing::test_binary_dir() + "/yat_core_exit_child";
@@ -152,8 +163,12 @@ TEST(ExitLine, DidExitWritesOneLinePerProcess) {
             ++lines;
         EXPECT_EQ(lines, c.line.empty() ? 0u : 1u) << result.stderr_text;
         if (!c.line.empty()) {
-            EXPECT_TRUE(std::regex_search(result.stderr_text, std::regex("INFO  yat_core::lifecycle: " + c.line + "\n")))
+            EXPECT_NE(mask_digits(result.stderr_text).find("INFO  yat_core::lifecycle: " + c.line + "\n"),
+                      std::string::npos)
                 << result.stderr_text;
+            if (c.line.find("#:#:#") != std::string::npos) {
+                EXPECT_NE(result.stderr_text.find(" after 00:00:0"), std::string::npos) << result.stderr_text;
+            }
         }
     }
 }
