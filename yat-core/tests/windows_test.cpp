@@ -8,6 +8,7 @@
 #include "shell_support.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/native_props.hpp"
 #include "yat/core/remembered_frames.hpp"
 #include "yat/testing/log_capture.hpp"
 
@@ -214,9 +215,13 @@ YAT_CORE_TEST(Windows, WithoutNativeWindowsTheContentBecomesACover) {
     self.host->answers.supports = [](Cap cap) {
         return cap == Cap::CoverSheet ? SupportLevel::Unsupported : SupportLevel::Supported;
     };
-    std::vector<std::pair<NodeId, CoverProps>> updates;
-    self.host->answers.update_props = [&](NodeId node, BoxedProps props, bool) {
-        if (auto* cover = props.get<CoverProps>()) updates.emplace_back(node, *cover);
+    std::vector<CoverPatch> updates;
+    self.host->answers.update_props = [&](NodeId, BoxedProps props, bool) {
+        if (auto* cover = props.get<CoverPatch>()) updates.push_back(*cover);
+    };
+    const auto shown_in_sheet = [](const CoverPatch& patch) {
+        auto* show = std::get_if<cover_patch::Show>(&patch);
+        return show && show->shield;
     };
     std::optional<NodeId> built_into;
     spec::AppSpec description;
@@ -231,18 +236,18 @@ YAT_CORE_TEST(Windows, WithoutNativeWindowsTheContentBecomesACover) {
     EXPECT_EQ(self.host->count(TreeOp::create_node), 3u);
     EXPECT_EQ(self.host->count(TreeOp::add_window_root), 1u);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].second, (CoverProps{true, true, 1}));
+    EXPECT_TRUE(shown_in_sheet(updates[0]));
 
     close_window(cover);
     close_window(cover);
     post_event(cover, ev::Back{});  // the cover's own close request while closing
     ASSERT_EQ(updates.size(), 2u);
-    EXPECT_EQ(updates[1].second.state, 2);
+    EXPECT_TRUE(std::holds_alternative<cover_patch::Hide>(updates[1]));
     EXPECT_EQ(frontmost_window_if_any(), std::nullopt);
     // Opening it again before the dismissal ended keeps the cover.
     EXPECT_EQ(open_window(description, self.builder([](NodeId) {})), cover);
     ASSERT_EQ(updates.size(), 3u);
-    EXPECT_EQ(updates[2].second, (CoverProps{true, true, 1}));
+    EXPECT_TRUE(shown_in_sheet(updates[2]));
     post_event(cover, ev::CoverDismissed{});  // not closing: ignored
     loop.run_pending();
     EXPECT_TRUE(has_record(cover));

@@ -109,7 +109,7 @@ void revive_cover(NodeId window) {
     }
     if (!cover || !*cover->closing) return;
     *cover->closing = false;
-    with_tree([&](TreeHost& tree) { tree.update_props(cover->node, BoxedProps::make(cover->presented), false); });
+    with_tree([&](TreeHost& tree) { tree.update_props(cover->node, cover_presented_patch(cover->in_sheet), false); });
 }
 
 // ---- Content ------------------------------------------------------------------------------------
@@ -138,7 +138,7 @@ NodeId open_cover_window(std::optional<std::string> id, bool auxiliary, ScopeKey
     const bool sheet_eligible = auxiliary && main_class && main_class->height != 0;
     // A toolkit without its own cover sheet gets the core's.
     const bool wrap_in_sheet = sheet_eligible && supports(Cap::CoverSheet) == SupportLevel::Unsupported;
-    const CoverProps created{sheet_eligible, false, 0};
+    const CoverProps created{sheet_eligible, false};
     const NodeId cover = with_tree([&](TreeHost& tree) {
         const NodeId node = tree.create_node("yat.cover", PropsRef::of(created), nullptr, LayoutParams{}, true, false,
                                              reactive::current_owner());
@@ -148,14 +148,13 @@ NodeId open_cover_window(std::optional<std::string> id, bool auxiliary, ScopeKey
         return node;
     });
     auto closing = std::make_shared<bool>(false);
-    const CoverProps presented{sheet_eligible, wrap_in_sheet, 1};
-    register_window(cover, std::move(id), auxiliary, owner, window_host::Cover{cover, closing, presented});
+    register_window(cover, std::move(id), auxiliary, owner, window_host::Cover{cover, closing, wrap_in_sheet});
     auto handler = std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
         [cover, size, closing](NodeId, const NativeEvent& event) { handle_cover_event(cover, size, closing, event); });
     with_tree([&](TreeHost& tree) { tree.add_event_handler(cover, std::move(handler)); });
     reactive::with_owner(owner, [&] { build_cover_root(cover, builder, wrap_in_sheet); });
     with_tree([&](TreeHost& tree) {
-        tree.update_props(cover, BoxedProps::make(presented), true);
+        tree.update_props(cover, cover_presented_patch(wrap_in_sheet), true);
         tree.mark_needs_layout(cover);
         tree.request_layout();
         tree.layout_if_needed();

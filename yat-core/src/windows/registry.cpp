@@ -6,6 +6,7 @@
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/native_props.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/effect.hpp"
@@ -173,9 +174,7 @@ void close_window(NodeId window) {
         auto& cover = std::get<window_host::Cover>(*host);
         if (*cover.closing) return;
         *cover.closing = true;
-        CoverProps dismissing = cover.presented;
-        dismissing.state = 2;
-        with_tree([&](TreeHost& tree) { tree.update_props(cover.node, BoxedProps::make(dismissing), false); });
+        with_tree([&](TreeHost& tree) { tree.update_props(cover.node, cover_dismiss_patch(), false); });
     }
 }
 
@@ -259,12 +258,7 @@ void handle_cover_event(NodeId cover, const std::shared_ptr<std::optional<Size>>
     } else if (std::holds_alternative<ev::Back>(event)) {
         if (*closing) return;
         *closing = true;
-        CoverProps dismissing = with_record(cover, [](const WindowRecord& record) {
-                                    auto* host = std::get_if<window_host::Cover>(&record.host);
-                                    return host ? host->presented : CoverProps{};
-                                }).value_or(CoverProps{});
-        dismissing.state = 2;
-        with_tree([&](TreeHost& tree) { tree.update_props(cover, BoxedProps::make(dismissing), false); });
+        with_tree([&](TreeHost& tree) { tree.update_props(cover, cover_dismiss_patch(), false); });
     } else if (std::holds_alternative<ev::CoverDismissed>(event)) {
         if (*closing) reactive::post_to_main([cover] { finish_window_close(cover); });
     }
@@ -288,7 +282,13 @@ bool open_about() {
     return true;
 }
 
-// ---- Commands ----------------------------------------------------------------------------------------
+// ---- Commands and cover updates -----------------------------------------------------------
+
+BoxedProps cover_presented_patch(bool in_sheet) {
+    return BoxedProps::make(CoverPatch{cover_patch::Show{in_sheet, std::nullopt}});
+}
+
+BoxedProps cover_dismiss_patch() { return BoxedProps::make(CoverPatch{cover_patch::Hide{}}); }
 
 WindowCommand set_state_command(WindowState state) {
     WindowCommand command;

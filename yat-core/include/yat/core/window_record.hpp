@@ -36,12 +36,11 @@ struct WindowStateBinding {
     std::shared_ptr<WindowState> reported;
 };
 
-// The props of a "yat.cover" node. `state`: 0 created, 1 presented, 2 closing (the
-// cover runs its dismissal and reports its end).
+// The props a "yat.cover" node is created with; later changes are `CoverPatch`
+// updates (shown, or hidden to run its dismissal).
 struct CoverProps {
     bool sheet_eligible = false;
-    bool in_sheet = false;
-    std::uint8_t state = 0;
+    bool closing = false;
     friend bool operator==(const CoverProps&, const CoverProps&) = default;
 };
 
@@ -60,7 +59,7 @@ struct Pending {
 struct Cover {
     NodeId node;
     std::shared_ptr<bool> closing;
-    CoverProps presented;  // what a revived cover shows again
+    bool in_sheet = false;  // the content sits in the core's sheet
 };
 }  // namespace window_host
 
