@@ -124,18 +124,6 @@ void set_appearance(Appearance appearance) {
     with_tree([&](TreeHost& tree) { tree.set_appearance(appearance); });
 }
 
-void list_reload(NodeId list) {
-    with_tree([&](TreeHost& tree) { tree.list_reload(list); });
-}
-
-void list_set_mode(NodeId list, bool flag) {
-    with_tree([&](TreeHost& tree) { tree.list_set_mode(list, flag); });
-}
-
-void clear_list_value(NodeId list, std::uint8_t flag) {
-    with_tree([&](TreeHost& tree) { tree.list_reveal_row(list, std::nullopt, flag, false); });
-}
-
 void prepare_status_host(bool flag) {
     with_tree([&](TreeHost& tree) { tree.prepare_status_host(flag); });
 }

@@ -50,11 +50,8 @@ void close_native_window(NodeId window);  // the registry's close_window asks th
 void activate_window(NodeId window);
 void quit();
 
-// Appearance, lists, status, presentation
+// Appearance, status, presentation
 void set_appearance(Appearance appearance);
-void list_reload(NodeId list);
-void list_set_mode(NodeId list, bool flag);
-void clear_list_value(NodeId list, std::uint8_t flag);
 void prepare_status_host(bool flag);
 void present(std::uint64_t presentation, PresentationRequest request);
 void dismiss_presented(std::uint64_t presentation);

@@ -1,0 +1,56 @@
+// Row updates: turning a list's rows before and after a change into a few insert,
+// delete and move steps for the native list, or a reload when no short list of
+// steps exists; then pointing the realised cells of surviving items at their new
+// rows, so that content follows its row without being rebuilt. UI thread only.
+//
+// Trap: the native list applies the steps in order, each to the sequence the
+// previous one left; a move's `to` counts positions after its removal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "yat/base/keys.hpp"
+#include "yat/core/list/visible_rows.hpp"
+#include "yat/core/tree_types.hpp"
+
+namespace yat::core {
+
+// The rows of a list at one moment, borrowed for the call.
+struct RowSnapshot {
+    std::span<const std::uint64_t> row_ids;
+    std::optional<std::span<const std::uint64_t>> section_keys{};  // none: no sections
+};
+
+// A step is a `RowChange`: tag 0 inserts at `position`, 1 deletes at `position`,
+// 2 moves `position` to `second`.
+namespace list_change {
+inline constexpr std::uint64_t insert_item = 0;
+inline constexpr std::uint64_t delete_item = 1;
+inline constexpr std::uint64_t move_item = 2;
+constexpr RowChange insert(std::uint64_t position) { return {insert_item, position, 0}; }
+constexpr RowChange erase(std::uint64_t position) { return {delete_item, position, 0}; }
+constexpr RowChange move(std::uint64_t from, std::uint64_t to) { return {move_item, from, to}; }
+}  // namespace list_change
+
+// Beyond this many steps (or appended items) a reload is cheaper.
+inline constexpr std::size_t list_diff_budget = 512;
+
+// The steps that turn `old_ids` into `new_ids`; none means reload instead
+// (duplicate ids, nothing surviving, an empty side, or too many steps).
+std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
+                                                std::span<const std::uint64_t> new_ids);
+
+// The item ids a list with these fixed items shows for a snapshot, in visible order.
+std::vector<std::uint64_t> visible_item_ids(const RowSnapshot& rows, const FixedItemFlags& flags);
+
+enum class RowUpdate : std::uint8_t { Unchanged = 0, Applied = 1, Reloaded = 2 };
+
+// Sends the change from `old_rows` to `new_rows` to the node's native list.
+RowUpdate update_list_rows(NodeId node, const RowSnapshot& old_rows, const RowSnapshot& new_rows);
+// Re-points the realised cells of a list at their items' current rows.
+void rebind_list_cells(NodeId node);
+
+}  // namespace yat::core

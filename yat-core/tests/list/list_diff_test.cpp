@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "yat/core/list/list_update.hpp"
+
+namespace yat::core {
+namespace {
+
+namespace lc = list_change;
+using Ids = std::vector<std::uint64_t>;
+constexpr std::uint64_t A = 1, B = 2, C = 3, D = 4, X = 9;
+
+// Applies the steps in order, as the native list does; inserted items are none.
+std::vector<std::optional<std::uint64_t>> apply_steps(const Ids& old_ids, const std::vector<RowChange>& steps) {
+    std::vector<std::optional<std::uint64_t>> shown(old_ids.begin(), old_ids.end());
+    for (const auto& s : steps) {
+        const auto at = [&](std::uint64_t i) { return shown.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (s.tag == lc::insert_item) {
+            EXPECT_LE(s.position, shown.size());
+            shown.insert(at(s.position), std::nullopt);
+        } else if (s.tag == lc::delete_item) {
+            EXPECT_LT(s.position, shown.size());
+            shown.erase(at(s.position));
+        } else {
+            EXPECT_LT(s.position, shown.size());
+            auto item = shown[s.position];
+            shown.erase(at(s.position));
+            EXPECT_LE(s.second, shown.size());
+            shown.insert(at(s.second), item);
+        }
+    }
+    return shown;
+}
+
+// The steps turn `old_ids` into `new_ids`: survivors in their new places, inserts
+// exactly where the new ids are.
+void expect_turns_into(const Ids& old_ids, const Ids& new_ids, const std::vector<RowChange>& steps) {
+    auto shown = apply_steps(old_ids, steps);
+    ASSERT_EQ(shown.size(), new_ids.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i])
+            EXPECT_EQ(*shown[i], new_ids[i]) << "position " << i;
+        else
+            EXPECT_EQ(std::count(old_ids.begin(), old_ids.end(), new_ids[i]), 0) << "position " << i;
+    }
+}
+
+TEST(ListDiff, ExactSteps) {
+    struct Case {
+        const char* name;
+        Ids old_ids, new_ids;
+        std::optional<std::vector<RowChange>> steps;
+    };
+    const Case cases[] = {
+        {"unchanged", {A, B, C}, {A, B, C}, std::vector<RowChange>{}},
+        {"append", {A, B}, {A, B, C, D}, std::vector{lc::insert(2), lc::insert(2)}},
+        {"move last to front", {A, B, C}, {C, A, B}, std::vector{lc::move(2, 0)}},
+        {"delete", {A, B, C}, {A, C}, std::vector{lc::erase(1)}},
+        {"mixed", {A, B, C, D}, {D, X, A}, std::vector{lc::erase(2), lc::erase(1), lc::move(0, 1), lc::insert(1)}},
+        {"from empty", {}, {A}, std::nullopt},
+        {"to empty", {A}, {}, std::nullopt},
+        {"nothing survives", {A, B}, {C, D}, std::nullopt},
+        {"duplicate in new", {A, B}, {B, A, B}, std::nullopt},
+        {"duplicate in new append", {A}, {A, B, B}, std::nullopt},
+        {"duplicate in old", {A, B, A}, {A, B}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto steps = list_diff(c.old_ids, c.new_ids);
+        EXPECT_EQ(steps, c.steps) << c.name;
+        if (steps) expect_turns_into(c.old_ids, c.new_ids, *steps);
+    }
+}
+
+TEST(ListDiff, BudgetOfFiveHundredTwelveSteps) {
+    Ids old_ids{1};
+    Ids new_ids(513);
+    std::iota(new_ids.begin(), new_ids.end(), 1);  // 512 appended
+    auto steps = list_diff(old_ids, new_ids);
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->size(), 512u);
+    EXPECT_TRUE(std::ranges::all_of(*steps, [](auto s) { return s == lc::insert(1); }));
+    new_ids.push_back(1000);  // 513 appended
+    EXPECT_EQ(list_diff(old_ids, new_ids), std::nullopt);
+
+    // The general case counts moves, inserts and deletes together.
+    Ids many(600);
+    std::iota(many.begin(), many.end(), 1);
+    Ids reversed(many.rbegin(), many.rend());
+    EXPECT_EQ(list_diff(many, reversed), std::nullopt);
+}
+
+// Random reorders, inserts, deletes and duplicates: the steps always turn the old
+// ids into the new, or the answer is a reload for a reason the rules name.
+TEST(ListDiff, AppliedStepsGiveTheNewIds) {
+    std::mt19937_64 random(20261213);
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t n = random() % 40;
+        Ids old_ids(n);
+        std::iota(old_ids.begin(), old_ids.end(), 100);
+        Ids new_ids;
+        for (auto id : old_ids)
+            if (random() % 5 != 0) new_ids.push_back(id);
+        for (std::size_t i = 0, extra = random() % 6; i < extra; ++i)
+            new_ids.insert(new_ids.begin() + static_cast<std::ptrdiff_t>(random() % (new_ids.size() + 1)), 500 + i);
+        for (std::size_t i = 0, swaps = random() % 4; i < swaps && new_ids.size() > 1; ++i)
+            std::swap(new_ids[random() % new_ids.size()], new_ids[random() % new_ids.size()]);
+        const bool duplicate = random() % 10 == 0 && !new_ids.empty();
+        if (duplicate) new_ids.push_back(new_ids.front());
+
+        auto steps = list_diff(old_ids, new_ids);
+        if (!steps) {
+            const bool survivor = std::ranges::any_of(new_ids, [&](auto id) { return id < 500; });
+            EXPECT_TRUE(duplicate || old_ids.empty() || new_ids.empty() || !survivor) << "round " << round;
+            continue;
+        }
+        EXPECT_FALSE(duplicate) << "round " << round;
+        expect_turns_into(old_ids, new_ids, *steps);
+    }
+}
+
+}  // namespace
+}  // namespace yat::core
