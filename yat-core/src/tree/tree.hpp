@@ -128,6 +128,25 @@ public:
     NodeId paired_node(NodeId node) override;
     void enable_gesture(NodeId node, GestureKind kind) override;
 
+    // Element ids, accessibility, popovers and toasts
+    void set_element_id(NodeId node, std::string id) override;
+    std::vector<std::string> element_id_names() override;
+    void set_automation_id(NodeId node, std::string text) override;
+    bool show_popover(NodeId anchor, NodeId content) override;
+    void close_popover(NodeId anchor, NodeId content) override;
+    void show_toast(NodeId node, std::string text) override;
+    void set_accessibility(NodeId node, AccessibilityPatch patch) override;
+    void announce(std::string text, std::uint8_t flag) override;
+
+    // Focus, menus, context menus and toolbars
+    void focus(NodeId node, std::uint8_t flag) override;
+    void set_focusable(NodeId node, bool focusable) override;
+    void set_focus_state(NodeId node, bool focused) override;
+    void set_menu_bar(std::vector<MenuEntry> entries) override;
+    void context_menu(NodeId node, std::vector<MenuEntry> entries) override;
+    bool set_toolbar_items(NodeId node, std::vector<ToolbarEntry> entries) override;
+    bool update_toolbar(NodeId node, ToolbarUpdate update) override;
+
     // Props updates and node values
     void set_layout_bits(NodeId node, std::uint64_t bits) override;
     void copy_node_flag(NodeId destination, NodeId source) override;
@@ -182,9 +201,41 @@ public:
     void prepare_status_host(bool flag) override;
     std::optional<Rect> window_frame(NodeId node) override;
 
-    // Disabled state
+    // Images, fonts and text
+    void load_image(std::uint64_t request, std::uint64_t image, std::vector<std::uint8_t> bytes) override;
+    std::optional<NativeViewRecord> native_view_record(NativeHandle view, std::uint64_t value) override;
+    void load_image_pixels(std::uint64_t request, std::uint64_t image, PixelRequest pixels) override;
+    std::vector<std::uint8_t> image_support_bytes() override;
+    void release_image(std::uint64_t image) override;
+    void rasterize_drawing(std::uint64_t request, std::vector<DrawCommand> commands, double width, double height,
+                           double scale) override;
+    SupportLevel snapshot_support() override;
+    std::vector<std::string> font_families() override;
+    std::optional<TextMetrics> measure_text(std::string text, double max_width, FontDescription font) override;
+    bool ui_idle(std::uint64_t first, std::uint64_t second) override;
+
+    // System services
+    std::vector<DisplayInfo> displays() override;
+    void install_launcher_shortcuts(std::vector<LauncherShortcut> items) override;
+    CaptureResult capture_node(NodeId node) override;
+    SupportLevel supports(Cap cap) override;
+    void set_visible(NodeId node, bool visible) override;
+    bool lifecycle_phase_supported(LifecyclePhase phase) override;
+    void present(std::uint64_t presentation, PresentationRequest request) override;
+    void dismiss_presented(std::uint64_t presentation) override;
+    void open_url(std::string url) override;
+    void share(std::optional<NodeId> node, ShareRequest request) override;
+
+    // Input kind, hit slop and disabled state
+    InputKind primary_input_kind() override;
+    void hit_slop(NodeId node, EdgeInsets insets) override;
+    EdgeInsets hit_slop_of(NodeId node) override;
+    void set_pan_axis(NodeId node, PanAxis axis) override;
     void set_disabled(NodeId node, bool enabled) override;
     bool is_disabled(NodeId node) override;
+    std::optional<DropTargetConfig> drop_target_of(NodeId node) override;
+    std::optional<NodeId> ancestor_gesture(NodeId node, GestureKind kind) override;
+    std::optional<Point> frame_in_ancestor(NodeId node, NodeId ancestor) override;
 
     // Drag and drop and context-menu providers
     void set_drag_source(NodeId node, DragSourceProvider provider) override;
@@ -239,6 +290,10 @@ public:
     bool set_window_entry_size(NodeId root, double width, double height);
 
     bool has_gesture(NodeId id, GestureKind kind) const;
+    // Records the static name of an element id (the text before its first single
+    // colon) in the element id set; the names of menu entries' ids likewise.
+    void register_element_name(std::string_view id);
+    void register_menu_names(const std::vector<MenuEntry>& entries);
 
 private:
     friend struct TreeInspector;

@@ -1,6 +1,7 @@
 #include "yat/core/testing/fake_backend.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "yat/core/tree.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/spec/app_spec.hpp"
+#include "yat/spec/image_header.hpp"
 
 namespace yat::core::testing {
 
@@ -167,16 +169,75 @@ struct FakeImpl {
                 return static_cast<std::uint8_t>(cap) >= 104 ? SupportLevel::Unsupported : SupportLevel::Supported;
         }
     }
+    // The platform delivers every phase but entering foreground and background and
+    // memory warnings; unknown bytes count as delivered.
     static bool behave(F&, Of<bool>, ops::lifecycle_phase_supported, LifecyclePhase& phase) {
-        switch (phase) {
-            case LifecyclePhase::WillLaunch: case LifecyclePhase::DidLaunch: case LifecyclePhase::DidBecomeActive:
-            case LifecyclePhase::WillResignActive: case LifecyclePhase::WillTerminate: case LifecyclePhase::DidExit:
-                return true;
-            default:
-                return false;
-        }
+        const auto code = static_cast<std::uint8_t>(phase);
+        return code < 4 || code > 6;
     }
     static std::vector<std::uint8_t> behave(F&, Of<std::vector<std::uint8_t>>, ops::default_bytes) { return {0}; }
+    // The platform shows every popover it is asked for.
+    static bool behave(F&, Of<bool>, ops::show_popover, NativeHandle&, NativeHandle&, double&, double&,
+                       std::uint64_t&) {
+        return true;
+    }
+    static std::vector<DisplayInfo> behave(F& f, Of<std::vector<DisplayInfo>>, ops::displays) { return f.display_list; }
+    static void behave(F& f, Of<void>, ops::open_url, std::string& url) { f.opened_urls.push_back(url); }
+    static void behave(F& f, Of<void>, ops::share, std::string& title, std::string& body) {
+        f.shared.emplace_back(title, body);
+    }
+
+    // Images decode as far as their header tells: format and size. Results come
+    // back as events, as the platform's decoder posts them.
+    static void post(F& f, NativeEvent event) {
+        if (f.sink_) f.sink_(CoreEvent::untargeted, std::move(event));
+    }
+    static void behave(F& f, Of<void>, ops::load_image, std::uint64_t& request, std::uint64_t& image,
+                       std::vector<std::uint8_t>& bytes) {
+        const auto size = spec::image_size(bytes);
+        if (!size) {
+            post(f, ev::ImageLoaded{request, ImageResult{std::uint8_t{1}}});
+            return;
+        }
+        const auto kind = static_cast<std::uint8_t>(spec::image_format(bytes));
+        f.images[image] = F::Image{size->first, size->second, kind};
+        post(f, ev::ImageLoaded{request, ImageResult{ImageResult::Image{static_cast<double>(size->first),
+                                                                        static_cast<double>(size->second), 1.0,
+                                                                        kind}}});
+    }
+    static void behave(F& f, Of<void>, ops::image_bytes, std::uint64_t& request, std::uint64_t& image,
+                       std::optional<PixelSize>& size, bool& at_once) {
+        auto it = f.images.find(image);
+        if (at_once || it == f.images.end()) {
+            post(f, ev::ImageData{std::nullopt, request});
+            return;
+        }
+        // Four bytes per pixel, each the image's format code.
+        const std::int64_t width = size ? size->width : it->second.width;
+        const std::int64_t height = size ? size->height : it->second.height;
+        if (width < 0 || height < 0 || width * height > (1 << 24)) {
+            post(f, ev::ImageData{std::nullopt, request});
+            return;
+        }
+        post(f, ev::ImageData{std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), it->second.kind),
+                              request});
+    }
+    static void behave(F& f, Of<void>, ops::release_image, std::uint64_t& image) { f.images.erase(image); }
+    static void behave(F& f, Of<void>, ops::rasterize_drawing, std::uint64_t& request, std::vector<DrawCommand>&,
+                       std::int32_t& width, std::int32_t& height, double& scale) {
+        post(f, ev::ImageDecoded{request, ImageResult{ImageResult::Image{static_cast<double>(width),
+                                                                         static_cast<double>(height), scale, 0}}});
+    }
+    static std::vector<std::string> behave(F& f, Of<std::vector<std::string>>, ops::font_families) { return f.fonts; }
+    // A monospaced stand-in: 8 points a character, 16 a line, wrapped at the width.
+    static std::optional<TextMetrics> behave(F&, Of<std::optional<TextMetrics>>, ops::measure_text, std::string& text,
+                                             double& max_width, const FontDescription&) {
+        const double natural = 8.0 * static_cast<double>(text.size());
+        const double width = max_width > 0 && natural > max_width ? max_width : natural;
+        const double lines = width > 0 ? std::ceil(natural / width) : 1.0;
+        return TextMetrics{{width, 16.0 * lines}, {width, 16.0}, {natural - width * (lines - 1), 16.0}, {12.0, 4.0}};
+    }
+    static bool behave(F& f, Of<bool>, ops::ui_idle, std::uint64_t&, std::uint64_t&) { return f.idle; }
     static void behave(F& f, Of<void>, ops::set_drag_source, NativeHandle& view, DragSourceProvider& provider) {
         if (F::View* v = f.find(view)) v->drag_source = std::move(provider);
     }

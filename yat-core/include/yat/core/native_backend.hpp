@@ -47,6 +47,13 @@ struct RebuiltView {
     friend bool operator==(const RebuiltView&, const RebuiltView&) = default;
 };
 
+// An image's pixel size as the platform takes it: whole pixels.
+struct PixelSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
 // A reveal request for a native list: a visible position (none: the top), an
 // alignment byte and whether to animate.
 struct ListRevealRequest {

@@ -75,6 +75,19 @@ public:
     std::uint32_t os_build = 22000;
     std::uint8_t appearance_mode = 0;
     std::optional<std::pair<std::uint8_t, std::uint32_t>> badge;
+    // Decoded images by handle: the header's size and format.
+    struct Image {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint8_t kind = 0;  // the image format's code
+    };
+    std::map<std::uint64_t, Image> images;
+    std::vector<std::string> fonts{"Segoe UI", "Consolas", "Cascadia Code"};
+    std::vector<DisplayInfo> display_list{DisplayInfo{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true}};
+    bool idle = true;
+    // What the fake was asked to open and share; nothing is started.
+    std::vector<std::string> opened_urls;
+    std::vector<std::pair<std::string, std::string>> shared;
 
     // Run mode: `run` reports a main window of this content size (none: the start
     // fails and the launch never runs), then stands for the message loop: it runs

@@ -1,0 +1,127 @@
+// Keyboard focus, focus bookkeeping, the application menu bar, static context
+// menus and native toolbars. The tree records the static names of the menu and
+// toolbar ids it installs, so automation can list them.
+#include "tree/tree.hpp"
+#include "yat/base/log.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/element_id.hpp"
+
+namespace yat::core {
+
+namespace {
+
+constexpr int only_child_limit = 16;  // the node and 15 descendants
+
+struct OnlyChildWalk {
+    std::optional<NativeHandle> view;
+    bool stale_child = false;  // the walk met a child that is not live
+};
+
+OnlyChildWalk only_child_walk(const Tree& tree, NodeId id) {
+    NodeId current = id;
+    for (int examined = 0; examined < only_child_limit; ++examined) {
+        const Node* n = tree.node(current);
+        if (!n) return {std::nullopt, examined > 0};
+        if (n->native_view) return {n->native_view, false};
+        if (n->children.size() != 1) return {};
+        current = n->children.front();
+    }
+    return {};
+}
+
+}  // namespace
+
+void Tree::register_element_name(std::string_view id) { element_ids_.emplace(element_id_name(id)); }
+
+void Tree::register_menu_names(const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        if (const auto* item = std::get_if<spec::MenuItem>(&entry.value)) {
+            if (item->element_id) register_element_name(*item->element_id);
+        } else if (const auto* submenu = std::get_if<spec::MenuSubmenu>(&entry.value)) {
+            register_menu_names(submenu->children);
+        }
+    }
+}
+
+void Tree::focus(NodeId id, std::uint8_t flag) {
+    if (!contains(id)) return;
+    if (auto walk = only_child_walk(*this, id); walk.view) backend_->focus(*walk.view, id.bits(), flag);
+}
+
+void Tree::set_focusable(NodeId id, bool focusable) {
+    if (!contains(id)) return;
+    const auto walk = only_child_walk(*this, id);
+    if (walk.view) {
+        backend_->set_focusable(*walk.view, id.bits(), focusable);
+        return;
+    }
+    if (walk.stale_child) return;
+    YAT_LOG(warn, "yat_core::tree",
+            "set_focusable found no native view under the target node \u2014 the piece will not join the focus "
+            "order");
+}
+
+void Tree::set_focus_state(NodeId id, bool focused) {
+    auto mark = [&](NodeId target) {
+        if (Node* n = node(target)) n->automation.focused = focused;
+    };
+    mark(id);
+    for (NodeId wrapper : wrapper_chain(id)) mark(wrapper);
+    // Down the only-child chain to the next native node: a native node's focus
+    // stands for the single-child wrappers inside it.
+    NodeId current = id;
+    for (int moves = only_child_limit; moves > 0; --moves) {
+        const Node* c = node(current);
+        if (!c) break;
+        if (c->native_view && current != id) {
+            mark(current);
+            break;
+        }
+        if (c->children.size() != 1) break;
+        current = c->children.front();
+        mark(current);
+    }
+    record_focus(id, focused);
+}
+
+void Tree::set_menu_bar(std::vector<MenuEntry> entries) {
+    register_menu_names(entries);
+    backend_->set_menu_bar(entries);
+}
+
+void Tree::context_menu(NodeId id, std::vector<MenuEntry> entries) {
+    std::optional<NodeId> target;
+    if (const Node* n = node(id); n && n->native_view) {
+        target = id;
+    } else if (n) {
+        std::vector<NodeId> roots;
+        collect_native_roots(id, roots);
+        if (!roots.empty()) target = roots.front();
+    }
+    if (!target) {
+        YAT_LOG(warn, "yat_core::tree", "context_menu on a subtree with no native view \u2014 menu dropped");
+        return;
+    }
+    register_menu_names(entries);
+    context_menus_[id] = entries;
+    context_menus_[*target] = entries;
+    if (const Node* t = node(*target); t && t->native_view)
+        backend_->set_context_menu(*t->native_view, target->bits(), entries);
+}
+
+bool Tree::set_toolbar_items(NodeId id, std::vector<ToolbarEntry> entries) {
+    const Node* n = node(id);
+    if (!n || !n->native_view) return false;
+    for (const ToolbarEntry& entry : entries)
+        if (const auto* item = std::get_if<spec::ToolbarItem>(&entry.value)) register_element_name(item->id);
+    return backend_->set_toolbar_items(*n->native_view, entries);
+}
+
+bool Tree::update_toolbar(NodeId id, ToolbarUpdate update) {
+    const Node* n = node(id);
+    if (!n || !n->native_view) return false;
+    backend_->update_toolbar(*n->native_view, update);
+    return true;
+}
+
+}  // namespace yat::core
