@@ -219,10 +219,7 @@ YAT_CORE_TEST(Windows, WithoutNativeWindowsTheContentBecomesACover) {
     self.host->answers.update_props = [&](NodeId, BoxedProps props, bool) {
         if (auto* cover = props.get<CoverPatch>()) updates.push_back(*cover);
     };
-    const auto shown_in_sheet = [](const CoverPatch& patch) {
-        auto* show = std::get_if<cover_patch::Show>(&patch);
-        return show && show->shield;
-    };
+    const auto shown = [](const CoverPatch& patch) { return std::holds_alternative<cover_patch::Show>(patch); };
     std::optional<NodeId> built_into;
     spec::AppSpec description;
     description.window_id = "yat.about";
@@ -236,7 +233,8 @@ YAT_CORE_TEST(Windows, WithoutNativeWindowsTheContentBecomesACover) {
     EXPECT_EQ(self.host->count(TreeOp::create_node), 3u);
     EXPECT_EQ(self.host->count(TreeOp::add_window_root), 1u);
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_TRUE(shown_in_sheet(updates[0]));
+    ASSERT_TRUE(shown(updates[0]));
+    EXPECT_EQ(std::get<cover_patch::Show>(updates[0]).appearance, 0);  // the sheet's appearance
 
     close_window(cover);
     close_window(cover);
@@ -247,7 +245,7 @@ YAT_CORE_TEST(Windows, WithoutNativeWindowsTheContentBecomesACover) {
     // Opening it again before the dismissal ended keeps the cover.
     EXPECT_EQ(open_window(description, self.builder([](NodeId) {})), cover);
     ASSERT_EQ(updates.size(), 3u);
-    EXPECT_TRUE(shown_in_sheet(updates[2]));
+    EXPECT_TRUE(shown(updates[2]));
     post_event(cover, ev::CoverDismissed{});  // not closing: ignored
     loop.run_pending();
     EXPECT_TRUE(has_record(cover));

@@ -6,6 +6,7 @@
 
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
+#include "yat/core/core_bodies.hpp"
 #include "yat/core/core_ops.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/remembered_frames.hpp"
@@ -37,18 +38,9 @@ WindowOptions window_options(const spec::AppSpec& description) {
 
 // Content ending above the default height shortens the window to it.
 void fit_height_to_content(NodeId window, const spec::AppSpec& description) {
-    const double bottom = with_tree([&](TreeHost& tree) {
-        auto child = tree.first_child(window);
-        if (!child) return 0.0;
-        auto frame = tree.frame(*child);
-        return frame ? frame->y + frame->height : 0.0;
-    });
-    if (!(bottom > 0.0 && bottom < description.default_size.height)) return;
-    with_tree([&](TreeHost& tree) {
-        tree.set_window_size_alt(window, description.default_size.width, bottom);
-        tree.request_layout();
-        tree.layout_if_needed();
-    });
+    const double bottom = content_bottom(window);
+    if (bottom > 0.0 && bottom < description.default_size.height)
+        resize_window_and_layout(window, description.default_size.width, bottom);
 }
 
 // Restores the previous window-being-built marker, also when building fails.
@@ -109,7 +101,7 @@ void revive_cover(NodeId window) {
     }
     if (!cover || !*cover->closing) return;
     *cover->closing = false;
-    with_tree([&](TreeHost& tree) { tree.update_props(cover->node, cover_presented_patch(cover->in_sheet), false); });
+    show_cover(cover->node);
 }
 
 // ---- Content ------------------------------------------------------------------------------------
@@ -148,17 +140,13 @@ NodeId open_cover_window(std::optional<std::string> id, bool auxiliary, ScopeKey
         return node;
     });
     auto closing = std::make_shared<bool>(false);
-    register_window(cover, std::move(id), auxiliary, owner, window_host::Cover{cover, closing, wrap_in_sheet});
+    register_window(cover, std::move(id), auxiliary, owner, window_host::Cover{cover, closing});
     auto handler = std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
         [cover, size, closing](NodeId, const NativeEvent& event) { handle_cover_event(cover, size, closing, event); });
     with_tree([&](TreeHost& tree) { tree.add_event_handler(cover, std::move(handler)); });
     reactive::with_owner(owner, [&] { build_cover_root(cover, builder, wrap_in_sheet); });
-    with_tree([&](TreeHost& tree) {
-        tree.update_props(cover, cover_presented_patch(wrap_in_sheet), true);
-        tree.mark_needs_layout(cover);
-        tree.request_layout();
-        tree.layout_if_needed();
-    });
+    // Presented; a cover in the core's sheet asks for the sheet's appearance.
+    show_cover_and_layout(cover, wrap_in_sheet);
     bump_windows_revision();
     return cover;
 }
@@ -215,8 +203,8 @@ void register_main_window(NodeId window, ScopeKey owner) {
 std::vector<DisplayInfo> displays_or_fallback() {
     auto displays = with_tree([](TreeHost& tree) { return tree.displays(); });
     if (!displays.empty()) return displays;
-    const auto frame = with_tree([](TreeHost& tree) { return tree.frame(tree.main_root()); });
-    const Rect area{0.0, 0.0, frame ? frame->width : 0.0, frame ? frame->height : 0.0};
+    const Size size = main_window_size().value_or(Size{});
+    const Rect area{0.0, 0.0, size.width, size.height};
     return {DisplayInfo{area, area, 1.0, true}};
 }
 

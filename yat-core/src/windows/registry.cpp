@@ -6,7 +6,7 @@
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/core_bodies.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/effect.hpp"
@@ -174,7 +174,7 @@ void close_window(NodeId window) {
         auto& cover = std::get<window_host::Cover>(*host);
         if (*cover.closing) return;
         *cover.closing = true;
-        with_tree([&](TreeHost& tree) { tree.update_props(cover.node, cover_dismiss_patch(), false); });
+        dismiss_cover(cover.node);
     }
 }
 
@@ -250,15 +250,11 @@ void handle_cover_event(NodeId cover, const std::shared_ptr<std::optional<Size>>
     if (auto* resized = std::get_if<ev::Resized>(&event)) {
         if (*size == resized->size) return;
         *size = resized->size;
-        with_tree([&](TreeHost& tree) {
-            tree.set_window_size(cover, resized->size.width, resized->size.height);
-            tree.request_layout();
-            tree.layout_if_needed();
-        });
+        set_window_size_and_layout(cover, resized->size.width, resized->size.height);
     } else if (std::holds_alternative<ev::Back>(event)) {
         if (*closing) return;
         *closing = true;
-        with_tree([&](TreeHost& tree) { tree.update_props(cover, cover_dismiss_patch(), false); });
+        dismiss_cover(cover);
     } else if (std::holds_alternative<ev::CoverDismissed>(event)) {
         if (*closing) reactive::post_to_main([cover] { finish_window_close(cover); });
     }
@@ -282,13 +278,8 @@ bool open_about() {
     return true;
 }
 
-// ---- Commands and cover updates -----------------------------------------------------------
+// ---- Commands -----------------------------------------------------------------------------
 
-BoxedProps cover_presented_patch(bool in_sheet) {
-    return BoxedProps::make(CoverPatch{cover_patch::Show{in_sheet, std::nullopt}});
-}
-
-BoxedProps cover_dismiss_patch() { return BoxedProps::make(CoverPatch{cover_patch::Hide{}}); }
 
 WindowCommand set_state_command(WindowState state) {
     WindowCommand command;

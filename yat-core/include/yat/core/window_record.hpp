@@ -59,7 +59,6 @@ struct Pending {
 struct Cover {
     NodeId node;
     std::shared_ptr<bool> closing;
-    bool in_sheet = false;  // the content sits in the core's sheet
 };
 }  // namespace window_host
 

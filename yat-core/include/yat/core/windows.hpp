@@ -142,9 +142,4 @@ WindowCommand set_state_command(WindowState state);
 // NaN marks an absent position or size.
 WindowCommand set_frame_command(std::optional<Point> position, std::optional<Size> size);
 
-// The cover updates: shown (its content in the core's sheet or not), and hidden,
-// which runs the cover's dismissal; the cover reports its end.
-BoxedProps cover_presented_patch(bool in_sheet);
-BoxedProps cover_dismiss_patch();
-
 }  // namespace yat::core
