@@ -56,5 +56,24 @@ YAT_CORE_TEST(DecoratedTreeBuild, InputOnTheInnerNodeReachesTheTapWrapperAndKeys
     EXPECT_TRUE(self.problems().empty());
 }
 
+YAT_CORE_TEST(DecoratedTreeBuild, ContainerWrappersCreateNativePanels) {
+    self.make_tree();
+    TreeHost& tree = *self.tree;
+    const NodeId root = tree.main_root();
+    const NodeId outer = build_decorated(decorate(TextPiece{"Milk"})
+                                             .overlay(box_piece(decorate(TextPiece{"3"})), BoxAlignment::top_trailing)
+                                             .background(spec::Paint(spec::Color(spec::Rgba{1, 1, 1, 1})))
+                                             .push_flex(FlexAxis::both),
+                                         root);
+    EXPECT_EQ(tree.kind(outer), "yat.layout");
+    const NodeId background = *tree.first_child(outer);
+    EXPECT_EQ(tree.kind(background), "yat.container");
+    const NodeId overlay = *tree.first_child(background);
+    EXPECT_EQ(tree.kind(overlay), "yat.container");
+    EXPECT_EQ(tree.child_count(overlay), 2u);
+    EXPECT_TRUE(tree.native_handle(background).has_value());
+    EXPECT_TRUE(self.problems().empty());
+}
+
 }  // namespace
 }  // namespace yat::core
