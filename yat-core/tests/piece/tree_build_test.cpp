@@ -24,6 +24,8 @@ struct TextPiece {
     }
 };
 
+constexpr ElementIdDecl title_id{"item_title", "tavrin", "1.0.2", "", 0, false};
+
 YAT_CORE_TEST(DecoratedTreeBuild, InputOnTheInnerNodeReachesTheTapWrapperAndKeysTheWrapperChain) {
     self.make_tree();
     TreeHost& tree = *self.tree;
@@ -36,6 +38,7 @@ YAT_CORE_TEST(DecoratedTreeBuild, InputOnTheInnerNodeReachesTheTapWrapperAndKeys
                             .on_tap([&](NodeId, NativeEvent event) {
                                 if (std::holds_alternative<ev::Tap>(event)) heard.push_back("tap action");
                             })
+                            .element_id(static_element_id(title_id))
                             .push_on_built([&](NodeId node) { inner = node; })
                             .push_after_build([&](NodeId node) {
                                 padding = node;
@@ -48,6 +51,7 @@ YAT_CORE_TEST(DecoratedTreeBuild, InputOnTheInnerNodeReachesTheTapWrapperAndKeys
     EXPECT_EQ(tree.parent(inner), padding);
     EXPECT_EQ(tree.parent(padding), root);
     EXPECT_EQ(tree.kind(padding), "yat.layout");
+    EXPECT_EQ(tree.find_by_element_id("item_title"), tree.paired_node(inner));
 
     post_event(inner, ev::Tap{{2, 2}});  // routed from the label to the node with the tap gesture
     post_event(inner, ev::FocusChanged{true});
