@@ -13,7 +13,10 @@
 #include "yat/core/frames.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
+#include "yat/core/layout/protocol.hpp"
+#include "yat/reactive/scope.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/signal.hpp"
 
@@ -154,6 +157,54 @@ TEST_F(TreeQueriesTest, CoreSequencesOnTheTree) {
 
         EXPECT_TRUE(probe_image_support());
         with_tree([&](TreeHost&) { EXPECT_EQ(probe_image_support(), std::nullopt) << "held: not available"; });
+    });
+}
+
+TEST_F(TreeQueriesTest, FindByElementIdPrefersTheActiveWindow) {
+    run([&](auto&) {
+        make_tree();
+        const NodeId in_main = child(tree->main_root(), "yat.label");
+        const auto second = tree->open_window(window_options("Second", 300, 200), 0);
+        const NodeId in_second = child(second.root, "yat.label");
+        tree->set_element_id(in_second, "only-second");
+        EXPECT_EQ(tree->find_by_element_id("only-second"), in_second) << "no active window: the main window's scope";
+
+        tree->set_element_id(in_main, "both");
+        tree->set_element_id(in_second, "both");
+        EXPECT_EQ(tree->find_by_element_id("both"), in_main);
+        add_window_record(second.root, reactive::root_scope(), std::nullopt, window_host::Native{}, false);
+        EXPECT_EQ(tree->find_by_element_id("both"), in_second) << "the active window's match wins";
+        EXPECT_EQ(tree->find_by_element_id("Both"), std::nullopt) << "byte for byte";
+    });
+}
+
+// Measures to whatever it is given room for, and far more when unconstrained.
+class Greedy final : public Layout {
+public:
+    Size measure(LayoutChildren&, std::span<const NodeId>, Proposal p) const override {
+        return {p.width.value_or(5000), p.height.value_or(5000)};
+    }
+    void place(LayoutChildren&, std::span<const NodeId>, Rect) const override {}
+};
+
+TEST_F(TreeQueriesTest, PopoverSizesFollowTheirWindow) {
+    run([&](auto&) {
+        make_tree();
+        fake->answers.show_popover = [](NativeHandle, NativeHandle, double, double, std::uint64_t) { return true; };
+        struct Case {
+            double window_width, window_height, width, height;
+        };
+        for (auto c : {Case{300, 200, 276, 176}, Case{1000, 700, 320, 676}, Case{10, 10, 1, 1}}) {
+            tree->set_main_window_size(c.window_width, c.window_height);
+            const NodeId anchor = child(tree->main_root(), "yat.button");
+            const NodeId content =
+                tree->create_node("yat.container", PropsRef(), std::make_shared<Greedy>(), LayoutParams{}, true, false, ScopeKey{});
+            ASSERT_TRUE(tree->show_popover(anchor, content));
+            tree->layout_if_needed();
+            EXPECT_EQ(tree->frame(content), (Rect{0, 0, c.width, c.height})) << c.window_width << " x " << c.window_height;
+            tree->remove_node(anchor);
+            tree->layout_if_needed();
+        }
     });
 }
 
