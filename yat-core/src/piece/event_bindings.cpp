@@ -20,14 +20,11 @@ std::string_view utf8_prefix(std::string_view text, std::uint32_t max_chars) noe
 // ---- Text entry -------------------------------------------------------------------
 
 HandlerBody text_field_handler(TextFieldTargets targets) {
-    struct Cells {
-        std::optional<std::string> last_reported;
-        std::optional<std::string> pending;
-    };
-    auto cells = std::make_shared<Cells>();
-    return [targets = std::move(targets), cells](NodeId field, NativeEvent event) {
+    auto pending = std::make_shared<std::optional<std::string>>();
+    if (!targets.last_reported) targets.last_reported = std::make_shared<std::optional<std::string>>();
+    return [targets = std::move(targets), pending](NodeId field, NativeEvent event) {
         auto write_pending = [&] {
-            if (auto pending = std::exchange(cells->pending, std::nullopt)) targets.write(std::move(*pending));
+            if (auto text = std::exchange(*pending, std::nullopt)) targets.write(std::move(*text));
         };
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
             std::string text = std::move(changed->text);
@@ -38,8 +35,8 @@ HandlerBody text_field_handler(TextFieldTargets targets) {
                     if (targets.push_text) targets.push_text(field, text);
                 }
             }
-            cells->last_reported = text;
-            cells->pending = text;
+            *targets.last_reported = text;
+            *pending = text;
             targets.write(std::move(text));
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             write_pending();

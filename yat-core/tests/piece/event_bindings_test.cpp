@@ -49,13 +49,16 @@ YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Texts written, pushed;
+        auto last = std::make_shared<std::optional<std::string>>();
         const NodeId field = self.bind(text_field_handler({
             .write = [&](std::string text) { written.push_back(text); },
             .max_length = c.max,
             .push_text = [&](NodeId, const std::string& text) { pushed.push_back(text); },
+            .last_reported = last,
         }));
         post_event(field, ev::TextChanged{c.typed});
         EXPECT_EQ(written, Texts{c.written});
+        EXPECT_EQ(*last, c.written);
         EXPECT_EQ(pushed, c.pushed_back ? Texts{c.written} : Texts{});
     }
 }

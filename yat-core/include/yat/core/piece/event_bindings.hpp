@@ -56,6 +56,8 @@ struct TextFieldTargets {
     std::optional<std::uint32_t> max_length{};  // in characters
     // Puts a shortened text back into the native field (a props update).
     std::function<void(NodeId field, const std::string& text)> push_text{};
+    // The last text the field reported, for the piece's own text binding.
+    std::shared_ptr<std::optional<std::string>> last_reported{};
 };
 // Every typed text is written; the text typed since the last submit or blur is
 // written once more on submit (then the submit callback runs) and on losing focus.
