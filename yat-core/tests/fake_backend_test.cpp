@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/run.hpp"
 
 namespace yat::core {
 namespace {
@@ -67,6 +68,10 @@ TEST_F(FakeBackendTest, PlatformAnswers) {
         EXPECT_GE(fake->main_root_view(), FakeBackend::handle_base) << "handles never pass for node ids";
         fake->answers.prefers_dark = [] { return true; };
         EXPECT_TRUE(tree->prefers_dark()) << "a scripted answer wins";
+
+        EXPECT_EQ(backend_name(), "mock");
+        set_backend_name("winui");
+        EXPECT_EQ(backend_name(), "mock") << "the first name stays for the process";
     });
 }
 

@@ -164,5 +164,82 @@ YAT_CORE_TEST(GestureStageTest, TimerTasksFireWithTheirToken) {
     EXPECT_FALSE(has_gesture_state(doomed)) << "destroying the node dropped its record";
 }
 
+YAT_CORE_TEST(GestureStageTest, TimersDeliverLongPressesAndHeldBackTaps) {
+    self.make_tree();
+    NodeId photo = self.child(self.root(), "photo");
+    self.tree->enable_gesture(photo, GestureKind::Tap);
+    register_gesture(photo, GestureKind::LongPress, true);
+    register_gesture(photo, GestureKind::DoubleTap, true);
+    Heard heard;
+    heard.watch(*self.tree, photo);
+
+    self.fake->emit(photo, ev::Press{{3, 3}, true});
+    loop.advance(499);
+    EXPECT_EQ(heard.events, (std::vector<NativeEvent>{ev::Press{{3, 3}, true}}));
+    loop.advance(1);
+    self.fake->emit(photo, ev::Press{{4, 4}, false});
+    self.fake->emit(photo, ev::Tap{{4, 4}});
+    loop.advance(1000);
+    EXPECT_EQ(heard.events,
+              (std::vector<NativeEvent>{ev::Press{{3, 3}, true}, ev::LongPress{{3, 3}}, ev::Press{{4, 4}, false}}))
+        << "the tap that ends a long press is swallowed";
+
+    heard.events.clear();
+    self.fake->emit(photo, ev::Tap{{5, 5}});
+    loop.advance(100);
+    self.fake->emit(photo, ev::Tap{{6, 6}});
+    loop.advance(1000);
+    EXPECT_EQ(heard.events, (std::vector<NativeEvent>{ev::DoubleTap{{6, 6}}})) << "the first tap's timer is void";
+
+    heard.events.clear();
+    self.fake->emit(photo, ev::Tap{{7, 7}});
+    loop.advance(299);
+    EXPECT_TRUE(heard.events.empty());
+    loop.advance(1);
+    EXPECT_EQ(heard.events, (std::vector<NativeEvent>{ev::Tap{{7, 7}}}));
+}
+
+// A knob that only reports presses lets taps and drags go on to the card that
+// handles them, in the card's coordinates; the drag ends on the card as fast as
+// the platform said it ended on the knob.
+YAT_CORE_TEST(GestureStageTest, UnkeptTapsAndDragsGoToTheAncestor) {
+    self.make_tree(800, 600, true);
+    NodeId card = self.child(self.root(), "card");
+    NodeId knob = self.child(card, "knob");
+    self.tree->enable_gesture(card, GestureKind::Tap);
+    self.tree->enable_gesture(card, GestureKind::Drag);
+    register_gesture(knob, GestureKind::Press, true);
+    self.recording->answers.ancestor_gesture = [=](NodeId node, GestureKind) -> std::optional<NodeId> {
+        if (node == knob) return card;
+        return std::nullopt;
+    };
+    self.recording->answers.frame_in_ancestor = [](NodeId, NodeId) -> std::optional<Point> { return Point{100, 50}; };
+    Heard at_card, at_knob;
+    at_card.watch(*self.tree, card);
+    at_knob.watch(*self.tree, knob);
+
+    self.fake->emit(knob, ev::Tap{{1, 2}});
+    EXPECT_EQ(at_knob.events, (std::vector<NativeEvent>{ev::Press{{1, 2}, true}, ev::Press{{1, 2}, false}}));
+    EXPECT_EQ(at_card.events, (std::vector<NativeEvent>{ev::Tap{{101, 52}}}));
+
+    at_knob.events.clear();
+    at_card.events.clear();
+    self.fake->emit(knob, ev::Drag{{10, 10}, {0, 0}, 0});
+    loop.advance(50);
+    self.fake->emit(knob, ev::GestureVelocity{{900, 0}, 5});
+    self.fake->emit(knob, ev::Drag{{20, 10}, {10, 0}, 2});
+    EXPECT_EQ(at_knob.events, (std::vector<NativeEvent>{ev::Press{{10, 10}, true}, ev::Press{{20, 10}, false}}));
+    EXPECT_EQ(at_card.events,
+              (std::vector<NativeEvent>{ev::Drag{{110, 60}, {0, 0}, 0}, ev::Drag{{120, 60}, {10, 0}, 2}}));
+    EXPECT_EQ(gesture_velocity(card, GestureKind::Drag), (Point{900, 0}));
+
+    // A node that keeps its gestures asks no ancestor.
+    at_card.events.clear();
+    self.recording->clear_calls();
+    self.fake->emit(card, ev::Tap{{1, 1}});
+    EXPECT_EQ(at_card.events, (std::vector<NativeEvent>{ev::Tap{{1, 1}}}));
+    EXPECT_EQ(self.recording->count(TreeOp::ancestor_gesture), 0u);
+}
+
 }  // namespace
 }  // namespace yat::core

@@ -95,6 +95,12 @@ TEST(GestureRecords, RegistrationFlagsAndQueries) {
     EXPECT_FALSE(table.keeps_gesture(node_b, GestureKind::Drag));
     table.register_gesture(node_b, GestureKind::DoubleTap, false);
     EXPECT_TRUE(table.keeps_gesture(node_b, GestureKind::Tap));
+
+    table.record_anchor(node_b, GestureKind::Pan, {1, 2});
+    table.record_anchor(node_b, GestureKind::Drag, {3, 4});
+    table.record_anchor(node_b, GestureKind::Pinch, {5, 6});
+    EXPECT_EQ(table.find(node_b)->pan_anchor, (Point{1, 2}));
+    EXPECT_EQ(table.find(node_b)->drag_anchor, (Point{5, 6})) << "every class but Pan anchors the drag";
 }
 
 TEST(GestureRecognisers, PressPairsDownWithUp) {
@@ -148,10 +154,120 @@ TEST(GestureRecognisers, DragOnAnAxis) {
         GestureState state;
         state.drag_axis = c.axis;
         std::vector<GestureOutput> out;
-        for (const auto& drag : c.input) drag_step(state, drag, out);
+        for (const auto& drag : c.input) drag_step(state, drag, 0.0, out);
         EXPECT_EQ(events_of(out), c.expected);
         EXPECT_EQ(state.drag_phase, DragPhase::Idle) << "every case ends its gesture";
     }
+}
+
+using Kind = GestureTimerRequest::Kind;
+
+// Taps with the options a node may register: press reports, a double tap that
+// holds the single tap back, and a double tap reported beside the single tap.
+TEST(GestureRecognisers, TapOptions) {
+    struct Tap {
+        Point at;
+        double time;
+    };
+    struct Case {
+        const char* name;
+        bool press, tap, double_tap_waits;
+        std::vector<Tap> taps;
+        std::vector<GestureOutput> expected;
+    };
+    auto tap = [](Point at) { return GestureOutput(NativeEvent(ev::Tap{at})); };
+    auto twice = [](Point at) { return GestureOutput(NativeEvent(ev::DoubleTap{at})); };
+    auto press = [](Point at, bool down) { return GestureOutput(NativeEvent(ev::Press{at, down})); };
+    auto timer = [](std::uint64_t token) { return GestureOutput(GestureTimerRequest{Kind::Tap, token}); };
+    const std::vector<Case> cases = {
+        {"a tap reports its press, also the first on the clock", true, true, false, {{{1, 1}, 0.0}},
+         {press({1, 1}, true), press({1, 1}, false), tap({1, 1})}},
+        {"but not within 0.3 s of the last release", true, true, false, {{{1, 1}, 1.0}, {{2, 2}, 1.25}},
+         {press({1, 1}, true), press({1, 1}, false), tap({1, 1}), tap({2, 2})}},
+        {"the single tap waits for a second", false, true, true, {{{1, 1}, 1.0}}, {timer(1)}},
+        {"two taps 40 units apart are a double tap", false, true, true, {{{0, 0}, 1.0}, {{24, 32}, 1.25}},
+         {timer(1), twice({24, 32})}},
+        {"a far second tap releases the first and waits itself", false, true, true,
+         {{{0, 0}, 1.0}, {{0, 40.5}, 1.1}}, {timer(1), tap({0, 0}), timer(2)}},
+        {"so does a late one", false, true, true, {{{0, 0}, 1.0}, {{0, 0}, 1.31}}, {timer(1), tap({0, 0}), timer(2)}},
+        {"without a tap handler nothing waits", false, false, true,
+         {{{0, 0}, 1.0}, {{1, 1}, 1.2}, {{2, 2}, 1.4}},
+         {tap({0, 0}), twice({1, 1}), tap({1, 1}), tap({2, 2})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GestureState state;
+        state.press = c.press;
+        state.tap = c.tap;
+        state.double_tap = true;
+        state.double_tap_waits = c.double_tap_waits;
+        std::vector<GestureOutput> out;
+        for (auto [at, time] : c.taps) tap_step(state, at, time, out);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST(GestureRecognisers, LongPressTimersFollowThePress) {
+    GestureState state;
+    state.long_press = true;
+    std::vector<GestureOutput> out;
+    press_step(state, {5, 5}, true, 0.0, out);
+    EXPECT_EQ(out, (std::vector<GestureOutput>{GestureTimerRequest{Kind::LongPress, 1},
+                                               NativeEvent(ev::Press{{5, 5}, true})}));
+    press_step(state, {5, 5}, false, 0.2, out);
+    out.clear();
+    timer_step(state, {Kind::LongPress, 1}, out);
+    EXPECT_TRUE(out.empty()) << "released before the timer";
+
+    press_step(state, {5, 5}, true, 1.0, out);
+    out.clear();
+    timer_step(state, {Kind::LongPress, 2}, out);
+    press_step(state, {6, 6}, false, 1.7, out);
+    tap_step(state, {6, 6}, 1.8, out);
+    EXPECT_EQ(out, (std::vector<GestureOutput>{NativeEvent(ev::LongPress{{5, 5}}), NativeEvent(ev::Press{{6, 6}, false})}))
+        << "the tap that ends a long press is swallowed";
+}
+
+// A drag on a node with press reports, long presses or touch reports also
+// reports the press under it, arms the long press when it starts close and
+// cancels it when it moves away.
+TEST(GestureRecognisers, DragsReportTheirPress) {
+    GestureState state;
+    state.press = true;
+    state.long_press = true;
+    state.touches = true;
+    std::vector<GestureOutput> out;
+    auto touch = [](double x, double y, std::uint8_t phase) {
+        return GestureOutput(NativeEvent(ev::Touches{{Touch{x, y, 0, 0.0, phase, 0}}}));
+    };
+    drag_step(state, {{14, 13}, {4, 3}, 0}, 0.0, out);
+    EXPECT_EQ(out, (std::vector<GestureOutput>{NativeEvent(ev::Press{{10, 10}, true}),
+                                               GestureTimerRequest{Kind::LongPress, 1}, touch(14, 13, 0),
+                                               NativeEvent(ev::Drag{{14, 13}, {4, 3}, 0})}))
+        << "the press began where the drag did";
+    EXPECT_FALSE(state.moved);
+    out.clear();
+    drag_step(state, {{20, 10}, {10, 0}, 1}, 0.1, out);
+    EXPECT_EQ(state.long_press_token, 1u) << "10 units is still close";
+    drag_step(state, {{21, 10}, {11, 0}, 1}, 0.2, out);
+    EXPECT_TRUE(state.moved);
+    EXPECT_EQ(state.long_press_token, 0u);
+    out.clear();
+    drag_step(state, {{21, 10}, {11, 0}, 2}, 0.3, out);
+    EXPECT_EQ(out, (std::vector<GestureOutput>{NativeEvent(ev::Press{{21, 10}, false}), touch(21, 10, 3),
+                                               NativeEvent(ev::Drag{{21, 10}, {11, 0}, 2})}));
+    EXPECT_FALSE(state.pressed);
+
+    // Starting more than 5 units out arms nothing; without press reports the
+    // press is tracked but not reported.
+    GestureState far;
+    far.long_press = true;
+    out.clear();
+    drag_step(far, {{6, 0}, {6, 0}, 0}, 0.0, out);
+    drag_step(far, {{6, 0}, {6, 0}, 2}, 0.1, out);
+    EXPECT_EQ(out, (std::vector<GestureOutput>{NativeEvent(ev::Drag{{6, 0}, {6, 0}, 0}),
+                                               NativeEvent(ev::Drag{{6, 0}, {6, 0}, 2})}));
+    EXPECT_EQ(far.last_release_time, 0.1);
 }
 
 TEST(GestureRecognisers, CancelEndsThePressAndForgetsTheRest) {
@@ -171,7 +287,6 @@ TEST(GestureRecognisers, CancelEndsThePressAndForgetsTheRest) {
 }
 
 TEST(GestureRecognisers, TimersFireOnlyWithTheirToken) {
-    using Kind = GestureTimerRequest::Kind;
     GestureState state;
     state.pending_tap = GestureState::PendingTap{{4, 4}, 0.0, 2};
     state.pressed = true;

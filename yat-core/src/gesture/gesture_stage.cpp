@@ -1,6 +1,7 @@
 // The dispatcher's gesture stage: taps, presses, drags and pans are retargeted to
 // the node that registered the gesture and passed through its recognisers before
-// delivery; velocity reports and disabling reach the records here too.
+// delivery, and handed on to an ancestor when the node lets the gesture go;
+// velocity reports and disabling reach the records here too.
 #include <utility>
 
 #include "yat/core/core_runtime.hpp"
@@ -52,6 +53,76 @@ std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step) {
     return events;
 }
 
+namespace {
+
+// A hand-over climbs at most as far as the tree's own walks do.
+constexpr int handover_limit = 16;
+
+Point moved_by(Point point, Point offset) { return {point.x + offset.x, point.y + offset.y}; }
+
+std::vector<CoreEvent> propagate(NodeId node, GestureKind kind, std::vector<NativeEvent> events, double time,
+                                 int depth);
+
+std::vector<CoreEvent> tap_on(NodeId target, Point point, double time, int depth) {
+    auto events = run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
+        tap_step(state, point, time, out);
+    });
+    return propagate(target, GestureKind::Tap, std::move(events), time, depth);
+}
+
+std::vector<CoreEvent> drag_on(NodeId target, const ev::Drag& drag, std::optional<Point> native_velocity,
+                               double time, int depth) {
+    track_drag(drag.phase, native_velocity, time, drag.location, target);
+    auto events = run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
+        drag_step(state, drag, time, out);
+    });
+    return propagate(target, GestureKind::Drag, std::move(events), time, depth);
+}
+
+std::vector<CoreEvent> propagate(NodeId node, GestureKind kind, std::vector<NativeEvent> events, double time,
+                                 int depth) {
+    std::optional<GestureHandover> handover;
+    if (!events.empty() && depth < handover_limit) handover = gesture_ancestor_offset(node, kind);
+    if (!handover) return addressed(node, std::move(events));
+    const auto [ancestor, offset] = *handover;
+    std::vector<CoreEvent> out;
+    auto append = [&](std::vector<CoreEvent> more) {
+        for (auto& event : more) out.push_back(std::move(event));
+    };
+    for (auto& event : events) {
+        if (auto* tap = std::get_if<ev::Tap>(&event)) {
+            Point at = moved_by(tap->point, offset);
+            if (has_gesture_state(ancestor)) append(tap_on(ancestor, at, time, depth + 1));
+            else out.push_back(CoreEvent{ancestor.bits(), ev::Tap{at}});
+        } else if (auto* drag = std::get_if<ev::Drag>(&event)) {
+            // The drag ends on the ancestor as fast as it ended here.
+            std::optional<Point> velocity;
+            if (drag->phase == 2) velocity = gesture_velocity(node, GestureKind::Drag);
+            append(drag_on(ancestor, ev::Drag{moved_by(drag->location, offset), drag->translation, drag->phase},
+                           velocity, time, depth + 1));
+        } else {
+            out.push_back(CoreEvent{node.bits(), std::move(event)});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<GestureHandover> gesture_ancestor_offset(NodeId node, GestureKind kind) {
+    if (keeps_gesture(node, kind)) return std::nullopt;
+    return with_tree([&](TreeHost& tree) -> std::optional<GestureHandover> {
+        auto ancestor = tree.ancestor_gesture(node, kind);
+        if (!ancestor) return std::nullopt;
+        return GestureHandover{*ancestor, tree.frame_in_ancestor(node, *ancestor).value_or(Point{})};
+    });
+}
+
+std::vector<CoreEvent> propagate_gesture(NodeId node, GestureKind kind, std::vector<NativeEvent> events,
+                                         double time) {
+    return propagate(node, kind, std::move(events), time, 0);
+}
+
 std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time) {
     if (!event.is_targeted()) {
         std::vector<CoreEvent> out;
@@ -63,10 +134,7 @@ std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time) {
         NodeId target = target_for(node, GestureKind::Tap);
         // A node without a record takes the tap as it is; no record is made for it.
         if (!has_gesture_state(target)) return addressed(target, {NativeEvent(*tap)});
-        Point point = tap->point;
-        return addressed(target, run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
-                             tap_step(state, point, time, out);
-                         }));
+        return tap_on(target, tap->point, time, 0);
     }
     if (auto* press = std::get_if<ev::Press>(&event.kind)) {
         NodeId target = target_for(node, GestureKind::Press);
@@ -76,12 +144,7 @@ std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time) {
                          }));
     }
     if (auto* drag = std::get_if<ev::Drag>(&event.kind)) {
-        NodeId target = target_for(node, GestureKind::Drag);
-        ev::Drag input = *drag;
-        track_drag(input.phase, std::nullopt, time, input.location, target);
-        return addressed(target, run_recognisers(target, [&](GestureState& state, std::vector<GestureOutput>& out) {
-                             drag_step(state, input, out);
-                         }));
+        return drag_on(target_for(node, GestureKind::Drag), *drag, std::nullopt, time, 0);
     }
     if (auto* pan = std::get_if<ev::Pan>(&event.kind)) {
         NodeId target = target_for(node, GestureKind::Pan);

@@ -90,6 +90,11 @@ void GestureStates::track_drag(std::uint8_t phase, std::optional<Point> native_v
     state.drag_tracker.add(phase, time, position);
 }
 
+void GestureStates::record_anchor(NodeId node, GestureKind kind, Point point) {
+    auto& state = states_[node];
+    (kind == GestureKind::Pan ? state.pan_anchor : state.drag_anchor) = point;
+}
+
 Point GestureStates::gesture_velocity(NodeId node, GestureKind kind) const noexcept {
     const auto* state = find(node);
     if (!state) return {};

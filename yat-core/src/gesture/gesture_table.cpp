@@ -32,6 +32,10 @@ void track_drag(std::uint8_t phase, std::optional<Point> native_velocity, double
 
 void set_drag_axis(NodeId node, std::uint8_t axis) { table().write()->set_drag_axis(node, axis); }
 
+void record_anchor(NodeId node, GestureKind kind, Point point) {
+    table().write()->record_anchor(node, kind, point);
+}
+
 bool has_gesture_state(NodeId node) { return table().read()->has_gesture_state(node); }
 
 Point gesture_velocity(NodeId node, GestureKind kind) { return table().read()->gesture_velocity(node, kind); }

@@ -185,6 +185,8 @@ std::optional<std::string_view> backend_name() {
     return name ? std::optional<std::string_view>(name) : std::nullopt;
 }
 
+void set_backend_name(const char* name) { set_once(backend_toolkit_name, name); }
+
 std::optional<std::pair<double, double>> parse_window_size(std::string_view text) {
     const auto x = text.find('x');
     if (x == std::string_view::npos) return std::nullopt;

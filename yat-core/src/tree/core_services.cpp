@@ -1,7 +1,11 @@
 #include "tree/core_services.hpp"
 
+#include <algorithm>
+
+#include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
+#include "yat/core/frames.hpp"
 #include "yat/core/gesture.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/windows.hpp"
@@ -14,7 +18,17 @@ ScopeKey root_scope() { return reactive::root_scope(); }
 
 void dispose_scope(ScopeKey scope) { reactive::dispose_scope(scope); }
 
-void forget_node(NodeId node) { forget_gesture_state(node); }
+void forget_node(NodeId node) {
+    CoreRuntime* runtime = core_runtime_get();
+    if (!runtime) return;  // the thread is ending; its tables go with it
+    forget_gesture_state(node);
+    forget_node_frames(node);
+    runtime->lists.list_models.write()->erase(node);
+    runtime->access.secure_entry.write()->erase(node);
+    record_focus(node, false);
+    std::erase_if(*runtime->library.node_pairs.write(), [&](const auto& pair) { return pair.second == node; });
+    remove_window_ambient(node);
+}
 
 bool locale_is_rtl() { return core::locale_is_rtl(); }
 

@@ -5,11 +5,14 @@
 
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
+#include "yat/core/run.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core::testing {
 
 TreeHost& TreeFixture::make_tree(double width, double height, bool recorded) {
+    // The process runs on the fake: the framework's run then registers no exit hook.
+    set_backend_name("mock");
     auto backend = std::make_unique<FakeBackend>();
     fake = backend.get();
     NativeHandle root = fake->main_root_view();

@@ -5,7 +5,8 @@
 // retargets each to the node that registered the gesture (`TreeHost::
 // gesture_target`), pairs press-down with press-up, holds a drag back until it
 // shows its direction, feeds the velocity trackers and lets the core cancel a
-// press when its node is disabled.
+// press when its node is disabled. A node that registered only press reports
+// lets taps and drags go on to the nearest ancestor that handles them.
 //
 // Everything here runs on the UI thread. The records live in the thread's
 // `CoreRuntime` behind one borrow flag, held only for one operation: a step run by
@@ -44,6 +45,7 @@ void set_native_velocity(GestureKind kind, Point velocity, NodeId node);
 void track_pan(std::uint8_t phase, Point delta, double time, NodeId node);
 void track_drag(std::uint8_t phase, std::optional<Point> native_velocity, double time, Point position, NodeId node);
 void set_drag_axis(NodeId node, std::uint8_t axis);
+void record_anchor(NodeId node, GestureKind kind, Point point);
 bool has_gesture_state(NodeId node);
 Point gesture_velocity(NodeId node, GestureKind kind);
 bool keeps_gesture(NodeId node, GestureKind kind);
@@ -54,7 +56,7 @@ void forget_gesture_state(NodeId node);
 
 void tap_step(GestureState& state, Point point, double time, std::vector<GestureOutput>& out);
 void press_step(GestureState& state, Point point, bool pressed, double time, std::vector<GestureOutput>& out);
-void drag_step(GestureState& state, const ev::Drag& drag, std::vector<GestureOutput>& out);
+void drag_step(GestureState& state, const ev::Drag& drag, double time, std::vector<GestureOutput>& out);
 // Ends a press as a release does and forgets the held-back tap and the drag.
 void cancel_step(GestureState& state, double time, std::vector<GestureOutput>& out);
 // A timer that fired: outputs the held-back tap or the long press when its token
@@ -66,6 +68,22 @@ void timer_step(GestureState& state, GestureTimerRequest timer, std::vector<Gest
 // Runs the step on the node's record and answers its events in order; timer
 // requests are started after the step, with no borrow held.
 std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step);
+
+// The ancestor that takes over a gesture of `kind` from `node`, with the node's
+// origin in the ancestor's coordinates ((0, 0) when the tree cannot place it).
+struct GestureHandover {
+    NodeId ancestor;
+    Point offset;
+};
+std::optional<GestureHandover> gesture_ancestor_offset(NodeId node, GestureKind kind);
+
+// The events a tap or drag step produced on `node`, addressed: when the node does
+// not keep gestures of `kind`, its taps or drags move on to the ancestor that
+// handles them (in the ancestor's coordinates, through the ancestor's own step; a
+// drag's end carries the node's drag velocity as the ancestor's native velocity),
+// while the node's own press and touch reports stay with it.
+std::vector<CoreEvent> propagate_gesture(NodeId node, GestureKind kind, std::vector<NativeEvent> events,
+                                         double time);
 
 // Step 6 of node-event handling: `Tap`, `Press`, `Drag` and `Pan` pass the
 // recognisers and come back as the events to deliver, each with its target; any

@@ -77,6 +77,10 @@ struct GestureState {
     bool moved = false;
     bool long_press_fired = false;
     std::uint8_t drag_axis = 2;  // 0 horizontal, 1 vertical, 2 both
+    // Where a drag or a pan began on the node, when the platform reports it apart
+    // from the gesture's own events.
+    std::optional<Point> drag_anchor;
+    std::optional<Point> pan_anchor;
     VelocityTracker drag_tracker;
     VelocityTracker pan_tracker;
     Point pan_translation;
@@ -97,6 +101,8 @@ public:
     void track_drag(std::uint8_t phase, std::optional<Point> native_velocity, double time, Point position,
                     NodeId node);
     void set_drag_axis(NodeId node, std::uint8_t axis) { states_[node].drag_axis = axis; }
+    // `Pan` stores the pan anchor, any other kind the drag anchor.
+    void record_anchor(NodeId node, GestureKind kind, Point point);
 
     bool has_gesture_state(NodeId node) const noexcept { return states_.contains(node); }
     Point gesture_velocity(NodeId node, GestureKind kind) const noexcept;

@@ -58,6 +58,10 @@ void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView ro
 // "windows-winui" and "winui" once the run set them.
 std::optional<std::string_view> platform_toolkit();
 std::optional<std::string_view> backend_name();
+// Names the backend before a run does: a test fixture over the fake backend names
+// it "mock", so a run in that process registers no exit hook. The first name set
+// stays; `name` must live as long as the process (a literal).
+void set_backend_name(const char* name);
 
 // `YAT_WINDOW`'s value as a window size: a width, a lower-case x and a height,
 // blanks allowed around each number, both finite and above 0. None otherwise.

@@ -3,7 +3,8 @@
 // Each test body runs on a fresh thread with its own `ManualLoop` (the runtimes
 // are per thread). `make_tree` builds the tree over a fresh fake whose main
 // window is 800 x 600, connects the fake's event sink to the core's event-in and
-// installs the tree as the thread's `TreeHost`, as the launch does. The fixture
+// installs the tree as the thread's `TreeHost`, as the launch does; the process's
+// backend name becomes "mock" (`backend_name`). The fixture
 // keeps pointers to both (the core record owns the tree, the tree the fake); at
 // the end of the body it fails the test when the fake's checker found any drift
 // between the tree and the native views, then uninstalls the tree.
