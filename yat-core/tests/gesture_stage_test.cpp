@@ -209,10 +209,7 @@ YAT_CORE_TEST(GestureStageTest, UnkeptTapsAndDragsGoToTheAncestor) {
     self.tree->enable_gesture(card, GestureKind::Tap);
     self.tree->enable_gesture(card, GestureKind::Drag);
     register_gesture(knob, GestureKind::Press, true);
-    self.recording->answers.ancestor_gesture = [=](NodeId node, GestureKind) -> std::optional<NodeId> {
-        if (node == knob) return card;
-        return std::nullopt;
-    };
+    // The knob's place in the card, without a layout pass.
     self.recording->answers.frame_in_ancestor = [](NodeId, NodeId) -> std::optional<Point> { return Point{100, 50}; };
     Heard at_card, at_knob;
     at_card.watch(*self.tree, card);

@@ -4,6 +4,7 @@
 // velocity reports and disabling reach the records here too.
 #include <utility>
 
+#include "yat/core/core_bodies.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
@@ -81,10 +82,11 @@ std::vector<CoreEvent> drag_on(NodeId target, const ev::Drag& drag, std::optiona
 
 std::vector<CoreEvent> propagate(NodeId node, GestureKind kind, std::vector<NativeEvent> events, double time,
                                  int depth) {
-    std::optional<GestureHandover> handover;
-    if (!events.empty() && depth < handover_limit) handover = gesture_ancestor_offset(node, kind);
-    if (!handover) return addressed(node, std::move(events));
-    const auto [ancestor, offset] = *handover;
+    if (events.empty() || depth >= handover_limit || keeps_gesture(node, kind))
+        return addressed(node, std::move(events));
+    const auto [found, offset] = gesture_ancestor_offset(node.bits(), kind);
+    if (!found) return addressed(node, std::move(events));
+    const NodeId ancestor = *found;
     std::vector<CoreEvent> out;
     auto append = [&](std::vector<CoreEvent> more) {
         for (auto& event : more) out.push_back(std::move(event));
@@ -108,15 +110,6 @@ std::vector<CoreEvent> propagate(NodeId node, GestureKind kind, std::vector<Nati
 }
 
 }  // namespace
-
-std::optional<GestureHandover> gesture_ancestor_offset(NodeId node, GestureKind kind) {
-    if (keeps_gesture(node, kind)) return std::nullopt;
-    return with_tree([&](TreeHost& tree) -> std::optional<GestureHandover> {
-        auto ancestor = tree.ancestor_gesture(node, kind);
-        if (!ancestor) return std::nullopt;
-        return GestureHandover{*ancestor, tree.frame_in_ancestor(node, *ancestor).value_or(Point{})};
-    });
-}
 
 std::vector<CoreEvent> propagate_gesture(NodeId node, GestureKind kind, std::vector<NativeEvent> events,
                                          double time) {

@@ -69,14 +69,6 @@ void timer_step(GestureState& state, GestureTimerRequest timer, std::vector<Gest
 // requests are started after the step, with no borrow held.
 std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step);
 
-// The ancestor that takes over a gesture of `kind` from `node`, with the node's
-// origin in the ancestor's coordinates ((0, 0) when the tree cannot place it).
-struct GestureHandover {
-    NodeId ancestor;
-    Point offset;
-};
-std::optional<GestureHandover> gesture_ancestor_offset(NodeId node, GestureKind kind);
-
 // The events a tap or drag step produced on `node`, addressed: when the node does
 // not keep gestures of `kind`, its taps or drags move on to the ancestor that
 // handles them (in the ancestor's coordinates, through the ancestor's own step; a
