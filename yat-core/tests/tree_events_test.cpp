@@ -140,6 +140,10 @@ TEST_F(TreeEventsTest, EnableGestureRegistersAndWarns) {
                   fmt::format("{}, {}, 0", view_of(button), decorator.bits()))
             << "the native events report the node the gesture was attached for";
 
+        NodeId named = child(root, "yat.button");
+        tree->set_element_id(named, "save \"all\"");
+        tree->enable_gesture(named, GestureKind::Tap);
+
         NodeId bare = child(root, "layout", false);
         fake->clear_calls();
         tree->enable_gesture(bare, GestureKind::LongPress);
@@ -153,6 +157,11 @@ TEST_F(TreeEventsTest, EnableGestureRegistersAndWarns) {
                                   "recognizer can delay pressed feedback and bypass native keyboard, accessibility, "
                                   "and disabled behavior",
                                   button.bits()),
+                      fmt::format("WARN  yat_core::tree: tap gesture attached to native button NodeId({}) (id: "
+                                  "Some(\"save \\\"all\\\"\")): use .action(...) instead of .on_tap(...) or "
+                                  ".on_tap_at(...). A separate gesture recognizer can delay pressed feedback and "
+                                  "bypass native keyboard, accessibility, and disabled behavior",
+                                  named.bits()),
                       "WARN  yat_core::tree: enable_gesture(LongPress) found no native view under the target node "
                       "\xE2\x80\x94 the gesture will not fire natively (attach it to a piece with a native handle)",
                   }));

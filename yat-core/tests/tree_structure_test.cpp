@@ -250,6 +250,22 @@ TEST_F(TreeStructureTest, DestroyQueuesReleasesExceptRowCells) {
     });
 }
 
+// Popover content destroyed on its own leaves no window entry behind: later layout
+// passes would fail on its stale root.
+TEST_F(TreeStructureTest, DestroyedPopoverContentLeavesNoStaleRoot) {
+    run([&](auto&) {
+        make_tree();
+        NodeId anchor = child(tree->main_root(), "yat.button");
+        NodeId content = node("yat.container");
+        ASSERT_TRUE(tree->show_popover(anchor, content));
+        tree->remove_node(content);
+        EXPECT_EQ(TreeInspector::window_roots(inspect()), std::vector<NodeId>{tree->main_root()});
+        tree->request_layout();
+        EXPECT_NO_THROW(tree->layout_if_needed());
+        EXPECT_TRUE(tree->show_popover(anchor, node("yat.container"))) << "the anchor is free again";
+    });
+}
+
 // Every per-node record of the core runtime goes with its node; a surviving
 // sibling keeps its own.
 TEST_F(TreeStructureTest, DestroyedNodesLeaveTheCoreRuntime) {
