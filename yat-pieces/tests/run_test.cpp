@@ -107,6 +107,12 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
             fake->emit(root, core::ev::WindowResized{500, 400});
             loop.run_pending();
             EXPECT_EQ(core::size_class_untracked(root), (core::SizeClass{0, 0}));
+            std::vector<std::uint32_t> flags;
+            core::set_window_flag_observer([&](std::uint32_t value) { flags.push_back(value); });
+            fake->emit(root, core::ev::Flag{3});
+            fake->emit(root, core::ev::Code{4});  // no code observer: ignored
+            loop.run_pending();
+            EXPECT_EQ(flags, std::vector<std::uint32_t>{3});
             screen->set(7);
             loop.run_pending();
             log.push_back(fmt::format("builds {}", builds));

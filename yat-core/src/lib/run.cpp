@@ -12,6 +12,8 @@
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/ambient.hpp"
+#include "yat/core/core_bodies.hpp"
+#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/frames.hpp"
@@ -106,6 +108,12 @@ EventHandler main_root_handler(NodeId main_root, std::shared_ptr<const LaunchSer
             if (const auto* resized = std::get_if<ev::WindowResized>(&event)) {
                 with_tree([&](TreeHost& tree) { tree.set_main_window_size(resized->width, resized->height); });
                 report_size_class(main_root, classify_window_size(main_root, resized->width, resized->height));
+            } else if (const auto* flag = std::get_if<ev::Flag>(&event)) {
+                WindowEventObserver observer = core_runtime().launch.flag_observer;
+                if (observer) (*observer)(flag->value);
+            } else if (const auto* code = std::get_if<ev::Code>(&event)) {
+                WindowEventObserver observer = core_runtime().launch.code_observer;
+                if (observer) (*observer)(code->value);
             } else if (const auto* route = std::get_if<ev::RouteRequested>(&event)) {
                 if (services->open_route) services->open_route(route->route);
             }
@@ -118,6 +126,10 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     std::unique_ptr<TreeHost> tree = tree_new(std::move(*state.owned), root_view, width, height);
     const NodeId main_root = tree->main_root();
     install_tree(std::move(tree));
+    if (auto support = probe_image_support()) {
+        auto& cached = core_runtime().images.image_support;
+        for (std::size_t i = 0; i < cached.size(); ++i) cached[i] = (*support)[i] ? 1 : 0;
+    }
     refresh_reduce_motion();
 
     report_size_class(main_root, classify_window_size(main_root, width, height));
@@ -174,6 +186,21 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
 }
 
 }  // namespace
+
+namespace {
+WindowEventObserver share(std::function<void(std::uint32_t)> observer) {
+    if (!observer) return nullptr;
+    return std::make_shared<const std::function<void(std::uint32_t)>>(std::move(observer));
+}
+}  // namespace
+
+void set_window_flag_observer(std::function<void(std::uint32_t)> observer) {
+    core_runtime().launch.flag_observer = share(std::move(observer));
+}
+
+void set_window_code_observer(std::function<void(std::uint32_t)> observer) {
+    core_runtime().launch.code_observer = share(std::move(observer));
+}
 
 std::optional<std::string_view> platform_toolkit() {
     const char* name = platform_toolkit_name.load();

@@ -76,6 +76,8 @@ struct RowCell {
     std::shared_ptr<CellContent> content;
     CellKind kind = CellKind::Row;
     std::uint64_t row_id = 0;
+    // The width the cell was last laid out at; none measures it again.
+    std::optional<double> laid_out_width;
 };
 
 struct ListState {

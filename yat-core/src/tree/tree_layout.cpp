@@ -111,9 +111,9 @@ void Tree::invalidate_all_layout() {
     // Row cells remember the width they were laid out at; forgetting it makes each
     // one measure again at its next layout.
     for (auto& [list, state] : list_models_)
-        for (const auto& cell : state.cells) list_set_cell_width(list, cell.container, std::nan(""));
+        for (auto& cell : state.cells) cell.laid_out_width.reset();
     for (auto& [outline, state] : outline_models_)
-        for (const auto& cell : state.cells) tree_set_cell_width(outline, cell.container, std::nan(""));
+        for (auto& cell : state.cells) cell.laid_out_width.reset();
     layout_dirty_ = true;
 }
 

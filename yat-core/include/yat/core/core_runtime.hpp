@@ -23,6 +23,7 @@
 #include "yat/core/state/gesture_group.hpp"
 #include "yat/core/state/image_group.hpp"
 #include "yat/core/state/library_group.hpp"
+#include "yat/core/state/launch_group.hpp"
 #include "yat/core/state/lifecycle_group.hpp"
 #include "yat/core/state/list_group.hpp"
 #include "yat/core/state/menu_group.hpp"
@@ -52,6 +53,7 @@ struct CoreRuntime {
     NavigationGroup navigation;
     MenuGroup menu;
     LifecycleGroup lifecycle;
+    LaunchGroup launch;
     ListGroup lists;
     ImageGroup images;
     GestureGroup gestures;

@@ -55,6 +55,11 @@ struct LaunchServices {
 void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view,
          LaunchServices services = {});
 
+// Told the value of the main window's flag events (kind 8) or code events (kind 9);
+// none removes the observer.
+void set_window_flag_observer(std::function<void(std::uint32_t)> observer);
+void set_window_code_observer(std::function<void(std::uint32_t)> observer);
+
 // "windows-winui" and "winui" once the run set them.
 std::optional<std::string_view> platform_toolkit();
 std::optional<std::string_view> backend_name();
