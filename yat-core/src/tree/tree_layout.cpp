@@ -15,6 +15,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/layout/size_callbacks.hpp"
+#include "yat/core/list/list_model.hpp"
 
 namespace yat::core {
 
@@ -237,9 +238,19 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
         }
     }
 
-    // A list's realized rows measure again when its width changes; a list laid out
-    // for the first time builds its rows through its own layout.
-    const bool rows_changed = n->kind == "yat.list" && old && differs(old->width, frame.width);
+    // A list's realized rows measure again when its width changes; with an
+    // empty-list placeholder, which fills the height the rows leave, also when its
+    // height changes. A list laid out for the first time builds its rows itself.
+    bool rows_changed = false;
+    if (n->kind == "yat.list") {
+        rows_changed = old && differs(old->width, frame.width);
+        if (!old || differs(old->height, frame.height)) {
+            auto it = list_models_.find(id);
+            const ListModel* model = it != list_models_.end() ? it->second.model.get() : nullptr;
+            if (model && model->empty) rows_changed = true;
+            else if (!old) rows_changed = false;
+        }
+    }
 
     n->frame = placed;
     n->needs_arrange = false;
