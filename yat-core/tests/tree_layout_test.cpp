@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "yat/core/core_ops.hpp"
+#include "yat/core/event_handler.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/native_props.hpp"
@@ -171,6 +173,25 @@ TEST_F(TreeLayoutTest, StaleMarksAndUnchangedWindowSizesAndReleases) {
         tree->set_main_window_size(900, 600);
         tree->layout_if_needed();
         EXPECT_EQ(tree->frame(tree->main_root())->width, 900.0);
+    });
+}
+
+TEST_F(TreeLayoutTest, ACanvasHearsItsNewSize) {
+    run([&](auto& loop) {
+        make_tree();
+        Setup s = group_with_leaf("yat.canvas");
+        std::vector<Size> sizes;
+        attach_event_handler(s.leaf, [&](NodeId, NativeEvent event) {
+            if (auto* resized = std::get_if<ev::Resized>(&event)) sizes.push_back(resized->size);
+        });
+        relayout();
+        (*s.rects)[0].width = 40;
+        tree->mark_needs_layout(s.group);
+        relayout();
+        tree->mark_needs_layout(s.group);
+        relayout();  // unchanged: no event
+        loop.run_pending();
+        EXPECT_EQ(sizes, (std::vector<Size>{{30, 10}, {40, 10}}));
     });
 }
 

@@ -7,7 +7,9 @@
 // reactive turn. Frames are kept in the coordinates of the nearest native
 // ancestor, and a frame that moved by at most 0.25 in every component is not
 // pushed to the native view again.
+#include <any>
 #include <cmath>
+#include <optional>
 
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
@@ -33,6 +35,10 @@ std::uint64_t measure_key(std::optional<double> dimension) {
 bool within_tolerance(double a, double b) { return std::fabs(a - b) <= frame_tolerance; }
 
 bool differs(double a, double b) { return !within_tolerance(a, b); }
+
+// The props update a size callback answered, if any.
+[[maybe_unused]] const BoxedProps* props_in(const std::optional<BoxedProps>& update) { return update ? &*update : nullptr; }
+[[maybe_unused]] const BoxedProps* props_in(const std::any& update) { return std::any_cast<BoxedProps>(&update); }
 
 // What a layout object sees of the tree while it measures or places one node.
 class Context final : public LayoutChildren {
@@ -226,8 +232,8 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
         if (!unchanged) {
             backend_->set_frame(*n->native_view, placed, effective_transition(id));
             if (SharedSizeCallback callback = node_size_callback(id)) {
-                std::any update = (*callback)(frame.width, frame.height);
-                if (auto* props = std::any_cast<BoxedProps>(&update))
+                const auto update = (*callback)(frame.width, frame.height);
+                if (const BoxedProps* props = props_in(update))
                     if (const Node* live = node(id); live && live->native_view)
                         backend_->update_native(*live->native_view, live->kind, *props, std::nullopt);
             }
