@@ -155,6 +155,28 @@ TEST_F(TreeQueriesTest, CoreSequencesOnTheTree) {
         loop.run_pending();
         EXPECT_EQ(heard, std::vector<std::string>{"yat:synthesized-text:hi"});
 
+        // Cover and search bodies as the backend receives them.
+        std::vector<std::string> patches;
+        fake->answers.update_native = [&](NativeHandle, std::string_view kind, const BoxedProps& patch,
+                                          std::optional<Transition>) {
+            if (const auto* cover = patch.get<CoverPatch>()) {
+                if (const auto* show = std::get_if<cover_patch::Show>(cover))
+                    patches.push_back(fmt::format("{} show {}", kind, show->appearance ? "0" : "none"));
+                else if (std::holds_alternative<cover_patch::Hide>(*cover))
+                    patches.push_back(fmt::format("{} hide", kind));
+            } else if (patch.get<SearchFieldPatch>()) {
+                patches.push_back(fmt::format("{} focus", kind));
+            }
+        };
+        const NodeId cover = child(tree->main_root(), "yat.cover");
+        show_cover_and_layout(cover, true);
+        EXPECT_FALSE(TreeInspector::layout_dirty(*as_tree(*tree))) << "shown and laid out at once";
+        show_cover(cover);
+        dismiss_cover(cover);
+        focus_search_node(child(tree->main_root(), "yat.split"));
+        EXPECT_EQ(patches, (std::vector<std::string>{"yat.cover show 0", "yat.cover show none", "yat.cover hide",
+                                                     "yat.split focus"}));
+
         EXPECT_TRUE(probe_image_support());
         with_tree([&](TreeHost&) { EXPECT_EQ(probe_image_support(), std::nullopt) << "held: not available"; });
     });
