@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "yat/core/core_runtime.hpp"
@@ -179,6 +180,15 @@ void frame_tick(NodeId node, std::uint64_t token, std::optional<double> target, 
     clock.latest = time;
 
     const std::vector<Claimed> claimed = claim_frame_tick(node, token, time);
+    // A callback that fails must not leave the node marked as ticking: its frames
+    // would never be requested again.
+    struct EndTickOnUnwind {
+        NodeId node;
+        int exceptions = std::uncaught_exceptions();
+        ~EndTickOnUnwind() {
+            if (std::uncaught_exceptions() > exceptions && core_runtime_get()) end_frame_tick(node);
+        }
+    } end_on_unwind{node};
     reactive::batch([&] {
         for (const Claimed& item : claimed) {
             const std::optional<FrameInfo> info = frame_info_for(item.id, item.generation, time, target);

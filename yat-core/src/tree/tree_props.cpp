@@ -160,7 +160,8 @@ FrameRequestHandle Tree::request_frame(NodeId id, FrameCallback callback) {
     std::optional<NativeHandle> view = n->native_view;
     if (!view)
         if (auto found = representative_native(id)) view = found->view;
-    if (!view) view = node(main_window().root)->native_view;
+    if (!view)
+        if (const Node* root = node(main_window().root)) view = root->native_view;
     if (!view) return {};
     return backend_->request_frame(*view, std::move(callback));
 }
