@@ -6,6 +6,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/signal_cells.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -90,23 +91,6 @@ void tell_focus(NodeId node, bool focused) {
     with_tree([&](TreeHost& tree) { tree.set_focus_state(node, focused); });
 }
 
-void invoke_action(std::uint64_t action) {
-    MenuActionHandler handler;
-    {
-        auto actions = core_runtime().menu.menu_actions.read();
-        if (auto found = actions->find(action); found != actions->end()) handler = found->second;
-    }
-    if (handler) {
-        (*handler)();
-        return;
-    }
-    YAT_LOG(warn, "yat_core::menu",
-            "menu action {} has no handler — the build that registered it was disposed and whatever is still "
-            "wired to it (an app menu, a context menu, a nav-bar action) was not updated. The native side needs "
-            "the NEW id.",
-            action);
-}
-
 void handle_node_event(CoreEvent event) {
     const NodeId node = event.target_node();
 
@@ -151,7 +135,7 @@ void handle_event(CoreEvent event) {
     } else if (auto* encoded = std::get_if<ev::ImageEncoded>(&kind)) {
         handoff::complete_image_encoded(encoded->request, std::move(encoded->bytes));
     } else if (auto* action = std::get_if<ev::ActionInvoked>(&kind)) {
-        invoke_action(action->action);
+        perform_menu_action(action->action);
     } else if (auto* item = std::get_if<ev::ToolbarItem>(&kind)) {
         handoff::toolbar_item_changed(item->item, std::move(item->change));
     } else if (std::holds_alternative<ev::Back>(kind) && !event.is_targeted()) {

@@ -30,8 +30,10 @@ void deliver_image_result(std::uint64_t request, ImageResult result);
 void complete_image_data(std::uint64_t request, std::optional<std::vector<std::uint8_t>> bytes);
 void complete_image_encoded(std::uint64_t request, std::optional<std::vector<std::uint8_t>> bytes);
 
-// Toolbar: an item of a native toolbar changed.
+// Toolbar: an item of a native toolbar changed; the action a toolbar key stands
+// for (any other id unchanged).
 void toolbar_item_changed(std::uint64_t item, ToolbarChange change);
+std::uint64_t resolve_toolbar_action(std::uint64_t id);
 
 // Navigation: the system back command, the route observer and the platform back
 // button's availability.

@@ -1,5 +1,9 @@
 // Declared element ids: the names automation finds views by.
 //
+// An element id is static (a plain name such as new_task) or keyed: a name, a
+// single colon and a key that tells apart the instances of one kind of element
+// (row_done:42). A pair of colons belongs to the name (yat::search).
+//
 // Each library declares the element ids its views use in a static table of its
 // own. The application hands the tables to `register_element_id_tables` once, in
 // link order, before anything asks for the declarations; they are gathered into one
@@ -8,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yat::core {
 
@@ -32,6 +38,28 @@ bool register_element_id_tables(std::initializer_list<ElementIdTable> tables);
 
 // Every declaration of the registered tables, in table order; gathered once.
 std::span<const ElementIdDecl> element_id_declarations();
+
+// ---- The catalogue -------------------------------------------------------------------
+
+// One declared id, merged over all its declarations.
+struct ElementIdEntry {
+    std::string id;
+    std::string library;
+    std::string version;
+    std::vector<std::string> locations;  // "file:line", sorted, without duplicates
+    bool keyed = false;
+    friend bool operator==(const ElementIdEntry&, const ElementIdEntry&) = default;
+};
+
+// The entries in ascending byte order of id, or the message naming the first two
+// declarations of one id that disagree (shape, library or version).
+std::expected<std::vector<ElementIdEntry>, std::string> build_element_id_catalog(
+    std::span<const ElementIdDecl> declarations);
+
+// The catalogue of every registered declaration, built once per process on first
+// request (thread-safe); a conflict stays for the life of the process and every
+// caller gets its own copy of the message.
+std::expected<std::span<const ElementIdEntry>, std::string> element_id_catalog();
 
 // A built element id: its text and the declaration it comes from.
 struct ElementId {

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +22,9 @@ struct LibraryGroup {
     Guarded<std::vector<std::pair<NodeId, NodeId>>> node_pairs;
     std::array<std::uint64_t, 4> builtin_actions{};         // 0 = not yet registered
     std::array<std::uint64_t, 2> builtin_toggle_actions{};  // 0 = not yet registered
+    // Where the built-in edit (cut, copy, paste, select all) and undo actions go.
+    Guarded<std::shared_ptr<const std::function<void(std::uint8_t)>>> edit_command_handler;
+    Guarded<std::shared_ptr<const std::function<void(std::uint8_t)>>> undo_handler;
     SignalCell<reactive::Signal<bool>> dark_appearance;       // first read from the tree
     SignalCell<reactive::Signal<bool>> reduce_motion_signal;  // filled by the motion module
     SignalCell<reactive::Trigger> environment_trigger;        // fired by the backend

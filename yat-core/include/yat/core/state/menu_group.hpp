@@ -18,11 +18,12 @@ namespace yat::core {
 using MenuActionHandler = std::shared_ptr<const std::function<void()>>;
 
 struct MenuGroup {
-    Guarded<std::vector<spec::MenuEntry>> menu_bar;
-    Guarded<std::vector<std::uint64_t>> menu_bar_actions;
     Guarded<std::unordered_map<std::uint64_t, MenuActionHandler>> menu_actions;
+    Guarded<std::vector<spec::MenuEntry>> menu_bar;
+    Guarded<std::vector<std::uint64_t>> menu_bar_actions;  // the non-zero actions of `menu_bar`
+    Guarded<std::vector<spec::MenuEntry>> menu_list_c;      // the application's launcher menu
     std::uint64_t next_menu_action_id = 1;
-    bool menu_bar_shown = false;  // an empty bar is passed on only when set
+    bool menu_bar_shown = false;  // a launcher menu was installed; an empty one is passed on only then
 };
 
 }  // namespace yat::core

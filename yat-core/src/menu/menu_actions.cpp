@@ -1,0 +1,120 @@
+#include <algorithm>
+
+#include "yat/base/log.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/menu.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::core {
+
+MenuActionId next_action_id() {
+    auto& counter = core_runtime().menu.next_menu_action_id;
+    const MenuActionId id = counter;
+    counter = id + 1 == 0 ? 1 : id + 1;  // 0 is never issued
+    return id;
+}
+
+MenuActionId register_menu_action(std::function<void()> handler) {
+    const MenuActionId id = next_action_id();
+    auto shared = std::make_shared<const std::function<void()>>(std::move(handler));
+    MenuActionHandler replaced;  // released after the map
+    {
+        auto actions = core_runtime().menu.menu_actions.write();
+        replaced = std::exchange((*actions)[id], std::move(shared));
+    }
+    return id;
+}
+
+MenuActionId register_owned_menu_action(std::function<void()> handler) {
+    const MenuActionId id = register_menu_action(std::move(handler));
+    reactive::on_cleanup([id] {
+        if (auto* record = core_runtime_get()) {
+            MenuActionHandler removed;
+            auto actions = record->menu.menu_actions.write();
+            if (auto found = actions->find(id); found != actions->end()) {
+                removed = std::move(found->second);
+                actions->erase(found);
+            }
+        }
+    });
+    return id;
+}
+
+void unregister_menu_actions(std::span<const MenuActionId> ids) {
+    std::vector<MenuActionHandler> removed;  // released after the map
+    auto actions = core_runtime().menu.menu_actions.write();
+    for (auto id : ids) {
+        if (auto found = actions->find(id); found != actions->end()) {
+            removed.push_back(std::move(found->second));
+            actions->erase(found);
+        }
+    }
+}
+
+bool has_menu_action(MenuActionId id) { return core_runtime().menu.menu_actions.read()->contains(id); }
+
+void perform_menu_action(MenuActionId id) {
+    const MenuActionId resolved = handoff::resolve_toolbar_action(id);
+    MenuActionHandler handler;
+    {
+        auto actions = core_runtime().menu.menu_actions.read();
+        if (auto found = actions->find(resolved); found != actions->end()) handler = found->second;
+    }
+    if (!handler) {
+        YAT_LOG(warn, "yat_core::menu",
+                "menu action {} has no handler — the build that registered it was disposed and whatever is still "
+                "wired to it (an app menu, a context menu, a nav-bar action) was not updated. The native side "
+                "needs the NEW id.",
+                resolved);
+        return;
+    }
+    reactive::batch([&] { (*handler)(); });
+}
+
+// ---- Built-in edit and undo actions ---------------------------------------------------------
+
+namespace {
+
+void invoke_handler(Guarded<EditCommandHandler>& cell, std::uint8_t code, bool* installed = nullptr) {
+    EditCommandHandler handler = *cell.read();  // released before the call: it may replace itself
+    if (installed) *installed = static_cast<bool>(handler);
+    if (handler) (*handler)(code);
+}
+
+}  // namespace
+
+MenuActionId builtin_action(std::uint8_t edit_command) {
+    if (edit_command > 3) edit_command = 3;
+    if (auto id = core_runtime().library.builtin_actions[edit_command]) return id;
+    const MenuActionId id = register_menu_action([edit_command] { invoke_edit_command(edit_command); });
+    core_runtime().library.builtin_actions[edit_command] = id;
+    return id;
+}
+
+MenuActionId builtin_toggle_action(bool redo) {
+    const std::size_t slot = redo ? 1 : 0;
+    if (auto id = core_runtime().library.builtin_toggle_actions[slot]) return id;
+    const MenuActionId id = register_menu_action([redo] { (void)invoke_undo(redo); });
+    core_runtime().library.builtin_toggle_actions[slot] = id;
+    return id;
+}
+
+void set_edit_command_handler(EditCommandHandler handler) {
+    EditCommandHandler old = std::exchange(*core_runtime().library.edit_command_handler.write(), std::move(handler));
+}
+
+void set_undo_handler(EditCommandHandler handler) {
+    EditCommandHandler old = std::exchange(*core_runtime().library.undo_handler.write(), std::move(handler));
+}
+
+void invoke_edit_command(std::uint8_t code) { invoke_handler(core_runtime().library.edit_command_handler, code); }
+
+bool invoke_undo(bool redo) {
+    bool installed = false;
+    invoke_handler(core_runtime().library.undo_handler, redo ? 1 : 0, &installed);
+    return installed;
+}
+
+}  // namespace yat::core
