@@ -52,7 +52,7 @@ YAT_CORE_TEST(Dispatch, AHandlerThatPostsIsServedByTheRunningDispatcher) {
     EXPECT_EQ(dispatch_generation(), 1u);
 }
 
-YAT_CORE_TEST(Dispatch, EffectsThatPostStartAnotherOuterPass) {
+YAT_CORE_TEST(Dispatch, AMenuActionsEffectsRunAsItsBatchEnds) {
     auto count = reactive::create_signal(0);
     int posted = 0;
     reactive::create_effect([=, &posted] {
@@ -61,14 +61,14 @@ YAT_CORE_TEST(Dispatch, EffectsThatPostStartAnotherOuterPass) {
     loop.run_pending();
     Deliveries deliveries;
     deliveries.watch(node_b, "b");
-    // A menu action writes outside any handler batch: its effect runs in the
-    // dispatcher's drain, after the queue emptied.
+    // A menu action runs in a batch of its own: its effect runs as the batch ends,
+    // and what it posts is served in the same pass.
     core_runtime().menu.menu_actions.write()->emplace(
         1, std::make_shared<const std::function<void()>>([=] { count.set(1); }));
     const auto before = dispatch_generation();
     post_event(CoreEvent::untargeted, ev::ActionInvoked{1});
     EXPECT_EQ(deliveries.seen, std::vector<std::string>{"b:Pressed"});
-    EXPECT_EQ(dispatch_generation(), before + 2);
+    EXPECT_EQ(dispatch_generation(), before + 1);
 }
 
 YAT_CORE_TEST(Dispatch, FocusGainIsToldBeforeTheLossItReplaces) {
