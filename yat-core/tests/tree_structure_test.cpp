@@ -284,6 +284,7 @@ TEST_F(TreeStructureTest, DestroyedNodesLeaveTheCoreRuntime) {
             register_gesture(node, GestureKind::Tap, false);
             add_node_frame_callback(node, [](const FrameInfo&) { return false; });
             runtime.lists.list_models.write()->emplace(node, std::weak_ptr<ListModel>());
+            runtime.lists.list_handlers.write()->emplace(node, nullptr);
             mark_secure_entry(node, true);
             runtime.library.node_pairs.write()->emplace_back(root, node);
             (void)ambient_entry(node);
@@ -296,6 +297,7 @@ TEST_F(TreeStructureTest, DestroyedNodesLeaveTheCoreRuntime) {
         EXPECT_EQ(withdrawn, std::vector<NodeId>{leaf}) << "the leaf's frame request is withdrawn";
         EXPECT_EQ(runtime.frames.frame_state.read()->callbacks.size(), 1u);
         EXPECT_FALSE(runtime.lists.list_models.read()->contains(leaf));
+        EXPECT_FALSE(runtime.lists.list_handlers.read()->contains(leaf));
         EXPECT_FALSE(runtime.access.secure_entry.read()->contains(leaf));
         EXPECT_EQ(focused_node(), std::nullopt);
         EXPECT_EQ(*runtime.library.node_pairs.read(),

@@ -18,12 +18,31 @@ ScopeKey root_scope() { return reactive::root_scope(); }
 
 void dispose_scope(ScopeKey scope) { reactive::dispose_scope(scope); }
 
+namespace {
+
+// Drops the node's entry after the map is released: what the entry holds may call
+// back into the core as it goes.
+template <class Map>
+void drop_entry(Guarded<Map>& table, NodeId node) {
+    typename Map::mapped_type taken{};
+    {
+        auto map = table.write();
+        auto found = map->find(node);
+        if (found == map->end()) return;
+        taken = std::move(found->second);
+        map->erase(found);
+    }
+}
+
+}  // namespace
+
 void forget_node(NodeId node) {
     CoreRuntime* runtime = core_runtime_get();
     if (!runtime) return;  // the thread is ending; its tables go with it
     forget_gesture_state(node);
     forget_node_frames(node);
-    runtime->lists.list_models.write()->erase(node);
+    drop_entry(runtime->lists.list_models, node);
+    drop_entry(runtime->lists.list_handlers, node);
     runtime->access.secure_entry.write()->erase(node);
     record_focus(node, false);
     std::erase_if(*runtime->library.node_pairs.write(), [&](const auto& pair) { return pair.second == node; });

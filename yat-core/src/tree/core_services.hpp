@@ -14,9 +14,9 @@ namespace yat::core::services {
 ScopeKey root_scope();
 void dispose_scope(ScopeKey scope);
 // Drops every record the core runtime keeps for a destroyed node: its gesture
-// state, frame callbacks, list model, secure entry, focus, the pairs naming it as
-// their second node and a window's ambient values. A module that adds a per-node
-// table forgets its entries here.
+// state, frame callbacks, list model and reorder handler, secure entry, focus,
+// the pairs naming it as their second node and a window's ambient values. A
+// module that adds a per-node table forgets its entries here.
 void forget_node(NodeId node);
 bool locale_is_rtl();
 // Whether animations are off (the tree's last report or the process override).
