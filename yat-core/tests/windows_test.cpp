@@ -8,6 +8,7 @@
 #include "shell_support.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/remembered_frames.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -279,7 +280,8 @@ YAT_CORE_TEST(Windows, TheAboutWindowOpensOnceAsAnAboutWindow) {
     spec::AppSpec description;
     description.default_size = {320, 480};
     register_about(description, self.builder([](NodeId) {}));
-    EXPECT_TRUE(open_about());
+    EXPECT_NE(about_action_id(), 0u);
+    perform_menu_action(about_action_id());
     EXPECT_TRUE(open_about());
     EXPECT_EQ(kinds, std::vector<std::uint8_t>{2});
     EXPECT_EQ(find_window_record("yat.about"), (NodeId{1, 330}));
@@ -297,8 +299,12 @@ YAT_CORE_TEST(Windows, PreferencesOpenOnceUnderTheirOwnId) {
     spec::AppSpec description;
     description.window_id = "mine";
     int builds = 0;
-    register_preferences(description, self.builder([&](NodeId) { ++builds; }));
-    EXPECT_TRUE(open_preferences());
+    register_preferences(spec::AppSpec{}, self.builder([&](NodeId) { builds += 100; }));
+    const std::uint64_t action = preferences_action_id();
+    EXPECT_NE(action, 0u);
+    register_preferences(description, self.builder([&](NodeId) { ++builds; }));  // replaces the first
+    EXPECT_EQ(preferences_action_id(), action);
+    perform_menu_action(action);
     EXPECT_TRUE(open_preferences());
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(kinds, std::vector<std::uint8_t>{1});

@@ -9,6 +9,7 @@
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/core_ops.hpp"
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/remembered_frames.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
@@ -63,6 +64,13 @@ NodeId create_container(TreeHost& tree, NodeId parent) {
                                          reactive::current_owner());
     tree.append_child(parent, node);
     return node;
+}
+
+// The standard command gets its menu action once; the installed menu bar is set
+// again so that it gains the command's item.
+void give_standard_command_an_action(std::uint64_t& action, std::function<void()> open) {
+    if (action == 0) action = register_menu_action(std::move(open));
+    refresh_menu_bar();
 }
 
 bool overlaps_enough(const RememberedFrame& frame, const Rect& area) {
@@ -247,12 +255,16 @@ void register_about(spec::AppSpec description, ContentBuilder builder) {
             about.window_kind = 2;
             open_window(std::move(about), builder);
         }));
+    give_standard_command_an_action(core_runtime().windows.about_action, [] { open_about(); });
 }
 
 void register_preferences(spec::AppSpec description, ContentBuilder builder) {
-    std::optional<PreferencesRegistration> previous;
-    auto slot = core_runtime().windows.preferences.write();
-    previous = std::exchange(*slot, PreferencesRegistration{std::move(builder), std::move(description)});
+    {
+        std::optional<PreferencesRegistration> previous;  // dropped after the borrow
+        auto slot = core_runtime().windows.preferences.write();
+        previous = std::exchange(*slot, PreferencesRegistration{std::move(builder), std::move(description)});
+    }
+    give_standard_command_an_action(core_runtime().windows.preferences_action, [] { open_preferences(); });
 }
 
 std::optional<PreferencesRegistration> preferences_registration() {
