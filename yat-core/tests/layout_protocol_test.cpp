@@ -33,7 +33,7 @@ TEST(SizeCallbacks, ReplaceClearAndReenter) {
         int first_calls = 0;
         auto first = std::make_shared<const SizeCallback>([&](double, double) {
             ++first_calls;
-            return std::any{};
+            return std::optional<BoxedProps>();
         });
         std::weak_ptr<const SizeCallback> first_alive = first;
         set_node_layout(node, std::move(first));
@@ -41,13 +41,15 @@ TEST(SizeCallbacks, ReplaceClearAndReenter) {
         set_node_layout(node, std::make_shared<const SizeCallback>([node](double w, double h) {
             clear_node_layout(node);
             set_node_layout(NodeId{1, 5}, nullptr);
-            return std::any{w * h};
+            return std::optional<BoxedProps>(BoxedProps::make(w * h));
         }));
         EXPECT_TRUE(first_alive.expired()) << "the replaced callback is dropped";
 
         SharedSizeCallback cb = node_size_callback(node);
         ASSERT_TRUE(cb);
-        EXPECT_EQ(std::any_cast<double>((*cb)(3, 4)), 12.0);
+        std::optional<BoxedProps> update = (*cb)(3, 4);
+        ASSERT_TRUE(update && update->get<double>());
+        EXPECT_EQ(*update->get<double>(), 12.0);
         EXPECT_FALSE(node_size_callback(node));
         EXPECT_FALSE(node_size_callback(NodeId{1, 9}));
         clear_node_layout(NodeId{1, 9});

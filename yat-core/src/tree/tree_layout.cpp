@@ -36,10 +36,6 @@ bool within_tolerance(double a, double b) { return std::fabs(a - b) <= frame_tol
 
 bool differs(double a, double b) { return !within_tolerance(a, b); }
 
-// The props update a size callback answered, if any.
-[[maybe_unused]] const BoxedProps* props_in(const std::optional<BoxedProps>& update) { return update ? &*update : nullptr; }
-[[maybe_unused]] const BoxedProps* props_in(const std::any& update) { return std::any_cast<BoxedProps>(&update); }
-
 // What a layout object sees of the tree while it measures or places one node.
 class Context final : public LayoutChildren {
 public:
@@ -232,10 +228,10 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
         if (!unchanged) {
             backend_->set_frame(*n->native_view, placed, effective_transition(id));
             if (SharedSizeCallback callback = node_size_callback(id)) {
-                const auto update = (*callback)(frame.width, frame.height);
-                if (const BoxedProps* props = props_in(update))
+                const std::optional<BoxedProps> update = (*callback)(frame.width, frame.height);
+                if (update && !update->empty())
                     if (const Node* live = node(id); live && live->native_view)
-                        backend_->update_native(*live->native_view, live->kind, *props, std::nullopt);
+                        backend_->update_native(*live->native_view, live->kind, *update, std::nullopt);
             }
             if (const Node* live = node(id); live && live->kind == "yat.canvas")
                 services::post_size_event(id, frame.width, frame.height);

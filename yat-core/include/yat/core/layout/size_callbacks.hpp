@@ -11,17 +11,18 @@
 // of it is the standard borrow failure.
 #pragma once
 
-#include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "yat/base/keys.hpp"
+#include "yat/core/props.hpp"
 
 namespace yat::core {
 
-// Answers a props update for the node's native view (type-erased, decoded by the
-// tree for the node's kind), or an empty `std::any` for none.
-using SizeCallback = std::function<std::any(double width, double height)>;
+// Answers a props update for the node's native view (decoded by the tree for the
+// node's kind), or none.
+using SizeCallback = std::function<std::optional<BoxedProps>(double width, double height)>;
 using SharedSizeCallback = std::shared_ptr<const SizeCallback>;
 
 // Replaces (and drops) a callback registered for the node before.
