@@ -128,7 +128,7 @@ void prepare_status_host(bool flag) {
     with_tree([&](TreeHost& tree) { tree.prepare_status_host(flag); });
 }
 
-void present(std::uint64_t presentation, PresentationRequest request) {
+void present(std::uint64_t presentation, PresentSpec request) {
     with_tree([&](TreeHost& tree) { tree.present(presentation, std::move(request)); });
 }
 

@@ -53,7 +53,7 @@ void quit();
 // Appearance, status, presentation
 void set_appearance(Appearance appearance);
 void prepare_status_host(bool flag);
-void present(std::uint64_t presentation, PresentationRequest request);
+void present(std::uint64_t presentation, PresentSpec request);
 void dismiss_presented(std::uint64_t presentation);
 
 // Sets a node's text as a user would: text fields and text areas natively, other

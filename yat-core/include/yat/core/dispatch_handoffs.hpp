@@ -21,7 +21,7 @@
 namespace yat::core::handoff {
 
 // Presentation: a presented dialog, sheet or picker was answered.
-void answer_presentation(std::uint64_t presentation, PresentationAnswer answer);
+void answer_presentation(std::uint64_t presentation, PresentAnswer answer);
 
 // Images: release handles whose release waited for the tree; results of loads
 // and drawings; completions awaited in the two pending maps.

@@ -31,6 +31,7 @@
 #include "yat/core/geometry.hpp"
 #include "yat/core/lifecycle_phase.hpp"
 #include "yat/spec/keys.hpp"
+#include "yat/core/present/present_types.hpp"
 
 namespace yat::core {
 
@@ -42,15 +43,6 @@ struct Touch {
     std::uint8_t phase = 0;
     std::uint8_t flag = 0;
     friend bool operator==(const Touch&, const Touch&) = default;
-};
-
-// The answer of a presented dialog, sheet or picker: which button or choice, and
-// the texts it carries (a field's text, chosen paths). The presentation module
-// reads it.
-struct PresentationAnswer {
-    std::int64_t choice = -1;
-    std::vector<std::string> texts;
-    friend bool operator==(const PresentationAnswer&, const PresentationAnswer&) = default;
 };
 
 // An image result: the decoded image's width, height and scale with its kind byte,
@@ -125,7 +117,7 @@ using Key = spec::KeyEvent;                                                     
 struct WindowResized { double width = 0.0, height = 0.0; YAT_EVENT_EQ(WindowResized); };  // 36
 struct RouteRequested { std::string route; YAT_EVENT_EQ(RouteRequested); };          // 37
 struct PresentationAnswered {                                                         // 38
-    PresentationAnswer answer;
+    PresentAnswer answer;  // built by the backend with `PresentAnswer::from_native`
     std::uint64_t presentation = 0;
     YAT_EVENT_EQ(PresentationAnswered);
 };

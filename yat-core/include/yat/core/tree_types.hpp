@@ -271,15 +271,6 @@ struct DisplayInfo {
     friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
 };
 
-// A modal presentation (alert, dialog, picker); its answer comes back as an event.
-struct PresentationRequest {
-    std::uint8_t kind = 0;
-    std::string title;
-    std::string message;
-    std::vector<std::string> buttons;
-    friend bool operator==(const PresentationRequest&, const PresentationRequest&) = default;
-};
-
 struct ShareRequest {
     std::string title;
     std::string text;
