@@ -223,7 +223,7 @@ public:
     SupportLevel supports(Cap cap) override;
     void set_visible(NodeId node, bool visible) override;
     bool lifecycle_phase_supported(LifecyclePhase phase) override;
-    void present(std::uint64_t presentation, PresentationRequest request) override;
+    void present(std::uint64_t presentation, PresentSpec request) override;
     void dismiss_presented(std::uint64_t presentation) override;
     void open_url(std::string url) override;
     void share(std::optional<NodeId> node, ShareRequest request) override;

@@ -7,7 +7,6 @@
 // reactive turn. Frames are kept in the coordinates of the nearest native
 // ancestor, and a frame that moved by at most 0.25 in every component is not
 // pushed to the native view again.
-#include <any>
 #include <cmath>
 #include <optional>
 

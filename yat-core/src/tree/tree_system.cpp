@@ -41,7 +41,7 @@ void Tree::set_visible(NodeId id, bool visible) {
 
 bool Tree::lifecycle_phase_supported(LifecyclePhase phase) { return backend_->lifecycle_phase_supported(phase); }
 
-void Tree::present(std::uint64_t presentation, PresentationRequest request) {
+void Tree::present(std::uint64_t presentation, PresentSpec request) {
     backend_->present(presentation, request);
 }
 
