@@ -18,6 +18,7 @@
 #include "yat/core/dispatch.hpp"
 #include "yat/core/frames.hpp"
 #include "yat/core/lifecycle.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
@@ -158,8 +159,9 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
         }
     });
 
-    if (services->apply_menu_bar) services->apply_menu_bar();
-    if (services->install_launcher_menu) services->install_launcher_menu();
+    refresh_menu_bar();
+    install_launcher_menu(services->launcher_shortcut_entries ? services->launcher_shortcut_entries()
+                                                              : std::vector<MenuEntry>{});
     if (services->apply_status_visibility_at_launch) services->apply_status_visibility_at_launch();
 
     std::vector<std::string> documents;

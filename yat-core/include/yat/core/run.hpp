@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "yat/spec/menu_entry.hpp"
 #include "yat/core/native_backend.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/spec/app_spec.hpp"
@@ -28,12 +29,12 @@ namespace yat::core {
 // The application's root view: answers the root piece (a switch over its screens).
 using RootView = std::function<BoxedPiece()>;
 
-// What the launch asks of the shell's modules (menu bar, status area, documents
-// and URLs, navigation, automation). An application passes its modules' own
+// What the launch asks of the shell's modules that the core does not hold (launcher
+// shortcuts, status area, documents and URLs, navigation, automation). An application passes its modules' own
 // functions; an empty member does what a shell without that module does.
 struct LaunchServices {
-    std::function<void()> apply_menu_bar;
-    std::function<void()> install_launcher_menu;
+    // The launcher shortcuts' menu entries, first in the launcher menu.
+    std::function<std::vector<spec::MenuEntry>()> launcher_shortcut_entries;
     std::function<void()> apply_status_visibility_at_launch;
     // The documents named on the command line; parsed on the first call only.
     std::function<std::vector<std::string>()> launch_documents;
