@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/lifecycle.hpp"
 #include "yat/core/task/completion_slot.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
@@ -297,6 +298,15 @@ YAT_LOOP_TEST(ExecutorTest, TheReactiveSpawnerHandsFuturesToTheExecutor) {
     handle.abort();
     EXPECT_EQ(aborted.dropped, 1);
     EXPECT_FALSE(main_task_alive(handle.id()));
+}
+
+YAT_LOOP_TEST(ExecutorTest, WillTerminateDropsTheRemainingTasks) {
+    ProbeState& probe = self.probe();
+    spawn_local(Probe(probe));
+    deliver_lifecycle(LifecyclePhase::WillTerminate);
+    EXPECT_EQ(probe.dropped, 1);
+    ProbeState& late = self.probe();
+    EXPECT_EQ(spawn_local(Probe(late)), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/motion.hpp"
+#include "yat/core/task/executor.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
@@ -251,6 +252,7 @@ void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView ro
     reactive::install_drain_poster([native] {
         native->main_poster([] { run_or_defer([] { reactive::drain_effects(); }); });
     });
+    install_main_task_spawner();
 
     install_frame_requester(std::make_shared<const FrameRequester>(
         [](NodeId node, FrameRequestCallback tick) {

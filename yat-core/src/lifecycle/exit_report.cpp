@@ -13,6 +13,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/memory_profile.hpp"
+#include "yat/core/task/executor.hpp"
 #include "yat/platform/process_memory.hpp"
 
 namespace yat::core {
@@ -74,9 +75,7 @@ std::string clean_exit_line(std::string_view name, const std::optional<std::stri
 
 namespace detail {
 
-void shut_down_task_executor() {
-    if (CoreRuntime* runtime = core_runtime_get()) runtime->tasks.shutting_down = true;
-}
+void shut_down_task_executor() { shutdown_main_tasks(); }
 
 void deliver_did_exit(bool with_runtime) {
     if (exit_state().exited.exchange(true)) return;
