@@ -4,6 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include "yat/core/task/executor.hpp"
+#include "yat/core/task/task.hpp"
+#include "yat/core/task/ui_sleep.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
@@ -122,13 +125,31 @@ HandlerBody date_picker_handler(DatePickerTargets targets) {
 
 // ---- Scrolling, drawing, taps --------------------------------------------------------
 
+namespace {
+
+// The scroll's own phase task: restarted by every offset report. It holds the
+// handler's phase callback weakly, so a handler that is gone hears nothing.
+struct ScrollRest {
+    std::function<void(std::uint8_t)> on_phase;
+    std::uint64_t task = 0;
+};
+
+Task<> report_rest_after_delay(std::weak_ptr<ScrollRest> rest) {
+    co_await ui_sleep(scroll_rest_delay_ms);
+    if (auto alive = rest.lock()) alive->on_phase(0);
+}
+
+}  // namespace
+
 HandlerBody scroll_handler(ScrollTargets targets) {
-    return [targets = std::move(targets)](NodeId, NativeEvent event) {
+    auto rest = std::make_shared<ScrollRest>(ScrollRest{targets.on_phase, 0});
+    return [targets = std::move(targets), rest](NodeId, NativeEvent event) {
         if (auto* scrolled = std::get_if<ev::ScrollOffset>(&event)) {
             if (targets.offset) reactive::binding_write_if_changed(*targets.offset, Point{scrolled->x, scrolled->y});
             if (targets.makes_phases && targets.on_phase) {
                 targets.on_phase(1);
-                if (targets.restart_rest_timer) targets.restart_rest_timer([on_phase = targets.on_phase] { on_phase(0); });
+                cancel_main_task(std::exchange(rest->task, 0));
+                rest->task = spawn_local(report_rest_after_delay(rest));
             }
         } else if (auto* phase = std::get_if<ev::ScrollPhase>(&event)) {
             if (!targets.makes_phases && targets.on_phase) targets.on_phase(phase->phase);

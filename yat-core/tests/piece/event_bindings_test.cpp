@@ -195,21 +195,24 @@ YAT_CORE_TEST(EventBindings, ScrollViewsWriteOffsetsAndNumbersWhenChanged) {
     EXPECT_EQ(phases, std::vector<int>{2});
 }
 
-YAT_CORE_TEST(EventBindings, ScrollViewsThatMakeTheirOwnPhasesRestartTheRestTimer) {
-    std::vector<int> phases;
-    std::function<void()> pending_rest;
-    int restarts = 0;
+YAT_CORE_TEST(EventBindings, ScrollViewsThatMakeTheirOwnPhasesRestAfterTheLastReport) {
+    std::vector<std::string> phases;
+    std::uint32_t now = 0;
     const NodeId scroll = self.bind(scroll_handler({
-        .on_phase = [&](std::uint8_t phase) { phases.push_back(phase); },
+        .on_phase = [&](std::uint8_t phase) { phases.push_back(fmt::format("{} at {}", phase, now)); },
         .makes_phases = true,
-        .restart_rest_timer = [&](std::function<void()> rest) { ++restarts, pending_rest = std::move(rest); },
     }));
-    post_event(scroll, ev::ScrollOffset{0, 1});
-    post_event(scroll, ev::ScrollPhase{2});  // the native view reports none; ignored
-    post_event(scroll, ev::ScrollOffset{0, 2});
-    pending_rest();
-    EXPECT_EQ(phases, (std::vector<int>{1, 1, 0}));
-    EXPECT_EQ(restarts, 2);
+    for (int report = 0; report < 3; ++report) {
+        post_event(scroll, ev::ScrollOffset{0, double(report)});
+        post_event(scroll, ev::ScrollPhase{2});  // the native view reports none; ignored
+        loop.advance(100);
+        now += 100;
+    }
+    for (int step = 0; step < 4; ++step) {
+        now += 25;  // the time the step ends at
+        loop.advance(25);
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"1 at 0", "1 at 100", "1 at 200", "0 at 350"}));
 }
 
 YAT_CORE_TEST(EventBindings, CanvasesRedrawOnResizeAndTapsRunTheirAction) {

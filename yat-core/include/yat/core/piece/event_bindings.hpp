@@ -109,14 +109,13 @@ struct ScrollTargets {
     std::optional<reactive::BindingCell<Point>> offset{};  // written when it changed
     std::function<void(std::uint8_t phase)> on_phase{};
     // The scroll makes its own phases (the native view reports none): each offset
-    // report is phase 1, and `restart_rest_timer` is asked to report phase 0 once the
-    // reports stop (the scroll piece runs it as a task it cancels and restarts).
+    // report is phase 1, and phase 0 follows once no report came for 150 ms.
     bool makes_phases = false;
-    std::function<void(std::function<void()> rest)> restart_rest_timer{};
     std::shared_ptr<double> number{};                    // the scroll's number cell
     std::optional<reactive::BindingCell<double>> bound_number{};  // written when it differs
 };
 HandlerBody scroll_handler(ScrollTargets targets);
+inline constexpr std::uint32_t scroll_rest_delay_ms = 150;
 
 // A canvas redraws when its size changed.
 HandlerBody canvas_resize_handler(reactive::Trigger redraw);
