@@ -198,11 +198,14 @@ YAT_CORE_TEST(WithTree, OpenUrlIsCapturedWhileConformanceCaptures) {
     EXPECT_EQ(**core_runtime().conformance.captured_urls.read(), std::vector<std::string>{"https://example.org/b"});
 }
 
-YAT_CORE_TEST(WithTree, DarkAppearanceIsReadFromTheTreeOnce) {
+YAT_CORE_TEST(WithTree, DarkAppearanceIsReadWhenTheTreeIsInstalled) {
+    EXPECT_TRUE(core_runtime().library.dark_appearance.filled());
     self.host->answers.prefers_dark = [] { return true; };
-    EXPECT_TRUE(dark_appearance_signal().get_untracked());
-    EXPECT_EQ(dark_appearance_signal(), dark_appearance_signal());
-    EXPECT_EQ(self.host->count(TreeOp::prefers_dark), 1u);
+    const auto count = self.host->count(TreeOp::prefers_dark);
+    const auto signal = dark_appearance_signal();
+    EXPECT_FALSE(signal.get_untracked()) << "kept from the installation";
+    EXPECT_EQ(dark_appearance_signal(), signal);
+    EXPECT_EQ(self.host->count(TreeOp::prefers_dark), count) << "no further read";
 }
 
 TEST(CoreRuntimeRecordSignals, FillingACellFromItsOwnFillingIsReentrantInit) {

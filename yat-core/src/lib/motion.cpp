@@ -7,8 +7,12 @@
 namespace yat::core {
 
 void refresh_reduce_motion() {
-    const bool reduce = with_tree([](TreeHost& tree) { return tree.reduce_motion(); });
-    core_runtime().library.reduce_motion = reduce;
+    // Nothing while the tree is busy or missing: the next report brings it.
+    const auto reduce = try_with_tree([](TreeHost& tree) { return tree.reduce_motion(); });
+    if (!reduce) return;
+    LibraryGroup& library = core_runtime().library;
+    library.reduce_motion = *reduce;
+    if (const auto& signal = library.reduce_motion_signal.get()) signal->set(*reduce);
 }
 
 bool reduced_motion_active() {

@@ -1,6 +1,9 @@
+#include "yat/core/appearance.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
+#include "yat/core/motion.hpp"
+#include "yat/core/nav_registry.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
@@ -26,6 +29,7 @@ void flush_tree_work() {
 }
 
 void install_tree(std::unique_ptr<TreeHost> host) {
+    reset_navigation_state();
     std::unique_ptr<TreeHost> previous;
     {
         auto slot = core_runtime().access.tree.write();
@@ -33,6 +37,10 @@ void install_tree(std::unique_ptr<TreeHost> host) {
     }
     // Released after the slot is free again: its destructor may reach the runtime.
     previous.reset();
+    // The platform's look from the start: theme and dark mode, then motion.
+    refresh_theme();
+    (void)theme_signal();
+    refresh_reduce_motion();
 }
 
 void uninstall_tree() {

@@ -11,7 +11,8 @@
 
 namespace yat::core {
 
-// Reads the tree's reduce-motion setting (one tree access) and stores it.
+// Reads the tree's reduce-motion setting and stores it (and publishes it when its
+// signal exists); nothing while the tree is busy or missing.
 void refresh_reduce_motion();
 // The stored setting, or the process-wide override.
 bool reduced_motion_active();

@@ -15,6 +15,7 @@
 #include "yat/core/state/signal_cell.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/trigger.hpp"
+#include "yat/spec/color.hpp"
 
 namespace yat::core {
 
@@ -25,9 +26,10 @@ struct LibraryGroup {
     // Where the built-in edit (cut, copy, paste, select all) and undo actions go.
     Guarded<std::shared_ptr<const std::function<void(std::uint8_t)>>> edit_command_handler;
     Guarded<std::shared_ptr<const std::function<void(std::uint8_t)>>> undo_handler;
+    SignalCell<reactive::Signal<spec::Theme>> theme;          // the platform's theme, else the built-in one
     SignalCell<reactive::Signal<bool>> dark_appearance;       // first read from the tree
     SignalCell<reactive::Signal<bool>> reduce_motion_signal;  // filled by the motion module
-    SignalCell<reactive::Trigger> environment_trigger;        // fired by the backend
+    SignalCell<reactive::Trigger> environment_trigger;        // fired when the text scale changes
     std::optional<std::uint8_t> automation_override;
     std::uint8_t locale_direction = 2;  // 2 = not decided
     bool reduce_motion = false;         // last value the tree reported

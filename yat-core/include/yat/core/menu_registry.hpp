@@ -1,0 +1,41 @@
+// The per-thread tables behind menu action ids: handlers by id, the application
+// menu bar as last set with the ids it uses, and the action ids of launcher
+// shortcuts.
+//
+// Each operation holds its table only for its own length, so a handler taken out
+// with `menu_action_handler` is called with nothing held and may itself register
+// or remove actions. UI thread only.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "yat/core/state/menu_group.hpp"
+#include "yat/spec/menu_entry.hpp"
+
+namespace yat::core {
+
+using spec::MenuActionId;
+
+// A new id from the counter menu commands and toolbar items share: never 0; after
+// the largest value the counter continues at 1.
+MenuActionId take_menu_action_id();
+
+// The handler registered under the id; null when there is none.
+MenuActionHandler menu_action_handler(MenuActionId id);
+// Stores the handler and answers the one it replaced (null when none).
+MenuActionHandler insert_menu_action(MenuActionId id, MenuActionHandler handler);
+void remove_menu_action(MenuActionId id);
+void remove_menu_actions(std::vector<MenuActionId> ids);
+// Moves the handler under `from` to `to`; nothing when `from` has none.
+void move_menu_action(MenuActionId from, MenuActionId to);
+
+void store_menu_bar(std::vector<spec::MenuEntry> entries);
+void store_menu_bar_actions(std::vector<MenuActionId> ids);
+
+void add_shortcut_action(std::string_view text, MenuActionId id);
+// The action id of a launcher shortcut's URL: registered once per thread, its
+// handler posting the URL as an incoming one.
+MenuActionId shortcut_action_id(std::string_view text);
+
+}  // namespace yat::core

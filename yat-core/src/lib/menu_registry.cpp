@@ -1,0 +1,93 @@
+#include "yat/core/menu_registry.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/open_urls.hpp"
+
+namespace yat::core {
+
+MenuActionId take_menu_action_id() {
+    std::uint64_t& next = core_runtime().menu.next_menu_action_id;
+    if (next == 0) next = 1;
+    const MenuActionId id = next;
+    next = id == UINT64_MAX ? 1 : id + 1;
+    return id;
+}
+
+MenuActionHandler menu_action_handler(MenuActionId id) {
+    auto actions = core_runtime().menu.menu_actions.read();
+    auto it = actions->find(id);
+    return it == actions->end() ? nullptr : it->second;
+}
+
+MenuActionHandler insert_menu_action(MenuActionId id, MenuActionHandler handler) {
+    auto actions = core_runtime().menu.menu_actions.write();
+    MenuActionHandler& slot = (*actions)[id];
+    return std::exchange(slot, std::move(handler));
+}
+
+void remove_menu_action(MenuActionId id) {
+    MenuActionHandler removed;  // dropped after the table is released
+    {
+        auto actions = core_runtime().menu.menu_actions.write();
+        if (auto it = actions->find(id); it != actions->end()) {
+            removed = std::move(it->second);
+            actions->erase(it);
+        }
+    }
+}
+
+void remove_menu_actions(std::vector<MenuActionId> ids) {
+    std::vector<MenuActionHandler> removed;
+    {
+        auto actions = core_runtime().menu.menu_actions.write();
+        for (MenuActionId id : ids)
+            if (auto it = actions->find(id); it != actions->end()) {
+                removed.push_back(std::move(it->second));
+                actions->erase(it);
+            }
+    }
+}
+
+void move_menu_action(MenuActionId from, MenuActionId to) {
+    MenuActionHandler replaced;
+    {
+        auto actions = core_runtime().menu.menu_actions.write();
+        auto it = actions->find(from);
+        if (it == actions->end()) return;
+        MenuActionHandler moving = std::move(it->second);
+        actions->erase(it);
+        replaced = std::exchange((*actions)[to], std::move(moving));
+    }
+}
+
+void store_menu_bar(std::vector<spec::MenuEntry> entries) {
+    std::vector<spec::MenuEntry> previous;
+    {
+        auto bar = core_runtime().menu.menu_bar.write();
+        previous = std::exchange(*bar, std::move(entries));
+    }
+}
+
+void store_menu_bar_actions(std::vector<MenuActionId> ids) { *core_runtime().menu.menu_bar_actions.write() = std::move(ids); }
+
+void add_shortcut_action(std::string_view text, MenuActionId id) {
+    core_runtime().shortcuts.shortcut_actions.write()->emplace_back(std::string(text), id);
+}
+
+MenuActionId shortcut_action_id(std::string_view text) {
+    {
+        auto actions = core_runtime().shortcuts.shortcut_actions.read();
+        auto it = std::ranges::find_if(*actions, [&](const auto& entry) { return entry.first == text; });
+        if (it != actions->end()) return it->second;
+    }
+    const MenuActionId id = take_menu_action_id();
+    insert_menu_action(id, std::make_shared<const std::function<void()>>(
+                               [url = std::string(text)] { post_open_url(url); }));
+    add_shortcut_action(text, id);
+    return id;
+}
+
+}  // namespace yat::core

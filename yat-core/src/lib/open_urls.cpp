@@ -1,0 +1,71 @@
+#include "yat/core/open_urls.hpp"
+
+#include <deque>
+#include <mutex>
+
+#include "yat/core/core_runtime.hpp"
+#include "yat/reactive/posters.hpp"
+#include "yat/spec/transfer.hpp"
+
+namespace yat::core {
+
+namespace {
+
+struct Intake {
+    std::mutex mutex;
+    std::deque<std::string> queue;
+    std::optional<std::string> pending_deep_link;
+};
+
+Intake& intake() {
+    static Intake* instance = new Intake;  // lives for the whole process, posted to from any thread
+    return *instance;
+}
+
+std::optional<std::string> pop_url() {
+    Intake& in = intake();
+    std::lock_guard lock(in.mutex);
+    if (in.queue.empty()) return std::nullopt;
+    std::string url = std::move(in.queue.front());
+    in.queue.pop_front();
+    return url;
+}
+
+}  // namespace
+
+void post_open_url(std::string url) {
+    if (url.empty()) return;
+    {
+        Intake& in = intake();
+        std::lock_guard lock(in.mutex);
+        in.queue.push_back(std::move(url));
+    }
+    // Before the poster exists the URL waits for the first drain after start-up.
+    if (auto* poster = reactive::MAIN_POSTER.get()) (*poster)(reactive::Task([] { drain_open_urls(); }));
+}
+
+void drain_open_urls() {
+    while (auto url = pop_url()) {
+        const std::vector<UrlHandler> handlers = *core_runtime().urls.url_handlers.read();
+        bool handled = false;
+        for (const UrlHandler& handler : handlers)
+            if ((*handler)(*url)) {
+                handled = true;
+                break;
+            }
+        if (handled) continue;
+        Intake& in = intake();
+        std::lock_guard lock(in.mutex);
+        in.pending_deep_link = std::string(spec::strip_scheme(*url));
+    }
+}
+
+void add_url_handler(UrlHandler handler) { core_runtime().urls.url_handlers.write()->push_back(std::move(handler)); }
+
+std::optional<std::string> take_pending_deep_link() {
+    Intake& in = intake();
+    std::lock_guard lock(in.mutex);
+    return std::exchange(in.pending_deep_link, std::nullopt);
+}
+
+}  // namespace yat::core

@@ -1,0 +1,335 @@
+// The core's per-thread registries: menu actions and launcher shortcuts, incoming
+// URLs, navigation, toolbars and the small look-ups.
+#include <gtest/gtest.h>
+
+#include "yat/base/panic.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/lookups.hpp"
+#include "yat/core/menu_registry.hpp"
+#include "yat/core/nav_registry.hpp"
+#include "yat/core/open_urls.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/core/toolbar_registry.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::core {
+namespace {
+
+using testing::CoreTest;
+
+class MenuRegistry : public CoreTest {};
+class NavRegistry : public CoreTest {};
+class ToolbarRegistry : public CoreTest {};
+class Lookups : public CoreTest {};
+
+MenuActionHandler counting(int& calls) { return std::make_shared<const std::function<void()>>([&] { ++calls; }); }
+
+// ---- Menu actions and launcher shortcuts ---------------------------------------------------
+
+YAT_CORE_TEST(MenuRegistry, HandlersAreReplacedMovedAndRemoved) {
+    int a = 0, b = 0;
+    EXPECT_EQ(insert_menu_action(1, counting(a)), nullptr);
+    MenuActionHandler old = insert_menu_action(1, counting(b));
+    ASSERT_TRUE(old);
+    (*old)();
+    EXPECT_EQ(a, 1) << "the replaced handler comes back";
+
+    insert_menu_action(2, counting(a));
+    move_menu_action(7, 2);
+    ASSERT_TRUE(menu_action_handler(2)) << "moving from an id without a handler leaves the target alone";
+    move_menu_action(1, 2);
+    EXPECT_EQ(menu_action_handler(1), nullptr);
+    (*menu_action_handler(2))();
+    EXPECT_EQ(b, 1) << "the moved handler replaced the target's";
+
+    remove_menu_actions({});
+    EXPECT_TRUE(menu_action_handler(2));
+    insert_menu_action(3, counting(a));
+    remove_menu_actions({2, 3, 9});
+    remove_menu_action(9);
+    EXPECT_TRUE(core_runtime().menu.menu_actions.read()->empty());
+
+    store_menu_bar({spec::MenuEntry{spec::MenuSeparator{}}});
+    store_menu_bar_actions({4, 5});
+    EXPECT_EQ(core_runtime().menu.menu_bar.read()->size(), 1u);
+    EXPECT_EQ(*core_runtime().menu.menu_bar_actions.read(), (std::vector<std::uint64_t>{4, 5}));
+}
+
+YAT_CORE_TEST(MenuRegistry, HandlersMayChangeTheTableTheyCameFrom) {
+    const MenuActionId id = take_menu_action_id();
+    insert_menu_action(id, std::make_shared<const std::function<void()>>([id] {
+                           remove_menu_action(id);
+                           insert_menu_action(id + 1, nullptr);
+                       }));
+    (*menu_action_handler(id))();
+    EXPECT_EQ(menu_action_handler(id), nullptr);
+}
+
+YAT_CORE_TEST(MenuRegistry, ActionIdsAreNeverZero) {
+    std::uint64_t& next = core_runtime().menu.next_menu_action_id;
+    EXPECT_EQ(take_menu_action_id(), 1u);
+    next = UINT64_MAX;
+    EXPECT_EQ(take_menu_action_id(), UINT64_MAX);
+    EXPECT_EQ(take_menu_action_id(), 1u) << "after the largest value the counter continues at 1";
+    next = 0;
+    EXPECT_EQ(take_menu_action_id(), 1u);
+}
+
+YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {
+    const MenuActionId first = shortcut_action_id("tavrin://list/inbox");
+    EXPECT_EQ(shortcut_action_id("tavrin://list/inbox"), first);
+    EXPECT_NE(shortcut_action_id("tavrin://myday"), first);
+    EXPECT_EQ(core_runtime().menu.menu_actions.read()->size(), 2u);
+    EXPECT_EQ(core_runtime().shortcuts.shortcut_actions.read()->size(), 2u);
+
+    std::vector<std::string> opened;
+    add_url_handler(std::make_shared<const std::function<bool(const std::string&)>>([&](const std::string& url) {
+        opened.push_back(url);
+        return url.find("myday") == std::string::npos;
+    }));
+    (*menu_action_handler(first))();
+    (*menu_action_handler(shortcut_action_id("tavrin://myday")))();
+    drain_open_urls();
+    EXPECT_EQ(opened, (std::vector<std::string>{"tavrin://list/inbox", "tavrin://myday"}));
+    EXPECT_EQ(take_pending_deep_link(), "myday") << "a URL nobody took waits as the deep link";
+    EXPECT_EQ(take_pending_deep_link(), std::nullopt);
+    post_open_url("");
+    drain_open_urls();
+    EXPECT_EQ(opened.size(), 2u) << "the empty text is ignored";
+}
+
+// ---- Navigation -----------------------------------------------------------------------------
+
+YAT_CORE_TEST(NavRegistry, PendingRoutesAndTheLastRoute) {
+    struct Case {
+        std::vector<std::string> segments;
+        std::vector<std::string> kept;
+    };
+    for (const auto& c : {Case{{"a"}, {}}, Case{{"a", "b", "c"}, {"b", "c"}}, Case{{}, {}}}) {
+        set_pending_routes(c.segments);
+        EXPECT_EQ(pending_routes(), c.kept) << c.segments.size() << " segments";
+    }
+    set_pending_routes({"a", "b", "c"});
+    pop_pending_route();
+    EXPECT_EQ(pending_routes(), std::vector<std::string>{"c"});
+    pop_pending_route();
+    pop_pending_route();
+    EXPECT_TRUE(pending_routes().empty()) << "popping an empty list does nothing";
+
+    EXPECT_FALSE(set_last_route("")) << "the stored text";
+    EXPECT_TRUE(set_last_route("lists/1"));
+    EXPECT_FALSE(set_last_route("lists/1"));
+    refresh_last_route(std::nullopt);
+    EXPECT_EQ(last_route(), "");
+}
+
+YAT_CORE_TEST(NavRegistry, QueriesAreSnapshotsAndHostsListBothWays) {
+    set_route_query({{"sort", "due"}});
+    const auto held = route_query();
+    set_route_query({{"sort", "title"}});
+    EXPECT_EQ(*held, (RouteQuery{{"sort", "due"}})) << "a holder keeps its snapshot";
+    EXPECT_EQ(*route_query(), (RouteQuery{{"sort", "title"}}));
+
+    auto a = std::make_shared<const NavHost>(NavHost{.order = 1});
+    auto b = std::make_shared<const NavHost>(NavHost{.order = 2});
+    add_nav_host(1, a);
+    add_nav_host(2, b);
+    EXPECT_EQ(nav_hosts_in_order(), (std::vector<std::shared_ptr<const NavHost>>{a, b}));
+    EXPECT_EQ(nav_hosts_newest_first(), (std::vector<std::shared_ptr<const NavHost>>{b, a}));
+    add_back_handler(3, NavHost{.order = 9});
+    EXPECT_EQ(back_handlers_in_order().at(0)->order, 9u);
+    add_back_participant(4, std::make_shared<const BackHandler>());
+    set_last_route("kept");
+    set_pending_routes({"x", "y"});
+    core_runtime().navigation.next_nav_host_id = 5;
+    core_runtime().navigation.system_back_enabled = true;
+
+    reset_navigation_state();
+    EXPECT_TRUE(nav_hosts_in_order().empty());
+    EXPECT_TRUE(back_handlers_in_order().empty());
+    EXPECT_TRUE(back_participants_newest_first().empty());
+    EXPECT_TRUE(pending_routes().empty());
+    EXPECT_TRUE(route_query()->empty());
+    EXPECT_EQ(core_runtime().navigation.next_nav_host_id, 1u);
+    EXPECT_FALSE(core_runtime().navigation.system_back_enabled);
+    EXPECT_EQ(last_route(), "kept") << "the reset leaves the last route";
+}
+
+YAT_CORE_TEST(NavRegistry, AHostMayRegisterAnotherWhileItRuns) {
+    auto inner = std::make_shared<const NavHost>();
+    add_nav_host(1, std::make_shared<const NavHost>(NavHost{.navigate_to = [&](const std::string&) {
+        add_nav_host(2, inner);
+        return true;
+    }}));
+    for (const auto& host : nav_hosts_in_order()) host->navigate_to("a");
+    EXPECT_EQ(nav_hosts_newest_first().front(), inner);
+}
+
+// ---- Toolbars -------------------------------------------------------------------------------
+
+spec::ToolbarItem tool(std::string id, MenuActionId action = 0) {
+    spec::ToolbarItem item;
+    item.id = std::move(id);
+    item.action = action;
+    return item;
+}
+
+YAT_CORE_TEST(ToolbarRegistry, ActionIdsPerWindowAndItem) {
+    const NodeId w1{1, 1}, w2{2, 1};
+    const auto a = action_id_for_item(w1, "add");
+    const auto b = action_id_for_item(w2, "add");
+    EXPECT_NE(a, b) << "the same item id in two windows";
+    EXPECT_EQ(action_id_for_item(w1, "add"), a) << "a rebuild keeps the id";
+
+    core_runtime().menu.next_menu_action_id = UINT64_MAX;
+    EXPECT_EQ(action_id_for_item(w1, "x"), UINT64_MAX);
+    EXPECT_EQ(action_id_for_item(w1, "y"), 1u) << "never 0, also when the counter wraps";
+
+    set_toolbar_action_alias(a, 77);
+    EXPECT_EQ(resolve_toolbar_action(a), 77u);
+    prune_action_aliases(w1, {});
+    EXPECT_EQ(resolve_toolbar_action(a), a) << "an unshown id resolves to itself";
+    EXPECT_EQ(handler_for_action(a), nullptr) << "and finds no handler unless one is registered under it";
+
+    set_toolbar_action_alias(b, 78);
+    forget_window_action_ids(w2);
+    EXPECT_EQ(resolve_toolbar_action(b), b);
+    EXPECT_TRUE(core_runtime().toolbar.toolbar_action_ids.read()->contains({w1, "add"}));
+    EXPECT_FALSE(core_runtime().toolbar.toolbar_action_ids.read()->contains({w2, "add"}));
+}
+
+YAT_CORE_TEST(ToolbarRegistry, ContributionsFollowTheirWindowCell) {
+    const NodeId w1{1, 1}, w2{2, 1}, scope_node{3, 1};
+    const ScopeKey page = reactive::create_detached_scope();
+    auto cell = std::make_shared<ToolbarWindowCell>();
+    *cell->window.write() = w1;
+    reactive::provide_context(page, cell);
+    reactive::with_owner(page, [&] { register_toolbar_contribution(1, {tool("a")}, w1); });
+    register_toolbar_contribution(2, {tool("b")}, w1, nullptr, scope_node);
+    EXPECT_EQ(contribution_window_list(), (std::vector<NodeId>{w1, w1}));
+
+    *cell->window.write() = w2;
+    EXPECT_EQ(contribution_windows(), (std::unordered_set<NodeId>{w1, w2}));
+    EXPECT_EQ(contribution_window_list(), (std::vector<NodeId>{w2, w1})) << "registration order";
+
+    EXPECT_EQ(replace_contribution_items(9, {tool("lost")}), std::nullopt);
+    EXPECT_EQ(contribution_items(9), std::nullopt) << "an unregistered id changes nothing";
+    EXPECT_EQ(replace_contribution_items(2, {tool("c")})->at(0).id, "b");
+
+    const spec::ToolbarUpdate label{"c", spec::ToolbarUpdate::SetLabel{"New", std::nullopt}};
+    EXPECT_EQ(update_contributions_in_scope(scope_node, label), w1);
+    EXPECT_EQ(contribution_items(2)->at(0).label, "New");
+    EXPECT_EQ(update_contributions_in_scope(std::nullopt, {"zzz", spec::ToolbarUpdate::SetEnabled{false}}), w2)
+        << "the window contribution, followed to its cell's window";
+
+    update_contribution_for_bar({0, w2}, {"a", spec::ToolbarUpdate::SetLabel{"A", std::nullopt}});
+    EXPECT_EQ(contribution_items(1)->at(0).label, "A");
+    EXPECT_EQ(remove_contribution(1)->at(0).id, "a");
+    EXPECT_EQ(remove_contribution(1), std::nullopt);
+    EXPECT_EQ(cell.use_count(), 2) << "the removed record released its cell (the page and the test hold it)";
+}
+
+YAT_CORE_TEST(ToolbarRegistry, InstalledBarsAndWindowItems) {
+    const NodeId window{1, 1}, scope_node{3, 1};
+    *core_runtime().toolbar.toolbar_items.write() = {
+        ToolbarBar{1, scope_node, {tool("shared", 40)}},
+        ToolbarBar{0, window, {tool("first", 41), tool("shared", 40), tool("yat::search")}},
+    };
+    EXPECT_EQ(find_item_by_action(40), (std::pair{ToolbarBarKey{0, window}, std::string("shared")}))
+        << "a window bar wins over a scope bar";
+    EXPECT_EQ(find_window_item_by_action(41), (std::pair{window, std::string("first")}));
+    EXPECT_EQ(find_window_item_by_action(99), std::nullopt);
+    EXPECT_TRUE(window_has_search_item(window));
+    EXPECT_FALSE(window_has_search_item(scope_node));
+
+    int heard = 0;
+    set_action_handler(41, std::make_shared<const std::function<void(const ToolbarChange&)>>(
+                               [&](const ToolbarChange&) { ++heard; }));
+    (*handler_for_action(41))(ToolbarChange{});
+    EXPECT_EQ(heard, 1);
+
+    spec::ToolbarItem search = tool("yat::search");
+    search.kind.value = spec::ToolbarItemKind::SearchField{};
+    core_runtime().toolbar.window_toolbar_items.write()->emplace(window, std::vector<spec::ToolbarItem>{search});
+    update_window_items(window, {"yat::search", spec::ToolbarUpdate::SetPlaceholder{"Find"}});
+    update_window_items(NodeId{9, 1}, {"yat::search", spec::ToolbarUpdate::SetPlaceholder{"x"}});
+    EXPECT_EQ(std::get<spec::ToolbarItemKind::SearchField>(
+                  core_runtime().toolbar.window_toolbar_items.read()->at(window).at(0).kind.value)
+                  .placeholder,
+              "Find");
+    forget_window_items(window);
+    EXPECT_TRUE(core_runtime().toolbar.window_toolbar_items.read()->empty());
+}
+
+YAT_CORE_TEST(ToolbarRegistry, RebuildsInsideABatchWaitForTheTurnEnd) {
+    int rebuilds = 0;
+    EXPECT_TRUE(schedule_toolbar_rebuild([&] { ++rebuilds; })) << "outside a batch the caller rebuilds";
+    EXPECT_EQ(rebuilds, 0);
+    reactive::batch([&] {
+        EXPECT_FALSE(schedule_toolbar_rebuild([&] { ++rebuilds; }));
+        EXPECT_EQ(rebuilds, 0);
+    });
+    EXPECT_EQ(rebuilds, 1) << "run at the end of the turn";
+}
+
+// ---- Small registries and look-ups ----------------------------------------------------------
+
+YAT_CORE_TEST(Lookups, WindowNodesPieceOperationsAndImageReleases) {
+    const NodeId node{5, 1}, w1{1, 1}, w2{2, 1};
+    register_window_node(node, w1);
+    register_window_node(node, w2);
+    EXPECT_EQ(*core_runtime().library.node_pairs.read(), (std::vector<std::pair<NodeId, NodeId>>{{w2, node}}));
+    EXPECT_EQ(window_node(w2), node);
+    EXPECT_EQ(window_node(w1), std::nullopt);
+
+    EXPECT_EQ(piece_operation("yat.list", "scroll"), nullptr);
+    register_piece_operation("yat.list", "scroll",
+                             std::make_shared<const std::function<void(NodeId, std::span<const std::string>)>>());
+    EXPECT_NE(piece_operation("yat.list", "scroll"), nullptr);
+    EXPECT_EQ(piece_operation("yat.list", "Scroll"), nullptr) << "names compare exactly";
+
+    queue_image_release(7);
+    queue_image_release(8);
+    std::vector<std::uint64_t> released;
+    self.host->answers.release_image = [&](std::uint64_t image) { released.push_back(image); };
+    with_tree([](TreeHost&) { handoff::release_deferred_images(); });
+    EXPECT_TRUE(released.empty()) << "the tree is busy: queued again";
+    handoff::release_deferred_images();
+    EXPECT_EQ(released, (std::vector<std::uint64_t>{7, 8}));
+    EXPECT_TRUE(take_image_releases().empty());
+}
+
+YAT_CORE_TEST(Lookups, NodeLabelsAndElements) {
+    const NodeId field{4, 1}, plain{6, 1};
+    AccessibilityRecord labelled;
+    labelled.label = "";
+    self.host->answers.spec_snapshot = [&](NodeId n) -> std::optional<AccessibilityRecord> {
+        AccessibilityRecord record = labelled;
+        if (n == field) record.label = "Password";
+        return record;
+    };
+    self.host->answers.automation_snapshot = [&](NodeId) {
+        AutomationSnapshot snapshot;
+        snapshot.text = "hunter2";
+        return std::optional(snapshot);
+    };
+    EXPECT_EQ(node_label(field), "Password");
+    EXPECT_EQ(node_label(plain), "hunter2") << "an empty label falls back to the text";
+    mark_secure_entry(plain, true);
+    EXPECT_EQ(node_label(plain), std::nullopt) << "a secure field's text is never its name";
+    with_tree([&](TreeHost&) { EXPECT_EQ(node_label(field), std::nullopt) << "busy: none, no failure"; });
+
+    self.host->answers.find_by_element_id = [&](const std::string& id) {
+        return id == "save" ? std::optional(field) : std::nullopt;
+    };
+    const std::vector<std::string> texts{"save", "extra"};
+    EXPECT_EQ(find_element(texts), field);
+    EXPECT_THROW(find_element({}), Panic);
+}
+
+}  // namespace
+}  // namespace yat::core
