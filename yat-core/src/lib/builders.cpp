@@ -1,5 +1,6 @@
 #include "yat/core/builders.hpp"
 
+#include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -27,6 +28,10 @@ NodeId append_child_with_handlers(const NodeId& parent, std::string_view kind, P
                                   std::shared_ptr<Layout> layout, const LayoutParams& params,
                                   bool layout_boundary) {
     return create_and_append(parent, kind, props, std::move(layout), params, true, layout_boundary);
+}
+
+NodeId append_native_child(const NodeId& parent, std::string_view kind, PropsRef props, const LayoutParams& params) {
+    return create_and_append(parent, kind, props, std::make_shared<IntrinsicLayout>(), params, true, false);
 }
 
 }  // namespace yat::core

@@ -23,4 +23,7 @@ NodeId append_child_with_handlers(const NodeId& parent, std::string_view kind, P
                                   std::shared_ptr<Layout> layout, const LayoutParams& params,
                                   bool layout_boundary);
 
+// A node of `kind` with its props and native view, measured by its native view.
+NodeId append_native_child(const NodeId& parent, std::string_view kind, PropsRef props, const LayoutParams& params);
+
 }  // namespace yat::core
