@@ -6,12 +6,13 @@
 
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/core_runtime.hpp"
-#include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/gesture.hpp"
+#include "yat/core/task/executor.hpp"
+#include "yat/core/task/task.hpp"
+#include "yat/core/task/ui_sleep.hpp"
 #include "yat/core/with_tree.hpp"
-#include "yat/reactive/posters.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/spec/animation.hpp"
 
@@ -163,17 +164,22 @@ void cancel_gestures_on_disabled(double time) {
     }
 }
 
+namespace {
+
+Task<> gesture_timer_task(NodeId node, GestureTimerRequest timer, std::uint32_t delay_ms) {
+    co_await ui_sleep(delay_ms);
+    // A node destroyed meanwhile took its record with it.
+    if (!has_gesture_state(node)) co_return;
+    deliver_draining(node, run_recognisers(node, [&](GestureState& state, std::vector<GestureOutput>& out) {
+                         timer_step(state, timer, out);
+                     }));
+}
+
+}  // namespace
+
 void spawn_gesture_timer(NodeId node, GestureTimerRequest timer) {
     auto delay = timer.kind == GestureTimerRequest::Kind::LongPress ? long_press_delay_ms : tap_delay_ms;
-    reactive::post_delayed(delay, [node, timer] {
-        run_or_defer([node, timer] {
-            auto* runtime = core_runtime_get();
-            if (!runtime || !has_gesture_state(node)) return;
-            deliver_draining(node, run_recognisers(node, [&](GestureState& state, std::vector<GestureOutput>& out) {
-                                 timer_step(state, timer, out);
-                             }));
-        });
-    });
+    (void)spawn_local(gesture_timer_task(node, timer, delay));
 }
 
 namespace handoff {

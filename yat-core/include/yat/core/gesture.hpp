@@ -91,7 +91,7 @@ void record_gesture_velocity(NodeId target, Point velocity, std::uint8_t gesture
 // delivering each press-up at once and draining effects after each.
 void cancel_gestures_on_disabled(double time);
 
-// The timer task: after the delay, runs `timer_step` on the node's record (when it
+// The timer task, a UI-thread task: after the delay, runs `timer_step` on the node's record (when it
 // still has one) and delivers each event at once, draining effects after each.
 void spawn_gesture_timer(NodeId node, GestureTimerRequest timer);
 
