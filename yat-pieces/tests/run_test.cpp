@@ -8,6 +8,7 @@
 #include "yat/core/ambient.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/lifecycle.hpp"
+#include "yat/core/open_urls.hpp"
 #include "yat/core/run.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/core_test.hpp"
@@ -144,6 +145,12 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
     run([&](auto& loop) {
         EnvGuard deep_link("YAT_DEEPLINK", "/lists/\"x\"");
         EnvGuard autodrive("YAT_AUTODRIVE", "");
+        EnvGuard open_url("YAT_OPEN_URL", "tavrin://lists/today");
+        std::vector<std::string> urls;
+        core::add_url_handler(std::make_shared<const std::function<bool(const std::string&)>>([&](const std::string& url) {
+            urls.push_back(url);
+            return true;
+        }));
         yat::testing::LogCapture capture(LogLevel::warn);
         std::vector<std::string> driven;
         std::vector<std::string> routes_tried;
@@ -163,6 +170,7 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
         core::run(std::move(fake), spec::AppSpec{}, [] { return BoxedPiece(std::make_unique<Leaf>()); },
                   std::move(services));
         EXPECT_EQ(routes_tried, std::vector<std::string>{"/lists/\"x\""});
+        EXPECT_EQ(urls, std::vector<std::string>{"tavrin://lists/today"}) << "the launch URL reaches the handlers";
         EXPECT_EQ(capture.count("launch deep link \"/lists/\\\"x\\\"\" did not match a route"), 1u)
             << fmt::format("{}", fmt::join(capture.lines(), "\n"));
     });

@@ -20,6 +20,7 @@
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/motion.hpp"
+#include "yat/core/open_urls.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
@@ -80,8 +81,9 @@ void post_route_start_up(std::shared_ptr<const LaunchServices> services) {
     reactive::post_to_main([services] {
         std::optional<std::string> link;
         if (auto env = env_utf8("YAT_DEEPLINK"); env && !env->empty()) link = std::move(env);
-        std::optional<std::string> pending;
-        if (services->take_pending_deep_link) pending = services->take_pending_deep_link();
+        // A deep link handed over before launch counts when the variable names none;
+        // either way it is used up here.
+        std::optional<std::string> pending = take_pending_deep_link();
         if (!link) link = std::move(pending);
         if (link) {
             const bool matched = services->navigate && services->navigate(*link);
@@ -171,10 +173,8 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     reactive::post_to_main([services] {
         if (services->deliver_documents) services->deliver_documents();
     });
-    if (auto url = env_utf8("YAT_OPEN_URL"); url && services->post_open_url) services->post_open_url(std::move(*url));
-    reactive::post_to_main([services] {
-        if (services->deliver_urls) services->deliver_urls();
-    });
+    if (auto url = env_utf8("YAT_OPEN_URL")) post_open_url(std::move(*url));
+    reactive::post_to_main([] { drain_open_urls(); });
     if (services->install_deep_link_wake) services->install_deep_link_wake();
 
     deliver_lifecycle(LifecyclePhase::DidLaunch);

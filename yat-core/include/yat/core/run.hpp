@@ -30,7 +30,7 @@ namespace yat::core {
 using RootView = std::function<BoxedPiece()>;
 
 // What the launch asks of the shell's modules that the core does not hold (launcher
-// shortcuts, status area, documents and URLs, navigation, automation). An application passes its modules' own
+// shortcuts, status area, documents, navigation, automation). An application passes its modules' own
 // functions; an empty member does what a shell without that module does.
 struct LaunchServices {
     // The launcher shortcuts' menu entries, first in the launcher menu.
@@ -41,11 +41,7 @@ struct LaunchServices {
     // Queues documents and, when there are any, posts their delivery.
     std::function<void(std::vector<std::string>)> queue_documents;
     std::function<void()> deliver_documents;
-    std::function<void(std::string)> post_open_url;
-    std::function<void()> deliver_urls;
     std::function<void()> install_deep_link_wake;
-    // The deep link handed over before launch, taken (the launch discards it).
-    std::function<std::optional<std::string>()> take_pending_deep_link;
     // Routes a text to the navigation hosts; false when none accepted it.
     std::function<bool(const std::string&)> navigate;
     std::function<std::optional<std::string>()> current_route;
