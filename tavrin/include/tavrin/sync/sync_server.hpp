@@ -1,0 +1,45 @@
+// One sync pass against one server: the server's planner collection and the
+// local planner tables brought into agreement, document by document.
+//
+// Layout on the server: "tavrin-v1", inside it one bucket collection per first
+// character of the document ids, inside each "<id>.json" holding the document's
+// text exactly as `encode_document` writes it. A document whose listed tag equals
+// its receipt's validator is skipped; every other one goes through
+// `sync_document` and is then merged into the store in a transaction of its own,
+// with a receipt when the stored copy equals the server's.
+//
+// Runs on the UI thread; the store's driver is leased for one call at a time and
+// never across a wait. Dropping an unfinished pass cancels its request; what was
+// done stays done. The pass never deletes anything, on the server or locally.
+#pragma once
+
+#include <expected>
+
+#include "tavrin/scene/scene.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "tavrin/sync/sync_failure.hpp"
+#include "yat/core/task/task.hpp"
+#include "yat/sync/remote_store.hpp"
+#include "yat/sync/sync_document.hpp"
+
+namespace tavrin {
+
+inline constexpr std::string_view sync_collection = "tavrin-v1";
+
+// The planner's document codec for `sync_document`: server copies are decoded
+// with the remote bound on counters.
+struct PlannerCodec {
+    using Document = tavrin::Document;
+    std::optional<Document> decode(std::string_view id, std::string_view text) const {
+        return decode_remote_document(id, text);
+    }
+    std::optional<Document> merge(const Document& local, const Document& remote) const {
+        return merge_documents(local, remote);
+    }
+    std::optional<std::string> encode(const Document& document) const { return encode_document(document); }
+};
+
+[[nodiscard]] yat::core::Task<std::expected<void, SyncFailure>> sync_server(yat::sync::RemoteStore& remote,
+                                                                            PlannerStore store, Scene scene);
+
+}  // namespace tavrin

@@ -1,0 +1,81 @@
+// Devices for sync tests: each a real SQLite file with its own actor, `Scene` and
+// `PlannerStore`, synced through memory remotes on a seeded scheduler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "store_fixture.hpp"
+#include "tavrin/scene/scene.hpp"
+#include "tavrin/sync/sync_server.hpp"
+#include "yat/reactive/signal.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+#include "yat/sync/testing/memory_remote.hpp"
+
+namespace tavrin::testing {
+
+using yat::sync::testing::ManualExecutor;
+using yat::sync::testing::MemoryRemote;
+using yat::sync::testing::Scheduler;
+
+// The scene's signals as the start-up builds them, for the sync code to write.
+inline Scene make_scene(const PlannerStore& store) {
+    using yat::reactive::create_signal;
+    Scene scene;
+    scene.owner = yat::reactive::current_owner();
+    scene.store = create_signal(std::make_shared<PlannerStore>(store));
+    scene.documents = create_signal(*load_documents(store.database()));
+    scene.view = create_signal(std::optional<std::string>("inbox"));
+    scene.selected = create_signal(std::optional<std::string>());
+    scene.search = create_signal(std::string());
+    scene.notice = create_signal(std::string());
+    scene.today = create_signal(std::string("2024-05-10"));
+    scene.servers = create_signal(*load_servers(store.database()));
+    scene.syncing = create_signal(false);
+    scene.passwords = create_signal(PasswordCache());
+    scene.pending_sync = create_signal(false);
+    scene.sync_status = create_signal(std::string());
+    scene.sort = create_signal(SortOrder::Focus);
+    return scene;
+}
+
+struct Device {
+    PlannerStore store;
+    Scene scene;
+
+    explicit Device(PlannerStore s) : store(std::move(s)), scene(make_scene(store)) {}
+
+    Document create(Kind kind, std::vector<FieldChange> fields) {
+        auto created = store.create_item(kind, fields);
+        if (!created) throw std::runtime_error(created.error().display());
+        scene.put_document(*created);
+        return *created;
+    }
+    Document edit(const std::string& id, const std::string& field, const std::string& value) {
+        auto edited = store.apply_edit(id, {{field, value}});
+        if (!edited) throw std::runtime_error(edited.error().display());
+        scene.put_document(*edited);
+        return *edited;
+    }
+    Documents stored() const { return *load_documents(store.database()); }
+};
+
+// Fails the test when a pass holds the driver lease across a wait.
+inline void expect_driver_free(Database& database) {
+    EXPECT_NO_THROW({ auto lease = database.driver_mut(); }) << "the driver lease spans a wait";
+}
+
+// Runs one pass of `device` against `remote` to its end.
+inline std::expected<void, SyncFailure> run_pass(Device& device, MemoryRemote& remote, Scheduler& scheduler,
+                                                 const std::function<void()>& between = {}) {
+    ManualExecutor executor(scheduler);
+    auto outcome = executor.spawn(sync_server(remote, device.store, device.scene));
+    bool finished = executor.run([&] {
+        expect_driver_free(device.store.database());
+        if (between) between();
+    });
+    EXPECT_TRUE(finished) << "seed " << scheduler.seed();
+    if (!finished) return std::unexpected(SyncFailure::Unreachable);
+    return **outcome;
+}
+
+}  // namespace tavrin::testing

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "sync_fixture.hpp"
+
+namespace tavrin {
+namespace {
+
+using testing::Device;
+using testing::id_of;
+using testing::MemoryRemote;
+using testing::PlannerFiles;
+using testing::run_pass;
+using testing::Scheduler;
+using yat::sync::RemoteErrorKind;
+using yat::sync::RemotePath;
+
+class SyncServerTest : public yat::reactive::testing::LoopTest {
+public:
+    PlannerFiles files;
+};
+
+// A document with a chosen id, stored locally as if it came from another server.
+Document plant(Device& device, char id, const std::string& title) {
+    Document d = testing::make_document(id, Kind::Task, {{"title", title}}, testing::actor_b);
+    auto stored = device.store.merge_remote_documents(d, "https://elsewhere/", "\"0\"");
+    if (!stored) throw std::runtime_error("plant");
+    device.scene.put_document(*stored);
+    return *stored;
+}
+
+const std::string server = "https://dav.test/planner/";
+std::string doc_path(char bucket, char id) { return std::string("tavrin-v1/") + bucket + "/" + id_of(id) + ".json"; }
+
+YAT_LOOP_TEST(SyncServerTest, FirstAndSecondPassOnTheRequestLog) {
+    Device device(self.files.open());
+    plant(device, '3', "three");
+    plant(device, 'a', "a");
+    Scheduler scheduler(1);
+    MemoryRemote remote(scheduler, server);
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.requests(), (std::vector<std::string>{
+                                     "ENSURE tavrin-v1",
+                                     "LIST tavrin-v1",
+                                     "ENSURE tavrin-v1/3",
+                                     "LIST tavrin-v1/3",
+                                     "GET " + doc_path('3', '3'),
+                                     "PUT " + doc_path('3', '3') + " if-none-match",
+                                     "GET " + doc_path('3', '3'),
+                                     "ENSURE tavrin-v1/a",
+                                     "LIST tavrin-v1/a",
+                                     "GET " + doc_path('a', 'a'),
+                                     "PUT " + doc_path('a', 'a') + " if-none-match",
+                                     "GET " + doc_path('a', 'a'),
+                                 }));
+    // Receipts carry the remote's base URL, and the server holds the stored text.
+    auto validators = *load_validators(device.store.database(), server);
+    EXPECT_TRUE(validators.at(id_of('3')).has_value());
+    EXPECT_EQ(*remote.body({"tavrin-v1", "3"}, id_of('3') + ".json"),
+              *encode_document(device.stored().at(id_of('3'))));
+
+    remote.clear_requests();
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.requests(), (std::vector<std::string>{"ENSURE tavrin-v1", "LIST tavrin-v1", "LIST tavrin-v1/3",
+                                                           "LIST tavrin-v1/a"}));
+
+    // A local edit goes up under the tag just fetched, though the server copy is unchanged.
+    device.edit(id_of('3'), "star", "1");
+    remote.clear_requests();
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.count_requests("PUT " + doc_path('3', '3') + " if \""), 1u);
+    EXPECT_EQ(remote.count_requests("GET " + doc_path('a', 'a')), 0u);
+    EXPECT_EQ(remote.count_requests("DELETE"), 0u);
+}
+
+YAT_LOOP_TEST(SyncServerTest, ServerOnlyBucketsAndForeignNames) {
+    Device device(self.files.open());
+    Scheduler scheduler(2);
+    MemoryRemote remote(scheduler, server);
+    Document theirs = testing::make_document('b', Kind::Note, {{"body", "from b"}}, testing::actor_c);
+    const std::string text = *encode_document(theirs);
+    remote.store({"tavrin-v1", "b"}, id_of('b') + ".json", text);
+    remote.add_collection({"tavrin-v1", "A"});
+    remote.add_collection({"tavrin-v1", "10"});
+    remote.store({"tavrin-v1", "b"}, "notes.txt", "ignored");
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.count_requests("ENSURE tavrin-v1/b"), 0u);
+    EXPECT_EQ(remote.count_requests("LIST tavrin-v1/A"), 0u);
+    EXPECT_EQ(remote.count_requests("LIST tavrin-v1/10"), 0u);
+    EXPECT_EQ(remote.count_requests("PUT"), 0u);
+    EXPECT_EQ(device.stored().at(id_of('b')), theirs);
+    EXPECT_EQ(device.scene.documents.get_untracked().at(id_of('b')), theirs);
+    EXPECT_TRUE(load_validators(device.store.database(), server)->at(id_of('b')).has_value());
+
+    // "a/" counts as bucket a; a bad stem in it ends the pass Unverified after the rest.
+    remote.faults.foreign_names = {"a/"};
+    remote.add_collection({"tavrin-v1", "a"});
+    remote.store({"tavrin-v1", "a"}, std::string(31, 'a') + "A.json", "x");
+    remote.store({"tavrin-v1", "a"}, id_of('c') + ".json", "x");  // another bucket's id
+    Document local = plant(device, 'a', "local a");
+    auto outcome = run_pass(device, remote, scheduler);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), SyncFailure::InvalidDocument);
+    EXPECT_TRUE(remote.body({"tavrin-v1", "a"}, id_of('a') + ".json").has_value());
+}
+
+YAT_LOOP_TEST(SyncServerTest, ResourcesGoneOrUntaggedOrUnreadable) {
+    Device device(self.files.open());
+    plant(device, '1', "one");
+    Scheduler scheduler(3);
+    MemoryRemote remote(scheduler, server);
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+
+    // Removed on the server but kept here: written again, create-only.
+    remote.remove({"tavrin-v1", "1"}, id_of('1') + ".json");
+    remote.clear_requests();
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.count_requests("PUT " + doc_path('1', '1') + " if-none-match"), 1u);
+
+    // Listed without a tag: always fetched.
+    remote.faults.tags = yat::sync::testing::RemoteFaults::Tags::Missing;
+    remote.clear_requests();
+    auto untagged = run_pass(device, remote, scheduler);
+    EXPECT_EQ(remote.count_requests("GET " + doc_path('1', '1')), 1u);
+    ASSERT_FALSE(untagged);
+    EXPECT_EQ(untagged.error(), SyncFailure::Unsupported);  // and served without one: incompatible
+    remote.faults.tags = yat::sync::testing::RemoteFaults::Tags::Weak;
+    EXPECT_EQ(run_pass(device, remote, scheduler).error(), SyncFailure::Unsupported);
+    remote.faults.tags = yat::sync::testing::RemoteFaults::Tags::Strong;
+
+    // A server copy that does not decode is skipped; the local copy stays.
+    const Documents before = device.stored();
+    remote.store({"tavrin-v1", "1"}, id_of('1') + ".json", "{not json");
+    EXPECT_EQ(run_pass(device, remote, scheduler).error(), SyncFailure::InvalidDocument);
+    EXPECT_EQ(device.stored(), before);
+
+    // Listed, then removed before the fetch, held nowhere: nothing to reconcile.
+    remote.store({"tavrin-v1", "1"}, id_of('1') + ".json", *encode_document(before.at(id_of('1'))));
+    remote.store({"tavrin-v1", "2"}, id_of('2') + ".json", "soon gone");
+    remote.faults.after_list = [&](const RemotePath& path) {
+        if (path.size() == 2) remote.remove(path, id_of('2') + ".json");
+    };
+    EXPECT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_FALSE(device.stored().contains(id_of('2')));
+
+    // Eight refused writes in a row.
+    remote.faults.after_list = {};
+    device.edit(id_of('1'), "title", "edited");
+    remote.faults.refuse_writes = 8;
+    remote.clear_requests();
+    EXPECT_EQ(run_pass(device, remote, scheduler).error(), SyncFailure::Unreachable);
+    EXPECT_EQ(remote.count_requests("PUT"), 8u);
+    EXPECT_EQ(remote.count_requests("DELETE"), 0u);
+}
+
+YAT_LOOP_TEST(SyncServerTest, AnEditWhileThePassWaitsIsKeptAndGoesUpNextTime) {
+    Device device(self.files.open());
+    Document d = plant(device, '5', "before");
+    Scheduler scheduler(4);
+    MemoryRemote remote(scheduler, server);
+    int polls = 0;
+    ASSERT_TRUE(run_pass(device, remote, scheduler, [&] {
+        // Once the document was fetched (the pass waits for its write), edit it here.
+        if (remote.count_requests("GET") == 1 && polls++ == 0) device.edit(d.id, "title", "during");
+    }));
+    EXPECT_EQ(device.stored().at(d.id).value("title"), "during");
+    EXPECT_FALSE(load_validators(device.store.database(), server)->at(d.id).has_value());
+    remote.clear_requests();
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.count_requests("PUT"), 1u);
+    EXPECT_EQ(decode_document(d.id, *remote.body({"tavrin-v1", "5"}, d.id + ".json"))->value("title"), "during");
+    EXPECT_TRUE(load_validators(device.store.database(), server)->at(d.id).has_value());
+}
+
+TEST(SyncFailures, KindMappingAndMessageKeys) {
+    struct Case {
+        RemoteErrorKind kind;
+        SyncFailure failure;
+    } cases[] = {
+        {RemoteErrorKind::Unauthorized, SyncFailure::AccessDenied},
+        {RemoteErrorKind::Forbidden, SyncFailure::AccessDenied},
+        {RemoteErrorKind::InsufficientStorage, SyncFailure::OutOfSpace},
+        {RemoteErrorKind::Unavailable, SyncFailure::Unreachable},
+        {RemoteErrorKind::TooLarge, SyncFailure::Unsupported},
+        {RemoteErrorKind::Invalid, SyncFailure::InvalidDocument},
+        {RemoteErrorKind::Conflict, SyncFailure::Unsupported},
+        {RemoteErrorKind::NotFound, SyncFailure::Unsupported},
+        {RemoteErrorKind::BadResponse, SyncFailure::Unsupported},
+        {RemoteErrorKind::LocalFailure, SyncFailure::Unsupported},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failure_for(c.kind), c.failure) << yat::sync::kind_name(c.kind);
+    EXPECT_EQ(failure_message_key(SyncFailure::InvalidDocument), "sync_invalid");
+    EXPECT_EQ(failure_message_key(SyncFailure::MissingCredentials), "sync_credentials");
+    EXPECT_EQ(failure_message_key(static_cast<SyncFailure>(7)), "storage_failed");
+}
+
+}  // namespace
+}  // namespace tavrin
