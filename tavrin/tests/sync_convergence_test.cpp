@@ -181,7 +181,11 @@ private:
     Documents foreign_;
 };
 
-void check_converged(World& world, bool compare_with_merge, const Documents& expected) {
+// With `distinct_actors`, also nothing lost: the result is the merge of every
+// replica's copies and holds every accepted write's counter. Two devices writing
+// under one actor (a copied file) cannot tell which of their writes saw which
+// until one of them takes a fresh actor, so there only convergence is checked.
+void check_converged(World& world, bool distinct_actors, const Documents& expected) {
     const std::string seed = fmt::format("seed {}", world.scheduler().seed());
     auto& devices = world.devices();
     const Documents first = devices.front()->stored();
@@ -190,17 +194,18 @@ void check_converged(World& world, bool compare_with_merge, const Documents& exp
         EXPECT_EQ(device->scene.documents.get_untracked(), first) << seed;
     }
     EXPECT_EQ(world.server_documents(), first) << seed;
-    if (compare_with_merge) {
+    if (distinct_actors) {
         EXPECT_EQ(first, expected) << seed;
     }
     for (const auto& w : world.writes()) {
+        if (!distinct_actors) break;
         auto doc = first.find(w.id);
         ASSERT_NE(doc, first.end()) << seed;
         auto field = doc->second.fields.find(w.field);
         ASSERT_NE(field, doc->second.fields.end()) << seed;
         auto seen = field->second.seen.find(w.actor);
         ASSERT_NE(seen, field->second.seen.end()) << seed << " " << w.field;
-        EXPECT_GE(seen->second, w.counter) << seed;
+        EXPECT_GE(seen->second, w.counter) << seed << " " << w.id << " " << w.field << " " << w.actor;
     }
     // Nothing is left to do: the next round neither fetches nor writes.
     world.remote().clear_requests();
