@@ -310,10 +310,10 @@ TEST_F(TreeInputTest, HitSlopReachesTheOnlyNativeChild) {
                   std::vector<std::string>{fmt::format("{}, 2, 1, 4, 3", view_of(button))});
         tree->hit_slop(pair, insets);
         tree->hit_slop(pair, insets);
-        EXPECT_EQ(log.count("hit_slop found no native view under the target node \u2014 the piece keeps its own "
-                            "bounds as its input area"),
-                  2u)
-            << "once per call";
+        const std::string warning =
+            "WARN  yat_core::tree: hit_slop found no native view under the target node \u2014 the piece keeps its "
+            "own bounds as its input area";
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{warning, warning})) << "once per call";
         EXPECT_EQ(tree->hit_slop_of(single), insets);
         EXPECT_EQ(tree->hit_slop_of(pair), insets);
         EXPECT_EQ(tree->hit_slop_of(button), EdgeInsets{});
@@ -417,6 +417,10 @@ TEST_F(TreeInputTest, CapabilitiesAndPhases) {
         EXPECT_EQ(partial, 10);
         EXPECT_EQ(unsupported, 26);
         EXPECT_EQ(tree->snapshot_support(), SupportLevel::Supported);
+        EXPECT_EQ(fmt::format("Cap::{}", cap_name(material)), "Cap::WindowMaterial");
+        EXPECT_EQ(cap_name(static_cast<Cap>(0)), "SearchField");
+        EXPECT_EQ(cap_name(static_cast<Cap>(103)), "HitSlop");
+        EXPECT_EQ(cap_name(static_cast<Cap>(104)), "");
 
         for (int phase : {4, 5, 6}) EXPECT_FALSE(tree->lifecycle_phase_supported(static_cast<LifecyclePhase>(phase)));
         for (int phase : {3, 7, 9}) EXPECT_TRUE(tree->lifecycle_phase_supported(static_cast<LifecyclePhase>(phase)));
