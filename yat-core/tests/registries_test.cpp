@@ -7,6 +7,7 @@
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/lookups.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
 #include "yat/core/nav_registry.hpp"
 #include "yat/core/open_urls.hpp"
@@ -46,10 +47,11 @@ YAT_CORE_TEST(MenuRegistry, HandlersAreReplacedMovedAndRemoved) {
     (*menu_action_handler(2))();
     EXPECT_EQ(b, 1) << "the moved handler replaced the target's";
 
-    remove_menu_actions({});
+    unregister_menu_actions({});
     EXPECT_TRUE(menu_action_handler(2));
     insert_menu_action(3, counting(a));
-    remove_menu_actions({2, 3, 9});
+    remove_menu_action(2);
+    remove_menu_action(3);
     remove_menu_action(9);
     EXPECT_TRUE(core_runtime().menu.menu_actions.read()->empty());
 
@@ -60,23 +62,13 @@ YAT_CORE_TEST(MenuRegistry, HandlersAreReplacedMovedAndRemoved) {
 }
 
 YAT_CORE_TEST(MenuRegistry, HandlersMayChangeTheTableTheyCameFrom) {
-    const MenuActionId id = take_menu_action_id();
+    const MenuActionId id = next_action_id();
     insert_menu_action(id, std::make_shared<const std::function<void()>>([id] {
                            remove_menu_action(id);
                            insert_menu_action(id + 1, nullptr);
                        }));
     (*menu_action_handler(id))();
     EXPECT_EQ(menu_action_handler(id), nullptr);
-}
-
-YAT_CORE_TEST(MenuRegistry, ActionIdsAreNeverZero) {
-    std::uint64_t& next = core_runtime().menu.next_menu_action_id;
-    EXPECT_EQ(take_menu_action_id(), 1u);
-    next = UINT64_MAX;
-    EXPECT_EQ(take_menu_action_id(), UINT64_MAX);
-    EXPECT_EQ(take_menu_action_id(), 1u) << "after the largest value the counter continues at 1";
-    next = 0;
-    EXPECT_EQ(take_menu_action_id(), 1u);
 }
 
 YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {

@@ -4,17 +4,10 @@
 #include <string>
 
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/core/open_urls.hpp"
 
 namespace yat::core {
-
-MenuActionId take_menu_action_id() {
-    std::uint64_t& next = core_runtime().menu.next_menu_action_id;
-    if (next == 0) next = 1;
-    const MenuActionId id = next;
-    next = id == UINT64_MAX ? 1 : id + 1;
-    return id;
-}
 
 MenuActionHandler menu_action_handler(MenuActionId id) {
     auto actions = core_runtime().menu.menu_actions.read();
@@ -36,18 +29,6 @@ void remove_menu_action(MenuActionId id) {
             removed = std::move(it->second);
             actions->erase(it);
         }
-    }
-}
-
-void remove_menu_actions(std::vector<MenuActionId> ids) {
-    std::vector<MenuActionHandler> removed;
-    {
-        auto actions = core_runtime().menu.menu_actions.write();
-        for (MenuActionId id : ids)
-            if (auto it = actions->find(id); it != actions->end()) {
-                removed.push_back(std::move(it->second));
-                actions->erase(it);
-            }
     }
 }
 
@@ -83,7 +64,7 @@ MenuActionId shortcut_action_id(std::string_view text) {
         auto it = std::ranges::find_if(*actions, [&](const auto& entry) { return entry.first == text; });
         if (it != actions->end()) return it->second;
     }
-    const MenuActionId id = take_menu_action_id();
+    const MenuActionId id = next_action_id();
     insert_menu_action(id, std::make_shared<const std::function<void()>>(
                                [url = std::string(text)] { post_open_url(url); }));
     add_shortcut_action(text, id);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "yat/core/core_runtime.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/menu.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -142,7 +142,7 @@ void update_window_items(NodeId window, const spec::ToolbarUpdate& update) {
 std::uint64_t action_id_for_item(NodeId window, const std::string& item_id) {
     auto ids = toolbar().toolbar_action_ids.write();
     auto [it, inserted] = ids->try_emplace({window, item_id}, 0);
-    if (inserted) it->second = take_menu_action_id();
+    if (inserted) it->second = next_action_id();
     return it->second;
 }
 

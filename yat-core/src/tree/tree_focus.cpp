@@ -5,6 +5,7 @@
 #include "yat/base/log.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/element_id.hpp"
+#include "yat/core/menu.hpp"
 
 namespace yat::core {
 
@@ -34,13 +35,9 @@ OnlyChildWalk only_child_walk(const Tree& tree, NodeId id) {
 void Tree::register_element_name(std::string_view id) { element_ids_.emplace(element_id_name(id)); }
 
 void Tree::register_menu_names(const std::vector<MenuEntry>& entries) {
-    for (const MenuEntry& entry : entries) {
-        if (const auto* item = std::get_if<spec::MenuItem>(&entry.value)) {
-            if (item->element_id) register_element_name(*item->element_id);
-        } else if (const auto* submenu = std::get_if<spec::MenuSubmenu>(&entry.value)) {
-            register_menu_names(submenu->children);
-        }
-    }
+    std::vector<std::string> names;
+    collect_menu_element_ids(entries, names);
+    for (std::string& name : names) element_ids_.insert(std::move(name));
 }
 
 void Tree::focus(NodeId id, std::uint8_t flag) {

@@ -1,6 +1,7 @@
 // The per-thread tables behind menu action ids: handlers by id, the application
 // menu bar as last set with the ids it uses, and the action ids of launcher
-// shortcuts.
+// shortcuts. Ids come from `next_action_id` (menu.hpp), the counter menu commands
+// and toolbar items share.
 //
 // Each operation holds its table only for its own length, so a handler taken out
 // with `menu_action_handler` is called with nothing held and may itself register
@@ -17,16 +18,12 @@ namespace yat::core {
 
 using spec::MenuActionId;
 
-// A new id from the counter menu commands and toolbar items share: never 0; after
-// the largest value the counter continues at 1.
-MenuActionId take_menu_action_id();
-
 // The handler registered under the id; null when there is none.
 MenuActionHandler menu_action_handler(MenuActionId id);
 // Stores the handler and answers the one it replaced (null when none).
 MenuActionHandler insert_menu_action(MenuActionId id, MenuActionHandler handler);
+// Removes the id's handler (a list of ids: `unregister_menu_actions`, menu.hpp).
 void remove_menu_action(MenuActionId id);
-void remove_menu_actions(std::vector<MenuActionId> ids);
 // Moves the handler under `from` to `to`; nothing when `from` has none.
 void move_menu_action(MenuActionId from, MenuActionId to);
 
