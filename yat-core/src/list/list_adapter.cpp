@@ -7,6 +7,7 @@
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/list/visible_rows.hpp"
+#include "yat/core/try_tree.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -67,7 +68,7 @@ void AdapterContext::realize(std::uint64_t visible, NativeCell native, bool meas
         if (e->kind == EntryKind::Fixed) kind = static_cast<CellKind>(e->fixed);
     }
     const std::uint64_t id = item_id(visible);
-    auto bound = try_with_tree([&](TreeHost& tree) { return tree.list_bind_cell(node, native, native, kind, id); });
+    auto bound = try_list_bind_cell(node, native, native, kind, id);
     if (!bound) return;
     const bool rebindable = kind == CellKind::Row || kind == CellKind::SectionHeader;
     if (bound->content) {
@@ -137,16 +138,16 @@ ListAdapter build_list_adapter(NodeId node, std::shared_ptr<ListModel> model, st
     a.realize_cell = [ctx](std::uint64_t v, NativeCell c) { ctx->realize(v, c, false); };
     a.realize_cell_measured = [ctx](std::uint64_t v, NativeCell c) { ctx->realize(v, c, true); };
     a.cell_unbound = [node](NativeCell c) {
-        (void)try_with_tree([&](TreeHost& tree) { tree.list_release_cell(node, c); });
+        (void)try_list_release_cell(node, c);
     };
     a.cell_dropped = [node](NativeCell c) {
-        run_or_defer([node, c] { (void)try_with_tree([&](TreeHost& tree) { tree.list_remove_cell(node, c); }); });
+        run_or_defer([node, c] { (void)try_list_remove_cell(node, c); });
     };
     a.set_cell_value = [node](NativeCell c, double width) {
-        (void)try_with_tree([&](TreeHost& tree) { tree.list_set_cell_width(node, c, width); });
+        (void)try_list_set_cell_width(node, c, width);
     };
     a.cell_value = [node](NativeCell c) {
-        return try_with_tree([&](TreeHost& tree) { return tree.list_cell_height(node, c); }).value_or(0.0);
+        return try_list_cell_height(node, c).value_or(0.0);
     };
     if (model->report_visible_rows) {
         a.on_visible_index = [ctx](std::uint64_t v) { ctx->report(v, v, std::nullopt); };
