@@ -3,6 +3,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/menu.hpp"
+#include "yat/core/menu_registry.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -35,7 +36,7 @@ YAT_CORE_TEST(Menus, ActionIdsStartAtOneAndSkipZero) {
     EXPECT_EQ(register_menu_action([] {}), 2u);
     core_runtime().menu.next_menu_action_id = ~std::uint64_t{0};
     EXPECT_EQ(register_menu_action([] {}), ~std::uint64_t{0});
-    EXPECT_EQ(next_action_id(), 1u);
+    EXPECT_EQ(take_menu_action_id(), 1u);
 }
 
 YAT_CORE_TEST(Menus, PerformRunsTheHandlerInABatchOrWarns) {
@@ -58,10 +59,10 @@ YAT_CORE_TEST(Menus, OwnedActionsGoWithTheirScope) {
     const auto scope = reactive::create_child_scope();
     const auto id = reactive::with_owner(scope, [] { return register_owned_menu_action([] {}); });
     const auto kept = register_menu_action([] {});
-    EXPECT_TRUE(has_menu_action(id));
+    EXPECT_TRUE((menu_action_handler(id) != nullptr));
     reactive::dispose_scope(scope);
-    EXPECT_FALSE(has_menu_action(id));
-    EXPECT_TRUE(has_menu_action(kept));
+    EXPECT_FALSE((menu_action_handler(id) != nullptr));
+    EXPECT_TRUE((menu_action_handler(kept) != nullptr));
 }
 
 YAT_CORE_TEST(Menus, ABarDifferingOnlyInIdsKeepsTheNativeIds) {
@@ -83,8 +84,8 @@ YAT_CORE_TEST(Menus, ABarDifferingOnlyInIdsKeepsTheNativeIds) {
     const auto third = register_menu_action([] {});
     set_menu_bar({submenu("App", {item("Went", third)})});
     EXPECT_EQ(sent.size(), 2u);
-    EXPECT_FALSE(has_menu_action(first));
-    EXPECT_TRUE(has_menu_action(third));
+    EXPECT_FALSE((menu_action_handler(first) != nullptr));
+    EXPECT_TRUE((menu_action_handler(third) != nullptr));
 }
 
 YAT_CORE_TEST(Menus, ReservedIdsSurviveABarChange) {
@@ -95,8 +96,8 @@ YAT_CORE_TEST(Menus, ReservedIdsSurviveABarChange) {
     EXPECT_NE(builtin_toggle_action(false), builtin_toggle_action(true));
     set_menu_bar({submenu("Edit", {item("", cut, MenuRole::Cut)}), submenu("Help", {}, StandardMenu::Help)});
     set_menu_bar({submenu("Other", {})});
-    EXPECT_TRUE(has_menu_action(cut));
-    EXPECT_TRUE(has_menu_action(windows.about_action));
+    EXPECT_TRUE((menu_action_handler(cut) != nullptr));
+    EXPECT_TRUE((menu_action_handler(windows.about_action) != nullptr));
 }
 
 YAT_CORE_TEST(Menus, PreferencesAreAddedOrBound) {

@@ -2,6 +2,7 @@
 
 #include "yat/core/dispatch.hpp"
 #include "yat/core/event_handler.hpp"
+#include "yat/core/lookups.hpp"
 #include "yat/core/piece_ops.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/try_tree.hpp"
@@ -58,6 +59,7 @@ YAT_CORE_TEST(TryTree, ABusyOrMissingTreeAnswersNone) {
 YAT_CORE_TEST(TryTree, ThemeAsksTheSixteenSlotsAfterTheDarkFlag) {
     self.host->answers.prefers_dark = [] { return true; };
     self.host->answers.semantic_color = [](std::uint8_t slot) { return spec::Rgba{slot / 16.0, 0, 0, 1}; };
+    self.host->clear_calls();  // installing the tree read the platform's look already
     auto theme = try_theme_from_host();
     ASSERT_TRUE(theme);
     EXPECT_TRUE(theme->dark);
@@ -88,22 +90,17 @@ YAT_CORE_TEST(TryTree, PieceOperationsAnswerForTheirKindOnly) {
         if (n == node) return "yat.webview";
         return std::nullopt;
     };
-    auto sentinel = std::make_shared<int>(0);
-    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.eval", 1, 2, [sentinel](std::string) { ++*sentinel; }));
-    EXPECT_EQ(sentinel.use_count(), 1) << "the reply was released uncalled";
-    EXPECT_EQ(*sentinel, 0);
+    const std::vector<std::string> args{"1+2"};
+    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.eval", args)) << "nothing registered";
 
-    std::string answer;
+    std::vector<std::string> seen;
     register_piece_operation("yat.webview", "yat.webview.eval",
-                             std::make_shared<const std::function<void(NodeId, std::uint64_t, std::uint64_t,
-                                                                       PieceOpReply)>>(
-                                 [](NodeId, std::uint64_t a, std::uint64_t b, PieceOpReply reply) {
-                                     reply(std::to_string(a + b));
-                                 }));
-    EXPECT_TRUE(invoke_piece_op(node, "yat.webview.eval", 1, 2, [&](std::string text) { answer = text; }));
-    EXPECT_EQ(answer, "3");
-    EXPECT_FALSE(invoke_piece_op(NodeId{10, 1}, "yat.webview.eval", 1, 2, [](std::string) {})) << "a gone node";
-    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.Eval", 1, 2, [](std::string) {}));
+                             std::make_shared<const std::function<void(NodeId, std::span<const std::string>)>>(
+                                 [&](NodeId, std::span<const std::string> a) { seen.assign(a.begin(), a.end()); }));
+    EXPECT_TRUE(invoke_piece_op(node, "yat.webview.eval", args));
+    EXPECT_EQ(seen, args);
+    EXPECT_FALSE(invoke_piece_op(NodeId{10, 1}, "yat.webview.eval", args)) << "a gone node";
+    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.Eval", args)) << "names compare exactly";
 }
 
 }  // namespace

@@ -4,64 +4,33 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/menu.hpp"
+#include "yat/core/menu_registry.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {
 
-MenuActionId next_action_id() {
-    auto& counter = core_runtime().menu.next_menu_action_id;
-    const MenuActionId id = counter;
-    counter = id + 1 == 0 ? 1 : id + 1;  // 0 is never issued
-    return id;
-}
-
 MenuActionId register_menu_action(std::function<void()> handler) {
-    const MenuActionId id = next_action_id();
-    auto shared = std::make_shared<const std::function<void()>>(std::move(handler));
-    MenuActionHandler replaced;  // released after the map
-    {
-        auto actions = core_runtime().menu.menu_actions.write();
-        replaced = std::exchange((*actions)[id], std::move(shared));
-    }
+    const MenuActionId id = take_menu_action_id();
+    (void)insert_menu_action(id, std::make_shared<const std::function<void()>>(std::move(handler)));
     return id;
 }
 
 MenuActionId register_owned_menu_action(std::function<void()> handler) {
     const MenuActionId id = register_menu_action(std::move(handler));
     reactive::on_cleanup([id] {
-        if (auto* record = core_runtime_get()) {
-            MenuActionHandler removed;
-            auto actions = record->menu.menu_actions.write();
-            if (auto found = actions->find(id); found != actions->end()) {
-                removed = std::move(found->second);
-                actions->erase(found);
-            }
-        }
+        if (core_runtime_get()) remove_menu_action(id);
     });
     return id;
 }
 
 void unregister_menu_actions(std::span<const MenuActionId> ids) {
-    std::vector<MenuActionHandler> removed;  // released after the map
-    auto actions = core_runtime().menu.menu_actions.write();
-    for (auto id : ids) {
-        if (auto found = actions->find(id); found != actions->end()) {
-            removed.push_back(std::move(found->second));
-            actions->erase(found);
-        }
-    }
+    remove_menu_actions(std::vector<MenuActionId>(ids.begin(), ids.end()));
 }
-
-bool has_menu_action(MenuActionId id) { return core_runtime().menu.menu_actions.read()->contains(id); }
 
 void perform_menu_action(MenuActionId id) {
     const MenuActionId resolved = handoff::resolve_toolbar_action(id);
-    MenuActionHandler handler;
-    {
-        auto actions = core_runtime().menu.menu_actions.read();
-        if (auto found = actions->find(resolved); found != actions->end()) handler = found->second;
-    }
+    MenuActionHandler handler = menu_action_handler(resolved);
     if (!handler) {
         YAT_LOG(warn, "yat_core::menu",
                 "menu action {} has no handler — the build that registered it was disposed and whatever is still "

@@ -3,6 +3,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/element_id.hpp"
 #include "yat/core/menu.hpp"
+#include "yat/core/menu_registry.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/localization/translate.hpp"
 
@@ -106,14 +107,8 @@ void keep_installed_ids(std::vector<MenuEntry>& installed, const std::vector<Men
         auto* old_item = std::get_if<MenuItem>(&installed[i].value);
         auto* new_item = std::get_if<MenuItem>(&fresh[i].value);
         if (old_item && new_item) {
-            if (old_item->action != new_item->action && old_item->action != 0 && new_item->action != 0) {
-                MenuActionHandler dropped;  // released after the map
-                auto actions = core_runtime().menu.menu_actions.write();
-                if (auto found = actions->find(new_item->action); found != actions->end()) {
-                    dropped = std::exchange((*actions)[old_item->action], std::move(found->second));
-                    actions->erase(new_item->action);
-                }
-            }
+            if (old_item->action != new_item->action && old_item->action != 0 && new_item->action != 0)
+                move_menu_action(new_item->action, old_item->action);
             continue;
         }
         auto* old_sub = std::get_if<MenuSubmenu>(&installed[i].value);
@@ -157,7 +152,7 @@ void set_menu_bar(std::vector<MenuEntry> entries) {
     std::vector<MenuEntry> installed = *menu.menu_bar.read();
     if (same_menu_ignoring_ids(entries, installed)) {
         keep_installed_ids(installed, entries);
-        *menu.menu_bar.write() = std::move(installed);
+        store_menu_bar(std::move(installed));
         return;
     }
 
@@ -174,9 +169,9 @@ void set_menu_bar(std::vector<MenuEntry> entries) {
             std::find(std::begin(reserved), std::end(reserved), id) == std::end(reserved))
             stale.push_back(id);
     }
-    unregister_menu_actions(stale);
-    *menu.menu_bar_actions.write() = std::move(actions);
-    *menu.menu_bar.write() = entries;
+    remove_menu_actions(std::move(stale));
+    store_menu_bar_actions(std::move(actions));
+    store_menu_bar(entries);
     with_tree([&](TreeHost& tree) { tree.set_menu_bar(std::move(entries)); });
 }
 

@@ -32,8 +32,6 @@ using spec::StandardMenu;
 
 // ---- Actions --------------------------------------------------------------------------
 
-// The next id of the thread's one counter (menu actions, toolbar handlers and keys).
-MenuActionId next_action_id();
 MenuActionId register_menu_action(std::function<void()> handler);
 // As `register_menu_action`; the handler goes when the current owner scope is
 // disposed.
@@ -42,7 +40,6 @@ void unregister_menu_actions(std::span<const MenuActionId> ids);
 // Runs the action behind an id reported by the native side or by automation,
 // inside a reactive batch; an id without a handler logs a warning.
 void perform_menu_action(MenuActionId id);
-bool has_menu_action(MenuActionId id);
 
 // ---- The menu bar -----------------------------------------------------------------------
 
