@@ -36,7 +36,7 @@ YAT_CORE_TEST(Menus, ActionIdsStartAtOneAndSkipZero) {
     EXPECT_EQ(register_menu_action([] {}), 2u);
     core_runtime().menu.next_menu_action_id = ~std::uint64_t{0};
     EXPECT_EQ(register_menu_action([] {}), ~std::uint64_t{0});
-    EXPECT_EQ(take_menu_action_id(), 1u);
+    EXPECT_EQ(next_action_id(), 1u);
 }
 
 YAT_CORE_TEST(Menus, PerformRunsTheHandlerInABatchOrWarns) {

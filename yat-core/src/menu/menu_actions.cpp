@@ -10,8 +10,16 @@
 
 namespace yat::core {
 
+MenuActionId next_action_id() {
+    auto& counter = core_runtime().menu.next_menu_action_id;
+    if (counter == 0) counter = 1;
+    const MenuActionId id = counter;
+    counter = id + 1 == 0 ? 1 : id + 1;  // 0 is never issued
+    return id;
+}
+
 MenuActionId register_menu_action(std::function<void()> handler) {
-    const MenuActionId id = take_menu_action_id();
+    const MenuActionId id = next_action_id();
     (void)insert_menu_action(id, std::make_shared<const std::function<void()>>(std::move(handler)));
     return id;
 }
@@ -25,7 +33,7 @@ MenuActionId register_owned_menu_action(std::function<void()> handler) {
 }
 
 void unregister_menu_actions(std::span<const MenuActionId> ids) {
-    remove_menu_actions(std::vector<MenuActionId>(ids.begin(), ids.end()));
+    for (auto id : ids) remove_menu_action(id);
 }
 
 void perform_menu_action(MenuActionId id) {

@@ -169,7 +169,7 @@ void set_menu_bar(std::vector<MenuEntry> entries) {
             std::find(std::begin(reserved), std::end(reserved), id) == std::end(reserved))
             stale.push_back(id);
     }
-    remove_menu_actions(std::move(stale));
+    unregister_menu_actions(stale);
     store_menu_bar_actions(std::move(actions));
     store_menu_bar(entries);
     with_tree([&](TreeHost& tree) { tree.set_menu_bar(std::move(entries)); });

@@ -32,6 +32,8 @@ using spec::StandardMenu;
 
 // ---- Actions --------------------------------------------------------------------------
 
+// The next id of the thread's one counter (menu actions, toolbar handlers and keys).
+MenuActionId next_action_id();
 MenuActionId register_menu_action(std::function<void()> handler);
 // As `register_menu_action`; the handler goes when the current owner scope is
 // disposed.
