@@ -91,19 +91,10 @@ std::optional<spec::Date> date_from_serial(double serial) noexcept {
     constexpr double limit = 1e12;
     if (!(std::fabs(serial) < limit)) return std::nullopt;
     const std::int64_t days = static_cast<std::int64_t>(std::trunc(serial));
-    // Days to the proleptic Gregorian calendar, in eras of 400 years.
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t day_of_era = z - era * 146097;
-    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t mp = (5 * day_of_year + 2) / 153;
-    const unsigned day = static_cast<unsigned>(day_of_year - (153 * mp + 2) / 5 + 1);
-    const unsigned month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-    if (year < std::numeric_limits<std::int32_t>::min() || year > std::numeric_limits<std::int32_t>::max())
+    const spec::CivilDay civil = spec::civil_from_days(days);
+    if (civil.year < std::numeric_limits<std::int32_t>::min() || civil.year > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return spec::Date::make(static_cast<std::int32_t>(year), month, day);
+    return spec::Date::make(static_cast<std::int32_t>(civil.year), civil.month, civil.day);
 }
 
 HandlerBody date_picker_handler(DatePickerTargets targets) {

@@ -13,6 +13,7 @@
 
 #include "decimal/icu_number.hpp"
 #include "yat/base/convert.hpp"
+#include "yat/spec/date.hpp"
 
 namespace yat::localization {
 
@@ -39,29 +40,11 @@ std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
     return era * 146097 + doe - 719468;
 }
 
-struct Civil {
-    std::int64_t year;
-    unsigned month, day;
-};
-
-Civil civil_from_days(std::int64_t days) {
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-    const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (month <= 2), month, day};
-}
-
-bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 bool is_calendar_date(const CivilDate& d) {
     static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (d.month < 1 || d.month > 12 || d.day < 1) return false;
-    const unsigned length = lengths[d.month - 1] + (d.month == 2 && is_leap(d.year) ? 1 : 0);
+    const unsigned length = lengths[d.month - 1] + (d.month == 2 && spec::is_leap_year(d.year) ? 1 : 0);
     return d.day <= length;
 }
 
@@ -291,7 +274,7 @@ Value datetime_function(std::span<const Value> positional, const Args& named) {
             rest += 86400;
             --days;
         }
-        const Civil civil = civil_from_days(days);
+        const spec::CivilDay civil = spec::civil_from_days(days);
         // A year past the 32-bit range cannot be held: the number stays a number.
         if (civil.year < std::numeric_limits<std::int32_t>::min() || civil.year > std::numeric_limits<std::int32_t>::max())
             return argument;

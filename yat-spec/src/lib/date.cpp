@@ -11,12 +11,10 @@ namespace yat::spec {
 
 namespace {
 
-bool is_leap(std::int64_t year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 unsigned month_length(std::int64_t year, unsigned month) noexcept {
     switch (month) {
         case 4: case 6: case 9: case 11: return 30;
-        case 2: return is_leap(year) ? 29 : 28;
+        case 2: return is_leap_year(year) ? 29 : 28;
         default: return 31;
     }
 }
@@ -53,14 +51,10 @@ std::int64_t clamp_seconds(std::int64_t seconds) noexcept {
 
 }  // namespace
 
-LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
-    seconds = clamp_seconds(seconds);
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {  // floor division: the second before the epoch is 1969-12-31 23:59:59
-        rest += 86400;
-        days -= 1;
-    }
+bool is_leap_year(std::int64_t year) noexcept { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+CivilDay civil_from_days(std::int64_t days) noexcept {
+    // Eras of 400 years counted from 0000-03-01, so the leap day ends each year.
     const std::int64_t z = days + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const std::int64_t doe = z - era * 146097;
@@ -69,8 +63,19 @@ LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
     const std::int64_t mp = (5 * doy + 2) / 153;
     const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
     const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    return {*Date::make(static_cast<std::int32_t>(year), month, day), static_cast<std::uint8_t>(rest / 3600),
+    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+LocalDateTime utc_date_time(std::int64_t seconds) noexcept {
+    seconds = clamp_seconds(seconds);
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {  // floor division: the second before the epoch is 1969-12-31 23:59:59
+        rest += 86400;
+        days -= 1;
+    }
+    const CivilDay civil = civil_from_days(days);
+    return {*Date::make(static_cast<std::int32_t>(civil.year), civil.month, civil.day), static_cast<std::uint8_t>(rest / 3600),
             static_cast<std::uint8_t>(rest % 3600 / 60), static_cast<std::uint8_t>(rest % 60)};
 }
 

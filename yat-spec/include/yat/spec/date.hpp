@@ -44,6 +44,17 @@ struct LocalDateTime {
     std::uint8_t second;
 };
 
+// The proleptic Gregorian day `days` after 1970-01-01 (before it when negative), for
+// any 64-bit count; the year is 64-bit because it can leave `Date`'s range.
+struct CivilDay {
+    std::int64_t year;
+    unsigned month;  // 1..12
+    unsigned day;    // 1..31
+};
+CivilDay civil_from_days(std::int64_t days) noexcept;
+
+bool is_leap_year(std::int64_t year) noexcept;
+
 // Exactly "DDDD-DD-DD" of ASCII digits naming a real Gregorian day; else none.
 std::optional<Date> parse_date(std::string_view text) noexcept;
 
