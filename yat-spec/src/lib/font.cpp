@@ -1,4 +1,5 @@
 #include "yat/spec/font.hpp"
+#include "yat/base/white_space.hpp"
 
 #include <algorithm>
 #include <array>
@@ -45,15 +46,15 @@ std::vector<FontFamily> parse_font_families(std::string_view text) {
     for (std::string_view record : detail::split(text, "\x1E")) {
         const std::size_t first = record.find('\x1F');
         FontFamily family;
-        family.name = std::string(detail::trim(record.substr(0, first)));
+        family.name = std::string(trim_white_space(record.substr(0, first)));
         if (family.name.empty()) continue;
         if (first != std::string_view::npos) {
             const std::vector<std::string_view> fields = detail::split(record.substr(first + 1), "\x1F");
             for (std::size_t i = 0; i + 3 <= fields.size(); i += 3) {
-                const std::optional<std::uint16_t> weight = parse_weight(detail::trim(fields[i + 1]));
+                const std::optional<std::uint16_t> weight = parse_weight(trim_white_space(fields[i + 1]));
                 if (!weight) continue;
-                const std::string_view flag = detail::trim(fields[i + 2]);
-                FontFace face{std::string(detail::trim(fields[i])), flag == "true" || flag == "1", weight_index(*weight)};
+                const std::string_view flag = trim_white_space(fields[i + 2]);
+                FontFace face{std::string(trim_white_space(fields[i])), flag == "true" || flag == "1", weight_index(*weight)};
                 if (face.name.empty()) face.name = font_face_name(face.weight, face.italic);
                 const bool seen = std::ranges::any_of(family.faces, [&](const FontFace& other) {
                     return other.weight == face.weight && other.italic == face.italic;

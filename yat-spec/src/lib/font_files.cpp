@@ -1,4 +1,5 @@
 #include "yat/spec/font_files.hpp"
+#include "yat/base/white_space.hpp"
 
 #include <algorithm>
 #include <array>
@@ -158,7 +159,7 @@ std::optional<FontNames> font_family_name(Bytes file) {
         } else {
             continue;
         }
-        const std::string_view trimmed = detail::trim(text);
+        const std::string_view trimmed = trim_white_space(text);
         if (trimmed.empty() || rank <= names[slot].rank) continue;
         names[slot] = Candidate{std::string(trimmed), rank};
     }

@@ -21,9 +21,6 @@ inline std::vector<std::string_view> split(std::string_view text, std::string_vi
     }
 }
 
-// Trims Unicode white space (the White_Space property) at both ends.
-std::string_view trim(std::string_view text) noexcept;
-
 inline char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) noexcept {

@@ -1,4 +1,5 @@
 #include "yat/spec/markdown.hpp"
+#include "yat/base/white_space.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -116,7 +117,7 @@ private:
         }
         // A link inside link text keeps the outer target.
         const std::optional<std::string> target =
-            link ? link : std::optional<std::string>(detail::trim(source_.substr(open_paren + 1, close_paren - open_paren - 1)));
+            link ? link : std::optional<std::string>(trim_white_space(source_.substr(open_paren + 1, close_paren - open_paren - 1)));
         const std::size_t text_length = text_.size(), run_count = runs_.size(), position = pos_;
         ++pos_;
         ++depth_;
