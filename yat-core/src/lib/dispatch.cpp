@@ -129,7 +129,7 @@ void handle_event(CoreEvent event) {
     } else if (auto* loaded = std::get_if<ev::ImageLoaded>(&kind)) {
         handoff::deliver_image_result(loaded->request, std::move(loaded->result));
     } else if (auto* decoded = std::get_if<ev::ImageDecoded>(&kind)) {
-        handoff::deliver_image_result(decoded->request, std::move(decoded->result));
+        handoff::deliver_drawing_result(decoded->request, std::move(decoded->result));
     } else if (auto* data = std::get_if<ev::ImageData>(&kind)) {
         handoff::complete_image_data(data->request, std::move(data->bytes));
     } else if (auto* encoded = std::get_if<ev::ImageEncoded>(&kind)) {

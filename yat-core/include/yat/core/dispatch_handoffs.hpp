@@ -26,7 +26,8 @@ void answer_presentation(std::uint64_t presentation, PresentAnswer answer);
 // Images: release handles whose release waited for the tree; results of loads
 // and drawings; completions awaited in the two pending maps.
 void release_deferred_images();
-void deliver_image_result(std::uint64_t request, ImageResult result);
+void deliver_image_result(std::uint64_t request, ImageResult result);    // a loaded image
+void deliver_drawing_result(std::uint64_t request, ImageResult result);  // a rasterised drawing
 void complete_image_data(std::uint64_t request, std::optional<std::vector<std::uint8_t>> bytes);
 void complete_image_encoded(std::uint64_t request, std::optional<std::vector<std::uint8_t>> bytes);
 

@@ -16,9 +16,6 @@ void release_deferred_images() {
     }
 }
 
-// The image module is not built yet: results are dropped.
-void deliver_image_result(std::uint64_t, ImageResult) {}
-void complete_image_data(std::uint64_t, std::optional<std::vector<std::uint8_t>>) {}
-void complete_image_encoded(std::uint64_t, std::optional<std::vector<std::uint8_t>>) {}
+// The answers themselves go to the image module (src/image).
 
 }  // namespace yat::core::handoff
