@@ -36,6 +36,8 @@ public:
                 // A byte copy of the first device's file: same actor, same documents.
                 std::string copy_of = "device0.sqlite";
                 devices_.front().reset();
+                // Closed, the file holds every commit: no write-ahead log is left behind.
+                EXPECT_FALSE(std::filesystem::exists(files_.file(copy_of + "-wal")));
                 std::filesystem::copy_file(files_.file(copy_of), files_.file("device2.sqlite"));
                 devices_.front() = std::make_unique<Device>(files_.open(copy_of));
             }
@@ -165,6 +167,10 @@ private:
                 if (pick(0, 2) != 0) return;
                 auto text = remote_.body(path, name);
                 auto d = decode_document(name.substr(0, name.size() - 5), text.value_or(""));
+                if (!d) return;
+                // Like any device, the foreign writer keeps its own copy and writes on
+                // the merge of it and the server's, which may have lost its last write.
+                if (auto own = foreign_.find(d->id); own != foreign_.end()) d = merge_documents(own->second, *d);
                 if (!d || d->set_field(testing::id_of('f'), "body", fmt::format("foreign {}", pick(0, 9)))) return;
                 writes_.push_back({d->id, "body", testing::id_of('f'), d->fields.at("body").seen.at(testing::id_of('f'))});
                 remote_.store(path, name, *encode_document(*d));
@@ -181,10 +187,9 @@ private:
     Documents foreign_;
 };
 
-// With `distinct_actors`, also nothing lost: the result is the merge of every
-// replica's copies and holds every accepted write's counter. Two devices writing
-// under one actor (a copied file) cannot tell which of their writes saw which
-// until one of them takes a fresh actor, so there only convergence is checked.
+// Every device, its scene and the server hold the same documents, and nothing is
+// lost: every accepted write's counter is there. With `distinct_actors` the result
+// is also exactly the merge of every replica's copies.
 void check_converged(World& world, bool distinct_actors, const Documents& expected) {
     const std::string seed = fmt::format("seed {}", world.scheduler().seed());
     auto& devices = world.devices();
@@ -198,7 +203,6 @@ void check_converged(World& world, bool distinct_actors, const Documents& expect
         EXPECT_EQ(first, expected) << seed;
     }
     for (const auto& w : world.writes()) {
-        if (!distinct_actors) break;
         auto doc = first.find(w.id);
         ASSERT_NE(doc, first.end()) << seed;
         auto field = doc->second.fields.find(w.field);
