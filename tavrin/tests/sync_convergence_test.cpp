@@ -34,12 +34,14 @@ public:
         for (int i = 0; i < devices; ++i) {
             if (copied_third && i == 2) {
                 // A byte copy of the first device's file: same actor, same documents.
-                std::string copy_of = "device0.sqlite";
-                devices_.front().reset();
-                // Closed, the file holds every commit: no write-ahead log is left behind.
-                EXPECT_FALSE(std::filesystem::exists(files_.file(copy_of + "-wal")));
+                // Its scene keeps the database open, so every commit is first moved
+                // from the write-ahead log into the file, which is copied alone.
+                const std::string copy_of = "device0.sqlite";
+                auto& database = devices_.front()->store.database();
+                EXPECT_TRUE(database.flush());
+                EXPECT_TRUE(database.driver_mut()->execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+                EXPECT_EQ(std::filesystem::file_size(files_.file(copy_of + "-wal")), 0u);
                 std::filesystem::copy_file(files_.file(copy_of), files_.file("device2.sqlite"));
-                devices_.front() = std::make_unique<Device>(files_.open(copy_of));
             }
             devices_.push_back(std::make_unique<Device>(files_.open(fmt::format("device{}.sqlite", i))));
             random_edits(*devices_.back(), 3);
