@@ -100,6 +100,33 @@ YAT_CORE_TEST(Ambient, EntriesAreMadeOnceAndForgottenWithTheWindow) {
     EXPECT_EQ(size_class_untracked(window), std::nullopt);
 }
 
+YAT_CORE_TEST(Ambient, SizeClassEntriesAddHeightForOneExactSize) {
+    constexpr NodeId other{2, 7};
+    register_size_class_entry({800, 470, window, 20});
+    register_size_class_entry({800, 470, other, 0});
+    register_size_class_entry({800, 470, std::nullopt, 500});
+    struct Case {
+        NodeId root;
+        double width, height;
+        SizeClass expected;
+    };
+    const Case cases[] = {
+        {window, 800, 470, {1, 1}},       // the first matching entry: 490
+        {NodeId{3, 7}, 800, 470, {1, 2}}, // the entry for every window: 970
+        {other, 800, 470, {1, 0}},        // its own entry, of no extra height
+        {window, 800, 470.5, {1, 0}},     // only that exact size
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classify_window_size(c.root, c.width, c.height), c.expected) << c.root.index << " " << c.height;
+
+    forget_size_class_entries(NodeId{9, 9});  // none of its own: nothing changes
+    EXPECT_EQ(core_runtime().ambient.size_class_entries.read()->size(), 3u);
+    (void)ambient_entry(window);
+    remove_window_ambient(window);
+    EXPECT_EQ(*core_runtime().ambient.size_class_entries.read(),
+              (std::vector<SizeClassEntry>{{800, 470, other, 0}, {800, 470, std::nullopt, 500}}));
+}
+
 YAT_CORE_TEST(Ambient, TheCurrentClassIsTheBuildingWindowsElseTheMainWindows) {
     report_size_class(self.host->main_root_id, {3, 2});
     report_size_class(window, {0, 1});

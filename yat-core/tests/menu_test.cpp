@@ -100,6 +100,33 @@ YAT_CORE_TEST(Menus, ReservedIdsSurviveABarChange) {
     EXPECT_TRUE((menu_action_handler(windows.about_action) != nullptr));
 }
 
+YAT_CORE_TEST(Menus, BuiltInActionsForwardToTheInstalledHandlers) {
+    EXPECT_THROW(builtin_action(4), Panic);
+    const auto paste = builtin_action(2);
+    const auto undo = builtin_toggle_action(false), redo = builtin_toggle_action(true);
+    EXPECT_EQ(builtin_action(2), paste);
+    perform_menu_action(paste);  // nothing installed: nothing happens
+    EXPECT_FALSE(try_invoke_undo(false));
+
+    std::vector<std::string> seen;
+    auto log = [&](std::string name) {
+        return std::make_shared<const std::function<void(std::uint8_t)>>(
+            [&seen, name](std::uint8_t code) { seen.push_back(name + std::to_string(code)); });
+    };
+    // A handler that replaces itself while it runs.
+    set_edit_command_handler(std::make_shared<const std::function<void(std::uint8_t)>>([&](std::uint8_t code) {
+        seen.push_back("first" + std::to_string(code));
+        set_edit_command_handler(log("second"));
+    }));
+    set_undo_handler(log("undo"));
+    perform_menu_action(paste);
+    perform_menu_action(builtin_action(0));
+    perform_menu_action(redo);
+    perform_menu_action(undo);
+    EXPECT_TRUE(try_invoke_undo(true));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first2", "second0", "undo1", "undo0", "undo1"}));
+}
+
 YAT_CORE_TEST(Menus, PreferencesAreAddedOrBound) {
     auto& windows = core_runtime().windows;
     windows.preferences_action = 40;

@@ -53,12 +53,24 @@ WindowAmbient ambient_entry(NodeId window) {
 
 void remove_window_ambient(NodeId window) {
     std::vector<std::pair<NodeId, WindowAmbient>> removed;  // released after the borrow
-    auto table = core_runtime().ambient.window_ambients.write();
-    std::erase_if(*table, [&](auto& entry) {
-        if (entry.first != window) return false;
-        removed.push_back(entry);
-        return true;
-    });
+    {
+        auto table = core_runtime().ambient.window_ambients.write();
+        std::erase_if(*table, [&](auto& entry) {
+            if (entry.first != window) return false;
+            removed.push_back(entry);
+            return true;
+        });
+    }
+    forget_size_class_entries(window);
+}
+
+void register_size_class_entry(SizeClassEntry entry) {
+    core_runtime().ambient.size_class_entries.write()->push_back(entry);
+}
+
+void forget_size_class_entries(NodeId window) {
+    std::erase_if(*core_runtime().ambient.size_class_entries.write(),
+                  [&](const SizeClassEntry& entry) { return entry.window == window; });
 }
 
 std::optional<SizeClass> size_class(NodeId window) { return ambient_entry(window).size_class.get(); }
@@ -76,7 +88,15 @@ std::optional<SizeClass> current_size_class() {
     return size_class(*window);
 }
 
-SizeClass classify_window_size(NodeId, double width, double height) {
+SizeClass classify_window_size(NodeId window, double width, double height) {
+    if (CoreRuntime* runtime = core_runtime_get()) {
+        const auto entries = runtime->ambient.size_class_entries.read();
+        for (const SizeClassEntry& entry : *entries)
+            if (entry.width == width && entry.height == height && (!entry.window || *entry.window == window)) {
+                height += entry.extra_height;
+                break;
+            }
+    }
     // Comparisons are false for NaN, which therefore lands in class 0.
     const std::uint8_t width_class = width >= 1600 ? 4 : width >= 1200 ? 3 : width >= 840 ? 2 : width >= 600 ? 1 : 0;
     const std::uint8_t height_class = height >= 900 ? 2 : height >= 480 ? 1 : 0;

@@ -1,6 +1,9 @@
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "yat/base/log.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/menu.hpp"
@@ -63,7 +66,7 @@ void invoke_handler(Guarded<EditCommandHandler>& cell, std::uint8_t code, bool* 
 }  // namespace
 
 MenuActionId builtin_action(std::uint8_t edit_command) {
-    if (edit_command > 3) edit_command = 3;
+    if (edit_command > 3) panic(fmt::format("unknown edit command {}", edit_command));
     if (auto id = core_runtime().library.builtin_actions[edit_command]) return id;
     const MenuActionId id = register_menu_action([edit_command] { invoke_edit_command(edit_command); });
     core_runtime().library.builtin_actions[edit_command] = id;
@@ -73,7 +76,7 @@ MenuActionId builtin_action(std::uint8_t edit_command) {
 MenuActionId builtin_toggle_action(bool redo) {
     const std::size_t slot = redo ? 1 : 0;
     if (auto id = core_runtime().library.builtin_toggle_actions[slot]) return id;
-    const MenuActionId id = register_menu_action([redo] { (void)invoke_undo(redo); });
+    const MenuActionId id = register_menu_action([redo] { invoke_undo(redo); });
     core_runtime().library.builtin_toggle_actions[slot] = id;
     return id;
 }
@@ -88,7 +91,9 @@ void set_undo_handler(EditCommandHandler handler) {
 
 void invoke_edit_command(std::uint8_t code) { invoke_handler(core_runtime().library.edit_command_handler, code); }
 
-bool invoke_undo(bool redo) {
+void invoke_undo(bool redo) { (void)try_invoke_undo(redo); }
+
+bool try_invoke_undo(bool redo) {
     bool installed = false;
     invoke_handler(core_runtime().library.undo_handler, redo ? 1 : 0, &installed);
     return installed;

@@ -32,10 +32,25 @@ struct WindowAmbient {
     reactive::Signal<EdgeInsets> safe_area;
 };
 
+// A window of exactly `width` x `height` is classified as if it were
+// `extra_height` taller: for one window, or for every window when none is named.
+struct SizeClassEntry {
+    double width = 0.0;
+    double height = 0.0;
+    std::optional<NodeId> window;
+    double extra_height = 0.0;
+    friend bool operator==(const SizeClassEntry&, const SizeClassEntry&) = default;
+};
+
 // The window's entry, created (`new_window_ambient`) when it has none yet.
 WindowAmbient ambient_entry(NodeId window);
 WindowAmbient new_window_ambient();
+// Drops the window's ambient values and its size-class entries.
 void remove_window_ambient(NodeId window);
+
+void register_size_class_entry(SizeClassEntry entry);
+// Entries for other windows, or for none, stay in their order.
+void forget_size_class_entries(NodeId window);
 
 // Reads of a window's class: tracked, or for decisions made once at build time.
 std::optional<SizeClass> size_class(NodeId window);
@@ -44,7 +59,8 @@ std::optional<SizeClass> size_class_untracked(NodeId window);
 // runtime or a tree.
 std::optional<SizeClass> current_size_class();
 
-// The thresholds above; NaN falls into class 0.
+// The thresholds above, after the first matching entry's extra height; NaN
+// falls into class 0.
 SizeClass classify_window_size(NodeId window, double width, double height);
 // Records the window's natural class and shows it unless an override holds.
 void report_size_class(NodeId window, SizeClass size_class);

@@ -86,13 +86,16 @@ bool menu_titles_match(std::string_view a, std::string_view b);
 // Edit command codes: 0 cut, 1 copy, 2 paste, 3 select all.
 using EditCommandHandler = std::shared_ptr<const std::function<void(std::uint8_t)>>;
 
-// The thread's one action per command, registered on first request.
+// The thread's one action per command, registered on first request. A code
+// above 3 is a programming error.
 MenuActionId builtin_action(std::uint8_t edit_command);
 MenuActionId builtin_toggle_action(bool redo);
 void set_edit_command_handler(EditCommandHandler handler);
 void set_undo_handler(EditCommandHandler handler);
 void invoke_edit_command(std::uint8_t code);
-// False when no undo handler is installed.
-bool invoke_undo(bool redo);
+// Handlers are called outside their cell's borrow, so one may replace itself.
+void invoke_undo(bool redo);
+// False when no undo handler is installed (automation reports that).
+bool try_invoke_undo(bool redo);
 
 }  // namespace yat::core

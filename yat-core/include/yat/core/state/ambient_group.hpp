@@ -15,6 +15,7 @@ namespace yat::core {
 struct AmbientGroup {
     // Entries in creation order.
     Guarded<std::vector<std::pair<NodeId, WindowAmbient>>> window_ambients;
+    Guarded<std::vector<SizeClassEntry>> size_class_entries;  // registration order
     std::optional<EdgeInsets> pending_safe_area;  // taken by the next new entry
     std::optional<Transition> ambient_transition;
 };
