@@ -51,6 +51,10 @@ void forget_node(NodeId node) {
 
 bool locale_is_rtl() { return core::locale_is_rtl(); }
 
+void mark_secure_entry(NodeId node, bool secure) {
+    if (core_runtime_get()) core::mark_secure_entry(node, secure);
+}
+
 bool reduced_motion_active() { return core::reduced_motion_active(); }
 
 std::optional<Transition> ambient_transition() { return core::current_ambient_transition(); }

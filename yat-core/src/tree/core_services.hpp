@@ -19,6 +19,8 @@ void dispose_scope(ScopeKey scope);
 // module that adds a per-node table forgets its entries here.
 void forget_node(NodeId node);
 bool locale_is_rtl();
+// Keeps the event observer off a text field's input while it takes a password.
+void mark_secure_entry(NodeId node, bool secure);
 // Whether animations are off (the tree's last report or the process override).
 bool reduced_motion_active();
 // The core's ambient transition, when one is set.

@@ -158,6 +158,21 @@ public:
     void set_transition(NodeId node, std::optional<Transition> transition) override;
     FrameRequestHandle request_frame(NodeId node, FrameCallback callback) override;
 
+    // Scrolling, canvases, opacity, native rebuilds and direction
+    bool scroll_to(NodeId node, ScrollTarget target, bool animated) override;
+    bool scroll_reveal(NodeId node, bool animated) override;
+    void update_canvas(NodeId node, std::vector<DrawCommand> commands) override;
+    void set_opacity(NodeId node, double opacity) override;
+    void set_transform(NodeId node, Transform2D transform) override;
+    void set_selectable(NodeId node, bool selectable) override;
+    void set_layout_direction(NodeId node, std::uint8_t direction) override;
+    bool is_rtl(NodeId node) override;
+    double text_scale_factor() override;
+    void set_secure(NodeId node, TextEntryOptions options) override;
+    void set_cursor(NodeId node, Cursor cursor) override;
+    void window_drag_region(NodeId node, std::uint8_t flag) override;
+    void mark_tweaked(NodeId node) override;
+
     // Layout
     void mark_needs_layout(NodeId node) override;
     void invalidate_all_layout() override;
@@ -271,6 +286,8 @@ public:
     };
     std::optional<Representative> representative_native(NodeId id) const;
     std::optional<NodeId> row_cell_owner(NodeId cell) const;
+    // Takes the view the backend rebuilt a control as; false when it kept the old one.
+    bool adopt_rebuilt_view(NodeId id, RebuiltView rebuilt, std::string_view tweak_warning);
     void refresh_enabled_subtree(NodeId id);
     bool disabled_by_set(NodeId id) const;
     void invalidate_measure_subtree(NodeId id);

@@ -262,6 +262,20 @@ NativeHandle FakeBackend::new_view(std::string kind, std::uint64_t node) {
     return handle;
 }
 
+NativeHandle FakeBackend::rebuild_view(NativeHandle old) {
+    (void)view_at(old);  // fails the test on an unknown handle
+    View& was = *find(old);
+    const NativeHandle handle = new_view(was.kind, was.node);
+    View& after = *find(handle);  // std::map keeps `was` where it is
+    after.parent = std::exchange(was.parent, 0);
+    after.children = std::exchange(was.children, {});
+    for (NativeHandle child : after.children)
+        if (View* c = find(child)) c->parent = handle;
+    if (View* parent = find(after.parent)) std::ranges::replace(parent->children, old, handle);
+    was.released = true;
+    return handle;
+}
+
 FakeBackend::View* FakeBackend::find(NativeHandle handle) {
     auto it = views_.find(handle);
     return it == views_.end() ? nullptr : &it->second;

@@ -128,6 +128,10 @@ public:
     // Runs every frame callback requested so far with the frame time.
     std::size_t fire_frames(double time);
     std::size_t pending_frames() const noexcept { return frames_.size(); }
+    // Rebuilds a control as a different native class, as `set_selectable` and
+    // `set_secure` may: the new view takes the old one's place and children, the
+    // old one is released. Answers the new handle.
+    NativeHandle rebuild_view(NativeHandle old);
 
 #define YAT_NATIVE_OP(index, result, name, params) result name(YAT_TREE_PARAMS(params)) override;
 #include "yat/core/native_backend_ops.def"
