@@ -5,10 +5,6 @@
 
 #include "yat/core/native_event.hpp"
 
-// g++ 12 with the sanitizers at -O1 reports the copy of a presentation answer held
-// in the event table as reading its inactive alternative (a false positive).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 namespace yat::core {
 namespace {
 

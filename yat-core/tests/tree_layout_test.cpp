@@ -1,9 +1,6 @@
 // The tree's layout pass over the fake backend: frames in native coordinates, the
 // 0.25 tolerance, measure caches and layout boundaries, native releases; and the
 // props updates, node values and transitions that reach the native controls.
-// g++ 12 warns, wrongly, that moving a patch variant whose other alternatives hold
-// strings or lists may read them uninitialized.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 // Queries, captures, windows and frames over the real tree and the fake backend;
 // the core's fixed sequences on the tree and the conformance capture lists.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // g++ 12's false warning on moved patch variants
 
 #include <cmath>
 

@@ -1,7 +1,3 @@
-// g++ 12 warns, wrongly, that moving a patch variant whose other alternatives hold
-// strings may read them uninitialized.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 #include "yat/core/native_props.hpp"
 
 
