@@ -16,6 +16,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
+#include "yat/spec/pending_link.hpp"
 
 namespace yat::core {
 namespace {
@@ -87,8 +88,8 @@ YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {
     (*menu_action_handler(shortcut_action_id("tavrin://myday")))();
     drain_open_urls();
     EXPECT_EQ(opened, (std::vector<std::string>{"tavrin://list/inbox", "tavrin://myday"}));
-    EXPECT_EQ(take_pending_deep_link(), "myday") << "a URL nobody took waits as the deep link";
-    EXPECT_EQ(take_pending_deep_link(), std::nullopt);
+    EXPECT_EQ(yat::spec::take_pending_link(), "myday") << "a URL nobody took waits as the deep link";
+    EXPECT_EQ(yat::spec::take_pending_link(), std::nullopt);
     post_open_url("");
     drain_open_urls();
     EXPECT_EQ(opened.size(), 2u) << "the empty text is ignored";

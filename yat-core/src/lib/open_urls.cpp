@@ -5,6 +5,7 @@
 
 #include "yat/core/core_runtime.hpp"
 #include "yat/reactive/posters.hpp"
+#include "yat/spec/pending_link.hpp"
 #include "yat/spec/transfer.hpp"
 
 namespace yat::core {
@@ -14,7 +15,6 @@ namespace {
 struct Intake {
     std::mutex mutex;
     std::deque<std::string> queue;
-    std::optional<std::string> pending_deep_link;
 };
 
 Intake& intake() {
@@ -53,19 +53,10 @@ void drain_open_urls() {
                 handled = true;
                 break;
             }
-        if (handled) continue;
-        Intake& in = intake();
-        std::lock_guard lock(in.mutex);
-        in.pending_deep_link = std::string(spec::strip_scheme(*url));
+        if (!handled) spec::set_pending_link(std::string(spec::strip_scheme(*url)));
     }
 }
 
 void add_url_handler(UrlHandler handler) { core_runtime().urls.url_handlers.write()->push_back(std::move(handler)); }
-
-std::optional<std::string> take_pending_deep_link() {
-    Intake& in = intake();
-    std::lock_guard lock(in.mutex);
-    return std::exchange(in.pending_deep_link, std::nullopt);
-}
 
 }  // namespace yat::core

@@ -29,6 +29,7 @@
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/spec/ffi_guard.hpp"
+#include "yat/spec/pending_link.hpp"
 
 namespace yat::core {
 
@@ -83,7 +84,7 @@ void post_route_start_up(std::shared_ptr<const LaunchServices> services) {
         if (auto env = env_utf8("YAT_DEEPLINK"); env && !env->empty()) link = std::move(env);
         // A deep link handed over before launch counts when the variable names none;
         // either way it is used up here.
-        std::optional<std::string> pending = take_pending_deep_link();
+        std::optional<std::string> pending = spec::take_pending_link();
         if (!link) link = std::move(pending);
         if (link) {
             const bool matched = services->navigate && services->navigate(*link);

@@ -5,10 +5,9 @@
 // and asks the UI thread (through `MAIN_POSTER`, when installed) to drain the
 // queue. The drain offers each URL to the thread's URL handlers in registration
 // order; one that no handler takes becomes the pending deep link (its text after
-// the scheme), replacing an earlier one.
+// the scheme, in yat/spec/pending_link.hpp), replacing an earlier one.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "yat/core/state/url_group.hpp"
@@ -21,7 +20,5 @@ void post_open_url(std::string url);
 void drain_open_urls();
 
 void add_url_handler(UrlHandler handler);
-// The deep link no handler took, taken.
-std::optional<std::string> take_pending_deep_link();
 
 }  // namespace yat::core

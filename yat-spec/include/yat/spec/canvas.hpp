@@ -172,6 +172,10 @@ double geometry_hash(const CanvasShape& shape) noexcept;
 // c × 255, 255 above 1, 0 for negatives and NaN.
 std::uint32_t pack_color(const Rgba& color) noexcept;
 
+// The shortest text that reads back to the same double, never with an exponent
+// ("1", "0.25"); NaN is "NaN".
+std::string shortest_text(double value);
+
 // The display list's number text: millionths, rounded half away from zero.
 std::string display_number_text(double value);
 
