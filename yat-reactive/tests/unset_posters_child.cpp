@@ -17,7 +17,7 @@ int main() {
     std::printf("main: %s\n", failure([] { post_to_main([] {}); }).c_str());
     std::printf("delayed: %s\n", failure([] { post_delayed(5, [] {}); }).c_str());
     bool before = main_poster_installed();
-    install_main_poster([](Task) {});
+    install_main_poster([](PostedTask) {});
     std::printf("installed before: %d, after: %d, timers: %zu\n", before, main_poster_installed(),
                 pending_timer_count());
     return 0;

@@ -41,7 +41,7 @@ void post_open_url(std::string url) {
         in.queue.push_back(std::move(url));
     }
     // Before the poster exists the URL waits for the first drain after start-up.
-    if (auto* poster = reactive::MAIN_POSTER.get()) (*poster)(reactive::Task([] { drain_open_urls(); }));
+    if (auto* poster = reactive::MAIN_POSTER.get()) (*poster)(reactive::PostedTask([] { drain_open_urls(); }));
 }
 
 void drain_open_urls() {

@@ -244,10 +244,10 @@ void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView ro
     // The posters outlive the run: the backend they reach stays with the tree, which
     // the UI thread never releases.
     NativeBackend* native = backend.get();
-    const bool posters_reach_backend = reactive::install_main_poster([native](reactive::Task task) {
+    const bool posters_reach_backend = reactive::install_main_poster([native](reactive::PostedTask task) {
         native->main_poster([task = std::move(task)]() mutable { run_or_defer(std::move(task)); });
     });
-    reactive::install_delayed_poster([native](std::uint32_t delay_ms, reactive::Task task) {
+    reactive::install_delayed_poster([native](std::uint32_t delay_ms, reactive::PostedTask task) {
         native->delayed_poster(delay_ms, [task = std::move(task)]() mutable { run_or_defer(std::move(task)); });
     });
     reactive::install_drain_poster([native] {

@@ -34,7 +34,7 @@ void fail_no_delayed_poster(const std::source_location& where) {
 namespace {
 
 struct TimerEntry {
-    Task task;
+    PostedTask task;
     std::uint64_t id;
     std::uint64_t thread;
     Instant deadline;
@@ -55,7 +55,7 @@ PendingTimers& pending_timers() {
 
 }  // namespace
 
-TimerHandle schedule_timer(std::uint32_t delay_ms, Task task) {
+TimerHandle schedule_timer(std::uint32_t delay_ms, PostedTask task) {
     Instant now = monotonic_now();
     auto delay = std::chrono::milliseconds(delay_ms);
     if (now > Instant::max() - delay) panic("yat-reactive: timer deadline overflows the clock");
@@ -72,7 +72,7 @@ void TimerHandle::fire() && {
     std::uint64_t thread = current_thread_number();
     auto& timers = pending_timers();
     for (;;) {
-        Task task;
+        PostedTask task;
         {
             std::lock_guard lock(timers.mutex);
             std::size_t chosen = timers.entries.size();

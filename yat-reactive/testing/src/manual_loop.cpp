@@ -66,12 +66,12 @@ void with_current_loop(F&& post) {
 
 Instant ManualLoop::now() noexcept { return virtual_source(); }
 
-void ManualLoop::post(Task task) {
+void ManualLoop::post(PostedTask task) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(task));
 }
 
-void ManualLoop::post_after(std::uint32_t delay_ms, Task task) {
+void ManualLoop::post_after(std::uint32_t delay_ms, PostedTask task) {
     Instant due = now() + std::chrono::milliseconds(delay_ms);
     std::lock_guard lock(mutex_);
     delayed_.push_back({due, next_order_++, std::move(task)});
@@ -81,7 +81,7 @@ std::size_t ManualLoop::run_pending() {
     constexpr std::size_t limit = 1'000'000;
     std::size_t ran = 0;
     for (;;) {
-        Task task;
+        PostedTask task;
         {
             std::lock_guard lock(mutex_);
             if (queue_.empty()) return ran;
@@ -96,7 +96,7 @@ std::size_t ManualLoop::run_pending() {
 void ManualLoop::advance(std::uint32_t ms) {
     Instant target = now() + std::chrono::milliseconds(ms);
     for (;;) {
-        Task task;
+        PostedTask task;
         {
             std::lock_guard lock(mutex_);
             auto due = std::min_element(delayed_.begin(), delayed_.end(), [](const Delayed& a, const Delayed& b) {
@@ -132,8 +132,8 @@ void install_test_posters() {
     static std::once_flag once;
     std::call_once(once, [] {
         install_main_poster(
-            [](Task task) { with_current_loop([&](ManualLoop& loop) { loop.post(std::move(task)); }); });
-        install_delayed_poster([](std::uint32_t delay_ms, Task task) {
+            [](PostedTask task) { with_current_loop([&](ManualLoop& loop) { loop.post(std::move(task)); }); });
+        install_delayed_poster([](std::uint32_t delay_ms, PostedTask task) {
             with_current_loop([&](ManualLoop& loop) { loop.post_after(delay_ms, std::move(task)); });
         });
     });

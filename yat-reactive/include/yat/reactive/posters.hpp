@@ -26,10 +26,11 @@
 
 namespace yat::reactive {
 
-// A one-shot task that may be sent to another thread.
-using Task = std::move_only_function<void()>;
-using MainPoster = std::function<void(Task)>;
-using DelayedPoster = std::function<void(std::uint32_t delay_ms, Task)>;
+// A one-shot closure posted to the UI thread, possibly from another thread (the
+// coroutine task type of the UI-thread executor is yat::core::Task).
+using PostedTask = std::move_only_function<void()>;
+using MainPoster = std::function<void(PostedTask)>;
+using DelayedPoster = std::function<void(std::uint32_t delay_ms, PostedTask)>;
 
 extern SetOnce<MainPoster> MAIN_POSTER;
 extern SetOnce<DelayedPoster> DELAYED_POSTER;
@@ -48,7 +49,7 @@ template <class F>
 void post_to_main(F&& task, std::source_location where = std::source_location::current()) {
     auto* poster = MAIN_POSTER.get();
     if (!poster) detail::fail_no_main_poster(where);
-    (*poster)(Task(std::forward<F>(task)));
+    (*poster)(PostedTask(std::forward<F>(task)));
 }
 
 // What `DELAYED_POSTER` receives, boxed as a task: running it fires the timer.
@@ -70,13 +71,13 @@ private:
 };
 
 // Adds a timer for the calling thread, due `delay_ms` from now.
-TimerHandle schedule_timer(std::uint32_t delay_ms, Task task);
+TimerHandle schedule_timer(std::uint32_t delay_ms, PostedTask task);
 
 template <class F>
 void post_delayed(std::uint32_t delay_ms, F&& task, std::source_location where = std::source_location::current()) {
     auto* poster = DELAYED_POSTER.get();
     if (!poster) detail::fail_no_delayed_poster(where);
-    (*poster)(delay_ms, Task(schedule_timer(delay_ms, Task(std::forward<F>(task)))));
+    (*poster)(delay_ms, PostedTask(schedule_timer(delay_ms, PostedTask(std::forward<F>(task)))));
 }
 
 // Timers of all threads still waiting (tests and diagnostics).

@@ -39,9 +39,9 @@ public:
     static ManualLoop* current() noexcept;
 
     // Queue `task` to run at the next `run_pending`. Any thread.
-    void post(Task task);
+    void post(PostedTask task);
     // Queue `task` to run once the virtual clock has advanced `delay_ms`. Any thread.
-    void post_after(std::uint32_t delay_ms, Task task);
+    void post_after(std::uint32_t delay_ms, PostedTask task);
 
     // Runs queued tasks, also those they post, until the queue is empty; returns
     // how many ran. Fails after a million (a task that keeps re-posting itself).
@@ -63,10 +63,10 @@ private:
     struct Delayed {
         Instant due;
         std::uint64_t order;
-        Task task;
+        PostedTask task;
     };
     mutable std::mutex mutex_;
-    std::deque<Task> queue_;
+    std::deque<PostedTask> queue_;
     std::vector<Delayed> delayed_;
     std::uint64_t next_order_ = 0;
     ManualLoop* previous_;
