@@ -27,3 +27,19 @@ function(yat_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# yat_benchmark(<name> SOURCES ... LIBS ... [CASES ...]): a Google Benchmark
+# executable, built by default and never run by the tests. With CASES, one test
+# checks that it lists exactly those cases, in that order.
+function(yat_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS;CASES" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(YAT_BUILD_TESTS AND B_CASES)
+    list(JOIN B_CASES " " cases)
+    add_test(NAME ${name}.ListsItsCases
+             COMMAND sh -c "$<TARGET_FILE:${name}> --benchmark_list_tests | tr '\\n' ' '")
+    set_tests_properties(${name}.ListsItsCases PROPERTIES PASS_REGULAR_EXPRESSION "${cases} " TIMEOUT 30)
+  endif()
+endfunction()
