@@ -273,6 +273,11 @@ void Tree::detach_and_destroy(NodeId id) {
     layout_dirty_ = true;
 }
 
+void Tree::discard_row_cell(NodeId cell, ScopeKey content_scope) {
+    services::dispose_scope(content_scope);
+    detach_and_destroy(cell);
+}
+
 void Tree::destroy_subtree(NodeId start) {
     std::vector<NodeId> stack{start};
     while (!stack.empty()) {
@@ -292,22 +297,19 @@ void Tree::destroy_subtree(NodeId start) {
         // later layout pass would fail on its stale root.
         std::erase_if(windows_, [&](const WindowEntry& w) { return w.root == id && !w.anchor.is_none(); });
         std::erase_if(popovers_, [&](const auto& entry) { return entry.second == id; });
-        if (auto it = list_models_.find(id); it != list_models_.end()) {
-            auto cells = std::move(it->second.cells);
-            list_models_.erase(it);
-            for (const auto& cell : cells) {
+        // A list or outline owns its row cells: their contents end with it.
+        auto end_cells = [&](auto& models) {
+            auto it = models.find(id);
+            if (it == models.end()) return;
+            auto entry = std::move(it->second);
+            models.erase(it);
+            for (const auto& [container, cell] : entry.cells) {
                 services::dispose_scope(cell.content_scope);
                 stack.push_back(cell.cell);
             }
-        }
-        if (auto it = outline_models_.find(id); it != outline_models_.end()) {
-            auto cells = std::move(it->second.cells);
-            outline_models_.erase(it);
-            for (const auto& cell : cells) {
-                services::dispose_scope(cell.content_scope);
-                stack.push_back(cell.cell);
-            }
-        }
+        };
+        end_cells(list_models_);
+        end_cells(outline_models_);
 
         auto taken = nodes_.remove(id);
         if (!taken) continue;

@@ -25,6 +25,8 @@
 
 namespace yat::core {
 
+class VisibleRows;
+
 struct Node {
     std::optional<NativeHandle> native_view;
     std::optional<Rect> frame;
@@ -67,27 +69,42 @@ struct WindowEntry {
     double height = 0.0;
 };
 
-// A realized row cell of a list or outline: the cell's parentless node and the
-// reactive scope of its content.
-struct RowCell {
-    std::uint64_t container = 0;
-    NodeId cell;
-    ScopeKey content_scope;
-    std::shared_ptr<CellContent> content;
-    CellKind kind = CellKind::Row;
-    std::uint64_t row_id = 0;
-    // The width the cell was last laid out at; none measures it again.
-    std::optional<double> laid_out_width;
-};
-
-struct ListState {
+// A list node's state: its model, the row cells realized in the native list's
+// containers (keyed by the container's handle) and its visible-row mapping. Cell
+// nodes have no parent; their native view is the container the native list made.
+struct ListEntry {
+    struct Cell {
+        std::optional<double> given_width;     // what the native list last gave the container
+        std::optional<double> laid_out_width;  // none: the next layout measures again
+        std::optional<double> height;
+        NodeId cell;
+        ScopeKey content_scope;
+        std::shared_ptr<CellContent> content;
+        std::uint64_t row_id = 0;
+        bool in_use = true;
+        bool detached = false;  // built only to be measured
+        CellKind kind = CellKind::Row;
+    };
     std::shared_ptr<ListModel> model;
-    std::vector<RowCell> cells;
+    std::unordered_map<std::uint64_t, Cell> cells;
+    std::shared_ptr<VisibleRows> rows;  // none: visible positions are model rows
+    bool empty = true;                  // the list is known to show no rows
 };
 
-struct OutlineState {
+// An outline node's state. Any cell shows any row, and the native tree view may
+// impose a cell's height.
+struct OutlineEntry {
+    struct Cell {
+        std::optional<double> given_width;
+        std::optional<double> given_height;
+        std::optional<double> laid_out_width;
+        std::optional<double> height;
+        NodeId cell;
+        ScopeKey content_scope;
+        std::shared_ptr<CellContent> content;
+    };
     std::shared_ptr<OutlineModel> model;
-    std::vector<RowCell> cells;
+    std::unordered_map<std::uint64_t, Cell> cells;
 };
 
 using ContextMenuEntry = std::variant<std::vector<MenuEntry>, ContextMenuProvider>;
@@ -286,6 +303,9 @@ public:
     };
     std::optional<Representative> representative_native(NodeId id) const;
     std::optional<NodeId> row_cell_owner(NodeId cell) const;
+    // Ends a row cell that left its table: its content's scope is disposed and its
+    // node destroyed, so no content outlives its entry.
+    void discard_row_cell(NodeId cell, ScopeKey content_scope);
     // Takes the view the backend rebuilt a control as; false when it kept the old one.
     bool adopt_rebuilt_view(NodeId id, RebuiltView rebuilt, std::string_view tweak_warning);
     void refresh_enabled_subtree(NodeId id);
@@ -334,8 +354,8 @@ private:
         NativeHandle view;
     };
     std::vector<PendingRelease> pending_releases_;
-    std::unordered_map<NodeId, ListState> list_models_;
-    std::unordered_map<NodeId, OutlineState> outline_models_;
+    std::unordered_map<NodeId, ListEntry> list_models_;
+    std::unordered_map<NodeId, OutlineEntry> outline_models_;
     std::unordered_map<NodeId, ContextMenuEntry> context_menus_;
     std::unordered_map<NodeId, ContextMenuProvider> context_menu_providers_;
     std::unordered_map<NodeId, bool> declared_direction_;

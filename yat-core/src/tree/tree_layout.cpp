@@ -112,10 +112,10 @@ void Tree::invalidate_all_layout() {
     });
     // Row cells remember the width they were laid out at; forgetting it makes each
     // one measure again at its next layout.
-    for (auto& [list, state] : list_models_)
-        for (auto& cell : state.cells) cell.laid_out_width.reset();
-    for (auto& [outline, state] : outline_models_)
-        for (auto& cell : state.cells) cell.laid_out_width.reset();
+    for (auto& [list, entry] : list_models_)
+        for (auto& [container, cell] : entry.cells) cell.laid_out_width.reset();
+    for (auto& [outline, entry] : outline_models_)
+        for (auto& [container, cell] : entry.cells) cell.laid_out_width.reset();
     layout_dirty_ = true;
 }
 
@@ -169,13 +169,12 @@ void Tree::layout_if_needed() {
     // Row cells that were marked while their list was laid out get their own pass.
     std::vector<std::pair<NodeId, std::uint64_t>> outline_cells;
     std::vector<std::pair<NodeId, std::uint64_t>> list_cells;
-    for (const auto& [list, state] : list_models_)
-        for (const auto& cell : state.cells)
-            if (const Node* c = node(cell.cell); c && c->needs_arrange) list_cells.emplace_back(list, cell.container);
-    for (const auto& [outline, state] : outline_models_)
-        for (const auto& cell : state.cells)
-            if (const Node* c = node(cell.cell); c && c->needs_arrange)
-                outline_cells.emplace_back(outline, cell.container);
+    for (const auto& [list, entry] : list_models_)
+        for (const auto& [container, cell] : entry.cells)
+            if (const Node* c = node(cell.cell); c && c->needs_arrange) list_cells.emplace_back(list, container);
+    for (const auto& [outline, entry] : outline_models_)
+        for (const auto& [container, cell] : entry.cells)
+            if (const Node* c = node(cell.cell); c && c->needs_arrange) outline_cells.emplace_back(outline, container);
     for (const auto& [outline, container] : outline_cells) tree_layout_cell(outline, container);
     for (const auto& [list, container] : list_cells) list_layout_cell(list, container);
 
@@ -259,7 +258,7 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
     if (rows_changed)
         if (auto it = list_models_.find(id); it != list_models_.end()) {
             std::vector<std::uint64_t> containers;
-            for (const auto& cell : it->second.cells) containers.push_back(cell.container);
+            for (const auto& [container, cell] : it->second.cells) containers.push_back(container);
             for (std::uint64_t container : containers) list_layout_cell(id, container);
         }
 

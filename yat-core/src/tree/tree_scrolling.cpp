@@ -138,9 +138,9 @@ void Tree::set_layout_direction(NodeId id, std::uint8_t direction) {
         apply_layout_direction(current, resolve_layout_direction(current));
         if (const Node* n = node(current)) stack.insert(stack.end(), n->children.begin(), n->children.end());
         if (auto list = list_models_.find(current); list != list_models_.end())
-            for (const RowCell& cell : list->second.cells) stack.push_back(cell.cell);
+            for (const auto& [container, cell] : list->second.cells) stack.push_back(cell.cell);
         if (auto outline = outline_models_.find(current); outline != outline_models_.end())
-            for (const RowCell& cell : outline->second.cells) stack.push_back(cell.cell);
+            for (const auto& [container, cell] : outline->second.cells) stack.push_back(cell.cell);
     }
     mark_needs_layout(id);
 }

@@ -104,11 +104,11 @@ std::optional<Tree::Representative> Tree::representative_native(NodeId id) const
 }
 
 std::optional<NodeId> Tree::row_cell_owner(NodeId cell) const {
-    for (const auto& [list, state] : list_models_)
-        for (const auto& row : state.cells)
+    for (const auto& [list, entry] : list_models_)
+        for (const auto& [container, row] : entry.cells)
             if (row.cell == cell) return list;
-    for (const auto& [outline, state] : outline_models_)
-        for (const auto& row : state.cells)
+    for (const auto& [outline, entry] : outline_models_)
+        for (const auto& [container, row] : entry.cells)
             if (row.cell == cell) return outline;
     return std::nullopt;
 }
