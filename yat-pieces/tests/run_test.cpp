@@ -92,7 +92,6 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
         std::optional<reactive::Signal<std::uint32_t>> screen;
         int builds = 0;
         core::LaunchServices services;
-        services.deliver_documents = [&] { log.push_back("documents delivered"); };
         services.navigate = [&](const std::string&) { return false; };
         fake->message_loop = [&] {
             const NodeId root = core::with_tree([](core::TreeHost& t) { return t.main_root(); });
@@ -130,7 +129,7 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
                                                          });
                   },
                   std::move(services));
-        EXPECT_EQ(log, (std::vector<std::string>{"WillLaunch", "DidLaunch", "documents delivered", "builds 2"}));
+        EXPECT_EQ(log, (std::vector<std::string>{"WillLaunch", "DidLaunch", "builds 2"}));
         EXPECT_EQ(core::app_spec()->name, "Planner") << "the title names an unnamed application";
     });
 }

@@ -16,6 +16,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
+#include "yat/core/documents.hpp"
 #include "yat/core/frames.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/menu.hpp"
@@ -168,12 +169,7 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
                                                               : std::vector<MenuEntry>{});
     if (services->apply_status_visibility_at_launch) services->apply_status_visibility_at_launch();
 
-    std::vector<std::string> documents;
-    if (services->launch_documents) documents = services->launch_documents();
-    if (services->queue_documents) services->queue_documents(std::move(documents));
-    reactive::post_to_main([services] {
-        if (services->deliver_documents) services->deliver_documents();
-    });
+    post_open_requests(launch_documents());
     if (auto url = env_utf8("YAT_OPEN_URL")) post_open_url(std::move(*url));
     reactive::post_to_main([] { drain_open_urls(); });
     if (services->install_deep_link_wake) services->install_deep_link_wake();

@@ -30,17 +30,12 @@ namespace yat::core {
 using RootView = std::function<BoxedPiece()>;
 
 // What the launch asks of the shell's modules that the core does not hold (launcher
-// shortcuts, status area, documents, navigation, automation). An application passes its modules' own
+// shortcuts, status area, navigation, automation). An application passes its modules' own
 // functions; an empty member does what a shell without that module does.
 struct LaunchServices {
     // The launcher shortcuts' menu entries, first in the launcher menu.
     std::function<std::vector<spec::MenuEntry>()> launcher_shortcut_entries;
     std::function<void()> apply_status_visibility_at_launch;
-    // The documents named on the command line; parsed on the first call only.
-    std::function<std::vector<std::string>()> launch_documents;
-    // Queues documents and, when there are any, posts their delivery.
-    std::function<void(std::vector<std::string>)> queue_documents;
-    std::function<void()> deliver_documents;
     std::function<void()> install_deep_link_wake;
     // Routes a text to the navigation hosts; false when none accepted it.
     std::function<bool(const std::string&)> navigate;
