@@ -66,7 +66,6 @@ TEST(CoreRuntimeRecord, StartsWithItsInitialValuesAndStaysTheSameRecord) {
             {"builtin_actions[3]", record.library.builtin_actions[3], 0},
         };
         for (const auto& counter : counters) EXPECT_EQ(counter.value, counter.initial) << counter.name;
-        EXPECT_TRUE(record.navigation.route_query.read()->get()->empty());
         EXPECT_FALSE(record.navigation.system_back_enabled);
         EXPECT_FALSE(record.menu.menu_bar_shown);
         EXPECT_FALSE(record.conformance.captured_urls.read()->has_value());

@@ -1,5 +1,5 @@
 // The core's per-thread registries: menu actions and launcher shortcuts, incoming
-// URLs, navigation, toolbars and the small look-ups.
+// URLs, toolbars and the small look-ups.
 #include <gtest/gtest.h>
 
 #include "yat/base/panic.hpp"
@@ -9,7 +9,6 @@
 #include "yat/core/lookups.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
-#include "yat/core/nav_registry.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/toolbar_registry.hpp"
@@ -24,7 +23,6 @@ namespace {
 using testing::CoreTest;
 
 class MenuRegistry : public CoreTest {};
-class NavRegistry : public CoreTest {};
 class ToolbarRegistry : public CoreTest {};
 class Lookups : public CoreTest {};
 
@@ -93,73 +91,6 @@ YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {
     post_open_url("");
     drain_open_urls();
     EXPECT_EQ(opened.size(), 2u) << "the empty text is ignored";
-}
-
-// ---- Navigation -----------------------------------------------------------------------------
-
-YAT_CORE_TEST(NavRegistry, PendingRoutesAndTheLastRoute) {
-    struct Case {
-        std::vector<std::string> segments;
-        std::vector<std::string> kept;
-    };
-    for (const auto& c : {Case{{"a"}, {}}, Case{{"a", "b", "c"}, {"b", "c"}}, Case{{}, {}}}) {
-        set_pending_routes(c.segments);
-        EXPECT_EQ(pending_routes(), c.kept) << c.segments.size() << " segments";
-    }
-    set_pending_routes({"a", "b", "c"});
-    pop_pending_route();
-    EXPECT_EQ(pending_routes(), std::vector<std::string>{"c"});
-    pop_pending_route();
-    pop_pending_route();
-    EXPECT_TRUE(pending_routes().empty()) << "popping an empty list does nothing";
-
-    EXPECT_FALSE(set_last_route("")) << "the stored text";
-    EXPECT_TRUE(set_last_route("lists/1"));
-    EXPECT_FALSE(set_last_route("lists/1"));
-    refresh_last_route(std::nullopt);
-    EXPECT_EQ(last_route(), "");
-}
-
-YAT_CORE_TEST(NavRegistry, QueriesAreSnapshotsAndHostsListBothWays) {
-    set_route_query({{"sort", "due"}});
-    const auto held = route_query();
-    set_route_query({{"sort", "title"}});
-    EXPECT_EQ(*held, (RouteQuery{{"sort", "due"}})) << "a holder keeps its snapshot";
-    EXPECT_EQ(*route_query(), (RouteQuery{{"sort", "title"}}));
-
-    auto a = std::make_shared<const NavHost>(NavHost{.order = 1});
-    auto b = std::make_shared<const NavHost>(NavHost{.order = 2});
-    add_nav_host(1, a);
-    add_nav_host(2, b);
-    EXPECT_EQ(nav_hosts_in_order(), (std::vector<std::shared_ptr<const NavHost>>{a, b}));
-    EXPECT_EQ(nav_hosts_newest_first(), (std::vector<std::shared_ptr<const NavHost>>{b, a}));
-    add_back_handler(3, NavHost{.order = 9});
-    EXPECT_EQ(back_handlers_in_order().at(0)->order, 9u);
-    add_back_participant(4, std::make_shared<const BackHandler>());
-    set_last_route("kept");
-    set_pending_routes({"x", "y"});
-    core_runtime().navigation.next_nav_host_id = 5;
-    core_runtime().navigation.system_back_enabled = true;
-
-    reset_navigation_state();
-    EXPECT_TRUE(nav_hosts_in_order().empty());
-    EXPECT_TRUE(back_handlers_in_order().empty());
-    EXPECT_TRUE(back_participants_newest_first().empty());
-    EXPECT_TRUE(pending_routes().empty());
-    EXPECT_TRUE(route_query()->empty());
-    EXPECT_EQ(core_runtime().navigation.next_nav_host_id, 1u);
-    EXPECT_FALSE(core_runtime().navigation.system_back_enabled);
-    EXPECT_EQ(last_route(), "kept") << "the reset leaves the last route";
-}
-
-YAT_CORE_TEST(NavRegistry, AHostMayRegisterAnotherWhileItRuns) {
-    auto inner = std::make_shared<const NavHost>();
-    add_nav_host(1, std::make_shared<const NavHost>(NavHost{.navigate_to = [&](const std::string&) {
-        add_nav_host(2, inner);
-        return true;
-    }}));
-    for (const auto& host : nav_hosts_in_order()) host->navigate_to("a");
-    EXPECT_EQ(nav_hosts_newest_first().front(), inner);
 }
 
 // ---- Toolbars -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "yat/core/ambient.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/lifecycle.hpp"
+#include "yat/core/nav/navigation.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/core/run.hpp"
 #include "yat/core/testing/fake_backend.hpp"
@@ -92,7 +93,6 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
         std::optional<reactive::Signal<std::uint32_t>> screen;
         int builds = 0;
         core::LaunchServices services;
-        services.navigate = [&](const std::string&) { return false; };
         fake->message_loop = [&] {
             const NodeId root = core::with_tree([](core::TreeHost& t) { return t.main_root(); });
             EXPECT_EQ(core::size_class_untracked(root), (core::SizeClass{3, 1}));
@@ -154,10 +154,6 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
         std::vector<std::string> driven;
         std::vector<std::string> routes_tried;
         core::LaunchServices services;
-        services.navigate = [&](const std::string& route) {
-            routes_tried.push_back(route);
-            return false;
-        };
         services.autodrive = [&](const std::string& text) { driven.push_back("[" + text + "]"); };
         auto fake = std::make_unique<FakeBackend>();
         fake->message_loop = [&] {
@@ -166,9 +162,16 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
             loop.advance(1);
             EXPECT_EQ(driven, std::vector<std::string>{"[]"}) << "an empty text still drives, 800 ms after launch";
         };
-        core::run(std::move(fake), spec::AppSpec{}, [] { return BoxedPiece(std::make_unique<Leaf>()); },
-                  std::move(services));
-        EXPECT_EQ(routes_tried, std::vector<std::string>{"/lists/\"x\""});
+        auto root_view = [&] {
+            // A page that knows no list: the deep link reaches it and matches nothing.
+            core::register_nav_host({.navigate_to = [&](const std::string& segment) {
+                routes_tried.push_back(segment);
+                return false;
+            }});
+            return BoxedPiece(std::make_unique<Leaf>());
+        };
+        core::run(std::move(fake), spec::AppSpec{}, root_view, std::move(services));
+        EXPECT_EQ(routes_tried, std::vector<std::string>{"lists"});
         EXPECT_EQ(urls, std::vector<std::string>{"tavrin://lists/today"}) << "the launch URL reaches the handlers";
         EXPECT_EQ(capture.count("launch deep link \"/lists/\\\"x\\\"\" did not match a route"), 1u)
             << fmt::format("{}", fmt::join(capture.lines(), "\n"));

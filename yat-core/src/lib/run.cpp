@@ -21,6 +21,7 @@
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/motion.hpp"
+#include "yat/core/nav/navigation.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/tree.hpp"
@@ -30,7 +31,6 @@
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/spec/ffi_guard.hpp"
-#include "yat/spec/pending_link.hpp"
 
 namespace yat::core {
 
@@ -79,24 +79,16 @@ struct Launch {
     LaunchServices services;
 };
 
-void post_route_start_up(std::shared_ptr<const LaunchServices> services) {
-    reactive::post_to_main([services] {
-        std::optional<std::string> link;
-        if (auto env = env_utf8("YAT_DEEPLINK"); env && !env->empty()) link = std::move(env);
-        // A deep link handed over before launch counts when the variable names none;
-        // either way it is used up here.
-        std::optional<std::string> pending = spec::take_pending_link();
-        if (!link) link = std::move(pending);
-        if (link) {
-            const bool matched = services->navigate && services->navigate(*link);
-            if (!matched)
+void post_route_start_up() {
+    reactive::post_to_main([] {
+        if (std::optional<std::string> link = deep_link()) {
+            if (!navigate(*link))
                 YAT_LOG(warn, "yat_core", "launch deep link {} did not match a route", debug_quoted(*link));
         }
-        auto route_text = [services] {
-            std::optional<std::string> route;
-            if (services->current_route) route = services->current_route();
-            return route.value_or(std::string());
-        };
+        // A route handed over before launch was just used (or overridden): it must
+        // not open again when the listener first hears of a route.
+        (void)take_pending_route();
+        auto route_text = [] { return current_route().value_or(std::string()); };
         auto last = std::make_shared<std::string>(route_text());
         with_tree([&](TreeHost& tree) { tree.route_changed(*last); });
         reactive::on_turn_end([route_text, last] {
@@ -108,9 +100,9 @@ void post_route_start_up(std::shared_ptr<const LaunchServices> services) {
     });
 }
 
-EventHandler main_root_handler(NodeId main_root, std::shared_ptr<const LaunchServices> services) {
+EventHandler main_root_handler(NodeId main_root) {
     return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
-        [main_root, services](NodeId, const NativeEvent& event) {
+        [main_root](NodeId, const NativeEvent& event) {
             if (const auto* resized = std::get_if<ev::WindowResized>(&event)) {
                 with_tree([&](TreeHost& tree) { tree.set_main_window_size(resized->width, resized->height); });
                 report_size_class(main_root, classify_window_size(main_root, resized->width, resized->height));
@@ -121,7 +113,7 @@ EventHandler main_root_handler(NodeId main_root, std::shared_ptr<const LaunchSer
                 WindowEventObserver observer = core_runtime().launch.code_observer;
                 if (observer) (*observer)(code->value);
             } else if (const auto* route = std::get_if<ev::RouteRequested>(&event)) {
-                if (services->open_route) services->open_route(route->route);
+                open_route(route->route);
             }
         });
 }
@@ -142,7 +134,7 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     check_registered_lifecycle_phases();
 
     auto services = std::make_shared<const LaunchServices>(std::move(state.services));
-    with_tree([&](TreeHost& tree) { tree.add_event_handler(main_root, main_root_handler(main_root, services)); });
+    with_tree([&](TreeHost& tree) { tree.add_event_handler(main_root, main_root_handler(main_root)); });
     flush();
 
     const ScopeKey window_scope = reactive::with_owner(reactive::root_scope(), [] { return reactive::create_child_scope(); });
@@ -172,11 +164,11 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     post_open_requests(launch_documents());
     if (auto url = env_utf8("YAT_OPEN_URL")) post_open_url(std::move(*url));
     reactive::post_to_main([] { drain_open_urls(); });
-    if (services->install_deep_link_wake) services->install_deep_link_wake();
+    watch_pending_route();
 
     deliver_lifecycle(LifecyclePhase::DidLaunch);
 
-    post_route_start_up(services);
+    post_route_start_up();
 
     if (auto text = env_utf8("YAT_AUTODRIVE")) {
         reactive::post_delayed(autodrive_delay_ms, [services, text = std::move(*text)] {

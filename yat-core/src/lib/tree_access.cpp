@@ -3,7 +3,7 @@
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/motion.hpp"
-#include "yat/core/nav_registry.hpp"
+#include "yat/core/nav/nav_registry.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
@@ -29,7 +29,7 @@ void flush_tree_work() {
 }
 
 void install_tree(std::unique_ptr<TreeHost> host) {
-    reset_navigation_state();
+    reset_nav_state();
     std::unique_ptr<TreeHost> previous;
     {
         auto slot = core_runtime().access.tree.write();

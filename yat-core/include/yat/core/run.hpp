@@ -30,17 +30,12 @@ namespace yat::core {
 using RootView = std::function<BoxedPiece()>;
 
 // What the launch asks of the shell's modules that the core does not hold (launcher
-// shortcuts, status area, navigation, automation). An application passes its modules' own
+// shortcuts, status area, automation). An application passes its modules' own
 // functions; an empty member does what a shell without that module does.
 struct LaunchServices {
     // The launcher shortcuts' menu entries, first in the launcher menu.
     std::function<std::vector<spec::MenuEntry>()> launcher_shortcut_entries;
     std::function<void()> apply_status_visibility_at_launch;
-    std::function<void()> install_deep_link_wake;
-    // Routes a text to the navigation hosts; false when none accepted it.
-    std::function<bool(const std::string&)> navigate;
-    std::function<std::optional<std::string>()> current_route;
-    std::function<void(const std::string&)> open_route;
     std::function<void(const std::string&)> autodrive;
 };
 
