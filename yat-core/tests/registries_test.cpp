@@ -1,5 +1,5 @@
 // The core's per-thread registries: menu actions and launcher shortcuts, incoming
-// URLs, toolbars and the small look-ups.
+// URLs and the small look-ups.
 #include <gtest/gtest.h>
 
 #include "yat/base/panic.hpp"
@@ -11,7 +11,6 @@
 #include "yat/core/menu_registry.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/toolbar_registry.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -23,7 +22,6 @@ namespace {
 using testing::CoreTest;
 
 class MenuRegistry : public CoreTest {};
-class ToolbarRegistry : public CoreTest {};
 class Lookups : public CoreTest {};
 
 MenuActionHandler counting(int& calls) { return std::make_shared<const std::function<void()>>([&] { ++calls; }); }
@@ -91,113 +89,6 @@ YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {
     post_open_url("");
     drain_open_urls();
     EXPECT_EQ(opened.size(), 2u) << "the empty text is ignored";
-}
-
-// ---- Toolbars -------------------------------------------------------------------------------
-
-spec::ToolbarItem tool(std::string id, MenuActionId action = 0) {
-    spec::ToolbarItem item;
-    item.id = std::move(id);
-    item.action = action;
-    return item;
-}
-
-YAT_CORE_TEST(ToolbarRegistry, ActionIdsPerWindowAndItem) {
-    const NodeId w1{1, 1}, w2{2, 1};
-    const auto a = action_id_for_item(w1, "add");
-    const auto b = action_id_for_item(w2, "add");
-    EXPECT_NE(a, b) << "the same item id in two windows";
-    EXPECT_EQ(action_id_for_item(w1, "add"), a) << "a rebuild keeps the id";
-
-    core_runtime().menu.next_menu_action_id = UINT64_MAX;
-    EXPECT_EQ(action_id_for_item(w1, "x"), UINT64_MAX);
-    EXPECT_EQ(action_id_for_item(w1, "y"), 1u) << "never 0, also when the counter wraps";
-
-    set_toolbar_action_alias(a, 77);
-    EXPECT_EQ(resolve_toolbar_action(a), 77u);
-    prune_action_aliases(w1, {});
-    EXPECT_EQ(resolve_toolbar_action(a), a) << "an unshown id resolves to itself";
-    EXPECT_EQ(handler_for_action(a), nullptr) << "and finds no handler unless one is registered under it";
-
-    set_toolbar_action_alias(b, 78);
-    forget_window_action_ids(w2);
-    EXPECT_EQ(resolve_toolbar_action(b), b);
-    EXPECT_TRUE(core_runtime().toolbar.toolbar_action_ids.read()->contains({w1, "add"}));
-    EXPECT_FALSE(core_runtime().toolbar.toolbar_action_ids.read()->contains({w2, "add"}));
-}
-
-YAT_CORE_TEST(ToolbarRegistry, ContributionsFollowTheirWindowCell) {
-    const NodeId w1{1, 1}, w2{2, 1}, scope_node{3, 1};
-    const ScopeKey page = reactive::create_detached_scope();
-    auto cell = std::make_shared<ToolbarWindowCell>();
-    *cell->window.write() = w1;
-    reactive::provide_context(page, cell);
-    reactive::with_owner(page, [&] { register_toolbar_contribution(1, {tool("a")}, w1); });
-    register_toolbar_contribution(2, {tool("b")}, w1, nullptr, scope_node);
-    EXPECT_EQ(contribution_window_list(), (std::vector<NodeId>{w1, w1}));
-
-    *cell->window.write() = w2;
-    EXPECT_EQ(contribution_windows(), (std::unordered_set<NodeId>{w1, w2}));
-    EXPECT_EQ(contribution_window_list(), (std::vector<NodeId>{w2, w1})) << "registration order";
-
-    EXPECT_EQ(replace_contribution_items(9, {tool("lost")}), std::nullopt);
-    EXPECT_EQ(contribution_items(9), std::nullopt) << "an unregistered id changes nothing";
-    EXPECT_EQ(replace_contribution_items(2, {tool("c")})->at(0).id, "b");
-
-    const spec::ToolbarUpdate label{"c", spec::ToolbarUpdate::SetLabel{"New", std::nullopt}};
-    EXPECT_EQ(update_contributions_in_scope(scope_node, label), w1);
-    EXPECT_EQ(contribution_items(2)->at(0).label, "New");
-    EXPECT_EQ(update_contributions_in_scope(std::nullopt, {"zzz", spec::ToolbarUpdate::SetEnabled{false}}), w2)
-        << "the window contribution, followed to its cell's window";
-
-    update_contribution_for_bar({0, w2}, {"a", spec::ToolbarUpdate::SetLabel{"A", std::nullopt}});
-    EXPECT_EQ(contribution_items(1)->at(0).label, "A");
-    EXPECT_EQ(remove_contribution(1)->at(0).id, "a");
-    EXPECT_EQ(remove_contribution(1), std::nullopt);
-    EXPECT_EQ(cell.use_count(), 2) << "the removed record released its cell (the page and the test hold it)";
-}
-
-YAT_CORE_TEST(ToolbarRegistry, InstalledBarsAndWindowItems) {
-    const NodeId window{1, 1}, scope_node{3, 1};
-    *core_runtime().toolbar.toolbar_items.write() = {
-        ToolbarBar{1, scope_node, {tool("shared", 40)}},
-        ToolbarBar{0, window, {tool("first", 41), tool("shared", 40), tool("yat::search")}},
-    };
-    EXPECT_EQ(find_item_by_action(40), (std::pair{ToolbarBarKey{0, window}, std::string("shared")}))
-        << "a window bar wins over a scope bar";
-    EXPECT_EQ(find_window_item_by_action(41), (std::pair{window, std::string("first")}));
-    EXPECT_EQ(find_window_item_by_action(99), std::nullopt);
-    EXPECT_TRUE(window_has_search_item(window));
-    EXPECT_FALSE(window_has_search_item(scope_node));
-
-    int heard = 0;
-    set_action_handler(41, std::make_shared<const std::function<void(const ToolbarChange&)>>(
-                               [&](const ToolbarChange&) { ++heard; }));
-    (*handler_for_action(41))(ToolbarChange{});
-    EXPECT_EQ(heard, 1);
-
-    spec::ToolbarItem search = tool("yat::search");
-    search.kind.value = spec::ToolbarItemKind::SearchField{};
-    core_runtime().toolbar.window_toolbar_items.write()->emplace(window, std::vector<spec::ToolbarItem>{search});
-    update_window_items(window, {"yat::search", spec::ToolbarUpdate::SetPlaceholder{"Find"}});
-    update_window_items(NodeId{9, 1}, {"yat::search", spec::ToolbarUpdate::SetPlaceholder{"x"}});
-    EXPECT_EQ(std::get<spec::ToolbarItemKind::SearchField>(
-                  core_runtime().toolbar.window_toolbar_items.read()->at(window).at(0).kind.value)
-                  .placeholder,
-              "Find");
-    forget_window_items(window);
-    EXPECT_TRUE(core_runtime().toolbar.window_toolbar_items.read()->empty());
-}
-
-YAT_CORE_TEST(ToolbarRegistry, RebuildsInsideABatchWaitForTheTurnEnd) {
-    int rebuilds = 0;
-    EXPECT_TRUE(schedule_toolbar_rebuild([&] { ++rebuilds; })) << "outside a batch the caller rebuilds";
-    EXPECT_EQ(rebuilds, 0);
-    reactive::batch([&] {
-        EXPECT_FALSE(schedule_toolbar_rebuild([&] { ++rebuilds; }));
-        EXPECT_EQ(rebuilds, 0);
-    });
-    EXPECT_EQ(rebuilds, 1) << "run at the end of the turn";
 }
 
 // ---- Small registries and look-ups ----------------------------------------------------------

@@ -276,14 +276,16 @@ TEST_F(TreeInputTest, ToolbarsNeedANativeViewOfTheirOwn) {
         NodeId root = tree->main_root();
         NodeId wrapper = child(root, "layout", false);
         NodeId bar = child(wrapper, "yat.toolbar");
-        const std::vector<ToolbarEntry> entries{{spec::ToolbarItem{.id = "yat::search"}}, {std::string("Title")},
-                                                {spec::ToolbarItem{.id = "add:2"}}};
-        EXPECT_FALSE(tree->set_toolbar_items(wrapper, entries));
+        const std::vector<ToolbarChange> changes{{ToolbarChange::InsertItem{{.id = "yat::search"}, 0}},
+                                                 {ToolbarChange::RemoveItem{"gone"}},
+                                                 {ToolbarChange::InsertItem{{.id = "add:2"}, 1}}};
+        EXPECT_FALSE(tree->set_toolbar_items(wrapper, changes));
         EXPECT_TRUE(tree->element_id_names().empty());
 
-        fake->answers.set_toolbar_items = [](NativeHandle, const std::vector<ToolbarEntry>&) { return true; };
-        EXPECT_TRUE(tree->set_toolbar_items(bar, entries));
-        EXPECT_EQ(tree->element_id_names(), (std::vector<std::string>{"add", "yat::search"}));
+        fake->answers.set_toolbar_items = [](NativeHandle, const std::vector<ToolbarChange>&) { return true; };
+        EXPECT_TRUE(tree->set_toolbar_items(bar, changes));
+        EXPECT_EQ(tree->element_id_names(), (std::vector<std::string>{"add", "yat::search"}))
+            << "inserted items register their ids; removals register nothing";
 
         EXPECT_FALSE(tree->update_toolbar(wrapper, {"add", spec::ToolbarUpdate::SetEnabled{false}}));
         EXPECT_TRUE(tree->update_toolbar(bar, {"add", spec::ToolbarUpdate::SetEnabled{false}}));

@@ -163,7 +163,7 @@ public:
     void set_focus_state(NodeId node, bool focused) override;
     void set_menu_bar(std::vector<MenuEntry> entries) override;
     void context_menu(NodeId node, std::vector<MenuEntry> entries) override;
-    bool set_toolbar_items(NodeId node, std::vector<ToolbarEntry> entries) override;
+    bool set_toolbar_items(NodeId node, std::vector<ToolbarChange> changes) override;
     bool update_toolbar(NodeId node, ToolbarUpdate update) override;
 
     // Props updates and node values

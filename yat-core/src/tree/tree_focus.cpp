@@ -106,12 +106,13 @@ void Tree::context_menu(NodeId id, std::vector<MenuEntry> entries) {
         backend_->set_context_menu(*t->native_view, target->bits(), entries);
 }
 
-bool Tree::set_toolbar_items(NodeId id, std::vector<ToolbarEntry> entries) {
+bool Tree::set_toolbar_items(NodeId id, std::vector<ToolbarChange> changes) {
     const Node* n = node(id);
     if (!n || !n->native_view) return false;
-    for (const ToolbarEntry& entry : entries)
-        if (const auto* item = std::get_if<spec::ToolbarItem>(&entry.value)) register_element_name(item->id);
-    return backend_->set_toolbar_items(*n->native_view, entries);
+    for (const ToolbarChange& change : changes)
+        if (const auto* insert = std::get_if<ToolbarChange::InsertItem>(&change.value))
+            register_element_name(insert->item.id);
+    return backend_->set_toolbar_items(*n->native_view, changes);
 }
 
 bool Tree::update_toolbar(NodeId id, ToolbarUpdate update) {

@@ -8,6 +8,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/remembered_frames.hpp"
+#include "yat/core/toolbar.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -87,6 +88,7 @@ void finish_window_close(NodeId window) {
         remember_window_frame(window, *record->frame_key, state.value_or(WindowState::Normal));
     }
     forget_window_frame(window);
+    forget_window_toolbar(window);
     reactive::dispose_scope(record->scope);
     remove_window_ambient(window);
     remove_window_nodes(*record);

@@ -105,6 +105,34 @@ struct FakeImpl {
             if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
     }
 
+    // As the platform does for a live window: the changes apply in order and the
+    // answer is true.
+    static bool behave(F& f, Of<bool>, ops::set_toolbar_items, NativeHandle& view,
+                       const std::vector<ToolbarChange>& changes) {
+        f.toolbar_calls.push_back({view, changes, std::nullopt});
+        auto& bar = f.toolbars[view];
+        for (const ToolbarChange& change : changes) {
+            if (const auto* remove = std::get_if<ToolbarChange::RemoveItem>(&change.value)) {
+                const auto it = std::ranges::find(bar, remove->id, &spec::ToolbarItem::id);
+                if (it == bar.end()) f.problems_.push_back(fmt::format("set_toolbar_items: no item \"{}\"", remove->id));
+                else bar.erase(it);
+            } else {
+                const auto& insert = std::get<ToolbarChange::InsertItem>(change.value);
+                if (insert.position > bar.size()) {
+                    f.problems_.push_back(fmt::format("set_toolbar_items: position {} beyond {} items",
+                                                      insert.position, bar.size()));
+                    continue;
+                }
+                bar.insert(bar.begin() + insert.position, insert.item);
+            }
+        }
+        return true;
+    }
+    static void behave(F& f, Of<void>, ops::update_toolbar, NativeHandle& view, const ToolbarUpdate& update) {
+        f.toolbar_calls.push_back({view, {}, update});
+        if (auto it = f.toolbars.find(view); it != f.toolbars.end()) spec::apply_toolbar_item_update(update, it->second);
+    }
+
     static bool behave(F& f, Of<bool>, ops::prefers_dark) { return f.dark; }
     static Color behave(F&, Of<Color>, ops::semantic_color, std::uint8_t& slot, bool& dark) {
         // A distinct, recognisable colour per slot and theme.

@@ -13,7 +13,7 @@ class ToolbarSearchFocus : public testing::CoreTest {};
 YAT_CORE_TEST(ToolbarSearchFocus, OnlyABarWithTheSearchFieldIsAsked) {
     const NodeId window = self.host->main_root_id;
     auto& bars = core_runtime().toolbar.toolbar_items;
-    *bars.write() = {ToolbarBar{0, window, {spec::ToolbarItem{.id = "add"}}}};
+    *bars.write() = {ToolbarBar{ToolbarHost::window(window), {spec::ToolbarItem{.id = "add"}}}};
     EXPECT_FALSE(focus_toolbar_search());
     EXPECT_EQ(self.host->count(TreeOp::update_toolbar), 0u) << "nothing is sent without the field";
 

@@ -33,7 +33,7 @@ void complete_image_encoded(std::uint64_t request, std::optional<std::vector<std
 
 // Toolbar: an item of a native toolbar changed; the action a toolbar key stands
 // for (any other id unchanged).
-void toolbar_item_changed(std::uint64_t item, ToolbarChange change);
+void toolbar_item_changed(std::uint64_t item, ToolbarEvent change);
 std::uint64_t resolve_toolbar_action(std::uint64_t id);
 
 // Navigation: the system back command, the route observer and the platform back

@@ -59,13 +59,20 @@ struct ImageResult {
     friend bool operator==(const ImageResult&, const ImageResult&) = default;
 };
 
-// A toolbar item's change: text (kinds 0 and 1), toggled (2) or selected index (3).
-struct ToolbarChange {
+// What the user did to a native toolbar item: typed into a search field or
+// submitted its query (`text`), flipped a toggle (`toggled`) or chose a segment
+// (`index`).
+struct ToolbarEvent {
+    static constexpr std::uint8_t search_text_changed = 0;
+    static constexpr std::uint8_t query_submitted = 1;
+    static constexpr std::uint8_t toggle_changed = 2;
+    static constexpr std::uint8_t segment_selected = 3;
+
     std::uint8_t kind = 0;
     std::string text;
     bool toggled = false;
     std::int64_t index = 0;
-    friend bool operator==(const ToolbarChange&, const ToolbarChange&) = default;
+    friend bool operator==(const ToolbarEvent&, const ToolbarEvent&) = default;
 };
 
 // Phases are 0 began, 1 changed, 2 ended unless stated otherwise.
@@ -140,7 +147,7 @@ struct Custom {                                                                 
     YAT_EVENT_EQ(Custom);
 };
 struct ActionInvoked { std::uint64_t action = 0; YAT_EVENT_EQ(ActionInvoked); };     // 44
-struct ToolbarItem { ToolbarChange change; std::uint64_t item = 0; YAT_EVENT_EQ(ToolbarItem); };  // 45
+struct ToolbarItem { ToolbarEvent change; std::uint64_t item = 0; YAT_EVENT_EQ(ToolbarItem); };  // 45
 struct SearchChanged { std::string text; YAT_EVENT_EQ(SearchChanged); };             // 46
 struct SearchValue { std::uint64_t value = 0; YAT_EVENT_EQ(SearchValue); };          // 47
 struct Count { std::uint64_t value = 0; YAT_EVENT_EQ(Count); };                      // 48

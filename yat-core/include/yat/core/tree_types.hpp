@@ -141,10 +141,20 @@ enum class PanAxis : std::uint8_t { Horizontal = 0, Vertical = 1, Both = 2 };
 
 // ---- Toolbars ----------------------------------------------------------------------
 
-// A toolbar item, or a plain text entry.
-struct ToolbarEntry {
-    std::variant<spec::ToolbarItem, std::string> value;
-    friend bool operator==(const ToolbarEntry&, const ToolbarEntry&) = default;
+// One structural change of a window's native bar: remove the item with an id, or
+// insert a copy of an item so that it ends up at `position` of the new bar.
+struct ToolbarChange {
+    struct RemoveItem {
+        std::string id;
+        friend bool operator==(const RemoveItem&, const RemoveItem&) = default;
+    };
+    struct InsertItem {
+        spec::ToolbarItem item;
+        std::uint32_t position = 0;
+        friend bool operator==(const InsertItem&, const InsertItem&) = default;
+    };
+    std::variant<RemoveItem, InsertItem> value;
+    friend bool operator==(const ToolbarChange&, const ToolbarChange&) = default;
 };
 // What a window's toolbar should do with one of its items.
 using ToolbarUpdate = spec::ToolbarUpdate;

@@ -18,57 +18,88 @@
 
 namespace yat::core {
 
-// An installed bar: a window's own (kind 0, node the window) or a toolbar scope's
-// (any other kind, node the scope). Installed items carry their toolbar action id.
-struct ToolbarBar {
-    std::uint8_t kind = 0;
+// What a source is registered under: a window (its root node) or a toolbar scope
+// (the scope's node). The host groups sources for in-place updates and item
+// events; it does not choose the bar, the source's window does.
+struct ToolbarHost {
+    enum class Kind : std::uint8_t { Window = 0, Scope = 1 };
+    Kind kind = Kind::Window;
     NodeId node;
+
+    static ToolbarHost window(NodeId node) { return {Kind::Window, node}; }
+    static ToolbarHost scope(NodeId node) { return {Kind::Scope, node}; }
+    friend bool operator==(const ToolbarHost&, const ToolbarHost&) = default;
+};
+
+// A visibility predicate: the items show only while it answers true.
+using ToolbarPredicate = std::shared_ptr<const std::function<bool()>>;
+
+// Receives the events of the items that carry its id as their action.
+using ToolbarHandler = std::shared_ptr<const std::function<void(const ToolbarEvent&)>>;
+
+// One frame of the scope stack: contributions built inside it are hosted by
+// `node`, attributed to `owner`, shown while `visible_when` holds, and read
+// `placement` as their scope placement.
+struct ToolbarScope {
+    NodeId node;
+    NodeId owner;
+    ToolbarPredicate visible_when;
+    std::uint8_t placement = 0;
+};
+
+// What a host's bar holds after the last rebuild; items carry native keys in
+// `action`. Rebuilds write window hosts only.
+struct ToolbarBar {
+    ToolbarHost host;
     std::vector<spec::ToolbarItem> items;
 };
 
-// Receives the events of the items that declared its id.
-using ToolbarHandler = std::shared_ptr<const std::function<void(const ToolbarChange&)>>;
-
 // The window a page's toolbar contributions belong to, provided as a context value
-// by the window and page machinery: contributions made under it follow the window
+// by the window and page machinery: sources registered under it follow the window
 // it names at each read.
 struct ToolbarWindowCell {
     Guarded<NodeId> window;
 };
 
-// One contribution of toolbar items.
+// One registered contribution of toolbar items.
 struct ToolbarSource {
     std::vector<spec::ToolbarItem> items;
-    NodeId owner;  // the window it was made for
-    std::uint64_t order = 0;  // its id
+    NodeId owner;             // the innermost scope's owner at registration, else the current window
+    std::uint64_t order = 0;  // its key: registration order
     std::shared_ptr<ToolbarWindowCell> window_cell;
-    std::shared_ptr<const std::function<bool()>> visible_when;
-    std::optional<NodeId> host;  // the toolbar scope whose content made it
+    ToolbarPredicate visible_when;
+    ToolbarHost host;
 
     // The cell's window when it has one, else the owner.
     NodeId effective_window() const;
 };
 
+// (window, item path) -> native key; an item's path is its id, a menu entry's the
+// path of its menu followed by "/" and its index.
 struct ToolbarKeyHash {
     std::size_t operator()(const std::pair<NodeId, std::string>& key) const noexcept {
         return std::hash<NodeId>{}(key.first) * 31 + std::hash<std::string>{}(key.second);
     }
 };
+using ToolbarNativeKeys = std::unordered_map<std::pair<NodeId, std::string>, std::uint64_t, ToolbarKeyHash>;
 
 struct ToolbarGroup {
-    Guarded<std::vector<ToolbarBar>> toolbar_items;
+    Guarded<std::vector<ToolbarBar>> toolbar_items;  // the bars, in creation order
+    Guarded<std::vector<ToolbarScope>> toolbar_scopes;  // innermost last
     Guarded<std::unordered_map<std::uint64_t, ToolbarHandler>> toolbar_handlers;
-    Guarded<std::map<std::uint64_t, ToolbarSource>> toolbar_contributions;  // by id: registration order
-    // (window, item id) -> its toolbar action id, kept across rebuilds.
-    Guarded<std::unordered_map<std::pair<NodeId, std::string>, std::uint64_t, ToolbarKeyHash>> toolbar_action_ids;
-    // toolbar action id -> the action id the item declared.
+    // The sources by key, so iteration is registration order.
+    Guarded<std::map<std::uint64_t, ToolbarSource>> toolbar_contributions;
+    // Native keys survive rebuilds, so an item that comes back gets its old key.
+    Guarded<ToolbarNativeKeys> toolbar_action_ids;
+    // Native key -> the action it stands for; pruned at every rebuild.
     Guarded<std::unordered_map<std::uint64_t, std::uint64_t>> toolbar_action_aliases;
+    // What the native host is known to show for each window.
     Guarded<std::unordered_map<NodeId, std::vector<spec::ToolbarItem>>> window_toolbar_items;
-    std::uint64_t next_toolbar_id = 1;
+    std::uint64_t next_toolbar_id = 1;  // the next source key
     std::optional<NodeId> building_window;  // the window being built
-    bool toolbar_dirty = false;
-    bool toolbar_rebuild_a = false;
-    bool toolbar_rebuild_b = false;
+    bool toolbar_dirty = false;      // a rebuild is requested and not yet started
+    bool toolbar_rebuild_a = false;  // a rebuild is running
+    bool toolbar_rebuild_b = false;  // a rebuild was requested while one was running
 };
 
 }  // namespace yat::core

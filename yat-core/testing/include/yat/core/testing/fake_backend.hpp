@@ -85,6 +85,17 @@ public:
     std::vector<std::string> fonts{"Segoe UI", "Consolas", "Cascadia Code"};
     std::vector<DisplayInfo> display_list{DisplayInfo{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0, true}};
     bool idle = true;
+    // The native bars, by toolbar view, as the tree's changes and updates left
+    // them; a removal of an id the bar lacks or an insertion past its end is a
+    // problem for the checker.
+    std::map<NativeHandle, std::vector<spec::ToolbarItem>> toolbars;
+    // Every toolbar call in order: its changes, or its update.
+    struct ToolbarCall {
+        NativeHandle view = 0;
+        std::vector<ToolbarChange> changes;
+        std::optional<ToolbarUpdate> update;
+    };
+    std::vector<ToolbarCall> toolbar_calls;
     // What the fake was asked to open and share; nothing is started.
     std::vector<std::string> opened_urls;
     std::vector<std::pair<std::string, std::string>> shared;
