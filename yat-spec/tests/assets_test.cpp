@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "env_guard.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "temp_dir.hpp"
 #include "yat/spec/assets.hpp"
 
 namespace {
 
 using namespace yat::spec;
-using yat::spec::testing::EnvGuard;
+using yat::testing::EnvGuard;
 using yat::spec::testing::TempDir;
 
 TEST(Assets, EnvironmentRootsInOrderAndMapped) {

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "env_guard.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "yat/spec/canvas.hpp"
 
 namespace {
 
 using namespace yat::spec;
-using yat::spec::testing::EnvGuard;
+using yat::testing::EnvGuard;
 using Numbers = std::vector<double>;
 using Texts = std::vector<std::string>;
 

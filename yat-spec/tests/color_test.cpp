@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "env_guard.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "yat/spec/color.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
 namespace {
 
 using namespace yat::spec;
-using yat::spec::testing::EnvGuard;
+using yat::testing::EnvGuard;
 
 Rgba rgb255(int r, int g, int b, double a) { return Rgba{r / 255.0, g / 255.0, b / 255.0, a}; }
 

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "env_guard.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "temp_dir.hpp"
 #include "yat/spec/font_files.hpp"
 
 namespace {
 
 using namespace yat::spec;
-using yat::spec::testing::EnvGuard;
+using yat::testing::EnvGuard;
 using yat::spec::testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
