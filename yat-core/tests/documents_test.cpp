@@ -255,6 +255,11 @@ YAT_CORE_TEST(ForwardedLaunch, QueuesTheSendersFilesAndRaisesTheMainWindowWhenTh
     loop.run_pending();
     EXPECT_EQ(self.host->count(TreeOp::activate_window), raised + 2) << "an empty hand-over still raises";
     EXPECT_EQ(batches.size(), 1u);
+
+    (void)take_window_record(main);
+    receive_forwarded_launch({}, "/");
+    loop.run_pending();
+    EXPECT_EQ(self.host->count(TreeOp::activate_window), raised + 2) << "no open window: nothing to raise";
 }
 
 YAT_CORE_TEST(ForwardedLaunch, ASecondProcessHandsItsCommandLineAndFolderOver) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 

@@ -1,3 +1,4 @@
+// Which launch requests are URLs, and handing those to the URL intake.
 #include "yat/core/open_urls.hpp"
 
 #include <algorithm>
@@ -17,9 +18,8 @@ bool looks_like_url(std::string_view request) {
     const std::size_t colon = request.find(':');
     if (colon == std::string_view::npos || colon < 2) return false;
     if (!std::all_of(request.begin(), request.begin() + colon, is_scheme_char)) return false;
-    // A scheme never holds '/', so an absolute path has already failed above; the
-    // test stays for what the rule says.
-    return !request.starts_with("file:") && !request.starts_with('/');
+    // An absolute path never gets here: '/' is no scheme character.
+    return !request.starts_with("file:");
 }
 
 void take_url_requests(std::vector<std::string>& requests) {
