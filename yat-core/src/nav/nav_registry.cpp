@@ -43,8 +43,6 @@ NavHosts nav_hosts_newest_first() { return shared_copies(*nav().nav_hosts.read()
 
 NavHosts nav_hosts_in_order() { return shared_copies(*nav().nav_hosts.read(), false); }
 
-bool has_nav_hosts() { return !nav().nav_hosts.read()->empty(); }
-
 void add_fallback_host(std::uint64_t id, std::shared_ptr<const NavHost> host) {
     nav().fallback_hosts.write()->emplace_back(id, std::move(host));
 }

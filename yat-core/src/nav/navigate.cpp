@@ -15,8 +15,8 @@ namespace {
 
 using namespace nav_calls;
 
-// Newest registration first, then by priority and nesting order, both larger
-// first; the sort is stable, so among equals the later registration leads.
+// By priority, then by nesting order, both larger first; the sort is stable over
+// a newest-first snapshot, so of two equal hosts the later registration leads.
 NavHosts offer_order() {
     NavHosts hosts = nav_hosts_newest_first();
     std::vector<std::pair<std::uint64_t, std::shared_ptr<const NavHost>>> keyed;

@@ -139,7 +139,6 @@ YAT_CORE_TEST(Navigation, OffersGoByPriorityNestingAndNewestRegistration) {
 YAT_CORE_TEST(Navigation, ARouteNoHostTakesLeavesNothingPending) {
     Log log;
     register_nav_host(scripted(log, {.name = "a"}));
-    std::string fallback_got;
     register_fallback_nav_host(scripted(log, {.name = "settings", .shows = only("settings"), .pushes = yes}));
     EXPECT_TRUE(navigate("settings/sync/servers"));
     EXPECT_EQ(log.back(), "settings.push(servers)") << "a fallback host takes the rest itself";

@@ -24,7 +24,6 @@ using BackHandlers = std::vector<std::shared_ptr<const BackHandler>>;
 void add_nav_host(std::uint64_t id, std::shared_ptr<const NavHost> host);
 NavHosts nav_hosts_newest_first();
 NavHosts nav_hosts_in_order();
-bool has_nav_hosts();
 
 void add_fallback_host(std::uint64_t id, std::shared_ptr<const NavHost> host);
 NavHosts fallback_hosts_in_order();
