@@ -18,6 +18,8 @@ ScopeKey root_scope() { return reactive::root_scope(); }
 
 void dispose_scope(ScopeKey scope) { reactive::dispose_scope(scope); }
 
+ScopeKey create_child_scope() { return reactive::create_child_scope(); }
+
 namespace {
 
 // Drops the node's entry after the map is released: what the entry holds may call

@@ -13,6 +13,8 @@ namespace yat::core::services {
 
 ScopeKey root_scope();
 void dispose_scope(ScopeKey scope);
+// A new scope under the current owner, for a row cell's node.
+ScopeKey create_child_scope();
 // Drops every record the core runtime keeps for a destroyed node: its gesture
 // state, frame callbacks, list model and reorder handler, secure entry, focus,
 // the pairs naming it as their second node and a window's ambient values. A

@@ -278,6 +278,11 @@ void Tree::discard_row_cell(NodeId cell, ScopeKey content_scope) {
     detach_and_destroy(cell);
 }
 
+void Tree::discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope) {
+    if (old_scope != new_scope) services::dispose_scope(old_scope);
+    if (old_cell != new_cell) detach_and_destroy(old_cell);
+}
+
 void Tree::destroy_subtree(NodeId start) {
     std::vector<NodeId> stack{start};
     while (!stack.empty()) {

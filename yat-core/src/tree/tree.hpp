@@ -271,6 +271,29 @@ public:
     std::optional<NodeId> ancestor_gesture(NodeId node, GestureKind kind) override;
     std::optional<Point> frame_in_ancestor(NodeId node, NodeId ancestor) override;
 
+    // List models
+    void list_configure(NodeId node, std::shared_ptr<ListModel> model) override;
+    std::shared_ptr<ListModel> list_model(NodeId node) override;
+    BoundCell list_bind_cell(NodeId node, std::uint64_t container, NativeHandle view, CellKind cell_kind,
+                             std::uint64_t row_id) override;
+    void list_register_cell(NodeId node, std::uint64_t container, NodeId cell, ScopeKey content_scope,
+                            std::shared_ptr<CellContent> content, CellKind cell_kind, std::uint64_t row_id) override;
+    void list_layout_cell(NodeId node, std::uint64_t container) override;
+    void list_set_cell_width(NodeId node, std::uint64_t container, double width) override;
+    double list_cell_height(NodeId node, std::uint64_t container) override;
+    std::vector<std::uint64_t> list_cell_handles(NodeId node) override;
+    void list_release_cell(NodeId node, std::uint64_t container) override;
+    void list_remove_cell(NodeId node, std::uint64_t container) override;
+    void list_detach_cell(NodeId node, std::uint64_t container) override;
+    void list_reload(NodeId node) override;
+    void list_apply(NodeId node, std::vector<RowChange> changes) override;
+    void list_apply_rows(NodeId node, std::vector<RowChange> changes) override;
+    std::vector<LiveCell> list_live_cells(NodeId node) override;
+    void list_reveal_row(NodeId node, std::optional<std::uint64_t> row, std::uint8_t alignment,
+                         bool animated) override;
+    void list_set_selection(NodeId node, std::vector<std::uint64_t> rows) override;
+    void list_set_mode(NodeId node, bool flag) override;
+
     // Drag and drop and context-menu providers
     void set_drag_source(NodeId node, DragSourceProvider provider) override;
     void set_drop_target(NodeId node, DropTargetConfig config) override;
@@ -306,6 +329,9 @@ public:
     // Ends a row cell that left its table: its content's scope is disposed and its
     // node destroyed, so no content outlives its entry.
     void discard_row_cell(NodeId cell, ScopeKey content_scope);
+    // A cell recorded over another under the same container: the replaced one is
+    // discarded, except for the node and scope the new record keeps.
+    void discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope);
     // Takes the view the backend rebuilt a control as; false when it kept the old one.
     bool adopt_rebuilt_view(NodeId id, RebuiltView rebuilt, std::string_view tweak_warning);
     void refresh_enabled_subtree(NodeId id);
@@ -327,6 +353,16 @@ public:
     void arrange_node(NodeId id, Rect frame, Point offset, bool root);
     std::optional<double> baseline_of(NodeId id, double width, double height);
     bool set_window_entry_size(NodeId root, double width, double height);
+
+    // Lists: the cell layout rule at width `width`, a reveal request to the native
+    // list (none: its last row), and the native list's command channel.
+    void list_cell_layout(NodeId list, std::uint64_t container, double width);
+    void reveal_list_position(NodeId list, std::optional<std::uint64_t> position, std::uint8_t alignment,
+                              bool animated);
+    void send_list_command(NodeId list, ListCommand command);
+    // A list cell's position among the list's visible rows, for revealing it.
+    std::optional<std::uint64_t> list_cell_position(const ListEntry& entry, const ListEntry::Cell& cell);
+    bool scroll_list_to(NodeId list, const ScrollTarget& target, bool animated);
 
     bool has_gesture(NodeId id, GestureKind kind) const;
     // Records the static name of an element id (the text before its first single

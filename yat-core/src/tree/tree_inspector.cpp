@@ -38,4 +38,12 @@ std::vector<std::pair<std::string, NativeHandle>> TreeInspector::pending_release
     return out;
 }
 
+std::vector<TreeInspector::ListCellRecord> TreeInspector::list_cells(const Tree& tree) {
+    std::vector<ListCellRecord> out;
+    for (const auto& [list, entry] : tree.list_models_)
+        for (const auto& [container, cell] : entry.cells)
+            out.push_back({list, container, cell.cell, native_view(tree, cell.cell), cell.in_use, cell.height});
+    return out;
+}
+
 }  // namespace yat::core

@@ -4,6 +4,8 @@
 
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
+#include "yat/core/list/list_model.hpp"
+#include "yat/core/list/visible_rows.hpp"
 #include "yat/base/log.hpp"
 
 namespace yat::core {
@@ -23,9 +25,9 @@ bool Tree::scroll_to(NodeId id, ScrollTarget target, bool animated) {
         return found && scroll_reveal(*found, animated);
     }
     const Node* n = node(id);
-    // A list scrolls through its rows, which its native view keeps; that needs the
-    // list's own reveal, so a list answers false here like any other node.
-    if (!n || n->kind != "yat.scroll" || !n->native_view) return false;
+    if (!n) return false;
+    if (n->kind == "yat.list") return scroll_list_to(id, target, animated);
+    if (n->kind != "yat.scroll" || !n->native_view) return false;
     const double width = n->frame ? n->frame->width : 0.0;
     const double height = n->frame ? n->frame->height : 0.0;
     const double content_width = n->content_size ? n->content_size->width : width;
@@ -46,13 +48,31 @@ bool Tree::scroll_to(NodeId id, ScrollTarget target, bool animated) {
     return true;
 }
 
+// A list scrolls through its rows, which only its native view holds: to its first
+// visible row or its last; it has no edges or offsets of its own.
+bool Tree::scroll_list_to(NodeId id, const ScrollTarget& target, bool animated) {
+    auto it = list_models_.find(id);
+    if (it == list_models_.end()) return false;
+    const bool top = std::holds_alternative<scroll::Top>(target);
+    const bool bottom = std::holds_alternative<scroll::Bottom>(target);
+    const std::shared_ptr<ListModel> model = it->second.model;
+    const std::shared_ptr<VisibleRows> rows = it->second.rows;
+    const std::uint64_t count = rows ? visible_count(*rows) : model->row_count();
+    if (count == 0) return top || bottom;
+    if (top) reveal_list_position(id, 0, 1, animated);
+    else if (bottom) reveal_list_position(id, std::nullopt, 0, animated);
+    return top || bottom;
+}
+
 bool Tree::scroll_reveal(NodeId id, bool animated) {
     const Node* n = node(id);
     if (!n || !n->frame) return false;
     Rect rect = *n->frame;
     // Frames are relative to the nearest native ancestor: adding those on the way
     // up lands the rectangle in the scroll view's content coordinates.
-    for (const Node* above = node(n->parent); above; above = node(above->parent)) {
+    NodeId top = id;
+    for (NodeId up = n->parent; const Node* above = node(up); up = above->parent) {
+        top = up;
         if (above->kind == "yat.scroll") {
             if (!above->native_view) return false;
             backend_->scroll_to_rect(*above->native_view, rect, animated && !services::reduced_motion_active());
@@ -61,6 +81,17 @@ bool Tree::scroll_reveal(NodeId id, bool animated) {
         if (above->native_view && above->frame) {
             rect.x += above->frame->x;
             rect.y += above->frame->y;
+        }
+    }
+    // No scroll view above: content of a list row scrolls through its list.
+    for (const auto& [list, entry] : list_models_) {
+        for (const auto& [container, cell] : entry.cells) {
+            if (cell.cell != top) continue;
+            const NodeId owner = list;
+            const auto position = list_cell_position(entry, cell);
+            if (!position) return false;
+            reveal_list_position(owner, position, 0, animated);
+            return true;
         }
     }
     return false;

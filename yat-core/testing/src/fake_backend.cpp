@@ -61,8 +61,16 @@ struct FakeImpl {
                                std::uint64_t& node) {
         return f.new_view(std::string(kind), node);
     }
+    // Row containers belong to their native list; the tree never moves or releases them.
+    static bool tree_touches_container(F& f, BackendOp op, NativeHandle view) {
+        const F::View* v = f.find(view);
+        if (!v || v->list == 0) return false;
+        f.problems_.push_back(fmt::format("{} on row container {} of list {}", backend_op_name(op), view, v->list));
+        return true;
+    }
     static void behave(F& f, Of<void>, ops::insert_view, NativeHandle& parent, NativeHandle& child,
                        std::size_t& position) {
+        if (tree_touches_container(f, BackendOp::insert_view, child)) return;
         F::View* p = f.find(parent);
         F::View* c = f.find(child);
         if (!p || !c) return;
@@ -79,6 +87,7 @@ struct FakeImpl {
         c->parent = parent;
     }
     static void behave(F& f, Of<void>, ops::remove_view, NativeHandle& parent, NativeHandle& child) {
+        if (tree_touches_container(f, BackendOp::remove_view, child)) return;
         F::View* c = f.find(child);
         if (!c) return;
         if (c->parent != parent) {
@@ -88,6 +97,7 @@ struct FakeImpl {
         f.detach(*c);
     }
     static void behave(F& f, Of<void>, ops::release_view, NativeHandle& view) {
+        if (tree_touches_container(f, BackendOp::release_view, view)) return;
         F::View* v = f.find(view);
         if (!v) return;
         if (v->parent != 0) f.detach(*v);
@@ -101,8 +111,19 @@ struct FakeImpl {
     }
     static void behave(F& f, Of<void>, ops::update_native, NativeHandle& view, std::string_view&,
                        const BoxedProps& patch, std::optional<Transition>&) {
+        if (const auto* command = patch.get<ListCommand>()) {
+            if (ListDriver* list = f.list_driver(view)) list->command(*command);
+            return;
+        }
         if (F::View* v = f.find(view))
             if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
+    }
+    static void behave(F& f, Of<void>, ops::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& config) {
+        if (!f.find(view) || !config) return;
+        f.lists_.insert_or_assign(view, ListDriver(f, view, config)).first->second.configure();
+    }
+    static void behave(F& f, Of<void>, ops::reveal_list_row, NativeHandle& view, ListRevealRequest& request) {
+        if (ListDriver* list = f.list_driver(view)) list->reveal(request);
     }
 
     // As the platform does for a live window: the changes apply in order and the
@@ -304,6 +325,26 @@ NativeHandle FakeBackend::rebuild_view(NativeHandle old) {
     return handle;
 }
 
+NativeHandle FakeBackend::new_container(NativeHandle list) {
+    const NativeHandle handle = new_view("list_container", 0);
+    find(handle)->list = list;
+    return handle;
+}
+
+void FakeBackend::end_container(NativeHandle container) {
+    if (View* v = find(container)) v->released = true;
+}
+
+ListDriver* FakeBackend::list_driver(NativeHandle view) {
+    auto it = lists_.find(view);
+    return it == lists_.end() ? nullptr : &it->second;
+}
+
+ListDriver& FakeBackend::list(NativeHandle view, std::source_location where) {
+    if (ListDriver* driver = list_driver(view)) return *driver;
+    yat::panic(fmt::format("no native list configured on view {}", view), where);
+}
+
 FakeBackend::View* FakeBackend::find(NativeHandle handle) {
     auto it = views_.find(handle);
     return it == views_.end() ? nullptr : &it->second;
@@ -408,6 +449,17 @@ std::vector<std::string> FakeBackend::check(const Tree& tree) const {
                                            fmt::join(expected, ", ")));
         }
         pending.insert(pending.end(), natives.begin(), natives.end());
+    }
+    for (const auto& [handle, list] : lists_) {
+        const View* v = view(handle);
+        if (!v || v->released) continue;
+        for (auto& problem : list.check()) problems.push_back(std::move(problem));
+    }
+    for (const auto& cell : I::list_cells(tree)) {
+        const View* v = cell.view ? view(*cell.view) : nullptr;
+        if (v && v->list != 0 && v->released)
+            problems.push_back(fmt::format("cell node {} of list {} lives on after its container {} went",
+                                           cell.cell.bits(), cell.list.bits(), *cell.view));
     }
     return problems;
 }

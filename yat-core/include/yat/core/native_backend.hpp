@@ -30,7 +30,7 @@ struct AppSpec;
 
 namespace yat::core {
 
-struct NativeListConfig;     // built by the list module
+struct ListAdapter;          // built by the list module for each list
 struct NativeOutlineConfig;  // built by the outline module
 
 // Called once when the main window exists: its content root view and content size.
@@ -54,8 +54,8 @@ struct PixelSize {
     friend bool operator==(const PixelSize&, const PixelSize&) = default;
 };
 
-// A reveal request for a native list: a visible position (none: the top), an
-// alignment byte and whether to animate.
+// A reveal request for a native list: a visible position (none: the last row, at
+// the bottom), an alignment byte and whether to animate.
 struct ListRevealRequest {
     std::optional<std::uint64_t> position;
     std::uint8_t alignment = 0;

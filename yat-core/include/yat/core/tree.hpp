@@ -40,6 +40,16 @@ struct TreeInspector {
     static bool layout_dirty(const Tree& tree);
     static std::optional<AutomationSnapshot> automation(const Tree& tree, NodeId node);
     static std::vector<std::pair<std::string, NativeHandle>> pending_releases(const Tree& tree);
+    struct ListCellRecord {
+        NodeId list;
+        std::uint64_t container = 0;
+        NodeId cell;
+        std::optional<NativeHandle> view;  // the cell node's
+        bool in_use = false;
+        std::optional<double> height;
+    };
+    // The realized row cells of every list, in no particular order.
+    static std::vector<ListCellRecord> list_cells(const Tree& tree);
 };
 
 }  // namespace yat::core

@@ -311,6 +311,42 @@ struct RowChange {
     friend bool operator==(const RowChange&, const RowChange&) = default;
 };
 
+// What the tree tells a native list through `update_native` (kind "yat.list").
+// Positions are visible positions. Reveal requests go through the backend's
+// `reveal_list_row` instead of the two reveal variants.
+namespace list_command {
+struct Reload {
+    friend bool operator==(const Reload&, const Reload&) = default;
+};
+struct ApplyChanges {
+    std::vector<RowChange> changes;
+    friend bool operator==(const ApplyChanges&, const ApplyChanges&) = default;
+};
+struct RowHeightChanged {
+    std::uint64_t container = 0;
+    double height = 0.0;
+    friend bool operator==(const RowHeightChanged&, const RowHeightChanged&) = default;
+};
+struct RevealNone {
+    friend bool operator==(const RevealNone&, const RevealNone&) = default;
+};
+struct RevealRow {
+    std::uint64_t position = 0;
+    friend bool operator==(const RevealRow&, const RevealRow&) = default;
+};
+struct SetSelection {
+    std::vector<std::uint64_t> positions;
+    friend bool operator==(const SetSelection&, const SetSelection&) = default;
+};
+struct SetMode {
+    bool flag = false;
+    friend bool operator==(const SetMode&, const SetMode&) = default;
+};
+}  // namespace list_command
+using ListCommand = std::variant<list_command::Reload, list_command::ApplyChanges, list_command::RowHeightChanged,
+                                 list_command::RevealNone, list_command::RevealRow, list_command::SetSelection,
+                                 list_command::SetMode>;
+
 // What binding a native container to a row answers: the content to rebind (none
 // for a new cell) and the cell's node.
 struct BoundCell {

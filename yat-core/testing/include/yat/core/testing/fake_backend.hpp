@@ -24,6 +24,7 @@
 
 #include "yat/core/native_backend.hpp"
 #include "yat/core/testing/describe.hpp"
+#include "yat/core/testing/list_driver.hpp"
 
 namespace yat::core {
 class Tree;
@@ -51,6 +52,7 @@ public:
         std::optional<DropTargetConfig> drop_target;
         DragSourceProvider drag_source;
         std::optional<std::pair<NodeId, ContextMenuProvider>> context_menu_provider;
+        NativeHandle list = 0;  // a row container: the native list it belongs to
     };
 
     struct Call {
@@ -139,6 +141,9 @@ public:
     // Runs every frame callback requested so far with the frame time.
     std::size_t fire_frames(double time);
     std::size_t pending_frames() const noexcept { return frames_.size(); }
+    // The native list of a "yat.list" view, once the tree configured it.
+    ListDriver* list_driver(NativeHandle view);
+    ListDriver& list(NativeHandle view, std::source_location where = std::source_location::current());
     // Rebuilds a control as a different native class, as `set_selectable` and
     // `set_secure` may: the new view takes the old one's place and children, the
     // old one is released. Answers the new handle.
@@ -150,6 +155,9 @@ public:
 
 private:
     friend struct FakeImpl;
+    friend class ListDriver;
+    NativeHandle new_container(NativeHandle list);
+    void end_container(NativeHandle container);
 
     template <class... A>
     void record(BackendOp op, const A&... args) {
@@ -176,6 +184,7 @@ private:
         NativeHandle view;
     };
     std::vector<Frame> frames_;
+    std::map<NativeHandle, ListDriver> lists_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
