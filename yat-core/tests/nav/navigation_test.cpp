@@ -175,6 +175,9 @@ YAT_CORE_TEST(Navigation, CurrentRouteAndTheReportedRoute) {
     EXPECT_EQ(heard, (std::vector<std::string>{"lists/7|Groceries"}));
     reconcile_reported_route();
     EXPECT_EQ(heard.back(), "lists/b%2Fc/d|none") << "the shown route differs from the reported one";
+    register_nav_host(scripted(log, {.order = 5, .path = {"extra"}}));
+    EXPECT_FALSE(navigate("elsewhere"));
+    EXPECT_EQ(heard.back(), "lists/b%2Fc/d/extra|none") << "every navigation reconciles, taken or not";
 }
 
 YAT_CORE_TEST(Navigation, IdsCountOnUntilReset) {
@@ -303,6 +306,56 @@ YAT_CORE_TEST(Navigation, StatesGoThroughTheInstalledStore) {
     EXPECT_EQ(load_nav_state("stack"), "lists/1");
     EXPECT_EQ(load_nav_state("nested"), std::nullopt);
     EXPECT_FALSE(nav_store_installed());
+}
+
+// ---- Registries -----------------------------------------------------------------------
+
+YAT_CORE_TEST(Navigation, PendingRoutesAndTheLastRoute) {
+    struct Case {
+        std::vector<std::string> segments;
+        std::vector<std::string> kept;
+    };
+    for (const auto& c : {Case{{"a"}, {}}, Case{{"a", "b", "c"}, {"b", "c"}}, Case{{}, {}}}) {
+        set_pending_routes(c.segments);
+        EXPECT_EQ(pending_routes(), c.kept) << c.segments.size() << " segments";
+    }
+    set_pending_routes({"a", "b", "c"});
+    pop_pending_route();
+    EXPECT_EQ(pending_routes(), std::vector<std::string>{"c"});
+    pop_pending_route();
+    pop_pending_route();
+    EXPECT_TRUE(pending_routes().empty()) << "popping an empty list does nothing";
+
+    EXPECT_FALSE(set_last_route("")) << "the stored text";
+    EXPECT_TRUE(set_last_route("lists/1"));
+    EXPECT_FALSE(set_last_route("lists/1"));
+    refresh_last_route(std::nullopt);
+    EXPECT_EQ(last_route(), "");
+}
+
+YAT_CORE_TEST(Navigation, HostsListBothWaysAndAResetKeepsTheReportedRoute) {
+    auto a = std::make_shared<const NavHost>(NavHost{.order = 1});
+    auto b = std::make_shared<const NavHost>(NavHost{.order = 2});
+    add_nav_host(1, a);
+    add_nav_host(2, b);
+    EXPECT_EQ(nav_hosts_in_order(), (NavHosts{a, b}));
+    EXPECT_EQ(nav_hosts_newest_first(), (NavHosts{b, a}));
+    add_fallback_host(3, std::make_shared<const NavHost>(NavHost{.order = 9}));
+    EXPECT_EQ(fallback_hosts_in_order().at(0)->order, 9u);
+    add_back_handler(4, std::make_shared<const BackHandler>());
+    set_last_route("kept");
+    set_pending_routes({"x", "y"});
+    core_runtime().navigation.next_nav_host_id = 5;
+    core_runtime().navigation.system_back_enabled = true;
+
+    reset_nav_state();
+    EXPECT_TRUE(nav_hosts_in_order().empty());
+    EXPECT_TRUE(fallback_hosts_in_order().empty());
+    EXPECT_TRUE(back_handlers_newest_first().empty());
+    EXPECT_TRUE(pending_routes().empty());
+    EXPECT_EQ(core_runtime().navigation.next_nav_host_id, 1u);
+    EXPECT_FALSE(core_runtime().navigation.system_back_enabled);
+    EXPECT_EQ(last_route(), "kept") << "the reset leaves the last route";
 }
 
 // ---- Collection steps -----------------------------------------------------------------
