@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <unordered_set>
 
 #include "yat/base/debug_text.hpp"
@@ -90,11 +90,11 @@ std::uint8_t toolbar_placement_rank(std::uint8_t placement) noexcept {
 
 std::vector<ToolbarItem> arrange_toolbar_items(std::vector<ToolbarItem> items) {
     std::ranges::stable_sort(items, {}, [](const ToolbarItem& item) { return toolbar_placement_rank(item.placement); });
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string> seen;
     std::vector<ToolbarItem> kept;
     kept.reserve(items.size());
     for (ToolbarItem& item : items) {
-        if (seen.contains(item.id)) {
+        if (!seen.insert(item.id).second) {
             YAT_LOG(warn, "yat_core::toolbar",
                     "toolbar item id {} appears twice in one window's bar; only the first is shown "
                     "(docs/toolbars.md: ids are unique within a bar)",
@@ -102,7 +102,6 @@ std::vector<ToolbarItem> arrange_toolbar_items(std::vector<ToolbarItem> items) {
             continue;
         }
         kept.push_back(std::move(item));
-        seen.insert(kept.back().id);  // the moved-to string: `kept` never reallocates (reserved)
     }
     return kept;
 }

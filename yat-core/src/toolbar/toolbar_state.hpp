@@ -1,6 +1,7 @@
 // What the toolbar module's files share.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "yat/core/core_runtime.hpp"

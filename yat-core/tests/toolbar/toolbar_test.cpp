@@ -2,7 +2,10 @@
 // updates, native item events, search focus and a closed window's clean-up.
 #include <gtest/gtest.h>
 
+#include "../shell_support.hpp"
 #include "toolbar_fixture.hpp"
+#include "yat/core/builders.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
 #include "yat/reactive/scope.hpp"
@@ -216,6 +219,38 @@ YAT_CORE_TEST(Toolbars, AClosedWindowLeavesNothingBehind) {
     EXPECT_FALSE(state.toolbar_action_ids.read()->contains({other, "button"}));
     EXPECT_EQ(resolve_toolbar_key(native), native);
     EXPECT_EQ(ids_of(all_toolbar_items()), (std::vector<std::string>{"main"}));
+}
+
+YAT_CORE_TEST(Toolbars, AWindowsContentFillsItsBarUntilTheWindowCloses) {
+    DataDir dir;
+    self.start();
+    // Native windows echo a close request as the platform does.
+    self.fake->answers.close_window = [&](NativeHandle view) {
+        if (const FakeBackend::View* v = self.fake->view(view)) self.fake->emit(v->node, ev::CloseRequested{});
+    };
+    register_main_window(self.window, reactive::with_owner(reactive::root_scope(), [] {
+                             return reactive::create_child_scope();
+                         }));
+    struct Composer final : Piece {
+        NodeId build(const NodeId& parent) override {
+            register_toolbar_source_without_predicate(toolbar_scope_host(), {item("compose", 0, 21)});
+            return append_child_with_handlers(parent, "yat.label", PropsRef(), nullptr, LayoutParams{}, false);
+        }
+    };
+    spec::AppSpec description;
+    description.default_size = {640, 480};
+    const NodeId second = open_window(
+        description, std::make_shared<const std::function<BoxedPiece()>>([] { return std::make_unique<Composer>(); }));
+    EXPECT_EQ(ids_of(*self.bar(second)), (std::vector<std::string>{"compose"})) << "built inside the new window";
+    EXPECT_EQ(self.shown(self.view_of(second)), (std::vector<std::string>{"compose"}));
+    EXPECT_EQ(self.bar(self.window), std::nullopt);
+
+    close_window(second);
+    loop.run_pending();
+    EXPECT_EQ(self.bar(second), std::nullopt);
+    EXPECT_EQ(self.last_sent(second), std::nullopt);
+    EXPECT_TRUE(core_runtime().toolbar.toolbar_contributions.read()->empty());
+    EXPECT_TRUE(core_runtime().toolbar.toolbar_action_ids.read()->empty());
 }
 
 }  // namespace
