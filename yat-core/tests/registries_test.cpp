@@ -26,7 +26,7 @@ class Lookups : public CoreTest {};
 
 MenuActionHandler counting(int& calls) { return std::make_shared<const std::function<void()>>([&] { ++calls; }); }
 
-// ---- Menu actions and launcher shortcuts ---------------------------------------------------
+// ---- Menu actions ---------------------------------------------------------------------------
 
 YAT_CORE_TEST(MenuRegistry, HandlersAreReplacedMovedAndRemoved) {
     int a = 0, b = 0;
@@ -66,29 +66,6 @@ YAT_CORE_TEST(MenuRegistry, HandlersMayChangeTheTableTheyCameFrom) {
                        }));
     (*menu_action_handler(id))();
     EXPECT_EQ(menu_action_handler(id), nullptr);
-}
-
-YAT_CORE_TEST(MenuRegistry, ShortcutTextsAreRegisteredOnceAndPostTheirUrl) {
-    const MenuActionId first = shortcut_action_id("tavrin://list/inbox");
-    EXPECT_EQ(shortcut_action_id("tavrin://list/inbox"), first);
-    EXPECT_NE(shortcut_action_id("tavrin://myday"), first);
-    EXPECT_EQ(core_runtime().menu.menu_actions.read()->size(), 2u);
-    EXPECT_EQ(core_runtime().shortcuts.shortcut_actions.read()->size(), 2u);
-
-    std::vector<std::string> opened;
-    add_url_handler(std::make_shared<const std::function<bool(const std::string&)>>([&](const std::string& url) {
-        opened.push_back(url);
-        return url.find("myday") == std::string::npos;
-    }));
-    (*menu_action_handler(first))();
-    (*menu_action_handler(shortcut_action_id("tavrin://myday")))();
-    drain_open_urls();
-    EXPECT_EQ(opened, (std::vector<std::string>{"tavrin://list/inbox", "tavrin://myday"}));
-    EXPECT_EQ(yat::spec::take_pending_link(), "myday") << "a URL nobody took waits as the deep link";
-    EXPECT_EQ(yat::spec::take_pending_link(), std::nullopt);
-    post_open_url("");
-    drain_open_urls();
-    EXPECT_EQ(opened.size(), 2u) << "the empty text is ignored";
 }
 
 // ---- Small registries and look-ups ----------------------------------------------------------

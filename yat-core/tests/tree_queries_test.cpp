@@ -76,6 +76,10 @@ TEST_F(TreeQueriesTest, ParentsDisplayedStateAndCheckpoints) {
         EXPECT_EQ(tree->capture_window(root), CaptureResult(std::vector<std::uint8_t>{0x89, 'P'}));
         fake->answers.capture_window = [] { return CaptureResult(std::unexpected(std::string("no window"))); };
         EXPECT_EQ(tree->capture_window_alt(root), CaptureResult(std::unexpected(std::string("no window"))));
+
+        tree->set_system_back_enabled(true);
+        tree->set_system_back_enabled(false);
+        EXPECT_EQ(fake->args_of(BackendOp::set_system_back_enabled), (std::vector<std::string>{"true", "false"}));
     });
 }
 
@@ -350,14 +354,14 @@ TEST_F(TreeQueriesTest, CaptureListsAndRegisteredTests) {
     run([&](auto&) {
         make_tree();
         EXPECT_FALSE(capture_url("https://example.org/a")) << "capture off: the caller opens it";
-        set_capture(true);
+        set_conformance_capture(true);
         open_url("https://example.org/b");
         EXPECT_TRUE(capture_item("item"));
-        EXPECT_EQ(captured_urls(), std::vector<std::string>{"https://example.org/b"});
-        set_capture(true);
-        EXPECT_EQ(captured_urls(), std::vector<std::string>{}) << "turning it on again empties it";
-        EXPECT_EQ(captured_items(), std::vector<std::string>{});
-        set_capture(false);
+        EXPECT_EQ(opened_urls(), std::vector<std::string>{"https://example.org/b"});
+        set_conformance_capture(true);
+        EXPECT_EQ(opened_urls(), std::vector<std::string>{}) << "turning it on again empties it";
+        EXPECT_EQ(second_capture_snapshot(), std::vector<std::string>{});
+        set_conformance_capture(false);
         EXPECT_FALSE(capture_url("x"));
 
         static const ConformanceTestDescription a{"a"}, b{"b"};

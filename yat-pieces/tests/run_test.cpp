@@ -92,7 +92,6 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
         fake->main_window_size = core::Size{1200, 899};
         std::optional<reactive::Signal<std::uint32_t>> screen;
         int builds = 0;
-        core::LaunchServices services;
         fake->message_loop = [&] {
             const NodeId root = core::with_tree([](core::TreeHost& t) { return t.main_root(); });
             EXPECT_EQ(core::size_class_untracked(root), (core::SizeClass{3, 1}));
@@ -127,8 +126,7 @@ TEST_F(RunTest, LaunchMountsTheRootSwitchAndDeliversThePhasesInOrder) {
                                                              ++builds;
                                                              return BoxedPiece(std::make_unique<Leaf>());
                                                          });
-                  },
-                  std::move(services));
+                  });
         EXPECT_EQ(log, (std::vector<std::string>{"WillLaunch", "DidLaunch", "builds 2"}));
         EXPECT_EQ(core::app_spec()->name, "Planner") << "the title names an unnamed application";
     });
@@ -143,7 +141,7 @@ namespace {
 TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
     run([&](auto& loop) {
         EnvGuard deep_link("YAT_DEEPLINK", "/lists/\"x\"");
-        EnvGuard autodrive("YAT_AUTODRIVE", "");
+        EnvGuard autodrive("YAT_AUTODRIVE", "ghost:tap");
         EnvGuard open_url("YAT_OPEN_URL", "tavrin://lists/today");
         std::vector<std::string> urls;
         core::add_url_handler(std::make_shared<const std::function<bool(const std::string&)>>([&](const std::string& url) {
@@ -151,16 +149,14 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
             return true;
         }));
         yat::testing::LogCapture capture(LogLevel::warn);
-        std::vector<std::string> driven;
         std::vector<std::string> routes_tried;
-        core::LaunchServices services;
-        services.autodrive = [&](const std::string& text) { driven.push_back("[" + text + "]"); };
         auto fake = std::make_unique<FakeBackend>();
         fake->message_loop = [&] {
+            const std::string driven = "yat autodrive: id ghost not found";
             loop.advance(799);
-            EXPECT_TRUE(driven.empty());
+            EXPECT_EQ(capture.count(driven), 0u);
             loop.advance(1);
-            EXPECT_EQ(driven, std::vector<std::string>{"[]"}) << "an empty text still drives, 800 ms after launch";
+            EXPECT_EQ(capture.count(driven), 1u) << "the script runs 800 ms after launch";
         };
         auto root_view = [&] {
             // A page that knows no list: the deep link reaches it and matches nothing.
@@ -170,7 +166,7 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
             }});
             return BoxedPiece(std::make_unique<Leaf>());
         };
-        core::run(std::move(fake), spec::AppSpec{}, root_view, std::move(services));
+        core::run(std::move(fake), spec::AppSpec{}, root_view);
         EXPECT_EQ(routes_tried, std::vector<std::string>{"lists"});
         EXPECT_EQ(urls, std::vector<std::string>{"tavrin://lists/today"}) << "the launch URL reaches the handlers";
         EXPECT_EQ(capture.count("launch deep link \"/lists/\\\"x\\\"\" did not match a route"), 1u)

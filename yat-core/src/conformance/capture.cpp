@@ -9,11 +9,24 @@ namespace yat::core {
 namespace {
 ConformanceGroup& group() { return core_runtime().conformance; }
 
-bool append_if_capturing(Guarded<std::optional<std::vector<std::string>>>& list, const std::string& text) {
+using CaptureList = Guarded<std::optional<std::vector<std::string>>>;
+
+bool append_if_capturing(CaptureList& list, const std::string& text) {
     auto captured = list.write();
     if (!*captured) return false;
     (*captured)->push_back(text);
     return true;
+}
+
+void switch_capture(CaptureList& list, bool on) {
+    std::optional<std::vector<std::string>> dropped;  // released after the cell
+    auto captured = list.write();
+    dropped = std::exchange(*captured, on ? std::optional(std::vector<std::string>{}) : std::nullopt);
+}
+
+std::vector<std::string> snapshot(CaptureList& list) {
+    auto captured = list.read();
+    return captured->value_or(std::vector<std::string>{});
 }
 }  // namespace
 
@@ -29,25 +42,16 @@ void merge_conformance_tests(std::vector<ConformanceTestEntry>& tests) {
 bool capture_url(const std::string& url) { return append_if_capturing(group().captured_urls, url); }
 bool capture_item(const std::string& item) { return append_if_capturing(group().captured_items, item); }
 
-void set_url_capture(bool on) {
-    std::optional<std::vector<std::string>> dropped;
-    auto captured = group().captured_urls.write();
-    dropped = std::exchange(*captured, on ? std::optional(std::vector<std::string>{}) : std::nullopt);
-}
+void set_url_capture(bool on) { switch_capture(group().captured_urls, on); }
+void set_item_capture(bool on) { switch_capture(group().captured_items, on); }
 
-void set_item_capture(bool on) {
-    std::optional<std::vector<std::string>> dropped;
-    auto captured = group().captured_items.write();
-    dropped = std::exchange(*captured, on ? std::optional(std::vector<std::string>{}) : std::nullopt);
-}
-
-void set_capture(bool on) {
+void set_conformance_capture(bool on) {
     set_url_capture(on);
     set_item_capture(on);
 }
 
-std::optional<std::vector<std::string>> captured_urls() { return *group().captured_urls.read(); }
-std::optional<std::vector<std::string>> captured_items() { return *group().captured_items.read(); }
+std::vector<std::string> opened_urls() { return snapshot(group().captured_urls); }
+std::vector<std::string> second_capture_snapshot() { return snapshot(group().captured_items); }
 
 std::optional<TestCaseState> current_test_case() { return *group().capture_record.read(); }
 

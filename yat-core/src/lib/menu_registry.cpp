@@ -5,7 +5,6 @@
 
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/menu.hpp"
-#include "yat/core/open_urls.hpp"
 
 namespace yat::core {
 
@@ -53,22 +52,5 @@ void store_menu_bar(std::vector<spec::MenuEntry> entries) {
 }
 
 void store_menu_bar_actions(std::vector<MenuActionId> ids) { *core_runtime().menu.menu_bar_actions.write() = std::move(ids); }
-
-void add_shortcut_action(std::string_view text, MenuActionId id) {
-    core_runtime().shortcuts.shortcut_actions.write()->emplace_back(std::string(text), id);
-}
-
-MenuActionId shortcut_action_id(std::string_view text) {
-    {
-        auto actions = core_runtime().shortcuts.shortcut_actions.read();
-        auto it = std::ranges::find_if(*actions, [&](const auto& entry) { return entry.first == text; });
-        if (it != actions->end()) return it->second;
-    }
-    const MenuActionId id = next_action_id();
-    insert_menu_action(id, std::make_shared<const std::function<void()>>(
-                               [url = std::string(text)] { post_open_url(url); }));
-    add_shortcut_action(text, id);
-    return id;
-}
 
 }  // namespace yat::core

@@ -12,6 +12,7 @@
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/ambient.hpp"
+#include "yat/core/autodrive.hpp"
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
@@ -23,6 +24,8 @@
 #include "yat/core/motion.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/open_urls.hpp"
+#include "yat/core/shortcuts.hpp"
+#include "yat/core/status.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
@@ -76,7 +79,6 @@ struct Launch {
     NativeBackend* backend = nullptr;
     std::shared_ptr<std::unique_ptr<NativeBackend>> owned;
     RootView root_view;
-    LaunchServices services;
 };
 
 void post_route_start_up() {
@@ -133,7 +135,6 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     report_size_class(main_root, classify_window_size(main_root, width, height));
     check_registered_lifecycle_phases();
 
-    auto services = std::make_shared<const LaunchServices>(std::move(state.services));
     with_tree([&](TreeHost& tree) { tree.add_event_handler(main_root, main_root_handler(main_root)); });
     flush();
 
@@ -157,9 +158,8 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     });
 
     refresh_menu_bar();
-    install_launcher_menu(services->launcher_shortcut_entries ? services->launcher_shortcut_entries()
-                                                              : std::vector<MenuEntry>{});
-    if (services->apply_status_visibility_at_launch) services->apply_status_visibility_at_launch();
+    install_launcher_menu(launcher_shortcut_entries());
+    apply_status_visibility_at_launch();
 
     post_open_requests(launch_documents());
     if (auto url = env_utf8("YAT_OPEN_URL")) post_open_url(std::move(*url));
@@ -171,9 +171,7 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     post_route_start_up();
 
     if (auto text = env_utf8("YAT_AUTODRIVE")) {
-        reactive::post_delayed(autodrive_delay_ms, [services, text = std::move(*text)] {
-            if (services->autodrive) services->autodrive(text);
-        });
+        reactive::post_delayed(autodrive_delay_ms, [text = std::move(*text)] { autodrive(text); });
     }
 }
 
@@ -217,7 +215,7 @@ std::optional<std::pair<double, double>> parse_window_size(std::string_view text
     return std::pair{*width, *height};
 }
 
-void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view, LaunchServices services) {
+void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view) {
     init_logging();
     set_once(platform_toolkit_name, "windows-winui");
     set_once(backend_toolkit_name, "winui");
@@ -260,7 +258,6 @@ void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView ro
     state.backend = native;
     state.owned = std::make_shared<std::unique_ptr<NativeBackend>>(std::move(backend));
     state.root_view = std::move(root_view);
-    state.services = std::move(services);
     native->run(spec, [&state](NativeHandle root, double width, double height) { launch(state, root, width, height); });
     // A backend that never launched is still what the process-wide posters reach.
     if (*state.owned && posters_reach_backend) (void)state.owned->release();

@@ -213,6 +213,7 @@ public:
     std::optional<NodeId> find_by_element_id(std::string id) override;
     bool toolbar_query(NodeId node) override;
     CheckpointResult capture_checkpoint(std::optional<NodeId> window) override;
+    void set_system_back_enabled(bool enabled) override;
     CaptureResult capture_window(NodeId window) override;
     std::optional<std::vector<std::uint8_t>> capture_in_process() override;
     CaptureResult capture_window_alt(NodeId window) override;
@@ -250,7 +251,7 @@ public:
 
     // System services
     std::vector<DisplayInfo> displays() override;
-    void install_launcher_shortcuts(std::vector<LauncherShortcut> items) override;
+    void install_launcher_shortcuts(std::vector<LauncherShortcutItem> items) override;
     CaptureResult capture_node(NodeId node) override;
     SupportLevel supports(Cap cap) override;
     void set_visible(NodeId node, bool visible) override;

@@ -136,6 +136,8 @@ CheckpointResult Tree::capture_checkpoint(std::optional<NodeId> window) {
     return std::unexpected(std::string("window is gone"));
 }
 
+void Tree::set_system_back_enabled(bool enabled) { backend_->set_system_back_enabled(enabled); }
+
 CaptureResult Tree::capture_window(NodeId) { return backend_->capture_window(); }
 
 CaptureResult Tree::capture_window_alt(NodeId window) { return capture_window(window); }

@@ -11,7 +11,7 @@ namespace yat::core {
 
 std::vector<DisplayInfo> Tree::displays() { return backend_->displays(); }
 
-void Tree::install_launcher_shortcuts(std::vector<LauncherShortcut> items) {
+void Tree::install_launcher_shortcuts(std::vector<LauncherShortcutItem> items) {
     backend_->install_launcher_shortcuts(items);
 }
 

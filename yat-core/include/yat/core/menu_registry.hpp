@@ -1,14 +1,12 @@
-// The per-thread tables behind menu action ids: handlers by id, the application
-// menu bar as last set with the ids it uses, and the action ids of launcher
-// shortcuts. Ids come from `next_action_id` (menu.hpp), the counter menu commands
-// and toolbar items share.
+// The per-thread tables behind menu action ids: handlers by id and the
+// application menu bar as last set with the ids it uses. Ids come from
+// `next_action_id` (menu.hpp), the counter menu commands and toolbar items share.
 //
 // Each operation holds its table only for its own length, so a handler taken out
 // with `menu_action_handler` is called with nothing held and may itself register
 // or remove actions. UI thread only.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "yat/core/state/menu_group.hpp"
@@ -29,10 +27,5 @@ void move_menu_action(MenuActionId from, MenuActionId to);
 
 void store_menu_bar(std::vector<spec::MenuEntry> entries);
 void store_menu_bar_actions(std::vector<MenuActionId> ids);
-
-void add_shortcut_action(std::string_view text, MenuActionId id);
-// The action id of a launcher shortcut's URL: registered once per thread, its
-// handler posting the URL as an incoming one.
-MenuActionId shortcut_action_id(std::string_view text);
 
 }  // namespace yat::core

@@ -1,7 +1,7 @@
 // `run`: the framework's entry point. An application calls it once, on the
 // process's main thread (which becomes the UI thread), with its native backend,
-// its `AppSpec`, its root view function and the services of its shell modules; it
-// returns when the message loop has ended and DidExit was delivered.
+// its `AppSpec` and its root view function; it returns when the message loop has
+// ended and DidExit was delivered.
 //
 // The order of the phases: WillLaunch before the backend starts; DidLaunch at the
 // end of the launch, after the root view was built and mounted, the first layout
@@ -29,18 +29,7 @@ namespace yat::core {
 // The application's root view: answers the root piece (a switch over its screens).
 using RootView = std::function<BoxedPiece()>;
 
-// What the launch asks of the shell's modules that the core does not hold (launcher
-// shortcuts, status area, automation). An application passes its modules' own
-// functions; an empty member does what a shell without that module does.
-struct LaunchServices {
-    // The launcher shortcuts' menu entries, first in the launcher menu.
-    std::function<std::vector<spec::MenuEntry>()> launcher_shortcut_entries;
-    std::function<void()> apply_status_visibility_at_launch;
-    std::function<void(const std::string&)> autodrive;
-};
-
-void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view,
-         LaunchServices services = {});
+void run(std::unique_ptr<NativeBackend> backend, spec::AppSpec spec, RootView root_view);
 
 // Told the value of the main window's flag events (kind 8) or code events (kind 9);
 // none removes the observer.

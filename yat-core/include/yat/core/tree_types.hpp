@@ -267,10 +267,12 @@ struct StatusItem {
     friend bool operator==(const StatusItem&, const StatusItem&) = default;
 };
 
-struct LauncherShortcut {
+// A launcher task as the backend publishes it: its title and the arguments the
+// application starts with.
+struct LauncherShortcutItem {
     std::string title;
     std::string arguments;
-    friend bool operator==(const LauncherShortcut&, const LauncherShortcut&) = default;
+    friend bool operator==(const LauncherShortcutItem&, const LauncherShortcutItem&) = default;
 };
 
 struct DisplayInfo {

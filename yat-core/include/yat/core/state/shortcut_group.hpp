@@ -1,4 +1,4 @@
-// Launcher shortcuts added at run time and the action ids of named shortcuts.
+// Launcher shortcuts added at run time and the menu action bound to each route.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,8 @@
 namespace yat::core {
 
 struct ShortcutGroup {
-    Guarded<std::vector<std::pair<std::string, std::string>>> launcher_shortcuts;
-    Guarded<std::vector<std::pair<std::string, std::uint64_t>>> shortcut_actions;  // name, action id
+    Guarded<std::vector<std::pair<std::string, std::string>>> launcher_shortcuts;  // route, title
+    Guarded<std::vector<std::pair<std::string, std::uint64_t>>> shortcut_actions;  // route, action id, in order of first use
 };
 
 }  // namespace yat::core

@@ -1,0 +1,38 @@
+#include "yat/core/status.hpp"
+
+#include "yat/core/core_ops.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::core {
+
+namespace {
+// Visibility modes, and the values of `status_shown`.
+constexpr std::uint8_t mode_while_items = 0;
+constexpr std::uint8_t mode_never = 2;
+constexpr std::uint8_t area_shown = 1;
+constexpr std::uint8_t not_yet_applied = 2;
+}  // namespace
+
+void apply_status_visibility_at_launch() {
+    StatusGroup& status = core_runtime().status;
+    status.status_shown = not_yet_applied;
+    if (status.status_mode == mode_never) return;
+    if (status.status_mode == mode_while_items && status.status_items.read()->empty()) return;
+    status.status_shown = area_shown;
+    if (tree_installed()) prepare_status_host(true);
+}
+
+reactive::Trigger shields_changed() {
+    ShieldGroup& shields = core_runtime().shields;
+    if (!shields.shield_signal) shields.shield_signal = reactive::create_trigger_under(reactive::root_scope());
+    return *shields.shield_signal;
+}
+
+bool shield_active() {
+    shields_changed().track();
+    return !core_runtime().shields.shields.read()->empty();
+}
+
+}  // namespace yat::core
