@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "yat/base/guarded.hpp"
@@ -24,6 +25,8 @@ struct WindowGroup {
     Guarded<std::optional<PreferencesRegistration>> preferences;
     Guarded<std::optional<spec::AppSpec>> app_spec;
     Guarded<std::vector<WindowFrameEntry>> frame_builders;
+    // (window root, search field), registration order; a field at most once.
+    Guarded<std::vector<std::pair<NodeId, NodeId>>> search_fields;
     NodeId main_window{};  // index 0, version 0 until the main window registers
     std::uint64_t preferences_action = 0;
     std::uint64_t about_action = 0;

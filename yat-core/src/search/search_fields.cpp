@@ -1,0 +1,41 @@
+#include "yat/core/search_fields.hpp"
+
+#include <algorithm>
+#include <ranges>
+
+#include "yat/core/core_bodies.hpp"
+#include "yat/core/core_runtime.hpp"
+#include "yat/core/toolbar.hpp"
+#include "yat/core/windows.hpp"
+
+namespace yat::core {
+
+namespace {
+auto& search_fields() { return core_runtime().windows.search_fields; }
+}  // namespace
+
+void register_search_field(NodeId field) {
+    const NodeId window = toolbar_scope_owner();
+    auto fields = search_fields().write();
+    std::erase_if(*fields, [&](const auto& entry) { return entry.second == field; });
+    fields->emplace_back(window, field);
+}
+
+void unregister_search_field(NodeId field) {
+    std::erase_if(*search_fields().write(), [&](const auto& entry) { return entry.second == field; });
+}
+
+std::optional<NodeId> active_search_field() {
+    const NodeId window = frontmost_window();
+    auto fields = search_fields().read();
+    for (const auto& [root, field] : std::views::reverse(*fields))
+        if (root == window) return field;
+    return std::nullopt;
+}
+
+void activate_window_search() {
+    if (focus_toolbar_search()) return;
+    if (const auto field = active_search_field()) focus_search_node(*field);
+}
+
+}  // namespace yat::core
