@@ -204,6 +204,15 @@ YAT_CORE_TEST(Menus, ComposedBarsFollowTheStyle) {
     EXPECT_EQ(menu_role_label_key(MenuRole::CheckForUpdates), "yat_check_for_updates");
 }
 
+TEST(StandardMenus, BuiltForEachKindInOrderSkippingNone) {
+    const StandardMenu kinds[] = {StandardMenu::Help, StandardMenu::File, StandardMenu::Edit};
+    const auto menus = standard_menus_for_kinds(kinds, [](StandardMenu kind) -> std::optional<MenuEntry> {
+        if (kind == StandardMenu::File) return std::nullopt;
+        return submenu(kind == StandardMenu::Help ? "Help" : "Edit", {});
+    });
+    EXPECT_EQ(menus, (Bar{submenu("Help", {}), submenu("Edit", {})}));
+}
+
 YAT_CORE_TEST(Menus, MenuElementIdsAreCollectedByName) {
     MenuItem keyed;
     keyed.element_id = "yat_menu_item:3";

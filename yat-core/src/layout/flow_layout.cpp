@@ -23,8 +23,7 @@ void break_grid(LayoutChildren& cx, double spacing, std::span<const NodeId> chil
         if (any_fills) cell = std::fmax(cell, (*width - spacing * (columns - 1.0)) / columns);
         cell = std::fmin(cell, *width);
     }
-    for (std::size_t i = 0; i < n; ++i)
-        out.sizes[i] = Size{cell, cx.measure_child(children[i], Proposal{cell, std::nullopt}).height};
+    out.sizes = child_sizes_at_width(cx, children, cell);
 
     // A NaN or huge column count puts everything in one row.
     const std::size_t per_row = std::clamp<std::size_t>(saturating_cast<std::size_t>(columns), 1, std::max<std::size_t>(n, 1));
@@ -54,12 +53,10 @@ void break_flow(LayoutChildren& cx, double spacing, std::span<const NodeId> chil
     if (!width) return;
 
     for (FlowLine& l : out.lines) {
-        std::vector<double> weights(l.end - l.first, 0.0);
+        const std::vector<double> weights = child_grow_weights(cx, children.subspan(l.first, l.end - l.first));
         double total = 0.0;
         double natural = spacing * static_cast<double>(l.end - l.first - 1);
         for (std::size_t i = l.first; i < l.end; ++i) {
-            const LayoutParams p = cx.child_params(children[i]);
-            if (p.fills_width && !p.is_spacer) weights[i - l.first] = p.weight > 0.0 ? p.weight : 1.0;
             total += weights[i - l.first];
             natural += out.sizes[i].width;
         }
@@ -91,8 +88,7 @@ double alignment_factor(StackAlignment a) {
 FlowLines break_flow_lines(LayoutChildren& cx, double spacing, bool grid, std::span<const NodeId> children,
                            std::optional<double> width) {
     FlowLines out;
-    out.sizes.reserve(children.size());
-    for (NodeId child : children) out.sizes.push_back(cx.measure_child(child, Proposal{}));
+    out.sizes = child_ideal_sizes(cx, children);
     if (grid)
         break_grid(cx, spacing, children, width, out);
     else

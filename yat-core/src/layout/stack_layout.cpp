@@ -118,8 +118,9 @@ Size StackLayout::measure(LayoutChildren& cx, std::span<const NodeId> children_i
     if (ax.horizontal && alignment_ == StackAlignment::baseline) {
         std::optional<double> ascent;
         double descent = 0.0;
+        const auto baselines = child_baselines(cx, children, sizes, 0, children.size());
         for (std::size_t i = 0; i < children.size(); ++i) {
-            if (auto b = cx.child_baseline(children[i], sizes[i].width, sizes[i].height)) {
+            if (const auto& b = baselines[i]) {
                 ascent = ascent ? std::fmax(*ascent, *b) : *b;
                 descent = std::fmax(descent, sizes[i].height - *b);
             }
@@ -151,11 +152,9 @@ void StackLayout::place(LayoutChildren& cx, std::span<const NodeId> children_in,
     std::vector<std::optional<double>> baselines;
     std::optional<double> top_baseline;
     if (by_baseline) {
-        baselines.resize(children.size());
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            baselines[i] = cx.child_baseline(children[i], sizes[i].width, sizes[i].height);
-            if (baselines[i]) top_baseline = top_baseline ? std::fmax(*top_baseline, *baselines[i]) : *baselines[i];
-        }
+        baselines = child_baselines(cx, children, sizes, 0, children.size());
+        for (const auto& b : baselines)
+            if (b) top_baseline = top_baseline ? std::fmax(*top_baseline, *b) : *b;
     }
 
     double offset = 0.0;
@@ -197,9 +196,8 @@ std::optional<double> StackLayout::baseline(LayoutChildren& cx, std::span<const 
 
     if (alignment_ == StackAlignment::baseline) {
         std::optional<double> top;
-        for (std::size_t i = 0; i < children.size(); ++i)
-            if (auto b = cx.child_baseline(children[i], sizes[i].width, sizes[i].height))
-                top = top ? std::fmax(*top, *b) : *b;
+        for (const auto& b : child_baselines(cx, children, sizes, 0, children.size()))
+            if (b) top = top ? std::fmax(*top, *b) : *b;
         return top;
     }
     for (std::size_t i = 0; i < children.size(); ++i) {

@@ -6,26 +6,6 @@
 
 namespace yat::core {
 
-namespace {
-
-// The id of each visible entry, exactly as the adapter's `item_id` gives it.
-template <class RowId>
-std::vector<std::uint64_t> item_ids_of(const VisibleMapping& mapping, RowId&& row_id) {
-    std::vector<std::uint64_t> ids;
-    ids.reserve(mapping.entries.size());
-    std::size_t next_section = 0;
-    for (const auto& e : mapping.entries) {
-        switch (e.kind) {
-        case EntryKind::SectionHeader: ids.push_back(mapping.sections[next_section++].id); break;
-        case EntryKind::Row: ids.push_back(row_id(e.row)); break;
-        case EntryKind::Fixed: ids.push_back(fixed_item_id(e.fixed)); break;
-        }
-    }
-    return ids;
-}
-
-}  // namespace
-
 std::vector<std::uint64_t> visible_item_ids(const RowSnapshot& rows, const FixedItemFlags& flags) {
     std::function<std::uint64_t(std::uint64_t)> key;
     if (rows.section_keys) {
@@ -33,7 +13,7 @@ std::vector<std::uint64_t> visible_item_ids(const RowSnapshot& rows, const Fixed
         key = [keys](std::uint64_t row) { return row < keys.size() ? keys[row] : 0; };
     }
     const auto mapping = build_visible_mapping(rows.row_ids.size(), key ? &key : nullptr, flags);
-    return item_ids_of(mapping, [&](std::uint64_t row) { return rows.row_ids[row]; });
+    return row_identities(mapping.entries, rows.row_ids, mapping.sections);
 }
 
 RowUpdate update_list_rows(NodeId node, const RowSnapshot& old_rows, const RowSnapshot& new_rows) {
@@ -73,9 +53,13 @@ void rebind_list_cells(NodeId node) {
 
     if (auto rows = visible_rows_of(node)) {
         refresh_visible_rows(*rows);
-        VisibleMapping mapping{*rows->entries.read(), {}, *rows->sections.read()};
-        const auto ids = item_ids_of(mapping, [&](std::uint64_t row) { return model->row_id(row); });
-        for (std::size_t v = 0; v < ids.size(); ++v) assign(ids[v], mapping.entries[v].row);
+        const std::vector<VisibleEntry> entries = *rows->entries.read();
+        const std::vector<VisibleSection> sections = *rows->sections.read();
+        std::vector<std::uint64_t> row_ids;
+        for (const VisibleEntry& e : entries)
+            if (e.kind == EntryKind::Row) row_ids.push_back(model->row_id(e.row));
+        const auto ids = row_identities(entries, row_ids, sections);
+        for (std::size_t v = 0; v < ids.size(); ++v) assign(ids[v], entries[v].row);
     } else {
         const std::uint64_t n = model->row_count();
         for (std::uint64_t row = 0; row < n; ++row) assign(model->row_id(row), row);

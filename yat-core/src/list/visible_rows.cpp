@@ -160,6 +160,39 @@ std::optional<SectionRange> section_range_of(VisibleRows& rows, std::uint64_t vi
     return SectionRange{start, end, visible - r};
 }
 
+std::vector<std::uint64_t> selected_data_indices(VisibleRows& rows, std::span<const std::int64_t> selection) {
+    std::vector<std::uint64_t> data;
+    data.reserve(selection.size());
+    for (std::int64_t visible : selection) {
+        if (visible < 0) continue;
+        const auto entry = entry_at(rows, static_cast<std::uint64_t>(visible));
+        if (entry && entry->kind == EntryKind::Row) data.push_back(entry->row);
+    }
+    return data;
+}
+
+std::vector<std::uint64_t> row_identities(std::span<const VisibleEntry> entries, std::span<const std::uint64_t> row_ids,
+                                          std::span<const VisibleSection> sections) {
+    std::vector<std::uint64_t> ids;
+    ids.reserve(entries.size());
+    std::size_t next_row = 0;
+    std::size_t next_section = 0;
+    for (const VisibleEntry& e : entries) {
+        switch (e.kind) {
+        case EntryKind::SectionHeader:
+            ids.push_back(next_section < sections.size() ? sections[next_section].id : 0);
+            ++next_section;
+            break;
+        case EntryKind::Row:
+            ids.push_back(next_row < row_ids.size() ? row_ids[next_row] : 0);
+            ++next_row;
+            break;
+        case EntryKind::Fixed: ids.push_back(fixed_item_id(e.fixed)); break;
+        }
+    }
+    return ids;
+}
+
 std::optional<NativeEvent> translate_row_event(NodeId node, NativeEvent event) {
     const bool row_event = std::holds_alternative<ev::Selected>(event) ||
                            std::holds_alternative<ev::Activated>(event) ||
@@ -184,11 +217,9 @@ std::optional<NativeEvent> translate_row_event(NodeId node, NativeEvent event) {
         activated->row = *row;
     } else {
         auto& indexes = std::get<ev::ListSelection>(event).rows;
-        std::vector<std::uint64_t> mapped;
-        mapped.reserve(indexes.size());
-        for (std::uint64_t visible : indexes)
-            if (auto row = row_at(visible)) mapped.push_back(*row);
-        indexes = std::move(mapped);
+        // The native list reports -1 as a huge index; as a signed one it is skipped.
+        const std::vector<std::int64_t> selection(indexes.begin(), indexes.end());
+        indexes = selected_data_indices(*rows, selection);
     }
     return event;
 }

@@ -61,6 +61,14 @@ bool menu_titles_match(std::string_view a, std::string_view b) {
     return normalize_menu_title(a) == normalize_menu_title(b);
 }
 
+std::vector<MenuEntry> standard_menus_for_kinds(std::span<const StandardMenu> kinds,
+                                                const std::function<std::optional<MenuEntry>(StandardMenu)>& standard_menu) {
+    std::vector<MenuEntry> menus;
+    for (StandardMenu kind : kinds)
+        if (auto menu = standard_menu(kind)) menus.push_back(std::move(*menu));
+    return menus;
+}
+
 std::optional<MenuEntry> default_standard_menu(StandardMenu kind, MenuBarStyle style) {
     std::vector<MenuEntry> children;
     switch (kind) {
@@ -112,18 +120,15 @@ std::vector<MenuEntry> compose_menu_bar(MenuBarStyle style, std::vector<MenuEntr
         return default_standard_menu(kind, style);
     };
 
-    std::vector<MenuEntry> leading;
-    for (auto kind : {StandardMenu::File, StandardMenu::Edit, StandardMenu::View})
-        if (auto menu = standard_menu(kind)) leading.push_back(std::move(*menu));
+    constexpr StandardMenu leading_kinds[] = {StandardMenu::File, StandardMenu::Edit, StandardMenu::View};
+    std::vector<MenuEntry> leading = standard_menus_for_kinds(leading_kinds, standard_menu);
     std::vector<StandardMenu> trailing_kinds;
     switch (style) {
     case MenuBarStyle::Style0: trailing_kinds = {StandardMenu::Window, StandardMenu::Help}; break;
     case MenuBarStyle::Style2: trailing_kinds = {StandardMenu::Untitled, StandardMenu::Help}; break;
     default: trailing_kinds = {StandardMenu::Help}; break;
     }
-    std::vector<MenuEntry> trailing;
-    for (auto kind : trailing_kinds)
-        if (auto menu = standard_menu(kind)) trailing.push_back(std::move(*menu));
+    std::vector<MenuEntry> trailing = standard_menus_for_kinds(trailing_kinds, standard_menu);
 
     std::vector<MenuEntry> bar = std::move(leading);
     for (auto* part : {&others, &trailing, &marked})

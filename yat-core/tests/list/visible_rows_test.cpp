@@ -131,6 +131,30 @@ YAT_CORE_TEST(VisibleRowsTest, RowEventsCarryRowIndexes) {
     EXPECT_EQ(translate_row_event(NodeId{8, 1}, ev::Selected{0}), NativeEvent(ev::Selected{0})) << "unmapped node";
 }
 
+YAT_CORE_TEST(VisibleRowsTest, SelectedDataIndicesSkipWhatIsNoRow) {
+    constexpr std::uint64_t a = 0xA, b = 0xB;
+    auto data = std::make_shared<VectorRows>(VectorRows{{10, 11, 12}, {a, a, b}});
+    auto rows = mapped(testing::model_over(data));  // [header, row 0, row 1, header, row 2]
+    const std::int64_t selection[] = {4, -1, 0, 2, 5, 1};
+    EXPECT_EQ(selected_data_indices(*rows, selection), (std::vector<std::uint64_t>{2, 1, 0}))
+        << "selection order; no selection, headers and indexes beyond the list skipped";
+    data->ids.push_back(13);
+    data->keys.push_back(b);
+    const std::int64_t grown[] = {5};
+    EXPECT_EQ(selected_data_indices(*rows, grown), std::vector<std::uint64_t>{3}) << "refreshed first";
+}
+
+TEST(RowIdentities, RowsSectionsAndFixedItems) {
+    const std::vector<VisibleEntry> entries{fixed(FixedItem::TopSpacer), fixed(FixedItem::Header), header(0), row(0),
+                                            row(1), header(2), row(2), fixed(FixedItem::EmptyState)};
+    const std::uint64_t row_ids[] = {100, 101};
+    const VisibleSection sections[] = {{2, 0xE1}};
+    EXPECT_EQ(row_identities(entries, row_ids, sections),
+              (std::vector<std::uint64_t>{0x5da75c0ff5e70001, 0x5da75c0ff5e70002, 0xE1, 100, 101, 0, 0,
+                                          0x5da75c0ff5e70003}))
+        << "rows and sections beyond their lists take 0";
+}
+
 YAT_CORE_TEST(VisibleRowsTest, RegistryForgetsListsThatWent) {
     for (std::uint32_t i = 0; i < 5; ++i) {
         auto data = std::make_shared<VectorRows>();

@@ -72,6 +72,10 @@ enum class MenuBarStyle : std::uint8_t { Style0 = 0, Style1 = 1, Style2 = 2, Sty
 // The complete bar for a style: the application's menus merged with the standard
 // File, Edit, View and the style's trailing menus.
 std::vector<MenuEntry> compose_menu_bar(MenuBarStyle style, std::vector<MenuEntry> entries);
+// The menu `standard_menu` builds for each kind, in order; kinds it builds none for
+// are skipped.
+std::vector<MenuEntry> standard_menus_for_kinds(std::span<const StandardMenu> kinds,
+                                                const std::function<std::optional<MenuEntry>(StandardMenu)>& standard_menu);
 // The standard menu the framework supplies for a kind; none for File, Untitled and
 // Window.
 std::optional<MenuEntry> default_standard_menu(StandardMenu kind, MenuBarStyle style);

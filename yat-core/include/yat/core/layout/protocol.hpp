@@ -81,6 +81,20 @@ SharedCell<T> make_shared_cell(T value) {
 // replaced, recursively, by its own children, depth first, order kept.
 std::vector<NodeId> flatten_children(LayoutChildren& cx, std::span<const NodeId> children);
 
+// ---- Child measures the layouts share (results in child order) ----------------------
+
+// Each child's size under a proposal with neither width nor height.
+std::vector<Size> child_ideal_sizes(LayoutChildren& cx, std::span<const NodeId> children);
+// Each child at exactly `width`: that width, with the height it measures under it.
+std::vector<Size> child_sizes_at_width(LayoutChildren& cx, std::span<const NodeId> children, double width);
+// The baselines of the children in [first, end) at their computed sizes; `sizes`
+// runs parallel to `children`.
+std::vector<std::optional<double>> child_baselines(LayoutChildren& cx, std::span<const NodeId> children,
+                                                   std::span<const Size> sizes, std::size_t first, std::size_t end);
+// Each child's share of free width: 0 unless it fills horizontally and is not a
+// spacer; then its weight when above 0, else 1 (a NaN weight too).
+std::vector<double> child_grow_weights(LayoutChildren& cx, std::span<const NodeId> children);
+
 inline double clamp0(double x) noexcept { return std::fmax(x, 0.0); }
 
 }  // namespace yat::core

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "yat/base/guarded.hpp"
@@ -108,6 +109,16 @@ std::optional<std::uint64_t> section_id_at(VisibleRows& rows, std::uint64_t visi
 std::uint64_t first_row_index(VisibleRows& rows);
 // For a row entry: its section's rows; none for other entries and beyond the end.
 std::optional<SectionRange> section_range_of(VisibleRows& rows, std::uint64_t visible);
+
+// The rows at the selected visible indexes, in selection order: negative indexes,
+// indexes beyond the mapping and entries that are not rows are skipped.
+std::vector<std::uint64_t> selected_data_indices(VisibleRows& rows, std::span<const std::int64_t> selection);
+
+// The identity of each entry, in entry order: the n-th row takes the n-th of
+// `row_ids` (0 once they run out), the n-th section header the id of the n-th
+// section (0 beyond them), a fixed item its fixed id.
+std::vector<std::uint64_t> row_identities(std::span<const VisibleEntry> entries, std::span<const std::uint64_t> row_ids,
+                                          std::span<const VisibleSection> sections);
 
 // Rewrites the row-carrying events of a mapped list (`Selected`, `Activated`,
 // `ListSelection`) from visible indexes to row indexes; none drops the event.
