@@ -1,6 +1,7 @@
 // Queries, captures, windows and frames over the real tree and the fake backend;
 // the core's fixed sequences on the tree and the conformance capture lists.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "yat/core/core_ops.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/frames.hpp"
+#include "yat/core/state/frame_group.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/windows.hpp"
@@ -346,6 +348,39 @@ TEST_F(FramesTest, RequestIdsStartAtOneAndCancelledOnesNeverFire) {
         fire_frame_request(second, 2.5, 3.0);
         EXPECT_EQ(fired, std::vector<std::string>{"2@2 for 2.5"});
     });
+}
+
+TEST(FrameEntries, SelectedByNodeTakenInIdOrder) {
+    const NodeId a{1, 1}, b{2, 1};
+    FrameState state;
+    auto entry = [](NodeId node, bool active, std::uint64_t generation) {
+        FrameCallbackEntry e;
+        e.node = node;
+        e.active = active;
+        e.generation = generation;
+        e.callback = std::make_shared<Guarded<NodeFrameCallback>>([](const FrameInfo&) { return false; });
+        return e;
+    };
+    state.callbacks.emplace(1, entry(a, true, 4));
+    state.callbacks.emplace(2, entry(b, true, 4));
+    state.callbacks.emplace(3, entry(a, false, 4));
+    state.callbacks.emplace(5, entry(a, true, 6));
+
+    auto ids = frame_entries_for_node(state, a);
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 3, 5}));
+
+    auto armed = armed_frame_entries(state, a);
+    std::ranges::sort(armed, {}, &ArmedFrameEntry::id);
+    ASSERT_EQ(armed.size(), 2u) << "inactive callbacks are not armed";
+    EXPECT_EQ(std::pair(armed[1].id, armed[1].generation), std::pair(std::uint64_t{5}, std::uint64_t{6}));
+    EXPECT_EQ(armed[0].callback, state.callbacks.at(1).callback) << "shared, not copied";
+
+    const auto taken = take_frame_entries(state, {5, 9, 1});
+    ASSERT_EQ(taken.size(), 2u) << "an unknown id is skipped";
+    EXPECT_EQ(std::pair(taken[0].generation, taken[1].generation), std::pair(std::uint64_t{6}, std::uint64_t{4}))
+        << "in id-list order";
+    EXPECT_EQ(state.callbacks.size(), 2u);
 }
 
 // ---- Conformance capture ------------------------------------------------------------------

@@ -16,15 +16,9 @@ constexpr double two_to_64 = 18446744073709551616.0;
 
 FrameGroup& frames() { return core_runtime().frames; }
 
-struct Claimed {
-    std::uint64_t id;
-    std::uint64_t generation;
-    std::shared_ptr<Guarded<NodeFrameCallback>> callback;
-};
-
-std::vector<Claimed> claim_frame_tick(NodeId node, std::uint64_t token, double time) {
+std::vector<ArmedFrameEntry> claim_frame_tick(NodeId node, std::uint64_t token, double time) {
     std::optional<FrameRequestHandle> answered;  // dropped after the table is released
-    std::vector<Claimed> claimed;
+    std::vector<ArmedFrameEntry> claimed;
     {
         auto state = frames().frame_state.write();
         auto request = state->node_requests.find(node);
@@ -35,10 +29,9 @@ std::vector<Claimed> claim_frame_tick(NodeId node, std::uint64_t token, double t
         request->second.cancel.reset();
         if (!(time >= 0.0 && time < two_to_64)) return claimed;
         request->second.in_tick = true;
-        for (auto& [id, entry] : state->callbacks)
-            if (entry.node == node && entry.active) claimed.push_back({id, entry.generation, entry.callback});
+        claimed = armed_frame_entries(*state, node);
     }
-    std::ranges::sort(claimed, {}, &Claimed::id);
+    std::ranges::sort(claimed, {}, &ArmedFrameEntry::id);
     return claimed;
 }
 
@@ -105,6 +98,30 @@ void store_frame_handle(NodeId node, FrameRequestHandle handle) {
 }
 
 }  // namespace
+
+std::vector<std::uint64_t> frame_entries_for_node(const FrameState& state, NodeId node) {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, entry] : state.callbacks)
+        if (entry.node == node) ids.push_back(id);
+    return ids;
+}
+
+std::vector<FrameCallbackEntry> take_frame_entries(FrameState& state, std::vector<std::uint64_t> ids) {
+    std::vector<FrameCallbackEntry> taken;
+    taken.reserve(ids.size());
+    for (std::uint64_t id : ids) {
+        auto node = state.callbacks.extract(id);
+        if (!node.empty()) taken.push_back(std::move(node.mapped()));
+    }
+    return taken;
+}
+
+std::vector<ArmedFrameEntry> armed_frame_entries(const FrameState& state, NodeId node) {
+    std::vector<ArmedFrameEntry> armed;
+    for (const auto& [id, entry] : state.callbacks)
+        if (entry.node == node && entry.active) armed.push_back({id, entry.generation, entry.callback});
+    return armed;
+}
 
 std::optional<FrameDuration> frame_duration(double seconds) {
     if (!(seconds >= 0.0 && seconds < two_to_64)) return std::nullopt;
@@ -179,7 +196,7 @@ void frame_tick(NodeId node, std::uint64_t token, std::optional<double> target, 
     }
     clock.latest = time;
 
-    const std::vector<Claimed> claimed = claim_frame_tick(node, token, time);
+    const std::vector<ArmedFrameEntry> claimed = claim_frame_tick(node, token, time);
     // A callback that fails must not leave the node marked as ticking: its frames
     // would never be requested again.
     struct EndTickOnUnwind {
@@ -190,7 +207,7 @@ void frame_tick(NodeId node, std::uint64_t token, std::optional<double> target, 
         }
     } end_on_unwind{node};
     reactive::batch([&] {
-        for (const Claimed& item : claimed) {
+        for (const ArmedFrameEntry& item : claimed) {
             const std::optional<FrameInfo> info = frame_info_for(item.id, item.generation, time, target);
             if (!info) continue;
             bool finished = true;  // a callback running further up the stack counts as finished
@@ -238,14 +255,7 @@ void forget_node_frames(NodeId node) {
     std::vector<FrameCallbackEntry> removed;
     {
         auto state = frames().frame_state.write();
-        for (auto it = state->callbacks.begin(); it != state->callbacks.end();) {
-            if (it->second.node == node) {
-                removed.push_back(std::move(it->second));
-                it = state->callbacks.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        removed = take_frame_entries(*state, frame_entries_for_node(*state, node));
         if (auto it = state->node_requests.find(node); it != state->node_requests.end()) {
             handle = std::move(it->second.cancel);
             state->node_requests.erase(it);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "yat/base/guarded.hpp"
 #include "yat/core/frames.hpp"
@@ -44,6 +45,23 @@ struct FrameClock {
     double origin = 0.0;
     double latest = 0.0;
 };
+
+// ---- Selections of the node frame-callback table (the caller holds it) ------------
+
+// An active callback claimed for a frame: its id, the generation it was claimed in
+// and a shared reference to it.
+struct ArmedFrameEntry {
+    std::uint64_t id = 0;
+    std::uint64_t generation = 0;
+    std::shared_ptr<Guarded<NodeFrameCallback>> callback;
+};
+
+// The ids of the node's callbacks, in the table's order.
+std::vector<std::uint64_t> frame_entries_for_node(const FrameState& state, NodeId node);
+// Removes the entries of the ids and answers them in id-list order; unknown ids are skipped.
+std::vector<FrameCallbackEntry> take_frame_entries(FrameState& state, std::vector<std::uint64_t> ids);
+// The node's active callbacks, in the table's order.
+std::vector<ArmedFrameEntry> armed_frame_entries(const FrameState& state, NodeId node);
 
 struct FrameGroup {
     Guarded<FrameRequests> frame_requests;
