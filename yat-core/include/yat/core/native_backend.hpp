@@ -31,7 +31,7 @@ struct AppSpec;
 namespace yat::core {
 
 struct ListAdapter;          // built by the list module for each list
-struct NativeOutlineConfig;  // built by the outline module
+struct OutlineDriver;        // built by the outline module for each outline
 
 // Called once when the main window exists: its content root view and content size.
 using LaunchCallback = std::move_only_function<void(NativeHandle root, double width, double height)>;

@@ -363,6 +363,30 @@ struct LiveCell {
     CellKind kind = CellKind::Row;
 };
 
+// What the tree sends a native tree view, through `update_native` with the kind
+// "yat.tree": reload every row; expand or collapse one row; select exactly these
+// rows; scroll one row into view. Rows are named by their 64-bit keys.
+struct OutlineCommand {
+    struct Reload {
+        friend bool operator==(const Reload&, const Reload&) = default;
+    };
+    struct SetExpanded {
+        std::uint64_t row_key = 0;
+        bool expanded = false;
+        friend bool operator==(const SetExpanded&, const SetExpanded&) = default;
+    };
+    struct SetSelection {
+        std::vector<std::uint64_t> row_keys;
+        friend bool operator==(const SetSelection&, const SetSelection&) = default;
+    };
+    struct Reveal {
+        std::uint64_t row_key = 0;
+        friend bool operator==(const Reveal&, const Reveal&) = default;
+    };
+    std::variant<Reload, SetExpanded, SetSelection, Reveal> value;
+    friend bool operator==(const OutlineCommand&, const OutlineCommand&) = default;
+};
+
 // ---- Drag and drop, context menus ----------------------------------------------------------
 
 // Produces what a drag from the view carries.
