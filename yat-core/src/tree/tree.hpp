@@ -294,6 +294,21 @@ public:
                          bool animated) override;
     void list_set_selection(NodeId node, std::vector<std::uint64_t> rows) override;
     void list_set_mode(NodeId node, bool flag) override;
+    // Outline models
+    void tree_configure(NodeId node, std::shared_ptr<OutlineModel> model) override;
+    BoundCell tree_bind_cell(NodeId node, std::uint64_t container, NativeHandle view) override;
+    void tree_register_cell(NodeId node, std::uint64_t container, NodeId cell, ScopeKey content_scope,
+                            std::shared_ptr<CellContent> content) override;
+    void tree_layout_cell(NodeId node, std::uint64_t container) override;
+    void tree_set_cell_width(NodeId node, std::uint64_t container, double width) override;
+    void tree_set_cell_size(NodeId node, std::uint64_t container, double width, double height) override;
+    double tree_cell_height(NodeId node, std::uint64_t container) override;
+    void tree_release_cell(NodeId node, std::uint64_t container) override;
+    void tree_reload(NodeId node) override;
+    void tree_set_expanded(NodeId node, std::uint64_t row_key, bool expanded) override;
+    void tree_set_selection(NodeId node, std::vector<std::uint64_t> row_keys) override;
+    void tree_reveal_row(NodeId node, std::uint64_t row_key) override;
+    std::shared_ptr<OutlineModel> tree_model(NodeId node) override;
 
     // Drag and drop and context-menu providers
     void set_drag_source(NodeId node, DragSourceProvider provider) override;
@@ -333,6 +348,12 @@ public:
     // A cell recorded over another under the same container: the replaced one is
     // discarded, except for the node and scope the new record keeps.
     void discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope);
+    // The outline's cell recorded under a container, or none.
+    OutlineEntry::Cell* outline_cell(NodeId outline, std::uint64_t container);
+    // Lays an outline cell out at a width: its height is the one the native view
+    // imposed, else its content's (self-sizing rows), else the model's row height.
+    void outline_cell_layout(NodeId outline, std::uint64_t container, double width);
+    void send_outline_command(NodeId outline, OutlineCommand command);
     // Takes the view the backend rebuilt a control as; false when it kept the old one.
     bool adopt_rebuilt_view(NodeId id, RebuiltView rebuilt, std::string_view tweak_warning);
     void refresh_enabled_subtree(NodeId id);

@@ -37,6 +37,12 @@ std::vector<std::pair<std::string, NativeHandle>> TreeInspector::pending_release
     for (const auto& r : tree.pending_releases_) out.emplace_back(r.kind, r.view);
     return out;
 }
+std::vector<std::pair<NodeId, NodeId>> TreeInspector::outline_cells(const Tree& tree) {
+    std::vector<std::pair<NodeId, NodeId>> out;
+    for (const auto& [outline, entry] : tree.outline_models_)
+        for (const auto& [container, cell] : entry.cells) out.emplace_back(outline, cell.cell);
+    return out;
+}
 
 std::vector<TreeInspector::ListCellRecord> TreeInspector::list_cells(const Tree& tree) {
     std::vector<ListCellRecord> out;

@@ -100,6 +100,10 @@ struct FakeImpl {
         if (tree_touches_container(f, BackendOp::release_view, view)) return;
         F::View* v = f.find(view);
         if (!v) return;
+        // A tree view goes with its hosts and its configuration.
+        if (f.outlines_.erase(view) != 0)
+            for (auto& [handle, other] : f.views_)
+                if (other.list == view) other.released = true;
         if (v->parent != 0) f.detach(*v);
         for (NativeHandle child : v->children)
             if (F::View* c = f.find(child)) c->parent = 0;
@@ -115,12 +119,22 @@ struct FakeImpl {
             if (ListDriver* list = f.list_driver(view)) list->command(*command);
             return;
         }
+        if (const auto* command = patch.get<OutlineCommand>()) {
+            if (auto it = f.outlines_.find(view); it != f.outlines_.end()) it->second->apply(*command);
+            return;
+        }
         if (F::View* v = f.find(view))
             if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
     }
     static void behave(F& f, Of<void>, ops::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& config) {
         if (!f.find(view) || !config) return;
         f.lists_.insert_or_assign(view, ListDriver(f, view, config)).first->second.configure();
+    }
+    static void behave(F& f, Of<void>, ops::configure_outline, NativeHandle& view,
+                       std::shared_ptr<core::OutlineDriver>& driver) {
+        const F::View* v = f.find(view);
+        if (!v || !driver) return;
+        f.outlines_[view] = std::make_shared<OutlineDriver>(f, view, v->node, std::move(driver));
     }
     static void behave(F& f, Of<void>, ops::reveal_list_row, NativeHandle& view, ListRevealRequest& request) {
         if (ListDriver* list = f.list_driver(view)) list->reveal(request);
@@ -340,6 +354,12 @@ ListDriver* FakeBackend::list_driver(NativeHandle view) {
     return it == lists_.end() ? nullptr : &it->second;
 }
 
+OutlineDriver& FakeBackend::outline(NativeHandle view, std::source_location where) {
+    auto it = outlines_.find(view);
+    if (it == outlines_.end()) yat::panic(fmt::format("no native tree view configured on view {}", view), where);
+    return *it->second;
+}
+
 ListDriver& FakeBackend::list(NativeHandle view, std::source_location where) {
     if (ListDriver* driver = list_driver(view)) return *driver;
     yat::panic(fmt::format("no native list configured on view {}", view), where);
@@ -460,6 +480,13 @@ std::vector<std::string> FakeBackend::check(const Tree& tree) const {
         if (v && v->list != 0 && v->released)
             problems.push_back(fmt::format("cell node {} of list {} lives on after its container {} went",
                                            cell.cell.bits(), cell.list.bits(), *cell.view));
+    }
+    for (const auto& [outline, cell] : I::outline_cells(tree)) {
+        auto handle = I::native_view(tree, cell);
+        const View* v = handle ? view(*handle) : nullptr;
+        if (v && v->list != 0 && v->released)
+            problems.push_back(fmt::format("cell node {} of outline {} lives on after its host {} went", cell.bits(),
+                                           outline.bits(), *handle));
     }
     return problems;
 }

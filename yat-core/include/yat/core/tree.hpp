@@ -50,6 +50,8 @@ struct TreeInspector {
     };
     // The realized row cells of every list, in no particular order.
     static std::vector<ListCellRecord> list_cells(const Tree& tree);
+    // The row cells of every outline: (outline node, cell node), in no particular order.
+    static std::vector<std::pair<NodeId, NodeId>> outline_cells(const Tree& tree);
 };
 
 }  // namespace yat::core

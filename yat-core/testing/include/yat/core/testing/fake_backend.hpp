@@ -24,6 +24,7 @@
 
 #include "yat/core/native_backend.hpp"
 #include "yat/core/testing/describe.hpp"
+#include "yat/core/testing/fake_outline_driver.hpp"
 #include "yat/core/testing/list_driver.hpp"
 
 namespace yat::core {
@@ -52,7 +53,7 @@ public:
         std::optional<DropTargetConfig> drop_target;
         DragSourceProvider drag_source;
         std::optional<std::pair<NodeId, ContextMenuProvider>> context_menu_provider;
-        NativeHandle list = 0;  // a row container: the native list it belongs to
+        NativeHandle list = 0;  // a row container: the native list or tree view it belongs to
     };
 
     struct Call {
@@ -144,6 +145,8 @@ public:
     // The native list of a "yat.list" view, once the tree configured it.
     ListDriver* list_driver(NativeHandle view);
     ListDriver& list(NativeHandle view, std::source_location where = std::source_location::current());
+    // The native tree view of a "yat.tree" view, as the tree configured it last.
+    OutlineDriver& outline(NativeHandle view, std::source_location where = std::source_location::current());
     // Rebuilds a control as a different native class, as `set_selectable` and
     // `set_secure` may: the new view takes the old one's place and children, the
     // old one is released. Answers the new handle.
@@ -156,6 +159,7 @@ public:
 private:
     friend struct FakeImpl;
     friend class ListDriver;
+    friend class OutlineDriver;
     NativeHandle new_container(NativeHandle list);
     void end_container(NativeHandle container);
 
@@ -185,6 +189,7 @@ private:
     };
     std::vector<Frame> frames_;
     std::map<NativeHandle, ListDriver> lists_;
+    std::map<NativeHandle, std::shared_ptr<OutlineDriver>> outlines_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
