@@ -7,6 +7,8 @@
 #include <map>
 #include <numeric>
 
+#include <fmt/format.h>
+
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/list/list_operations.hpp"
@@ -437,6 +439,14 @@ TEST_F(TreeListsTest, CellsEndWithTheirRecordTheirListOrAReconfiguration) {
         EXPECT_FALSE(reactive::scope_is_alive(replaced->scope));
         EXPECT_TRUE(reactive::scope_is_alive(other));
 
+        // A cell for a list node without a model has no owner: it ends at once.
+        const NodeId bare = list_node();
+        const BoundCell orphan = tree->list_bind_cell(bare, 1, c0, CellKind::Row, 1);
+        const ScopeKey orphan_scope = reactive::create_child_scope();
+        tree->list_register_cell(bare, 1, orphan.cell, orphan_scope, std::make_shared<CellContent>(), CellKind::Row, 1);
+        EXPECT_FALSE(tree->contains(orphan.cell));
+        EXPECT_FALSE(reactive::scope_is_alive(orphan_scope));
+
         // A second configuration starts without cells: the old ones end first.
         const auto kept = built[1];
         native = &configure(list, model());
@@ -535,6 +545,76 @@ TEST_F(TreeListsTest, TheCheckerFlagsADriftingMirrorAndACellThatOutlivesItsConta
         EXPECT_NE(found[0].find("lives on after its container"), std::string::npos);
         EXPECT_EQ(problems(), std::vector<std::string>{});
         EXPECT_EQ(tree->list_cell_handles(list).size(), 2u);
+
+        // Containers are the list's: the tree never inserts or removes one.
+        const NativeHandle c1 = native.containers[0].handle;
+        const NodeId cell = content_in(c1)->cell;
+        tree->append_child(tree->main_root(), cell);
+        tree->list_remove_cell(list, c1);
+        found = problems();
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_NE(found[0].find("insert_view on row container"), std::string::npos);
+        EXPECT_NE(found[1].find("remove_view on row container"), std::string::npos);
+        fake->forget_problems();
+    });
+}
+
+TEST_F(TreeListsTest, UserActionsOnTheNativeListGoThroughTheAdapter) {
+    run([&](auto&) {
+        make_tree();
+        rows(4);
+        const NodeId list = list_node();
+        ListModel m = model();
+        m.header = fixed(CellKind::Header, 30);
+        std::vector<std::string> done;
+        m.delete_rows = RowDelete{[](std::uint64_t row) { return row != 0; },
+                                  [&](std::uint64_t row) {
+                                      done.push_back(fmt::format("delete {}", row));
+                                      ids->erase(ids->begin() + static_cast<std::ptrdiff_t>(row));
+                                  }};
+        m.reorder = RowReorder{[](std::uint64_t, std::uint64_t to) -> std::optional<std::uint64_t> {
+                                   if (to == 0) return std::nullopt;
+                                   return to;
+                               },
+                               [&](std::uint64_t from, std::uint64_t to) { done.push_back(fmt::format("move {} {}", from, to)); }};
+        m.swipe = RowSwipe{[](std::uint64_t, std::uint8_t) { return std::vector<SwipeAction>{{"Flag"}, {"Delete"}}; },
+                           [&](std::uint64_t row, std::uint8_t edge, std::uint64_t index) {
+                               done.push_back(fmt::format("swipe {} {} {}", row, edge, index));
+                           }};
+        ListDriver& native = configure(list, m);
+        std::vector<NativeEvent> heard;
+        tree->add_event_handler(list, std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+                                          [&](NodeId, const NativeEvent& e) { heard.push_back(e); }));
+
+        // Visible 2 is row 1: the header stands first.
+        native.select(2);
+        native.activate(2);
+        EXPECT_EQ(heard, (std::vector<NativeEvent>{ev::Selected{1}, ev::ListSelection{{1}}, ev::Activated{1}}));
+
+        EXPECT_FALSE(native.delete_row(1));  // row 0: the guard says no
+        EXPECT_TRUE(native.delete_row(2));
+        EXPECT_EQ(native.move(3, 1), std::nullopt);  // onto row 0: refused
+        EXPECT_EQ(native.move(1, 3), 3u);
+        EXPECT_TRUE(native.swipe(2, 1, 1));
+        EXPECT_FALSE(native.swipe(2, 1, 2));
+        EXPECT_EQ(done, (std::vector<std::string>{"delete 1", "move 0 2", "swipe 1 1 1"}));
+        tree->list_reload(list);
+
+        // A container only measured is laid out and detached: its content has no ids.
+        const double height = native.measure_only(1, 300);
+        EXPECT_EQ(height, 44.0);
+        const NativeHandle measured = native.containers.back().handle;
+        tree->set_element_id(content_in(measured)->child, "measured");
+        tree->list_detach_cell(list, measured);
+        tree->list_bind_cell(list, measured, measured, CellKind::Row, (*ids)[0]);
+        EXPECT_EQ(tree->find_by_element_id("measured"), std::nullopt);
+
+        // Realised while the tree is busy, containers get no cells.
+        const std::size_t before = built.size();
+        fake->during_next(BackendOp::update_native, [&] { native.realize(0, 3, 300); });
+        set_list_mode(list, true);
+        EXPECT_EQ(built.size(), before);
+        EXPECT_EQ(native.steps.back(), "mode 1");
     });
 }
 

@@ -103,7 +103,11 @@ BoundCell Tree::list_bind_cell(NodeId list, std::uint64_t container, NativeHandl
 void Tree::list_register_cell(NodeId list, std::uint64_t container, NodeId cell, ScopeKey content_scope,
                               std::shared_ptr<CellContent> content, CellKind kind, std::uint64_t row_id) {
     auto it = list_models_.find(list);
-    if (it == list_models_.end()) return;
+    if (it == list_models_.end()) {
+        // No list owns the cell: it ends now rather than live on unowned.
+        discard_row_cell(cell, content_scope);
+        return;
+    }
     ListEntry::Cell fresh{std::nullopt, std::nullopt, std::nullopt, cell, content_scope, std::move(content),
                           row_id,       true,         false,        kind};
     auto [at, inserted] = it->second.cells.try_emplace(container, std::move(fresh));

@@ -349,6 +349,14 @@ void FakeBackend::end_container(NativeHandle container) {
     if (View* v = find(container)) v->released = true;
 }
 
+void FakeBackend::run_during(BackendOp op) {
+    auto it = std::ranges::find(during_, op, &std::pair<BackendOp, std::function<void()>>::first);
+    if (it == during_.end()) return;
+    auto action = std::move(it->second);
+    during_.erase(it);
+    action();
+}
+
 ListDriver* FakeBackend::list_driver(NativeHandle view) {
     auto it = lists_.find(view);
     return it == lists_.end() ? nullptr : &it->second;
@@ -494,6 +502,7 @@ std::vector<std::string> FakeBackend::check(const Tree& tree) const {
 #define YAT_NATIVE_OP(index, result, name, params)                                            \
     result FakeBackend::name(YAT_TREE_PARAMS(params)) {                                       \
         [&](const auto&... args) { record(BackendOp::name, args...); }(YAT_TREE_NAMES(params)); \
+        if (!during_.empty()) run_during(BackendOp::name);                                    \
         if (answers.name) return answers.name(YAT_TREE_ARGS(params));                         \
         return [&](auto&... args) -> result {                                                 \
             return FakeImpl::behave(*this, std::type_identity<result>{}, ops::name{}, args...); \

@@ -142,6 +142,10 @@ public:
     // Runs every frame callback requested so far with the frame time.
     std::size_t fire_frames(double time);
     std::size_t pending_frames() const noexcept { return frames_.size(); }
+    // Runs `action` at the start of the next call of `op`, while the tree that made
+    // the call is still held: native callbacks that arrive in the middle of a tree
+    // operation take the tree's busy paths.
+    void during_next(BackendOp op, std::function<void()> action) { during_.emplace_back(op, std::move(action)); }
     // The native list of a "yat.list" view, once the tree configured it.
     ListDriver* list_driver(NativeHandle view);
     ListDriver& list(NativeHandle view, std::source_location where = std::source_location::current());
@@ -160,6 +164,8 @@ private:
     friend struct FakeImpl;
     friend class ListDriver;
     friend class OutlineDriver;
+    // Row containers of a native list or tree view: views of the fake that belong
+    // to that view, not to the tree. A container that ends is released by its list.
     NativeHandle new_container(NativeHandle list);
     void end_container(NativeHandle container);
 
@@ -190,6 +196,8 @@ private:
     std::vector<Frame> frames_;
     std::map<NativeHandle, ListDriver> lists_;
     std::map<NativeHandle, std::shared_ptr<OutlineDriver>> outlines_;
+    std::vector<std::pair<BackendOp, std::function<void()>>> during_;
+    void run_during(BackendOp op);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
