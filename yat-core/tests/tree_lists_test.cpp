@@ -15,6 +15,7 @@
 #include "yat/core/list/list_update.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
+#include "yat/reactive/inspect.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {
@@ -456,9 +457,12 @@ TEST_F(TreeListsTest, CellsEndWithTheirRecordTheirListOrAReconfiguration) {
         EXPECT_TRUE(tree->list_cell_handles(list).empty());
         native->realize(0, 2, 300);
 
-        // Removing the list ends its cells; their containers are the list's own.
+        // Removing the list ends its cells, with both scopes of each (the node's and
+        // the content's); their containers are the list's own.
         const auto last = built.back();
+        const auto scopes = reactive::inspect::runtime().live_scopes;
         tree->remove_node(list);
+        EXPECT_EQ(reactive::inspect::runtime().live_scopes, scopes - 2 * 3);
         EXPECT_FALSE(tree->contains(last->cell));
         EXPECT_FALSE(reactive::scope_is_alive(last->scope));
         tree->layout_if_needed();

@@ -275,12 +275,21 @@ void Tree::detach_and_destroy(NodeId id) {
 
 void Tree::discard_row_cell(NodeId cell, ScopeKey content_scope) {
     services::dispose_scope(content_scope);
+    end_cell_scope(cell);
     detach_and_destroy(cell);
 }
 
 void Tree::discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope) {
     if (old_scope != new_scope) services::dispose_scope(old_scope);
-    if (old_cell != new_cell) detach_and_destroy(old_cell);
+    if (old_cell == new_cell) return;
+    end_cell_scope(old_cell);
+    detach_and_destroy(old_cell);
+}
+
+void Tree::end_cell_scope(NodeId cell) {
+    // Binding made this scope for the cell node alone; it ends with the node.
+    const Node* n = node(cell);
+    if (n && n->kind == "yat.list_cell" && n->owner != services::root_scope()) services::dispose_scope(n->owner);
 }
 
 void Tree::destroy_subtree(NodeId start) {
@@ -310,6 +319,7 @@ void Tree::destroy_subtree(NodeId start) {
             models.erase(it);
             for (const auto& [container, cell] : entry.cells) {
                 services::dispose_scope(cell.content_scope);
+                end_cell_scope(cell.cell);
                 stack.push_back(cell.cell);
             }
         };

@@ -348,6 +348,8 @@ public:
     // A cell recorded over another under the same container: the replaced one is
     // discarded, except for the node and scope the new record keeps.
     void discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope);
+    // Disposes the scope a row cell's node was made with.
+    void end_cell_scope(NodeId cell);
     // The outline's cell recorded under a container, or none.
     OutlineEntry::Cell* outline_cell(NodeId outline, std::uint64_t container);
     // Lays an outline cell out at a width: its height is the one the native view
