@@ -35,7 +35,7 @@ TEST(TreeHost, OperationsAreNumberedInInterfaceOrder) {
         EXPECT_EQ(tree_op_name(c.op), c.name);
         EXPECT_EQ(tree_op_group(c.op), c.group) << c.name;
     }
-    EXPECT_EQ(tree_op_count, 183u);
+    EXPECT_EQ(tree_op_count, 184u);
 }
 
 TEST(TreeHost, OnlyReservedAndIgnoredOperationsHaveDefaults) {

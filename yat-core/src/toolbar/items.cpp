@@ -132,6 +132,10 @@ bool focus_toolbar_search() {
     return true;
 }
 
+bool bind_sidebar_toggle(NodeId node) {
+    return with_tree([&](TreeHost& tree) { return tree.bind_sidebar_toggle(node); });
+}
+
 std::vector<ToolbarItem> all_toolbar_items() { return all_published_items(*toolbar().toolbar_items.read()); }
 
 namespace handoff {

@@ -165,6 +165,7 @@ public:
     void context_menu(NodeId node, std::vector<MenuEntry> entries) override;
     bool set_toolbar_items(NodeId node, std::vector<ToolbarChange> changes) override;
     bool update_toolbar(NodeId node, ToolbarUpdate update) override;
+    bool bind_sidebar_toggle(NodeId node) override;
 
     // Props updates and node values
     void set_layout_bits(NodeId node, std::uint64_t bits) override;

@@ -122,4 +122,10 @@ bool Tree::update_toolbar(NodeId id, ToolbarUpdate update) {
     return true;
 }
 
+bool Tree::bind_sidebar_toggle(NodeId id) {
+    // Only the platform knows whether the view hosts a window with a sidebar toggle.
+    const Node* n = node(id);
+    return n && n->native_view && backend_->bind_sidebar_toggle(*n->native_view);
+}
+
 }  // namespace yat::core

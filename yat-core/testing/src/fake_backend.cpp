@@ -168,6 +168,12 @@ struct FakeImpl {
         if (auto it = f.toolbars.find(view); it != f.toolbars.end()) spec::apply_toolbar_item_update(update, it->second);
     }
 
+    // Window hosts are the main window's root and every opened window.
+    static bool behave(F& f, Of<bool>, ops::bind_sidebar_toggle, NativeHandle& view) {
+        const F::View* v = f.view(view);
+        return v && (v->kind == "window" || v->kind == "window_root");
+    }
+
     static bool behave(F& f, Of<bool>, ops::prefers_dark) { return f.dark; }
     static Color behave(F&, Of<Color>, ops::semantic_color, std::uint8_t& slot, bool& dark) {
         // A distinct, recognisable colour per slot and theme.

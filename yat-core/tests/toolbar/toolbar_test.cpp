@@ -198,6 +198,17 @@ YAT_CORE_TEST(Toolbars, SearchFocusNeedsTheFrontmostWindowsSearchField) {
     EXPECT_EQ(self.fake->toolbar_calls[0].update, (Update{"yat::search", Update::FocusItem{}}));
 }
 
+YAT_CORE_TEST(Toolbars, SidebarToggleBindsOnlyToAWindowHost) {
+    self.start();
+    const NodeId pane = self.node("split");
+    const NodeId gone = self.node("split");
+    self.tree->remove_node(gone);
+    EXPECT_TRUE(bind_sidebar_toggle(self.window));
+    EXPECT_FALSE(bind_sidebar_toggle(pane)) << "a view that hosts no window";
+    EXPECT_FALSE(bind_sidebar_toggle(gone));
+    EXPECT_EQ(self.fake->count(BackendOp::bind_sidebar_toggle), 2u) << "a node that is gone never reaches the platform";
+}
+
 YAT_CORE_TEST(Toolbars, AClosedWindowLeavesNothingBehind) {
     self.start();
     const NodeId other = self.node("window");

@@ -80,6 +80,9 @@ MenuActionId resolve_toolbar_key(std::uint64_t key);
 // Moves focus to the frontmost window's search field ("yat::search") when its bar
 // has one; false otherwise, and the caller falls back to other focus targets.
 bool focus_toolbar_search();
+// Links the window toolbar's sidebar toggle to the navigation pane of `node`;
+// the platform's answer (false for a node that is gone or hosts no window).
+bool bind_sidebar_toggle(NodeId node);
 // Copies of the items of every bar, bar by bar.
 std::vector<ToolbarItem> all_toolbar_items();
 // A window closed: its sources, their actions, its bar, what it showed and its

@@ -1,4 +1,4 @@
-// `TreeHost`: the 183 operations through which the core reaches a thread's tree.
+// `TreeHost`: the 184 operations through which the core reaches a thread's tree.
 //
 // The `Tree` over a native backend is the implementation; `RecordingTreeHost`
 // (yat-core-testing) records and scripts calls in tests. A host belongs to the
@@ -33,7 +33,7 @@ inline constexpr std::size_t tree_op_count = 0
 #include "yat/core/tree_host_ops.def"
 #undef YAT_TREE_OP
     ;
-static_assert(tree_op_count == 183);
+static_assert(tree_op_count == 184);
 
 // The rows are numbered 0, 1, 2 ... without gaps.
 namespace detail {
