@@ -41,6 +41,20 @@ private:
     std::shared_ptr<double> height_;
 };
 
+// Measures to a fixed size and places its children at fixed rectangles.
+class PlacingLayout final : public Layout {
+public:
+    PlacingLayout(Size size, std::vector<Rect> rects) : size_(size), rects_(std::move(rects)) {}
+    Size measure(LayoutChildren&, std::span<const NodeId>, Proposal) const override { return size_; }
+    void place(LayoutChildren& cx, std::span<const NodeId> children, Rect) const override {
+        for (std::size_t i = 0; i < children.size() && i < rects_.size(); ++i) cx.place_child(children[i], rects_[i]);
+    }
+
+private:
+    Size size_;
+    std::vector<Rect> rects_;
+};
+
 // One built row content: a child node under the cell, with a height the test sets.
 struct Content {
     NodeId cell;
@@ -386,6 +400,33 @@ TEST_F(TreeListsTest, ScrollingToListEdgesAndToContentInsideRows) {
         EXPECT_TRUE(tree->scroll_to(NodeId::none(), scroll::Element{"row-four"}, false));
         EXPECT_TRUE(tree->scroll_reveal(content_in(native.container_of(fixed_item_id(FixedItem::Header)))->child, true));
         EXPECT_EQ(native.reveals, (std::vector<ListDriver::Reveal>{{5, false, 0, false}, {0, false, 0, true}}));
+
+        // A scroll view inside a row takes the reveal of what it holds, in its own
+        // content's coordinates.
+        {
+            auto make = [&](std::string_view kind, std::vector<Rect> rects, NodeId parent) {
+                const NodeId id = tree->create_node(kind, PropsRef(),
+                                                    std::make_shared<PlacingLayout>(Size{50, 50}, std::move(rects)),
+                                                    LayoutParams{}, true, false, ScopeKey{});
+                tree->append_child(parent, id);
+                return id;
+            };
+            const NodeId row2 = content_in(native.container_of((*ids)[2]))->child;
+            const NodeId scroller = make("yat.scroll", {{0, 100, 50, 50}}, row2);
+            const NodeId holder = make("yat.container", {{5, 5, 10, 10}}, scroller);
+            const NodeId target = make("yat.label", {}, holder);
+            tree->layout_if_needed();
+            std::vector<Rect> scrolled;
+            fake->answers.scroll_to_rect = [&](NativeHandle view, Rect rect, bool) {
+                EXPECT_EQ(view, view_of(scroller));
+                scrolled.push_back(rect);
+            };
+            native.reveals.clear();
+            EXPECT_TRUE(tree->scroll_reveal(target, false));
+            EXPECT_EQ(scrolled, (std::vector<Rect>{{5, 105, 10, 10}}));
+            EXPECT_TRUE(native.reveals.empty());
+            tree->remove_node(scroller);
+        }
 
         // A row whose item left the model cannot be found; a node outside lists is no row.
         ids->erase(ids->begin() + 4);
