@@ -10,7 +10,10 @@
 //
 // Drivers stand in for the user and the display: `emit` hands an event to the
 // installed event sink as a native control would; `fire_frames` runs the pending
-// frame callbacks. Everything runs on the test's thread.
+// frame callbacks; each configured list gets a `ListDriver` (list_driver.hpp),
+// the native list the test scrolls and taps; `during_next` runs a callback inside
+// a backend call, where the tree is still held. Everything runs on the test's
+// thread.
 #pragma once
 
 #include <cstdint>
