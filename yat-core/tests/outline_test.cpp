@@ -30,16 +30,16 @@ using testing::TreeFixture;
 // measured.
 class RowLayout final : public Layout {
 public:
-    RowLayout(double height, std::shared_ptr<int> measures, std::optional<double> width = std::nullopt)
-        : height_(height), width_(width), measures_(std::move(measures)) {}
+    RowLayout(std::shared_ptr<double> height, std::shared_ptr<int> measures, std::optional<double> width = std::nullopt)
+        : height_(std::move(height)), width_(width), measures_(std::move(measures)) {}
     Size measure(LayoutChildren&, std::span<const NodeId>, Proposal p) const override {
         ++*measures_;
-        return {width_.value_or(p.width.value_or(0.0)), height_};
+        return {width_.value_or(p.width.value_or(0.0)), *height_};
     }
     void place(LayoutChildren&, std::span<const NodeId>, Rect) const override {}
 
 private:
-    double height_;
+    std::shared_ptr<double> height_;
     std::optional<double> width_;
     std::shared_ptr<int> measures_;
 };
@@ -53,7 +53,7 @@ struct Rows {
     std::vector<std::uint64_t> rebound;
     std::map<std::uint64_t, NodeId> content;  // key built -> its content node
     std::map<std::uint64_t, ScopeKey> scopes;
-    double content_height = 20.0;
+    std::shared_ptr<double> content_height = std::make_shared<double>(20.0);
     std::shared_ptr<int> measures = std::make_shared<int>(0);
 };
 
@@ -273,7 +273,7 @@ TEST_F(OutlineTest, HeightsComeFromTheViewTheContentOrTheModel) {
     run([&](auto&) {
         make_tree();
         rows->children[0] = {1, 2};
-        rows->content_height = 30.0;
+        *rows->content_height = 30.0;
         const NodeId self_sizing = outline();
         OutlineModel fixed = model_over(rows);
         fixed.self_sizing = false;
@@ -310,10 +310,29 @@ TEST_F(OutlineTest, HeightsComeFromTheViewTheContentOrTheModel) {
     });
 }
 
+// Content that asks for layout gets its cell laid out again by the next layout
+// pass: a self-sizing row takes its new height.
+TEST_F(OutlineTest, ContentAskingForLayoutResizesItsRow) {
+    run([&](auto&) {
+        make_tree();
+        rows->children[0] = {1};
+        const NodeId id = outline();
+        view(id).realize({1}, 300);
+        EXPECT_EQ(view(id).height(1), 20.0);
+        *rows->content_height = 36.0;
+        tree->layout_if_needed();
+        EXPECT_EQ(view(id).height(1), 20.0);  // nothing asked for layout yet
+        tree->mark_needs_layout(rows->content.at(1));
+        tree->layout_if_needed();
+        EXPECT_EQ(view(id).height(1), 36.0);
+        EXPECT_EQ(tree->frame(*tree->parent(rows->content.at(1))), (Rect{0, 0, 300, 36}));
+    });
+}
+
 TEST_F(OutlineTest, CellsLayOutAtTheGivenFrameOrWindowWidth) {
     run([&](auto&) {
         make_tree();
-        const NodeId id = tree->create_node("yat.tree", PropsRef(), std::make_shared<RowLayout>(400, rows->measures, 250),
+        const NodeId id = tree->create_node("yat.tree", PropsRef(), std::make_shared<RowLayout>(std::make_shared<double>(400), rows->measures, 250),
                                             LayoutParams{}, true, false, ScopeKey{});
         tree->append_child(tree->main_root(), id);
         outline_configure(id, model_over(rows));

@@ -25,6 +25,6 @@ void outline_set_selection(NodeId node, std::vector<std::uint64_t> row_keys);
 
 // Success when the move was carried out; otherwise why not: "no tree at this
 // node", "tree is not movable" or "move denied by the guard".
-std::expected<void, std::string> outline_move(NodeId node, const OutlineMoveRequest& request);
+[[nodiscard]] std::expected<void, std::string> outline_move(NodeId node, const OutlineMoveRequest& request);
 
 }  // namespace yat::core

@@ -48,7 +48,7 @@ public:
     void toggle(std::uint64_t key, bool expanded);
     // Rows the model marks unselectable are never reported, as the view filters them.
     void select(std::vector<std::uint64_t> keys);
-    std::expected<void, std::string> move(const OutlineMoveRequest& request) const;
+    [[nodiscard]] std::expected<void, std::string> move(const OutlineMoveRequest& request) const;
 
     // The key's content host; 0 before it was first realized.
     NativeHandle host(std::uint64_t key) const;
