@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "yat/base/log.hpp"
 #include "yat/core/core_ops.hpp"
@@ -34,6 +33,7 @@ Step split_step(std::string_view text) {
     return step;
 }
 
+// A decimal number with an optional sign ("inf" and "nan" included); nothing else.
 std::optional<double> parse_f64(std::string_view text) {
     if (text.starts_with('+') && text.size() > 1 && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
     double value = 0.0;
