@@ -388,12 +388,12 @@ TEST_F(OutlineTest, CallsFromInsideATreeOperationDoNothing) {
         auto& v = view(id);
         v.realize({1}, 300);
         double height = -1.0;
-        fake->answers.update_native = [&](NativeHandle, std::string_view, const BoxedProps&, std::optional<Transition>) {
+        fake->during_next(BackendOp::update_native, [&] {
             height = v.height(1);
             v.release(1);
             v.impose_size(1, 300, 70);
             v.realize({1}, 300);
-        };
+        });
         outline_reload(id);
         EXPECT_EQ(height, 0.0);
         EXPECT_TRUE(find("row1"));

@@ -11,7 +11,9 @@
 // Drivers stand in for the user and the display: `emit` hands an event to the
 // installed event sink as a native control would; `fire_frames` runs the pending
 // frame callbacks; each configured list gets a `ListDriver` (list_driver.hpp),
-// the native list the test scrolls and taps; `during_next` runs a callback inside
+// the native list the test scrolls and taps, and each configured outline an
+// `OutlineDriver` (fake_outline_driver.hpp), the native tree view the test expands,
+// selects and realizes rows in; `during_next` runs a callback inside
 // a backend call, where the tree is still held. Everything runs on the test's
 // thread.
 #pragma once

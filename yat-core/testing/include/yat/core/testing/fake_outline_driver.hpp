@@ -8,8 +8,8 @@
 // for good (a host is a row container of the view); `impose_size`, `height` and
 // `release` stand for the view sizing, measuring and recycling a host. The user's
 // side: `toggle` and `select` post the expansion and selection events, `move` asks
-// the core's move guard. Called from inside a scripted backend answer, the driver
-// takes the paths a busy tree takes. The commands the tree sends (reload, expand, select,
+// the core's move guard. Called inside a backend call (`FakeBackend::during_next`),
+// the driver takes the paths a busy tree takes. The commands the tree sends (reload, expand, select,
 // reveal) are recorded and applied: expanding changes what `rows` shows; a reload
 // reads the expansion from the model again.
 #pragma once
