@@ -193,12 +193,13 @@ TEST(SingleInstance, AnotherUsersHandOverIsRefused) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        const int reply = send_raw(owner.socket_path(), message);
-        ::_exit(reply == -1 ? 0 : 1);
+        // The owner may close before the message is all sent: only an accepting
+        // reply counts; the log line below shows the refusal itself.
+        ::_exit(send_raw(owner.socket_path(), message) == 1 ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the owner answered another user";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the owner accepted another user's hand-over";
     EXPECT_TRUE(received.taken().empty());
     EXPECT_EQ(capture.count("refused a hand-over from another user"), 1u);
 }
