@@ -1,7 +1,9 @@
 include(GoogleTest)
 if(YAT_BUILD_TESTS)
   enable_testing()
-  find_package(GTest REQUIRED)
+endif()
+if(YAT_BUILD_TESTS OR YAT_BUILD_BENCHMARKS)
+  find_package(GTest REQUIRED)  # the shared test support uses it too
 endif()
 find_package(fmt REQUIRED)
 find_package(OpenSSL REQUIRED)

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "yat/testing/log_capture.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace yat::platform {
 namespace {
@@ -23,23 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class Folder {
+class Folder : public yat::testing::TempDir {
 public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "yat-instance-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    Folder() : TempDir("yat-instance") {}
 };
 
 // What the owner received, read from the test's thread.

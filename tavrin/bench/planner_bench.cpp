@@ -8,7 +8,7 @@
 
 #include "tavrin/model/views.hpp"
 #include "tavrin/store/planner_store.hpp"
-#include "yat/persistence/testing/temp_dir.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ const std::string actor_a(32, 'a');
 const std::string actor_b(32, 'b');
 
 void BM_CreateItem(benchmark::State& state) {
-    yat::persistence::testing::TempDir dir;
+    yat::testing::TempDir dir;
     yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
     options.path = dir.path() / "tavrin-v1.sqlite";
     auto database = Database::open(std::move(options));

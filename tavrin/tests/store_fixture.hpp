@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tavrin/store/planner_store.hpp"
-#include "yat/persistence/testing/temp_dir.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace tavrin::testing {
 
@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    yat::persistence::testing::TempDir dir_;
+    yat::testing::TempDir dir_;
 };
 
 // Every row of the four tables, in key order, as text.

@@ -13,6 +13,7 @@
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/testing/log_capture.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace yat::core {
 namespace {
@@ -118,39 +119,22 @@ TEST_F(AutodriveTest, StepsRunInOrderAndUnknownIdsAreSkipped) {
     });
 }
 
-class SnapshotDir {
-public:
-    SnapshotDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "yat-autodrive-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~SnapshotDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::filesystem::path path;
-};
-
 TEST_F(AutodriveTest, ShotsWriteTheMainWindowsImage) {
     run([&](auto&) {
         make_targets();
-        SnapshotDir dir;
+        yat::testing::TempDir dir("yat-autodrive");
         const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
         fake->answers.capture_window = [&] { return CaptureResult(png); };
         yat::testing::LogCapture log(LogLevel::warn);
 
-        autodrive("shot:" + (dir.path / "d:\\snap.png").string() + ";a:press");
+        autodrive("shot:" + (dir.path() / "d:\\snap.png").string() + ";a:press");
         EXPECT_EQ(dir.read("d:\\snap.png"), "\x89PNG") << "a path with a drive letter keeps its colon";
         EXPECT_EQ(events_of(a).size(), 1u) << "the steps after a shot still run";
 
-        autodrive("shot:" + (dir.path / "missing" / "snap.png").string());
+        autodrive("shot:" + (dir.path() / "missing" / "snap.png").string());
         fake->answers.capture_window = [] { return CaptureResult(std::unexpected(std::string("window is gone"))); };
-        autodrive("shot:" + (dir.path / "later.png").string() + ";ghost:press");
-        EXPECT_FALSE(std::filesystem::exists(dir.path / "later.png"));
+        autodrive("shot:" + (dir.path() / "later.png").string() + ";ghost:press");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "later.png"));
         EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                    "WARN  yat_core: yat autodrive: snapshot failed: No such file or directory",
                                    "WARN  yat_core: yat autodrive: snapshot failed: window is gone",

@@ -18,6 +18,7 @@
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/log_capture.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace yat::core {
 namespace {
@@ -29,29 +30,17 @@ using testing::ShellFixture;
 
 // A private folder with a file "doc.txt", a folder "folder", links to both and a
 // dangling link; removed with everything in it.
-class Folder {
+class Folder : public yat::testing::TempDir {
 public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "yat-documents-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        std::ofstream(path_ / "doc.txt") << "x";
-        fs::create_directory(path_ / "folder");
-        fs::create_symlink(path_ / "doc.txt", path_ / "doc-link");
-        fs::create_symlink(path_ / "folder", path_ / "folder-link");
-        fs::create_symlink(path_ / "gone", path_ / "dangling");
+    Folder() : TempDir("yat-documents") {
+        write("doc.txt");
+        fs::create_directory(path() / "folder");
+        fs::create_symlink(path() / "doc.txt", path() / "doc-link");
+        fs::create_symlink(path() / "folder", path() / "folder-link");
+        fs::create_symlink(path() / "gone", path() / "dangling");
     }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
 
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-    std::string str() const { return path_.string(); }
-
-private:
-    fs::path path_;
+    std::string operator/(std::string_view name) const { return (path() / name).string(); }
 };
 
 DocumentsHandler recording(std::vector<Texts>& batches) {

@@ -8,13 +8,16 @@
 #include "store/refresh.hpp"
 #include "yat/persistence/database.hpp"
 #include "yat/persistence/live_query.hpp"
-#include "yat/persistence/testing/temp_dir.hpp"
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "yat/persistence/testing/test_model.hpp"
 
 namespace {
 
 using namespace yat::persistence;
 using namespace yat::persistence::testing;
+using yat::testing::EnvGuard;
+using yat::testing::TempDir;
 
 TestModelShape five_columns() {
     TestModelShape shape;
@@ -26,7 +29,7 @@ TestModelShape five_columns() {
 // A file database in WAL mode in a fresh data directory, with the bench table.
 struct BenchStore {
     TempDir dir;
-    ScopedEnv data_dir{"YAT_DATA_DIR", dir.path().string()};
+    EnvGuard data_dir{"YAT_DATA_DIR", dir.path().string()};
     std::shared_ptr<Database> database;
     TestModel* model = nullptr;
 

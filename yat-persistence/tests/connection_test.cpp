@@ -15,7 +15,7 @@ using namespace yat::persistence::testing;
 using ConnectionTest = StoreTest;
 
 TEST_F(ConnectionTest, AppDataCreatesFolderAndFileInWal) {
-    ScopedEnv nested("YAT_DATA_DIR", (dir.path() / "a" / "b").string());
+    EnvGuard nested("YAT_DATA_DIR", (dir.path() / "a" / "b").string());
     auto options = StoreOptions::app_data("tavrin-v1.sqlite");
     ASSERT_TRUE(options);
     EXPECT_EQ(*options->path, dir.path() / "a" / "b" / "tavrin-v1.sqlite");
@@ -76,15 +76,15 @@ TEST_F(ConnectionTest, AppDataTakesOnlyFileNames) {
 
 TEST_F(ConnectionTest, AppDataReportsMissingAndUncreatableDirectories) {
     {
-        ScopedEnv no_data("YAT_DATA_DIR", std::nullopt), no_xdg("XDG_DATA_HOME", std::nullopt),
+        EnvGuard no_data("YAT_DATA_DIR", std::nullopt), no_xdg("XDG_DATA_HOME", std::nullopt),
             no_home("HOME", std::nullopt);
         auto options = StoreOptions::app_data("x.sqlite");
         ASSERT_FALSE(options);
         EXPECT_EQ(options.error().display(), "Unsupported: no per-app data directory on this target");
     }
     {
-        ScopedEnv relative("YAT_DATA_DIR", "relative/dir");  // not absolute: ignored
-        ScopedEnv xdg("XDG_DATA_HOME", (dir.path() / "xdg").string());
+        EnvGuard relative("YAT_DATA_DIR", "relative/dir");  // not absolute: ignored
+        EnvGuard xdg("XDG_DATA_HOME", (dir.path() / "xdg").string());
         auto options = StoreOptions::app_data("x.sqlite");
         ASSERT_TRUE(options);
         EXPECT_EQ(options->path->parent_path().parent_path(), dir.path() / "xdg");
@@ -93,7 +93,7 @@ TEST_F(ConnectionTest, AppDataReportsMissingAndUncreatableDirectories) {
         std::filesystem::create_directories(dir.path() / "blocker");
         FILE* f = fopen((dir.path() / "blocker" / "file").c_str(), "w");
         fclose(f);
-        ScopedEnv blocked("YAT_DATA_DIR", (dir.path() / "blocker" / "file" / "sub").string());
+        EnvGuard blocked("YAT_DATA_DIR", (dir.path() / "blocker" / "file" / "sub").string());
         auto options = StoreOptions::app_data("x.sqlite");
         ASSERT_FALSE(options);
         EXPECT_EQ(options.error().kind, ErrorKind::Driver);

@@ -9,15 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "yat/persistence/database.hpp"
-#include "yat/persistence/testing/temp_dir.hpp"
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace yat::persistence::testing {
+
+using yat::testing::EnvGuard;
+using yat::testing::TempDir;
 
 // Every test gets its own YAT_DATA_DIR.
 class StoreTest : public ::testing::Test {
 protected:
     TempDir dir;
-    ScopedEnv data_dir{"YAT_DATA_DIR", dir.path().string()};
+    EnvGuard data_dir{"YAT_DATA_DIR", dir.path().string()};
 
     std::shared_ptr<Database> open_file(const std::string& name = "store.sqlite", StatementLogger logger = {}) {
         auto options = StoreOptions::app_data(name);

@@ -12,7 +12,7 @@ using namespace yat::persistence::testing;
 class TurnEndTest : public yat::reactive::testing::LoopTest {
 protected:
     TempDir dir;
-    ScopedEnv data_dir{"YAT_DATA_DIR", dir.path().string()};
+    EnvGuard data_dir{"YAT_DATA_DIR", dir.path().string()};
 };
 
 std::shared_ptr<Database> open_tasks(TestModel*& model) {

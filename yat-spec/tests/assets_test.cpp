@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "yat/testing/env_guard.hpp"
-#include "temp_dir.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "yat/spec/assets.hpp"
 
 namespace {
 
 using namespace yat::spec;
 using yat::testing::EnvGuard;
-using yat::spec::testing::TempDir;
+using yat::testing::TempDir;
 
 TEST(Assets, EnvironmentRootsInOrderAndMapped) {
     TempDir first, second;

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "yat/testing/env_guard.hpp"
-#include "temp_dir.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "yat/spec/font_files.hpp"
 
 namespace {
 
 using namespace yat::spec;
 using yat::testing::EnvGuard;
-using yat::spec::testing::TempDir;
+using yat::testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 struct NameRecord {
