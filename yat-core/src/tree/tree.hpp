@@ -351,8 +351,13 @@ public:
     void discard_replaced_cell(NodeId old_cell, ScopeKey old_scope, NodeId new_cell, ScopeKey new_scope);
     // Disposes the scope a row cell's node was made with.
     void end_cell_scope(NodeId cell);
-    // The outline's cell recorded under a container, or none.
+    // The list's or outline's cell recorded under a container, or none.
+    ListEntry::Cell* list_cell(NodeId list, std::uint64_t container);
     OutlineEntry::Cell* outline_cell(NodeId outline, std::uint64_t container);
+    // The width a row cell is laid out at when nothing passes one: the width the
+    // native view last gave it, else its list's or outline's frame, else the main
+    // window's.
+    double row_cell_width(NodeId owner, std::optional<double> given);
     // Lays an outline cell out at a width: its height is the one the native view
     // imposed, else its content's (self-sizing rows), else the model's row height.
     void outline_cell_layout(NodeId outline, std::uint64_t container, double width);

@@ -64,6 +64,19 @@ std::shared_ptr<ListModel> Tree::list_model(NodeId list) {
 
 // ---- Cells ------------------------------------------------------------------------------------
 
+ListEntry::Cell* Tree::list_cell(NodeId list, std::uint64_t container) {
+    auto it = list_models_.find(list);
+    if (it == list_models_.end()) return nullptr;
+    auto found = it->second.cells.find(container);
+    return found != it->second.cells.end() ? &found->second : nullptr;
+}
+
+double Tree::row_cell_width(NodeId owner, std::optional<double> given) {
+    if (given) return *given;
+    if (const Node* n = node(owner); n && n->frame) return n->frame->width;
+    return main_window().width;
+}
+
 BoundCell Tree::list_bind_cell(NodeId list, std::uint64_t container, NativeHandle view, CellKind kind,
                                std::uint64_t row_id) {
     auto it = list_models_.find(list);
@@ -117,30 +130,18 @@ void Tree::list_register_cell(NodeId list, std::uint64_t container, NodeId cell,
 }
 
 void Tree::list_layout_cell(NodeId list, std::uint64_t container) {
-    auto it = list_models_.find(list);
-    if (it == list_models_.end()) return;
-    auto found = it->second.cells.find(container);
-    if (found == it->second.cells.end()) return;
-    double width = 0.0;
-    if (found->second.given_width) width = *found->second.given_width;
-    else if (const Node* n = node(list); n && n->frame) width = n->frame->width;
-    else width = main_window().width;
-    list_cell_layout(list, container, width);
+    if (const ListEntry::Cell* cell = list_cell(list, container))
+        list_cell_layout(list, container, row_cell_width(list, cell->given_width));
 }
 
 void Tree::list_set_cell_width(NodeId list, std::uint64_t container, double width) {
-    if (auto it = list_models_.find(list); it != list_models_.end())
-        if (auto found = it->second.cells.find(container); found != it->second.cells.end())
-            found->second.given_width = width;
+    if (ListEntry::Cell* cell = list_cell(list, container)) cell->given_width = width;
     list_cell_layout(list, container, width);
 }
 
 double Tree::list_cell_height(NodeId list, std::uint64_t container) {
-    auto it = list_models_.find(list);
-    if (it == list_models_.end()) return 0.0;
-    auto found = it->second.cells.find(container);
-    if (found == it->second.cells.end() || !found->second.in_use) return 0.0;
-    return found->second.height.value_or(0.0);
+    const ListEntry::Cell* cell = list_cell(list, container);
+    return cell && cell->in_use ? cell->height.value_or(0.0) : 0.0;
 }
 
 std::vector<std::uint64_t> Tree::list_cell_handles(NodeId list) {
@@ -152,23 +153,19 @@ std::vector<std::uint64_t> Tree::list_cell_handles(NodeId list) {
 }
 
 void Tree::list_release_cell(NodeId list, std::uint64_t container) {
-    auto it = list_models_.find(list);
-    if (it == list_models_.end()) return;
-    auto found = it->second.cells.find(container);
-    if (found == it->second.cells.end()) return;
-    found->second.in_use = false;
-    found->second.height.reset();
+    ListEntry::Cell* cell = list_cell(list, container);
+    if (!cell) return;
+    cell->in_use = false;
+    cell->height.reset();
     // Off-screen content must not answer element-id lookups.
-    withdraw_element_ids(found->second.cell);
+    withdraw_element_ids(cell->cell);
 }
 
 void Tree::list_detach_cell(NodeId list, std::uint64_t container) {
-    auto it = list_models_.find(list);
-    if (it == list_models_.end()) return;
-    auto found = it->second.cells.find(container);
-    if (found == it->second.cells.end()) return;
-    found->second.detached = true;
-    withdraw_element_ids(found->second.cell);
+    ListEntry::Cell* cell = list_cell(list, container);
+    if (!cell) return;
+    cell->detached = true;
+    withdraw_element_ids(cell->cell);
 }
 
 void Tree::list_remove_cell(NodeId list, std::uint64_t container) {

@@ -74,15 +74,8 @@ void Tree::tree_register_cell(NodeId id, std::uint64_t container, NodeId cell, S
 }
 
 void Tree::tree_layout_cell(NodeId id, std::uint64_t container) {
-    auto it = outline_models_.find(id);
-    if (it == outline_models_.end()) return;
-    auto found = it->second.cells.find(container);
-    if (found == it->second.cells.end()) return;
-    double width = 0.0;
-    if (found->second.given_width) width = *found->second.given_width;
-    else if (const Node* n = node(id); n && n->frame) width = n->frame->width;
-    else width = main_window().width;
-    outline_cell_layout(id, container, width);
+    if (const OutlineEntry::Cell* cell = outline_cell(id, container))
+        outline_cell_layout(id, container, row_cell_width(id, cell->given_width));
 }
 
 void Tree::tree_set_cell_width(NodeId id, std::uint64_t container, double width) {
