@@ -101,9 +101,15 @@ TEST(LaunchArguments, RelativeNamesOfASecondInstanceBelongToItsFolder) {
               (Texts{dir / "doc.txt", dir / "later.txt", "app://x/y", "mailto:a", "file:rel"}));
     EXPECT_EQ(scan_launch_arguments(arguments, dir.str() + "/"), scan_launch_arguments(arguments, dir.str()))
         << "one separator";
-    EXPECT_EQ(scan_launch_arguments(arguments, "relative/folder"),
-              (Texts{"later.txt", "app://x/y", "mailto:a", "file:rel"}))
-        << "a folder that is not absolute places nothing";
+    // Even with the sender's names in this process's own folder.
+    const fs::path own_folder = fs::current_path();
+    fs::current_path(dir.path());
+    for (std::string_view unplaced : {"relative/folder", ""})
+        EXPECT_EQ(scan_launch_arguments(arguments, unplaced),
+                  (Texts{"later.txt", "app://x/y", "mailto:a", "file:rel"}))
+            << "a folder that is not absolute places nothing: '" << unplaced << "'";
+    EXPECT_EQ(scan_launch_arguments(Texts{"doc.txt"}), Texts{"doc.txt"}) << "this process's own names stay its own";
+    fs::current_path(own_folder);
 }
 
 TEST(LaunchArguments, AppUrlsUseTheSchemeFromTheEnvironment) {

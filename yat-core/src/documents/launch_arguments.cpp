@@ -39,9 +39,13 @@ bool names_document(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> scan_launch_arguments(std::span<const std::string> arguments, std::string_view base_directory) {
-    // A base that is not an absolute directory cannot place a relative name.
-    if (!base_directory.starts_with('/')) base_directory = {};
+std::vector<std::string> scan_launch_arguments(std::span<const std::string> arguments,
+                                               std::optional<std::string_view> sender_directory) {
+    // A sender's folder that is not absolute cannot place a relative name; testing
+    // one against this process's folder would find some other file.
+    const std::string_view base_directory =
+        sender_directory && sender_directory->starts_with('/') ? *sender_directory : std::string_view();
+    const bool relative_placed = !sender_directory || !base_directory.empty();
     std::vector<std::string> requests;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         const std::string& argument = *it;
@@ -57,6 +61,8 @@ std::vector<std::string> scan_launch_arguments(std::span<const std::string> argu
             continue;
         } else if (argument.find("://") != std::string::npos) {
             requests.push_back(argument);
+        } else if (!relative_placed && !argument.starts_with('/')) {
+            continue;
         } else if (std::string path = resolve(argument, base_directory); names_document(path)) {
             requests.push_back(std::move(path));
         }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,10 +38,12 @@ inline constexpr std::size_t kOpenDocumentsQueueLimit = 64;
 //   any other text containing "://"      a request
 //   any other text                        a request when it names an existing entry that
 //                                         is not a directory (links followed)
-// With an absolute `base_directory`, relative names are tested and answered joined
-// to it (URLs and "file:" texts stay as they are).
+// Without `base_directory` names are this process's own. With one (a sender's),
+// relative names are tested and answered joined to it when it is absolute; when it
+// is not, a relative name is no document, as nothing places it (URLs and "file:"
+// texts stay as they are).
 std::vector<std::string> scan_launch_arguments(std::span<const std::string> arguments,
-                                               std::string_view base_directory = {});
+                                               std::optional<std::string_view> base_directory = std::nullopt);
 // This process's arguments after the program path; one that is not valid UTF-8 is
 // dropped.
 std::vector<std::string> command_line_arguments();
