@@ -255,8 +255,12 @@ struct InstanceClaim::Owner {
         std::optional<ForwardedLaunch> launch = decode(payload);
         if (!launch) return;
         if (receiver) {
-            if (auto failure = contain([&] { receiver(std::move(*launch)); }))
+            // Unanswered, the later process runs on with its launch rather than
+            // ending as if it had been taken.
+            if (auto failure = contain([&] { receiver(std::move(*launch)); })) {
                 YAT_LOG(error, kLogTarget, "forwarded launch failed: {}", *failure);
+                return;
+            }
         }
         (void)write_all(fd, std::string_view("\1", 1));
     }

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <mutex>
 
+#include "yat/base/panic.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -132,6 +133,23 @@ TEST(SingleInstance, AnOwnerThatDoesNotAnswerLeavesTheLaterProcessIndependent) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(capture.count("another instance holds the app id but did not answer"), 1u);
     ::close(lock);
+}
+
+TEST(SingleInstance, AFailedReceiverLeavesTheLaterProcessIndependent) {
+    const Folder folder;
+    yat::testing::LogCapture capture(LogLevel::warn);
+    int calls = 0;
+    InstanceClaim owner = InstanceClaim::claim(
+        folder.path(), "app", {}, [&](ForwardedLaunch) { ++calls == 1 ? panic("no UI thread to take it") : void(); },
+        500ms);
+    ASSERT_EQ(owner.role(), InstanceRole::owner);
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr, 500ms).role(),
+              InstanceRole::independent)
+        << "a launch the owner failed to take is not reported as taken";
+    EXPECT_EQ(capture.count("forwarded launch failed: no UI thread to take it"), 1u);
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr, 500ms).role(),
+              InstanceRole::handed_over)
+        << "and the owner serves on";
 }
 
 TEST(SingleInstance, MalformedHandOversAreDroppedAndTheOwnerServesOn) {
