@@ -291,7 +291,10 @@ InstanceClaim InstanceClaim::claim(const fs::path& folder, std::string_view name
         if (errno != EWOULDBLOCK) return independent("the instance lock cannot be taken");
         if (hand_over(socket_path, launch, patience))
             return InstanceClaim(InstanceRole::handed_over, std::move(socket_path), nullptr);
-        return independent("another instance holds the app id but did not answer");
+        // An owner that ended meanwhile leaves the name to this process; running on
+        // without it would let the next launch become a second owner.
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+            return independent("another instance holds the app id but did not answer");
     }
 
     auto owner = std::make_unique<Owner>();

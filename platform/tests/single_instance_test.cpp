@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 
 #include "yat/base/panic.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -133,6 +134,23 @@ TEST(SingleInstance, AnOwnerThatDoesNotAnswerLeavesTheLaterProcessIndependent) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(capture.count("another instance holds the app id but did not answer"), 1u);
     ::close(lock);
+}
+
+TEST(SingleInstance, AnOwnerThatEndsWhileALaterProcessWaitsLeavesItTheName) {
+    const Folder folder;
+    // A holder of the lock that never listens and gives the lock up meanwhile.
+    const int lock = ::open((folder.path() / "app.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    std::thread ending([lock] {
+        std::this_thread::sleep_for(50ms);
+        ::close(lock);
+    });
+    InstanceClaim later = InstanceClaim::claim(folder.path(), "app", {{"x"}, "/"}, nullptr, 300ms);
+    ending.join();
+    EXPECT_EQ(later.role(), InstanceRole::owner);
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"y"}, "/"}, nullptr, 300ms).role(),
+              InstanceRole::handed_over)
+        << "the launch after it finds one owner";
 }
 
 TEST(SingleInstance, AFailedReceiverLeavesTheLaterProcessIndependent) {
