@@ -402,6 +402,22 @@ TEST_F(OutlineTest, CallsFromInsideATreeOperationDoNothing) {
     });
 }
 
+// The native view may still hold the driver after its outline node went: rows it
+// realises then build nothing.
+TEST_F(OutlineTest, RowsOfAGoneOutlineAreNotBuilt) {
+    run([&](auto&) {
+        make_tree();
+        rows->children[0] = {1, 2};
+        const NodeId id = outline();
+        const core::OutlineDriver ops = view(id).ops();
+        const NativeHandle host = view(id).make_host(2);
+        tree->remove_node(id);
+        (*ops.bind_row)(2, host);
+        EXPECT_TRUE(rows->built.empty());
+        EXPECT_EQ((*ops.host_height)(host), 0.0);
+    });
+}
+
 // A container that already holds a cell gets another one registered: the replaced
 // cell's content and node go, as a removed cell's do.
 TEST_F(OutlineTest, ReplacedCellEndsItsContent) {

@@ -40,7 +40,9 @@ const Callback& present(const Callback& callback) {
 
 void bind_row(NodeId node, const OutlineModel& model, std::uint64_t key, std::uint64_t host) {
     auto bound = try_tree_bind_cell(node, host, host);
-    if (!bound) return;
+    // No cell node: the tree knows no outline here (it went, or was never
+    // configured), so there is nothing to build into.
+    if (!bound || bound->cell.is_none()) return;
     if (bound->content) {
         bound->content->rebind(key);
     } else {
