@@ -1,6 +1,7 @@
 // The rebuild: every affected window's bar from its sources, sent to the native
 // host as one minimal difference.
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 
 #include "toolbar_state.hpp"
@@ -128,10 +129,14 @@ void rebuild_toolbars() {
     state.toolbar_rebuild_a = true;
     // Also on a failure, so later requests rebuild normally.
     struct EndRebuild {
+        int failures = std::uncaught_exceptions();
         ~EndRebuild() {
             if (CoreRuntime* runtime = core_runtime_get()) {
                 runtime->toolbar.toolbar_rebuild_a = false;
                 runtime->toolbar.toolbar_rebuild_b = false;
+                // A request taken during the failed pass waits for a pass that will not
+                // run; left set, it would turn every later request away.
+                if (std::uncaught_exceptions() > failures) runtime->toolbar.toolbar_dirty = false;
             }
         }
     } end;

@@ -145,6 +145,29 @@ YAT_CORE_TEST(ToolbarRebuild, ARequestDuringARebuildRunsOneMorePass) {
     EXPECT_FALSE(core_runtime().toolbar.toolbar_rebuild_b);
 }
 
+YAT_CORE_TEST(ToolbarRebuild, AFailedPassLeavesLaterRequestsWorking) {
+    self.start(/*recorded=*/true);
+    const NodeId other = self.node("window");
+    ASSERT_LT(self.window.index, other.index) << "the main window is rebuilt first";
+    bool fail = false;
+    toolbar_scope_push(self.node("scope", false), other, nullptr, 0);
+    register_toolbar_source(toolbar_scope_host(), {item("o")}, std::make_shared<const std::function<bool()>>([&] {
+                                if (fail) panic("predicate failed");
+                                return true;
+                            }));
+    toolbar_scope_pop();
+    core_runtime().toolbar.building_window = self.window;  // the hook runs with the tree borrowed
+    bool requested = false;
+    self.recording->before(TreeOp::set_toolbar_items, [&] {
+        if (!std::exchange(requested, true)) self.add({item("late")});
+    });
+    fail = true;
+    EXPECT_THROW(self.add({item("first")}), Panic) << "a request during the pass, then the other window fails";
+    fail = false;
+    self.add({item("again")});
+    EXPECT_EQ(self.shown(), (std::vector<std::string>{"first", "late", "again"})) << "later requests still rebuild";
+}
+
 YAT_CORE_TEST(ToolbarRebuild, ARejectedChangeKeepsWhatTheHostShows) {
     self.start();
     self.fake->answers.set_toolbar_items = [](NativeHandle, const std::vector<ToolbarChange>&) { return false; };
