@@ -32,6 +32,7 @@ constexpr std::string_view kTag = "YAT1";
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::uint32_t kMaxPayload = 1u << 20;
 constexpr std::chrono::milliseconds kConnectRetry{100};
+constexpr int kAcceptRetryMs = 100;
 
 class Fd {
 public:
@@ -234,9 +235,22 @@ struct InstanceClaim::Owner {
                 return;
             }
             if (watched[1].revents != 0) return;
-            if ((watched[0].revents & POLLIN) == 0) continue;
+            if ((watched[0].revents & POLLIN) == 0) {
+                // An error on the listening socket does not clear: polling on would spin.
+                YAT_LOG(error, kLogTarget, "instance listener stopped: the socket reported an error");
+                return;
+            }
             Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (client) serve(client.get());
+            if (client) {
+                serve(client.get());
+                continue;
+            }
+            if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory: the connection stays queued and the listener
+            // stays readable, so wait a little (still woken by the owner's end) rather
+            // than spin on it.
+            pollfd wake{wake_read.get(), POLLIN, 0};
+            if (::poll(&wake, 1, kAcceptRetryMs) > 0) return;
         }
     }
 

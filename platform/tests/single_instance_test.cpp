@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -198,6 +199,37 @@ TEST(SingleInstance, MalformedHandOversAreDroppedAndTheOwnerServesOn) {
     EXPECT_TRUE(received.taken().empty());
     EXPECT_EQ(send_raw(owner.socket_path(), "YAT1\x09\0\0\0\x01\0\0\0/\0\0\0\0"s), 1);
     EXPECT_EQ(received.taken(), (std::vector<ForwardedLaunch>{{{""}, "/"}}));
+}
+
+TEST(SingleInstance, AnOwnerOutOfDescriptorsWaitsInsteadOfSpinning) {
+    const Folder folder;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        InstanceClaim owner = InstanceClaim::claim(folder.path(), "app", {}, nullptr, 500ms);
+        if (owner.role() != InstanceRole::owner) ::_exit(3);
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // No descriptor left: the owner's accept fails while the connection waits.
+        const int lowest_free = ::dup(0);
+        ::close(lowest_free);
+        const rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(4);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, owner.socket_path().c_str(), sizeof address.sun_path - 1);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(5);
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        std::this_thread::sleep_for(500ms);
+        ::getrusage(RUSAGE_SELF, &after);
+        const auto cpu_ms = [](const rusage& r) {
+            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+        };
+        ::_exit(cpu_ms(after) - cpu_ms(before) < 150 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the listener spun; 3-5: the set-up failed";
 }
 
 TEST(SingleInstance, AnotherUsersHandOverIsRefused) {
