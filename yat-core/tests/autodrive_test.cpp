@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,17 @@ TEST_F(AutodriveTest, EachStepPostsItsEvents) {
         {"a:value:2.5", [](Point) { return std::vector<NativeEvent>{ev::ValueChanged{2.5}}; }},
         {"a:value:+1e3", [](Point) { return std::vector<NativeEvent>{ev::ValueChanged{1000}}; }},
         {"a:value:many", [](Point) { return std::vector<NativeEvent>{ev::ValueChanged{0}}; }},
+        // Beyond a double's range: rounded to an infinity or to zero, not refused.
+        {"a:value:1e400;a:value:-12.5e999999999999999999999;a:value:0.001e-400",
+         [](Point) {
+             constexpr double inf = std::numeric_limits<double>::infinity();
+             return std::vector<NativeEvent>{ev::ValueChanged{inf}, ev::ValueChanged{-inf}, ev::ValueChanged{0}};
+         }},
+        {"a:drag:1e-400:5",
+         [](Point c) {
+             const Point moved{c.x, c.y + 5};
+             return std::vector<NativeEvent>{ev::Drag{c, {}, 0}, ev::Drag{moved, {0, 5}, 1}, ev::Drag{moved, {0, 5}, 2}};
+         }},
         {"a:toggle:true", [](Point) { return std::vector<NativeEvent>{ev::Toggled{true}}; }},
         {"a:toggle:True", [](Point) { return std::vector<NativeEvent>{ev::Toggled{false}}; }},
         {"a:select:+7;a:select:-;a:select:12345678901234567890",

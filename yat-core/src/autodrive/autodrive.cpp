@@ -1,9 +1,12 @@
 #include "yat/core/autodrive.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "yat/base/log.hpp"
@@ -33,12 +36,35 @@ Step split_step(std::string_view text) {
     return step;
 }
 
+// A decimal number beyond a double's range rounds as every float parser rounds it:
+// to an infinity when too large, to zero when too small. Which one follows from the
+// power of ten of its first significant digit (it has one: zero is in range).
+double beyond_range(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const std::size_t e = std::min(text.find_first_of("eE"), text.size());
+    const std::string_view mantissa = text.substr(0, e);
+    std::string_view exponent_text = text.substr(std::min(e + 1, text.size()));
+    if (exponent_text.starts_with('+')) exponent_text.remove_prefix(1);
+    std::int64_t exponent = 0;
+    if (std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent).ec ==
+        std::errc::result_out_of_range)
+        exponent = exponent_text.starts_with('-') ? -(std::int64_t{1} << 62) : std::int64_t{1} << 62;
+    const auto point = static_cast<std::int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+    const auto first = static_cast<std::int64_t>(mantissa.find_first_not_of("0."));
+    const std::int64_t power = point - first - (first < point ? 1 : 0);
+    const double magnitude = power + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
 // A decimal number with an optional sign ("inf" and "nan" included); nothing else.
 std::optional<double> parse_f64(std::string_view text) {
     if (text.starts_with('+') && text.size() > 1 && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+    if (error == std::errc::result_out_of_range) return beyond_range(text);
+    if (error != std::errc()) return std::nullopt;
     return value;
 }
 
