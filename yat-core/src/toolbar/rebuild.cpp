@@ -84,7 +84,20 @@ void store_bar(NodeId window, const std::vector<ToolbarItem>& items) {
     else bars->push_back({ToolbarHost::window(window), items});
 }
 
+bool has_bar(NodeId window) {
+    auto bars = toolbar().toolbar_items.read();
+    return std::ranges::find(*bars, ToolbarHost::window(window), &ToolbarBar::host) != bars->end();
+}
+
+bool has_sources(NodeId window) {
+    auto sources = toolbar().toolbar_contributions.read();
+    return std::ranges::any_of(*sources, [&](const auto& entry) { return entry.second.effective_window() == window; });
+}
+
 void rebuild_window(NodeId window) {
+    // A window that closed earlier in the pass (its close ran in a flush after a call
+    // into the host) has been forgotten: a bar built for it now would never go.
+    if (!has_bar(window) && !has_sources(window)) return;
     std::vector<ToolbarItem> items = compute_bar(window);
     store_bar(window, items);
     std::vector<ToolbarItem> shown;
@@ -101,6 +114,7 @@ void rebuild_window(NodeId window) {
     // next rebuild could mend, so their answers are not looked at.
     for (spec::ToolbarUpdate& update : diff.updates)
         with_tree([&](TreeHost& tree) { return tree.update_toolbar(window, std::move(update)); });
+    if (!has_bar(window)) return;  // it closed while it was being sent to
     (*toolbar().window_toolbar_items.write())[window] = std::move(items);
 }
 

@@ -168,6 +168,36 @@ YAT_CORE_TEST(ToolbarRebuild, AFailedPassLeavesLaterRequestsWorking) {
     EXPECT_EQ(self.shown(), (std::vector<std::string>{"first", "late", "again"})) << "later requests still rebuild";
 }
 
+YAT_CORE_TEST(ToolbarRebuild, AWindowClosedDuringThePassKeepsNoRecords) {
+    self.start(/*recorded=*/true);
+    const NodeId other = self.node("window");
+    ASSERT_LT(self.window.index, other.index) << "the main window is rebuilt first";
+    core_runtime().toolbar.building_window = other;
+    self.add({item("o")});
+    core_runtime().toolbar.building_window = self.window;  // the hook runs with the tree borrowed
+    // The other window closes in a flush: after the main window's change, then while
+    // its own change is sent.
+    int sends = 0, close_at = 1;
+    self.recording->before(TreeOp::set_toolbar_items, [&] {
+        if (++sends == close_at) forget_window_toolbar(other);
+    });
+    const auto key = self.add({item("first")});
+    EXPECT_EQ(self.bar(other), std::nullopt);
+    EXPECT_EQ(sends, 1) << "nothing is built or sent for the closed window";
+
+    sends = 0;
+    close_at = 2;
+    reactive::batch([&] {
+        replace_toolbar_source_items(key, {item("second")});
+        core_runtime().toolbar.building_window = other;
+        self.add({item("p")});
+        core_runtime().toolbar.building_window = self.window;
+    });
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(self.bar(other), std::nullopt);
+    EXPECT_EQ(self.last_sent(other), std::nullopt) << "what a closed window showed is not recorded";
+}
+
 YAT_CORE_TEST(ToolbarRebuild, ARejectedChangeKeepsWhatTheHostShows) {
     self.start();
     self.fake->answers.set_toolbar_items = [](NativeHandle, const std::vector<ToolbarChange>&) { return false; };
