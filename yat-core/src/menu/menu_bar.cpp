@@ -164,10 +164,12 @@ void set_menu_bar(std::vector<MenuEntry> entries) {
                                      builtin_action(0),  builtin_action(1),
                                      builtin_action(2),  builtin_action(3)};
     std::vector<MenuActionId> stale;
-    for (auto id : *menu.menu_bar_actions.read()) {
-        if (std::find(actions.begin(), actions.end(), id) == actions.end() &&
-            std::find(std::begin(reserved), std::end(reserved), id) == std::end(reserved))
-            stale.push_back(id);
+    {
+        auto previous = menu.menu_bar_actions.read();
+        for (auto id : *previous)
+            if (std::find(actions.begin(), actions.end(), id) == actions.end() &&
+                std::find(std::begin(reserved), std::end(reserved), id) == std::end(reserved))
+                stale.push_back(id);
     }
     unregister_menu_actions(stale);
     store_menu_bar_actions(std::move(actions));

@@ -37,7 +37,8 @@ std::optional<FoundItem> find_item_by_key(std::uint64_t key, bool window_bars_on
 }
 
 void apply_to_bar(ToolbarHost host, const Update& update) {
-    for (ToolbarBar& bar : *toolbar().toolbar_items.write())
+    auto bars = toolbar().toolbar_items.write();
+    for (ToolbarBar& bar : *bars)
         if (bar.host == host) spec::apply_toolbar_item_update(update, bar.items);
 }
 
@@ -82,10 +83,13 @@ void on_toolbar_item_event(std::uint64_t native_key, ToolbarEvent event) {
     if (auto found = find_item_by_key(native_key, false))
         if (auto update = update_for_event(found->id, event)) {
             const bool window_host = found->host.kind == ToolbarHost::Kind::Window;
-            for (auto& [key, source] : *toolbar().toolbar_contributions.write()) {
-                const bool of_host = window_host ? source.effective_window() == found->host.node
-                                                 : source.host == found->host;
-                if (of_host) spec::apply_toolbar_item_update(*update, source.items);
+            {
+                auto sources = toolbar().toolbar_contributions.write();
+                for (auto& [key, source] : *sources) {
+                    const bool of_host = window_host ? source.effective_window() == found->host.node
+                                                     : source.host == found->host;
+                    if (of_host) spec::apply_toolbar_item_update(*update, source.items);
+                }
             }
             apply_to_bar(found->host, *update);
             // The native control shows the change already.

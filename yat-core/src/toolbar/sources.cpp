@@ -133,8 +133,11 @@ MenuActionId register_toolbar_handler(ToolbarHandler handler) {
 
 void release_toolbar_actions(const std::vector<ToolbarItem>& released) {
     std::unordered_set<MenuActionId> in_use;
-    for (const auto& [key, source] : *toolbar().toolbar_contributions.read())
-        for (const ToolbarItem& item : source.items) in_use.insert(item.action);
+    {
+        auto sources = toolbar().toolbar_contributions.read();
+        for (const auto& [key, source] : *sources)
+            for (const ToolbarItem& item : source.items) in_use.insert(item.action);
+    }
     std::vector<MenuActionId> menu_actions;
     std::vector<ToolbarHandler> dropped;  // released with nothing held
     {

@@ -148,7 +148,8 @@ void refresh_live_query(Database& database, LiveQuery& query) {
 
 std::vector<std::shared_ptr<LiveQuery>> live_queries(Database& database) {
     std::vector<std::shared_ptr<LiveQuery>> out;
-    for (const auto& weak : *database.state().live_queries.read())
+    const auto queries = database.state().live_queries.read();
+    for (const auto& weak : *queries)
         if (auto query = weak.lock()) out.push_back(std::move(query));
     return out;
 }

@@ -34,17 +34,23 @@ void clear(LinkRelation& relation) {
 
 }  // namespace
 
+// The relation lists stay borrowed while they are walked (a guard made in a
+// range-for header would end before the body runs).
 void clear_relation_caches(Database& database) {
     auto& state = database.state();
-    for (const auto& relation : *state.has_many.read()) clear(*relation);
-    for (const auto& relation : *state.links.read()) clear(*relation);
+    const auto has_many = state.has_many.read();
+    const auto links = state.links.read();
+    for (const auto& relation : *has_many) clear(*relation);
+    for (const auto& relation : *links) clear(*relation);
 }
 
 void clear_relation_caches_for_tables(Database& database, const std::vector<std::string>& tables) {
     auto& state = database.state();
-    for (const auto& relation : *state.has_many.read())
+    const auto has_many = state.has_many.read();
+    const auto links = state.links.read();
+    for (const auto& relation : *has_many)
         if (listed(tables, relation->parent_table_name) || listed(tables, relation->child_table_name)) clear(*relation);
-    for (const auto& relation : *state.links.read())
+    for (const auto& relation : *links)
         if (listed(tables, relation->link_table_name) || listed(tables, relation->left_table_name) ||
             listed(tables, relation->right_table_name))
             clear(*relation);
