@@ -4,6 +4,10 @@
 // borrow is a programming error (re-entrant access to state that is being changed)
 // and panics instead of handing out a second alias. Single-threaded: the cells hold
 // per-thread records; nothing here is atomic.
+//
+// Walk a cell through a named guard (`auto rows = cell.read(); for (... : *rows)`):
+// a guard made in a range-for header ends before the body runs with g++ 12, which
+// lacks C++23's lifetime extension there, and the walk would go unguarded.
 #pragma once
 
 #include <source_location>
