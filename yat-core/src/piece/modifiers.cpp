@@ -244,37 +244,26 @@ Wrapper on_tap(HandlerBody body) {
     });
 }
 
-Wrapper toolbar(BoxedProps source) {
-    return wrap(wrapped_first, [source = std::move(source)](BoxedPiece inner, const NodeId& parent) mutable {
+// A wrapper that builds its piece, then hands the node and `value` to one of the
+// piece services.
+template <class T>
+Wrapper with_service(T value, std::function<void(NodeId, T)> PieceServices::*service) {
+    return wrap(wrapped_first, [value = std::move(value), service](BoxedPiece inner, const NodeId& parent) mutable {
         const NodeId node = build_boxed_piece(std::move(inner), parent);
-        piece_services()->install_toolbar(node, std::move(source));
+        (piece_services().get()->*service)(node, std::move(value));
         return node;
     });
 }
 
-Wrapper searchable(BoxedProps config) {
-    return wrap(wrapped_first, [config = std::move(config)](BoxedPiece inner, const NodeId& parent) mutable {
-        const NodeId node = build_boxed_piece(std::move(inner), parent);
-        piece_services()->add_search_field(node, std::move(config));
-        return node;
-    });
-}
+Wrapper toolbar(BoxedProps source) { return with_service(std::move(source), &PieceServices::install_toolbar); }
+
+Wrapper searchable(BoxedProps config) { return with_service(std::move(config), &PieceServices::add_search_field); }
 
 Wrapper accessibility_label(std::function<std::string()> label) {
-    return wrap(wrapped_first, [label = std::move(label)](BoxedPiece inner, const NodeId& parent) mutable {
-        const NodeId node = build_boxed_piece(std::move(inner), parent);
-        piece_services()->set_accessibility_label(node, std::move(label));
-        return node;
-    });
+    return with_service(std::move(label), &PieceServices::set_accessibility_label);
 }
 
-Wrapper tree_row(BoxedProps row) {
-    return wrap(wrapped_first, [row = std::move(row)](BoxedPiece inner, const NodeId& parent) mutable {
-        const NodeId node = build_boxed_piece(std::move(inner), parent);
-        piece_services()->decorate_tree_row(node, std::move(row));
-        return node;
-    });
-}
+Wrapper tree_row(BoxedProps row) { return with_service(std::move(row), &PieceServices::decorate_tree_row); }
 
 OnBuilt element_id(ElementId id) {
     return [id = std::move(id)](NodeId inner) { set_element_id_on_pair(inner, id.text); };
