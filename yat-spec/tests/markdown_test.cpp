@@ -1,5 +1,5 @@
-#include <chrono>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -78,25 +78,64 @@ TEST(Markdown, RunsCarryTheBaseFontAndLinkStyle) {
     EXPECT_EQ(out.runs[1].style.weight, std::nullopt);
 }
 
-// Runs of unmatched mixed delimiters used to double the work every few
-// characters; they must finish at once, shown as plain text, and ordinary
-// markup around them still works.
-TEST(Markdown, UnmatchedDelimiterRunsAreBounded) {
-    std::string hostile;
-    for (int i = 0; i < 60; ++i) hostile += "~~__~`*___";
-    std::string nested;
-    for (int i = 0; i < 500; ++i) nested += "[";
-    nested += "x](y)";
-    for (const std::string& source : {hostile, nested, "**ok** " + hostile, std::string(20000, '[') + "](x)"}) {
-        const auto start = std::chrono::steady_clock::now();
-        const StyledText out = parse_markdown_inline(source, Font{});
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        EXPECT_EQ(validate_text_runs(out.text, out.runs), std::nullopt);
+std::string repeat(std::string_view piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+// Hostile labels of growing size: unmatched mixed delimiters (which once doubled the
+// work every few characters), deep and unclosed brackets, alternating open
+// delimiters that leave many runs to place, and many runs inside one long link. The
+// steps taken grow with the source: four times the source, at most about four
+// times the steps.
+TEST(Markdown, WorkGrowsWithTheSource) {
+    struct Case {
+        const char* name;
+        std::string (*make)(std::size_t);
+    } cases[] = {
+        {"mixed", [](std::size_t n) { return repeat("~~__~`*___", n); }},
+        {"nested links", [](std::size_t n) { return repeat("[", n) + "x](y)"; }},
+        {"unclosed brackets", [](std::size_t n) { return repeat("[", n) + "](x)"; }},
+        {"alternating", [](std::size_t n) { return repeat("_a*b", n); }},
+        {"runs in a link", [](std::size_t n) { return "[" + repeat("*a* ", n) + "](" + std::string(4 * n, 'x') + ")"; }},
+        {"runs in nested emphasis", [](std::size_t n) { return "*p _q " + repeat("**a** ", n) + "_ r*"; }},
+    };
+    for (const Case& c : cases) {
+        std::size_t previous = 0;
+        for (std::size_t n = 64; n <= 4096; n *= 4) {
+            const std::string source = c.make(n);
+            std::size_t steps = 0;
+            const StyledText out = parse_markdown_inline(source, Font{}, steps);
+            EXPECT_EQ(validate_text_runs(out.text, out.runs), std::nullopt) << c.name << ' ' << n;
+            EXPECT_LE(steps, 64 * source.size() + 4096) << c.name << ' ' << n;
+            // Each run of a link holds a copy of its target: the copies too stay
+            // proportional to the source.
+            std::size_t link_bytes = 0;
+            for (const TextRun& r : out.runs) link_bytes += r.link ? r.link->size() : 0;
+            EXPECT_LE(link_bytes, 64 * source.size()) << c.name << ' ' << n;
+            if (previous) {
+                EXPECT_LE(steps, 4 * previous + previous / 4 + 4096) << c.name << ' ' << n;
+            }
+            previous = steps;
+        }
     }
-    const StyledText mixed = parse_markdown_inline("**ok** " + hostile, Font{});
+}
+
+// Once the budget is spent, later delimiters are plain text; before it, the same
+// markup is styled, and markup ahead of the hostile part keeps its runs.
+TEST(Markdown, MarkupPastTheBudgetIsPlainText) {
+    const StyledText small = parse_markdown_inline(repeat("[", 8) + "] **b**", Font{});
+    EXPECT_EQ(small.text, repeat("[", 8) + "] b");
+    EXPECT_EQ(describe(small.runs), std::vector<std::string>{"10..11 bold"});
+    const StyledText spent = parse_markdown_inline(repeat("[", 20000) + "] **b**", Font{});
+    EXPECT_EQ(spent.text, repeat("[", 20000) + "] **b**");
+    EXPECT_TRUE(spent.runs.empty());
+    const StyledText mixed = parse_markdown_inline("**ok** " + repeat("~~__~`*___", 60), Font{});
     EXPECT_EQ(mixed.text.substr(0, 3), "ok ");
     ASSERT_FALSE(mixed.runs.empty());
     EXPECT_EQ(describe(mixed.runs.front()), "0..2 bold");
+    EXPECT_EQ(validate_text_runs(mixed.text, mixed.runs), std::nullopt);
 }
 
 }  // namespace

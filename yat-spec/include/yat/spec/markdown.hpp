@@ -7,6 +7,7 @@
 // proportional to the source, so no label text can make it run away.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,8 @@ struct StyledText {
 
 // Every run carries `base` as its font. Never fails.
 StyledText parse_markdown_inline(std::string_view source, const Font& base);
+// The same, also answering the steps taken: those the work budget charges, counted
+// on past the budget, so the count stays proportional to the source.
+StyledText parse_markdown_inline(std::string_view source, const Font& base, std::size_t& steps);
 
 }  // namespace yat::spec
