@@ -1,9 +1,15 @@
 // Localization benchmarks: a simple lookup with an argument, a plural selection,
-// and parsing the English framework catalogue. Run with --benchmark_format=json
-// for machine-readable output.
+// parsing the English framework catalogue, and formatting hostile resources whose
+// function calls take thousands of arguments. Run with --benchmark_format=json for
+// machine-readable output.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "lib/localizer.hpp"
+#include "yat/localization/fluent/bundle.hpp"
 #include "yat/localization/fluent/syntax.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
@@ -39,6 +45,68 @@ void BM_ParseCatalogue(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(english.size()));
 }
 BENCHMARK(BM_ParseCatalogue);
+
+// `t` holds a long text and `m` passes it to F once per argument; `r0` ... refer to
+// `m`. With `known`, F is a function of the bundle (it answers its argument count).
+struct LongArguments {
+    fluent::Bundle bundle{*fluent::LanguageIdentifier::parse("en")};
+
+    LongArguments(std::size_t text_bytes, std::size_t arguments, std::size_t referrers, bool known) {
+        std::string ftl = "t = " + std::string(text_bytes, 'x') + "\nm = { F(";
+        for (std::size_t i = 0; i < arguments; ++i) ftl += i ? ", t" : "t";
+        ftl += ") }\n";
+        for (std::size_t i = 0; i < referrers; ++i) {
+            ftl += 'r';
+            ftl += std::to_string(i);
+            ftl += " = { m }\n";
+        }
+        if (known)
+            bundle.add_function("F", [](std::span<const fluent::Value> positional, const fluent::Args&) {
+                return fluent::number(static_cast<double>(positional.size()));
+            });
+        bundle.add_resource(std::make_shared<fluent::Resource>(fluent::parse_resource(ftl)));
+    }
+    std::string format(std::string_view id) const {
+        return bundle.format_pattern(*bundle.message(id)->value, nullptr);
+    }
+};
+
+// One message, 80 KB passed 20,000 times.
+void BM_LongArgumentsOnce(benchmark::State& state) {
+    const LongArguments fixture(80'000, 20'000, 0, state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(fixture.format("m"));
+}
+BENCHMARK(BM_LongArgumentsOnce)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Fifty messages each referring to one that passes 80 KB 8,000 times.
+void BM_LongArgumentsReferred(benchmark::State& state) {
+    const LongArguments fixture(80'000, 8'000, 50, state.range(0) != 0);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 50; ++i) ids.push_back('r' + std::to_string(i));
+    for (auto _ : state)
+        for (const std::string& id : ids) benchmark::DoNotOptimize(fixture.format(id));
+}
+BENCHMARK(BM_LongArgumentsReferred)->ArgName("known")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A call with N distinct named arguments.
+void BM_NamedArguments(benchmark::State& state) {
+    fluent::Bundle bundle{*fluent::LanguageIdentifier::parse("en")};
+    bundle.add_function("F", [](std::span<const fluent::Value>, const fluent::Args& named) {
+        return fluent::number(static_cast<double>(named.size()));
+    });
+    std::string ftl = "m = { F(";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        ftl += i ? ", a" : "a";
+        ftl += std::to_string(i);
+        ftl += ": 1";
+    }
+    ftl += ") }\n";
+    bundle.add_resource(std::make_shared<fluent::Resource>(fluent::parse_resource(ftl)));
+    const fluent::Pattern& pattern = *bundle.message("m")->value;
+    for (auto _ : state) benchmark::DoNotOptimize(bundle.format_pattern(pattern, nullptr));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_NamedArguments)->Arg(3000)->Arg(12000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,21 +25,24 @@ Value one_digit(std::span<const Value> positional, const Args&) {
     return n;
 }
 Value refuse(std::span<const Value>, const Args&) { return Error{}; }
+Value count(std::span<const Value> positional, const Args&) { return number(static_cast<double>(positional.size())); }
 
 struct Fixture {
     explicit Fixture(std::string_view ftl, std::string_view locale = "en") : bundle(*LanguageIdentifier::parse(locale)) {
         bundle.add_function("ORD", ordinal);
         bundle.add_function("ONEDIGIT", one_digit);
         bundle.add_function("REFUSE", refuse);
+        bundle.add_function("COUNT", count);
         bundle.add_resource(std::make_shared<Resource>(parse_resource(ftl)));
     }
     std::string format(std::string_view id, const Args& args = {}) {
         errors.clear();
         const Entry* m = bundle.message(id);
-        return m && m->value ? bundle.format_pattern(*m->value, &args, &errors) : "<missing>";
+        return m && m->value ? bundle.format_pattern(*m->value, &args, &errors, work) : "<missing>";
     }
     Bundle bundle;
     std::vector<ResolverError> errors;
+    FormatWork work;
 };
 
 Args args(std::initializer_list<std::pair<const char*, Value>> list) {
@@ -93,6 +96,68 @@ TEST(FluentResolve, CyclesAndRunawayExpansionTerminate) {
     EXPECT_LT(runaway.size(), 100u);
     ASSERT_FALSE(f.errors.empty());
     EXPECT_EQ(f.errors.back().kind, ResolverError::Kind::too_many_placeables);
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+// `t` is a text of `bytes` bytes; `known` passes it to COUNT `arguments` times,
+// `unknown` to a function the bundle lacks, and `referrer` formats `known`.
+std::string long_arguments(std::size_t bytes, std::size_t arguments) {
+    const std::string list = "t" + repeat(", t", arguments - 1);
+    return "t = " + std::string(bytes, 'x') + "\nknown = { COUNT(" + list + ") }\nunknown = { NOPE(" + list +
+           ") }\nreferrer = {known}\n";
+}
+
+// Each argument that refers to a message is an expansion, and the text all
+// arguments hold counts too: as the text and the number of arguments grow fourfold
+// each, the work stays within the limits instead of growing sixteenfold, and the
+// call stops with the runaway error, writing nothing.
+TEST(FluentResolve, FunctionArgumentsCountAgainstTheLimits) {
+    const std::vector<ResolverError> spent{{ResolverError::Kind::too_many_placeables, ""}};
+    FormatWork previous;
+    for (std::size_t bytes = 4096; bytes <= 262144; bytes *= 4) {
+        Fixture f(long_arguments(bytes, bytes / 16));
+        for (const char* id : {"known", "referrer"}) {
+            EXPECT_EQ(f.format(id), "") << id << ' ' << bytes;
+            EXPECT_EQ(f.errors, spent) << id << ' ' << bytes;
+            EXPECT_LE(f.work.expansions, max_placeables + 1) << id << ' ' << bytes;
+            EXPECT_LE(f.work.argument_bytes, max_argument_bytes + bytes) << id << ' ' << bytes;
+        }
+        if (previous.expansions) {
+            EXPECT_LE(f.work.expansions, 4 * previous.expansions) << bytes;
+            EXPECT_LE(f.work.argument_bytes, 4 * previous.argument_bytes) << bytes;
+        }
+        previous = f.work;
+        // A function the bundle lacks leaves its arguments alone.
+        EXPECT_EQ(f.format("unknown"), "{NOPE()}") << bytes;
+        EXPECT_EQ(f.errors, (std::vector<ResolverError>{{ResolverError::Kind::unknown_function, "NOPE()"}}));
+        EXPECT_EQ(f.work.expansions, 1) << bytes;
+        EXPECT_EQ(f.work.argument_bytes, 0u) << bytes;
+    }
+    // Within the limits the call is made with every argument.
+    Fixture f(long_arguments(1000, 99));
+    EXPECT_EQ(f.format("known"), "99");
+    EXPECT_TRUE(f.errors.empty());
+    EXPECT_EQ(f.work.expansions, 100);
+    EXPECT_EQ(f.work.argument_bytes, 99'000u);
+    EXPECT_EQ(f.format("referrer"), "");
+    EXPECT_EQ(f.errors, spent);
+}
+
+// Arguments of a function the bundle lacks are not resolved, so their own faults
+// are not reported; those of a known function are.
+TEST(FluentResolve, UnknownFunctionsLeaveTheirArgumentsAlone) {
+    Fixture f("unknown = a {NOPE($x, nope, -nope)}\nknown = a {COUNT($x, nope, -nope)}");
+    EXPECT_EQ(f.format("unknown"), "a " + isolated("{NOPE()}"));
+    EXPECT_EQ(f.errors, (std::vector<ResolverError>{{ResolverError::Kind::unknown_function, "NOPE()"}}));
+    EXPECT_EQ(f.format("known"), "a " + isolated("3"));
+    EXPECT_EQ(f.errors, (std::vector<ResolverError>{{ResolverError::Kind::unknown_variable, "$x"},
+                                                    {ResolverError::Kind::unknown_message, "nope"},
+                                                    {ResolverError::Kind::unknown_term, "-nope"}}));
 }
 
 TEST(FluentResolve, TermsSeeOnlyTheirOwnArguments) {

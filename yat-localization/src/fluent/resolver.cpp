@@ -1,9 +1,11 @@
 // Formatting a pattern: placeables, references, functions and selection.
 //
 // One `Scope` per call carries the arguments, the patterns on the current reference
-// path (a pattern met again is a cycle), the count of placeables expanded so far and
-// the errors. Once the placeable limit is hit the scope is spent: every pattern
-// returns at once, so an exponential chain of references stays cheap.
+// path (a pattern met again is a cycle), the work done so far (placeables and
+// function arguments expanded, the bytes of text those arguments hold) and the
+// errors. Once a limit is hit the scope is spent: every pattern and every call
+// returns at once, so an exponential chain of references or a call with thousands
+// of long arguments stays cheap.
 #include <algorithm>
 
 #include "yat/localization/fluent/bundle.hpp"
@@ -26,11 +28,33 @@ struct Scope {
     const Args* term_args = nullptr;
     bool in_term = false;
     std::vector<const Pattern*> travelled;
-    int placeables = 0;
+    FormatWork work;
     bool spent = false;
 
     void error(ResolverError::Kind kind, std::string name) {
         if (errors) errors->push_back({kind, std::move(name)});
+    }
+
+    void spend() {
+        spent = true;
+        error(ResolverError::Kind::too_many_placeables, {});
+    }
+
+    // Counts one placeable or argument expansion; false once the scope is spent.
+    bool expand() {
+        if (spent) return false;
+        if (++work.expansions > max_placeables) spend();
+        return !spent;
+    }
+
+    // Counts the text an argument holds; false once the scope is spent.
+    bool hold(const Value& argument) {
+        if (spent) return false;
+        if (const auto* text = std::get_if<std::string>(&argument)) {
+            work.argument_bytes += text->size();
+            if (work.argument_bytes > max_argument_bytes) spend();
+        }
+        return !spent;
     }
 };
 
@@ -92,10 +116,16 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     scope.in_term = saved_in_term;
 }
 
+// Named arguments are literals: they hold text but expand nothing.
 Args resolve_named(const CallArguments* arguments, Scope& scope) {
     Args named;
-    if (arguments)
-        for (const NamedArgument& a : arguments->named) named.set(a.name, resolve(*a.value, scope));
+    if (arguments) {
+        for (const NamedArgument& a : arguments->named) {
+            Value value = resolve(*a.value, scope);
+            if (!scope.hold(value)) break;
+            named.set(a.name, std::move(value));
+        }
+    }
     return named;
 }
 
@@ -126,17 +156,26 @@ const Value* find_variable(const Expression& e, Scope& scope) {
     return value;
 }
 
-// Calls a function; nothing when the bundle has none of that name.
+// Calls a function; nothing when the bundle has none of that name, whose arguments
+// are then left alone, or when the scope is spent before they are all resolved.
+// An argument that refers to a message or term, or is a placeable, expands like a
+// placeable of a pattern, and all arguments are held at once, so both count.
 std::optional<Value> call_function(const Expression& e, Scope& scope) {
-    std::vector<Value> positional;
-    positional.reserve(e.arguments->positional.size());
-    for (const Expression& a : e.arguments->positional) positional.push_back(resolve(a, scope));
-    const Args named = resolve_named(e.arguments.get(), scope);
     const Function* function = scope.bundle.function(e.text);
     if (!function) {
         scope.error(ResolverError::Kind::unknown_function, reference_text(e));
         return std::nullopt;
     }
+    std::vector<Value> positional;
+    for (const Expression& a : e.arguments->positional) {
+        const bool expands = a.kind == Kind::message || a.kind == Kind::term || a.kind == Kind::placeable;
+        if (expands && !scope.expand()) return std::nullopt;
+        Value value = resolve(a, scope);
+        if (!scope.hold(value)) return std::nullopt;
+        positional.push_back(std::move(value));
+    }
+    const Args named = resolve_named(e.arguments.get(), scope);
+    if (scope.spent) return std::nullopt;
     return (*function)(positional, named);
 }
 
@@ -205,6 +244,7 @@ void write_expression(std::string& out, const Expression& e, Scope& scope) {
     case Kind::term: write_term_reference(out, e, scope); return;
     case Kind::function: {
         std::optional<Value> result = call_function(e, scope);
+        if (scope.spent) return;
         if (!result) {
             write_stand_in(out, e);
         } else if (std::holds_alternative<Error>(*result)) {
@@ -227,11 +267,7 @@ void write_pattern(std::string& out, const Pattern& pattern, Scope& scope) {
             out += element.text;
             continue;
         }
-        if (++scope.placeables > max_placeables) {
-            scope.spent = true;
-            scope.error(ResolverError::Kind::too_many_placeables, {});
-            return;
-        }
+        if (!scope.expand()) return;
         const Kind kind = element.expression->kind;
         const bool isolate = scope.bundle.use_isolating() && many && kind != Kind::string_literal &&
                              kind != Kind::message && kind != Kind::term;
@@ -245,11 +281,19 @@ void write_pattern(std::string& out, const Pattern& pattern, Scope& scope) {
 
 std::string Bundle::format_pattern(const Pattern& pattern, const Args* args,
                                    std::vector<ResolverError>* errors) const {
+    FormatWork work;
+    return format_pattern(pattern, args, errors, work);
+}
+
+std::string Bundle::format_pattern(const Pattern& pattern, const Args* args, std::vector<ResolverError>* errors,
+                                   FormatWork& work) const {
+    work = {};
     if (pattern.elements.size() == 1 && !pattern.elements[0].expression) return pattern.elements[0].text;
-    Scope scope{*this, args, errors, nullptr, false, {}, 0, false};
+    Scope scope{*this, args, errors, nullptr, false, {}, {}, false};
     scope.travelled.push_back(&pattern);
     std::string out;
     write_pattern(out, pattern, scope);
+    work = scope.work;
     return out;
 }
 

@@ -113,8 +113,17 @@ struct ResolverError {
 // Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
 using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
 
-// Placeables expanded per formatting call, counting nested messages and terms.
+// Placeables expanded per formatting call, counting nested messages and terms and
+// the arguments of function calls that refer to them.
 inline constexpr int max_placeables = 100;
+// Bytes of text the arguments of function calls may hold per formatting call.
+inline constexpr std::size_t max_argument_bytes = std::size_t{1} << 20;
+
+// The work one formatting call did, counted against the two limits above.
+struct FormatWork {
+    int expansions = 0;
+    std::size_t argument_bytes = 0;
+};
 
 class Bundle {
 public:
@@ -145,6 +154,9 @@ public:
     // wrong; the text written for it stands in the result.
     std::string format_pattern(const Pattern& pattern, const Args* args,
                                std::vector<ResolverError>* errors = nullptr) const;
+    // The same, also answering the work the call did.
+    std::string format_pattern(const Pattern& pattern, const Args* args, std::vector<ResolverError>* errors,
+                               FormatWork& work) const;
 
     // The CLDR plural category ("zero", "one", "two", "few", "many", "other") of a
     // number in this bundle's locale, on the digits its options show.
