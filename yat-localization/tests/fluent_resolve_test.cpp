@@ -160,6 +160,39 @@ TEST(FluentResolve, UnknownFunctionsLeaveTheirArgumentsAlone) {
                                                     {ResolverError::Kind::unknown_term, "-nope"}}));
 }
 
+// Thousands of named arguments: every name is found, a name set again keeps its
+// place, and an absent one is not found.
+TEST(FluentArgs, ManyNamesAreFoundByName) {
+    Args a;
+    constexpr int names = 5000;
+    for (int i = 0; i < names; ++i) a.set("n" + std::to_string(i), number(i));
+    for (int i = 0; i < names; i += 7) a.set("n" + std::to_string(i), std::string("again"));
+    ASSERT_EQ(a.size(), std::size_t{names});
+    int i = 0;
+    for (const auto& [name, value] : a) {
+        EXPECT_EQ(name, "n" + std::to_string(i));
+        const Value expected = i % 7 == 0 ? Value(std::string("again")) : number(i);
+        EXPECT_EQ(value, expected) << name;
+        const Value* found = a.get(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(*found, expected) << name;
+        ++i;
+    }
+    EXPECT_EQ(a.get("n5000"), nullptr);
+    EXPECT_EQ(a.get(""), nullptr);
+    const Args copy = a;
+    EXPECT_EQ(*copy.get("n4999"), number(4999));
+
+    std::string call = "m = { NAMED(";
+    for (int k = 0; k < 3000; ++k) call += (k ? ", a" : "a") + std::to_string(k) + ": " + std::to_string(k);
+    Fixture f(call + ") }");
+    f.bundle.add_function("NAMED", [](std::span<const Value>, const Args& named) {
+        const Value* last = named.get("a2999");
+        return last && named.size() == 3000 ? *last : Value(Error{});
+    });
+    EXPECT_EQ(f.format("m"), "2999");
+}
+
 TEST(FluentResolve, TermsSeeOnlyTheirOwnArguments) {
     Fixture f("-t = { $case ->\n    [acc] A\n   *[nom] N\n}\n-v = [{ $x }]\n"
               "m = {-t(case: \"acc\")} {-t} {-t(case: \"nom\", other: 1)}\nleak = {-v}");

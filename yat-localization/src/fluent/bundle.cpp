@@ -1,26 +1,70 @@
 #include "yat/localization/fluent/bundle.hpp"
 
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <unicode/locid.h>
 
 #include "decimal/icu_number.hpp"
 
 namespace yat::localization::fluent {
 
-void Args::set(std::string_view name, Value value) {
-    for (auto& [n, v] : entries_) {
-        if (n == name) {
-            v = std::move(value);
-            return;
+namespace {
+
+// Up to this many entries a scan is cheaper than hashing.
+constexpr std::size_t scanned_entries = 8;
+
+std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+}  // namespace
+
+std::size_t Args::find(std::string_view name) const {
+    if (index_.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == name) return i;
+        return entries_.size();
+    }
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = name_hash(name) & mask;; slot = (slot + 1) & mask) {
+        const std::size_t entry = index_[slot];
+        if (entry == 0) return entries_.size();
+        if (entries_[entry - 1].first == name) return entry - 1;
+    }
+}
+
+// The table is kept at most half full, so probes stay short and always end at a
+// free slot; it grows fourfold, so each entry is placed again a bounded number of
+// times on average.
+void Args::index_last() {
+    if (entries_.size() <= scanned_entries) return;
+    if (2 * entries_.size() > index_.size()) {
+        index_.assign(std::bit_ceil(4 * entries_.size()), 0);
+        const std::size_t mask = index_.size() - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::size_t slot = name_hash(entries_[i].first) & mask;
+            while (index_[slot] != 0) slot = (slot + 1) & mask;
+            index_[slot] = i + 1;
         }
+        return;
+    }
+    const std::size_t mask = index_.size() - 1;
+    std::size_t slot = name_hash(entries_.back().first) & mask;
+    while (index_[slot] != 0) slot = (slot + 1) & mask;
+    index_[slot] = entries_.size();
+}
+
+void Args::set(std::string_view name, Value value) {
+    if (const std::size_t at = find(name); at != entries_.size()) {
+        entries_[at].second = std::move(value);
+        return;
     }
     entries_.emplace_back(std::string(name), std::move(value));
+    index_last();
 }
 
 const Value* Args::get(std::string_view name) const {
-    for (const auto& [n, v] : entries_)
-        if (n == name) return &v;
-    return nullptr;
+    const std::size_t at = find(name);
+    return at == entries_.size() ? nullptr : &entries_[at].second;
 }
 
 namespace {

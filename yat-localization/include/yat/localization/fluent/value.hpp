@@ -94,7 +94,8 @@ using Value = std::variant<None, std::string, Number, Custom, Error>;
 inline Value number(double value) { return Number{value, {}}; }
 
 // Named arguments: an ordered list in which a name occurs once; setting a name again
-// replaces its value in place.
+// replaces its value in place. Setting and getting take constant time also for the
+// thousands of names one call may carry.
 class Args {
 public:
     void set(std::string_view name, Value value);
@@ -105,7 +106,13 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
+    std::size_t find(std::string_view name) const;  // size() when absent
+    void index_last();
+
     std::vector<std::pair<std::string, Value>> entries_;
+    // Past a few entries, an open-addressed table of positions in `entries_` by the
+    // hash of their name: 0 is a free slot, else the position plus one.
+    std::vector<std::size_t> index_;
 };
 
 // A function callable from FTL: positional values in call order, named arguments.
