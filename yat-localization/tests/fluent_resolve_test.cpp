@@ -146,6 +146,13 @@ TEST(FluentResolve, FunctionArgumentsCountAgainstTheLimits) {
     EXPECT_EQ(f.work.argument_bytes, 99'000u);
     EXPECT_EQ(f.format("referrer"), "");
     EXPECT_EQ(f.errors, spent);
+    // Named arguments hold text too, also those of a term.
+    const std::string literal = '"' + std::string(max_argument_bytes + 1, 'x') + '"';
+    Fixture named("-t = T\nterm = {-t(a: " + literal + ")} after\ncall = {COUNT(a: " + literal + ")} after\n");
+    EXPECT_EQ(named.format("term"), "");
+    EXPECT_EQ(named.errors, spent);
+    EXPECT_EQ(named.format("call"), isolated(""));
+    EXPECT_EQ(named.errors, spent);
 }
 
 // Arguments of a function the bundle lacks are not resolved, so their own faults

@@ -131,6 +131,7 @@ Args resolve_named(const CallArguments* arguments, Scope& scope) {
 
 void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
     const Args local = resolve_named(e.arguments.get(), scope);
+    if (scope.spent) return;
     const Entry* term = scope.bundle.term(e.text);
     const Pattern* pattern = !term                 ? nullptr
                              : e.attribute.empty() ? &*term->value
