@@ -1,7 +1,8 @@
 // Inline markdown on long hostile labels: "_a*b" repeated N times leaves every
 // delimiter open, so the recogniser backtracks up to its nesting limit and places
 // many runs; the mixed case changes a few bytes of the same text. Each case should
-// cost time proportional to N.
+// cost time proportional to N. At 65536 the answer holds about 127,000 runs (some
+// 60 MB), and first touching that memory costs more than the parse itself.
 #include <benchmark/benchmark.h>
 
 #include <string>
