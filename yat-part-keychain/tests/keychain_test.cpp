@@ -18,6 +18,7 @@
 #include "yat/platform/testing/scripted_consent.hpp"
 #include "yat/platform/window_query.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/testing/child_process.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -417,4 +418,20 @@ TEST_F(Keychain, AReadWhosePromptCannotStartIsAbandoned) {
     auto next = read(kServer);
     ASSERT_TRUE(next);
     EXPECT_EQ(text_of(*next), "s3cret");
+}
+
+TEST_F(Keychain, AnotherProcessOfTheSameUserReadsTheEntryAndAnotherUserCannot) {
+    ASSERT_TRUE(write_secret(kServer, secret("survives a restart"), AccessPolicy::Default));
+    const std::string child = yat::testing::test_binary_dir() + "/yat_keychain_child";
+    const std::string data_dir = "YAT_DATA_DIR=" + (dir.path() / "data").string();
+    auto same_user = yat::testing::run_child(child, {std::string(kServer)},
+                                             {data_dir, "XDG_CONFIG_HOME=" + (dir.path() / "config").string()});
+    EXPECT_EQ(same_user.exit_code, 0) << same_user.stderr_text;
+    EXPECT_EQ(same_user.stdout_text, "secret survives a restart\n");
+
+    // The data folder copied to another user, whose key is another.
+    yat::testing::TempDir other_home("yat-keychain-home");
+    auto other_user = yat::testing::run_child(child, {std::string(kServer)}, {data_dir, "HOME=" + other_home.str()});
+    EXPECT_EQ(other_user.stdout_text, "error " + std::to_string(KeychainError::Corrupt) + "\n");
+    EXPECT_FALSE(fs::exists(other_home.path() / ".config")) << "reading never makes a key";
 }
