@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/process_value.hpp"
+#include "yat/base/secret_text.hpp"
 #include "yat/base/slot_map.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/base/thread_record.hpp"
@@ -308,3 +311,23 @@ TEST(DebugText, QuotesAndEscapes) {
 }
 
 }  // namespace
+
+TEST(SecretText, CopiesOnlyByNameAndWipesEveryBuffer) {
+    const std::uint64_t before = yat::secret_text_wipe_count();
+    {
+        yat::SecretText secret(std::string_view("p\xc3\xa4ss"));
+        yat::SecretText moved(std::move(secret));
+        EXPECT_TRUE(secret.empty());
+        auto text = moved.as_text();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->view(), "p\xc3\xa4ss");
+        EXPECT_FALSE(yat::SecretText(std::string_view("\xff")).as_text());
+        std::string plain = "typed";
+        yat::SecretText taken(std::move(plain));
+        EXPECT_TRUE(plain.empty());
+        EXPECT_EQ(taken.view(), "typed");
+    }
+    // moved, its text copy, the invalid one and the taken one; a moved-from
+    // secret owns nothing to wipe.
+    EXPECT_EQ(yat::secret_text_wipe_count() - before, 4u);
+}

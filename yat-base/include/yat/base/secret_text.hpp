@@ -1,0 +1,58 @@
+// `SecretText`: secret bytes (a password, a key, a credential) that are never
+// copied by accident and never outlive their buffer in memory.
+//
+// Moving hands the buffer over; the bytes are overwritten with zeros over the
+// whole allocation, by writes the compiler may not remove, before it is freed.
+// A copy must be asked for by name (`copy`, `as_text`). The bytes are arbitrary;
+// `as_text` is the only way to read them as text. There is no formatter or
+// stream output on purpose: nothing prints a secret.
+//
+// The trap: `view()` borrows the buffer; a `std::string` made from it is an
+// unwiped copy, so hand the view to whoever consumes it and keep no string.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace yat {
+
+class SecretText {
+public:
+    // Empty.
+    SecretText() noexcept = default;
+    explicit SecretText(std::string_view bytes);
+    // Takes the text and wipes the caller's copy.
+    explicit SecretText(std::string&& text);
+    SecretText(SecretText&& other) noexcept;
+    SecretText& operator=(SecretText&& other) noexcept;
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+    ~SecretText();
+
+    std::string_view view() const noexcept { return {bytes_.get(), size_}; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+
+    // An explicit copy, wiped like this one.
+    [[nodiscard]] SecretText copy() const { return SecretText(view()); }
+    // The bytes as UTF-8 text, still a secret; none when they are not valid UTF-8.
+    [[nodiscard]] std::optional<SecretText> as_text() const;
+
+    friend bool operator==(const SecretText& a, const SecretText& b) noexcept { return a.view() == b.view(); }
+
+private:
+    void wipe() noexcept;
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// How many buffers of any `SecretText` have been wiped in this process: tests
+// show with it that a secret left behind (in a dropped future, a slot) is wiped.
+std::uint64_t secret_text_wipe_count() noexcept;
+
+}  // namespace yat
