@@ -16,12 +16,13 @@ struct Unreadable {
 };
 
 // The whole file; none when there is no such file (it or a parent is missing).
-std::expected<std::optional<std::string>, Unreadable> read_store_file(const std::filesystem::path& file);
+[[nodiscard]] std::expected<std::optional<std::string>, Unreadable> read_store_file(
+    const std::filesystem::path& file);
 
 // Puts `text` in place as the file: the missing folders are made private, a new
 // temporary file (private, made exclusively beside the file under a random name)
 // is written in full and flushed to disk, then renamed over the file and the
 // folder flushed. False on any failure; no temporary file is left behind.
-bool replace_store_file(const std::filesystem::path& file, std::string_view text);
+[[nodiscard]] bool replace_store_file(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace yat::preferences
