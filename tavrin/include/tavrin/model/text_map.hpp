@@ -1,14 +1,10 @@
-// The map every text-keyed planner value uses: keys ordered by their UTF-8 bytes
-// (`char_traits<char>` compares as unsigned char), looked up by `string_view`.
+// The planner's text-keyed values use the framework's one byte-ordered map.
 #pragma once
 
-#include <functional>
-#include <map>
-#include <string>
+#include "yat/base/text_map.hpp"
 
 namespace tavrin {
 
-template <class T>
-using TextMap = std::map<std::string, T, std::less<>>;
+using yat::TextMap;
 
 }  // namespace tavrin

@@ -29,6 +29,7 @@
 #include "yat/core/native_event.hpp"
 #include "yat/core/props.hpp"
 #include "yat/spec/animation.hpp"
+#include "yat/spec/appearance.hpp"
 #include "yat/spec/canvas.hpp"
 #include "yat/spec/color.hpp"
 #include "yat/spec/menu_entry.hpp"
@@ -59,7 +60,7 @@ using Color = spec::Rgba;
 // ---- Appearance --------------------------------------------------------------------
 
 // 0 always light, 1 always dark, 2 follow the system.
-enum class Appearance : std::uint8_t { Light = 0, Dark = 1, System = 2 };
+using Appearance = spec::Appearance;
 
 // The application's taskbar badge: cleared, a count or a text.
 using Badge = std::variant<std::monostate, std::uint32_t, std::string>;
