@@ -26,9 +26,13 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
             queue.push_back({0xFF, 0xFFFF'FFFFu, std::numeric_limits<std::uint64_t>::max(), key});
     }
     rt.pending.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-        return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
-    });
+    // Creation stamps are unique, so the key is a total order for live effects and an
+    // unstable sort gives the stable order without the merge buffer a stable sort
+    // allocates on every drain. Most drains hold one or two effects.
+    if (queue.size() > 1)
+        std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+            return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
+        });
     return queue;
 }
 
