@@ -72,73 +72,65 @@ struct RequeueUntaken {
     }
 };
 
-bool source_changed_since(NodeKey source, std::uint64_t since) {
-    Take rt;
-    auto* node = rt->nodes.get(source);
-    return node && node->changed > since;
+// Runs an effect's body as observer, then stamps its last run (the clock moves
+// even when a stale owner kept the body from running).
+void run_effect(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node || !node->effect_fn) return;
+    std::shared_ptr<detail::EffectBody> body = node->effect_fn;
+    std::vector<Cleanup> cleanups = clear_sources(*rt, key);
+    node->state = NodeState::clean;
+    if (!cleanups.empty()) {
+        rt.release();
+        run_all(cleanups);
+        rt.retake();
+    }
+    // An effect whose owner was disposed is not run, but its sources are cleared,
+    // its cleanups run and its last run stamped.
+    run_as_observer(rt, key, [&] { body->run(); });
+    auto c = rt->clock++;
+    if (auto* ran = rt->nodes.get(key)) ran->last_run = c;
 }
 
 // Takes one effect from the queue: runs it when it is dirty, or checked and one of
 // its sources changed since its last run.
-void process_queued(NodeKey key) {
-    bool checking = false;
-    SourceSnapshot check_sources;
-    std::uint64_t last_run = 0;
-    {
-        Take rt;
-        auto taken = count_take(*rt, key);
-        auto* node = rt->nodes.get(key);
-        if (taken > rerun_cap) {
-            if (node) {
-                if (taken == rerun_cap + 1)
-                    YAT_LOG(warn, "yat_reactive",
-                            "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
-                            "this drain (the next source write re-arms it)",
-                            location_display(node->created_at));
-                node->queued = 0;
-                node->state = NodeState::clean;
-            }
-            return;
+void process_queued(Take& rt, NodeKey key) {
+    auto taken = count_take(*rt, key);
+    auto* node = rt->nodes.get(key);
+    if (taken > rerun_cap) {
+        if (node) {
+            if (taken == rerun_cap + 1)
+                YAT_LOG(warn, "yat_reactive",
+                        "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
+                        "this drain (the next source write re-arms it)",
+                        location_display(node->created_at));
+            node->queued = 0;
+            node->state = NodeState::clean;
         }
-        if (!node) return;
-        node->queued = 0;
-        if (node->state == NodeState::clean) return;
-        if (node->state == NodeState::check) {
-            checking = true;
-            check_sources.assign(node->sources);
-            last_run = node->last_run;
-        }
+        return;
     }
-    if (checking) {
+    if (!node) return;
+    node->queued = 0;
+    if (node->state == NodeState::clean) return;
+    if (node->state == NodeState::check) {
+        // Copied: refreshing a source may run code that changes this list.
+        SourceSnapshot check_sources;
+        check_sources.assign(node->sources);
+        std::uint64_t last_run = node->last_run;
         bool changed = false;
         for (NodeKey source : check_sources) {
-            detail::update_memo_if_needed(source);
-            if (source_changed_since(source, last_run)) {
+            refresh_memo(rt, source);
+            if (source_changed_since(*rt, source, last_run)) {
                 changed = true;
                 break;
             }
         }
         if (!changed) {
-            Take rt;
-            if (auto* node = rt->nodes.get(key)) node->state = NodeState::clean;
+            if (auto* checked = rt->nodes.get(key)) checked->state = NodeState::clean;
             return;
         }
     }
-    std::shared_ptr<detail::EffectBody> body;
-    std::vector<Cleanup> cleanups;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || !node->effect_fn) return;
-        body = node->effect_fn;
-        cleanups = clear_sources(*rt, key);
-        rt->nodes.at(key).state = NodeState::clean;
-    }
-    run_all(cleanups);
-    // An effect whose owner was disposed is not run, but its sources are cleared,
-    // its cleanups run and its last run stamped.
-    run_as_observer(key, [&] { body->run(); });
-    stamp_last_run(key);
+    run_effect(rt, key);
 }
 
 }  // namespace
@@ -146,69 +138,51 @@ void process_queued(NodeKey key) {
 namespace detail {
 
 NodeKey create_effect_node(std::shared_ptr<EffectBody> body, std::uint8_t priority, const SourceLocation& created_at) {
-    NodeKey key;
-    {
-        Take rt;
-        key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
-        auto& node = rt->nodes.at(key);
-        node.effect_fn = body;
-        node.priority = priority;
-    }
-    run_as_observer(key, [&] { body->run(); });
-    stamp_last_run(key);
+    Take rt;
+    NodeKey key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
+    auto& node = rt->nodes.at(key);
+    node.effect_fn = std::move(body);
+    node.priority = priority;
+    run_effect(rt, key);
     return key;
 }
 
 }  // namespace detail
 
 void drain_effects() {
-    {
-        Take rt;
-        if (rt->draining) return;
-        rt->draining = true;
-    }
+    Take rt;
+    if (rt->draining) return;
+    rt->draining = true;
     for (std::uint32_t pass = 0;; ++pass) {
-        {
-            Take rt;
-            rt->rerun_counts.pass += 1;  // a fresh count map
-        }
-        for (;;) {
-            std::vector<Queued> queue;
-            {
-                Take rt;
-                if (rt->pending.empty()) break;
-                queue = take_sorted_pending(*rt);
-            }
+        rt->rerun_counts.pass += 1;  // a fresh count map
+        while (!rt->pending.empty()) {
+            std::vector<Queued> queue = take_sorted_pending(*rt);
             RequeueUntaken requeue{queue};
-            for (; requeue.current < queue.size(); ++requeue.current) process_queued(queue[requeue.current].key);
+            for (; requeue.current < queue.size(); ++requeue.current) process_queued(rt, queue[requeue.current].key);
             requeue.armed = false;
-            Take rt;
             if (rt->spare_queue.capacity() < queue.capacity()) rt->spare_queue = std::move(queue);
         }
 
         // Turn-end stage, with `draining` clear.
-        std::vector<Cleanup> callbacks;
-        std::vector<detail::SharedCallback> hooks;
-        {
-            Take rt;
-            rt->draining = false;
-            rt->drain_scheduled = false;
-            callbacks = std::move(rt->turn_end_callbacks);
+        rt->draining = false;
+        rt->drain_scheduled = false;
+        if (!rt->turn_end_callbacks.empty() || !rt->turn_end_hooks.empty()) {
+            std::vector<Cleanup> callbacks = std::move(rt->turn_end_callbacks);
             rt->turn_end_callbacks.clear();
-            hooks = rt->turn_end_hooks;
+            std::vector<detail::SharedCallback> hooks = rt->turn_end_hooks;
+            rt.release();
+            run_all(callbacks);
+            for (auto& hook : hooks) (*hook)();
+            hooks.clear();
+            rt.retake();
         }
-        run_all(callbacks);
-        for (auto& hook : hooks) (*hook)();
-        hooks.clear();
 
-        {
-            Take rt;
-            if (rt->pending.empty()) return;
-            if (pass + 1 < pass_limit) {
-                rt->draining = true;
-                continue;
-            }
+        if (rt->pending.empty()) return;
+        if (pass + 1 < pass_limit) {
+            rt->draining = true;
+            continue;
         }
+        rt.release();
         YAT_LOG(warn, "yat_reactive",
                 "yat-reactive: turn-end callbacks still scheduling work after {} rounds; deferring the rest to the "
                 "next turn",

@@ -26,12 +26,8 @@ ReactiveRuntime::~ReactiveRuntime() {
 
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
 
-Take::Take(std::source_location where) : rt_(&RuntimeSlot::get(where)) {
-    if (rt_->taken) {
-        rt_ = nullptr;
-        panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
-    }
-    rt_->taken = true;
+void Take::fail_taken(std::source_location where) {
+    panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
 }
 
 std::string location_display(const SourceLocation& where) {
@@ -97,22 +93,6 @@ void run_all(std::vector<Cleanup>& callbacks) {
         auto once = std::move(fn);
         if (once) once();
     }
-}
-
-bool enter_run(NodeKey key, ScopeKey& saved_owner) {
-    Take rt;
-    auto* node = rt->nodes.get(key);
-    if (!node || !rt->scopes.contains(node->owner)) return false;
-    saved_owner = rt->owner;
-    rt->owner = node->owner;
-    rt->observers.push_back(key);
-    return true;
-}
-
-void stamp_last_run(NodeKey key) {
-    Take rt;
-    auto c = rt->clock++;
-    if (auto* node = rt->nodes.get(key)) node->last_run = c;
 }
 
 // The install points of the framework's start-up.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <source_location>
 #include <string_view>
 #include <unordered_set>
@@ -158,10 +159,11 @@ struct ReactiveRuntime {
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
 
-// The exclusive hold on the calling thread's record.
+// The exclusive hold on the calling thread's record. A public call takes it once
+// and passes it down; it is let go only around calls into the caller's code.
 class Take {
 public:
-    explicit Take(std::source_location where = std::source_location::current());
+    explicit Take(std::source_location where = std::source_location::current()) { acquire(where); }
     Take(const Take&) = delete;
     Take& operator=(const Take&) = delete;
     ~Take() {
@@ -174,9 +176,20 @@ public:
         if (rt_) rt_->taken = false;
         rt_ = nullptr;
     }
+    // Takes the record back after a call into the caller's code, which may have
+    // destroyed it (then this fails as any later reactive call does).
+    void retake(std::source_location where = std::source_location::current()) { acquire(where); }
 
 private:
-    ReactiveRuntime* rt_;
+    void acquire(std::source_location where) {
+        auto& rt = RuntimeSlot::get(where);
+        if (rt.taken) [[unlikely]]
+            fail_taken(where);
+        rt.taken = true;
+        rt_ = &rt;
+    }
+    [[noreturn]] static void fail_taken(std::source_location where);
+    ReactiveRuntime* rt_ = nullptr;
 };
 
 // The record for guards that undo state on unwinding: no hold, no failure.
@@ -205,12 +218,13 @@ void swap_remove(std::vector<Key>& list, Key key) noexcept {
     }
 }
 
-// Runs a node's body with the node as observer and its owner as current owner,
-// restoring both afterwards, also on failure. Returns false (and runs nothing)
-// when the node or its owner scope is stale.
-template <class F>
-bool run_as_observer(NodeKey key, F&& body);
+// True when `source` is live and changed after `since`.
+inline bool source_changed_since(const ReactiveRuntime& rt, NodeKey source, std::uint64_t since) noexcept {
+    auto* node = rt.nodes.get(source);
+    return node && node->changed > since;
+}
 
+// Undoes a node's run on every exit: the observer popped and the owner restored.
 struct ObserverRun {
     ScopeKey saved_owner;
     ~ObserverRun() {
@@ -221,20 +235,23 @@ struct ObserverRun {
     }
 };
 
-// Enters a node's run: false when the node or its owner is stale.
-bool enter_run(NodeKey key, ScopeKey& saved_owner);
-
+// Runs a node's body with the node as observer and its owner as current owner,
+// the record let go for the body and taken back after. Returns false (and runs
+// nothing) when the node or its owner scope is stale.
 template <class F>
-bool run_as_observer(NodeKey key, F&& body) {
-    ScopeKey saved;
-    if (!enter_run(key, saved)) return false;
-    ObserverRun guard{saved};
+bool run_as_observer(Take& rt, NodeKey key, F&& body) {
+    auto* node = rt->nodes.get(key);
+    if (!node || !rt->scopes.contains(node->owner)) return false;
+    ObserverRun guard{std::exchange(rt->owner, node->owner)};
+    rt->observers.push_back(key);
+    rt.release();
     std::forward<F>(body)();
+    rt.retake();
     return true;
 }
 
-// Advances the clock and stamps the node's last run.
-void stamp_last_run(NodeKey key);
+// Brings a memo up to date (nothing for other nodes or a clean memo).
+void refresh_memo(Take& rt, NodeKey key);
 
 // Runs callbacks in order; on failure the rest are released unrun.
 void run_all(std::vector<Cleanup>& callbacks);

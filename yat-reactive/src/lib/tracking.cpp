@@ -59,90 +59,71 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
 
 namespace {
 
-bool source_changed_since(NodeKey source, std::uint64_t since) {
-    Take rt;
-    auto* node = rt->nodes.get(source);
-    return node && node->changed > since;
-}
-
-void recompute_memo(NodeKey key) {
-    std::shared_ptr<detail::MemoFnBase> fn;
-    std::vector<Cleanup> cleanups;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || !node->memo_fn) return;
-        fn = node->memo_fn;
-        cleanups = clear_sources(*rt, key);
+void recompute_memo(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node || !node->memo_fn) return;
+    std::shared_ptr<detail::MemoFnBase> fn = node->memo_fn;
+    std::vector<Cleanup> cleanups = clear_sources(*rt, key);
+    if (!cleanups.empty()) {
+        rt.release();
+        run_all(cleanups);
+        rt.retake();
     }
-    run_all(cleanups);
-    if (!run_as_observer(key, [&] { fn->compute(); })) return;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (node) {
-            auto c = rt->clock;
-            bool changed = fn->store(node->value);
-            node->last_run = c;
-            node->state = NodeState::clean;
-            if (changed) {
-                node->changed = c;
-                rt->clock += 1;
-            }
+    if (!run_as_observer(rt, key, [&] { fn->compute(); })) return;
+    if (auto* done = rt->nodes.get(key)) {
+        auto c = rt->clock;
+        bool changed = fn->store(done->value);
+        done->last_run = c;
+        done->state = NodeState::clean;
+        if (changed) {
+            done->changed = c;
+            rt->clock += 1;
         }
     }
     // What the store replaced (or the value computed for a node disposed meanwhile)
     // is destroyed with the record free.
+    rt.release();
     fn->drop_garbage();
+    rt.retake();
 }
 
 }  // namespace
 
-namespace detail {
-
-void update_memo_if_needed(NodeKey key) {
-    SourceSnapshot snapshot;
-    std::uint64_t last_run = 0;
-    NodeState state;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || node->kind != NodeKind::memo || node->state == NodeState::clean) return;
-        state = node->state;
-        if (state == NodeState::check) {
-            snapshot.assign(node->sources);
-            last_run = node->last_run;
-        }
-    }
-    if (state == NodeState::check) {
+void refresh_memo(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node || node->kind != NodeKind::memo || node->state == NodeState::clean) return;
+    if (node->state == NodeState::check) {
+        // Copied: refreshing a source may run code that changes this list.
+        SourceSnapshot snapshot;
+        snapshot.assign(node->sources);
+        std::uint64_t last_run = node->last_run;
         // Every source is refreshed, even after one is found changed.
         bool changed = false;
         for (NodeKey source : snapshot) {
-            update_memo_if_needed(source);
-            if (source_changed_since(source, last_run)) changed = true;
+            refresh_memo(rt, source);
+            if (source_changed_since(*rt, source, last_run)) changed = true;
         }
         if (!changed) {
-            Take rt;
-            if (auto* node = rt->nodes.get(key)) node->state = NodeState::clean;
+            if (auto* checked = rt->nodes.get(key)) checked->state = NodeState::clean;
             return;
         }
     }
-    recompute_memo(key);
+    recompute_memo(rt, key);
 }
 
+namespace detail {
+
 CellRef refreshed_memo_value(NodeKey key, bool tracked) {
-    {
-        // Up to date already: one hold for the whole read.
-        Take rt;
-        auto* node = rt->nodes.get(key);
+    Take rt;
+    auto* node = rt->nodes.get(key);
+    if (!node) return nullptr;
+    if (node->state != NodeState::clean) {
+        refresh_memo(rt, key);
+        node = rt->nodes.get(key);
         if (!node) return nullptr;
-        if (node->state == NodeState::clean) {
-            if (tracked) track_read(*rt, key);
-            return node->value;
-        }
     }
-    update_memo_if_needed(key);
-    return track_signal_value(key, tracked);
+    if (tracked) track_read(*rt, key);
+    return node->value;
 }
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {

@@ -131,9 +131,6 @@ inline void call_poster(const SharedCallback& poster) {
     if (poster && *poster) (*poster)();
 }
 
-// Brings a memo up to date before it is read; nothing for other nodes.
-void update_memo_if_needed(NodeKey key);
-
 // The typed reads shared by signals and memos.
 template <class T>
 T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
