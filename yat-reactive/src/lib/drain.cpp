@@ -78,7 +78,7 @@ void run_effect(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
     if (!node || !node->effect_fn) return;
     std::shared_ptr<detail::EffectBody> body = node->effect_fn;
-    std::vector<Cleanup> cleanups = clear_sources(*rt, key);
+    std::vector<Cleanup> cleanups = std::move(node->cleanups);
     node->state = NodeState::clean;
     if (!cleanups.empty()) {
         rt.release();

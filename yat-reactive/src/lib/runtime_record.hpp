@@ -31,7 +31,14 @@ namespace yat::reactive {
 enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
 enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
 
+// A node's `tracked` while no run of it is in progress.
+inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
+
 struct ReactiveNode {
+    // In first-read order. A run re-tracks in place: `tracked` counts the entries
+    // confirmed by this run's reads so far, and what is left past it when the run
+    // ends is unsubscribed then, so a run that reads what the last one read
+    // rewrites nothing.
     std::vector<NodeKey> sources;
     std::vector<Cleanup> cleanups;
     std::vector<NodeKey> subscribers;
@@ -44,6 +51,7 @@ struct ReactiveNode {
     std::uint64_t changed = 0;
     std::uint64_t last_run = 0;
     std::uint32_t depth = 0;
+    std::uint32_t tracked = not_tracking;
     std::uint8_t queued = 0;
     NodeKind kind = NodeKind::signal;
     NodeState state = NodeState::clean;
@@ -151,7 +159,12 @@ struct ReactiveRuntime {
     // The exclusive hold.
     bool taken = false;
     // Scratch buffers of operations that never nest while the record is held.
-    std::vector<std::pair<NodeKey, NodeState>> mark_work;
+    struct MarkStep {
+        NodeKey key;
+        NodeKey from;
+        NodeState state;
+    };
+    std::vector<MarkStep> mark_work;
     RerunCounts rerun_counts;
     // Lent to the drain for its sorted queue and handed back, keeping its capacity.
     std::vector<QueuedEffect> spare_queue;
@@ -201,6 +214,11 @@ void track_read(ReactiveRuntime& rt, NodeKey source);
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
 // Detaches the node from what it read and hands back its cleanups.
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
+// Ends a run's tracking: the sources it did not read again are unsubscribed.
+void finish_tracking(ReactiveRuntime& rt, NodeKey node) noexcept;
+// Removes a disposed source from a reader's list; a reader in mid-run keeps its
+// order, so the entries confirmed so far stay ahead of the rest.
+void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 // Stamps a changed source, marks its subscribers and, when a drain must be
 // requested, returns the drain poster (or sets the flag with none installed).
 detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key);
@@ -224,13 +242,16 @@ inline bool source_changed_since(const ReactiveRuntime& rt, NodeKey source, std:
     return node && node->changed > since;
 }
 
-// Undoes a node's run on every exit: the observer popped and the owner restored.
+// Undoes a node's run on every exit: the observer popped, the owner restored and
+// the tracking ended (also for a run cut short by a failure).
 struct ObserverRun {
+    NodeKey key;
     ScopeKey saved_owner;
     ~ObserverRun() {
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
             rt->owner = saved_owner;
+            finish_tracking(*rt, key);
         }
     }
 };
@@ -241,8 +262,13 @@ struct ObserverRun {
 template <class F>
 bool run_as_observer(Take& rt, NodeKey key, F&& body) {
     auto* node = rt->nodes.get(key);
-    if (!node || !rt->scopes.contains(node->owner)) return false;
-    ObserverRun guard{std::exchange(rt->owner, node->owner)};
+    if (!node) return false;
+    node->tracked = 0;
+    if (!rt->scopes.contains(node->owner)) {
+        finish_tracking(*rt, key);  // it reads nothing
+        return false;
+    }
+    ObserverRun guard{key, std::exchange(rt->owner, node->owner)};
     rt->observers.push_back(key);
     rt.release();
     std::forward<F>(body)();

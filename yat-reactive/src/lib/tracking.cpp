@@ -14,28 +14,57 @@ void track_read(ReactiveRuntime& rt, NodeKey source) {
     // A disposed node is never tracked.
     auto* read = rt.nodes.get(source);
     if (!read) return;
-    if (std::find(reader.sources.begin(), reader.sources.end(), source) != reader.sources.end()) return;
-    reader.sources.push_back(source);
-    read->subscribers.push_back(observer);
+    auto& sources = reader.sources;
+    auto at = std::min<std::size_t>(reader.tracked, sources.size());
+    // The common case: the same read, in the same place, as in the last run.
+    if (at < sources.size() && sources[at] == source) {
+        reader.tracked = static_cast<std::uint32_t>(at + 1);
+        return;
+    }
+    auto confirmed = sources.begin() + static_cast<std::ptrdiff_t>(at);
+    if (std::find(sources.begin(), confirmed, source) != confirmed) return;  // read earlier in this run
+    auto later = std::find(confirmed, sources.end(), source);
+    if (later == sources.end()) {
+        // A new source: subscribe, and put it in its place in the read order.
+        read->subscribers.push_back(observer);
+        sources.push_back(source);
+        later = sources.end() - 1;
+        confirmed = sources.begin() + static_cast<std::ptrdiff_t>(at);
+    }
+    std::iter_swap(confirmed, later);
+    reader.tracked = static_cast<std::uint32_t>(at + 1);
 }
+
+namespace {
+
+// Whether the edge from `source` to a subscriber in mid-run is one this run made
+// already: the rest are leftovers of its last run, which it no longer listens to.
+bool reads_this_run(const ReactiveNode& node, NodeKey source) noexcept {
+    auto confirmed = std::min<std::size_t>(node.tracked, node.sources.size());
+    auto end = node.sources.begin() + static_cast<std::ptrdiff_t>(confirmed);
+    return std::find(node.sources.begin(), end, source) != end;
+}
+
+}  // namespace
 
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
     auto& changed = rt.nodes.at(source);
     auto& work = rt.mark_work;
     work.clear();
-    for (NodeKey subscriber : changed.subscribers) work.emplace_back(subscriber, state);
+    for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
     while (!work.empty()) {
-        auto [key, new_state] = work.back();
+        auto [key, from, new_state] = work.back();
         work.pop_back();
         auto* node = rt.nodes.get(key);
         if (!node || node->state >= new_state) continue;
+        if (node->tracked != not_tracking && !reads_this_run(*node, from)) continue;
         node->state = new_state;
         switch (node->kind) {
         case NodeKind::signal:
             break;
         case NodeKind::memo:
             // A memo's readers only learn that it may have changed.
-            for (NodeKey reader : node->subscribers) work.emplace_back(reader, NodeState::check);
+            for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
             break;
         default:
             if (!node->queued) {
@@ -54,7 +83,33 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
     auto& node = rt.nodes.at(key);
     node.sources = std::move(sources);  // keeps the capacity for the next run
     node.sources.clear();
+    if (node.tracked != not_tracking) node.tracked = 0;
     return std::move(node.cleanups);
+}
+
+void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
+    auto* node = rt.nodes.get(key);
+    if (!node || node->tracked == not_tracking) return;
+    auto& sources = node->sources;
+    auto kept = std::min<std::size_t>(node->tracked, sources.size());
+    for (std::size_t i = kept; i < sources.size(); ++i)
+        if (auto* read = rt.nodes.get(sources[i])) swap_remove(read->subscribers, key);
+    sources.resize(kept);
+    node->tracked = not_tracking;
+}
+
+void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
+    auto& sources = reader.sources;
+    auto found = std::find(sources.begin(), sources.end(), source);
+    if (found == sources.end()) return;
+    if (reader.tracked == not_tracking) {
+        *found = sources.back();
+        sources.pop_back();
+        return;
+    }
+    auto index = static_cast<std::size_t>(found - sources.begin());
+    sources.erase(found);
+    if (index < reader.tracked) reader.tracked -= 1;
 }
 
 namespace {
@@ -63,7 +118,7 @@ void recompute_memo(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
     if (!node || !node->memo_fn) return;
     std::shared_ptr<detail::MemoFnBase> fn = node->memo_fn;
-    std::vector<Cleanup> cleanups = clear_sources(*rt, key);
+    std::vector<Cleanup> cleanups = std::move(node->cleanups);
     if (!cleanups.empty()) {
         rt.release();
         run_all(cleanups);
