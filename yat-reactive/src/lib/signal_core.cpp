@@ -34,6 +34,16 @@ CellRef track_signal_value(NodeKey key, bool tracked) {
     return node->value;
 }
 
+bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+    Take rt;
+    auto* node = rt->nodes.get(key);
+    if (!node) return false;
+    if (tracked) track_read(*rt, key);
+    if (!node->value || node->value->type != type) return false;
+    copy(*node->value, out);
+    return true;
+}
+
 WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
     auto& rt = RuntimeSlot::get(where);
     if (rt.taken) panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);

@@ -168,8 +168,10 @@ void refresh_memo(Take& rt, NodeKey key) {
 
 namespace detail {
 
-CellRef refreshed_memo_value(NodeKey key, bool tracked) {
-    Take rt;
+namespace {
+
+// A memo brought up to date and read: nothing for a disposed node.
+ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
     auto* node = rt->nodes.get(key);
     if (!node) return nullptr;
     if (node->state != NodeState::clean) {
@@ -178,7 +180,23 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked) {
         if (!node) return nullptr;
     }
     if (tracked) track_read(*rt, key);
-    return node->value;
+    return node;
+}
+
+}  // namespace
+
+CellRef refreshed_memo_value(NodeKey key, bool tracked) {
+    Take rt;
+    auto* node = refreshed_memo(rt, key, tracked);
+    return node ? node->value : nullptr;
+}
+
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+    Take rt;
+    auto* node = refreshed_memo(rt, key, tracked);
+    if (!node || !node->value || node->value->type != type) return false;
+    copy(*node->value, out);
+    return true;
 }
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {

@@ -109,12 +109,21 @@ NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& c
 // The read prologue of a memo: brings it up to date, then reads as a signal does.
 CellRef refreshed_memo_value(NodeKey key, bool tracked);
 
+// The memo form of `copy_signal_value`.
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
+
 template <class T>
 T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
-    auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
-    if (!cell) fail_disposed_read(created_at, where);
-    ReadBorrow borrow(*cell);
-    return cell->value;
+    if constexpr (copied_under_hold<T>) {
+        return copy_with<T>([&](const void* type, CopyOut copy,
+                                void* out) { return copy_memo_value(key, tracked, type, copy, out); },
+                            created_at, where);
+    } else {
+        auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
+        if (!cell) fail_disposed_read(created_at, where);
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
 }
 
 template <class T>
