@@ -119,8 +119,7 @@ void process_queued(Take& rt, NodeKey key) {
         std::uint64_t last_run = node->last_run;
         bool changed = false;
         for (NodeKey source : check_sources) {
-            refresh_memo(rt, source);
-            if (source_changed_since(*rt, source, last_run)) {
+            if (refresh_memo(rt, source) > last_run) {
                 changed = true;
                 break;
             }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <source_location>
 #include <string_view>
@@ -34,28 +35,100 @@ enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
 // A node's `tracked` while no run of it is in progress.
 inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
 
+// The fields a propagation touches come first, so that marking, checking and
+// re-running a node reads one or two cache lines of it.
 struct ReactiveNode {
+    std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
+    NodeState state = NodeState::clean;
+    NodeKind kind = NodeKind::signal;
+    std::uint8_t queued = 0;
+    std::uint8_t priority = 1;
+    std::uint32_t tracked = not_tracking;
+    std::uint32_t depth = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t last_run = 0;
     // In first-read order. A run re-tracks in place: `tracked` counts the entries
     // confirmed by this run's reads so far, and what is left past it when the run
     // ends is unsubscribed then, so a run that reads what the last one read
     // rewrites nothing.
     std::vector<NodeKey> sources;
-    std::vector<Cleanup> cleanups;
     std::vector<NodeKey> subscribers;
-    ScopeKey owner;
-    SourceLocation created_at;
     detail::CellRef value;
     std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
     std::shared_ptr<detail::EffectBody> effect_fn;
     std::uint64_t created = 0;
-    std::uint64_t changed = 0;
-    std::uint64_t last_run = 0;
-    std::uint32_t depth = 0;
-    std::uint32_t tracked = not_tracking;
-    std::uint8_t queued = 0;
-    NodeKind kind = NodeKind::signal;
-    NodeState state = NodeState::clean;
-    std::uint8_t priority = 1;
+    ScopeKey owner;
+    SourceLocation created_at;
+    std::vector<Cleanup> cleanups;
+};
+
+// The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
+// reserved, a live slot's version odd, freed slots reused last in first out, a
+// slot freed at the last odd version retired), holding the nodes in one vector
+// with the version inside each, so a lookup is a bounds check and one compare on
+// the line the node's hot fields live on.
+class NodeArena {
+public:
+    NodeArena() { slots_.emplace_back(); }
+    NodeArena(NodeArena&& other) noexcept
+        : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
+          live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
+    NodeArena& operator=(NodeArena&&) = delete;
+
+    NodeKey insert(ReactiveNode node) {
+        std::uint32_t index;
+        std::uint32_t version;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+            version = slots_[index].version + 1;
+        } else {
+            if (slots_.size() >= 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
+            index = count_;
+            version = 1;
+            slots_.emplace_back();
+            count_ += 1;
+        }
+        node.version = version;
+        slots_[index] = std::move(node);
+        ++live_;
+        return NodeKey{version, index};
+    }
+
+    // Takes the node out; nothing when the key is stale.
+    std::optional<ReactiveNode> remove(NodeKey key) {
+        auto* live = get(key);
+        if (!live) return std::nullopt;
+        std::optional<ReactiveNode> out(std::move(*live));
+        *live = ReactiveNode{};
+        live->version = key.version + 1;
+        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
+        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
+        --live_;
+        return out;
+    }
+
+    ReactiveNode* get(NodeKey key) noexcept {
+        if (key.index >= count_) return nullptr;
+        auto& slot = slots_[key.index];
+        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
+    }
+    const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
+    bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
+    ReactiveNode& at(NodeKey key, std::source_location where = std::source_location::current()) {
+        if (auto* node = get(key)) return *node;
+        panic("yat-reactive: stale node key used", where);
+    }
+
+    std::uint32_t size() const noexcept { return live_; }
+    // Slot count, the reserved slot included.
+    std::uint32_t capacity_slots() const noexcept { return count_; }
+
+private:
+    std::vector<ReactiveNode> slots_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t live_ = 0;
+    std::uint32_t count_ = 1;  // slots_.size(), kept at hand for the lookup
 };
 
 struct ContextEntry {
@@ -139,7 +212,7 @@ struct ReactiveRuntime {
     ReactiveRuntime(const ReactiveRuntime&) = delete;
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
-    SlotMap<ReactiveNode, NodeKey> nodes;
+    NodeArena nodes;
     SlotMap<Scope, ScopeKey> scopes;
     std::vector<NodeKey> observers;
     std::vector<NodeKey> pending;
@@ -211,11 +284,32 @@ inline ReactiveRuntime* runtime_for_undo() noexcept { return RuntimeSlot::try_ge
 // Node and graph steps; all need the record held.
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at);
 void track_read(ReactiveRuntime& rt, NodeKey source);
+// The same, for a source already looked up.
+void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read);
+// A read the reader's last run made at the same place: nothing to write but the cursor.
+inline bool track_read_again(ReactiveRuntime& rt, NodeKey source) noexcept {
+    if (rt.observers.empty()) return true;
+    NodeKey observer = rt.observers.back();
+    if (observer.is_none() || observer == source) return true;
+    auto* reader = rt.nodes.get(observer);
+    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
+        return false;
+    reader->tracked += 1;
+    return true;
+}
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
 // Detaches the node from what it read and hands back its cleanups.
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
 // Ends a run's tracking: the sources it did not read again are unsubscribed.
 void finish_tracking(ReactiveRuntime& rt, NodeKey node) noexcept;
+inline void end_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
+    auto* node = rt.nodes.get(key);
+    if (node && node->tracked == node->sources.size()) {
+        node->tracked = not_tracking;  // read exactly what the last run read
+        return;
+    }
+    finish_tracking(rt, key);
+}
 // Removes a disposed source from a reader's list; a reader in mid-run keeps its
 // order, so the entries confirmed so far stay ahead of the rest.
 void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
@@ -236,12 +330,6 @@ void swap_remove(std::vector<Key>& list, Key key) noexcept {
     }
 }
 
-// True when `source` is live and changed after `since`.
-inline bool source_changed_since(const ReactiveRuntime& rt, NodeKey source, std::uint64_t since) noexcept {
-    auto* node = rt.nodes.get(source);
-    return node && node->changed > since;
-}
-
 // Undoes a node's run on every exit: the observer popped, the owner restored and
 // the tracking ended (also for a run cut short by a failure).
 struct ObserverRun {
@@ -251,7 +339,7 @@ struct ObserverRun {
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
             rt->owner = saved_owner;
-            finish_tracking(*rt, key);
+            end_tracking(*rt, key);
         }
     }
 };
@@ -276,8 +364,10 @@ bool run_as_observer(Take& rt, NodeKey key, F&& body) {
     return true;
 }
 
-// Brings a memo up to date (nothing for other nodes or a clean memo).
-void refresh_memo(Take& rt, NodeKey key);
+// Brings a memo up to date (nothing for other nodes or a clean memo) and returns
+// the node's change stamp, 0 for a stale key: a reader checks whether a source
+// changed since its own last run with the one lookup.
+std::uint64_t refresh_memo(Take& rt, NodeKey key);
 
 // Runs callbacks in order; on failure the rest are released unrun.
 void run_all(std::vector<Cleanup>& callbacks);

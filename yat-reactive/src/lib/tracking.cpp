@@ -7,13 +7,16 @@
 namespace yat::reactive {
 
 void track_read(ReactiveRuntime& rt, NodeKey source) {
+    // A disposed node is never tracked.
+    if (auto* read = rt.nodes.get(source)) track_read(rt, source, *read);
+}
+
+void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read_node) {
     if (rt.observers.empty()) return;
     NodeKey observer = rt.observers.back();
     if (observer.is_none() || observer == source) return;
     auto& reader = rt.nodes.at(observer);
-    // A disposed node is never tracked.
-    auto* read = rt.nodes.get(source);
-    if (!read) return;
+    auto* read = &read_node;
     auto& sources = reader.sources;
     auto at = std::min<std::size_t>(reader.tracked, sources.size());
     // The common case: the same read, in the same place, as in the last run.
@@ -114,17 +117,32 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
 
 namespace {
 
-void recompute_memo(Take& rt, NodeKey key) {
-    auto* node = rt->nodes.get(key);
-    if (!node || !node->memo_fn) return;
-    std::shared_ptr<detail::MemoFnBase> fn = node->memo_fn;
-    std::vector<Cleanup> cleanups = std::move(node->cleanups);
-    if (!cleanups.empty()) {
+// A memo's function is lent out of its node for a run, so no shared count changes
+// hands; on a failure it goes back (or, with its node disposed, is dropped).
+struct LentMemoFn {
+    NodeKey key;
+    std::shared_ptr<detail::MemoFnBase> fn;
+    ~LentMemoFn() {
+        if (!fn) return;
+        if (auto* rt = runtime_for_undo())
+            if (auto* node = rt->nodes.get(key)) node->memo_fn = std::move(fn);
+    }
+};
+
+void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
+    if (!node->cleanups.empty()) {
+        std::vector<Cleanup> cleanups = std::move(node->cleanups);
         rt.release();
         run_all(cleanups);
         rt.retake();
+        node = rt->nodes.get(key);
+        if (!node) return;
     }
-    if (!run_as_observer(rt, key, [&] { fn->compute(); })) return;
+    // Away only while this memo computes: it read itself.
+    if (!node->memo_fn) detail::fail_memo_cycle();
+    LentMemoFn lent{key, std::move(node->memo_fn)};
+    detail::MemoFnBase* fn = lent.fn.get();
+    if (!run_as_observer(rt, key, [fn] { fn->compute(); })) return;
     if (auto* done = rt->nodes.get(key)) {
         auto c = rt->clock;
         bool changed = fn->store(done->value);
@@ -134,19 +152,26 @@ void recompute_memo(Take& rt, NodeKey key) {
             done->changed = c;
             rt->clock += 1;
         }
+        done->memo_fn = std::move(lent.fn);
+        if (fn->garbage_is_trivial) {
+            fn->drop_garbage();
+            return;
+        }
     }
-    // What the store replaced (or the value computed for a node disposed meanwhile)
-    // is destroyed with the record free.
+    // What the store replaced (or the value computed for a node disposed meanwhile,
+    // with the function itself) is destroyed with the record free.
     rt.release();
     fn->drop_garbage();
+    lent.fn.reset();
     rt.retake();
 }
 
 }  // namespace
 
-void refresh_memo(Take& rt, NodeKey key) {
+std::uint64_t refresh_memo(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
-    if (!node || node->kind != NodeKind::memo || node->state == NodeState::clean) return;
+    if (!node) return 0;
+    if (node->kind != NodeKind::memo || node->state == NodeState::clean) return node->changed;
     if (node->state == NodeState::check) {
         // Copied: refreshing a source may run code that changes this list.
         SourceSnapshot snapshot;
@@ -154,16 +179,18 @@ void refresh_memo(Take& rt, NodeKey key) {
         std::uint64_t last_run = node->last_run;
         // Every source is refreshed, even after one is found changed.
         bool changed = false;
-        for (NodeKey source : snapshot) {
-            refresh_memo(rt, source);
-            if (source_changed_since(*rt, source, last_run)) changed = true;
-        }
+        for (NodeKey source : snapshot)
+            if (refresh_memo(rt, source) > last_run) changed = true;
+        node = rt->nodes.get(key);
+        if (!node) return 0;
         if (!changed) {
-            if (auto* checked = rt->nodes.get(key)) checked->state = NodeState::clean;
-            return;
+            node->state = NodeState::clean;
+            return node->changed;
         }
     }
-    recompute_memo(rt, key);
+    recompute_memo(rt, key, node);
+    node = rt->nodes.get(key);
+    return node ? node->changed : 0;
 }
 
 namespace detail {
@@ -179,7 +206,7 @@ ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
         node = rt->nodes.get(key);
         if (!node) return nullptr;
     }
-    if (tracked) track_read(*rt, key);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     return node;
 }
 

@@ -33,6 +33,9 @@ namespace detail {
 // once the record is released.
 struct MemoFnBase {
     virtual ~MemoFnBase() = default;
+    // Dropping what a store replaced runs none of the caller's code, so it is done
+    // with the record held.
+    bool garbage_is_trivial = false;
     virtual void compute() = 0;
     // True when the stored value changed; false when it was equal or none was computed.
     virtual bool store(CellRef& slot) = 0;
@@ -47,7 +50,9 @@ struct NoEquality {};
 template <class T, class F, class Eq>
 class MemoFn final : public MemoFnBase {
 public:
-    MemoFn(F fn, Eq eq) : fn_(std::move(fn)), eq_(std::move(eq)) {}
+    MemoFn(F fn, Eq eq) : fn_(std::move(fn)), eq_(std::move(eq)) {
+        garbage_is_trivial = std::is_trivially_destructible_v<T>;
+    }
 
     void compute() override {
         if (computing_) fail_memo_cycle();
@@ -78,6 +83,11 @@ public:
             }
             // Nobody else holds the cell: replace the value in place.
             if (slot.use_count() == 1 && cell.borrows == 0) {
+                if constexpr (std::is_trivially_destructible_v<T>) {
+                    cell.value = std::move(*pending_);  // the old value needs no dropping
+                    pending_.reset();
+                    return true;
+                }
                 garbage_.emplace(std::exchange(cell.value, std::move(*pending_)));
                 pending_.reset();
                 return true;
