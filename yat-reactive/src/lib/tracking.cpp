@@ -153,10 +153,7 @@ void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
             rt->clock += 1;
         }
         done->memo_fn = std::move(lent.fn);
-        if (fn->garbage_is_trivial) {
-            fn->drop_garbage();
-            return;
-        }
+        if (fn->garbage_is_trivial) return;
     }
     // What the store replaced (or the value computed for a node disposed meanwhile,
     // with the function itself) is destroyed with the record free.
@@ -173,14 +170,18 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
     if (!node) return 0;
     if (node->kind != NodeKind::memo || node->state == NodeState::clean) return node->changed;
     if (node->state == NodeState::check) {
-        // Copied: refreshing a source may run code that changes this list.
-        SourceSnapshot snapshot;
-        snapshot.assign(node->sources);
         std::uint64_t last_run = node->last_run;
-        // Every source is refreshed, even after one is found changed.
         bool changed = false;
-        for (NodeKey source : snapshot)
-            if (refresh_memo(rt, source) > last_run) changed = true;
+        if (node->sources.size() == 1) {
+            changed = refresh_memo(rt, node->sources.front()) > last_run;
+        } else {
+            // Copied: refreshing a source may run code that changes this list.
+            SourceSnapshot snapshot;
+            snapshot.assign(node->sources);
+            // Every source is refreshed, even after one is found changed.
+            for (NodeKey source : snapshot)
+                if (refresh_memo(rt, source) > last_run) changed = true;
+        }
         node = rt->nodes.get(key);
         if (!node) return 0;
         if (!changed) {

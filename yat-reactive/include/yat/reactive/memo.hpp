@@ -33,8 +33,8 @@ namespace detail {
 // once the record is released.
 struct MemoFnBase {
     virtual ~MemoFnBase() = default;
-    // Dropping what a store replaced runs none of the caller's code, so it is done
-    // with the record held.
+    // Dropping what a store replaced runs none of the caller's code, so the store
+    // does it itself, with the record held.
     bool garbage_is_trivial = false;
     virtual void compute() = 0;
     // True when the stored value changed; false when it was equal or none was computed.
@@ -65,6 +65,19 @@ public:
     }
 
     bool store(CellRef& slot) override {
+        bool changed = store_pending(slot);
+        if constexpr (std::is_trivially_destructible_v<T>) drop_garbage();  // runs no code of the caller's
+        return changed;
+    }
+
+    void drop_garbage() noexcept override {
+        pending_.reset();  // computed for a node disposed meanwhile
+        garbage_.reset();
+        garbage_cell_.reset();
+    }
+
+private:
+    bool store_pending(CellRef& slot) {
         if (!pending_) return false;
         if (slot) {
             auto& cell = static_cast<ValueCell<T>&>(*slot);
@@ -83,11 +96,6 @@ public:
             }
             // Nobody else holds the cell: replace the value in place.
             if (slot.use_count() == 1 && cell.borrows == 0) {
-                if constexpr (std::is_trivially_destructible_v<T>) {
-                    cell.value = std::move(*pending_);  // the old value needs no dropping
-                    pending_.reset();
-                    return true;
-                }
                 garbage_.emplace(std::exchange(cell.value, std::move(*pending_)));
                 pending_.reset();
                 return true;
@@ -99,13 +107,6 @@ public:
         return true;
     }
 
-    void drop_garbage() noexcept override {
-        pending_.reset();  // computed for a node disposed meanwhile
-        garbage_.reset();
-        garbage_cell_.reset();
-    }
-
-private:
     F fn_;
     [[no_unique_address]] Eq eq_;
     std::optional<T> pending_;
