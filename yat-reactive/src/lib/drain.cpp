@@ -72,24 +72,52 @@ struct RequeueUntaken {
     }
 };
 
+// Releases, with the record free, the parked bodies no run is using any more.
+void release_orphans(Take& rt) {
+    std::vector<std::shared_ptr<detail::EffectBody>> idle;
+    auto& parked = rt->running_orphans;
+    for (std::size_t i = 0; i < parked.size();) {
+        if (parked[i]->runs == 0) {
+            idle.push_back(std::move(parked[i]));
+            parked[i] = std::move(parked.back());
+            parked.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    rt.release();
+    idle.clear();
+    rt.retake();
+}
+
 // Runs an effect's body as observer, then stamps its last run (the clock moves
 // even when a stale owner kept the body from running).
 void run_effect(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
     if (!node || !node->effect_fn) return;
-    std::shared_ptr<detail::EffectBody> body = node->effect_fn;
     std::vector<Cleanup> cleanups = std::move(node->cleanups);
     node->state = NodeState::clean;
     if (!cleanups.empty()) {
         rt.release();
         run_all(cleanups);
         rt.retake();
+        node = rt->nodes.get(key);
     }
     // An effect whose owner was disposed is not run, but its sources are cleared,
     // its cleanups run and its last run stamped.
-    run_as_observer(rt, key, [&] { body->run(); });
+    if (node) {
+        // Pinned, not shared: a disposal during the run parks the body until it ends.
+        detail::EffectBody* body = node->effect_fn.get();
+        struct Unpin {
+            detail::EffectBody* body;
+            ~Unpin() { body->runs -= 1; }
+        } unpin{body};
+        body->runs += 1;
+        run_as_observer(rt, key, [body] { body->run(); });
+    }
     auto c = rt->clock++;
     if (auto* ran = rt->nodes.get(key)) ran->last_run = c;
+    if (!rt->running_orphans.empty()) release_orphans(rt);
 }
 
 // Takes one effect from the queue: runs it when it is dirty, or checked and one of

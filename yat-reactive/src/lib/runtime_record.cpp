@@ -13,6 +13,12 @@ ReactiveRuntime::ReactiveRuntime() {
 // scopes, the observer stack, the queue, the drain poster, the task spawner, the
 // hooks, the one-shot callbacks (unrun) and the disposed-write set.
 ReactiveRuntime::~ReactiveRuntime() {
+    // A body still running (the runtime destroyed from inside it) must outlive its
+    // return into the runtime's frames, which then fail as any later call does.
+    nodes.for_each([](ReactiveNode& node) {
+        if (node.effect_fn && node.effect_fn->runs > 0) new std::shared_ptr(std::move(node.effect_fn));
+    });
+    for (auto& body : running_orphans) new std::shared_ptr(std::move(body));
     { auto released = std::move(nodes); }
     { auto released = std::move(scopes); }
     { auto released = std::move(observers); }

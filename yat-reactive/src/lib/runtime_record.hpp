@@ -120,6 +120,13 @@ public:
         panic("yat-reactive: stale node key used", where);
     }
 
+    // Calls fn(node) for every live node, in slot order.
+    template <class F>
+    void for_each(F&& fn) {
+        for (std::uint32_t i = 1; i < count_; ++i)
+            if (slots_[i].version & 1u) fn(slots_[i]);
+    }
+
     std::uint32_t size() const noexcept { return live_; }
     // Slot count, the reserved slot included.
     std::uint32_t capacity_slots() const noexcept { return count_; }
@@ -241,6 +248,8 @@ struct ReactiveRuntime {
     RerunCounts rerun_counts;
     // Lent to the drain for its sorted queue and handed back, keeping its capacity.
     std::vector<QueuedEffect> spare_queue;
+    // Bodies of effects disposed while they ran, released once no run of them is left.
+    std::vector<std::shared_ptr<detail::EffectBody>> running_orphans;
 };
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;

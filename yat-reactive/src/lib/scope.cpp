@@ -92,7 +92,12 @@ void dispose_scope(ScopeKey key) {
             auto gone = rt->nodes.remove(node_key);
             if (gone->value) released.push_back(std::move(gone->value));
             if (gone->memo_fn) released.push_back(std::move(gone->memo_fn));
-            if (gone->effect_fn) released.push_back(std::move(gone->effect_fn));
+            if (gone->effect_fn) {
+                if (gone->effect_fn->runs > 0)
+                    rt->running_orphans.push_back(std::move(gone->effect_fn));
+                else
+                    released.push_back(std::move(gone->effect_fn));
+            }
         }
     }
     released.clear();
