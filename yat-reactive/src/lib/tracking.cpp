@@ -58,19 +58,23 @@ void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
     while (!work.empty()) {
         auto [key, from, new_state] = work.back();
         work.pop_back();
-        auto* node = rt.nodes.get(key);
-        if (!node || node->state >= new_state) continue;
-        if (node->tracked != not_tracking && !reads_this_run(*node, from)) continue;
-        node->state = new_state;
-        switch (node->kind) {
-        case NodeKind::signal:
-            break;
-        case NodeKind::memo:
-            // A memo's readers only learn that it may have changed.
-            for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
-            break;
-        default:
-            if (!node->queued) {
+        // A memo read by one node hands the walk straight on to it, as pushing and
+        // popping that one step would, without the round trip through memory.
+        for (;;) {
+            auto* node = rt.nodes.get(key);
+            if (!node || node->state >= new_state) break;
+            if (node->tracked != not_tracking && !reads_this_run(*node, from)) break;
+            node->state = new_state;
+            if (node->kind == NodeKind::memo) {
+                // A memo's readers only learn that it may have changed.
+                if (node->subscribers.size() == 1) {
+                    from = key;
+                    key = node->subscribers.front();
+                    new_state = NodeState::check;
+                    continue;
+                }
+                for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
+            } else if (node->kind == NodeKind::effect && !node->queued) {
                 node->queued = 1;
                 rt.pending.push_back(key);
             }
