@@ -35,9 +35,9 @@ enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
 // A node's `tracked` while no run of it is in progress.
 inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
 
-// The fields a propagation touches come first, so that marking, checking and
-// re-running a node reads one or two cache lines of it.
-struct ReactiveNode {
+// Laid out by use, one cache line each: what the marking walk and a source check
+// read; what a memo's refresh adds; what only marking and effects need.
+struct alignas(64) ReactiveNode {
     std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
     NodeState state = NodeState::clean;
     NodeKind kind = NodeKind::signal;
@@ -52,14 +52,16 @@ struct ReactiveNode {
     // ends is unsubscribed then, so a run that reads what the last one read
     // rewrites nothing.
     std::vector<NodeKey> sources;
-    std::vector<NodeKey> subscribers;
+    ScopeKey owner;
+
     detail::CellRef value;
     std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
-    std::shared_ptr<detail::EffectBody> effect_fn;
-    std::uint64_t created = 0;
-    ScopeKey owner;
-    SourceLocation created_at;
     std::vector<Cleanup> cleanups;
+    std::uint64_t created = 0;
+
+    std::vector<NodeKey> subscribers;
+    std::shared_ptr<detail::EffectBody> effect_fn;
+    SourceLocation created_at;
 };
 
 // The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
