@@ -2,6 +2,7 @@
 // turn-end stage, batches and the reset after a contained failure.
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <tuple>
 
 #include "runtime_record.hpp"
@@ -48,7 +49,7 @@ std::uint32_t count_take(ReactiveRuntime& rt, NodeKey key) {
 // The effects a failing pass took but had not run go back into the queue, so no
 // effect is ever left marked queued outside it.
 struct RequeueUntaken {
-    const std::vector<Queued>& queue;
+    std::span<const Queued> queue;
     std::size_t current = 0;
     bool armed = true;
     ~RequeueUntaken() {
@@ -141,15 +142,19 @@ void process_queued(Take& rt, NodeKey key) {
     node->queued = 0;
     if (node->state == NodeState::clean) return;
     if (node->state == NodeState::check) {
-        // Copied: refreshing a source may run code that changes this list.
-        SourceSnapshot check_sources;
-        check_sources.assign(node->sources);
         std::uint64_t last_run = node->last_run;
         bool changed = false;
-        for (NodeKey source : check_sources) {
-            if (refresh_memo(rt, source) > last_run) {
-                changed = true;
-                break;
+        if (node->sources.size() == 1) {
+            changed = refresh_memo(rt, node->sources.front()) > last_run;
+        } else {
+            // Copied: refreshing a source may run code that changes this list.
+            SourceSnapshot check_sources;
+            check_sources.assign(node->sources);
+            for (NodeKey source : check_sources) {
+                if (refresh_memo(rt, source) > last_run) {
+                    changed = true;
+                    break;
+                }
             }
         }
         if (!changed) {
@@ -183,6 +188,15 @@ void drain_effects() {
     for (std::uint32_t pass = 0;; ++pass) {
         rt->rerun_counts.pass += 1;  // a fresh count map
         while (!rt->pending.empty()) {
+            if (rt->pending.size() == 1) {
+                // One effect queued, as most writes leave: nothing to sort.
+                Queued single{0, 0, 0, rt->pending.front()};
+                rt->pending.clear();
+                RequeueUntaken requeue{std::span<const Queued>(&single, 1)};
+                process_queued(rt, single.key);
+                requeue.armed = false;
+                continue;
+            }
             std::vector<Queued> queue = take_sorted_pending(*rt);
             RequeueUntaken requeue{queue};
             for (; requeue.current < queue.size(); ++requeue.current) process_queued(rt, queue[requeue.current].key);
