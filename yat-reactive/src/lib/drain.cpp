@@ -114,10 +114,10 @@ void run_effect(Take& rt, NodeKey key) {
             ~Unpin() { body->runs -= 1; }
         } unpin{body};
         body->runs += 1;
-        run_as_observer(rt, key, [body] { body->run(); });
+        if (!run_as_observer(rt, key, node, [body] { body->run(); })) node = rt->nodes.get(key);
     }
     auto c = rt->clock++;
-    if (auto* ran = rt->nodes.get(key)) ran->last_run = c;
+    if (node) node->last_run = c;
     if (!rt->running_orphans.empty()) release_orphans(rt);
 }
 

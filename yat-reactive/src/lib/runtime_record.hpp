@@ -341,12 +341,14 @@ void swap_remove(std::vector<Key>& list, Key key) noexcept {
     }
 }
 
-// Undoes a node's run on every exit: the observer popped, the owner restored and
-// the tracking ended (also for a run cut short by a failure).
+// Undoes a node's run when it fails: the observer popped, the owner restored and
+// the tracking ended.
 struct ObserverRun {
     NodeKey key;
     ScopeKey saved_owner;
+    bool armed = true;
     ~ObserverRun() {
+        if (!armed) return;
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
             rt->owner = saved_owner;
@@ -355,13 +357,13 @@ struct ObserverRun {
     }
 };
 
-// Runs a node's body with the node as observer and its owner as current owner,
-// the record let go for the body and taken back after. Returns false (and runs
-// nothing) when the node or its owner scope is stale.
+// Runs the body of `node` (live, under `key`) with the node as observer and its
+// owner as current owner, the record let go for the body and taken back after.
+// Returns false, running nothing, when the owner scope is stale; otherwise points
+// `node` at the node after the run (null when the run disposed it), so the
+// caller needs no lookup of its own.
 template <class F>
-bool run_as_observer(Take& rt, NodeKey key, F&& body) {
-    auto* node = rt->nodes.get(key);
-    if (!node) return false;
+bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     node->tracked = 0;
     if (!rt->scopes.contains(node->owner)) {
         finish_tracking(*rt, key);  // it reads nothing
@@ -372,6 +374,14 @@ bool run_as_observer(Take& rt, NodeKey key, F&& body) {
     rt.release();
     std::forward<F>(body)();
     rt.retake();
+    guard.armed = false;
+    if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->owner = guard.saved_owner;
+    node = rt->nodes.get(key);
+    if (node && node->tracked == node->sources.size())
+        node->tracked = not_tracking;  // read exactly what the last run read
+    else
+        finish_tracking(*rt, key);
     return true;
 }
 

@@ -146,8 +146,8 @@ void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     if (!node->memo_fn) detail::fail_memo_cycle();
     LentMemoFn lent{key, std::move(node->memo_fn)};
     detail::MemoFnBase* fn = lent.fn.get();
-    if (!run_as_observer(rt, key, [fn] { fn->compute(); })) return;
-    if (auto* done = rt->nodes.get(key)) {
+    if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return;
+    if (auto* done = node) {
         auto c = rt->clock;
         bool changed = fn->store(done->value);
         done->last_run = c;
