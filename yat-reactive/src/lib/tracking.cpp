@@ -223,12 +223,31 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked) {
     return node ? node->value : nullptr;
 }
 
-bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+namespace {
+
+[[gnu::noinline]] bool copy_memo_value_held(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
     Take rt;
     auto* node = refreshed_memo(rt, key, tracked);
     if (!node || !node->value || node->value->type != type) return false;
     copy(*node->value, out);
     return true;
+}
+
+}  // namespace
+
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+    // A clean memo read where its reader read it last time fails nothing, runs no
+    // code of the caller's and changes nothing but the cursor: done without the
+    // hold. Everything else (a busy or destroyed record included) takes it.
+    if (auto* rt = RuntimeSlot::try_get(); rt && !rt->taken) [[likely]] {
+        auto* node = rt->nodes.get(key);
+        if (node && node->state == NodeState::clean && node->value && node->value->type == type &&
+            (!tracked || track_read_again(*rt, key))) {
+            copy(*node->value, out);
+            return true;
+        }
+    }
+    return copy_memo_value_held(key, tracked, type, copy, out);
 }
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {
