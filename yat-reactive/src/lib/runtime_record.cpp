@@ -63,13 +63,13 @@ void fail_memo_value_in_use() { panic("yat-reactive: memo value is being written
 
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at) {
     Scope* owner_scope = rt.scopes.get(owner);
-    ReactiveNode node;
+    NodeKey key = rt.nodes.insert();
+    auto& node = *rt.nodes.get(key);
     node.owner = owner;
     node.created_at = created_at;
     node.created = rt.creation_counter++;
     node.depth = owner_scope ? owner_scope->depth : 0;
     node.kind = kind;
-    NodeKey key = rt.nodes.insert(std::move(node));
     // A node under a stale owner is owned by no scope and lives until the thread ends.
     if (owner_scope) owner_scope->nodes.push_back(key);
     return key;

@@ -1,10 +1,13 @@
 // The per-thread record of the reactive runtime and the one way to hold it.
 //
-// Every operation takes the record exclusively (`Take`) for a short span and lets
-// go before it calls anything of the caller's: an effect body, a cleanup, a
+// Every public call takes the record exclusively (`Take`) once, passes it down and
+// lets go around anything of the caller's it calls: an effect body, a cleanup, a
 // turn-end callback or hook, a memo function or a poster. Values, closures and
 // context values removed while the record is held are moved out and destroyed
-// after it is released, since their destructors may use the reactive interface.
+// after it is released, since their destructors may use the reactive interface
+// (a trivially destructible memo value runs no code and is dropped at once). A
+// repeat read of a settled value, which moves nothing but its reader's cursor, is
+// served without the hold.
 #pragma once
 
 #include <cstdint>
@@ -77,33 +80,54 @@ public:
           live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
     NodeArena& operator=(NodeArena&&) = delete;
 
-    NodeKey insert(ReactiveNode node) {
+    // A fresh node in a free slot (reused last in, first out); the caller fills it in.
+    NodeKey insert() {
         std::uint32_t index;
-        std::uint32_t version;
         if (!free_.empty()) {
             index = free_.back();
             free_.pop_back();
-            version = slots_[index].version + 1;
+            slots_[index].version += 1;
         } else {
-            if (slots_.size() >= 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
+            if (count_ == 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
             index = count_;
-            version = 1;
             slots_.emplace_back();
+            slots_[index].version = 1;
             count_ += 1;
         }
-        node.version = version;
-        slots_[index] = std::move(node);
         ++live_;
-        return NodeKey{version, index};
+        return NodeKey{slots_[index].version, index};
     }
 
-    // Takes the node out; nothing when the key is stale.
-    std::optional<ReactiveNode> remove(NodeKey key) {
-        auto* live = get(key);
-        if (!live) return std::nullopt;
-        std::optional<ReactiveNode> out(std::move(*live));
-        *live = ReactiveNode{};
-        live->version = key.version + 1;
+    // What a removed node held that may run the caller's code when released.
+    struct Remains {
+        detail::CellRef value;
+        std::shared_ptr<detail::MemoFnBase> memo_fn;
+        std::shared_ptr<detail::EffectBody> effect_fn;
+    };
+
+    // Frees the node's slot, handing back what must be released with the record
+    // free; nothing when the key is stale. The slot keeps its lists' storage for
+    // the next node, so creating and disposing nodes does not churn the allocator.
+    std::optional<Remains> remove(NodeKey key) {
+        auto* node = get(key);
+        if (!node) return std::nullopt;
+        std::optional<Remains> out(
+            Remains{std::move(node->value), std::move(node->memo_fn), std::move(node->effect_fn)});
+        node->sources.clear();
+        node->subscribers.clear();
+        node->cleanups.clear();
+        node->state = NodeState::clean;
+        node->kind = NodeKind::signal;
+        node->queued = 0;
+        node->priority = 1;
+        node->tracked = not_tracking;
+        node->depth = 0;
+        node->changed = 0;
+        node->last_run = 0;
+        node->owner = ScopeKey{};
+        node->created = 0;
+        node->created_at = SourceLocation{};
+        node->version = key.version + 1;
         // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
         if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
         --live_;
