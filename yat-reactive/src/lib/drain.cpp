@@ -2,6 +2,7 @@
 // turn-end stage, batches and the reset after a contained failure.
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <tuple>
 
 #include "runtime_record.hpp"
@@ -26,9 +27,13 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
             queue.push_back({0xFF, 0xFFFF'FFFFu, std::numeric_limits<std::uint64_t>::max(), key});
     }
     rt.pending.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-        return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
-    });
+    // Creation stamps are unique, so the key is a total order for live effects and an
+    // unstable sort gives the stable order without the merge buffer a stable sort
+    // allocates on every drain. Most drains hold one or two effects.
+    if (queue.size() > 1)
+        std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+            return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
+        });
     return queue;
 }
 
@@ -44,7 +49,7 @@ std::uint32_t count_take(ReactiveRuntime& rt, NodeKey key) {
 // The effects a failing pass took but had not run go back into the queue, so no
 // effect is ever left marked queued outside it.
 struct RequeueUntaken {
-    const std::vector<Queued>& queue;
+    std::span<const Queued> queue;
     std::size_t current = 0;
     bool armed = true;
     ~RequeueUntaken() {
@@ -68,73 +73,96 @@ struct RequeueUntaken {
     }
 };
 
-bool source_changed_since(NodeKey source, std::uint64_t since) {
-    Take rt;
-    auto* node = rt->nodes.get(source);
-    return node && node->changed > since;
+// Releases, with the record free, the parked bodies no run is using any more.
+void release_orphans(Take& rt) {
+    std::vector<std::shared_ptr<detail::EffectBody>> idle;
+    auto& parked = rt->running_orphans;
+    for (std::size_t i = 0; i < parked.size();) {
+        if (parked[i]->runs == 0) {
+            idle.push_back(std::move(parked[i]));
+            parked[i] = std::move(parked.back());
+            parked.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    rt.release();
+    idle.clear();
+    rt.retake();
+}
+
+// Runs an effect's body as observer, then stamps its last run (the clock moves
+// even when a stale owner kept the body from running).
+void run_effect(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node || !node->effect_fn) return;
+    std::vector<Cleanup> cleanups = std::move(node->cleanups);
+    node->state = NodeState::clean;
+    if (!cleanups.empty()) {
+        rt.release();
+        run_all(cleanups);
+        rt.retake();
+        node = rt->nodes.get(key);
+    }
+    // An effect whose owner was disposed is not run, but its sources are cleared,
+    // its cleanups run and its last run stamped.
+    if (node) {
+        // Pinned, not shared: a disposal during the run parks the body until it ends.
+        detail::EffectBody* body = node->effect_fn.get();
+        struct Unpin {
+            detail::EffectBody* body;
+            ~Unpin() { body->runs -= 1; }
+        } unpin{body};
+        body->runs += 1;
+        if (!run_as_observer(rt, key, node, [body] { body->run(); })) node = rt->nodes.get(key);
+    }
+    auto c = rt->clock++;
+    if (node) node->last_run = c;
+    if (!rt->running_orphans.empty()) release_orphans(rt);
 }
 
 // Takes one effect from the queue: runs it when it is dirty, or checked and one of
 // its sources changed since its last run.
-void process_queued(NodeKey key) {
-    bool checking = false;
-    SourceSnapshot check_sources;
-    std::uint64_t last_run = 0;
-    {
-        Take rt;
-        auto taken = count_take(*rt, key);
-        auto* node = rt->nodes.get(key);
-        if (taken > rerun_cap) {
-            if (node) {
-                if (taken == rerun_cap + 1)
-                    YAT_LOG(warn, "yat_reactive",
-                            "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
-                            "this drain (the next source write re-arms it)",
-                            location_display(node->created_at));
-                node->queued = 0;
-                node->state = NodeState::clean;
-            }
-            return;
+void process_queued(Take& rt, NodeKey key) {
+    auto taken = count_take(*rt, key);
+    auto* node = rt->nodes.get(key);
+    if (taken > rerun_cap) {
+        if (node) {
+            if (taken == rerun_cap + 1)
+                YAT_LOG(warn, "yat_reactive",
+                        "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
+                        "this drain (the next source write re-arms it)",
+                        location_display(node->created_at));
+            node->queued = 0;
+            node->state = NodeState::clean;
         }
-        if (!node) return;
-        node->queued = 0;
-        if (node->state == NodeState::clean) return;
-        if (node->state == NodeState::check) {
-            checking = true;
-            check_sources.assign(node->sources);
-            last_run = node->last_run;
-        }
+        return;
     }
-    if (checking) {
+    if (!node) return;
+    node->queued = 0;
+    if (node->state == NodeState::clean) return;
+    if (node->state == NodeState::check) {
+        std::uint64_t last_run = node->last_run;
         bool changed = false;
-        for (NodeKey source : check_sources) {
-            detail::update_memo_if_needed(source);
-            if (source_changed_since(source, last_run)) {
-                changed = true;
-                break;
+        if (node->sources.size() == 1) {
+            changed = refresh_memo(rt, node->sources.front()) > last_run;
+        } else {
+            // Copied: refreshing a source may run code that changes this list.
+            SourceSnapshot check_sources;
+            check_sources.assign(node->sources);
+            for (NodeKey source : check_sources) {
+                if (refresh_memo(rt, source) > last_run) {
+                    changed = true;
+                    break;
+                }
             }
         }
         if (!changed) {
-            Take rt;
-            if (auto* node = rt->nodes.get(key)) node->state = NodeState::clean;
+            if (auto* checked = rt->nodes.get(key)) checked->state = NodeState::clean;
             return;
         }
     }
-    std::shared_ptr<detail::EffectBody> body;
-    std::vector<Cleanup> cleanups;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || !node->effect_fn) return;
-        body = node->effect_fn;
-        cleanups = clear_sources(*rt, key);
-        rt->nodes.at(key).state = NodeState::clean;
-    }
-    run_all(cleanups);
-    // An effect whose owner was disposed is not run, but its sources are cleared,
-    // its cleanups run and its last run stamped.
-    run_as_observer(key, [&] { body->run(); });
-    stamp_last_run(key);
+    run_effect(rt, key);
 }
 
 }  // namespace
@@ -142,69 +170,60 @@ void process_queued(NodeKey key) {
 namespace detail {
 
 NodeKey create_effect_node(std::shared_ptr<EffectBody> body, std::uint8_t priority, const SourceLocation& created_at) {
-    NodeKey key;
-    {
-        Take rt;
-        key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
-        auto& node = rt->nodes.at(key);
-        node.effect_fn = body;
-        node.priority = priority;
-    }
-    run_as_observer(key, [&] { body->run(); });
-    stamp_last_run(key);
+    Take rt;
+    NodeKey key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
+    auto& node = rt->nodes.at(key);
+    node.effect_fn = std::move(body);
+    node.priority = priority;
+    run_effect(rt, key);
     return key;
 }
 
 }  // namespace detail
 
 void drain_effects() {
-    {
-        Take rt;
-        if (rt->draining) return;
-        rt->draining = true;
-    }
+    Take rt;
+    if (rt->draining) return;
+    rt->draining = true;
     for (std::uint32_t pass = 0;; ++pass) {
-        {
-            Take rt;
-            rt->rerun_counts.pass += 1;  // a fresh count map
-        }
-        for (;;) {
-            std::vector<Queued> queue;
-            {
-                Take rt;
-                if (rt->pending.empty()) break;
-                queue = take_sorted_pending(*rt);
+        rt->rerun_counts.pass += 1;  // a fresh count map
+        while (!rt->pending.empty()) {
+            if (rt->pending.size() == 1) {
+                // One effect queued, as most writes leave: nothing to sort.
+                Queued single{0, 0, 0, rt->pending.front()};
+                rt->pending.clear();
+                RequeueUntaken requeue{std::span<const Queued>(&single, 1)};
+                process_queued(rt, single.key);
+                requeue.armed = false;
+                continue;
             }
+            std::vector<Queued> queue = take_sorted_pending(*rt);
             RequeueUntaken requeue{queue};
-            for (; requeue.current < queue.size(); ++requeue.current) process_queued(queue[requeue.current].key);
+            for (; requeue.current < queue.size(); ++requeue.current) process_queued(rt, queue[requeue.current].key);
             requeue.armed = false;
-            Take rt;
             if (rt->spare_queue.capacity() < queue.capacity()) rt->spare_queue = std::move(queue);
         }
 
         // Turn-end stage, with `draining` clear.
-        std::vector<Cleanup> callbacks;
-        std::vector<detail::SharedCallback> hooks;
-        {
-            Take rt;
-            rt->draining = false;
-            rt->drain_scheduled = false;
-            callbacks = std::move(rt->turn_end_callbacks);
+        rt->draining = false;
+        rt->drain_scheduled = false;
+        if (!rt->turn_end_callbacks.empty() || !rt->turn_end_hooks.empty()) {
+            std::vector<Cleanup> callbacks = std::move(rt->turn_end_callbacks);
             rt->turn_end_callbacks.clear();
-            hooks = rt->turn_end_hooks;
+            std::vector<detail::SharedCallback> hooks = rt->turn_end_hooks;
+            rt.release();
+            run_all(callbacks);
+            for (auto& hook : hooks) (*hook)();
+            hooks.clear();
+            rt.retake();
         }
-        run_all(callbacks);
-        for (auto& hook : hooks) (*hook)();
-        hooks.clear();
 
-        {
-            Take rt;
-            if (rt->pending.empty()) return;
-            if (pass + 1 < pass_limit) {
-                rt->draining = true;
-                continue;
-            }
+        if (rt->pending.empty()) return;
+        if (pass + 1 < pass_limit) {
+            rt->draining = true;
+            continue;
         }
+        rt.release();
         YAT_LOG(warn, "yat_reactive",
                 "yat-reactive: turn-end callbacks still scheduling work after {} rounds; deferring the rest to the "
                 "next turn",

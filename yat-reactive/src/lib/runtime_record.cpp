@@ -13,6 +13,12 @@ ReactiveRuntime::ReactiveRuntime() {
 // scopes, the observer stack, the queue, the drain poster, the task spawner, the
 // hooks, the one-shot callbacks (unrun) and the disposed-write set.
 ReactiveRuntime::~ReactiveRuntime() {
+    // A body still running (the runtime destroyed from inside it) must outlive its
+    // return into the runtime's frames, which then fail as any later call does.
+    nodes.for_each([](ReactiveNode& node) {
+        if (node.effect_fn && node.effect_fn->runs > 0) new std::shared_ptr(std::move(node.effect_fn));
+    });
+    for (auto& body : running_orphans) new std::shared_ptr(std::move(body));
     { auto released = std::move(nodes); }
     { auto released = std::move(scopes); }
     { auto released = std::move(observers); }
@@ -26,12 +32,8 @@ ReactiveRuntime::~ReactiveRuntime() {
 
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
 
-Take::Take(std::source_location where) : rt_(&RuntimeSlot::get(where)) {
-    if (rt_->taken) {
-        rt_ = nullptr;
-        panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
-    }
-    rt_->taken = true;
+void Take::fail_taken(std::source_location where) {
+    panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
 }
 
 std::string location_display(const SourceLocation& where) {
@@ -61,13 +63,13 @@ void fail_memo_value_in_use() { panic("yat-reactive: memo value is being written
 
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at) {
     Scope* owner_scope = rt.scopes.get(owner);
-    ReactiveNode node;
+    NodeKey key = rt.nodes.insert();
+    auto& node = *rt.nodes.get(key);
     node.owner = owner;
     node.created_at = created_at;
     node.created = rt.creation_counter++;
     node.depth = owner_scope ? owner_scope->depth : 0;
     node.kind = kind;
-    NodeKey key = rt.nodes.insert(std::move(node));
     // A node under a stale owner is owned by no scope and lives until the thread ends.
     if (owner_scope) owner_scope->nodes.push_back(key);
     return key;
@@ -97,22 +99,6 @@ void run_all(std::vector<Cleanup>& callbacks) {
         auto once = std::move(fn);
         if (once) once();
     }
-}
-
-bool enter_run(NodeKey key, ScopeKey& saved_owner) {
-    Take rt;
-    auto* node = rt->nodes.get(key);
-    if (!node || !rt->scopes.contains(node->owner)) return false;
-    saved_owner = rt->owner;
-    rt->owner = node->owner;
-    rt->observers.push_back(key);
-    return true;
-}
-
-void stamp_last_run(NodeKey key) {
-    Take rt;
-    auto c = rt->clock++;
-    if (auto* node = rt->nodes.get(key)) node->last_run = c;
 }
 
 // The install points of the framework's start-up.

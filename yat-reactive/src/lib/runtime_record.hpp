@@ -1,16 +1,21 @@
 // The per-thread record of the reactive runtime and the one way to hold it.
 //
-// Every operation takes the record exclusively (`Take`) for a short span and lets
-// go before it calls anything of the caller's: an effect body, a cleanup, a
+// Every public call takes the record exclusively (`Take`) once, passes it down and
+// lets go around anything of the caller's it calls: an effect body, a cleanup, a
 // turn-end callback or hook, a memo function or a poster. Values, closures and
 // context values removed while the record is held are moved out and destroyed
-// after it is released, since their destructors may use the reactive interface.
+// after it is released, since their destructors may use the reactive interface
+// (a trivially destructible memo value runs no code and is dropped at once). A
+// repeat read of a settled value, which moves nothing but its reader's cursor, is
+// served without the hold.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <source_location>
 #include <string_view>
 #include <unordered_set>
@@ -30,23 +35,133 @@ namespace yat::reactive {
 enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
 enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
 
-struct ReactiveNode {
-    std::vector<NodeKey> sources;
-    std::vector<Cleanup> cleanups;
-    std::vector<NodeKey> subscribers;
-    ScopeKey owner;
-    SourceLocation created_at;
-    detail::CellRef value;
-    std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
-    std::shared_ptr<detail::EffectBody> effect_fn;
-    std::uint64_t created = 0;
+// A node's `tracked` while no run of it is in progress.
+inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
+
+// Laid out by use, one cache line each: what the marking walk and a source check
+// read; what a memo's refresh adds; what only marking and effects need.
+struct alignas(64) ReactiveNode {
+    std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
+    NodeState state = NodeState::clean;
+    NodeKind kind = NodeKind::signal;
+    std::uint8_t queued = 0;
+    std::uint8_t priority = 1;
+    std::uint32_t tracked = not_tracking;
+    std::uint32_t depth = 0;
     std::uint64_t changed = 0;
     std::uint64_t last_run = 0;
-    std::uint32_t depth = 0;
-    std::uint8_t queued = 0;
-    NodeKind kind = NodeKind::signal;
-    NodeState state = NodeState::clean;
-    std::uint8_t priority = 1;
+    // In first-read order. A run re-tracks in place: `tracked` counts the entries
+    // confirmed by this run's reads so far, and what is left past it when the run
+    // ends is unsubscribed then, so a run that reads what the last one read
+    // rewrites nothing.
+    std::vector<NodeKey> sources;
+    ScopeKey owner;
+
+    detail::CellRef value;
+    std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
+    std::vector<Cleanup> cleanups;
+    std::uint64_t created = 0;
+
+    std::vector<NodeKey> subscribers;
+    std::shared_ptr<detail::EffectBody> effect_fn;
+    SourceLocation created_at;
+};
+
+// The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
+// reserved, a live slot's version odd, freed slots reused last in first out, a
+// slot freed at the last odd version retired), holding the nodes in one vector
+// with the version inside each, so a lookup is a bounds check and one compare on
+// the line the node's hot fields live on.
+class NodeArena {
+public:
+    NodeArena() { slots_.emplace_back(); }
+    NodeArena(NodeArena&& other) noexcept
+        : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
+          live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
+    NodeArena& operator=(NodeArena&&) = delete;
+
+    // A fresh node in a free slot (reused last in, first out); the caller fills it in.
+    NodeKey insert() {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+            slots_[index].version += 1;
+        } else {
+            if (count_ == 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
+            index = count_;
+            slots_.emplace_back();
+            slots_[index].version = 1;
+            count_ += 1;
+        }
+        ++live_;
+        return NodeKey{slots_[index].version, index};
+    }
+
+    // What a removed node held that may run the caller's code when released.
+    struct Remains {
+        detail::CellRef value;
+        std::shared_ptr<detail::MemoFnBase> memo_fn;
+        std::shared_ptr<detail::EffectBody> effect_fn;
+    };
+
+    // Frees the node's slot, handing back what must be released with the record
+    // free; nothing when the key is stale. The slot keeps its lists' storage for
+    // the next node, so creating and disposing nodes does not churn the allocator.
+    std::optional<Remains> remove(NodeKey key) {
+        auto* node = get(key);
+        if (!node) return std::nullopt;
+        std::optional<Remains> out(
+            Remains{std::move(node->value), std::move(node->memo_fn), std::move(node->effect_fn)});
+        node->sources.clear();
+        node->subscribers.clear();
+        node->cleanups.clear();
+        node->state = NodeState::clean;
+        node->kind = NodeKind::signal;
+        node->queued = 0;
+        node->priority = 1;
+        node->tracked = not_tracking;
+        node->depth = 0;
+        node->changed = 0;
+        node->last_run = 0;
+        node->owner = ScopeKey{};
+        node->created = 0;
+        node->created_at = SourceLocation{};
+        node->version = key.version + 1;
+        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
+        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
+        --live_;
+        return out;
+    }
+
+    ReactiveNode* get(NodeKey key) noexcept {
+        if (key.index >= count_) return nullptr;
+        auto& slot = slots_[key.index];
+        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
+    }
+    const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
+    bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
+    ReactiveNode& at(NodeKey key, std::source_location where = std::source_location::current()) {
+        if (auto* node = get(key)) return *node;
+        panic("yat-reactive: stale node key used", where);
+    }
+
+    // Calls fn(node) for every live node, in slot order.
+    template <class F>
+    void for_each(F&& fn) {
+        for (std::uint32_t i = 1; i < count_; ++i)
+            if (slots_[i].version & 1u) fn(slots_[i]);
+    }
+
+    std::uint32_t size() const noexcept { return live_; }
+    // Slot count, the reserved slot included.
+    std::uint32_t capacity_slots() const noexcept { return count_; }
+
+private:
+    std::vector<ReactiveNode> slots_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t live_ = 0;
+    std::uint32_t count_ = 1;  // slots_.size(), kept at hand for the lookup
 };
 
 struct ContextEntry {
@@ -130,7 +245,7 @@ struct ReactiveRuntime {
     ReactiveRuntime(const ReactiveRuntime&) = delete;
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
-    SlotMap<ReactiveNode, NodeKey> nodes;
+    NodeArena nodes;
     SlotMap<Scope, ScopeKey> scopes;
     std::vector<NodeKey> observers;
     std::vector<NodeKey> pending;
@@ -150,18 +265,26 @@ struct ReactiveRuntime {
     // The exclusive hold.
     bool taken = false;
     // Scratch buffers of operations that never nest while the record is held.
-    std::vector<std::pair<NodeKey, NodeState>> mark_work;
+    struct MarkStep {
+        NodeKey key;
+        NodeKey from;
+        NodeState state;
+    };
+    std::vector<MarkStep> mark_work;
     RerunCounts rerun_counts;
     // Lent to the drain for its sorted queue and handed back, keeping its capacity.
     std::vector<QueuedEffect> spare_queue;
+    // Bodies of effects disposed while they ran, released once no run of them is left.
+    std::vector<std::shared_ptr<detail::EffectBody>> running_orphans;
 };
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
 
-// The exclusive hold on the calling thread's record.
+// The exclusive hold on the calling thread's record. A public call takes it once
+// and passes it down; it is let go only around calls into the caller's code.
 class Take {
 public:
-    explicit Take(std::source_location where = std::source_location::current());
+    explicit Take(std::source_location where = std::source_location::current()) { acquire(where); }
     Take(const Take&) = delete;
     Take& operator=(const Take&) = delete;
     ~Take() {
@@ -174,9 +297,20 @@ public:
         if (rt_) rt_->taken = false;
         rt_ = nullptr;
     }
+    // Takes the record back after a call into the caller's code, which may have
+    // destroyed it (then this fails as any later reactive call does).
+    void retake(std::source_location where = std::source_location::current()) { acquire(where); }
 
 private:
-    ReactiveRuntime* rt_;
+    void acquire(std::source_location where) {
+        auto& rt = RuntimeSlot::get(where);
+        if (rt.taken) [[unlikely]]
+            fail_taken(where);
+        rt.taken = true;
+        rt_ = &rt;
+    }
+    [[noreturn]] static void fail_taken(std::source_location where);
+    ReactiveRuntime* rt_ = nullptr;
 };
 
 // The record for guards that undo state on unwinding: no hold, no failure.
@@ -185,9 +319,35 @@ inline ReactiveRuntime* runtime_for_undo() noexcept { return RuntimeSlot::try_ge
 // Node and graph steps; all need the record held.
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at);
 void track_read(ReactiveRuntime& rt, NodeKey source);
+// The same, for a source already looked up.
+void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read);
+// A read the reader's last run made at the same place: nothing to write but the cursor.
+inline bool track_read_again(ReactiveRuntime& rt, NodeKey source) noexcept {
+    if (rt.observers.empty()) return true;
+    NodeKey observer = rt.observers.back();
+    if (observer.is_none() || observer == source) return true;
+    auto* reader = rt.nodes.get(observer);
+    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
+        return false;
+    reader->tracked += 1;
+    return true;
+}
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
 // Detaches the node from what it read and hands back its cleanups.
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
+// Ends a run's tracking: the sources it did not read again are unsubscribed.
+void finish_tracking(ReactiveRuntime& rt, NodeKey node) noexcept;
+inline void end_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
+    auto* node = rt.nodes.get(key);
+    if (node && node->tracked == node->sources.size()) {
+        node->tracked = not_tracking;  // read exactly what the last run read
+        return;
+    }
+    finish_tracking(rt, key);
+}
+// Removes a disposed source from a reader's list; a reader in mid-run keeps its
+// order, so the entries confirmed so far stay ahead of the rest.
+void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 // Stamps a changed source, marks its subscribers and, when a drain must be
 // requested, returns the drain poster (or sets the flag with none installed).
 detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key);
@@ -205,36 +365,54 @@ void swap_remove(std::vector<Key>& list, Key key) noexcept {
     }
 }
 
-// Runs a node's body with the node as observer and its owner as current owner,
-// restoring both afterwards, also on failure. Returns false (and runs nothing)
-// when the node or its owner scope is stale.
-template <class F>
-bool run_as_observer(NodeKey key, F&& body);
-
+// Undoes a node's run when it fails: the observer popped, the owner restored and
+// the tracking ended.
 struct ObserverRun {
+    NodeKey key;
     ScopeKey saved_owner;
+    bool armed = true;
     ~ObserverRun() {
+        if (!armed) return;
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
             rt->owner = saved_owner;
+            end_tracking(*rt, key);
         }
     }
 };
 
-// Enters a node's run: false when the node or its owner is stale.
-bool enter_run(NodeKey key, ScopeKey& saved_owner);
-
+// Runs the body of `node` (live, under `key`) with the node as observer and its
+// owner as current owner, the record let go for the body and taken back after.
+// Returns false, running nothing, when the owner scope is stale; otherwise points
+// `node` at the node after the run (null when the run disposed it), so the
+// caller needs no lookup of its own.
 template <class F>
-bool run_as_observer(NodeKey key, F&& body) {
-    ScopeKey saved;
-    if (!enter_run(key, saved)) return false;
-    ObserverRun guard{saved};
+bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
+    node->tracked = 0;
+    if (!rt->scopes.contains(node->owner)) {
+        finish_tracking(*rt, key);  // it reads nothing
+        return false;
+    }
+    ObserverRun guard{key, std::exchange(rt->owner, node->owner)};
+    rt->observers.push_back(key);
+    rt.release();
     std::forward<F>(body)();
+    rt.retake();
+    guard.armed = false;
+    if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->owner = guard.saved_owner;
+    node = rt->nodes.get(key);
+    if (node && node->tracked == node->sources.size())
+        node->tracked = not_tracking;  // read exactly what the last run read
+    else
+        finish_tracking(*rt, key);
     return true;
 }
 
-// Advances the clock and stamps the node's last run.
-void stamp_last_run(NodeKey key);
+// Brings a memo up to date (nothing for other nodes or a clean memo) and returns
+// the node's change stamp, 0 for a stale key: a reader checks whether a source
+// changed since its own last run with the one lookup.
+std::uint64_t refresh_memo(Take& rt, NodeKey key);
 
 // Runs callbacks in order; on failure the rest are released unrun.
 void run_all(std::vector<Cleanup>& callbacks);

@@ -88,11 +88,16 @@ void dispose_scope(ScopeKey key) {
             for (auto& cleanup : cleanups) node_cleanups.push_back(std::move(cleanup));
             auto& node = rt->nodes.at(node_key);
             for (NodeKey subscriber : node.subscribers)
-                if (auto* reader = rt->nodes.get(subscriber)) swap_remove(reader->sources, node_key);
+                if (auto* reader = rt->nodes.get(subscriber)) forget_source(*reader, node_key);
             auto gone = rt->nodes.remove(node_key);
             if (gone->value) released.push_back(std::move(gone->value));
             if (gone->memo_fn) released.push_back(std::move(gone->memo_fn));
-            if (gone->effect_fn) released.push_back(std::move(gone->effect_fn));
+            if (gone->effect_fn) {
+                if (gone->effect_fn->runs > 0)
+                    rt->running_orphans.push_back(std::move(gone->effect_fn));
+                else
+                    released.push_back(std::move(gone->effect_fn));
+            }
         }
     }
     released.clear();

@@ -7,38 +7,74 @@
 namespace yat::reactive {
 
 void track_read(ReactiveRuntime& rt, NodeKey source) {
+    // A disposed node is never tracked.
+    if (auto* read = rt.nodes.get(source)) track_read(rt, source, *read);
+}
+
+void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read_node) {
     if (rt.observers.empty()) return;
     NodeKey observer = rt.observers.back();
     if (observer.is_none() || observer == source) return;
     auto& reader = rt.nodes.at(observer);
-    // A disposed node is never tracked.
-    auto* read = rt.nodes.get(source);
-    if (!read) return;
-    if (std::find(reader.sources.begin(), reader.sources.end(), source) != reader.sources.end()) return;
-    reader.sources.push_back(source);
-    read->subscribers.push_back(observer);
+    auto* read = &read_node;
+    auto& sources = reader.sources;
+    auto at = std::min<std::size_t>(reader.tracked, sources.size());
+    // The common case: the same read, in the same place, as in the last run.
+    if (at < sources.size() && sources[at] == source) {
+        reader.tracked = static_cast<std::uint32_t>(at + 1);
+        return;
+    }
+    auto confirmed = sources.begin() + static_cast<std::ptrdiff_t>(at);
+    if (std::find(sources.begin(), confirmed, source) != confirmed) return;  // read earlier in this run
+    auto later = std::find(confirmed, sources.end(), source);
+    if (later == sources.end()) {
+        // A new source: subscribe, and put it in its place in the read order.
+        read->subscribers.push_back(observer);
+        sources.push_back(source);
+        later = sources.end() - 1;
+        confirmed = sources.begin() + static_cast<std::ptrdiff_t>(at);
+    }
+    std::iter_swap(confirmed, later);
+    reader.tracked = static_cast<std::uint32_t>(at + 1);
 }
+
+namespace {
+
+// Whether the edge from `source` to a subscriber in mid-run is one this run made
+// already: the rest are leftovers of its last run, which it no longer listens to.
+bool reads_this_run(const ReactiveNode& node, NodeKey source) noexcept {
+    auto confirmed = std::min<std::size_t>(node.tracked, node.sources.size());
+    auto end = node.sources.begin() + static_cast<std::ptrdiff_t>(confirmed);
+    return std::find(node.sources.begin(), end, source) != end;
+}
+
+}  // namespace
 
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
     auto& changed = rt.nodes.at(source);
     auto& work = rt.mark_work;
     work.clear();
-    for (NodeKey subscriber : changed.subscribers) work.emplace_back(subscriber, state);
+    for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
     while (!work.empty()) {
-        auto [key, new_state] = work.back();
+        auto [key, from, new_state] = work.back();
         work.pop_back();
-        auto* node = rt.nodes.get(key);
-        if (!node || node->state >= new_state) continue;
-        node->state = new_state;
-        switch (node->kind) {
-        case NodeKind::signal:
-            break;
-        case NodeKind::memo:
-            // A memo's readers only learn that it may have changed.
-            for (NodeKey reader : node->subscribers) work.emplace_back(reader, NodeState::check);
-            break;
-        default:
-            if (!node->queued) {
+        // A memo read by one node hands the walk straight on to it, as pushing and
+        // popping that one step would, without the round trip through memory.
+        for (;;) {
+            auto* node = rt.nodes.get(key);
+            if (!node || node->state >= new_state) break;
+            if (node->tracked != not_tracking && !reads_this_run(*node, from)) break;
+            node->state = new_state;
+            if (node->kind == NodeKind::memo) {
+                // A memo's readers only learn that it may have changed.
+                if (node->subscribers.size() == 1) {
+                    from = key;
+                    key = node->subscribers.front();
+                    new_state = NodeState::check;
+                    continue;
+                }
+                for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
+            } else if (node->kind == NodeKind::effect && !node->queued) {
                 node->queued = 1;
                 rt.pending.push_back(key);
             }
@@ -54,95 +90,164 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
     auto& node = rt.nodes.at(key);
     node.sources = std::move(sources);  // keeps the capacity for the next run
     node.sources.clear();
+    if (node.tracked != not_tracking) node.tracked = 0;
     return std::move(node.cleanups);
+}
+
+void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
+    auto* node = rt.nodes.get(key);
+    if (!node || node->tracked == not_tracking) return;
+    auto& sources = node->sources;
+    auto kept = std::min<std::size_t>(node->tracked, sources.size());
+    for (std::size_t i = kept; i < sources.size(); ++i)
+        if (auto* read = rt.nodes.get(sources[i])) swap_remove(read->subscribers, key);
+    sources.resize(kept);
+    node->tracked = not_tracking;
+}
+
+void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
+    auto& sources = reader.sources;
+    auto found = std::find(sources.begin(), sources.end(), source);
+    if (found == sources.end()) return;
+    if (reader.tracked == not_tracking) {
+        *found = sources.back();
+        sources.pop_back();
+        return;
+    }
+    auto index = static_cast<std::size_t>(found - sources.begin());
+    sources.erase(found);
+    if (index < reader.tracked) reader.tracked -= 1;
 }
 
 namespace {
 
-bool source_changed_since(NodeKey source, std::uint64_t since) {
-    Take rt;
-    auto* node = rt->nodes.get(source);
-    return node && node->changed > since;
-}
-
-void recompute_memo(NodeKey key) {
+// A memo's function is lent out of its node for a run, so no shared count changes
+// hands; on a failure it goes back (or, with its node disposed, is dropped).
+struct LentMemoFn {
+    NodeKey key;
     std::shared_ptr<detail::MemoFnBase> fn;
-    std::vector<Cleanup> cleanups;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || !node->memo_fn) return;
-        fn = node->memo_fn;
-        cleanups = clear_sources(*rt, key);
+    ~LentMemoFn() {
+        if (!fn) return;
+        if (auto* rt = runtime_for_undo())
+            if (auto* node = rt->nodes.get(key)) node->memo_fn = std::move(fn);
     }
-    run_all(cleanups);
-    if (!run_as_observer(key, [&] { fn->compute(); })) return;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (node) {
-            auto c = rt->clock;
-            bool changed = fn->store(node->value);
-            node->last_run = c;
-            node->state = NodeState::clean;
-            if (changed) {
-                node->changed = c;
-                rt->clock += 1;
-            }
+};
+
+void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
+    if (!node->cleanups.empty()) {
+        std::vector<Cleanup> cleanups = std::move(node->cleanups);
+        rt.release();
+        run_all(cleanups);
+        rt.retake();
+        node = rt->nodes.get(key);
+        if (!node) return;
+    }
+    // Away only while this memo computes: it read itself.
+    if (!node->memo_fn) detail::fail_memo_cycle();
+    LentMemoFn lent{key, std::move(node->memo_fn)};
+    detail::MemoFnBase* fn = lent.fn.get();
+    if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return;
+    if (auto* done = node) {
+        auto c = rt->clock;
+        bool changed = fn->store(done->value);
+        done->last_run = c;
+        done->state = NodeState::clean;
+        if (changed) {
+            done->changed = c;
+            rt->clock += 1;
         }
+        done->memo_fn = std::move(lent.fn);
+        if (fn->garbage_is_trivial) return;
     }
-    // What the store replaced (or the value computed for a node disposed meanwhile)
-    // is destroyed with the record free.
+    // What the store replaced (or the value computed for a node disposed meanwhile,
+    // with the function itself) is destroyed with the record free.
+    rt.release();
     fn->drop_garbage();
+    lent.fn.reset();
+    rt.retake();
 }
 
 }  // namespace
 
-namespace detail {
-
-void update_memo_if_needed(NodeKey key) {
-    SourceSnapshot snapshot;
-    std::uint64_t last_run = 0;
-    NodeState state;
-    {
-        Take rt;
-        auto* node = rt->nodes.get(key);
-        if (!node || node->kind != NodeKind::memo || node->state == NodeState::clean) return;
-        state = node->state;
-        if (state == NodeState::check) {
-            snapshot.assign(node->sources);
-            last_run = node->last_run;
-        }
-    }
-    if (state == NodeState::check) {
-        // Every source is refreshed, even after one is found changed.
+std::uint64_t refresh_memo(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node) return 0;
+    if (node->kind != NodeKind::memo || node->state == NodeState::clean) return node->changed;
+    if (node->state == NodeState::check) {
+        std::uint64_t last_run = node->last_run;
         bool changed = false;
-        for (NodeKey source : snapshot) {
-            update_memo_if_needed(source);
-            if (source_changed_since(source, last_run)) changed = true;
+        if (node->sources.size() == 1) {
+            changed = refresh_memo(rt, node->sources.front()) > last_run;
+        } else {
+            // Copied: refreshing a source may run code that changes this list.
+            SourceSnapshot snapshot;
+            snapshot.assign(node->sources);
+            // Every source is refreshed, even after one is found changed.
+            for (NodeKey source : snapshot)
+                if (refresh_memo(rt, source) > last_run) changed = true;
         }
+        node = rt->nodes.get(key);
+        if (!node) return 0;
         if (!changed) {
-            Take rt;
-            if (auto* node = rt->nodes.get(key)) node->state = NodeState::clean;
-            return;
+            node->state = NodeState::clean;
+            return node->changed;
         }
     }
-    recompute_memo(key);
+    recompute_memo(rt, key, node);
+    node = rt->nodes.get(key);
+    return node ? node->changed : 0;
 }
 
-CellRef refreshed_memo_value(NodeKey key, bool tracked) {
-    {
-        // Up to date already: one hold for the whole read.
-        Take rt;
-        auto* node = rt->nodes.get(key);
+namespace detail {
+
+namespace {
+
+// A memo brought up to date and read: nothing for a disposed node.
+ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
+    auto* node = rt->nodes.get(key);
+    if (!node) return nullptr;
+    if (node->state != NodeState::clean) {
+        refresh_memo(rt, key);
+        node = rt->nodes.get(key);
         if (!node) return nullptr;
-        if (node->state == NodeState::clean) {
-            if (tracked) track_read(*rt, key);
-            return node->value;
+    }
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
+    return node;
+}
+
+}  // namespace
+
+CellRef refreshed_memo_value(NodeKey key, bool tracked) {
+    Take rt;
+    auto* node = refreshed_memo(rt, key, tracked);
+    return node ? node->value : nullptr;
+}
+
+namespace {
+
+[[gnu::noinline]] bool copy_memo_value_held(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+    Take rt;
+    auto* node = refreshed_memo(rt, key, tracked);
+    if (!node || !node->value || node->value->type != type) return false;
+    copy(*node->value, out);
+    return true;
+}
+
+}  // namespace
+
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+    // A clean memo read where its reader read it last time fails nothing, runs no
+    // code of the caller's and changes nothing but the cursor: done without the
+    // hold. Everything else (a busy or destroyed record included) takes it.
+    if (auto* rt = RuntimeSlot::try_get(); rt && !rt->taken) [[likely]] {
+        auto* node = rt->nodes.get(key);
+        if (node && node->state == NodeState::clean && node->value && node->value->type == type &&
+            (!tracked || track_read_again(*rt, key))) {
+            copy(*node->value, out);
+            return true;
         }
     }
-    update_memo_if_needed(key);
-    return track_signal_value(key, tracked);
+    return copy_memo_value_held(key, tracked, type, copy, out);
 }
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {

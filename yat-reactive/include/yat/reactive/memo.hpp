@@ -33,6 +33,9 @@ namespace detail {
 // once the record is released.
 struct MemoFnBase {
     virtual ~MemoFnBase() = default;
+    // Dropping what a store replaced runs none of the caller's code, so the store
+    // does it itself, with the record held.
+    bool garbage_is_trivial = false;
     virtual void compute() = 0;
     // True when the stored value changed; false when it was equal or none was computed.
     virtual bool store(CellRef& slot) = 0;
@@ -47,7 +50,9 @@ struct NoEquality {};
 template <class T, class F, class Eq>
 class MemoFn final : public MemoFnBase {
 public:
-    MemoFn(F fn, Eq eq) : fn_(std::move(fn)), eq_(std::move(eq)) {}
+    MemoFn(F fn, Eq eq) : fn_(std::move(fn)), eq_(std::move(eq)) {
+        garbage_is_trivial = std::is_trivially_destructible_v<T>;
+    }
 
     void compute() override {
         if (computing_) fail_memo_cycle();
@@ -60,6 +65,19 @@ public:
     }
 
     bool store(CellRef& slot) override {
+        bool changed = store_pending(slot);
+        if constexpr (std::is_trivially_destructible_v<T>) drop_garbage();  // runs no code of the caller's
+        return changed;
+    }
+
+    void drop_garbage() noexcept override {
+        pending_.reset();  // computed for a node disposed meanwhile
+        garbage_.reset();
+        garbage_cell_.reset();
+    }
+
+private:
+    bool store_pending(CellRef& slot) {
         if (!pending_) return false;
         if (slot) {
             auto& cell = static_cast<ValueCell<T>&>(*slot);
@@ -89,13 +107,6 @@ public:
         return true;
     }
 
-    void drop_garbage() noexcept override {
-        pending_.reset();  // computed for a node disposed meanwhile
-        garbage_.reset();
-        garbage_cell_.reset();
-    }
-
-private:
     F fn_;
     [[no_unique_address]] Eq eq_;
     std::optional<T> pending_;
@@ -109,12 +120,21 @@ NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& c
 // The read prologue of a memo: brings it up to date, then reads as a signal does.
 CellRef refreshed_memo_value(NodeKey key, bool tracked);
 
+// The memo form of `copy_signal_value`.
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
+
 template <class T>
 T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
-    auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
-    if (!cell) fail_disposed_read(created_at, where);
-    ReadBorrow borrow(*cell);
-    return cell->value;
+    if constexpr (copied_under_hold<T>) {
+        return copy_with<T>([&](const void* type, CopyOut copy,
+                                void* out) { return copy_memo_value(key, tracked, type, copy, out); },
+                            created_at, where);
+    } else {
+        auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
+        if (!cell) fail_disposed_read(created_at, where);
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
 }
 
 template <class T>

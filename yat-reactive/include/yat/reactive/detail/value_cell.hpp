@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <source_location>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "yat/base/keys.hpp"
@@ -92,6 +94,28 @@ NodeKey insert_value_node_under(ScopeKey owner, CellRef cell, const SourceLocati
 // back a new reference to the node's cell, or nothing for a disposed node.
 CellRef track_signal_value(NodeKey key, bool tracked);
 
+// A copy of a value whose copying runs none of the caller's code can be made with
+// the record held, sparing the shared reference a read otherwise takes.
+template <class T>
+inline constexpr bool copied_under_hold = std::is_trivially_copyable_v<T>;
+using CopyOut = void (*)(const ValueCellBase& cell, void* out) noexcept;
+template <class T>
+void copy_value_out(const ValueCellBase& cell, void* out) noexcept {
+    ::new (out) T(static_cast<const ValueCell<T>&>(cell).value);
+}
+// The read prologue with the copy made under the hold: false for a disposed node
+// or a cell of another type.
+bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
+
+// Runs a copying read into raw storage and hands the value back.
+template <class T, class Read>
+T copy_with(Read&& read, const SourceLocation& created_at, const SourceLocation& where) {
+    alignas(T) unsigned char out[sizeof(T)];
+    if (!std::forward<Read>(read)(type_id<T>(), &copy_value_out<T>, static_cast<void*>(out)))
+        fail_disposed_read(created_at, where);
+    return *std::launder(reinterpret_cast<T*>(out));
+}
+
 template <class T>
 std::shared_ptr<ValueCell<T>> typed_cell(CellRef cell) noexcept {
     if (!cell || cell->type != type_id<T>()) return nullptr;
@@ -131,16 +155,19 @@ inline void call_poster(const SharedCallback& poster) {
     if (poster && *poster) (*poster)();
 }
 
-// Brings a memo up to date before it is read; nothing for other nodes.
-void update_memo_if_needed(NodeKey key);
-
 // The typed reads shared by signals and memos.
 template <class T>
 T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
-    auto cell = typed_cell<T>(track_signal_value(key, tracked));
-    if (!cell) fail_disposed_read(created_at, where);
-    ReadBorrow borrow(*cell);
-    return cell->value;
+    if constexpr (copied_under_hold<T>) {
+        return copy_with<T>([&](const void* type, CopyOut copy,
+                                void* out) { return copy_signal_value(key, tracked, type, copy, out); },
+                            created_at, where);
+    } else {
+        auto cell = typed_cell<T>(track_signal_value(key, tracked));
+        if (!cell) fail_disposed_read(created_at, where);
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
 }
 
 // The closure's result is returned by value: a reference into the cell would
