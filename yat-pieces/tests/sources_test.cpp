@@ -61,6 +61,20 @@ TEST_F(SourcesTest, FixedTextsBindNothingAndComputedOnesWriteOnlyChanges) {
     });
 }
 
+TEST_F(SourcesTest, ABindingOfARemovedNodeStillRecordsWhatItWrote) {
+    run([&](auto& loop) {
+        start();
+        auto word = reactive::create_signal(std::string("a"));
+        const NodeId node = build(std::make_unique<Label>(computed([&] { return word.get(); })));
+        core::with_tree([&](core::TreeHost& t) { t.remove_node(node); });
+        word.set("b");
+        loop.run_pending();
+        word.set("b");
+        loop.run_pending();
+        EXPECT_EQ(patches_of<core::LabelPatch>(node).size(), 1u) << "the second run compared with the recorded text";
+    });
+}
+
 TEST_F(SourcesTest, SeededBindingsWriteOnlyAChangeMadeAfterTheSeedUnseededOnesWriteAtOnce) {
     run([&](auto&) {
         start();
