@@ -100,11 +100,20 @@ void apply_enabled(NodeId node, bool enabled) {
     if (!enabled) post_event(node, ev::Hover{{}, 2});
 }
 
+// An id counts as a tweak of the native view: a later rebuild of the view as
+// another class is then reported.
 void set_element_id_on_pair(NodeId inner, const std::string& text) {
-    with_tree([&](TreeHost& tree) { tree.set_element_id(tree.paired_node(inner), text); });
+    const NodeId pair = with_tree([&](TreeHost& tree) {
+        const NodeId paired = tree.paired_node(inner);
+        tree.set_element_id(paired, text);
+        return paired;
+    });
+    with_tree([&](TreeHost& tree) { tree.mark_tweaked(pair); });
 }
 
 }  // namespace
+
+Wrapper make_wrapper(WrapperBuild build) { return wrap(parameters_first, std::move(build)); }
 
 namespace modifier {
 

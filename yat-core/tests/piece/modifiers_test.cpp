@@ -361,7 +361,7 @@ YAT_CORE_TEST(Modifiers, TapsGiveTheNodeATapGestureAndAHandler) {
 constexpr ElementIdDecl row_done{"row_done", "tavrin", "1.0.2", "", 0, true};
 constexpr ElementIdDecl item_title{"item_title", "tavrin", "1.0.2", "", 0, false};
 
-YAT_CORE_TEST(Modifiers, ElementIdsGoToThePairedNodeInPushOrder) {
+YAT_CORE_TEST(Modifiers, ElementIdsGoToThePairedNodeInPushOrderEachMarkingItTweaked) {
     self.watch_tree();
     const NodeId pair{1, 500};
     self.host->answers.paired_node = [&](NodeId) { return pair; };
@@ -369,6 +369,10 @@ YAT_CORE_TEST(Modifiers, ElementIdsGoToThePairedNodeInPushOrder) {
     self.host->answers.set_element_id = [&](NodeId node, std::string id) {
         EXPECT_EQ(node, pair);
         ids.push_back(id);
+    };
+    self.host->answers.mark_tweaked = [&](NodeId node) {
+        EXPECT_EQ(node, pair);
+        ids.push_back("tweaked");
     };
     auto key = reactive::create_signal(std::string("a b"));
     build_decorated(self.label()
@@ -380,7 +384,8 @@ YAT_CORE_TEST(Modifiers, ElementIdsGoToThePairedNodeInPushOrder) {
     loop.run_pending();
     key.set("ü/");
     loop.run_pending();
-    EXPECT_EQ(ids, (std::vector<std::string>{"item_title", "row_done:42", "row_done:a%20b", "row_done:%C3%BC%2F"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"item_title", "tweaked", "row_done:42", "tweaked", "row_done:a%20b",
+                                             "tweaked", "row_done:%C3%BC%2F", "tweaked"}));
 }
 
 YAT_CORE_TEST(Modifiers, ElementIdNames) {

@@ -7,8 +7,9 @@
 
 namespace yat::pieces::detail {
 
-NodeId create_switch_node(const NodeId& parent) {
-    return core::append_layout_child(parent, core::default_container_layout(), core::LayoutParams{}, false);
+NodeId create_switch_node(const NodeId& parent, const SwitchNode& shape) {
+    return core::append_layout_child(parent, shape.layout ? shape.layout : core::default_container_layout(),
+                                     shape.params, false);
 }
 
 bool switch_node_alive(NodeId node) {

@@ -34,6 +34,9 @@ struct LabelFont {
     bool italic = false;
     bool second_flag = false;
     std::array<bool, 2> typography{};
+    // Not part of the automation record.
+    double scale = 1.0;
+    bool monospaced = false;
 
     // The six-word record the automation queries read back: style, size bits,
     // weight (all ones for none), italic, second flag, typography bits.
@@ -44,9 +47,20 @@ struct LabelFont {
     friend bool operator==(const LabelFont&, const LabelFont&) = default;
 };
 
+// Alignment 0 leading, 1 centre, 2 trailing, 3 justified.
 struct LabelProps {
     std::string text;
     LabelFont font;
+    std::vector<spec::TextRun> runs;
+    std::optional<spec::Color> color;  // none: the tree's text colour
+    double letter_spacing = 0.0;       // in ems
+    double line_height = 0.0;          // multiple of the size; 0 or less: the font's own
+    std::uint32_t line_limit = 0;      // 0: no limit
+    bool secondary = false;
+    bool wraps = true;
+    bool reports_selection = false;
+    bool shrink_to_fit = false;
+    std::uint8_t alignment = 0;
 };
 
 struct ButtonProps {

@@ -39,10 +39,15 @@ Bound<T> bound(std::function<T()> source) {
     return std::make_shared<const std::function<T()>>(std::move(source));
 }
 
-using PaddingValue = std::variant<EdgeInsets, Bound<EdgeInsets>>;
-using Dimension = std::optional<std::variant<double, Bound<double>>>;
-using FlagValue = std::variant<bool, Bound<bool>>;
-using PaintValue = std::variant<spec::Paint, Bound<spec::Paint>>;
+// Every bindable input of a piece: the value itself, or a shared callable that
+// computes it (copies share the callable).
+template <class T>
+using ValueSource = std::variant<T, Bound<T>>;
+
+using PaddingValue = ValueSource<EdgeInsets>;
+using Dimension = std::optional<ValueSource<double>>;
+using FlagValue = ValueSource<bool>;
+using PaintValue = ValueSource<spec::Paint>;
 
 // A step of the spacing scale: 0 = 4, 1 = 8, 2 = 12, 3 = 16, 4 = 24.
 enum class SpacingStep : std::uint8_t { xs = 0, s = 1, m = 2, l = 3, xl = 4 };
@@ -52,6 +57,12 @@ double spacing_value(SpacingStep step) noexcept;
 enum class FlexAxis : std::uint8_t { horizontal = 0, vertical = 1, both = 2 };
 
 using SharedAction = std::shared_ptr<const std::function<void()>>;
+
+// A wrapper for modifiers defined above the core: its piece runs `build` with the
+// wrapped piece and the parent; dropped unbuilt, it releases `build`'s captures,
+// then the wrapped piece.
+using WrapperBuild = std::move_only_function<NodeId(BoxedPiece inner, const NodeId& parent)>;
+Wrapper make_wrapper(WrapperBuild build);
 
 namespace modifier {
 

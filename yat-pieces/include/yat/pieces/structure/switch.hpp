@@ -1,6 +1,7 @@
 // `Switch<K>`: a region that shows the branch of the current key.
 //
-// Its build creates its own "yat.layout" node under the parent, builds the branch
+// Its build creates its own "yat.layout" node under the parent (laid out as its
+// `SwitchNode` says; by default a column), builds the branch
 // of the key the condition answers then (read untracked) in a child scope of the
 // owner current at build time, and creates an effect that rebuilds the branch
 // whenever the key changes: the old branch's scope is disposed first (its effects
@@ -18,10 +19,15 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
+#include "yat/core/layout_params.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
+
+namespace yat::core {
+class Layout;
+}
 
 namespace yat::pieces {
 
@@ -29,10 +35,15 @@ using core::BoxedPiece;
 using yat::NodeId;
 using yat::ScopeKey;
 
+// How the switch's own node is laid out among its siblings and lays out its branch.
+struct SwitchNode {
+    std::shared_ptr<core::Layout> layout;  // none: the default container layout
+    core::LayoutParams params;
+};
+
 namespace detail {
-// The switch's own node: default container layout, unset layout parameters, no
-// layout boundary.
-NodeId create_switch_node(const NodeId& parent);
+// The switch's own node, without layout boundary.
+NodeId create_switch_node(const NodeId& parent, const SwitchNode& shape);
 bool switch_node_alive(NodeId node);
 // Removes every child of the node, first child first; stops when a removal leaves
 // the count unchanged, so a structural fault cannot hang the UI thread.
@@ -47,20 +58,21 @@ public:
     using Condition = std::shared_ptr<const std::function<std::optional<K>()>>;
     using Builder = std::shared_ptr<const std::function<BoxedPiece(const K&)>>;
 
-    Switch(Condition condition, Builder builder) : condition_(std::move(condition)), builder_(std::move(builder)) {}
+    Switch(Condition condition, Builder builder, SwitchNode shape = {})
+        : condition_(std::move(condition)), builder_(std::move(builder)), shape_(std::move(shape)) {}
 
     template <class C, class B>
-    static BoxedPiece make(C&& condition, B&& builder) {
+    static BoxedPiece make(C&& condition, B&& builder, SwitchNode shape = {}) {
         return std::make_unique<Switch>(
             std::make_shared<const std::function<std::optional<K>()>>(std::forward<C>(condition)),
-            std::make_shared<const std::function<BoxedPiece(const K&)>>(std::forward<B>(builder)));
+            std::make_shared<const std::function<BoxedPiece(const K&)>>(std::forward<B>(builder)), std::move(shape));
     }
 
     NodeId build(const NodeId& parent) override {
         auto state = std::make_shared<State>();
         state->condition = std::move(condition_);
         state->builder = std::move(builder_);
-        state->node = detail::create_switch_node(parent);
+        state->node = detail::create_switch_node(parent, shape_);
         state->owner = reactive::current_owner();
 
         const std::optional<K> first = reactive::untrack([&] { return (*state->condition)(); });
@@ -109,6 +121,7 @@ private:
 
     Condition condition_;
     Builder builder_;
+    SwitchNode shape_;
 };
 
 }  // namespace yat::pieces

@@ -1,0 +1,69 @@
+// Value bindings: keep a node in step with a computed source.
+//
+// A binding is an effect at binding priority under the owner current when it is
+// made; it ends when that scope is disposed (removing the node alone does not end
+// it: later writes go to a stale id, which the tree ignores). Each run evaluates
+// the source tracked, compares the result with the value written last and, only
+// when they differ, calls the writer with tracking suspended, then records the
+// value. A writer reaches the tree through `with_tree` (or `with_tree_no_flush`
+// followed by `flush_tree_work`), so what its write queued is dispatched before
+// the value is recorded and nothing the handlers read subscribes the binding.
+//
+// A seeded binding starts from the value the builder put into the node's props:
+// its first run, at once, writes nothing unless the source changed in between. An
+// unseeded one writes on its first run.
+//
+//     bind_value_seeded(title, [=] { return read(source); },
+//                       [node](const std::string& t) { set_title(node, t); });
+//
+// The one trap: a writer must not write its own binding's signals and read them
+// back in the same run; it only queues effects. UI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "yat/base/keys.hpp"
+#include "yat/pieces/sources/value_source.hpp"
+#include "yat/reactive/binding_effect.hpp"
+
+namespace yat::pieces {
+
+template <class Source, class Writer>
+reactive::NodeKey bind_value_seeded(std::decay_t<std::invoke_result_t<Source&>> seed, Source source, Writer writer,
+                                    reactive::SourceLocation where = reactive::SourceLocation::current()) {
+    return reactive::create_binding_effect(std::move(source), std::move(writer), std::optional(std::move(seed)),
+                                           where);
+}
+
+template <class Source, class Writer>
+reactive::NodeKey bind_value(Source source, Writer writer,
+                             reactive::SourceLocation where = reactive::SourceLocation::current()) {
+    return reactive::create_binding_effect(std::move(source), std::move(writer), std::nullopt, where);
+}
+
+// Writes a text to a node: the piece's own patch (a label restyles, a button sets
+// its title), one tree access with its flush.
+using TextWriter = std::function<void(NodeId node, const std::string& text)>;
+
+// A fixed text was put into the node's props by the builder: nothing to do. A
+// computed one is bound, seeded with its current value.
+void bind_text_to_node(TextSource text, NodeId node, TextWriter writer);
+
+// A computed fraction keeps a progress node's value current, clamped to [0, 1]
+// before the comparison; a fixed one needs nothing.
+void bind_fraction_to_node(FractionSource fraction, NodeId node);
+
+// A link's target: "#route" is an in-app route handed to `navigate` without the
+// "#"; anything else is opened with the platform's handler.
+void open_link(const std::string& url);
+
+using LinkHandler = std::shared_ptr<const std::function<void(const std::string& url)>>;
+// The application's handler when there is one, else `open_link`.
+void follow_link(const std::string& url, const LinkHandler& on_link);
+
+}  // namespace yat::pieces
