@@ -4,7 +4,6 @@ namespace yat::http {
 
 struct HttpClient::Inner {
     TransportSettings settings;
-    std::shared_ptr<CookieJar> second_jar;
     std::shared_ptr<CookieJar> jar;
     std::vector<PinRule> pin_rules;
     HeaderList default_headers;
@@ -57,7 +56,6 @@ HttpClient build_client(HttpClientConfig config) {
         inner->transport = make_system_transport(s);
     }
     inner->capabilities = inner->transport->capabilities();
-    inner->second_jar = std::make_shared<CookieJar>();
     inner->pin_rules = std::move(config.pin_rules);
     inner->default_headers = std::move(config.default_headers);
     inner->redirects_disabled = config.redirects_disabled;
