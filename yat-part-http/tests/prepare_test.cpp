@@ -13,7 +13,12 @@ using yat::http::testing::FakeTransport;
 
 struct Fixture {
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    ClientSnapshot client{{}, nullptr, yat::Duration::from_seconds(30), transport, {}};
+    ClientSnapshot client = [this] {
+        ClientSnapshot snapshot;
+        snapshot.request_timeout = yat::Duration::from_seconds(30);
+        snapshot.transport = transport;
+        return snapshot;
+    }();
 };
 
 std::string read_all(BodyReader& reader) {

@@ -15,7 +15,7 @@ struct HttpClient::Inner {
     mutable TransportCache transport_cache;
     std::shared_ptr<Transport> transport;
     std::shared_ptr<NetworkEnvironment> environment;
-    std::shared_ptr<TimerHook> timer_hook;
+    std::shared_ptr<const TimerHook> timer_hook;
     std::shared_ptr<RedirectHook> redirect_hook;
     std::shared_ptr<CredentialHook> credential_hook;
     std::shared_ptr<TrustHook> trust_hook;
@@ -66,6 +66,7 @@ HttpClient build_client(HttpClientConfig config) {
     inner->redirect_hook = std::move(config.redirect_hook);
     inner->credential_hook = std::move(config.credential_hook);
     inner->trust_hook = std::move(config.trust_hook);
+    inner->timer_hook = std::move(config.timer_hook);
     return HttpClient(std::move(inner));
 }
 
@@ -73,7 +74,17 @@ ClientSnapshot HttpClient::snapshot(std::string_view url, std::string_view metho
     ClientSnapshot snap;
     snap.default_headers = inner_->default_headers;
     snap.jar = inner_->jar;
+    snap.pin_rules = inner_->pin_rules;
+    snap.has_identity = inner_->settings.identity.has_value();
+    snap.redirects_disabled = inner_->redirects_disabled;
+    snap.max_redirects = inner_->max_redirects;
     snap.request_timeout = inner_->request_timeout;
+    snap.decision_timeout = inner_->decision_timeout;
+    snap.total_timeout = inner_->total_timeout;
+    snap.timer_hook = inner_->timer_hook;
+    snap.redirect_hook = inner_->redirect_hook;
+    snap.credential_hook = inner_->credential_hook;
+    snap.trust_hook = inner_->trust_hook;
     snap.capabilities = inner_->capabilities;
     snap.transport = inner_->environment ? select_transport(*inner_->environment, inner_->settings,
                                                             inner_->transport_cache, url, method)

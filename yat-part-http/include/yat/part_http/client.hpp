@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "yat/base/duration.hpp"
 #include "yat/part_http/cookies.hpp"
 #include "yat/part_http/network_environment.hpp"
+#include "yat/part_http/request.hpp"
+#include "yat/part_http/response_future.hpp"
 #include "yat/part_http/transport.hpp"
 
 namespace yat::http {
@@ -33,7 +36,10 @@ namespace yat::http {
 class RedirectHook;
 class CredentialHook;
 class TrustHook;
-class TimerHook;
+
+// Schedules the total time-out of an exchange in place of the process-wide timer
+// thread: calls `callback` once after `delay`, from any thread.
+using TimerHook = std::function<void(Duration delay, std::function<void()> callback)>;
 
 // A certificate pin: hosts matching the pattern must show a certificate whose
 // SubjectPublicKeyInfo has this SHA-256 hash.
@@ -66,6 +72,7 @@ struct HttpClientConfig {
     std::shared_ptr<RedirectHook> redirect_hook;
     std::shared_ptr<CredentialHook> credential_hook;
     std::shared_ptr<TrustHook> trust_hook;
+    std::shared_ptr<const TimerHook> timer_hook;      // none: the process-wide timer thread
     std::shared_ptr<Transport> transport;             // none: the system transport
     std::shared_ptr<NetworkEnvironment> environment;  // none: the process-wide one
     std::uint64_t first_setting = 0;
@@ -78,7 +85,17 @@ struct HttpClientConfig {
 struct ClientSnapshot {
     HeaderList default_headers;
     std::shared_ptr<CookieJar> jar;  // none: no cookies
+    std::vector<PinRule> pin_rules;
+    bool has_identity = false;
+    std::uint32_t redirects_disabled = 0;
+    std::uint32_t max_redirects = 10;
     Duration request_timeout;
+    Duration decision_timeout;
+    std::optional<Duration> total_timeout;
+    std::shared_ptr<const TimerHook> timer_hook;
+    std::shared_ptr<RedirectHook> redirect_hook;
+    std::shared_ptr<CredentialHook> credential_hook;
+    std::shared_ptr<TrustHook> trust_hook;
     std::shared_ptr<Transport> transport;
     TransportCapabilities capabilities;
 };
@@ -90,6 +107,10 @@ public:
     // The transport for one exchange (resolved through the environment when the
     // client has one) and the rest of the snapshot.
     ClientSnapshot snapshot(std::string_view url, std::string_view method) const;
+
+    // Starts one exchange; the future resolves to its response or error. Any
+    // thread; the exchange itself runs wherever the transport reports.
+    [[nodiscard]] ResponseFuture send(RequestBuilder request) const;
 
     const TransportSettings& transport_settings() const noexcept;
     const std::shared_ptr<CookieJar>& cookie_jar() const noexcept;

@@ -7,18 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "yat/part_http/body_stream.hpp"
 #include "yat/part_http/headers.hpp"
 #include "yat/part_http/request.hpp"
 #include "yat/part_http/transport.hpp"
 
 namespace yat::http {
 
-// A response head; its body is read through the exchange.
+// A response head and the stream of its body. Move-only: dropping it (or its
+// body) before the body ended cancels the exchange.
 struct HttpResponse {
     std::uint16_t status = 0;
     HeaderList headers;  // as received
     std::string url;     // the final URL
     std::optional<std::uint64_t> declared_length;
+    HttpBodyStream body;
+
+    // The body, letting go of the head.
+    HttpBodyStream into_body() && { return std::move(body); }
 };
 
 // A response read to its end.
