@@ -184,3 +184,13 @@ TEST(CookieJar, ASaveThatCannotWriteLeavesThePreviousFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SetCookie, RefusesLineBreaksInNameOrValue) {
+    const auto from = *yat::web::Url::parse("http://example.com/");
+    for (std::string header : {std::string("a=b\r\nX: 1"), std::string("a\nb=c"), std::string("a=b\0c", 5)})
+        EXPECT_FALSE(yat::http::parse_set_cookie(from, header, 0)) << header;
+}
+
+}  // namespace

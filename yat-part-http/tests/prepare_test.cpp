@@ -218,3 +218,41 @@ TEST(PrepareRequest, AMissingPartFileFailsAndClosesWhatWasOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrepareRequest, RefusesTextsThatWouldAddHeaderLines) {
+    Fixture f;
+    const HttpError bad_header = http_error::Io{"the request has an invalid header"};
+    const std::pair<std::string, std::string> headers[] = {
+        {"X-A", "v\r\nInjected: 1"}, {"X-A", "v\nx"}, {"X-A", std::string("v\0x", 3)},
+        {"X A", "v"},                {"X:A", "v"},    {"", "v"},
+    };
+    for (const auto& [name, value] : headers) {
+        const auto prepared = prepare_request(f.client, RequestBuilder("http://e.com/").header(name, value), false);
+        ASSERT_FALSE(prepared) << name;
+        EXPECT_EQ(prepared.error(), bad_header) << name;
+    }
+    // A default header is checked as well.
+    f.client.default_headers = {{"X-D", "a\rb"}};
+    EXPECT_FALSE(prepare_request(f.client, RequestBuilder("http://e.com/"), false));
+
+    Fixture g;
+    const HttpError bad_part = http_error::Io{"the multipart body has an invalid part header"};
+    for (int field = 0; field < 4; ++field) {
+        request_body::Multipart body{"b0undary", {MultipartPart{"f", "a.txt", "text/plain", std::vector<std::uint8_t>{}}}};
+        MultipartPart& part = body.parts[0];
+        const std::string broken = "x\r\nInjected: 1";
+        if (field == 0) part.field_name = broken;
+        if (field == 1) part.file_name = broken;
+        if (field == 2) part.content_type = broken;
+        if (field == 3) body.boundary = broken;
+        RequestBuilder request("http://e.com/", HttpMethod::Post);
+        request.body = std::move(body);
+        const auto prepared = prepare_request(g.client, request, false);
+        ASSERT_FALSE(prepared) << field;
+        EXPECT_EQ(prepared.error(), bad_part) << field;
+    }
+}
+
+}  // namespace

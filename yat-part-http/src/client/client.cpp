@@ -13,6 +13,7 @@ struct HttpClient::Inner {
     Duration decision_timeout;
     std::optional<Duration> total_timeout;
     mutable TransportCache transport_cache;
+    std::shared_ptr<CredentialCache> credentials = std::make_shared<CredentialCache>();
     std::shared_ptr<Transport> transport;
     std::shared_ptr<NetworkEnvironment> environment;
     std::shared_ptr<const TimerHook> timer_hook;
@@ -82,6 +83,7 @@ ClientSnapshot HttpClient::snapshot(std::string_view url, std::string_view metho
     snap.decision_timeout = inner_->decision_timeout;
     snap.total_timeout = inner_->total_timeout;
     snap.timer_hook = inner_->timer_hook;
+    snap.credentials = inner_->credentials;
     snap.redirect_hook = inner_->redirect_hook;
     snap.credential_hook = inner_->credential_hook;
     snap.trust_hook = inner_->trust_hook;
@@ -95,6 +97,7 @@ ClientSnapshot HttpClient::snapshot(std::string_view url, std::string_view metho
 const TransportSettings& HttpClient::transport_settings() const noexcept { return inner_->settings; }
 const std::shared_ptr<CookieJar>& HttpClient::cookie_jar() const noexcept { return inner_->jar; }
 const TransportCapabilities& HttpClient::capabilities() const noexcept { return inner_->capabilities; }
+CredentialCache& HttpClient::credential_cache() const noexcept { return *inner_->credentials; }
 const std::shared_ptr<NetworkEnvironment>& HttpClient::environment() const noexcept { return inner_->environment; }
 
 HttpClient default_http_client() {

@@ -82,6 +82,10 @@ std::optional<Cookie> parse_set_cookie(const yat::web::Url& url, std::string_vie
     cookie.name = std::string(yat::trim_white_space(first.substr(0, equals)));
     if (cookie.name.empty()) return std::nullopt;
     cookie.value = std::string(yat::trim_white_space(first.substr(equals + 1)));
+    // Sent back inside a header: a line break or NUL would add lines to it.
+    constexpr std::string_view breaks("\r\n\0", 3);
+    if (cookie.name.find_first_of(breaks) != std::string::npos || cookie.value.find_first_of(breaks) != std::string::npos)
+        return std::nullopt;
     if (!url.host()) return std::nullopt;
     const std::string host = ascii_lowercase(url.host()->serialize());
     cookie.domain = host;

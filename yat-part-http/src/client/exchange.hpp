@@ -45,6 +45,28 @@ struct Answer {
 }  // namespace hand_over
 using HandOver = std::variant<hand_over::Grant, hand_over::Answer>;
 
+enum class DecisionKind : std::uint8_t { Redirect, Authentication, TransportCredentials, ServerTrust };
+
+struct PendingDecision {
+    std::uint64_t id = 0;
+    DecisionKind kind = DecisionKind::Redirect;
+    std::optional<RequestBuilder> next;                  // Redirect
+    std::optional<transport_event::ResponseHead> head;   // Redirect, Authentication
+    std::optional<AuthChallenge> challenge;              // Authentication
+    bool proxy = false;                                  // Authentication: a 407
+    std::optional<std::string> realm;                    // Authentication
+    std::uint64_t question = 0;                          // transport questions
+    std::optional<yat::async::TimerId> timer;
+};
+
+// The answer of the last challenge, kept for the cache until the next response
+// shows whether it worked.
+struct RecordedAnswer {
+    std::string origin;
+    std::optional<std::string> realm;
+    AuthAnswer answer;
+};
+
 class HttpExchange : public std::enable_shared_from_this<HttpExchange> {
 public:
     HttpExchange(ClientSnapshot snapshot, RequestBuilder request, ResponseSink sink);
@@ -77,6 +99,9 @@ public:
         std::optional<yat::async::TimerId> total_timer;
         std::optional<ExchangeInfo> info;
         std::uint32_t info_redirects = 0;
+        std::vector<PendingDecision> decisions;
+        std::uint64_t next_decision_id = 0;
+        std::optional<RecordedAnswer> recorded;
     };
 
     // Holds the exchange's lock and marks this thread as holding one.
@@ -118,6 +143,12 @@ void resend_request(HttpExchange& exchange, RequestBuilder next, EffectList& eff
 void finish_with_error(HttpExchange& exchange, HttpError error, EffectList& effects);
 void teardown_attempt(HttpExchange& exchange, EffectList& effects);
 void top_up_reads(HttpExchange& exchange, EffectList& effects);
+void answer_decision(HttpExchange& exchange, std::uint64_t decision, AuthAnswer answer);
+// Answers a challenge: re-sends with the new header, hands the response on, or
+// ends the exchange.
+void answer_challenge(HttpExchange& exchange, const AuthChallenge& challenge, bool proxy,
+                      std::optional<std::string> realm, transport_event::ResponseHead head, AuthAnswer answer,
+                      EffectList& effects);
 void answer_transport(HttpExchange& exchange, std::uint64_t question, TransportAnswer answer, EffectList& effects);
 
 // The request that follows a redirect from `old_url` to `new_url`.

@@ -40,9 +40,44 @@ std::string escape_quoted(std::string_view text) {
     return out;
 }
 
+bool breaks_lines(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// An RFC 9110 token: the only header names that cannot be read as something else.
+bool is_token(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool alnum = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        if (!alnum && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// Header texts go onto the wire as they are: a line break in one would add lines.
+bool headers_are_sound(const HeaderList& headers) {
+    for (const Header& header : headers)
+        if (!is_token(header.first) || breaks_lines(header.second)) return false;
+    return true;
+}
+
+bool multipart_is_sound(const request_body::Multipart& body) {
+    if (breaks_lines(body.boundary)) return false;
+    for (const MultipartPart& part : body.parts) {
+        if (breaks_lines(part.field_name) || (part.file_name && breaks_lines(*part.file_name)) ||
+            (part.content_type && breaks_lines(*part.content_type)))
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> to_bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Multipart& body, HeaderList& headers) {
+    if (!multipart_is_sound(body)) {
+        return std::unexpected(HttpError(http_error::Io{"the multipart body has an invalid part header"}));
+    }
     std::deque<detail::Segment> segments;  // dropping it closes every opened file
     std::uint64_t total = 0;
     for (const MultipartPart& part : body.parts) {
@@ -106,6 +141,9 @@ std::expected<TransportRequest, HttpError> prepare_request(const ClientSnapshot&
         if (!find_header(request.headers, header.first)) out.headers.push_back(header);
     }
     out.headers.insert(out.headers.end(), request.headers.begin(), request.headers.end());
+    if (!headers_are_sound(out.headers)) {
+        return std::unexpected(HttpError(http_error::Io{"the request has an invalid header"}));
+    }
     if (client.jar && !find_header(out.headers, "Cookie")) {
         if (auto cookies = client.jar->cookie_header(*url)) out.headers.emplace_back("Cookie", std::move(*cookies));
     }

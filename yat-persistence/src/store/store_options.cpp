@@ -1,7 +1,5 @@
 #include "yat/persistence/store_options.hpp"
 
-#include <cstring>
-#include <string.h>  // explicit_bzero
 #include <system_error>
 #include <utility>
 
@@ -10,31 +8,6 @@
 #include "yat/spec/app_paths.hpp"
 
 namespace yat::persistence {
-
-SecretText::SecretText(std::string_view text)
-    : bytes_(std::make_unique<char[]>(text.size() + 1)), size_(text.size()) {
-    std::memcpy(bytes_.get(), text.data(), text.size());
-}
-
-SecretText::SecretText(std::string&& text) : SecretText(std::string_view(text)) {
-    explicit_bzero(text.data(), text.size());
-    text.clear();
-}
-
-SecretText& SecretText::operator=(SecretText&& other) noexcept {
-    if (this != &other) {
-        wipe();
-        bytes_ = std::move(other.bytes_);
-        size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
-}
-
-SecretText::~SecretText() { wipe(); }
-
-void SecretText::wipe() noexcept {
-    if (bytes_) explicit_bzero(bytes_.get(), size_);
-}
 
 StoreResult<std::filesystem::path> data_dir_or_error() {
     if (auto dir = yat::spec::data_dir()) return *dir;

@@ -24,29 +24,22 @@
 #include <vector>
 
 #include "yat/base/duration.hpp"
+#include "yat/part_http/authentication.hpp"
 #include "yat/part_http/cookies.hpp"
+#include "yat/part_http/decisions.hpp"
 #include "yat/part_http/network_environment.hpp"
+#include "yat/part_http/pins.hpp"
 #include "yat/part_http/request.hpp"
 #include "yat/part_http/response_future.hpp"
 #include "yat/part_http/transport.hpp"
 
 namespace yat::http {
 
-// The hooks of the exchange's decisions; their protocol belongs to the exchange.
-class RedirectHook;
-class CredentialHook;
-class TrustHook;
 
 // Schedules the total time-out of an exchange in place of the process-wide timer
 // thread: calls `callback` once after `delay`, from any thread.
 using TimerHook = std::function<void(Duration delay, std::function<void()> callback)>;
 
-// A certificate pin: hosts matching the pattern must show a certificate whose
-// SubjectPublicKeyInfo has this SHA-256 hash.
-struct PinRule {
-    std::string host_pattern;
-    std::array<std::uint8_t, 32> spki_sha256{};
-};
 
 namespace cookie_jar_setting {
 struct Default {};
@@ -96,6 +89,7 @@ struct ClientSnapshot {
     std::shared_ptr<RedirectHook> redirect_hook;
     std::shared_ptr<CredentialHook> credential_hook;
     std::shared_ptr<TrustHook> trust_hook;
+    std::shared_ptr<CredentialCache> credentials;
     std::shared_ptr<Transport> transport;
     TransportCapabilities capabilities;
 };
@@ -115,6 +109,8 @@ public:
     const TransportSettings& transport_settings() const noexcept;
     const std::shared_ptr<CookieJar>& cookie_jar() const noexcept;
     const TransportCapabilities& capabilities() const noexcept;
+    // Answers that worked, shared by the client's exchanges.
+    CredentialCache& credential_cache() const noexcept;
     // The environment, none for a client with a transport of its own.
     const std::shared_ptr<NetworkEnvironment>& environment() const noexcept;
 

@@ -17,33 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "yat/base/secret_text.hpp"
 #include "yat/persistence/store_error.hpp"
 
 struct sqlite3;
 
 namespace yat::persistence {
 
-// A secret that is never copied: moving hands over the buffer, and the bytes are
-// overwritten with zeros before the buffer is freed.
-class SecretText {
-public:
-    explicit SecretText(std::string_view text);
-    // Takes the text and wipes the caller's copy.
-    explicit SecretText(std::string&& text);
-    SecretText(SecretText&&) noexcept = default;
-    SecretText& operator=(SecretText&& other) noexcept;
-    SecretText(const SecretText&) = delete;
-    SecretText& operator=(const SecretText&) = delete;
-    ~SecretText();
-
-    std::string_view view() const noexcept { return {bytes_.get(), size_}; }
-
-private:
-    void wipe() noexcept;
-
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
-};
+using SecretText = yat::SecretText;
 
 using OnOpenHook = std::function<void(sqlite3*)>;
 // Receives one SQL text (parameters substituted) or marker line per statement start.
