@@ -40,7 +40,10 @@ public:
         std::mutex mutex;
         std::vector<std::string> calls;
         void grant_read_credits(std::uint32_t count) override { note("grant " + std::to_string(count)); }
-        void answer(std::uint64_t question, TransportAnswer) override { note("answer " + std::to_string(question)); }
+        void answer(std::uint64_t question, TransportAnswer answer) override {
+            static constexpr const char* kinds[] = {"default", "cancel", "trust", "reject", "credentials"};
+            note("answer " + std::to_string(question) + " " + kinds[answer.index()]);
+        }
         void cancel() override { note("cancel"); }
         void note(std::string call) {
             std::lock_guard lock(mutex);
@@ -477,6 +480,237 @@ YAT_LOOP_TEST(ExchangeTest, ATaskDestroyedMidBodyClosesTheAttemptOnce) {
     yat::core::cancel_main_task(task);
     EXPECT_EQ(transport->attempts.at(0)->seen(), (std::vector<std::string>{"grant 4", "cancel"}));
     transport->release_sinks();
+}
+
+// ---- Decisions, questions and authentication ----------------------------------------------
+
+TransportCapabilities following_and_trusting() {
+    TransportCapabilities c = following();
+    c.flags[static_cast<std::size_t>(Capability::client_evaluates_trust)] = 1;
+    return c;
+}
+
+// Records each hook call and keeps its responder; answers at once when told to.
+template <class Record>
+struct HookProbe {
+    std::mutex mutex;
+    std::vector<Record> records;
+    std::vector<Responder> responders;
+    std::function<std::optional<AuthAnswer>()> at_once = [] { return std::nullopt; };
+
+    std::shared_ptr<std::function<void(const Record&, Responder)>> hook() {
+        return std::make_shared<std::function<void(const Record&, Responder)>>(
+            [this](const Record& record, Responder responder) {
+                {
+                    std::lock_guard lock(mutex);
+                    records.push_back(record);
+                    responders.push_back(responder);
+                }
+                if (auto answer = at_once()) responder.answer(std::move(*answer));
+            });
+    }
+    std::size_t calls() {
+        std::lock_guard lock(mutex);
+        return records.size();
+    }
+};
+
+AuthAnswer password(const char* user, const char* secret) { return auth_answer::Password{user, yat::SecretText(secret)}; }
+
+YAT_LOOP_TEST(ExchangeTest, TheRedirectHookDecides) {
+    const struct {
+        std::function<AuthAnswer()> answer;
+        std::string outcome;
+        std::size_t requests;
+    } rows[] = {
+        {[] { return AuthAnswer(auth_answer::Default{}); }, "200", 2},
+        {[] { return AuthAnswer(auth_answer::Reject{}); }, "200", 2},
+        {[] { return AuthAnswer(auth_answer::Decline{}); }, "302 moved", 1},
+        {[] { return AuthAnswer(auth_answer::Cancel{}); }, "cancelled", 1},
+    };
+    for (const auto& row : rows) {
+        auto fake = std::make_shared<FakeTransport>();
+        fake->set_capabilities(following());
+        fake->script("http://e.com/a", simple_response(302, {{"Location", "/b"}}, {"moved"}));
+        fake->script("http://e.com/b", simple_response(200, {}));
+        HookProbe<RedirectInfo> probe;
+        probe.at_once = [&] { return std::optional<AuthAnswer>(row.answer()); };
+        HttpClientConfig config;
+        config.transport = fake;
+        config.redirect_hook = probe.hook();
+        ResponseFuture future = build_client(std::move(config)).send(RequestBuilder("http://e.com/a", HttpMethod::Post));
+        auto outcome = poll_once(future);
+        ASSERT_TRUE(outcome);
+        std::string shown = "cancelled";
+        if (*outcome) {
+            shown = std::to_string((*outcome)->status);
+            const std::string body = read_available((*outcome)->body);
+            if (body != "|end") shown += " " + body.substr(0, body.find('|'));
+        } else {
+            EXPECT_TRUE(outcome->error().is<http_error::Cancelled>());
+        }
+        EXPECT_EQ(shown, row.outcome);
+        EXPECT_EQ(fake->requests().size(), row.requests);
+        ASSERT_EQ(probe.calls(), 1u);
+        EXPECT_EQ(probe.records[0].new_url, "http://e.com/b");
+        EXPECT_EQ(probe.records[0].method, "GET");  // after the rewrite of a 302 POST
+        EXPECT_EQ(probe.records[0].status, 302);
+    }
+}
+
+YAT_LOOP_TEST(ExchangeTest, AHookAnswersLaterFromAnotherThreadAndOnlyOnce) {
+    auto transport = std::make_shared<ManualTransport>();
+    HookProbe<RedirectInfo> probe;
+    HttpClientConfig config;
+    config.transport = transport;
+    config.redirect_hook = probe.hook();
+    ResponseFuture future = build_client(std::move(config)).send(RequestBuilder("http://e.com/a"));
+    transport->report(0, ev::ResponseHead{302, {{"Location", "/b"}}, {}, {}});
+    ASSERT_EQ(probe.calls(), 1u);
+    // Chunks and the end of a response under decision are kept.
+    transport->report(0, ev::BodyChunk{{'m'}});
+    transport->report(0, ev::Finished{});
+    EXPECT_FALSE(poll_once(future));
+    std::thread([&] { probe.responders[0].answer(auth_answer::Decline{}); }).join();
+    probe.responders[0].answer(auth_answer::Default{});  // too late: nothing
+    EXPECT_EQ(transport->requests.size(), 1u);
+    HttpResponse response = response_of(future);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(read_available(response.body), "m|end");
+    transport->release_sinks();
+}
+
+Task<> await_status(ResponseFuture future, std::string* out) {
+    ResponseOutcome outcome = co_await std::move(future);
+    *out = outcome ? std::to_string(outcome->status) : outcome.error().debug();
+}
+
+YAT_LOOP_TEST(ExchangeTest, AnUnansweredDecisionTimesOutAsDefault) {
+    auto fake = std::make_shared<FakeTransport>();
+    fake->set_capabilities(following());
+    fake->script("http://e.com/a", simple_response(302, {{"Location", "/b"}}));
+    fake->script("http://e.com/b", simple_response(200, {}));
+    HookProbe<RedirectInfo> probe;
+    HttpClientConfig config;
+    config.transport = fake;
+    config.redirect_hook = probe.hook();
+    config.decision_timeout = yat::Duration::from_millis(20);
+    std::string out;
+    yat::core::spawn_local(await_status(build_client(std::move(config)).send(RequestBuilder("http://e.com/a")), &out));
+    ASSERT_TRUE(loop.run_until([&] { return !out.empty(); }, 20s));
+    EXPECT_EQ(out, "200");
+    probe.responders.at(0).answer(auth_answer::Cancel{});  // after the time-out: nothing
+    EXPECT_EQ(fake->requests().size(), 2u);
+}
+
+YAT_LOOP_TEST(ExchangeTest, PinsRejectBeforeAnyTrustHook) {
+    for (const bool pinned : {true, false}) {
+        auto transport = std::make_shared<ManualTransport>();
+        transport->caps = following_and_trusting();
+        HookProbe<TrustQuestion> probe;
+        probe.at_once = [] { return std::optional<AuthAnswer>(auth_answer::TrustServer{}); };
+        HttpClientConfig config;
+        config.transport = transport;
+        config.trust_hook = probe.hook();
+        if (pinned) config.pin_rules.push_back(PinRule{"*.e.com", Pin{1, {}}});
+        ResponseFuture future = build_client(std::move(config)).send(RequestBuilder("https://a.e.com/"));
+        transport->report(0, ev::Question{5, TrustQuestion{"a.e.com", {{0x30, 0x00}}, true}});
+        EXPECT_EQ(probe.calls(), pinned ? 0u : 1u);
+        EXPECT_EQ(transport->attempts.at(0)->seen(),
+                  std::vector<std::string>{pinned ? "answer 5 reject" : "answer 5 trust"});
+        transport->release_sinks();
+    }
+}
+
+YAT_LOOP_TEST(ExchangeTest, QuestionsBeforeTheHandleAreHandedOver) {
+    auto transport = std::make_shared<ManualTransport>();
+    transport->inside_send = {ev::Question{3, CredentialQuestion{0, "Basic", "r", "e.com", 80, 0}}};
+    ResponseFuture future = client_over(transport).send(RequestBuilder("http://e.com/a"));
+    EXPECT_EQ(transport->attempts.at(0)->seen(), std::vector<std::string>{"answer 3 default"});
+    transport->release_sinks();
+}
+
+YAT_LOOP_TEST(ExchangeTest, ARefusedCredentialQuestionRefusesLaterChallenges) {
+    auto transport = std::make_shared<ManualTransport>();
+    HttpClient client = client_over(transport);
+    client.credential_cache().store("http://e.com", "r", password("u", "p"));
+    ResponseFuture future = client.send(RequestBuilder("http://e.com/a"));
+    transport->report(0, ev::Question{1, CredentialQuestion{0, "Basic", "r", "e.com", 80, 0}});
+    transport->report(0, ev::ResponseHead{401, {{"WWW-Authenticate", "Basic realm=\"r\""}}, {}, {}});
+    EXPECT_EQ(response_of(future).status, 401);
+    EXPECT_EQ(transport->requests.size(), 1u);
+    transport->release_sinks();
+}
+
+YAT_LOOP_TEST(ExchangeTest, ChallengesAreAnsweredThreeTimesAtMost) {
+    auto fake = std::make_shared<FakeTransport>();
+    fake->script("http://e.com/a", simple_response(401, {{"WWW-Authenticate", "Basic realm=\"r\""}}));
+    HookProbe<CredentialRequest> probe;
+    probe.at_once = [] { return std::optional<AuthAnswer>(password("u", "p")); };
+    HttpClientConfig config;
+    config.transport = fake;
+    config.credential_hook = probe.hook();
+    HttpClient client = build_client(std::move(config));
+    ResponseFuture future = client.send(RequestBuilder("http://e.com/a"));
+    EXPECT_EQ(response_of(future).status, 401);
+    EXPECT_EQ(fake->requests().size(), 4u);
+    ASSERT_EQ(probe.calls(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(probe.records[i].attempts, i);
+    EXPECT_EQ(probe.records[0].realm, "r");
+    EXPECT_EQ(probe.records[0].port, 80);
+    EXPECT_EQ(find_header(fake->requests()[1].headers, "authorization"), basic_credentials("u", "p"));
+    // Refused every time: nothing was cached.
+    EXPECT_EQ(client.credential_cache().size(), 0u);
+}
+
+YAT_LOOP_TEST(ExchangeTest, AnAnswerThatWorkedIsCachedAndUsedFirst) {
+    auto transport = std::make_shared<ManualTransport>();
+    HookProbe<CredentialRequest> probe;
+    probe.at_once = [] { return std::optional<AuthAnswer>(auth_answer::Bearer{yat::SecretText("tok")}); };
+    HttpClientConfig config;
+    config.transport = transport;
+    config.credential_hook = probe.hook();
+    HttpClient client = build_client(std::move(config));
+    const ev::ResponseHead challenge{401, {{"WWW-Authenticate", "Bearer realm=\"r\""}}, {}, {}};
+    {
+        ResponseFuture future = client.send(RequestBuilder("http://e.com/a"));
+        transport->report(0, challenge);
+        transport->report(1, ev::ResponseHead{200, {}, {}, {}});
+        EXPECT_EQ(response_of(future).status, 200);
+    }
+    EXPECT_EQ(client.credential_cache().size(), 1u);
+    {
+        ResponseFuture future = client.send(RequestBuilder("http://e.com/other"));
+        transport->report(2, challenge);
+        ASSERT_EQ(transport->requests.size(), 4u);
+        EXPECT_EQ(find_header(transport->requests[3].headers, "authorization"), "Bearer tok");
+        transport->report(3, ev::ResponseHead{204, {}, {}, {}});
+        EXPECT_EQ(response_of(future).status, 204);
+    }
+    EXPECT_EQ(probe.calls(), 1u);  // the cache answered the second time
+    transport->release_sinks();
+}
+
+YAT_LOOP_TEST(ExchangeTest, AProxyAnswerReplacesOnlyProxyAuthorization) {
+    auto fake = std::make_shared<FakeTransport>();
+    fake->script("http://e.com/a", simple_response(407, {{"Proxy-Authenticate", "Basic realm=\"p\""}}));
+    HookProbe<CredentialRequest> probe;
+    probe.at_once = [] { return std::optional<AuthAnswer>(password("u", "p")); };
+    HttpClientConfig config;
+    config.transport = fake;
+    config.credential_hook = probe.hook();
+    ResponseFuture future = build_client(std::move(config))
+                                .send(RequestBuilder("http://e.com/a")
+                                          .header("proxy-AUTHORIZATION", "old")
+                                          .header("Authorization", "keep"));
+    (void)poll_once(future);
+    const auto requests = fake->requests();
+    ASSERT_GE(requests.size(), 2u);
+    const HeaderList& sent = requests[1].headers;
+    EXPECT_EQ(find_header(sent, "authorization"), "keep");
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Header& h) { return header_name_equals(h.first, "proxy-authorization"); }), 1);
+    EXPECT_EQ(find_header(sent, "proxy-authorization"), basic_credentials("u", "p"));
+    EXPECT_TRUE(probe.records.at(0).proxy);
 }
 
 }  // namespace
