@@ -630,6 +630,31 @@ YAT_LOOP_TEST(ExchangeTest, QuestionsBeforeTheHandleAreHandedOver) {
     transport->release_sinks();
 }
 
+YAT_LOOP_TEST(ExchangeTest, TheCredentialHookAnswersTheTransportsQuestions) {
+    const struct {
+        std::function<AuthAnswer()> answer;
+        const char* told;
+    } rows[] = {
+        {[] { return password("u", "p"); }, "answer 2 credentials"},
+        {[] { return AuthAnswer(auth_answer::Cancel{}); }, "answer 2 cancel"},
+        {[] { return AuthAnswer(auth_answer::Decline{}); }, "answer 2 default"},
+    };
+    for (const auto& row : rows) {
+        auto transport = std::make_shared<ManualTransport>();
+        HookProbe<CredentialRequest> probe;
+        probe.at_once = [&] { return std::optional<AuthAnswer>(row.answer()); };
+        HttpClientConfig config;
+        config.transport = transport;
+        config.credential_hook = probe.hook();
+        ResponseFuture future = build_client(std::move(config)).send(RequestBuilder("http://e.com/a"));
+        transport->report(0, ev::Question{2, CredentialQuestion{1, "NTLM", std::nullopt, "e.com", 80, 0}});
+        EXPECT_EQ(transport->attempts.at(0)->seen(), std::vector<std::string>{row.told});
+        ASSERT_EQ(probe.calls(), 1u);
+        EXPECT_TRUE(probe.records[0].transport_question.has_value());
+        transport->release_sinks();
+    }
+}
+
 YAT_LOOP_TEST(ExchangeTest, ARefusedCredentialQuestionRefusesLaterChallenges) {
     auto transport = std::make_shared<ManualTransport>();
     HttpClient client = client_over(transport);

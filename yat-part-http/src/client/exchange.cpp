@@ -621,8 +621,7 @@ void answer_decision(HttpExchange& exchange, std::uint64_t id, AuthAnswer answer
                     case DecisionKind::TransportCredentials:
                         if (auto* password = std::get_if<auth_answer::Password>(&answer)) {
                             answer_transport(exchange, decision.question,
-                                             transport_answer::Credentials{password->user,
-                                                                           std::string(password->password.view())},
+                                             transport_answer::Credentials{password->user, std::move(password->password)},
                                              effects);
                         } else if (cancel) {
                             answer_transport(exchange, decision.question, transport_answer::Cancel{}, effects);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "yat/base/duration.hpp"
+#include "yat/base/secret_text.hpp"
 #include "yat/part_http/headers.hpp"
 #include "yat/part_http/http_error.hpp"
 
@@ -203,7 +204,7 @@ struct Trust {};
 struct Reject {};
 struct Credentials {
     std::string user;
-    std::string password;
+    SecretText password;
 };
 }  // namespace transport_answer
 using TransportAnswer = std::variant<transport_answer::Default, transport_answer::Cancel, transport_answer::Trust,
