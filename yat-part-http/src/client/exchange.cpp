@@ -245,7 +245,7 @@ void on_question(HttpExchange& exchange, Question question, EffectList& effects)
 // ---- The exchange record ------------------------------------------------------------------
 
 HttpExchange::HttpExchange(ClientSnapshot snapshot, RequestBuilder request, ResponseSink sink)
-    : client(std::move(snapshot)), state_{.request = std::move(request)} {
+    : client(std::move(snapshot)), state_(std::move(request)) {
     state_.sink.emplace(std::move(sink));
     alive_exchanges.fetch_add(1, std::memory_order_relaxed);
 }

@@ -80,6 +80,7 @@ public:
     const ClientSnapshot client;
 
     struct State {
+        explicit State(RequestBuilder first) : request(std::move(first)) {}
         RequestBuilder request;
         std::uint64_t generation = 0;
         ExchangePhase phase = ExchangePhase::AwaitingResponse;
