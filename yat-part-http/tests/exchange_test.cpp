@@ -11,6 +11,7 @@
 #include "yat/part_http/client.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
+#include "../src/client/exchange.hpp"
 
 namespace {
 
@@ -297,7 +298,7 @@ YAT_LOOP_TEST(ExchangeTest, GrantsKeepFourChunksQueuedOrAskedFor) {
     HttpBodyStream body = response_of(future).body;
     auto& attempt = *transport->attempts.at(0);
     EXPECT_EQ(attempt.seen(), std::vector<std::string>{"grant 4"});
-    for (const char* c : {"1", "2", "3"}) transport->report(0, ev::BodyChunk{{c[0]}});
+    for (const char* c : {"1", "2", "3"}) transport->report(0, ev::BodyChunk{{static_cast<std::uint8_t>(c[0])}});
     // A poll that leaves three queued or asked for asks for none.
     EXPECT_EQ(text(std::get<BodyChunkBytes>(*body.poll_next(test_context()))), "1");
     EXPECT_EQ(attempt.seen(), std::vector<std::string>{"grant 4"});
@@ -714,6 +715,39 @@ YAT_LOOP_TEST(ExchangeTest, AnAnswerThatWorkedIsCachedAndUsedFirst) {
     }
     EXPECT_EQ(probe.calls(), 1u);  // the cache answered the second time
     transport->release_sinks();
+}
+
+YAT_LOOP_TEST(ExchangeTest, DigestAnswersCarryThePathAndQuery) {
+    auto fake = std::make_shared<FakeTransport>();
+    fake->script("http://e.com/a/b?x=1",
+                 simple_response(401, {{"WWW-Authenticate", R"(Digest realm="r", nonce="n", opaque="o")"}}));
+    HookProbe<CredentialRequest> probe;
+    probe.at_once = [] { return std::optional<AuthAnswer>(password("u", "p")); };
+    HttpClientConfig config;
+    config.transport = fake;
+    config.credential_hook = probe.hook();
+    ResponseFuture future = build_client(std::move(config)).send(RequestBuilder("http://e.com/a/b?x=1"));
+    (void)poll_once(future);
+    const auto requests = fake->requests();
+    ASSERT_GE(requests.size(), 2u);
+    std::vector<AuthChallenge> challenge;
+    parse_challenges(R"(Digest realm="r", nonce="n", opaque="o")", challenge);
+    const auto expected = digest_authorization(challenge.at(0), "u", "p", "GET", "/a/b?x=1", [] { return ""; });
+    ASSERT_TRUE(expected);
+    EXPECT_NE(expected->find(R"(uri="/a/b?x=1")"), std::string::npos);
+    EXPECT_EQ(find_header(requests[1].headers, "authorization"), expected);
+}
+
+TEST(ExchangeLock, NothingOutsideIsEnteredUnderIt) {
+    auto transport = std::make_shared<ManualTransport>();
+    HttpExchange exchange(client_over(transport).snapshot("http://e.com/", "GET"), RequestBuilder("http://e.com/"),
+                          ResponseSink(ResponseSlot()));
+    EXPECT_NO_THROW(expect_no_exchange_lock("a transport"));
+    {
+        HttpExchange::Lock lock(exchange);
+        EXPECT_THROW(expect_no_exchange_lock("a transport"), yat::Panic);
+    }
+    EXPECT_NO_THROW(expect_no_exchange_lock("a transport"));
 }
 
 YAT_LOOP_TEST(ExchangeTest, AProxyAnswerReplacesOnlyProxyAuthorization) {
