@@ -1,9 +1,9 @@
 // Field vocabulary, current values, local writes and the merge of two copies.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
+#include <vector>
 
 #include "tavrin/model/document.hpp"
 #include "yat/base/panic.hpp"
@@ -11,6 +11,7 @@
 #include "yat/base/utf8.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/spec/date.hpp"
+#include "yat/web/codecs.hpp"
 
 namespace tavrin {
 
@@ -109,27 +110,15 @@ std::uint64_t Register::highest_counter() const noexcept {
 std::string derived_actor(std::string_view actor, std::uint64_t counter, std::string_view value) {
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, counter);
-    const unsigned char zero = 0;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (ctx == nullptr || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx, actor.data(), actor.size()) != 1 || EVP_DigestUpdate(ctx, &zero, 1) != 1 ||
-        EVP_DigestUpdate(ctx, digits, static_cast<std::size_t>(end - digits)) != 1 ||
-        EVP_DigestUpdate(ctx, &zero, 1) != 1 || EVP_DigestUpdate(ctx, value.data(), value.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx, digest, &length) != 1) {
-        EVP_MD_CTX_free(ctx);
-        yat::panic("SHA-256 is not available");
-    }
-    EVP_MD_CTX_free(ctx);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (int i = 0; i < 16; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 0xF]);
-    }
-    return out;
+    const char zero = 0;
+    const std::vector<std::uint8_t> digest = yat::web::Digester(yat::web::DigestKind::Sha256)
+                                                 .update(actor)
+                                                 .update(std::string_view(&zero, 1))
+                                                 .update(std::string_view(digits, static_cast<std::size_t>(end - digits)))
+                                                 .update(std::string_view(&zero, 1))
+                                                 .update(value)
+                                                 .finish();
+    return yat::web::hex_lower(std::span(digest).first(16));
 }
 
 std::optional<Register> Register::merge(const Register& local, const Register& remote) {

@@ -1,7 +1,5 @@
 #include "yat/persistence/store_options.hpp"
 
-#include <cstring>
-#include <string.h>  // explicit_bzero
 #include <system_error>
 #include <utility>
 

@@ -67,8 +67,11 @@ void with_current_loop(F&& post) {
 Instant ManualLoop::now() noexcept { return virtual_source(); }
 
 void ManualLoop::post(PostedTask task) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    posted_.notify_all();
 }
 
 void ManualLoop::post_after(std::uint32_t delay_ms, PostedTask task) {
@@ -90,6 +93,15 @@ std::size_t ManualLoop::run_pending() {
         }
         if (++ran > limit) panic("ManualLoop: tasks keep posting tasks");
         task();
+    }
+}
+
+void ManualLoop::run_until(const std::function<bool()>& done) {
+    for (;;) {
+        run_pending();
+        if (done()) return;
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [&] { return !queue_.empty(); });
     }
 }
 

@@ -30,16 +30,6 @@ std::optional<unsigned> digits(std::string_view part) noexcept {
     return value;
 }
 
-// Days since 1970-01-01 of a civil date, on 400-year eras counted from 0000-03-01.
-constexpr std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) noexcept {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yoe = year - era * 400;
-    const std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 // The Unix times whose UTC year fits the 32 bits of `Date::year`. Local times
 // near either end may still leave that range; they fall back to UTC.
 constexpr std::int64_t kFirstSecond = days_from_civil(INT32_MIN, 1, 1) * 86400;

@@ -25,6 +25,7 @@ public:
     // Empty.
     SecretText() noexcept = default;
     explicit SecretText(std::string_view bytes);
+    explicit SecretText(const char* text) : SecretText(std::string_view(text)) {}
     // Takes the text and wipes the caller's copy.
     explicit SecretText(std::string&& text);
     SecretText(SecretText&& other) noexcept;

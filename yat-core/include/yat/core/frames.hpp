@@ -18,17 +18,14 @@
 #include <memory>
 #include <optional>
 
+#include "yat/base/duration.hpp"
 #include "yat/base/keys.hpp"
 #include "yat/core/tree_types.hpp"
 
 namespace yat::core {
 
-// Whole seconds and nanoseconds below 1,000,000,000.
-struct FrameDuration {
-    std::uint64_t seconds = 0;
-    std::uint32_t nanoseconds = 0;
-    friend bool operator==(const FrameDuration&, const FrameDuration&) = default;
-};
+// Frame times are the shared duration type.
+using FrameDuration = yat::Duration;
 
 // Seconds to a duration, to the nearest nanosecond with carry; none for a negative,
 // NaN or infinite value and for 2^64 seconds or more.

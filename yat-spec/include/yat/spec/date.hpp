@@ -53,6 +53,18 @@ struct CivilDay {
 };
 CivilDay civil_from_days(std::int64_t days) noexcept;
 
+// The inverse: days since 1970-01-01 of a proleptic Gregorian date (month 1..12,
+// day as given, so day 0 is the last day of the month before). Counted on 400-year
+// eras from 0000-03-01, which puts the leap day at the end of each year.
+constexpr std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) noexcept {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yoe = year - era * 400;
+    const std::int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 bool is_leap_year(std::int64_t year) noexcept;
 
 // Exactly "DDDD-DD-DD" of ASCII digits naming a real Gregorian day; else none.

@@ -17,9 +17,12 @@
 //     loop.advance(1);   // fired
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -46,6 +49,9 @@ public:
     // Runs queued tasks, also those they post, until the queue is empty; returns
     // how many ran. Fails after a million (a task that keeps re-posting itself).
     std::size_t run_pending();
+    // Runs queued tasks and waits for posts from other threads until `done()`
+    // holds. A post that never comes is a hang, which the test's time-out ends.
+    void run_until(const std::function<bool()>& done);
     // Moves the virtual clock forward, running each delayed task as it falls due
     // (the clock set to its due time, then the queue run), then the queue.
     void advance(std::uint32_t ms);
@@ -66,6 +72,7 @@ private:
         PostedTask task;
     };
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::deque<PostedTask> queue_;
     std::vector<Delayed> delayed_;
     std::uint64_t next_order_ = 0;

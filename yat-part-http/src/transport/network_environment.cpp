@@ -1,0 +1,39 @@
+#include "yat/part_http/network_environment.hpp"
+
+namespace yat::http {
+
+void NetworkEnvironment::install_factory(std::shared_ptr<const TransportFactory> factory) {
+    std::shared_ptr<const TransportFactory> previous;
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(factory_, std::move(factory));
+    ++generation_;
+}
+
+NetworkEnvironment::Snapshot NetworkEnvironment::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return {factory_, generation_};
+}
+
+std::shared_ptr<NetworkEnvironment> default_network_environment() {
+    // Leaked: clients on detached threads may reach it while the process exits.
+    static auto* const environment = new std::shared_ptr<NetworkEnvironment>(std::make_shared<NetworkEnvironment>());
+    return *environment;
+}
+
+std::shared_ptr<Transport> TransportCache::resolve(const NetworkEnvironment& environment,
+                                                   const TransportSettings& settings) {
+    // The environment's lock is released before the cache's is taken.
+    const NetworkEnvironment::Snapshot current = environment.snapshot();
+    std::lock_guard lock(mutex_);
+    if (transport_ && generation_ == current.generation) return transport_;
+    transport_ = current.factory ? (*current.factory)(settings) : make_system_transport(settings);
+    generation_ = current.generation;
+    return transport_;
+}
+
+std::shared_ptr<Transport> select_transport(const NetworkEnvironment& environment, const TransportSettings& settings,
+                                            TransportCache& cache, std::string_view, std::string_view) {
+    return cache.resolve(environment, settings);
+}
+
+}  // namespace yat::http

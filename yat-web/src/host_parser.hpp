@@ -1,0 +1,20 @@
+// Host parsing of URLs, apart from the state machine that finds the host text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "yat/web/url.hpp"
+
+namespace yat::web::detail {
+
+// `opaque`: the scheme is not special, so the host is kept as text (percent-encoded).
+std::optional<Host> parse_host(std::string_view input, bool opaque);
+
+// Appends `byte`, escaped as %XX when `in_set` says so.
+void append_percent_encoded(std::string& out, unsigned char byte, bool in_set);
+
+std::string percent_decode(std::string_view input);
+
+}  // namespace yat::web::detail

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "yat/web/url.hpp"
+
+namespace {
+
+using yat::web::HostKind;
+using yat::web::Url;
+
+std::string kind_name(const Url& url) {
+    if (!url.host()) return "none";
+    switch (url.host()->kind) {
+        case HostKind::Domain: return "domain";
+        case HostKind::Ipv4: return "ipv4";
+        case HostKind::Ipv6: return "ipv6";
+        case HostKind::Opaque: return "opaque";
+        case HostKind::Empty: return "empty";
+    }
+    return "?";
+}
+
+// The table was written by a browser-grade parser; every row must come out alike.
+TEST(Url, MatchesTheOracleTable) {
+    std::ifstream in(YAT_WEB_URL_TABLE);
+    ASSERT_TRUE(in) << YAT_WEB_URL_TABLE;
+    const nlohmann::json rows = nlohmann::json::parse(in);
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& row : rows) {
+        const std::string input = row["input"];
+        std::optional<Url> base;
+        if (!row["base"].is_null()) {
+            base = Url::parse(row["base"].get<std::string>());
+            ASSERT_TRUE(base) << row["base"];
+        }
+        const auto url = Url::parse(input, base ? &*base : nullptr);
+        const std::string label = nlohmann::json(input).dump() + " against " + row["base"].dump();
+        if (row["href"].is_null()) {
+            EXPECT_FALSE(url) << label << " gave " << url->href();
+            continue;
+        }
+        ASSERT_TRUE(url) << label;
+        EXPECT_EQ(url->href(), row["href"].get<std::string>()) << label;
+        EXPECT_EQ(kind_name(*url), row["host"].get<std::string>()) << label;
+        EXPECT_EQ(url->origin(), row["origin"].get<std::string>()) << label;
+    }
+}
+
+TEST(Url, GivesTheHostsValueAndTheComponents) {
+    const auto v4 = Url::parse("http://0x7f.1/");
+    ASSERT_TRUE(v4);
+    EXPECT_EQ(v4->host()->ipv4, 0x7f000001u);
+    const auto v6 = Url::parse("https://u:p@[::1]:8443/a/b?q#f");
+    ASSERT_TRUE(v6);
+    EXPECT_EQ(v6->host()->ipv6, (std::array<std::uint16_t, 8>{0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(v6->username(), "u");
+    EXPECT_EQ(v6->password(), "p");
+    EXPECT_EQ(v6->port(), 8443);
+    EXPECT_EQ(v6->path(), "/a/b");
+    EXPECT_EQ(v6->query(), "q");
+    EXPECT_EQ(v6->fragment(), "f");
+    EXPECT_EQ(Url::parse("https://x/")->port_or_default(), 443);
+    EXPECT_EQ(Url::parse("foo://x/")->port_or_default(), std::nullopt);
+}
+
+TEST(Url, ReadsBrokenUtf8AsReplacementCharacters) {
+    const auto url = Url::parse("http://example.com/a\xff" "b");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->href(), "http://example.com/a%EF%BF%BDb");
+}
+
+}  // namespace
