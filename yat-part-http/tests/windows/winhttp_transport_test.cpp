@@ -5,11 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <string>
 
 #include "test_server.hpp"
+#include "yat/platform/dl.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "windows/winhttp_transport.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
 
@@ -316,6 +320,138 @@ TEST(MapWinHttpError, FollowsTheTable) {
     for (const std::uint32_t tls : {12037u, 12038u, 12044u, 12045u, 12057u, 12157u, 12175u})
         EXPECT_EQ(map_winhttp_error(tls), HttpError(http_error::Tls{"winhttp secure failure " + std::to_string(tls)}));
     EXPECT_EQ(map_winhttp_error(12152), HttpError(http_error::Io{"winhttp error 12152"}));
+}
+
+// ---- Calls as the layer receives them -------------------------------------------------------
+
+struct CallLog {
+    std::mutex mutex;
+    std::vector<std::array<int, 4>> timeouts;
+    std::vector<std::string> headers;
+    std::vector<DWORD> totals;
+    std::vector<std::string> writes;
+};
+CallLog& calls() {
+    static CallLog log;
+    return log;
+}
+
+BOOL record_timeouts(HINTERNET h, int a, int b, int c, int d) {
+    {
+        std::lock_guard lock(calls().mutex);
+        calls().timeouts.push_back({a, b, c, d});
+    }
+    return ::WinHttpSetTimeouts(h, a, b, c, d);
+}
+BOOL record_headers(HINTERNET h, LPCWSTR text, DWORD length, DWORD modifiers) {
+    {
+        std::lock_guard lock(calls().mutex);
+        calls().headers.push_back(yat::platform::from_wide(text));
+    }
+    return ::WinHttpAddRequestHeaders(h, text, length, modifiers);
+}
+BOOL record_send(HINTERNET h, LPCWSTR a, DWORD b, LPVOID c, DWORD d, DWORD total, DWORD_PTR context) {
+    {
+        std::lock_guard lock(calls().mutex);
+        calls().totals.push_back(total);
+    }
+    return ::WinHttpSendRequest(h, a, b, c, d, total, context);
+}
+BOOL record_write(HINTERNET h, LPCVOID buffer, DWORD length, DWORD* written) {
+    {
+        std::lock_guard lock(calls().mutex);
+        calls().writes.emplace_back(static_cast<const char*>(buffer), std::min<DWORD>(length, 8));
+    }
+    return ::WinHttpWriteData(h, buffer, length, written);
+}
+
+std::shared_ptr<Transport> recording_transport() {
+    static const WinHttpApi api = [] {
+        transport();  // the environment it needs
+        WinHttpApi a = *winhttp_api();
+        a.WinHttpSetTimeouts = &record_timeouts;
+        a.WinHttpAddRequestHeaders = &record_headers;
+        a.WinHttpSendRequest = &record_send;
+        a.WinHttpWriteData = &record_write;
+        return a;
+    }();
+    static const auto t = open_winhttp_transport({}, &api);
+    return t;
+}
+
+std::shared_ptr<RecordingSink> run_recorded(TransportRequest request) {
+    auto sink = std::make_shared<RecordingSink>();
+    auto handle = recording_transport()->send(std::move(request), sink);
+    handle->grant_read_credits(1000);
+    for (std::size_t n = 1;; ++n) {
+        sink->wait_for(n);
+        const auto kinds = sink->kinds();
+        if (kinds.back() == "finished" || kinds.back() == "failed") return sink;
+    }
+}
+
+std::string closed_port_url() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+TEST(WinHttpCalls, TimeoutsAreMillisecondsThatSaturate) {
+    const std::vector<std::pair<yat::Duration, int>> cases = {
+        {yat::Duration{}, 1},
+        {yat::Duration{2, 500'000'000}, 2500},
+        {yat::Duration::from_seconds(3'000'000), 2147483647},
+        {yat::Duration::max(), 2147483647},
+    };
+    for (const auto& [timeout, ms] : cases) {
+        auto request = get(closed_port_url());
+        request.timeout = timeout;
+        run_recorded(std::move(request));
+        std::lock_guard lock(calls().mutex);
+        EXPECT_EQ(calls().timeouts.back(), (std::array<int, 4>{ms, ms, ms, ms}));
+    }
+}
+
+TEST(WinHttpCalls, LengthsPastFourGigabytesGoInAHeader) {
+    auto request = get(closed_port_url(), "PUT");
+    request.body = stream({}, 5368709120ULL);
+    EXPECT_EQ(failure(*run_recorded(std::move(request))), HttpError(http_error::Connect{}));
+    std::lock_guard lock(calls().mutex);
+    EXPECT_EQ(calls().totals.back(), 0u);
+    EXPECT_EQ(calls().headers.back(), "Content-Length: 5368709120\r\n");
+}
+
+TEST(WinHttpCalls, ChunkFramingIsWrittenInUpperCaseHex) {
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    {
+        std::lock_guard lock(calls().mutex);
+        calls().writes.clear();
+    }
+    auto request = get(server.url("/"), "POST");
+    request.body = stream({255, 65536}, std::nullopt);
+    EXPECT_EQ(run_recorded(std::move(request))->kinds().back(), "finished");
+    std::lock_guard lock(calls().mutex);
+    EXPECT_EQ(calls().writes, (std::vector<std::string>{"FF\r\nxxxx", "10000\r\nx", "0\r\n\r\n"}));
+    EXPECT_EQ(calls().totals.back(), 0u);
+    EXPECT_EQ(server.requests().at(0).chunk_sizes, (std::vector<std::size_t>{255, 65536, 0}));
+}
+
+// ---- Loading the service by name ------------------------------------------------------------
+
+TEST(WinHttpLoading, AMissingRequiredFunctionLeavesNoTable) {
+    ASSERT_NE(winhttp_api(), nullptr);  // loaded before anything is hidden, and kept
+    EXPECT_FALSE(winhttp_api()->has_websockets);
+    EXPECT_EQ(::LoadLibraryW(u"no-such.dll"), nullptr);
+    EXPECT_NE(::LoadLibraryW(u"WINHTTP.DLL"), nullptr);
+    yat::platform::testing::hide_export("winhttp.dll", "WinHttpSetStatusCallback");
+    EXPECT_EQ(load_winhttp_for_testing(), nullptr);
+    EXPECT_NE(winhttp_api(), nullptr);  // a filled cell is not loaded again
 }
 
 }  // namespace
