@@ -309,8 +309,9 @@ DWORD map_curl_error(CURLcode code, CURL* easy) {
         case CURLE_PEER_FAILED_VERIFICATION: {
             long verify = X509_V_OK;
             curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
-            // A chain that verified but failed here failed libcurl's name check.
-            if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH ||
+            // A chain that verified but failed here failed libcurl's own name check,
+            // which records the unspecified error (1) as its result.
+            if (verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED || verify == X509_V_ERR_HOSTNAME_MISMATCH ||
                 verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
                 return ERROR_WINHTTP_SECURE_CERT_CN_INVALID;
             if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)

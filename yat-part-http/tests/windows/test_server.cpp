@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -39,12 +42,12 @@ std::string WireRequest::header(std::string_view name) const {
 bool ServerConnection::fill() {
     char chunk[16384];
     for (;;) {
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        const ssize_t n = ssl_ != nullptr ? SSL_read(ssl_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0);
         if (n > 0) {
             buffer_.append(chunk, static_cast<std::size_t>(n));
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (ssl_ == nullptr && n < 0 && errno == EINTR) continue;
         return false;
     }
 }
@@ -94,7 +97,8 @@ bool ServerConnection::read_request(WireRequest& into) {
 
 void ServerConnection::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t n = ssl_ != nullptr ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
+                                          : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -104,7 +108,8 @@ void ServerConnection::wait_for_close() {
     while (fill()) buffer_.clear();
 }
 
-TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
+TestServer::TestServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handler)), tls_(tls) {
+    ::signal(SIGPIPE, SIG_IGN);  // a peer that hangs up mid-write must not end the tests
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -130,9 +135,27 @@ TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
                 }
                 connections_.push_back(fd);
             }
-            ServerConnection connection(fd);
-            handler_(connection, *this);
-            ::shutdown(fd, SHUT_RDWR);
+            // Each connection on its own thread: a kept-alive one must not hold up the next.
+            std::lock_guard lock(mutex_);
+            workers_.emplace_back([this, fd] {
+                SSL* ssl = nullptr;
+                if (tls_ != nullptr) {
+                    ssl = SSL_new(tls_);
+                    SSL_set_fd(ssl, fd);
+                    if (SSL_accept(ssl) != 1) {
+                        SSL_free(ssl);
+                        ::shutdown(fd, SHUT_RDWR);
+                        return;
+                    }
+                }
+                ServerConnection connection(fd, ssl);
+                handler_(connection, *this);
+                if (ssl != nullptr) {
+                    SSL_shutdown(ssl);
+                    SSL_free(ssl);
+                }
+                ::shutdown(fd, SHUT_RDWR);
+            });
         }
     });
 }
@@ -145,12 +168,14 @@ TestServer::~TestServer() {
     }
     ::shutdown(listener_, SHUT_RDWR);
     thread_.join();
+    for (auto& worker : workers_) worker.join();
     ::close(listener_);
     for (const int fd : connections_) ::close(fd);
 }
 
-std::string TestServer::url(std::string_view path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+std::string TestServer::url(std::string_view path, std::string_view host) const {
+    return std::string(tls_ != nullptr ? "https://" : "http://") + std::string(host) + ":" + std::to_string(port_) +
+           std::string(path);
 }
 
 void TestServer::record(WireRequest request) {

@@ -1,5 +1,5 @@
-// A small HTTP/1.1 server on 127.0.0.1 for the transport's tests: one thread,
-// connections served one after another by a scripted handler, every request
+// A small HTTP/1.1 server on 127.0.0.1 for the transport's tests: each
+// connection served on its own thread by a scripted handler, every request
 // captured as it arrived on the wire.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <openssl/types.h>
 
 namespace yat::http::testing {
 
@@ -23,7 +25,7 @@ struct WireRequest {
 
 class ServerConnection {
 public:
-    explicit ServerConnection(int fd) : fd_(fd) {}
+    ServerConnection(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
     // False when the peer closed before a whole request arrived.
     bool read_request(WireRequest& into);
     void write(std::string_view bytes);
@@ -35,19 +37,22 @@ private:
     bool read_line(std::string& line);
     bool read_exact(std::size_t n, std::string& into);
     int fd_;
+    SSL* ssl_;
     std::string buffer_;
 };
 
 class TestServer {
 public:
     using Handler = std::function<void(ServerConnection&, TestServer&)>;
-    explicit TestServer(Handler handler);
+    // With `tls` (a context holding the server's certificate and key, owned by
+    // the caller) every connection is TLS; a failed handshake ends it unserved.
+    explicit TestServer(Handler handler, SSL_CTX* tls = nullptr);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
     std::uint16_t port() const { return port_; }
-    std::string url(std::string_view path) const;
+    std::string url(std::string_view path, std::string_view host = "127.0.0.1") const;
     void record(WireRequest request);
     std::vector<WireRequest> requests() const;
 
@@ -55,11 +60,13 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     Handler handler_;
+    SSL_CTX* tls_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<int> connections_;
     std::vector<WireRequest> requests_;
     bool stopping_ = false;
     std::thread thread_;
+    std::vector<std::thread> workers_;
 };
 
 // Serves every request of a connection with the same canned response text.

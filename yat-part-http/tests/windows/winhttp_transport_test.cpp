@@ -11,7 +11,10 @@
 #include <cstring>
 #include <string>
 
+#include <openssl/ssl.h>
+
 #include "test_server.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "windows/winhttp_transport.hpp"
@@ -454,4 +457,53 @@ TEST(WinHttpLoading, AMissingRequiredFunctionLeavesNoTable) {
     EXPECT_NE(winhttp_api(), nullptr);  // a filled cell is not loaded again
 }
 
+// ---- TLS ------------------------------------------------------------------------------------
+
+// A test CA, a leaf it signed that names only 127.0.0.1, and a CA nobody used.
+struct Certificates {
+    yat::testing::TempDir dir{"yat-winhttp-tls"};
+    SSL_CTX* context = nullptr;
+    Certificates() {
+        const std::string d = dir.str();
+        const std::string script =
+            "set -e; cd '" + d + "'; "
+            "k='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes'; "
+            "openssl req -x509 $k -keyout ca.key -out ca.pem -days 2 -subj /CN=yat-test-ca 2>/dev/null; "
+            "openssl req -x509 $k -keyout other.key -out other.pem -days 2 -subj /CN=yat-other-ca 2>/dev/null; "
+            "openssl req $k -keyout leaf.key -out leaf.csr -subj /CN=127.0.0.1 2>/dev/null; "
+            "printf 'subjectAltName=IP:127.0.0.1\\n' > leaf.ext; "
+            "openssl x509 -req -in leaf.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out leaf.pem -days 2 "
+            "-extfile leaf.ext 2>/dev/null";
+        if (std::system(script.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificates");
+        context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(context, (d + "/leaf.pem").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(context, (d + "/leaf.key").c_str(), SSL_FILETYPE_PEM);
+    }
+    ~Certificates() { SSL_CTX_free(context); }
+    std::string file(const char* name) const { return dir.str() + "/" + name; }
+};
+
+TEST(WinHttpTls, TrustsOnlyTheConfiguredAuthorityAndTheNamedHost) {
+    transport();
+    Certificates certificates;
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), certificates.context);
+
+    ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
+    const auto trusted = run(get(server.url("/")));
+    ASSERT_EQ(trusted->kinds().back(), "finished");
+    EXPECT_EQ(body_of(*trusted), "ok");
+    EXPECT_EQ(only<transport_event::Info>(*trusted).info.protocol, "http/1.1");
+    EXPECT_EQ(failure(*run(get(server.url("/", "localhost")))),
+              HttpError(http_error::Tls{"winhttp secure failure 12038"}));
+
+    ::setenv("SSL_CERT_FILE", certificates.file("other.pem").c_str(), 1);
+    EXPECT_EQ(failure(*run(get(server.url("/")))), HttpError(http_error::Tls{"winhttp secure failure 12045"}));
+    ::unsetenv("SSL_CERT_FILE");
+}
+
 }  // namespace
+
+namespace yat::http {
+// Failures print as their text.
+inline void PrintTo(const HttpError& error, std::ostream* out) { *out << error.debug(); }
+}  // namespace yat::http
