@@ -193,7 +193,7 @@ std::expected<std::size_t, std::string> read_source(BodySource& source, std::spa
     if (auto* buffer = std::get_if<BufferSource>(&source)) {
         const auto& bytes = *buffer->bytes;
         const std::size_t n = std::min(into.size(), bytes.size() - buffer->position);
-        std::memcpy(into.data(), bytes.data() + buffer->position, n);
+        if (n > 0) std::memcpy(into.data(), bytes.data() + buffer->position, n);
         buffer->position += n;
         return n;
     }

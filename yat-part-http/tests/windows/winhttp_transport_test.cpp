@@ -139,7 +139,7 @@ TEST(WinHttpTransport, SendsBodiesWithTheirLengthAndReportsProgress) {
     request.body = transport_body::Bytes{bytes};
     const auto sink = run(std::move(request));
     ASSERT_EQ(sink->kinds(), (std::vector<std::string>{"progress", "progress", "head", "info", "finished"}));
-    const auto& last = std::get<transport_event::UploadProgress>(sink->events()[1]);
+    const auto last = std::get<transport_event::UploadProgress>(sink->events()[1]);
     EXPECT_EQ(last.total, 70000u);
     EXPECT_EQ(last.sent, 70000u);
     EXPECT_EQ(only<transport_event::Info>(*sink).info.bytes_sent, 70000u);
