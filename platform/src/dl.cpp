@@ -1,5 +1,7 @@
 #include "yat/platform/dl.hpp"
 
+#include "yat/platform/crypt32.hpp"
+
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -40,6 +42,11 @@ const std::vector<Module>& modules() {
           {"WinHttpReadData", as_proc(&WinHttpReadData)},
           {"WinHttpCloseHandle", as_proc(&WinHttpCloseHandle)},
           {"WinHttpSetStatusCallback", as_proc(&WinHttpSetStatusCallback)}}},
+        {"crypt32.dll",
+         {{"PFXImportCertStore", as_proc(&PFXImportCertStore)},
+          {"CertFindCertificateInStore", as_proc(&CertFindCertificateInStore)},
+          {"CertFreeCertificateContext", as_proc(&CertFreeCertificateContext)},
+          {"CertCloseStore", as_proc(&CertCloseStore)}}},
     };
     return table;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "yat/base/env.hpp"
+#include "yat/platform/crypt32.hpp"
 #include "yat/platform/wide_text.hpp"
 
 namespace {
@@ -147,6 +148,7 @@ struct Request final : Handle {
     int receive_ms = 30000;
     std::vector<std::string> added_headers;
     bool sent = false;
+    std::shared_ptr<const yat::platform::CertificatePem> client_certificate;
 
     // Read by query calls from any thread.
     std::mutex mutex;
@@ -585,6 +587,17 @@ bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_l
     set(CURLOPT_WRITEDATA, static_cast<void*>(r.get()));
     set(CURLOPT_PREREQFUNCTION, &on_prerequest);
     set(CURLOPT_PREREQDATA, static_cast<void*>(r.get()));
+    if (const auto& pem = r->client_certificate) {
+        // The request holds the certificate's buffers as long as libcurl may read them.
+        curl_blob cert{const_cast<char*>(pem->certificate.data()), pem->certificate.size(), CURL_BLOB_NOCOPY};
+        set(CURLOPT_SSLCERT_BLOB, &cert);
+        set(CURLOPT_SSLCERTTYPE, "PEM");
+        if (!pem->key.empty()) {
+            curl_blob key{const_cast<char*>(pem->key.data()), pem->key.size(), CURL_BLOB_NOCOPY};
+            set(CURLOPT_SSLKEY_BLOB, &key);
+            set(CURLOPT_SSLKEYTYPE, "PEM");
+        }
+    }
     if (head) set(CURLOPT_NOBODY, 1L);
     if (r->uploading) {
         set(CURLOPT_UPLOAD, 1L);
@@ -827,10 +840,20 @@ extern "C" BOOL WinHttpSetOption(HINTERNET handle, DWORD option, LPVOID buffer, 
         case WINHTTP_OPTION_DISABLE_FEATURE:
             // This layer never follows redirects nor keeps cookies.
             return h->kind == Kind::request ? 1 : fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-        case WINHTTP_OPTION_CLIENT_CERT_CONTEXT:
+        case WINHTTP_OPTION_CLIENT_CERT_CONTEXT: {
             if (h->kind != Kind::request) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
-            if (buffer == nullptr) return 1;  // no certificate
-            return fail(ERROR_WINHTTP_INVALID_OPTION);
+            auto r = std::static_pointer_cast<Request>(h);
+            if (r->sent) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            if (buffer == nullptr) {  // no certificate
+                r->client_certificate.reset();
+                return 1;
+            }
+            if (length < sizeof(CERT_CONTEXT)) return fail(ERROR_INVALID_PARAMETER);
+            auto pem = yat::platform::certificate_pem(static_cast<PCCERT_CONTEXT>(buffer));
+            if (!pem) return fail(ERROR_INVALID_PARAMETER);
+            r->client_certificate = std::move(pem);
+            return 1;
+        }
         default: return fail(ERROR_WINHTTP_INVALID_OPTION);
     }
 }

@@ -44,7 +44,25 @@ std::unique_ptr<WinHttpApi> load_winhttp() {
     return api;
 }
 
+std::unique_ptr<Crypt32Api> load_crypt32() {
+    HMODULE module = ::LoadLibraryW(u"crypt32.dll");
+    if (module == nullptr) return nullptr;
+    auto api = std::make_unique<Crypt32Api>();
+    const bool all = resolve(module, "PFXImportCertStore", api->PFXImportCertStore) &&
+                     resolve(module, "CertFindCertificateInStore", api->CertFindCertificateInStore) &&
+                     resolve(module, "CertFreeCertificateContext", api->CertFreeCertificateContext) &&
+                     resolve(module, "CertCloseStore", api->CertCloseStore);
+    if (!all) return nullptr;
+    api->GetLastError = &::GetLastError;
+    return api;
+}
+
 }  // namespace
+
+const Crypt32Api* crypt32_api() {
+    static const Crypt32Api* const api = load_crypt32().release();
+    return api;
+}
 
 const WinHttpApi* winhttp_api() {
     // Loads once, also when it failed; a loaded table lives as long as the process.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "yat/platform/crypt32.hpp"
 #include "yat/platform/winhttp.hpp"
 
 namespace yat::http {
@@ -37,8 +38,18 @@ struct WinHttpApi {
     WinHttpWebSocketGroup websockets;
 };
 
+// The system certificate functions that read a client identity.
+struct Crypt32Api {
+    decltype(&::PFXImportCertStore) PFXImportCertStore = nullptr;
+    decltype(&::CertFindCertificateInStore) CertFindCertificateInStore = nullptr;
+    decltype(&::CertFreeCertificateContext) CertFreeCertificateContext = nullptr;
+    decltype(&::CertCloseStore) CertCloseStore = nullptr;
+    decltype(&::GetLastError) GetLastError = nullptr;
+};
+
 // Loaded on the first call, once per process; null when absent.
 const WinHttpApi* winhttp_api();
+const Crypt32Api* crypt32_api();
 
 // The table a module handle gives (no caching); exposed for the loader's tests.
 std::unique_ptr<WinHttpApi> load_winhttp_for_testing();

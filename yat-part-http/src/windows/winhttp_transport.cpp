@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <expected>
 #include <span>
@@ -33,6 +34,49 @@ struct WinHttpSession {
 };
 
 HttpError last_error(const WinHttpApi& api) { return map_winhttp_error(api.GetLastError()); }
+
+// An imported client identity: the in-memory store and the certificate chosen from it.
+struct WinHttpClientIdentity {
+    const Crypt32Api* api = nullptr;
+    HCERTSTORE store = nullptr;
+    PCCERT_CONTEXT certificate = nullptr;
+    ~WinHttpClientIdentity() {
+        api->CertFreeCertificateContext(certificate);
+        api->CertCloseStore(store, 0);
+    }
+};
+
+std::expected<std::shared_ptr<WinHttpClientIdentity>, HttpError> import_identity(const ClientIdentity& configured,
+                                                                                 const Crypt32Api* api) {
+    if (api == nullptr) return std::unexpected(http_error::Unsupported{});
+    const std::size_t size = configured.pkcs12 ? configured.pkcs12->size() : 0;
+    if (size >= 4294967296ULL) return std::unexpected(http_error::Tls{"the client identity is too large"});
+    std::u16string password = platform::to_wide(configured.password);
+    CRYPT_DATA_BLOB blob{static_cast<DWORD>(size),
+                         size > 0 ? const_cast<std::uint8_t*>(configured.pkcs12->data()) : nullptr};
+    HCERTSTORE store = api->PFXImportCertStore(&blob, password.c_str(), PKCS12_NO_PERSIST_KEY);
+    // An archive sealed with no password at all rather than the empty one.
+    if (store == nullptr && password.empty()) store = api->PFXImportCertStore(&blob, nullptr, PKCS12_NO_PERSIST_KEY);
+    const DWORD code = api->GetLastError();
+    volatile char16_t* wipe = password.data();  // volatile: the wipe of a dying text is not optimised away
+    for (std::size_t i = 0; i < password.size(); ++i) wipe[i] = u'\0';
+    if (store == nullptr)
+        return std::unexpected(http_error::Tls{fmt::format("the client identity could not be read ({})", code)});
+    constexpr DWORD encoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
+    PCCERT_CONTEXT certificate =
+        api->CertFindCertificateInStore(store, encoding, 0, CERT_FIND_HAS_PRIVATE_KEY, nullptr, nullptr);
+    if (certificate == nullptr)
+        certificate = api->CertFindCertificateInStore(store, encoding, 0, CERT_FIND_ANY, nullptr, nullptr);
+    if (certificate == nullptr) {
+        api->CertCloseStore(store, 0);
+        return std::unexpected(http_error::Tls{"the client identity holds no certificate"});
+    }
+    auto identity = std::make_shared<WinHttpClientIdentity>();
+    identity->api = api;
+    identity->store = store;
+    identity->certificate = certificate;
+    return identity;
+}
 
 bool equals_ascii_nocase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -87,6 +131,7 @@ public:
     std::string url;
     Clock::time_point start = Clock::now();
     std::shared_ptr<WinHttpSession> session;
+    std::shared_ptr<WinHttpClientIdentity> identity;
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
     std::vector<std::uint8_t> read_buffer = std::vector<std::uint8_t>(piece_size);
@@ -458,6 +503,7 @@ struct OpenedRequest {
 };
 
 std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSession& session,
+                                                             const WinHttpClientIdentity* identity,
                                                              const std::string& method, const std::string& url,
                                                              const HeaderList& headers, Duration timeout) {
     const WinHttpApi& api = *session.api;
@@ -518,7 +564,11 @@ std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSessio
     api.WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
     DWORD no_cookies = 1;
     api.WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &no_cookies, sizeof no_cookies);
-    api.WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
+    if (identity != nullptr)
+        api.WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT,
+                             const_cast<CERT_CONTEXT*>(identity->certificate), sizeof(CERT_CONTEXT));
+    else
+        api.WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
     if (!headers.empty()) {
         std::string text;
         for (const auto& [name, value] : headers) text += fmt::format("{}: {}\r\n", name, value);
@@ -539,6 +589,8 @@ std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSessio
 class WinHttpTransport final : public Transport {
 public:
     std::expected<std::shared_ptr<WinHttpSession>, HttpError> session = std::unexpected(http_error::Unsupported{});
+    // Null when no identity is configured.
+    std::expected<std::shared_ptr<WinHttpClientIdentity>, HttpError> identity;
     const WinHttpApi* api = nullptr;
 
     NetworkStatus network_status() const override { return {TriState::Undetermined, TriState::Undetermined}; }
@@ -553,6 +605,7 @@ std::shared_ptr<ExchangeHandle> failed(const std::shared_ptr<EventSink>& sink, H
 
 std::shared_ptr<ExchangeHandle> WinHttpTransport::send(TransportRequest request, std::shared_ptr<EventSink> sink) {
     if (!session) return failed(sink, session.error());
+    if (!identity) return failed(sink, identity.error());
     const std::shared_ptr<WinHttpSession>& s = *session;
 
     HeaderList headers;
@@ -588,12 +641,13 @@ std::shared_ptr<ExchangeHandle> WinHttpTransport::send(TransportRequest request,
             headers.emplace_back("Content-Length", std::to_string(*declared));
     }
 
-    auto opened = open_winhttp_request(*s, request.method, request.url, headers, request.timeout);
+    auto opened = open_winhttp_request(*s, identity->get(), request.method, request.url, headers, request.timeout);
     if (!opened) return failed(sink, opened.error());
 
     auto exchange = std::make_shared<WinHttpExchange>();
     exchange->url = request.url;
     exchange->session = s;
+    exchange->identity = *identity;
     exchange->connection = opened->connection;
     exchange->request = opened->request;
     exchange->sink = sink;
@@ -644,6 +698,7 @@ TransportCapabilities winhttp_capabilities(const WinHttpApi* api) {
     TransportCapabilities caps;
     if (api == nullptr) return caps;
     for (const std::size_t i : {0, 1, 2, 3, 10}) caps.flags[i] = 1;
+    caps.flags[7] = crypt32_api() != nullptr ? 1 : 0;
     caps.flags[11] = caps.flags[13] = api->has_websockets ? 1 : 0;
     return caps;
 }
@@ -673,11 +728,7 @@ std::shared_ptr<Transport> open_winhttp_transport(const TransportSettings& setti
         api->WinHttpSetOption(handle, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, &limit, sizeof limit);
         api->WinHttpSetOption(handle, WINHTTP_OPTION_MAX_CONNS_PER_1_0_SERVER, &limit, sizeof limit);
     }
-    if (settings.identity) {
-        // Client certificates are not yet available over this layer.
-        transport->session = std::unexpected(http_error::Unsupported{});
-        return transport;
-    }
+    if (settings.identity) transport->identity = import_identity(*settings.identity, crypt32_api());
     transport->session = std::move(session);
     return transport;
 }

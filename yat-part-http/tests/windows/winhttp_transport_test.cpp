@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <openssl/ssl.h>
@@ -473,13 +475,31 @@ struct Certificates {
             "openssl req $k -keyout leaf.key -out leaf.csr -subj /CN=127.0.0.1 2>/dev/null; "
             "printf 'subjectAltName=IP:127.0.0.1\\n' > leaf.ext; "
             "openssl x509 -req -in leaf.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out leaf.pem -days 2 "
-            "-extfile leaf.ext 2>/dev/null";
+            "-extfile leaf.ext 2>/dev/null; "
+            "openssl req $k -keyout client.key -out client.csr -subj /CN=yat-client 2>/dev/null; "
+            "openssl x509 -req -in client.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out client.pem -days 2 "
+            "2>/dev/null; "
+            "openssl pkcs12 -export -inkey client.key -in client.pem -out client.p12 -passout pass:secret; "
+            "openssl pkcs12 -export -nokeys -in client.pem -out bare.p12 -passout pass:secret";
         if (std::system(script.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificates");
         context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_file(context, (d + "/leaf.pem").c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_use_PrivateKey_file(context, (d + "/leaf.key").c_str(), SSL_FILETYPE_PEM);
     }
     ~Certificates() { SSL_CTX_free(context); }
+    SSL_CTX* requiring_client_certificates() const {
+        SSL_CTX* c = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(c, file("leaf.pem").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(c, file("leaf.key").c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_load_verify_locations(c, file("ca.pem").c_str(), nullptr);
+        SSL_CTX_set_verify(c, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        return c;
+    }
+    SharedBytes bytes(const char* name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                           std::istreambuf_iterator<char>());
+    }
     std::string file(const char* name) const { return dir.str() + "/" + name; }
 };
 
@@ -499,6 +519,41 @@ TEST(WinHttpTls, TrustsOnlyTheConfiguredAuthorityAndTheNamedHost) {
     ::setenv("SSL_CERT_FILE", certificates.file("other.pem").c_str(), 1);
     EXPECT_EQ(failure(*run(get(server.url("/")))), HttpError(http_error::Tls{"winhttp secure failure 12045"}));
     ::unsetenv("SSL_CERT_FILE");
+}
+
+TEST(WinHttpTls, PresentsTheClientIdentity) {
+    transport();
+    Certificates certificates;
+    SSL_CTX* requiring = certificates.requiring_client_certificates();
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring);
+    ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
+    auto run_with = [&](std::optional<ClientIdentity> identity) {
+        TransportSettings settings;
+        settings.identity = std::move(identity);
+        const auto t = open_winhttp_transport(settings, winhttp_api());
+        EXPECT_TRUE(t->capabilities().has(Capability::supports_identity));
+        auto sink = std::make_shared<RecordingSink>();
+        t->send(get(server.url("/")), sink)->grant_read_credits(100);
+        for (std::size_t n = 1;; ++n) {
+            sink->wait_for(n);
+            const auto kinds = sink->kinds();
+            if (kinds.back() == "finished" || kinds.back() == "failed") return sink;
+        }
+    };
+    const auto accepted = run_with(ClientIdentity{certificates.bytes("client.p12"), "secret"});
+    ASSERT_EQ(accepted->kinds().back(), "finished");
+    EXPECT_EQ(body_of(*accepted), "ok");
+    EXPECT_EQ(run_with(std::nullopt)->kinds().back(), "failed");
+
+    EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), "wrong"})),
+              HttpError(http_error::Tls{"the client identity could not be read (86)"}));
+    auto junk = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
+    EXPECT_EQ(failure(*run_with(ClientIdentity{junk, ""})),
+              HttpError(http_error::Tls{"the client identity could not be read (2148081666)"}));
+    // A certificate without its key is still the one presented (and refused here).
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), "secret"})->kinds().back(), "failed");
+    ::unsetenv("SSL_CERT_FILE");
+    SSL_CTX_free(requiring);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Loading system libraries by name, in the shape the HTTP client expects:
 // `LoadLibraryW` and `GetProcAddress` over a table of the modules this platform
-// layer provides ("winhttp.dll"). Nothing is loaded from disk: a module is a
+// layer provides ("winhttp.dll", "crypt32.dll"). Nothing is loaded from disk: a module is a
 // table of exported names, and a module never goes away once loaded.
 #pragma once
 
