@@ -7,6 +7,7 @@
 #include <openssl/provider.h>
 #include <openssl/x509.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -88,12 +89,16 @@ void load_providers() {
     // Archives from older tools are sealed with RC2 and 3DES, which only the
     // legacy provider offers; loading it drops the default one unless it is
     // loaded too.
-    static const bool loaded = [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-        return true;
-    }();
-    (void)loaded;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        static OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        // Let go before OpenSSL's own clean-up at exit, which runs after this.
+        std::atexit([] {
+            if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
+            if (standard != nullptr) OSSL_PROVIDER_unload(standard);
+        });
+    });
 }
 
 }  // namespace

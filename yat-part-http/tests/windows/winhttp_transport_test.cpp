@@ -480,7 +480,8 @@ struct Certificates {
             "openssl x509 -req -in client.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out client.pem -days 2 "
             "2>/dev/null; "
             "openssl pkcs12 -export -inkey client.key -in client.pem -out client.p12 -passout pass:secret; "
-            "openssl pkcs12 -export -nokeys -in client.pem -out bare.p12 -passout pass:secret";
+            "openssl pkcs12 -export -nokeys -in client.pem -out bare.p12 -passout pass:secret; "
+            "openssl pkcs12 -export -legacy -inkey client.key -in client.pem -out legacy.p12 -passout pass:secret";
         if (std::system(script.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificates");
         context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_file(context, (d + "/leaf.pem").c_str(), SSL_FILETYPE_PEM);
@@ -544,6 +545,8 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
     ASSERT_EQ(accepted->kinds().back(), "finished");
     EXPECT_EQ(body_of(*accepted), "ok");
     EXPECT_EQ(run_with(std::nullopt)->kinds().back(), "failed");
+    // Archives sealed the old way (RC2) are read too.
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("legacy.p12"), "secret"})->kinds().back(), "finished");
 
     EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), "wrong"})),
               HttpError(http_error::Tls{"the client identity could not be read (86)"}));
