@@ -187,6 +187,23 @@ TEST(WinHttpTransport, FailsAStreamThatEndsEarlyOrWasSent) {
     EXPECT_EQ(server.requests().back().body.size(), 10u);
 }
 
+TEST(WinHttpTransport, SendsFilesUpToTheirMeasuredLength) {
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    yat::testing::TempDir dir("yat-winhttp-file");
+    const auto path = dir.write("body.bin", "0123456789abcdefghij");
+    auto request = get(server.url("/"), "PUT");
+    request.body = transport_body::File{path.string(), 10};
+    EXPECT_EQ(run(std::move(request))->kinds().back(), "finished");
+    EXPECT_EQ(server.requests().at(0).body, "0123456789");
+
+    auto missing = get(server.url("/"), "PUT");
+    missing.body = transport_body::File{(dir.path() / "absent").string(), 10};
+    auto sink = std::make_shared<RecordingSink>();
+    transport()->send(std::move(missing), sink);
+    ASSERT_EQ(sink->kinds(), std::vector<std::string>{"failed"});  // before send returned
+    EXPECT_EQ(failure(*sink), HttpError(http_error::Io{std::system_category().message(ENOENT)}));
+}
+
 TEST(WinHttpTransport, ChecksTheDeclaredLength) {
     struct Case {
         std::string head;
