@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   libfmt-dev libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libpugixml-dev libexpat1-dev libicu-dev libcurl4-openssl-dev
-  libpsl-dev publicsuffix libssl-dev libsodium-dev uuid-dev
+  libpsl-dev publicsuffix libssl-dev openssl libsodium-dev uuid-dev
   zlib1g-dev libpng-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
 )
 

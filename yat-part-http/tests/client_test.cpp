@@ -74,7 +74,7 @@ TEST(BuildClient, MakesItsTransportAnewWhenTheFactoryChanges) {
     config.first_setting = 1;
     config.connection_limit = 2;
     const HttpClient client = build_client(std::move(config));
-    EXPECT_EQ(client.capabilities(), TransportCapabilities{});  // the missing system service
+    EXPECT_EQ(client.capabilities(), system_capabilities());
 
     // Without a factory: one system transport, cached.
     const auto first = client.snapshot("http://e.com/", "GET").transport;
@@ -93,18 +93,6 @@ TEST(BuildClient, MakesItsTransportAnewWhenTheFactoryChanges) {
     EXPECT_EQ(seen[0].connection_limit, 2u);
     environment->install_factory(nullptr);
     EXPECT_NE(client.snapshot("http://e.com/", "GET").transport, fake);
-}
-
-TEST(SystemTransport, FailsUnsupportedBeforeSendReturns) {
-    const auto transport = make_system_transport({});
-    auto sink = std::make_shared<yat::http::testing::RecordingSink>();
-    auto handle = transport->send(TransportRequest{}, sink);
-    ASSERT_EQ(sink->kinds(), std::vector<std::string>{"failed"});
-    EXPECT_EQ(std::get<transport_event::Failed>(sink->events()[0]).error, HttpError(http_error::Unsupported{}));
-    handle->grant_read_credits(4);
-    handle->cancel();
-    EXPECT_EQ(sink->events().size(), 1u);
-    EXPECT_EQ(transport->network_status(), NetworkStatus{});
 }
 
 TEST(DefaultClient, IsBuiltOnceWithoutCookies) {

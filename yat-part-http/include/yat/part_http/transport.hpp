@@ -257,9 +257,9 @@ struct TransportSettings {
     std::uint8_t last_flag = 0;
 };
 
-// The transport over the system HTTP service, and the flags it would report.
-// Until that service is available here, it is the missing-service transport: no
-// capabilities, and every request fails with `Unsupported` before `send` returns.
+// The transport over the system HTTP service, and the flags it reports. Without
+// that service it has no capabilities and every request fails with `Unsupported`
+// before `send` returns.
 std::shared_ptr<Transport> make_system_transport(const TransportSettings& settings);
 TransportCapabilities system_capabilities();
 

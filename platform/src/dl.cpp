@@ -1,0 +1,113 @@
+#include "yat/platform/dl.hpp"
+
+#include "yat/platform/crypt32.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Export {
+    const char* name;
+    FARPROC address;
+};
+
+template <class F>
+FARPROC as_proc(F* function) {
+    return reinterpret_cast<FARPROC>(function);
+}
+
+struct Module {
+    const char* name;
+    std::vector<Export> exports;
+};
+
+const std::vector<Module>& modules() {
+    static const std::vector<Module> table{
+        {"winhttp.dll",
+         {{"WinHttpOpen", as_proc(&WinHttpOpen)},
+          {"WinHttpConnect", as_proc(&WinHttpConnect)},
+          {"WinHttpOpenRequest", as_proc(&WinHttpOpenRequest)},
+          {"WinHttpSetTimeouts", as_proc(&WinHttpSetTimeouts)},
+          {"WinHttpSetOption", as_proc(&WinHttpSetOption)},
+          {"WinHttpQueryOption", as_proc(&WinHttpQueryOption)},
+          {"WinHttpAddRequestHeaders", as_proc(&WinHttpAddRequestHeaders)},
+          {"WinHttpSendRequest", as_proc(&WinHttpSendRequest)},
+          {"WinHttpWriteData", as_proc(&WinHttpWriteData)},
+          {"WinHttpReceiveResponse", as_proc(&WinHttpReceiveResponse)},
+          {"WinHttpQueryHeaders", as_proc(&WinHttpQueryHeaders)},
+          {"WinHttpReadData", as_proc(&WinHttpReadData)},
+          {"WinHttpCloseHandle", as_proc(&WinHttpCloseHandle)},
+          {"WinHttpSetStatusCallback", as_proc(&WinHttpSetStatusCallback)}}},
+        {"crypt32.dll",
+         {{"PFXImportCertStore", as_proc(&PFXImportCertStore)},
+          {"CertFindCertificateInStore", as_proc(&CertFindCertificateInStore)},
+          {"CertFreeCertificateContext", as_proc(&CertFreeCertificateContext)},
+          {"CertCloseStore", as_proc(&CertCloseStore)}}},
+    };
+    return table;
+}
+
+std::mutex hidden_mutex;
+std::set<std::pair<std::string, std::string>>& hidden() {
+    static std::set<std::pair<std::string, std::string>> names;
+    return names;
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return out;
+}
+
+constexpr DWORD error_mod_not_found = 126;
+constexpr DWORD error_proc_not_found = 127;
+
+}  // namespace
+
+extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
+    std::string narrow;
+    for (const char16_t* p = name; p != nullptr && *p != 0; ++p) {
+        if (*p > 0x7F) {  // no module has a name outside ASCII
+            SetLastError(error_mod_not_found);
+            return nullptr;
+        }
+        narrow.push_back(static_cast<char>(*p));
+    }
+    narrow = lower_ascii(narrow);
+    for (const Module& module : modules()) {
+        if (narrow == module.name) return const_cast<Module*>(&module);
+    }
+    SetLastError(error_mod_not_found);
+    return nullptr;
+}
+
+extern "C" FARPROC GetProcAddress(HMODULE handle, const char* name) {
+    const auto* module = static_cast<const Module*>(handle);
+    if (module == nullptr || name == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(hidden_mutex);
+        if (hidden().contains({module->name, name})) {
+            SetLastError(error_proc_not_found);
+            return nullptr;
+        }
+    }
+    for (const Export& e : module->exports) {
+        if (std::string_view(e.name) == name) return e.address;
+    }
+    SetLastError(error_proc_not_found);
+    return nullptr;
+}
+
+namespace yat::platform::testing {
+void hide_export(std::string_view module, std::string_view export_name) {
+    std::lock_guard lock(hidden_mutex);
+    hidden().emplace(lower_ascii(module), std::string(export_name));
+}
+}  // namespace yat::platform::testing

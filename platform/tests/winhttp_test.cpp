@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "yat/platform/dl.hpp"
+#include "yat/platform/wide_text.hpp"
+#include "yat/platform/winhttp.hpp"
+
+namespace {
+
+struct Handles {
+    HINTERNET session = WinHttpOpen(u"test", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, nullptr, nullptr, WINHTTP_FLAG_ASYNC);
+    HINTERNET connection = WinHttpConnect(session, u"127.0.0.1", 9, 0);
+    HINTERNET request = WinHttpOpenRequest(connection, u"GET", u"/", nullptr, nullptr, nullptr, 0);
+    ~Handles() {
+        WinHttpCloseHandle(request);
+        WinHttpCloseHandle(connection);
+        WinHttpCloseHandle(session);
+    }
+};
+
+TEST(WinHttpLayer, RefusesHeadersThatWouldStartHeadersOfTheirOwn) {
+    Handles h;
+    ASSERT_NE(h.request, nullptr);
+    for (const char16_t* bad : {u"X-A: 1\nInjected: 2\r\n", u"X-A: 1\rInjected: 2\r\n", u": nameless\r\n",
+                                u"no colon\r\n"}) {
+        SetLastError(0);
+        EXPECT_EQ(WinHttpAddRequestHeaders(h.request, bad, static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_NE(WinHttpAddRequestHeaders(h.request, u"X-A: 1\r\nX-B: 2\r\n", static_cast<DWORD>(-1), 0), 0);
+}
+
+TEST(WinHttpLayer, RefusesRequestLinesWithSpacesOrControls) {
+    Handles h;
+    EXPECT_EQ(WinHttpOpenRequest(h.connection, u"GET / HTTP/1.0\r\n", u"/", nullptr, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_WINHTTP_INVALID_URL);
+    EXPECT_EQ(WinHttpOpenRequest(h.connection, u"GET", u"/a b", nullptr, nullptr, nullptr, 0), nullptr);
+}
+
+TEST(WinHttpLayer, ClosedHandlesAreInvalidAndLastErrorIsPerThread) {
+    HINTERNET session = WinHttpOpen(u"test", 4, nullptr, nullptr, WINHTTP_FLAG_ASYNC);
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(WinHttpCloseHandle(session), 0);
+    EXPECT_EQ(WinHttpCloseHandle(session), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    DWORD other = 1;
+    std::thread([&] { other = GetLastError(); }).join();
+    EXPECT_EQ(other, 0u);
+}
+
+TEST(WideText, ReplacesWhatCannotBeDecoded) {
+    EXPECT_EQ(yat::platform::to_wide("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
+    EXPECT_EQ(yat::platform::to_wide("a\xFF"), u"a\uFFFD");
+    EXPECT_EQ(yat::platform::from_wide(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(yat::platform::from_wide(std::u16string{u'x', char16_t(0xD800), u'y'}), "x\xEF\xBF\xBDy");
+}
+
+TEST(ModuleTable, LoadsKnownModulesByNameInAnyCase) {
+    EXPECT_EQ(LoadLibraryW(u"Crypt32.DLL"), LoadLibraryW(u"crypt32.dll"));
+    EXPECT_NE(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpOpen"), nullptr);
+    EXPECT_EQ(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpWebSocketClose"), nullptr);
+    EXPECT_EQ(GetLastError(), 127u);
+    EXPECT_EQ(LoadLibraryW(u"kernel32.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), 126u);
+}
+
+}  // namespace
