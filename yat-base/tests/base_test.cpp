@@ -2,12 +2,14 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "yat/base/convert.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/guarded.hpp"
+#include "yat/base/longest_increasing_run.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/process_value.hpp"
 #include "yat/base/slot_map.hpp"
@@ -283,6 +285,24 @@ TEST(Utf8, PrefixCountsCharactersAndNeverSplitsOne) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(yat::utf8_prefix(c.text, c.max_chars), c.kept) << testing::PrintToString(c.text) << " " << c.max_chars;
+}
+
+TEST(LongestIncreasingRun, PositionsOfALongestStrictlyIncreasingRun) {
+    struct Case {
+        std::vector<std::uint64_t> values;
+        std::vector<std::size_t> run;
+    } cases[] = {
+        {{}, {}},
+        {{7}, {0}},
+        {{0, 1, 2, 3}, {0, 1, 2, 3}},
+        {{3, 2, 1, 0}, {3}},             // each pile takes the smaller top
+        {{3, 0, 1, 2}, {1, 2, 3}},       // the first item moved to the end
+        {{1, 2, 3, 0}, {0, 1, 2}},       // the last item moved to the front
+        {{2, 5, 3, 7, 4, 8}, {0, 2, 4, 5}},
+        {{4, 4, 4}, {2}},                // strictly: equal values never extend a run
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yat::longest_increasing_run(c.values), c.run) << testing::PrintToString(c.values);
 }
 
 TEST(SaturatingCast, Table) {
