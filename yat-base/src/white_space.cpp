@@ -2,25 +2,16 @@
 
 #include <cstdint>
 
+#include "yat/base/utf8.hpp"
+
 namespace yat {
 
 namespace {
 
 // Length of the White_Space character that starts at `i`, or 0.
 std::size_t space_at(std::string_view s, std::size_t i) noexcept {
-    auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-    std::uint8_t c = b(i);
-    if (c < 0x80) return is_white_space(c) ? 1 : 0;
-    if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size()) {
-        char32_t cp = (char32_t{c} & 0x1F) << 6 | (b(i + 1) & 0x3F);
-        return (b(i + 1) & 0xC0) == 0x80 && is_white_space(cp) ? 2 : 0;
-    }
-    if (c >= 0xE1 && c <= 0xE3 && i + 2 < s.size()) {
-        if ((b(i + 1) & 0xC0) != 0x80 || (b(i + 2) & 0xC0) != 0x80) return 0;
-        char32_t cp = (char32_t{c} & 0x0F) << 12 | (char32_t{b(i + 1)} & 0x3F) << 6 | (b(i + 2) & 0x3F);
-        return is_white_space(cp) ? 3 : 0;
-    }
-    return 0;
+    const DecodedScalar decoded = decode_utf8_scalar(s, i);
+    return decoded.length != 0 && is_white_space(decoded.scalar) ? decoded.length : 0;
 }
 
 // Start of the character that ends just before `end` (a continuation run walked back).

@@ -4,12 +4,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "yat/base/convert.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/guarded.hpp"
+#include "yat/base/longest_increasing_run.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/process_value.hpp"
 #include "yat/base/secret_text.hpp"
@@ -231,6 +233,79 @@ TEST(Utf8, Validation) {
     EXPECT_EQ(yat::utf8_char_count("h\xc3\xa9llo"), 5u);
     EXPECT_FALSE(yat::is_char_boundary("\xc3\xa9", 1));
     EXPECT_TRUE(yat::is_char_boundary("\xc3\xa9", 2));
+}
+
+TEST(Utf8, ScalarDecodingIsStrict) {
+    struct Case {
+        std::string_view text;
+        std::size_t pos;
+        char32_t scalar;
+        std::size_t length;  // 0: refused
+    } cases[] = {
+        {"a", 0, U'a', 1},
+        {"x\xc3\xa9", 1, U'\u00e9', 2},
+        {"\xe2\x82\xac", 0, U'\u20ac', 3},
+        {"\xf0\x9f\x98\x80", 0, U'\U0001F600', 4},
+        {"\xf4\x8f\xbf\xbf", 0, U'\U0010FFFF', 4},
+        {"", 0, 0, 0},                  // past the end
+        {"\xe2\x82", 0, 0, 0},          // truncated
+        {"\xc0\xaf", 0, 0, 0},          // overlong
+        {"\xed\xa0\x80", 0, 0, 0},      // surrogate
+        {"\xf4\x90\x80\x80", 0, 0, 0},  // past U+10FFFF
+        {"\x80", 0, 0, 0},              // lone continuation
+        {"\xe2" "a" "\xac", 0, 0, 0},     // a continuation missing
+    };
+    for (const auto& c : cases) {
+        const auto got = yat::decode_utf8_scalar(c.text, c.pos);
+        EXPECT_EQ(got.length, c.length) << testing::PrintToString(c.text);
+        if (c.length != 0) EXPECT_EQ(got.scalar, c.scalar) << testing::PrintToString(c.text);
+    }
+}
+
+TEST(Utf8, EncodingRoundTripsAtEachLengthBoundary) {
+    for (char32_t scalar : {U'\0', U'\x7f', U'\x80', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000', U'\U0010FFFF'}) {
+        std::string out = "<";
+        yat::append_utf8(out, scalar);
+        const auto back = yat::decode_utf8_scalar(out, 1);
+        EXPECT_EQ(back.scalar, scalar) << static_cast<std::uint32_t>(scalar);
+        EXPECT_EQ(back.length, out.size() - 1) << static_cast<std::uint32_t>(scalar);
+    }
+}
+
+TEST(Utf8, PrefixCountsCharactersAndNeverSplitsOne) {
+    struct Case {
+        std::string_view text;
+        std::size_t max_chars;
+        std::string_view kept;
+    } cases[] = {
+        {"hello", 3, "hel"},
+        {"hello", 5, "hello"},
+        {"hello", 9, "hello"},
+        {"h\xc3\xa9llo", 2, "h\xc3\xa9"},
+        {"\xf0\x9f\x98\x80x", 1, "\xf0\x9f\x98\x80"},
+        {"abc", 0, ""},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yat::utf8_prefix(c.text, c.max_chars), c.kept) << testing::PrintToString(c.text) << " " << c.max_chars;
+}
+
+TEST(LongestIncreasingRun, PositionsOfALongestStrictlyIncreasingRun) {
+    struct Case {
+        std::vector<std::uint64_t> values;
+        std::vector<std::size_t> run;
+    } cases[] = {
+        {{}, {}},
+        {{7}, {0}},
+        {{0, 1, 2, 3}, {0, 1, 2, 3}},
+        {{3, 2, 1, 0}, {3}},             // each pile takes the smaller top
+        {{3, 0, 1, 2}, {1, 2, 3}},       // the first item moved to the end
+        {{1, 2, 3, 0}, {0, 1, 2}},       // the last item moved to the front
+        {{2, 5, 3, 7, 4, 8}, {0, 2, 4, 5}},
+        {{4, 4, 4}, {2}},                // strictly: equal values never extend a run
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(yat::longest_increasing_run(c.values), c.run) << testing::PrintToString(c.values);
 }
 
 TEST(SaturatingCast, Table) {

@@ -2,33 +2,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "yat/base/longest_increasing_run.hpp"
 #include "yat/core/list/list_update.hpp"
 
 namespace yat::core {
 
 namespace {
-
-constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-// Positions (into `values`) of a longest increasing subsequence, by patience
-// sorting; the values are distinct.
-std::vector<std::size_t> longest_increasing(const std::vector<std::uint64_t>& values) {
-    std::vector<std::size_t> tops;  // position of each pile's top element
-    std::vector<std::size_t> predecessor(values.size(), none);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        auto pile = std::lower_bound(tops.begin(), tops.end(), values[i],
-                                     [&](std::size_t top, std::uint64_t v) { return values[top] < v; });
-        if (pile != tops.begin()) predecessor[i] = *(pile - 1);
-        if (pile == tops.end())
-            tops.push_back(i);
-        else
-            *pile = i;
-    }
-    std::vector<std::size_t> chain;
-    for (std::size_t at = tops.empty() ? none : tops.back(); at != none; at = predecessor[at]) chain.push_back(at);
-    std::reverse(chain.begin(), chain.end());
-    return chain;
-}
 
 bool has_duplicates(std::span<const std::uint64_t> ids) {
     std::unordered_set<std::uint64_t> seen;
@@ -75,7 +54,7 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     const std::size_t deletes = steps.size();
     std::vector<bool> stable(new_ids.size(), false);
     std::size_t stable_count = 0;
-    for (std::size_t at : longest_increasing(survivors)) {
+    for (std::size_t at : longest_increasing_run(survivors)) {
         stable[survivors[at]] = true;
         ++stable_count;
     }

@@ -4,21 +4,13 @@
 #include <limits>
 #include <utility>
 
+#include "yat/base/utf8.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/core/task/ui_sleep.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
-
-std::string_view utf8_prefix(std::string_view text, std::uint32_t max_chars) noexcept {
-    std::uint64_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (!continuation && chars++ == max_chars) return text.substr(0, i);
-    }
-    return text;
-}
 
 // ---- Text entry -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "yat/base/debug_text.hpp"
+#include "yat/base/longest_increasing_run.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/toolbar/queries.hpp"
 
@@ -37,23 +38,6 @@ ToolbarItem shape_of(ToolbarItem item) {
         },
         item.kind.value);
     return item;
-}
-
-// Indexes into `values` of a longest strictly increasing subsequence, in order
-// (patience sorting with predecessor links).
-std::vector<std::size_t> longest_increasing_run(std::span<const std::size_t> values) {
-    std::vector<std::size_t> tops;  // per pile, the index of its top
-    std::vector<std::optional<std::size_t>> before(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto pile = std::ranges::partition_point(tops, [&](std::size_t top) { return values[top] < values[i]; });
-        if (pile != tops.begin()) before[i] = *(pile - 1);
-        if (pile == tops.end()) tops.push_back(i);
-        else *pile = i;
-    }
-    std::vector<std::size_t> run(tops.size());
-    std::optional<std::size_t> at = tops.empty() ? std::nullopt : std::optional{tops.back()};
-    for (std::size_t slot = run.size(); slot-- > 0; at = before[*at]) run[slot] = *at;
-    return run;
 }
 
 // The field updates that bring the kept item `was` to `now`, in the order the
@@ -112,7 +96,7 @@ ToolbarDiff diff_toolbar(std::span<const ToolbarItem> old_items, std::span<const
     // Each new item's match: the first old item with its id, when the shapes agree.
     std::vector<std::optional<std::size_t>> old_positions(new_items.size());
     std::vector<std::size_t> matched;  // new indexes with a match, in new order
-    std::vector<std::size_t> matched_old;
+    std::vector<std::uint64_t> matched_old;
     for (std::size_t j = 0; j < new_items.size(); ++j) {
         const auto it = std::ranges::find(old_items, new_items[j].id, &ToolbarItem::id);
         if (it == old_items.end() || !same_toolbar_shape(*it, new_items[j])) continue;

@@ -293,17 +293,15 @@ void Tree::end_cell_scope(NodeId cell) {
 }
 
 void Tree::destroy_subtree(NodeId start) {
-    std::vector<NodeId> stack{start};
-    while (!stack.empty()) {
-        NodeId id = stack.back();
-        stack.pop_back();
-
+    // A popover's content is a window root, not a child: it ends after the subtree.
+    std::vector<NodeId> popover_contents;
+    auto forget = [&](NodeId id) {
         if (auto it = popovers_.find(id); it != popovers_.end()) {
             NodeId content = it->second;
             popovers_.erase(it);
             std::erase_if(windows_, [&](const WindowEntry& w) { return w.root == content; });
             if (const Node* c = node(content); c && c->native_view) backend_->close_popover(*c->native_view);
-            stack.push_back(content);
+            popover_contents.push_back(content);
         }
         context_menus_.erase(id);
         context_menu_providers_.erase(id);
@@ -311,7 +309,8 @@ void Tree::destroy_subtree(NodeId start) {
         // later layout pass would fail on its stale root.
         std::erase_if(windows_, [&](const WindowEntry& w) { return w.root == id && !w.anchor.is_none(); });
         std::erase_if(popovers_, [&](const auto& entry) { return entry.second == id; });
-        // A list or outline owns its row cells: their contents end with it.
+        // A list or outline owns its row cells: their contents end with it (the walk
+        // takes the cells' nodes).
         auto end_cells = [&](auto& models) {
             auto it = models.find(id);
             if (it == models.end()) return;
@@ -320,31 +319,36 @@ void Tree::destroy_subtree(NodeId start) {
             for (const auto& [container, cell] : entry.cells) {
                 services::dispose_scope(cell.content_scope);
                 end_cell_scope(cell.cell);
-                stack.push_back(cell.cell);
             }
         };
         end_cells(list_models_);
         end_cells(outline_models_);
-
-        auto taken = nodes_.remove(id);
-        if (!taken) continue;
-        Node& n = *taken;
-        event_handlers_.erase(id);
-        gestures_.erase(id);
-        disabled_.erase(id);
-        hit_slop_.erase(id);
-        drop_targets_.erase(id);
-        services::forget_node(id);
-        input_routes_.erase(id);
-        node_pairs_.erase(id);
-        declared_direction_.erase(id);
-        applied_direction_.erase(id);
-        spec::view_flags_forget(id.bits());
-        if (n.transition && transition_count_ > 0) --transition_count_;
-        // Row cells' views belong to their list.
-        if (n.native_view && n.kind != "yat.list_cell") pending_releases_.push_back({n.kind, *n.native_view});
-        for (NodeId child : n.children) stack.push_back(child);
-    }
+    };
+    if (!node(start)) forget(start);  // what is still filed under an ended node goes too
+    for_each_in_subtree(
+        start,
+        [&](NodeId id, Node&) {
+            forget(id);
+            auto taken = nodes_.remove(id);
+            if (!taken) return;
+            Node& n = *taken;
+            event_handlers_.erase(id);
+            gestures_.erase(id);
+            disabled_.erase(id);
+            hit_slop_.erase(id);
+            drop_targets_.erase(id);
+            services::forget_node(id);
+            input_routes_.erase(id);
+            node_pairs_.erase(id);
+            declared_direction_.erase(id);
+            applied_direction_.erase(id);
+            spec::view_flags_forget(id.bits());
+            if (n.transition && transition_count_ > 0) --transition_count_;
+            // Row cells' views belong to their list.
+            if (n.native_view && n.kind != "yat.list_cell") pending_releases_.push_back({n.kind, *n.native_view});
+        },
+        RowCells::walked);
+    for (NodeId content : popover_contents) destroy_subtree(content);
 }
 
 }  // namespace yat::core

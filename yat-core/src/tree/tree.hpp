@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -331,7 +332,19 @@ public:
     // root: a subtree built apart has nowhere to show its views until it is attached,
     // and attaching it inserts them then.
     std::optional<NodeId> native_ancestor(NodeId start);
-    void collect_native_roots(NodeId id, std::vector<NodeId>& out) const;
+    // Whether a subtree walk also takes the row cells of the lists and outlines it
+    // meets: they are no node's children, yet they end with their list and take its
+    // layout direction.
+    enum class RowCells { left_out, walked };
+    // Visits `root` and every live node below it, each before its children and the
+    // children in order (row cells after them), with an explicit stack: a deep tree
+    // must not exhaust the call stack. What lies below a node is read before its
+    // visit, so the visit may end the node or reach the backend.
+    void for_each_in_subtree(NodeId root, const std::function<void(NodeId, Node&)>& visit,
+                             RowCells row_cells = RowCells::left_out);
+    // Visits the nodes from `root` down that have a native view and no native
+    // ancestor below `root`: `root` alone when it is native. In order.
+    void for_each_nearest_native(NodeId root, const std::function<void(NodeId, const Node&)>& visit) const;
     bool native_index_before(NodeId subtree, NodeId target, std::size_t& counter) const;
     bool is_in_subtree(NodeId id, NodeId target) const;
     std::size_t native_index(NodeId ancestor, NodeId target) const;

@@ -88,13 +88,7 @@ void Tree::set_menu_bar(std::vector<MenuEntry> entries) {
 
 void Tree::context_menu(NodeId id, std::vector<MenuEntry> entries) {
     std::optional<NodeId> target;
-    if (const Node* n = node(id); n && n->native_view) {
-        target = id;
-    } else if (n) {
-        std::vector<NodeId> roots;
-        collect_native_roots(id, roots);
-        if (!roots.empty()) target = roots.front();
-    }
+    if (const auto views = native_views_of(id); !views.empty()) target = views.front();
     if (!target) {
         YAT_LOG(warn, "yat_core::tree", "context_menu on a subtree with no native view \u2014 menu dropped");
         return;

@@ -162,17 +162,9 @@ void Tree::set_layout_direction(NodeId id, std::uint8_t direction) {
     } else if (declared_direction_.erase(id) == 0) {
         return;
     }
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        const NodeId current = stack.back();
-        stack.pop_back();
-        apply_layout_direction(current, resolve_layout_direction(current));
-        if (const Node* n = node(current)) stack.insert(stack.end(), n->children.begin(), n->children.end());
-        if (auto list = list_models_.find(current); list != list_models_.end())
-            for (const auto& [container, cell] : list->second.cells) stack.push_back(cell.cell);
-        if (auto outline = outline_models_.find(current); outline != outline_models_.end())
-            for (const auto& [container, cell] : outline->second.cells) stack.push_back(cell.cell);
-    }
+    for_each_in_subtree(
+        id, [this](NodeId current, Node&) { apply_layout_direction(current, resolve_layout_direction(current)); },
+        RowCells::walked);
     mark_needs_layout(id);
 }
 

@@ -36,18 +36,9 @@ void Tree::set_badge(Badge badge) {
 
 void Tree::set_disabled(NodeId id, bool enabled) {
     if (enabled ? disabled_.erase(id) == 0 : !disabled_.insert(id).second) return;
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        NodeId current = stack.back();
-        stack.pop_back();
-        const Node* n = node(current);
-        if (!n) continue;
-        if (n->native_view) {
-            backend_->set_view_disabled(*n->native_view, current.bits(), enabled);
-            continue;
-        }
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
-    }
+    for_each_nearest_native(id, [&](NodeId native, const Node& n) {
+        backend_->set_view_disabled(*n.native_view, native.bits(), enabled);
+    });
     refresh_enabled_subtree(id);
 }
 
@@ -66,13 +57,7 @@ void Tree::set_drop_target(NodeId id, DropTargetConfig config) {
 
 void Tree::context_menu_fn(NodeId id, ContextMenuProvider builder) {
     std::optional<NodeId> target;
-    if (const Node* n = node(id); n && n->native_view) {
-        target = id;
-    } else {
-        std::vector<NodeId> roots;
-        collect_native_roots(id, roots);
-        if (!roots.empty()) target = roots.front();
-    }
+    if (const auto views = native_views_of(id); !views.empty()) target = views.front();
     if (!target) {
         YAT_LOG(warn, "yat_core::tree", "context_menu_fn on a subtree with no native view \u2014 menu dropped");
         return;

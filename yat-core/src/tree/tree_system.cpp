@@ -25,18 +25,7 @@ CaptureResult Tree::capture_node(NodeId id) {
 SupportLevel Tree::supports(Cap cap) { return backend_->supports(cap); }
 
 void Tree::set_visible(NodeId id, bool visible) {
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        const NodeId current = stack.back();
-        stack.pop_back();
-        const Node* n = node(current);
-        if (!n) continue;
-        if (n->native_view) {
-            backend_->set_visible(*n->native_view, visible);
-            continue;
-        }
-        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
-    }
+    for_each_nearest_native(id, [&](NodeId, const Node& n) { backend_->set_visible(*n.native_view, visible); });
 }
 
 bool Tree::lifecycle_phase_supported(LifecyclePhase phase) { return backend_->lifecycle_phase_supported(phase); }

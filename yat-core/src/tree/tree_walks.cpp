@@ -1,6 +1,7 @@
-// The walks the operation groups share: the native ancestor and native position
-// of a node, the view that stands for a node, the owner of a row cell, and the
-// subtree refreshes of enabled state, measurement, element ids and direction.
+// The walks the operation groups share: the subtree walk and the walk to the
+// nearest native views, the native ancestor and native position of a node, the
+// view that stands for a node, the owner of a row cell, and the subtree refreshes
+// of enabled state, measurement, element ids and direction.
 #include <algorithm>
 
 #include "tree/core_services.hpp"
@@ -26,23 +27,40 @@ std::optional<NodeId> Tree::native_ancestor(NodeId start) {
     return std::nullopt;
 }
 
-void Tree::collect_native_roots(NodeId id, std::vector<NodeId>& out) const {
-    const Node* n = node(id);
-    if (!n) return;
-    for (NodeId child : n->children) {
-        const Node* c = node(child);
-        if (!c) continue;
-        if (c->native_view) out.push_back(child);
-        else collect_native_roots(child, out);
+void Tree::for_each_in_subtree(NodeId root, const std::function<void(NodeId, Node&)>& visit, RowCells row_cells) {
+    std::vector<NodeId> stack{root};
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        Node* n = node(id);
+        if (!n) continue;
+        // Last pushed is walked first: row cells go below the children.
+        if (row_cells == RowCells::walked) {
+            if (auto list = list_models_.find(id); list != list_models_.end())
+                for (const auto& [container, cell] : list->second.cells) stack.push_back(cell.cell);
+            if (auto outline = outline_models_.find(id); outline != outline_models_.end())
+                for (const auto& [container, cell] : outline->second.cells) stack.push_back(cell.cell);
+        }
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+        visit(id, *n);
+    }
+}
+
+void Tree::for_each_nearest_native(NodeId root, const std::function<void(NodeId, const Node&)>& visit) const {
+    std::vector<NodeId> stack{root};
+    while (!stack.empty()) {
+        const NodeId id = stack.back();
+        stack.pop_back();
+        const Node* n = node(id);
+        if (!n) continue;
+        if (n->native_view) visit(id, *n);
+        else stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }
 }
 
 std::vector<NodeId> Tree::native_views_of(NodeId id) const {
     std::vector<NodeId> out;
-    const Node* n = node(id);
-    if (!n) return out;
-    if (n->native_view) out.push_back(id);
-    else collect_native_roots(id, out);
+    for_each_nearest_native(id, [&](NodeId native, const Node&) { out.push_back(native); });
     return out;
 }
 
@@ -82,11 +100,7 @@ std::size_t Tree::native_index(NodeId ancestor, NodeId target) const {
         const Node* c = node(child);
         if (!c) continue;
         if (c->native_view) ++counter;
-        else {
-            std::vector<NodeId> roots;
-            collect_native_roots(child, roots);
-            counter += roots.size();
-        }
+        else counter += native_views_of(child).size();
     }
     return counter;
 }
@@ -121,34 +135,19 @@ bool Tree::disabled_by_set(NodeId id) const {
 }
 
 void Tree::refresh_enabled_subtree(NodeId id) {
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        NodeId current = stack.back();
-        stack.pop_back();
-        const Node* n = node(current);
-        if (!n) continue;
-        if (n->native_view) {
-            bool enabled = n->automation.enabled && !disabled_by_set(current);
-            BoxedProps patch = enabled_patch(n->kind, enabled);
-            if (!patch.empty()) backend_->update_native(*n->native_view, n->kind, patch, std::nullopt);
-        }
-        // Children in reverse so the walk visits them in order.
-        n = node(current);
-        if (n)
-            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
-    }
+    for_each_in_subtree(id, [this](NodeId current, Node& n) {
+        if (!n.native_view) return;
+        bool enabled = n.automation.enabled && !disabled_by_set(current);
+        BoxedProps patch = enabled_patch(n.kind, enabled);
+        if (!patch.empty()) backend_->update_native(*n.native_view, n.kind, patch, std::nullopt);
+    });
 }
 
 void Tree::invalidate_measure_subtree(NodeId id) {
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        Node* n = node(stack.back());
-        stack.pop_back();
-        if (!n) continue;
-        n->measure_invalid = true;
-        n->measure_cache.clear();
-        stack.insert(stack.end(), n->children.begin(), n->children.end());
-    }
+    for_each_in_subtree(id, [](NodeId, Node& n) {
+        n.measure_invalid = true;
+        n.measure_cache.clear();
+    });
 }
 
 void Tree::invalidate_upward(NodeId start) {
@@ -166,26 +165,16 @@ void Tree::invalidate_upward(NodeId start) {
 }
 
 void Tree::withdraw_element_ids(NodeId id) {
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        Node* n = node(stack.back());
-        stack.pop_back();
-        if (!n) continue;
-        if (n->element_id) n->withdrawn_element_id = std::exchange(n->element_id, std::nullopt);
-        stack.insert(stack.end(), n->children.begin(), n->children.end());
-    }
+    for_each_in_subtree(id, [](NodeId, Node& n) {
+        if (n.element_id) n.withdrawn_element_id = std::exchange(n.element_id, std::nullopt);
+    });
 }
 
 void Tree::restore_element_ids(NodeId id) {
-    std::vector<NodeId> stack{id};
-    while (!stack.empty()) {
-        Node* n = node(stack.back());
-        stack.pop_back();
-        if (!n) continue;
-        if (auto withdrawn = std::exchange(n->withdrawn_element_id, std::nullopt); withdrawn && !n->element_id)
-            n->element_id = std::move(withdrawn);
-        stack.insert(stack.end(), n->children.begin(), n->children.end());
-    }
+    for_each_in_subtree(id, [](NodeId, Node& n) {
+        if (auto withdrawn = std::exchange(n.withdrawn_element_id, std::nullopt); withdrawn && !n.element_id)
+            n.element_id = std::move(withdrawn);
+    });
 }
 
 bool Tree::resolve_layout_direction(NodeId id) const {

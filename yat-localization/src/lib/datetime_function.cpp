@@ -13,6 +13,7 @@
 
 #include "decimal/icu_number.hpp"
 #include "yat/base/convert.hpp"
+#include "yat/base/white_space.hpp"
 #include "yat/spec/date.hpp"
 
 namespace yat::localization {
@@ -58,37 +59,6 @@ unsigned number_of(std::string_view digits) {
     unsigned n = 0;
     for (char c : digits) n = n * 10 + static_cast<unsigned>(c - '0');
     return n;
-}
-
-// Unicode White_Space, for trimming DATETIME's text argument.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes the character starting at `i` of valid UTF-8; sets `length`.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (i + length > s.size()) {
-        length = 1;
-        return b;
-    }
-    char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return c;
-}
-
-std::string_view trim_white_space(std::string_view s) {
-    std::size_t length = 0;
-    while (!s.empty() && is_white_space(decode_at(s, 0, length))) s.remove_prefix(length);
-    while (!s.empty()) {
-        std::size_t start = s.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        if (!is_white_space(decode_at(s, start, length))) break;
-        s.remove_suffix(s.size() - start);
-    }
-    return s;
 }
 
 std::optional<DateTimeLength> applied_style(StyleOption option, DateTimeLength fallback) {

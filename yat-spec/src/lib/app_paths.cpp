@@ -1,8 +1,8 @@
 #include "yat/spec/app_paths.hpp"
+#include "yat/base/utf8.hpp"
 
 #include <cstdlib>
 
-#include "utf8_codec.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/white_space.hpp"
 
@@ -42,7 +42,7 @@ std::string sanitize_dir_name(std::string_view text) {
     std::string replaced;
     replaced.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
-        const detail::Decoded decoded = detail::decode_utf8(text, pos);
+        const DecodedScalar decoded = decode_utf8_scalar(text, pos);
         if (decoded.length == 0) {  // not UTF-8: kept byte for byte
             replaced.push_back(text[pos++]);
             continue;

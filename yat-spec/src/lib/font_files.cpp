@@ -1,4 +1,5 @@
 #include "yat/spec/font_files.hpp"
+#include "yat/base/utf8.hpp"
 #include "yat/base/white_space.hpp"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <system_error>
 
 #include "text_util.hpp"
-#include "utf8_codec.hpp"
 #include "yat/base/env.hpp"
 #include "yat/spec/assets.hpp"
 
@@ -40,19 +40,19 @@ std::string decode_utf16be(Bytes b) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
             const char32_t low = be16(b, 2 * i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                detail::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        detail::append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? U'\uFFFD' : unit);
+        append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? U'\uFFFD' : unit);
     }
     return out;
 }
 
 std::string decode_mac_roman_as_latin1(Bytes b) {
     std::string out;
-    for (std::uint8_t byte : b) detail::append_utf8(out, byte);
+    for (std::uint8_t byte : b) append_utf8(out, byte);
     return out;
 }
 

@@ -1,10 +1,10 @@
 #include "yat/spec/keys.hpp"
+#include "yat/base/utf8.hpp"
 
 #include <array>
 #include <charconv>
 #include <unordered_set>
 
-#include "utf8_codec.hpp"
 #include "yat/base/guarded.hpp"
 #include "yat/base/thread_record.hpp"
 
@@ -54,7 +54,7 @@ Key key_from_name(std::string_view name) {
         if (name == text) return Key{kind, 0, 0};
     if (name == "Space") return Key::of_char(U' ');
     if (const auto number = function_key_number(name)) return Key::function(*number);
-    const detail::Decoded first = detail::decode_utf8(name, 0);
+    const DecodedScalar first = decode_utf8_scalar(name, 0);
     if (first.length != 0 && first.length == name.size()) return Key::of_char(first.scalar);
     return Key{KeyKind::Unidentified, first.scalar, 0};
 }

@@ -1,11 +1,11 @@
 #include "yat/spec/markdown.hpp"
+#include "yat/base/utf8.hpp"
 #include "yat/base/white_space.hpp"
 
 #include <algorithm>
 #include <iterator>
 
 #include "../lib/text_util.hpp"
-#include "../lib/utf8_codec.hpp"
 
 namespace yat::spec {
 namespace {
@@ -172,7 +172,7 @@ private:
 
     // Appends the whole character at the current position.
     void append_char() {
-        const detail::Decoded d = detail::decode_utf8(source_, pos_);
+        const DecodedScalar d = decode_utf8_scalar(source_, pos_);
         const std::size_t length = d.length == 0 ? 1 : d.length;
         text_.append(source_.substr(pos_, length));
         pos_ += length;

@@ -1,9 +1,7 @@
 // Where the dispatcher hands events to the modules that own them.
 //
-// Each function is defined once, by its module (presentation, images, toolbar,
-// navigation, lifecycle, list rows, gestures, text props). Until a module is
-// built, its definition in src/lib/handoffs/ does nothing (or passes events
-// through unchanged); the module replaces that file with its own definition.
+// Each function is defined once, by the module it hands to (presentation, images,
+// toolbar, navigation, lifecycle, list rows, gestures, text props).
 #pragma once
 
 #include <cstdint>

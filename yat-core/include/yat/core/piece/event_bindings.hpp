@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "yat/core/event_handler.hpp"
 #include "yat/core/geometry.hpp"
@@ -43,10 +42,6 @@ template <class T>
 ValueSink<T> sink_to(reactive::BindingCell<T> cell) {
     return [cell](T value) { reactive::binding_write(cell, std::move(value)); };
 }
-
-// The first `max_chars` characters (Unicode scalar values) of UTF-8 `text`; never
-// splits a character.
-std::string_view utf8_prefix(std::string_view text, std::uint32_t max_chars) noexcept;
 
 // ---- Text entry -------------------------------------------------------------------
 

@@ -39,29 +39,6 @@ PieceOperation piece_operation(std::string_view kind, std::string_view name) {
     return it == table->end() ? nullptr : it->second;
 }
 
-void register_window_node(NodeId node, NodeId window_root) {
-    auto pairs = core_runtime().library.node_pairs.write();
-    std::erase_if(*pairs, [&](const auto& entry) { return entry.second == node; });
-    pairs->emplace_back(window_root, node);
-}
-
-std::optional<NodeId> window_node(NodeId window_root) {
-    auto pairs = core_runtime().library.node_pairs.read();
-    for (auto it = pairs->rbegin(); it != pairs->rend(); ++it)
-        if (it->first == window_root) return it->second;
-    return std::nullopt;
-}
-
-void remove_window_node(NodeId node) {
-    std::erase_if(*core_runtime().library.node_pairs.write(), [&](const auto& entry) { return entry.second == node; });
-}
-
-void queue_image_release(std::uint64_t image) { core_runtime().images.pending_image_releases.write()->push_back(image); }
-
-std::vector<std::uint64_t> take_image_releases() {
-    return std::exchange(*core_runtime().images.pending_image_releases.write(), {});
-}
-
 std::optional<NodeId> find_element(std::span<const std::string> texts) {
     if (texts.empty()) panic("find_element needs the element id");
     return with_tree([&](TreeHost& tree) { return tree.find_by_element_id(texts.front()); });
