@@ -68,7 +68,7 @@ struct RequeueUntaken {
     }
 };
 
-bool source_changed_since(NodeKey source, std::uint64_t since) {
+bool effect_source_changed_since(NodeKey source, std::uint64_t since) {
     Take rt;
     auto* node = rt->nodes.get(source);
     return node && node->changed > since;
@@ -109,7 +109,7 @@ void process_queued(NodeKey key) {
         bool changed = false;
         for (NodeKey source : check_sources) {
             detail::update_memo_if_needed(source);
-            if (source_changed_since(source, last_run)) {
+            if (effect_source_changed_since(source, last_run)) {
                 changed = true;
                 break;
             }
