@@ -11,6 +11,7 @@
 
 #include "yat/core/autodrive.hpp"
 #include "yat/core/layout/protocol.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/testing/log_capture.hpp"

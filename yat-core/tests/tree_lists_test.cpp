@@ -13,6 +13,7 @@
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/list/list_operations.hpp"
 #include "yat/core/list/list_update.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/inspect.hpp"
