@@ -8,6 +8,16 @@ endif()
 find_package(fmt REQUIRED)
 find_package(OpenSSL REQUIRED)
 
+# Sources compile in batches of about eight: each batch parses the standard
+# library and the shared headers once where separate files parse them eight times.
+# Names private to a source file must therefore be unique within its target.
+option(YAT_UNITY_BUILD "Compile each library's and test's sources in batches" ON)
+function(yat_batch target)
+  if(YAT_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # yat_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library with its public headers under include/.
 function(yat_library name)
@@ -16,6 +26,7 @@ function(yat_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  yat_batch(${name})
 endfunction()
 
 # yat_tests(<name> SOURCES ... [LIBS ...]): one GoogleTest executable, registered
@@ -27,6 +38,7 @@ function(yat_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  yat_batch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a plain build,
-# then one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test under AddressSanitizer
+# and UndefinedBehaviorSanitizer. With --plain, a plain build and its test run come
+# first (the sanitizer build is the one every change must pass; the plain one adds
+# the optimizer's view and costs about as much again).
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
+
+presets=(asan)
+case "${1:-}" in
+  "") ;;
+  --plain) presets=(plain asan) ;;
+  *) echo "usage: $0 [--plain]" >&2; exit 2 ;;
+esac
 
 stage() {
   local name=$1; shift
@@ -12,7 +21,7 @@ stage() {
 }
 
 stage setup bash scripts/setup.sh
-for preset in plain asan; do
+for preset in "${presets[@]}"; do
   stage "configure $preset" cmake --preset "$preset" --log-level=ERROR
   stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
   stage "test $preset" ctest --preset "$preset" -j "$jobs"

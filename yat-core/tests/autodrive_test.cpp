@@ -11,6 +11,7 @@
 
 #include "yat/core/autodrive.hpp"
 #include "yat/core/layout/protocol.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -22,7 +23,7 @@ namespace {
 using testing::TreeFixture;
 
 // A leaf of a fixed size, so its centre is known.
-class SizedLayout final : public Layout {
+class FixedLeafLayout final : public Layout {
 public:
     Size measure(LayoutChildren&, std::span<const NodeId>, Proposal) const override { return {40, 20}; }
     void place(LayoutChildren&, std::span<const NodeId>, Rect) const override {}
@@ -38,7 +39,7 @@ public:
         make_tree();
         events.clear();
         for (NodeId* node : {&a, &b}) {
-            *node = tree->create_node("yat.container", PropsRef(), std::make_shared<SizedLayout>(), LayoutParams{},
+            *node = tree->create_node("yat.container", PropsRef(), std::make_shared<FixedLeafLayout>(), LayoutParams{},
                                       true, false, ScopeKey{});
             tree->append_child(tree->main_root(), *node);
         }

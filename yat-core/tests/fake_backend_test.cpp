@@ -2,6 +2,7 @@
 // views, or every tree test built on it would pass blind.
 #include <gtest/gtest.h>
 
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/run.hpp"
 

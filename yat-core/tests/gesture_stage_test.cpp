@@ -4,6 +4,7 @@
 
 #include "yat/core/core_ops.hpp"
 #include "yat/core/gesture.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 
 namespace yat::core {

@@ -8,7 +8,7 @@
 namespace yat::core {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double nan_coordinate = std::numeric_limits<double>::quiet_NaN();
 
 TEST(NativeEvent, VariantIndexIsTheKindNumber) {
     struct Case {
@@ -39,10 +39,10 @@ TEST(NativeEvent, EqualityComparesKindAndFieldsAndNeverMatchesNaN) {
     EXPECT_EQ(NativeEvent(ev::FocusChanged{false}), NativeEvent(ev::FocusChanged{false}));
     EXPECT_NE(NativeEvent(ev::FocusChanged{false}), NativeEvent(ev::FocusChanged{true}));
     EXPECT_NE(NativeEvent(ev::Toggled{true}), NativeEvent(ev::FocusChanged{true}));
-    const NativeEvent tap = ev::Tap{{nan, nan}};
-    EXPECT_NE(tap, NativeEvent(ev::Tap{{nan, nan}}));
+    const NativeEvent tap = ev::Tap{{nan_coordinate, nan_coordinate}};
+    EXPECT_NE(tap, NativeEvent(ev::Tap{{nan_coordinate, nan_coordinate}}));
     EXPECT_NE(tap, tap);
-    EXPECT_NE(NativeEvent(ev::VisibleRows{nan, 0, 1}), NativeEvent(ev::VisibleRows{nan, 0, 1}));
+    EXPECT_NE(NativeEvent(ev::VisibleRows{nan_coordinate, 0, 1}), NativeEvent(ev::VisibleRows{nan_coordinate, 0, 1}));
 }
 
 TEST(NativeEvent, CopyOwnsItsTexts) {

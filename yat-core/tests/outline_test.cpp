@@ -17,6 +17,7 @@
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/outline/outline_driver.hpp"
 #include "yat/core/outline/outline_operations.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"

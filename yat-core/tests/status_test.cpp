@@ -4,6 +4,7 @@
 
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/status.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"

@@ -4,6 +4,7 @@
 
 #include "yat/core/gesture.hpp"
 #include "yat/core/native_props.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"
 

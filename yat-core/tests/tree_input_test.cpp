@@ -5,6 +5,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/layout_direction.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"
 
@@ -22,14 +23,14 @@ protected:
     }
 };
 
-MenuEntry item(std::optional<std::string> id) {
+MenuEntry menu_item(std::optional<std::string> id) {
     spec::MenuItem item;
     item.title = id.value_or("plain");
     item.element_id = std::move(id);
     return MenuEntry{item};
 }
 
-MenuEntry submenu(std::vector<MenuEntry> children) {
+MenuEntry menu_submenu(std::vector<MenuEntry> children) {
     return MenuEntry{spec::MenuSubmenu{"More", std::move(children), std::nullopt}};
 }
 
@@ -237,8 +238,8 @@ TEST_F(TreeInputTest, FocusStateMarksWrappersAndTheRuntime) {
 TEST_F(TreeInputTest, MenusRegisterTheirIdNames) {
     run([&](auto&) {
         make_tree();
-        tree->set_menu_bar({item("file:new"), MenuEntry{spec::MenuSeparator{}},
-                            submenu({item("edit::undo:1"), item(std::nullopt)})});
+        tree->set_menu_bar({menu_item("file:new"), MenuEntry{spec::MenuSeparator{}},
+                            menu_submenu({menu_item("edit::undo:1"), menu_item(std::nullopt)})});
         EXPECT_EQ(fake->count(BackendOp::set_menu_bar), 1u);
         EXPECT_EQ(tree->element_id_names(), (std::vector<std::string>{"edit::undo", "file"}));
     });
@@ -252,7 +253,7 @@ TEST_F(TreeInputTest, ContextMenusGoToTheFirstNativeView) {
         NodeId box = child(root, "layout", false);
         NodeId label = child(box, "yat.label");
         NodeId button = child(box, "yat.button");
-        tree->context_menu(box, {submenu({item("copy:1")})});
+        tree->context_menu(box, {menu_submenu({menu_item("copy:1")})});
         ASSERT_EQ(fake->args_of(BackendOp::set_context_menu).size(), 1u);
         EXPECT_EQ(fake->args_of(BackendOp::set_context_menu)[0],
                   fmt::format("{}, {}, [1 items]", view_of(label), label.bits()));
@@ -262,7 +263,7 @@ TEST_F(TreeInputTest, ContextMenusGoToTheFirstNativeView) {
         EXPECT_EQ(tree->element_id_names(), std::vector<std::string>{"copy"});
 
         NodeId empty = child(root, "layout", false);
-        tree->context_menu(empty, {item("lost")});
+        tree->context_menu(empty, {menu_item("lost")});
         EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN  yat_core::tree: context_menu on a subtree with no "
                                                         "native view \u2014 menu dropped"});
         EXPECT_FALSE(tree->context_menu_provider_for(empty));

@@ -9,6 +9,7 @@
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/native_props.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 
 

@@ -13,6 +13,7 @@
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/list/list_operations.hpp"
 #include "yat/core/list/list_update.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/inspect.hpp"
@@ -42,9 +43,9 @@ private:
 };
 
 // Measures to a fixed size and places its children at fixed rectangles.
-class PlacingLayout final : public Layout {
+class RectsLayout final : public Layout {
 public:
-    PlacingLayout(Size size, std::vector<Rect> rects) : size_(size), rects_(std::move(rects)) {}
+    RectsLayout(Size size, std::vector<Rect> rects) : size_(size), rects_(std::move(rects)) {}
     Size measure(LayoutChildren&, std::span<const NodeId>, Proposal) const override { return size_; }
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect) const override {
         for (std::size_t i = 0; i < children.size() && i < rects_.size(); ++i) cx.place_child(children[i], rects_[i]);
@@ -406,7 +407,7 @@ TEST_F(TreeListsTest, ScrollingToListEdgesAndToContentInsideRows) {
         {
             auto make = [&](std::string_view kind, std::vector<Rect> rects, NodeId parent) {
                 const NodeId id = tree->create_node(kind, PropsRef(),
-                                                    std::make_shared<PlacingLayout>(Size{50, 50}, std::move(rects)),
+                                                    std::make_shared<RectsLayout>(Size{50, 50}, std::move(rects)),
                                                     LayoutParams{}, true, false, ScopeKey{});
                 tree->append_child(parent, id);
                 return id;

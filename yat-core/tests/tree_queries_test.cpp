@@ -13,6 +13,7 @@
 #include "yat/core/frames.hpp"
 #include "yat/core/state/frame_group.hpp"
 #include "yat/core/native_props.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"

@@ -6,6 +6,7 @@
 
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/layout/protocol.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"
 

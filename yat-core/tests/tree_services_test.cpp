@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"
 

@@ -12,6 +12,7 @@
 #include "yat/core/frames.hpp"
 #include "yat/core/gesture.hpp"
 #include "yat/core/native_props.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/spec/keys.hpp"
 

@@ -8,6 +8,7 @@
 #include "yat/core/dispatch.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/remembered_frames.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"

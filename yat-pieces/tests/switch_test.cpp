@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/builders.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/structure/switch.hpp"

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "conformance_state.hpp"
 #include "yat/core/core_runtime.hpp"
 
 namespace yat::core {
 
 namespace {
-ConformanceGroup& group() { return core_runtime().conformance; }
-
 using CaptureList = Guarded<std::optional<std::vector<std::string>>>;
 
 bool append_if_capturing(CaptureList& list, const std::string& text) {
@@ -30,34 +29,36 @@ std::vector<std::string> snapshot(CaptureList& list) {
 }
 }  // namespace
 
-void register_conformance_test(ConformanceTestEntry entry) { group().conformance_tests.write()->push_back(entry); }
+void register_conformance_test(ConformanceTestEntry entry) {
+    conformance_group().conformance_tests.write()->push_back(entry);
+}
 
 void merge_conformance_tests(std::vector<ConformanceTestEntry>& tests) {
-    auto registered = group().conformance_tests.read();
+    auto registered = conformance_group().conformance_tests.read();
     for (const auto& entry : *registered)
         if (std::ranges::none_of(tests, [&](const auto& t) { return t.description == entry.description; }))
             tests.push_back(entry);
 }
 
-bool capture_url(const std::string& url) { return append_if_capturing(group().captured_urls, url); }
-bool capture_item(const std::string& item) { return append_if_capturing(group().captured_items, item); }
+bool capture_url(const std::string& url) { return append_if_capturing(conformance_group().captured_urls, url); }
+bool capture_item(const std::string& item) { return append_if_capturing(conformance_group().captured_items, item); }
 
-void set_url_capture(bool on) { switch_capture(group().captured_urls, on); }
-void set_item_capture(bool on) { switch_capture(group().captured_items, on); }
+void set_url_capture(bool on) { switch_capture(conformance_group().captured_urls, on); }
+void set_item_capture(bool on) { switch_capture(conformance_group().captured_items, on); }
 
 void set_conformance_capture(bool on) {
     set_url_capture(on);
     set_item_capture(on);
 }
 
-std::vector<std::string> opened_urls() { return snapshot(group().captured_urls); }
-std::vector<std::string> second_capture_snapshot() { return snapshot(group().captured_items); }
+std::vector<std::string> opened_urls() { return snapshot(conformance_group().captured_urls); }
+std::vector<std::string> second_capture_snapshot() { return snapshot(conformance_group().captured_items); }
 
-std::optional<TestCaseState> current_test_case() { return *group().capture_record.read(); }
+std::optional<TestCaseState> current_test_case() { return *conformance_group().capture_record.read(); }
 
 void set_test_case(std::optional<TestCaseState> state) {
     std::optional<TestCaseState> previous;
-    auto record = group().capture_record.write();
+    auto record = conformance_group().capture_record.write();
     previous = std::exchange(*record, std::move(state));
 }
 

@@ -7,13 +7,12 @@
 
 #include "yat/base/panic.hpp"
 #include "yat/base/white_space.hpp"
+#include "conformance_state.hpp"
 #include "yat/core/core_runtime.hpp"
 
 namespace yat::core {
 
 namespace {
-
-ConformanceGroup& group() { return core_runtime().conformance; }
 
 TestCaseState test_case_state(const ConformanceTestEntry& entry) {
     TestCaseState state;
@@ -77,13 +76,13 @@ std::vector<TestCaseState> list_conformance_tests() { return list_conformance_te
 
 void set_test_host(TestHost host) {
     TestHost previous;
-    auto hook = group().capture_hook.write();
+    auto hook = conformance_group().capture_hook.write();
     previous = std::exchange(*hook, std::move(host));
 }
 
 namespace {
 bool tell_test_host() {
-    const TestHost host = *group().capture_hook.read();
+    const TestHost host = *conformance_group().capture_hook.read();
     if (host) (*host)();
     return static_cast<bool>(host);
 }
@@ -91,7 +90,7 @@ bool tell_test_host() {
 
 bool set_current_test_case(TestCaseState state) {
     set_test_case(std::move(state));
-    *group().capture_text.write() = std::nullopt;
+    *conformance_group().capture_text.write() = std::nullopt;
     return tell_test_host();
 }
 
@@ -100,9 +99,11 @@ void clear_current_test_case() {
     tell_test_host();
 }
 
-void record_test_failure(std::string text) { *group().capture_text.write() = std::move(text); }
+void record_test_failure(std::string text) { *conformance_group().capture_text.write() = std::move(text); }
 
-std::optional<std::string> take_test_failure() { return std::exchange(*group().capture_text.write(), std::nullopt); }
+std::optional<std::string> take_test_failure() {
+    return std::exchange(*conformance_group().capture_text.write(), std::nullopt);
+}
 
 std::string panic_message(const std::exception_ptr& payload) {
     try {

@@ -20,7 +20,6 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::lifecycle";
 
 struct LaunchRecord {
     std::string name;
@@ -109,7 +108,7 @@ void deliver_did_exit(bool with_runtime) {
     const auto working_set = working_set_size();
     std::string line = clean_exit_line(name, version, run_seconds, working_set);
     if (auto summary = memory_profile_summary(working_set)) line += ". " + *summary;
-    YAT_LOG(info, kTarget, "{}", line);
+    YAT_LOG(info, detail::kLifecycleLog, "{}", line);
 }
 
 }  // namespace detail

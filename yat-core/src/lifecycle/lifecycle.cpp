@@ -17,7 +17,6 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::lifecycle";
 
 constexpr std::array<std::string_view, 9> kPhaseNames = {
     "WillLaunch",  "DidLaunch",           "DidBecomeActive",         "WillResignActive", "WillEnterForeground",
@@ -94,7 +93,7 @@ bool lifecycle_supported(LifecyclePhase phase) {
 void warn_if_lifecycle_unsupported(LifecyclePhase phase) {
     if (lifecycle_supported(phase)) return;
     if (!core_runtime().lifecycle.warned_phases.write()->insert(phase).second) return;
-    YAT_LOG(warn, kTarget,
+    YAT_LOG(warn, detail::kLifecycleLog,
             "an `on_lifecycle({})` handler was registered, but this backend never delivers that phase, so it will "
             "not run. Guard it with `yat::lifecycle_supported(..)` or a `yat::require_lifecycle!(..)` compile-time "
             "check (docs/lifecycle.md).",
@@ -132,7 +131,8 @@ void run_lifecycle_handlers(LifecyclePhase phase) {
         for (const LifecycleHandler& handler : handlers) {
             if (!contain([&] { (*handler)(); })) continue;
             failed = true;
-            YAT_LOG(warn, kTarget, "an on_lifecycle({}) handler panicked and was contained — the app continues.",
+            YAT_LOG(warn, detail::kLifecycleLog,
+                    "an on_lifecycle({}) handler panicked and was contained — the app continues.",
                     lifecycle_phase_name(phase));
         }
     });

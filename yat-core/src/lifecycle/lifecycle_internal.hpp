@@ -6,6 +6,8 @@
 
 namespace yat::core::detail {
 
+inline constexpr const char* kLifecycleLog = "yat_core::lifecycle";
+
 // The state signal of the window's record, read untracked; Normal without one.
 WindowState record_window_state(NodeId window);
 

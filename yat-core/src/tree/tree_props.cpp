@@ -5,6 +5,7 @@
 
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
+#include "yat/base/overloaded.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/native_props.hpp"
 
@@ -15,13 +16,6 @@ namespace {
 constexpr std::uint64_t no_index = ~std::uint64_t{0};
 
 double index_as_value(std::uint64_t index) { return static_cast<double>(std::bit_cast<std::int64_t>(index)); }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // Copies what automation reads of a props update into the node's state. Only the
 // rows of the update's own type apply; other variants mirror nothing.

@@ -7,17 +7,9 @@
 #include "yat/core/list/list_model.hpp"
 #include "yat/core/list/visible_rows.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/overloaded.hpp"
 
 namespace yat::core {
-
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
-}  // namespace
 
 bool Tree::scroll_to(NodeId id, ScrollTarget target, bool animated) {
     if (const auto* element = std::get_if<scroll::Element>(&target)) {

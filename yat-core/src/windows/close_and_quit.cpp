@@ -1,6 +1,7 @@
 // The teardown of a closed window, the quit decision and the Quit command.
 #include <utility>
 
+#include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/ambient.hpp"
@@ -18,7 +19,6 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::windows";
 
 void remove_window_nodes(const WindowRecord& record) {
     if (auto* cover = std::get_if<window_host::Cover>(&record.host)) {
@@ -44,7 +44,7 @@ bool run_close_handlers(const WindowRecord& record) {
     for (const CloseHandler& handler : *handlers) {
         if (!contain([&] { (*handler)(); })) continue;
         all_ran = false;
-        YAT_LOG(warn, kTarget, "a window close handler panicked and was contained — the app continues.");
+        YAT_LOG(warn, detail::kWindowsLog, "a window close handler panicked and was contained — the app continues.");
     }
     return all_ran;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_bodies.hpp"
@@ -19,7 +20,6 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::windows";
 
 std::uint32_t window_style(const spec::AppSpec& description) {
     return static_cast<std::uint32_t>(description.frame_mode) | static_cast<std::uint32_t>(description.backdrop) << 8 |
@@ -274,7 +274,7 @@ std::optional<PreferencesRegistration> preferences_registration() {
 bool open_preferences() {
     auto registration = preferences_registration();
     if (!registration) {
-        YAT_LOG(warn, kTarget, "open_preferences without register_preferences — ignored");
+        YAT_LOG(warn, detail::kWindowsLog, "open_preferences without register_preferences — ignored");
         return false;
     }
     registration->description.window_id = "yat.preferences";

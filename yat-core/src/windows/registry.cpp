@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_runtime.hpp"
@@ -18,7 +19,6 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::windows";
 
 Guarded<std::vector<WindowRecord>>& registry() { return core_runtime().windows.records; }
 
@@ -271,7 +271,7 @@ void register_about(std::shared_ptr<const std::function<void()>> handler) {
 bool open_about() {
     auto handler = *core_runtime().windows.about_handler.read();
     if (!handler) {
-        YAT_LOG(warn, kTarget, "open_about without register_about — ignored");
+        YAT_LOG(warn, detail::kWindowsLog, "open_about without register_about — ignored");
         return false;
     }
     (*handler)();

@@ -24,7 +24,7 @@ namespace yat::core {
 
 namespace {
 
-constexpr const char* kTarget = "yat_core::frames";
+constexpr const char* kFramesLog = "yat_core::frames";
 constexpr const char* kFileName = "yat-windows.txt";
 
 std::optional<std::filesystem::path> frames_file() {
@@ -106,14 +106,14 @@ void append_number(std::string& out, double value) {
 
 bool writable_frame(std::string_view key, const RememberedFrame& frame) {
     if (key.find_first_of("\t\r\n") != std::string_view::npos) {
-        YAT_LOG(debug, kTarget, "remembered window frame not saved: its key holds a tab or a line break");
+        YAT_LOG(debug, kFramesLog, "remembered window frame not saved: its key holds a tab or a line break");
         return false;
     }
     const bool finite = std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) &&
                         std::isfinite(frame.height);
     if (!finite || !(frame.width > 0.0) || !(frame.height > 0.0)) {
-        YAT_LOG(debug, kTarget, "remembered window frame not saved: {} x {} at {}, {} is no window frame", frame.width,
-                frame.height, frame.x, frame.y);
+        YAT_LOG(debug, kFramesLog, "remembered window frame not saved: {} x {} at {}, {} is no window frame",
+                frame.width, frame.height, frame.x, frame.y);
         return false;
     }
     return true;
@@ -175,7 +175,7 @@ void save_frame(std::string_view key, const RememberedFrame& frame) {
     std::filesystem::create_directories(file->parent_path(), error);
     if (error) return;  // no folder to write into: the frame is simply not remembered
     if (auto failure = replace_file(*file, text))
-        YAT_LOG(debug, kTarget, "remembered window frame not saved: {}", *failure);
+        YAT_LOG(debug, kFramesLog, "remembered window frame not saved: {}", *failure);
 }
 
 }  // namespace yat::core

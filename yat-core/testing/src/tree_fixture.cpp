@@ -6,6 +6,7 @@
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/run.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core::testing {

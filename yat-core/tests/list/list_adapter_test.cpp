@@ -15,7 +15,7 @@ using testing::CoreTest;
 using testing::VectorRows;
 using Ids = std::vector<std::uint64_t>;
 
-constexpr NodeId list_node{7, 1};
+using testing::list_node;
 constexpr NodeId cell_node{30, 1};
 
 class ListAdapterTest : public CoreTest {

@@ -10,6 +10,9 @@
 
 namespace yat::core::testing {
 
+// The list node the list tests drive.
+inline constexpr NodeId list_node{7, 1};
+
 // The application's rows: an id per row and, for sectioned lists, a key per row.
 struct VectorRows {
     std::vector<std::uint64_t> ids;

@@ -14,7 +14,7 @@ using testing::VectorRows;
 using Ids = std::vector<std::uint64_t>;
 using Move = std::pair<std::uint64_t, std::uint64_t>;
 
-constexpr NodeId list_node{7, 1};
+using testing::list_node;
 
 // A list with every row operation, recording what the application was asked to do.
 class ListOperations : public CoreTest {

@@ -13,7 +13,7 @@ using testing::VectorRows;
 namespace lc = list_change;
 using Ids = std::vector<std::uint64_t>;
 
-constexpr NodeId list_node{7, 1};
+using testing::list_node;
 
 // A list entry as the tree keeps it: the model, its realised cells, and what the
 // native list was sent.

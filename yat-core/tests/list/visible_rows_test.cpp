@@ -14,7 +14,7 @@ using testing::VectorRows;
 
 class VisibleRowsTest : public CoreTest {};
 
-constexpr NodeId list_node{7, 1};
+using testing::list_node;
 
 VisibleEntry row(std::uint64_t r) { return {EntryKind::Row, FixedItem::TopSpacer, r}; }
 VisibleEntry header(std::uint64_t r) { return {EntryKind::SectionHeader, FixedItem::TopSpacer, r}; }

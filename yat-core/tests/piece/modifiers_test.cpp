@@ -20,7 +20,7 @@ using testing::CoreTest;
 using testing::ProbeLog;
 using testing::ProbeProps;
 using testing::Token;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double nan_length = std::numeric_limits<double>::quiet_NaN();
 
 // What the tree was asked to create.
 struct Created {
@@ -153,7 +153,7 @@ YAT_CORE_TEST(Modifiers, WrapperNodesLayoutsAndResults) {
              EXPECT_EQ(measured(c), (Size{0, 20}));  // the height follows the piece
              EXPECT_FALSE(c.layout_boundary);
          }},
-        {"size NaN and 30", [](auto d) { return std::move(d).size(nan, 30.0); }, "yat.layout", true,
+        {"size NaN and 30", [](auto d) { return std::move(d).size(nan_length, 30.0); }, "yat.layout", true,
          [&](const Created& c) {
              EXPECT_EQ(measured(c), (Size{0, 30}));
              EXPECT_TRUE(c.layout_boundary);  // both sides fixed
@@ -289,9 +289,9 @@ YAT_CORE_TEST(Modifiers, BoundPaddingAndSizeTouchTheTreeOnlyOnChange) {
     width.set(-7.0);  // still 0: unchanged
     loop.run_pending();
     EXPECT_EQ(self.host->count(TreeOp::mark_needs_layout), 2u);
-    insets.set(EdgeInsets{nan, 1, 1, 1});
+    insets.set(EdgeInsets{nan_length, 1, 1, 1});
     loop.run_pending();
-    insets.set(EdgeInsets{nan, 1, 1, 1});  // NaN always counts as a change
+    insets.set(EdgeInsets{nan_length, 1, 1, 1});  // NaN always counts as a change
     loop.run_pending();
     EXPECT_EQ(self.host->count(TreeOp::mark_needs_layout), 4u);
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/toolbar.hpp"
 

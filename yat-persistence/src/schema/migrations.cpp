@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "connection/execute_plain.hpp"
 #include "yat/base/try.hpp"
 #include "yat/persistence/database.hpp"
 
@@ -19,11 +20,7 @@ constexpr std::string_view write_version =
     "INSERT INTO _yat_schema (table_name, fingerprint, version) VALUES ('_db', '', ?) "
     "ON CONFLICT(table_name) DO UPDATE SET version = excluded.version";
 
-StoreResult<> execute_plain(Driver& driver, std::string_view sql, const Params& params = {}) {
-    auto done = driver.execute(sql, params);
-    if (!done) return std::unexpected(std::move(done).error());
-    return {};
-}
+using detail::execute_plain;
 
 // BEGIN, the body, the version write and COMMIT; a failure after BEGIN rolls back
 // (its own outcome ignored) and reports the first failure.

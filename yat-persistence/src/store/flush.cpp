@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "connection/execute_plain.hpp"
 #include "database_state.hpp"
 #include "journal.hpp"
 #include "refresh.hpp"
@@ -224,11 +225,7 @@ void merge_into_journal(std::vector<ChangeRecord>& journal, std::vector<ChangeRe
 
 namespace {
 
-StoreResult<> execute_plain(Driver& driver, std::string_view sql) {
-    auto done = driver.execute(sql, {});
-    if (!done) return std::unexpected(std::move(done).error());
-    return {};
-}
+using detail::execute_plain;
 
 // Sets a flag for the life of the guard, also when the body fails.
 struct FlagGuard {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "byte_order.hpp"
 #include "text_util.hpp"
 #include "yat/base/env.hpp"
 #include "yat/spec/assets.hpp"
@@ -18,15 +19,14 @@ namespace fs = std::filesystem;
 namespace yat::spec {
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+using detail::be16;
+using detail::be32;
+using detail::Bytes;
 
 // Sums are taken in 64 bits, so offsets read from the file can never wrap.
 bool fits(Bytes b, std::uint64_t offset, std::uint64_t length) noexcept {
     return offset <= b.size() && length <= b.size() - offset;
 }
-
-std::uint32_t be16(Bytes b, std::uint64_t at) noexcept { return std::uint32_t{b[at]} << 8 | b[at + 1]; }
-std::uint32_t be32(Bytes b, std::uint64_t at) noexcept { return be16(b, at) << 16 | be16(b, at + 2); }
 
 bool tag_is(Bytes b, std::uint64_t at, const char (&tag)[5]) noexcept {
     return fits(b, at, 4) && std::memcmp(b.data() + at, tag, 4) == 0;

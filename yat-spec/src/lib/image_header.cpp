@@ -4,21 +4,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "byte_order.hpp"
+
 namespace yat::spec {
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+using detail::be16;
+using detail::be32;
+using detail::Bytes;
+using detail::le16;
+using detail::le24;
+using detail::le32;
 using Size = std::pair<std::uint32_t, std::uint32_t>;
 
 bool has_at(Bytes b, std::size_t offset, std::string_view text) noexcept {
     return b.size() >= offset + text.size() && std::memcmp(b.data() + offset, text.data(), text.size()) == 0;
 }
-
-std::uint32_t be16(Bytes b, std::size_t at) noexcept { return std::uint32_t{b[at]} << 8 | b[at + 1]; }
-std::uint32_t be32(Bytes b, std::size_t at) noexcept { return be16(b, at) << 16 | be16(b, at + 2); }
-std::uint32_t le16(Bytes b, std::size_t at) noexcept { return std::uint32_t{b[at + 1]} << 8 | b[at]; }
-std::uint32_t le24(Bytes b, std::size_t at) noexcept { return le16(b, at) | std::uint32_t{b[at + 2]} << 16; }
-std::uint32_t le32(Bytes b, std::size_t at) noexcept { return le16(b, at) | le16(b, at + 2) << 16; }
 
 std::optional<Size> jpeg_size(Bytes b) noexcept {
     std::size_t pos = 2;

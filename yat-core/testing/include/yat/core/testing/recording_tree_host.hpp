@@ -16,10 +16,8 @@
 #include <memory>
 #include <source_location>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "yat/core/testing/describe.hpp"
 #include "yat/core/tree_host.hpp"
 
 namespace yat::core::testing {
@@ -39,7 +37,8 @@ public:
 #undef YAT_TREE_OP
     };
 
-    explicit RecordingTreeHost(std::unique_ptr<TreeHost> inner = nullptr) : inner_(std::move(inner)) {}
+    explicit RecordingTreeHost(std::unique_ptr<TreeHost> inner = nullptr);
+    ~RecordingTreeHost() override;
 
     Answers answers;
     NodeId main_root_id{1, 1};
@@ -59,20 +58,9 @@ public:
                          std::source_location where = std::source_location::current()) const;
     std::string log_text() const;
 
-#define YAT_TREE_OP(index, group, result, name, params, default_)               \
-    result name(YAT_TREE_PARAMS(params)) override {                             \
-        record(TreeOp::name, describe_args(YAT_TREE_NAMES(params)));            \
-        run_before(TreeOp::name);                                               \
-        if (answers.name) return answers.name(YAT_TREE_ARGS(params));           \
-        if (inner_) return inner_->name(YAT_TREE_ARGS(params));                 \
-        YAT_RECORDING_FALLBACK(default_, result, name, params)                  \
-    }
-#define YAT_RECORDING_PICK_pure YAT_RECORDING_EMPTY
-#define YAT_RECORDING_PICK_fallback(...) YAT_RECORDING_BASE
-#define YAT_RECORDING_EMPTY(result, name, params) return empty_answer<result>(TreeOp::name);
-#define YAT_RECORDING_BASE(result, name, params) return TreeHost::name(YAT_TREE_ARGS(params));
-#define YAT_RECORDING_FALLBACK(default_, result, name, params) \
-    YAT_TREE_CAT(YAT_RECORDING_PICK_, default_)(result, name, params)
+    // The operations, defined out of line from the same table: the files that only
+    // use the host compile none of them.
+#define YAT_TREE_OP(index, group, result, name, params, default_) result name(YAT_TREE_PARAMS(params)) override;
 #include "yat/core/tree_host_ops.def"
 #undef YAT_TREE_OP
 
@@ -87,15 +75,7 @@ private:
     NodeId fresh_id();
 
     template <class R>
-    R empty_answer(TreeOp op) {
-        if constexpr (std::is_same_v<R, NodeId>) {
-            if (op == TreeOp::create_node) return fresh_id();
-            if (op == TreeOp::main_root) return main_root_id;
-            return NodeId{};
-        } else if constexpr (!std::is_void_v<R>) {
-            return R{};
-        }
-    }
+    R empty_answer(TreeOp op);
 
     std::unique_ptr<TreeHost> inner_;
     std::vector<Call> calls_;

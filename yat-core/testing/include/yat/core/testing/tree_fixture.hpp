@@ -21,12 +21,14 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
 #include "yat/core/tree.hpp"
-#include "yat/core/testing/core_test.hpp"
 
 namespace yat::core::testing {
+
+// Tests that drive or inspect the fake include fake_backend.hpp themselves.
+class FakeBackend;
 
 class TreeFixture : public CoreTest {
 public:
