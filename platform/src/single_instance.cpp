@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/base/private_files.hpp"
 
 namespace yat::platform {
 
@@ -64,14 +64,6 @@ std::string safe_name(std::string_view name) {
     }
     if (safe.empty() || safe == "." || safe == "..") safe = "yat-app";
     return safe;
-}
-
-// A shared folder would let another user plant the socket or the lock.
-bool private_folder(const fs::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 077) == 0;
 }
 
 bool peer_is_this_user(int fd) {
@@ -294,7 +286,8 @@ InstanceClaim InstanceClaim::claim(const fs::path& folder, std::string_view name
         YAT_LOG(warn, kLogTarget, "running as an independent instance: {}", why);
         return InstanceClaim(InstanceRole::independent, std::move(socket_path), nullptr);
     };
-    if (!private_folder(folder)) return independent("the instance folder is not private");
+    // A shared folder would let another user plant the socket or the lock.
+    if (!make_private_folder(folder)) return independent("the instance folder is not private");
     const std::optional<sockaddr_un> address = socket_address(socket_path);
     if (!address) return independent("the instance socket's path is too long");
 
