@@ -127,7 +127,7 @@ TEST_F(AutodriveTest, StepsRunInOrderAndUnknownIdsAreSkipped) {
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0], (std::pair<NodeId, NativeEvent>{a, ev::Tap{centre}}));
         EXPECT_EQ(events[1], (std::pair<NodeId, NativeEvent>{b, ev::Toggled{true}}));
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN  yat_core: yat autodrive: id ghost not found"});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN  yat_core: yat autodrive: id \"ghost\" not found"});
     });
 }
 
@@ -150,7 +150,7 @@ TEST_F(AutodriveTest, ShotsWriteTheMainWindowsImage) {
         EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                    "WARN  yat_core: yat autodrive: snapshot failed: No such file or directory",
                                    "WARN  yat_core: yat autodrive: snapshot failed: window is gone",
-                                   "WARN  yat_core: yat autodrive: id ghost not found",
+                                   "WARN  yat_core: yat autodrive: id \"ghost\" not found",
                                }));
     });
 }

@@ -152,7 +152,7 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
         std::vector<std::string> routes_tried;
         auto fake = std::make_unique<FakeBackend>();
         fake->message_loop = [&] {
-            const std::string driven = "yat autodrive: id ghost not found";
+            const std::string driven = "yat autodrive: id \"ghost\" not found";
             loop.advance(799);
             EXPECT_EQ(capture.count(driven), 0u);
             loop.advance(1);

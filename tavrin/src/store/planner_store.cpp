@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tavrin/store/document_rows.hpp"
+#include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/try.hpp"
 #include "yat/persistence/sql_value.hpp"
@@ -161,7 +162,7 @@ StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document&
             YAT_LOG(warn, "tavrin::store",
                     "document {} from {} carries writes of this device's actor {} that it never made; "
                     "this device now writes as {}",
-                    remote.id, server, actor, *outcome.new_actor);
+                    yat::debug_quoted(remote.id), yat::debug_quoted(server), actor, *outcome.new_actor);
         }
         return outcome;
     });

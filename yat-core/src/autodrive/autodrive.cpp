@@ -131,7 +131,7 @@ void run_step(std::string_view text) {
     }
     const auto node = with_tree([&](TreeHost& tree) { return tree.find_by_element_id(std::string(step.id)); });
     if (!node) {
-        YAT_LOG(warn, "yat_core", "yat autodrive: id {} not found", step.id);
+        YAT_LOG(warn, "yat_core", "yat autodrive: id {} not found", debug_quoted(step.id));
         return;
     }
     if (!step.action) return;
