@@ -15,7 +15,7 @@
 #include <fmt/format.h>
 
 #include "yat/base/env.hpp"
-#include "yat/platform/private_folder.hpp"
+#include "yat/base/private_files.hpp"
 
 namespace yat::platform {
 
@@ -153,7 +153,7 @@ std::expected<std::string, DataProtectionError> crypt_protect_data(std::string_v
     if (!folder) return std::unexpected(failure(kNoSuchLogonSession, "no configuration folder for the user's key"));
     std::error_code io;
     fs::create_directories(folder->parent_path(), io);
-    if (!private_folder(*folder))
+    if (!make_private_folder(*folder))
         return std::unexpected(failure(kNoSuchLogonSession, "the data protection folder is missing or not private"));
     const fs::path file = *folder / "user.key";
     auto key = load_key(file);

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/platform/private_folder.hpp"
+#include "yat/base/private_files.hpp"
 
 namespace yat::platform {
 
@@ -288,7 +287,7 @@ InstanceClaim InstanceClaim::claim(const fs::path& folder, std::string_view name
         return InstanceClaim(InstanceRole::independent, std::move(socket_path), nullptr);
     };
     // A shared folder would let another user plant the socket or the lock.
-    if (!private_folder(folder)) return independent("the instance folder is not private");
+    if (!make_private_folder(folder)) return independent("the instance folder is not private");
     const std::optional<sockaddr_un> address = socket_address(socket_path);
     if (!address) return independent("the instance socket's path is too long");
 

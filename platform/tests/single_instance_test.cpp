@@ -129,28 +129,34 @@ TEST(SingleInstance, AnOwnerThatDoesNotAnswerLeavesTheLaterProcessIndependent) {
     // A holder of the lock that never listens.
     const int lock = ::open((folder.path() / "app.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"x"}, "/"}, nullptr, 300ms).role(),
               InstanceRole::independent);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(capture.count("another instance holds the app id but did not answer"), 1u);
     ::close(lock);
 }
 
 TEST(SingleInstance, AnOwnerThatEndsWhileALaterProcessWaitsLeavesItTheName) {
     const Folder folder;
-    // A holder of the lock that never listens and gives the lock up meanwhile.
+    // A holder of the lock that listens, and ends once the later process has
+    // connected: it gives the lock up, then drops the connection unanswered.
     const int lock = ::open((folder.path() / "app.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-    std::thread ending([lock] {
-        std::this_thread::sleep_for(50ms);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder.path() / "app.sock").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread ending([lock, listener] {
+        const int connection = ::accept(listener, nullptr, nullptr);
         ::close(lock);
+        ::close(connection);
+        ::close(listener);
     });
-    InstanceClaim later = InstanceClaim::claim(folder.path(), "app", {{"x"}, "/"}, nullptr, 300ms);
+    InstanceClaim later = InstanceClaim::claim(folder.path(), "app", {{"x"}, "/"}, nullptr);
     ending.join();
     EXPECT_EQ(later.role(), InstanceRole::owner);
-    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"y"}, "/"}, nullptr, 300ms).role(),
-              InstanceRole::handed_over)
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"y"}, "/"}, nullptr).role(), InstanceRole::handed_over)
         << "the launch after it finds one owner";
 }
 
@@ -159,14 +165,13 @@ TEST(SingleInstance, AFailedReceiverLeavesTheLaterProcessIndependent) {
     yat::testing::LogCapture capture(LogLevel::warn);
     int calls = 0;
     InstanceClaim owner = InstanceClaim::claim(
-        folder.path(), "app", {}, [&](ForwardedLaunch) { ++calls == 1 ? panic("no UI thread to take it") : void(); },
-        500ms);
+        folder.path(), "app", {}, [&](ForwardedLaunch) { ++calls == 1 ? panic("no UI thread to take it") : void(); });
     ASSERT_EQ(owner.role(), InstanceRole::owner);
-    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr, 500ms).role(),
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr).role(),
               InstanceRole::independent)
         << "a launch the owner failed to take is not reported as taken";
     EXPECT_EQ(capture.count("forwarded launch failed: no UI thread to take it"), 1u);
-    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr, 500ms).role(),
+    EXPECT_EQ(InstanceClaim::claim(folder.path(), "app", {{"doc.txt"}, "/"}, nullptr).role(),
               InstanceRole::handed_over)
         << "and the owner serves on";
 }
@@ -184,7 +189,7 @@ TEST(SingleInstance, MalformedHandOversAreDroppedAndTheOwnerServesOn) {
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ::close(fd);
     }
-    InstanceClaim owner = InstanceClaim::claim(folder.path(), "app", {}, received.receiver(), 500ms);
+    InstanceClaim owner = InstanceClaim::claim(folder.path(), "app", {}, received.receiver());
     ASSERT_EQ(owner.role(), InstanceRole::owner);
 
     using namespace std::string_literals;

@@ -26,7 +26,7 @@ void BM_CreateItem(benchmark::State& state) {
         state.SkipWithError(database.error().display().c_str());
         return;
     }
-    auto store = PlannerStore::open(*database);
+    auto store = PlannerStore::open(*database, dir.path() / "config");
     if (!store) {
         state.SkipWithError(store.error().display().c_str());
         return;

@@ -4,6 +4,7 @@
 
 #include "fixtures.hpp"
 #include "store_fixture.hpp"
+#include "tavrin/store/device_marker.hpp"
 #include "tavrin/store/document_rows.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/persistence/testing/test_model.hpp"
@@ -48,14 +49,40 @@ TEST(PlannerStore, OpenCreatesTheTablesAndKeepsOneActor) {
     EXPECT_EQ(files.open().actor(), actor);
 }
 
+TEST(PlannerStore, TheDeviceMarkerKeepsOneActorForOneFileAtOnePath) {
+    PlannerFiles files;
+    auto opened = files.open("a.sqlite");
+    const std::string first = opened.actor();
+    ASSERT_TRUE(opened.create_item(Kind::Task, {{"title", "kept"}}));
+    const auto marker = device_marker_file(files.config(), files.file("a.sqlite"));
+    EXPECT_EQ(read_device_marker(marker), first);
+    EXPECT_EQ(std::filesystem::status(marker).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(files.open("a.sqlite").actor(), first) << "the same file at the same path";
+    EXPECT_EQ(files.open("a.sqlite", std::nullopt).actor(), first) << "no folder: the device row as it is";
+    EXPECT_NE(device_marker_file(files.config(), files.file("b.sqlite")), marker);
+
+    // A marker naming another actor, or none at all: a fresh actor, and nothing lost.
+    ASSERT_TRUE(write_device_marker(marker, std::string(32, 'c')));
+    const std::string second = files.open("a.sqlite").actor();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(read_device_marker(marker), second);
+    std::filesystem::remove_all(files.config());
+    const std::string third = files.open("a.sqlite").actor();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(read_device_marker(marker), third);
+    EXPECT_EQ(files.open("a.sqlite").actor(), third);
+    EXPECT_EQ(load_documents(opened.database())->size(), 1u);
+}
+
 TEST(PlannerStore, RefusesABrokenDeviceRow) {
     PlannerFiles files;
     for (const char* broken : {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}) {
         auto database = files.open_database(std::string(broken, 3) + ".sqlite");
         auto driver = database->driver_mut();
-        ASSERT_TRUE(open_planner_store(*driver));
+        ASSERT_TRUE(open_planner_store(*driver, files.config()));
         ASSERT_TRUE(driver->execute("UPDATE planner_device SET actor=?", {SqlValue(broken)}));
-        auto opened = open_planner_store(*driver);
+        auto opened = open_planner_store(*driver, files.config());
         EXPECT_EQ(error_of(opened), "planner.identity");
         // Rolled back: a new transaction can begin.
         auto again = driver->execute_batch("BEGIN IMMEDIATE; ROLLBACK;");
@@ -185,7 +212,7 @@ TEST(PlannerStore, EveryWriteIsAtomicUnderInjectedFailures) {
     auto plan = yat::persistence::testing::inject_failures(store.database());
     using Op = std::function<bool(Driver&)>;
     const std::pair<const char*, Op> ops[] = {
-        {"open", [](Driver& d) { return open_planner_store(d).has_value(); }},
+        {"open", [&](Driver& d) { return open_planner_store(d, files.config()).has_value(); }},
         {"create", [&](Driver& d) { return create_item(d, Kind::Task, {{"title", "t"}, {"star", "1"}}, actor).has_value(); }},
         {"edit", [&](Driver& d) { return apply_edit(d, seed->id, {{"title", "e"}, {"done", "1"}}, actor).has_value(); }},
         {"merge", [&](Driver& d) { return merge_remote_documents(d, remote, "https://s", "\"1\"").has_value(); }},
@@ -229,7 +256,9 @@ TEST(PlannerStore, CopiedDatabasesConvergeAndRotateTheActor) {
     }
     std::filesystem::copy_file(files.file("x.sqlite"), files.file("y.sqlite"));
     auto x = files.open("x.sqlite");
-    auto y = files.open("y.sqlite");
+    // Without a configuration folder there is no device marker to tell the copy:
+    // it keeps the shared actor, and the merge is what notices.
+    auto y = files.open("y.sqlite", std::nullopt);
     ASSERT_EQ(x.actor(), y.actor());
     const std::string shared_actor = x.actor();
     auto from_x = x.apply_edit(id, {{"title", "from x"}});

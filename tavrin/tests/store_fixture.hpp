@@ -1,5 +1,5 @@
-// Planner stores on real SQLite files in a private directory, and a dump of the
-// four tables.
+// Planner stores on real SQLite files in a private directory, their device
+// markers in a configuration folder beside them, and a dump of the four tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +24,12 @@ public:
         return *database;
     }
 
-    PlannerStore open(const std::string& name = "planner.sqlite") const {
-        auto store = PlannerStore::open(open_database(name));
+    // The device markers of the stores opened here, as on one device.
+    std::filesystem::path config() const { return dir_.path() / "config"; }
+
+    PlannerStore open(const std::string& name = "planner.sqlite") const { return open(name, config()); }
+    PlannerStore open(const std::string& name, const std::optional<std::filesystem::path>& config) const {
+        auto store = PlannerStore::open(open_database(name), config);
         if (!store) throw std::runtime_error(store.error().display());
         return *store;
     }

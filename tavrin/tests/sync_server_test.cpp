@@ -73,6 +73,44 @@ YAT_LOOP_TEST(SyncServerTest, FirstAndSecondPassOnTheRequestLog) {
     EXPECT_EQ(remote.count_requests("DELETE"), 0u);
 }
 
+// A database file copied to another path with its own configuration folder takes
+// a fresh actor at its first open, so edits of one field on both copies meet as
+// concurrent versions, also where one copy counted further than the other.
+YAT_LOOP_TEST(SyncServerTest, ACopiedDatabaseKeepsBothValuesOfAFieldChangedOnBothCopies) {
+    std::string id, actor;
+    {
+        auto store = self.files.open("original.sqlite");
+        auto created = store.create_item(Kind::Task, {{"title", "shared"}});
+        ASSERT_TRUE(created);
+        id = created->id;
+        actor = store.actor();
+    }
+    std::filesystem::copy_file(self.files.file("original.sqlite"), self.files.file("copy.sqlite"));
+    Device original(self.files.open("original.sqlite"));
+    Device copy(self.files.open("copy.sqlite", self.files.file("copy-config")));
+    EXPECT_EQ(original.store.actor(), actor);
+    EXPECT_NE(copy.store.actor(), actor);
+
+    // Two writes on the original, one on the copy: under one shared actor the
+    // original's higher counter would hide the copy's value.
+    original.edit(id, "title", "first");
+    original.edit(id, "title", "from the original");
+    copy.edit(id, "title", "from the copy");
+    Scheduler scheduler(3);
+    MemoryRemote remote(scheduler, server);
+    for (Device* device : {&original, &copy, &original}) ASSERT_TRUE(run_pass(*device, remote, scheduler));
+    for (Device* device : {&original, &copy})
+        EXPECT_EQ(device->stored().at(id).versions("title"),
+                  (std::vector<std::string>{"from the copy", "from the original"}));
+
+    copy.edit(id, "title", "settled");
+    for (Device* device : {&copy, &original}) ASSERT_TRUE(run_pass(*device, remote, scheduler));
+    EXPECT_EQ(original.stored().at(id).versions("title"), std::vector<std::string>{"settled"});
+    EXPECT_EQ(original.stored(), copy.stored());
+    EXPECT_EQ(original.store.actor(), actor) << "no merge saw another device write under its actor";
+    EXPECT_EQ(self.files.open("original.sqlite").actor(), actor) << "reopened, the original keeps its actor";
+}
+
 YAT_LOOP_TEST(SyncServerTest, ServerOnlyBucketsAndForeignNames) {
     Device device(self.files.open());
     Scheduler scheduler(2);

@@ -128,7 +128,7 @@ TEST_F(AutodriveTest, StepsRunInOrderAndUnknownIdsAreSkipped) {
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0], (std::pair<NodeId, NativeEvent>{a, ev::Tap{centre}}));
         EXPECT_EQ(events[1], (std::pair<NodeId, NativeEvent>{b, ev::Toggled{true}}));
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN  yat_core: yat autodrive: id ghost not found"});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"WARN  yat_core: yat autodrive: id \"ghost\" not found"});
     });
 }
 
@@ -151,8 +151,32 @@ TEST_F(AutodriveTest, ShotsWriteTheMainWindowsImage) {
         EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                    "WARN  yat_core: yat autodrive: snapshot failed: No such file or directory",
                                    "WARN  yat_core: yat autodrive: snapshot failed: window is gone",
-                                   "WARN  yat_core: yat autodrive: id ghost not found",
+                                   "WARN  yat_core: yat autodrive: id \"ghost\" not found",
                                }));
+    });
+}
+
+TEST_F(AutodriveTest, AShotNeverWritesThroughALinkOrIntoAFolder) {
+    run([&](auto&) {
+        make_targets();
+        yat::testing::TempDir dir("yat-autodrive");
+        fake->answers.capture_window = [] { return CaptureResult(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'}); };
+        const std::filesystem::path victim = dir.write("victim", "untouched");
+        std::filesystem::create_symlink(victim, dir.path() / "snap.png");
+        std::filesystem::create_directory(dir.path() / "folder.png");
+        yat::testing::LogCapture log(LogLevel::warn);
+
+        autodrive("shot:" + (dir.path() / "snap.png").string() + ";shot:" + (dir.path() / "folder.png").string());
+        EXPECT_EQ(dir.read("victim"), "untouched");
+        EXPECT_EQ(std::filesystem::read_symlink(dir.path() / "snap.png"), victim);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "folder.png"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary is left";
+        EXPECT_EQ(log.count("is a symbolic link or a directory"), 2u);
+
+        autodrive("shot:" + (dir.path() / "fresh.png").string());
+        EXPECT_EQ(dir.read("fresh.png"), "\x89PNG");
+        EXPECT_EQ(std::filesystem::status(dir.path() / "fresh.png").permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     });
 }
 

@@ -239,7 +239,7 @@ TEST_F(TreeStructureTest, DestroyQueuesReleasesExceptRowCells) {
         spec::mark_key_target(leaf.bits());
         fake->clear_calls();
         tree->remove_node(box);
-        EXPECT_FALSE(spec::view_flag_map_lookup(leaf.bits())) << "the design spec's view flags are forgotten";
+        EXPECT_FALSE(spec::view_flag_map_lookup(leaf.bits())) << "yat-spec's view flags are forgotten";
         auto releases = TreeInspector::pending_releases(inspect());
         std::vector<std::string> kinds;
         for (const auto& [kind, view] : releases) kinds.push_back(kind);

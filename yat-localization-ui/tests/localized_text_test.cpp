@@ -26,7 +26,7 @@ YAT_LOOP_TEST(LocalizedTextTest, FollowsTheLocaleAtTheNextDrain) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Done"}));
     loop.run_pending();
     EXPECT_EQ(seen, (std::vector<std::string>{"Done", "OK"}));
-    EXPECT_EQ(done.resolve(), done.resolve());
+    EXPECT_EQ(done.resolve(), "OK") << "read outside an effect, in the new locale";
 }
 
 YAT_LOOP_TEST(LocalizedTextTest, ArgumentsAppendAndTheLaterNameWins) {

@@ -18,7 +18,7 @@
 #include "yat/base/white_space.hpp"
 #include "yat/biometrics/consent.hpp"
 #include "yat/platform/dpapi.hpp"
-#include "yat/platform/private_folder.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/spec/app_paths.hpp"
 
 namespace yat::keychain {
@@ -191,7 +191,7 @@ std::expected<void, KeychainError> write_secret(std::string_view name, const Sec
     fs::create_directories(folder->parent_path(), io);
     if (io) return error(KeychainError::Failed, io.message());
     // Only this user may list or replace the entry files.
-    if (!yat::platform::private_folder(*folder))
+    if (!yat::make_private_folder(*folder))
         return error(KeychainError::Failed, "the keychain folder cannot be made private to this user");
 
     const std::string file_name = entry_file_name(name);

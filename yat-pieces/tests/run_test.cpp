@@ -1,8 +1,6 @@
 // The framework's run over the fake backend in run mode: phase order, the root
 // view's switch mounted and laid out, window sizes, posted start-up work, the
 // deep-link warning and autodrive; and `YAT_WINDOW` and size classes as tables.
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "yat/core/ambient.hpp"
@@ -18,6 +16,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/signal.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::pieces {
@@ -30,16 +29,6 @@ public:
     NodeId build(const NodeId& parent) override {
         return core::append_child_with_handlers(parent, "yat.label", core::PropsRef(), nullptr, {}, false);
     }
-};
-
-// Sets an environment variable for one test.
-struct EnvGuard {
-    std::string name;
-    EnvGuard(std::string n, const char* value) : name(std::move(n)) {
-        if (value) ::setenv(name.c_str(), value, 1);
-        else ::unsetenv(name.c_str());
-    }
-    ~EnvGuard() { ::unsetenv(name.c_str()); }
 };
 
 class RunTest : public core::testing::CoreTest {
@@ -140,9 +129,9 @@ namespace {
 
 TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
     run([&](auto& loop) {
-        EnvGuard deep_link("YAT_DEEPLINK", "/lists/\"x\"");
-        EnvGuard autodrive("YAT_AUTODRIVE", "ghost:tap");
-        EnvGuard open_url("YAT_OPEN_URL", "tavrin://lists/today");
+        yat::testing::EnvGuard deep_link("YAT_DEEPLINK", "/lists/\"x\"");
+        yat::testing::EnvGuard autodrive("YAT_AUTODRIVE", "ghost:tap");
+        yat::testing::EnvGuard open_url("YAT_OPEN_URL", "tavrin://lists/today");
         std::vector<std::string> urls;
         core::add_url_handler(std::make_shared<const std::function<bool(const std::string&)>>([&](const std::string& url) {
             urls.push_back(url);
@@ -152,7 +141,7 @@ TEST_F(RunTest, DeepLinkWarningAutodriveAndAFailedStart) {
         std::vector<std::string> routes_tried;
         auto fake = std::make_unique<FakeBackend>();
         fake->message_loop = [&] {
-            const std::string driven = "yat autodrive: id ghost not found";
+            const std::string driven = "yat autodrive: id \"ghost\" not found";
             loop.advance(799);
             EXPECT_EQ(capture.count(driven), 0u);
             loop.advance(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/builders.hpp"
+#include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
@@ -131,6 +132,33 @@ TEST_F(SwitchTest, AFailingBranchLeavesTheSwitchUsable) {
         loop.run_pending();
         EXPECT_EQ(kinds_under(region), std::vector<std::string>{"k3"});
     });
+}
+
+// A host that refuses to remove: the clear stops after the one removal that
+// changed nothing, rather than asking again for ever.
+class SwitchClear : public core::testing::CoreTest {};
+
+YAT_CORE_TEST(SwitchClear, StopsWhenARemovalChangesNothing) {
+    const NodeId node{7, 1}, child{8, 1};
+    std::size_t removals = 0;
+    // Past ten removals the count drops, so a loop that never stops ends here.
+    self.host->answers.child_count = [&](NodeId) -> std::size_t { return removals > 10 ? 0 : 2; };
+    self.host->answers.first_child = [&](NodeId) -> std::optional<NodeId> { return child; };
+    self.host->answers.remove_node = [&](NodeId) { ++removals; };
+    detail::clear_switch_node(node);
+    EXPECT_EQ(removals, 1u);
+
+    // A host that removes as asked is cleared to the last child.
+    std::size_t children = 3;
+    removals = 0;
+    self.host->answers.child_count = [&](NodeId) { return children; };
+    self.host->answers.first_child = [&](NodeId) -> std::optional<NodeId> {
+        return children > 0 ? std::optional(child) : std::nullopt;
+    };
+    self.host->answers.remove_node = [&](NodeId) { --children, ++removals; };
+    detail::clear_switch_node(node);
+    EXPECT_EQ(removals, 3u);
+    EXPECT_EQ(children, 0u);
 }
 
 }  // namespace

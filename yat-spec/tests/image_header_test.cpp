@@ -107,14 +107,29 @@ TEST(ImageHeader, FormatsAndSizes) {
     }
 }
 
-// Every prefix of every fixture is read without going past its end (the
-// sanitizer build checks the reads).
+// Every prefix of every fixture: the format once its signature is whole, the size
+// once the bytes that hold it are there, and nothing before (the sanitizer build
+// also checks that no read goes past the prefix).
 TEST(ImageHeader, TruncatedInputsStayInBounds) {
-    for (const Bytes& full : {png(1, 2), jpeg(0xC2, 3, 4), webp("VP8X", 30), bmp(5, 6)}) {
-        for (std::size_t n = 0; n <= full.size(); ++n) {
-            const std::vector<std::uint8_t> prefix(full.begin(), full.begin() + n);
-            (void)image_format(prefix);
-            (void)image_size(prefix);
+    const struct {
+        const char* name;
+        Bytes full;
+        ImageFormat format;
+        std::size_t signature;  // bytes that tell the format
+        std::size_t size_end;   // bytes up to the end of the last size field
+        Size size;
+    } cases[] = {
+        {"png", png(1, 2), ImageFormat::Png, 8, 24, {{1, 2}}},
+        {"progressive jpeg", jpeg(0xC2, 3, 4), ImageFormat::Jpeg, 3, 28, {{3, 4}}},
+        {"extended webp", webp("VP8X", 30), ImageFormat::WebP, 12, 30, {{1, 1}}},
+        {"bmp", bmp(5, 6), ImageFormat::Bmp, 2, 26, {{5, 6}}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t n = 0; n <= c.full.size(); ++n) {
+            const std::vector<std::uint8_t> prefix(c.full.begin(), c.full.begin() + n);
+            EXPECT_EQ(image_format(prefix), n >= c.signature ? c.format : ImageFormat::Unrecognised)
+                << c.name << " cut to " << n;
+            EXPECT_EQ(image_size(prefix), n >= c.size_end ? c.size : std::nullopt) << c.name << " cut to " << n;
         }
     }
 }

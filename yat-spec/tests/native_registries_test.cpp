@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "yat/spec/native_registries.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/testing/log_capture.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace {
 
@@ -76,15 +78,58 @@ TEST(IdleProbes, AllMustSettle) {
     second = true;
 }
 
-TEST(AutomationBaseDir, RelativePathsResolveAgainstIt) {
+TEST(AutomationBaseDir, RelativeNamesStayInsideIt) {
     yat::testing::on_fresh_thread([] {
-        const auto temp = std::filesystem::temp_directory_path();
-        EXPECT_EQ(resolve_automation_path("a.txt"), temp / "a.txt");
-        EXPECT_EQ(resolve_automation_path("/etc/hosts"), "/etc/hosts");
         set_automation_base_dir("/srv/scripts");
-        EXPECT_EQ(resolve_automation_path("a.txt"), "/srv/scripts/a.txt");
-        yat::testing::on_fresh_thread([&] { EXPECT_EQ(automation_base_dir(), temp); });
+        const struct {
+            const char* name;
+            std::optional<std::filesystem::path> resolved;
+        } cases[] = {
+            {"a.txt", "/srv/scripts/a.txt"},
+            {"shots/a b.png", "/srv/scripts/shots/a b.png"},
+            {"./a.txt", "/srv/scripts/./a.txt"},
+            {"..a/b..", "/srv/scripts/..a/b.."},
+            {"", std::nullopt},
+            {"/etc/hosts", std::nullopt},
+            {"//etc/hosts", std::nullopt},
+            {"..", std::nullopt},
+            {"../a.txt", std::nullopt},
+            {"shots/../../a.txt", std::nullopt},
+            {"shots/..", std::nullopt},
+            {"a//b", std::nullopt},
+            {"a/", std::nullopt},
+        };
+        for (const auto& c : cases) EXPECT_EQ(resolve_automation_path(c.name), c.resolved) << c.name;
     });
+}
+
+TEST(AutomationBaseDir, TheDefaultIsAPrivateFolderOfThisUser) {
+    namespace fs = std::filesystem;
+    const yat::testing::TempDir dir;
+    yat::testing::EnvGuard cache("YAT_CACHE_DIR", (dir.path() / "cache").string());
+    yat::testing::on_fresh_thread([&] {
+        const fs::path folder = dir.path() / "cache" / "automation";
+        EXPECT_EQ(automation_base_dir(), folder);
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(resolve_automation_path("a.txt"), folder / "a.txt");
+        set_automation_base_dir("/srv/scripts");
+        yat::testing::on_fresh_thread([&] { EXPECT_EQ(automation_base_dir(), folder) << "the base is per thread"; });
+        set_automation_base_dir(std::nullopt);
+
+        fs::permissions(folder, fs::perms::all);
+        EXPECT_EQ(automation_base_dir(), std::nullopt) << "a folder others may write into is refused";
+        EXPECT_EQ(resolve_automation_path("a.txt"), std::nullopt);
+        fs::remove(folder);
+        fs::create_directory(dir.path() / "elsewhere");
+        fs::permissions(dir.path() / "elsewhere", fs::perms::owner_all);
+        fs::create_directory_symlink(dir.path() / "elsewhere", folder);
+        EXPECT_EQ(automation_base_dir(), std::nullopt) << "a link may point anywhere";
+    });
+    yat::testing::EnvGuard no_cache("YAT_CACHE_DIR", "relative");
+    yat::testing::EnvGuard no_data("YAT_DATA_DIR", std::nullopt);
+    yat::testing::EnvGuard no_xdg("XDG_CACHE_HOME", std::nullopt);
+    yat::testing::EnvGuard no_home("HOME", std::nullopt);
+    yat::testing::on_fresh_thread([] { EXPECT_EQ(resolve_automation_path("a.txt"), std::nullopt); });
 }
 
 TEST(AccessibilityPatch, MergeRules) {

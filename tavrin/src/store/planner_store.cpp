@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "tavrin/store/device_marker.hpp"
 #include "tavrin/store/document_rows.hpp"
+#include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/try.hpp"
 #include "yat/persistence/sql_value.hpp"
+#include "yat/spec/app_paths.hpp"
 
 namespace tavrin {
 
@@ -55,6 +58,20 @@ StoreResult<std::string> device_actor(Driver& driver) {
     return std::move(*actor);
 }
 
+StoreResult<std::string> rotate_actor(Driver& driver) {
+    YAT_TRY(driver.execute("UPDATE planner_device SET actor=lower(hex(randomblob(16))) WHERE slot=1", {}));
+    return device_actor(driver);
+}
+
+// The device marker of the open database file; none for a database in memory,
+// which no copy can share.
+StoreResult<std::optional<std::filesystem::path>> device_marker_of(Driver& driver,
+                                                                   const std::filesystem::path& config_folder) {
+    const auto file = YAT_TRY(query_text(driver, "SELECT file FROM pragma_database_list WHERE name='main'", {}));
+    if (!file || file->empty()) return std::nullopt;
+    return device_marker_file(config_folder, *file);
+}
+
 // Whether a server's copy shows another device writing under this device's actor:
 // a counter of the actor above the stored copy's (or for a document or field the
 // store lacks), or the same counter holding another value.
@@ -101,11 +118,22 @@ auto load_pairs(Database& database, std::string_view sql, const Params& params, 
 
 }  // namespace
 
-StoreResult<std::string> open_planner_store(Driver& driver) {
-    return in_transaction(driver, [&]() -> StoreResult<std::string> {
+StoreResult<std::string> open_planner_store(Driver& driver,
+                                            const std::optional<std::filesystem::path>& config_folder) {
+    std::optional<std::filesystem::path> stale_marker;
+    auto actor = YAT_TRY(in_transaction(driver, [&]() -> StoreResult<std::string> {
         YAT_TRY_VOID(driver.execute_batch(create_tables));
-        return device_actor(driver);
-    });
+        std::string actor = YAT_TRY(device_actor(driver));
+        if (!config_folder) return actor;
+        auto marker = YAT_TRY(device_marker_of(driver, *config_folder));
+        if (!marker || read_device_marker(*marker) == actor) return actor;
+        // A copy of the file, or a device that lost its markers: either way a fresh
+        // actor before anything is written under the old one.
+        stale_marker = std::move(marker);
+        return rotate_actor(driver);
+    }));
+    if (stale_marker) (void)write_device_marker(*stale_marker, actor);
+    return actor;
 }
 
 StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
@@ -156,12 +184,11 @@ StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document&
         // next writes from colliding with its twin's.
         const std::string actor = YAT_TRY(device_actor(driver));
         if (shows_shared_actor(stored ? &*stored : nullptr, remote, actor)) {
-            YAT_TRY(driver.execute("UPDATE planner_device SET actor=lower(hex(randomblob(16))) WHERE slot=1", {}));
-            outcome.new_actor = YAT_TRY(device_actor(driver));
+            outcome.new_actor = YAT_TRY(rotate_actor(driver));
             YAT_LOG(warn, "tavrin::store",
                     "document {} from {} carries writes of this device's actor {} that it never made; "
                     "this device now writes as {}",
-                    remote.id, server, actor, *outcome.new_actor);
+                    yat::debug_quoted(remote.id), yat::debug_quoted(server), actor, *outcome.new_actor);
         }
         return outcome;
     });
@@ -222,13 +249,20 @@ StoreResult<TextMap<std::optional<std::string>>> load_validators(Database& datab
 }
 
 StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database) {
+    return open(std::move(database), yat::spec::config_dir());
+}
+
+StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database,
+                                             const std::optional<std::filesystem::path>& config_folder) {
     YAT_TRY_VOID(database->flush());
     std::string actor;
     {
         auto driver = database->driver_mut();
-        actor = YAT_TRY(open_planner_store(*driver));
+        actor = YAT_TRY(open_planner_store(*driver, config_folder));
     }
-    return PlannerStore(std::move(database), std::move(actor));
+    PlannerStore store(std::move(database), std::move(actor));
+    store.config_folder_ = config_folder;
+    return store;
 }
 
 StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<FieldChange>& fields) const {
@@ -248,7 +282,13 @@ StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remot
     YAT_TRY_VOID(database_->flush());
     auto driver = database_->driver_mut();
     auto outcome = YAT_TRY(tavrin::merge_remote_documents(*driver, remote, server, validator));
-    if (outcome.new_actor) *actor_ = std::move(*outcome.new_actor);
+    if (outcome.new_actor) {
+        *actor_ = std::move(*outcome.new_actor);
+        // Else the next open would take yet another actor, needlessly.
+        if (config_folder_)
+            if (auto marker = device_marker_of(*driver, *config_folder_); marker && *marker)
+                (void)write_device_marker(**marker, *actor_);
+    }
     return std::move(outcome.document);
 }
 

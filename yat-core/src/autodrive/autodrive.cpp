@@ -1,15 +1,14 @@
 #include "yat/core/autodrive.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 
+#include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/core/core_ops.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/with_tree.hpp"
@@ -86,19 +85,23 @@ std::optional<Point> centre_of(NodeId node) {
     return Point{frame->width / 2.0, frame->height / 2.0};
 }
 
+// Written as a fresh private file renamed over the target: the path comes from
+// the environment, and a link planted there must not redirect the write.
 void write_snapshot(const std::string& path) {
     const CaptureResult image = capture_main_window();
     if (!image) {
         YAT_LOG(warn, "yat_core", "yat autodrive: snapshot failed: {}", image.error());
         return;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    int error = file == nullptr ? errno : 0;
-    if (file != nullptr) {
-        if (!image->empty() && std::fwrite(image->data(), 1, image->size(), file) != image->size()) error = errno;
-        if (std::fclose(file) != 0 && error == 0) error = errno;
+    const std::string_view bytes(reinterpret_cast<const char*>(image->data()), image->size());
+    const auto written = replace_file(path, bytes);
+    if (written) return;
+    if (is_refused_target(written.error())) {
+        YAT_LOG(warn, "yat_core", "yat autodrive: snapshot failed: {} is a symbolic link or a directory",
+                debug_quoted(path));
+    } else {
+        YAT_LOG(warn, "yat_core", "yat autodrive: snapshot failed: {}", written.error().message());
     }
-    if (error != 0) YAT_LOG(warn, "yat_core", "yat autodrive: snapshot failed: {}", std::strerror(error));
 }
 
 void drag(NodeId node, std::optional<std::string_view> value) {
@@ -128,7 +131,7 @@ void run_step(std::string_view text) {
     }
     const auto node = with_tree([&](TreeHost& tree) { return tree.find_by_element_id(std::string(step.id)); });
     if (!node) {
-        YAT_LOG(warn, "yat_core", "yat autodrive: id {} not found", step.id);
+        YAT_LOG(warn, "yat_core", "yat autodrive: id {} not found", debug_quoted(step.id));
         return;
     }
     if (!step.action) return;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "host_calls.hpp"
+#include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/nav/nav_collections.hpp"
 #include "yat/core/nav/navigation.hpp"
@@ -160,7 +161,9 @@ bool navigate(const std::string& route) {
 
 void open_route(const std::string& route) {
     if (current_route() == route) return;
-    if (!navigate(route)) YAT_LOG(warn, "yat_core::nav", "requested route {} did not match", route);
+    // Quoted: a route may come from a link outside, and a line break in it must not
+    // start a log line of its own.
+    if (!navigate(route)) YAT_LOG(warn, "yat_core::nav", "requested route {} did not match", debug_quoted(route));
 }
 
 bool navigate_back() {

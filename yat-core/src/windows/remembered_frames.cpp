@@ -1,15 +1,12 @@
 #include "yat/core/remembered_frames.hpp"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,6 +14,7 @@
 
 #include "finite_number.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/spec/app_paths.hpp"
 
@@ -119,30 +117,6 @@ bool writable_frame(std::string_view key, const RememberedFrame& frame) {
     return true;
 }
 
-// Writes the text to a fresh file beside `file` and renames it over `file`, so
-// readers see either the old frames or the new ones, never half a file.
-std::optional<std::string> replace_file(const std::filesystem::path& file, const std::string& text) {
-    std::string temp = (file.parent_path() / ".yat-windows.XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return std::string(std::strerror(errno));
-    std::optional<std::string> failure;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = std::strerror(errno);
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (!failure && ::fsync(fd) != 0) failure = std::strerror(errno);
-    if (::close(fd) != 0 && !failure) failure = std::strerror(errno);
-    if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) failure = std::strerror(errno);
-    if (failure) ::unlink(temp.c_str());
-    return failure;
-}
-
 }  // namespace
 
 std::optional<RememberedFrame> remembered_frame(std::string_view key) {
@@ -174,8 +148,9 @@ void save_frame(std::string_view key, const RememberedFrame& frame) {
     std::error_code error;
     std::filesystem::create_directories(file->parent_path(), error);
     if (error) return;  // no folder to write into: the frame is simply not remembered
-    if (auto failure = replace_file(*file, text))
-        YAT_LOG(debug, kFramesLog, "remembered window frame not saved: {}", *failure);
+    // Readers see the old frames or the new ones, never half a file.
+    if (auto written = replace_file(*file, text); !written)
+        YAT_LOG(debug, kFramesLog, "remembered window frame not saved: {}", written.error().message());
 }
 
 }  // namespace yat::core

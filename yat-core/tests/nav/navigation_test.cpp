@@ -147,7 +147,11 @@ YAT_CORE_TEST(Navigation, ARouteNoHostTakesLeavesNothingPending) {
     EXPECT_FALSE(navigate("x/y"));
     EXPECT_TRUE(pending_routes().empty());
     open_route("x/y");
-    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"WARN  yat_core::nav: requested route x/y did not match"}));
+    open_route("x\nWARN  forged: line");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{
+                                   "WARN  yat_core::nav: requested route \"x/y\" did not match",
+                                   "WARN  yat_core::nav: requested route \"x\\nWARN  forged: line\" did not match",
+                               }));
 }
 
 YAT_CORE_TEST(Navigation, CurrentRouteAndTheReportedRoute) {

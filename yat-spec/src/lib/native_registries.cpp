@@ -6,7 +6,9 @@
 #include <set>
 
 #include "yat/base/log.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/base/thread_record.hpp"
+#include "yat/spec/app_paths.hpp"
 
 namespace yat::spec {
 namespace {
@@ -90,19 +92,34 @@ bool all_idle_probes_settled() {
     return std::ranges::all_of(probes, [](const IdleProbe& probe) { return probe(); });
 }
 
-std::filesystem::path automation_base_dir() {
+std::optional<std::filesystem::path> automation_base_dir() {
     if (const auto& dir = thread_state().automation_base_dir) return *dir;
-    std::error_code error;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path("/tmp") : temp;
+    const std::optional<std::filesystem::path> cache = cache_dir();
+    if (!cache) return std::nullopt;
+    std::error_code ignored;  // a cache folder that cannot be made fails the check below
+    std::filesystem::create_directories(*cache, ignored);
+    std::filesystem::path folder = *cache / "automation";
+    if (!make_private_folder(folder)) return std::nullopt;
+    return folder;
 }
 
 void set_automation_base_dir(std::optional<std::filesystem::path> dir) {
     thread_state().automation_base_dir = std::move(dir);
 }
 
-std::filesystem::path resolve_automation_path(const std::filesystem::path& path) {
-    return path.is_absolute() ? path : automation_base_dir() / path;
+std::optional<std::filesystem::path> resolve_automation_path(const std::filesystem::path& path) {
+    const std::string_view name = path.native();
+    if (name.empty() || name.front() == '/') return std::nullopt;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view component = name.substr(start, slash - start);
+        if (component.empty() || component == "..") return std::nullopt;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    auto base = automation_base_dir();
+    if (!base) return std::nullopt;
+    return *base / path;
 }
 
 void AccessibilityPatch::merge_into(AccessibilityPatch& target) const {

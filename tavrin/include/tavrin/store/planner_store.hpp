@@ -2,7 +2,8 @@
 // that change them, each in one "BEGIN IMMEDIATE" transaction.
 //
 //   planner_document  one JSON text per item, read back under its row id
-//   planner_device    this device's actor id (one row)
+//   planner_device    this device's actor id (one row), checked at open against
+//                     the device marker kept outside the database
 //   planner_receipt   (document, server) -> entity tag the stored copy matched
 //   planner_server    sync server accounts (url, username)
 //
@@ -13,6 +14,7 @@
 // UI thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +52,12 @@ struct MergeOutcome {
     std::optional<std::string> new_actor;
 };
 
-// Creates the tables when missing and returns this device's actor.
-[[nodiscard]] StoreResult<std::string> open_planner_store(Driver& driver);
+// Creates the tables when missing and returns this device's actor. With a
+// configuration folder, a database file whose device marker there is missing or
+// names another actor (a copy, or a device that lost its markers) takes a fresh
+// actor in the same transaction, and the marker is written after the commit.
+[[nodiscard]] StoreResult<std::string> open_planner_store(Driver& driver,
+                                                          const std::optional<std::filesystem::path>& config_folder);
 
 // Creates, stores and returns a new document of `kind` with the initial fields.
 [[nodiscard]] StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
@@ -85,8 +91,11 @@ public:
     PlannerStore(std::shared_ptr<Database> database, std::string actor)
         : database_(std::move(database)), actor_(std::make_shared<std::string>(std::move(actor))) {}
 
-    // Opens the planner tables on a database that was opened without models.
+    // Opens the planner tables on a database that was opened without models; the
+    // device markers live in the app's configuration folder, or in `config_folder`.
     [[nodiscard]] static StoreResult<PlannerStore> open(std::shared_ptr<Database> database);
+    [[nodiscard]] static StoreResult<PlannerStore> open(std::shared_ptr<Database> database,
+                                                        const std::optional<std::filesystem::path>& config_folder);
 
     const std::string& actor() const noexcept { return *actor_; }
     Database& database() const noexcept { return *database_; }
@@ -95,7 +104,7 @@ public:
     // The operations above with the flush and the driver lease around them.
     [[nodiscard]] StoreResult<Document> create_item(Kind kind, const std::vector<FieldChange>& fields) const;
     [[nodiscard]] StoreResult<Document> apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const;
-    // Adopts a rotated actor before it returns.
+    // Adopts a rotated actor, and records it in the device marker, before it returns.
     [[nodiscard]] StoreResult<Document> merge_remote_documents(const Document& remote, std::string_view server,
                                                                std::string_view validator) const;
     [[nodiscard]] StoreResult<> set_server(std::string_view url, std::optional<std::string_view> username) const;
@@ -104,6 +113,7 @@ public:
 private:
     std::shared_ptr<Database> database_;
     std::shared_ptr<std::string> actor_;
+    std::optional<std::filesystem::path> config_folder_;  // of the device marker
 };
 
 }  // namespace tavrin

@@ -77,9 +77,10 @@ std::vector<NativeEvent> run_recognisers(NodeId node, const GestureStep& step);
 std::vector<CoreEvent> propagate_gesture(NodeId node, GestureKind kind, std::vector<NativeEvent> events,
                                          double time);
 
-// Step 6 of node-event handling: `Tap`, `Press`, `Drag` and `Pan` pass the
-// recognisers and come back as the events to deliver, each with its target; any
-// other event comes back alone. `time` is `seconds_since_start`.
+// The last stage of handling a node's event, after the disabled filter and before
+// delivery: `Tap`, `Press`, `Drag` and `Pan` pass the recognisers and come back as
+// the events to deliver, each with its target; any other event comes back alone.
+// `time` is `seconds_since_start`.
 std::vector<CoreEvent> run_gesture_stage(CoreEvent event, double time);
 
 // A native velocity report (kind 19), already resolved to the gesture target of

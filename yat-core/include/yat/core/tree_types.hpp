@@ -1,8 +1,7 @@
 // The values that pass through `TreeHost` operations.
 //
-// Values the design spec defines (menus, toolbars, accessibility, canvas commands,
-// drop targets, animations, colours) are its types under the names the interface
-// uses. The rest are small records owned by the modules that build them (windows,
+// Values yat-spec defines (menus, toolbars, accessibility, canvas commands, drop
+// targets, animations, colours) are its types under the names the interface uses. The rest are small records owned by the modules that build them (windows,
 // lists, presentation ...); each starts with the fields the tree and the core read
 // and grows with its module. Types whose inside only their module sees (`Layout`,
 // `ListModel`, `OutlineModel`, cell contents) are declared here and passed by shared

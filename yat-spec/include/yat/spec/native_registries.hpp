@@ -37,11 +37,16 @@ void add_idle_probe(IdleProbe probe);
 // false. True when there are none.
 bool all_idle_probes_settled();
 
-// This thread's base folder when one is set, else the system's temporary folder.
-std::filesystem::path automation_base_dir();
+// This thread's base folder when one is set; else this user's private folder
+// "automation" in the cache directory, created with mode 0700 when missing. None
+// when there is no cache directory or the folder found there is not private (a
+// link, another user's, or open to others).
+std::optional<std::filesystem::path> automation_base_dir();
 void set_automation_base_dir(std::optional<std::filesystem::path> dir);
-// A relative path joined onto `automation_base_dir`; an absolute one unchanged.
-std::filesystem::path resolve_automation_path(const std::filesystem::path& path);
+// A relative name joined onto `automation_base_dir`. None for an absolute name, an
+// empty one, one with an empty component ("a//b", "a/") or a ".." component, and
+// when there is no base folder: a name from a script stays inside the folder.
+std::optional<std::filesystem::path> resolve_automation_path(const std::filesystem::path& name);
 
 struct AccessibilityPatch {
     std::optional<std::string> label{};

@@ -1,0 +1,33 @@
+// Files and folders that no other user can read, plant or redirect.
+//
+// `make_private_folder` creates a folder with mode 0700 when it is missing, then
+// looks at it as it is (`lstat`, so a symbolic link never counts): it must be a
+// directory of this user that nobody else may enter. `replace_file` writes the
+// bytes to a fresh file made beside the target (`mkstemp`, mode 0600) and renames
+// it over the target, so readers see the old bytes or the new ones, never half.
+//
+// The trap: a target that is a symbolic link, a directory or anything else but a
+// plain file is refused and left as it is (error ELOOP, EISDIR or EINVAL): a path
+// that outside input names must not write through a link planted there.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace yat {
+
+// True when `folder` exists afterwards as a directory of this user with no rights
+// for the group or others. Its parent must exist.
+[[nodiscard]] bool make_private_folder(const std::filesystem::path& folder);
+
+// Replaces `target` with `bytes` (mode 0600). On failure nothing was written and
+// no temporary file is left behind.
+[[nodiscard]] std::expected<void, std::error_code> replace_file(const std::filesystem::path& target,
+                                                                std::string_view bytes);
+
+// Whether a failure of `replace_file` was the refusal of a target that is no plain file.
+bool is_refused_target(const std::error_code& error) noexcept;
+
+}  // namespace yat
