@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ascii.hpp"
+
 namespace {
+
+using yat::platform::lower_ascii;
 
 struct Export {
     const char* name;
@@ -55,12 +59,6 @@ std::mutex hidden_mutex;
 std::set<std::pair<std::string, std::string>>& hidden() {
     static std::set<std::pair<std::string, std::string>> names;
     return names;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return out;
 }
 
 constexpr DWORD error_mod_not_found = 126;

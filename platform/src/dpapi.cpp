@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "yat/base/unique_fd.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/private_files.hpp"
 
@@ -49,20 +50,7 @@ private:
     unsigned char* bytes_;
 };
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Fd = ::yat::UniqueFd;
 
 // The user's configuration base; the data directory override is ignored on
 // purpose, so the key never sits beside the data it opens.

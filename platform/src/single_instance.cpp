@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "yat/base/unique_fd.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/private_files.hpp"
@@ -34,24 +35,7 @@ constexpr std::uint32_t kMaxPayload = 1u << 20;
 constexpr std::chrono::milliseconds kConnectRetry{100};
 constexpr int kAcceptRetryMs = 100;
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    explicit operator bool() const noexcept { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
+using Fd = ::yat::UniqueFd;
 
 // Letters, digits, '.', '-' and '_' only: the name comes from the environment and
 // must stay one file name inside the folder.

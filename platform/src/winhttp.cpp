@@ -24,7 +24,11 @@
 #include "yat/platform/crypt32.hpp"
 #include "yat/platform/wide_text.hpp"
 
+#include "ascii.hpp"
+
 namespace {
+
+using yat::platform::lower_ascii;
 
 using Clock = std::chrono::steady_clock;
 
@@ -403,13 +407,6 @@ void offer_head(Session& s, const std::shared_ptr<Request>& r) {
 
 std::shared_ptr<Request> self(void* p) {
     return std::static_pointer_cast<Request>(static_cast<Request*>(p)->shared_from_this());
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::string_view trim(std::string_view v) {

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "entry_format.hpp"
+#include "yat/base/unique_fd.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/biometrics/consent.hpp"
 #include "yat/platform/dpapi.hpp"
@@ -55,20 +56,7 @@ std::optional<fs::path> store_folder() {
     return *data / "yat-keychain";
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-    int release() noexcept { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Fd = ::yat::UniqueFd;
 
 // 0 or the errno value of the first failing step.
 int write_file(const fs::path& path, std::string_view content) {

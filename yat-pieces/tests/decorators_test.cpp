@@ -23,7 +23,7 @@ namespace {
 
 using testing::PiecesTest;
 
-struct Leaf {
+struct DecoratedLeaf {
     NodeId build(const NodeId& parent) {
         return core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
     }
@@ -32,7 +32,7 @@ struct Leaf {
 class DecoratorsTest : public PiecesTest {
 public:
     NodeId decorate(core::Wrapper wrapper) {
-        return core::build_decorated(core::PieceDescriptor<Leaf>(Leaf{}).push_wrapper(std::move(wrapper)),
+        return core::build_decorated(core::PieceDescriptor<DecoratedLeaf>(DecoratedLeaf{}).push_wrapper(std::move(wrapper)),
                                      tree->main_root());
     }
     std::vector<double> opacities_of(NodeId node) const {
@@ -51,7 +51,7 @@ TEST_F(DecoratorsTest, AnElementIdLeavesItsNodeTweaked) {
     run([&](auto&) {
         start();
         const NodeId node = core::build_decorated(
-            core::PieceDescriptor<Leaf>(Leaf{}).element_id(core::ElementId{"row"}), tree->main_root());
+            core::PieceDescriptor<DecoratedLeaf>(DecoratedLeaf{}).element_id(core::ElementId{"row"}), tree->main_root());
         EXPECT_TRUE(recording->expect_sequence({core::TreeOp::set_element_id, core::TreeOp::mark_tweaked}));
         EXPECT_EQ(tree->node_element_id(node), "row");
     });
@@ -216,7 +216,7 @@ TEST_F(DecoratorsTest, ALaidOutFractionalBackgroundSendsItsRadius) {
         };
         Background background;
         background.corner_radius = CornerRadius::fraction(0.5);
-        core::build_decorated(core::PieceDescriptor<Leaf>(Leaf{})
+        core::build_decorated(core::PieceDescriptor<DecoratedLeaf>(DecoratedLeaf{})
                                   .push_wrapper(pieces::background(background, false))
                                   .size(200.0, 100.0),
                               tree->main_root());
@@ -262,7 +262,7 @@ TEST_F(DecoratorsTest, ABoundBackgroundWritesOnlyChangesResolvedAtTheLastLaidOut
 TEST_F(DecoratorsTest, TheCoresCornerRadiusAndAccessibilityLabelReachTheLibrary) {
     run([&](auto& loop) {
         start();
-        const NodeId rounded = core::build_decorated(core::PieceDescriptor<Leaf>(Leaf{}).corner_radius(8),
+        const NodeId rounded = core::build_decorated(core::PieceDescriptor<DecoratedLeaf>(DecoratedLeaf{}).corner_radius(8),
                                                      tree->main_root());
         EXPECT_EQ(container_props.at(rounded.bits()).corner_radius, 8);
         EXPECT_TRUE(container_props.at(rounded.bits()).clip);
@@ -270,7 +270,7 @@ TEST_F(DecoratorsTest, TheCoresCornerRadiusAndAccessibilityLabelReachTheLibrary)
 
         auto name = reactive::create_signal(std::string("One"));
         const NodeId named = core::build_decorated(
-            core::PieceDescriptor<Leaf>(Leaf{}).accessibility_label([&] { return name.get(); }), tree->main_root());
+            core::PieceDescriptor<DecoratedLeaf>(DecoratedLeaf{}).accessibility_label([&] { return name.get(); }), tree->main_root());
         name.set("Two");
         loop.run_pending();
         ASSERT_EQ(accessibility.size(), 2u);

@@ -16,9 +16,9 @@ namespace {
 using core::testing::TreeFixture;
 
 // A branch: one native label whose kind names the key it was built for.
-class Label final : public core::Piece {
+class TextLeaf final : public core::Piece {
 public:
-    explicit Label(std::string kind, std::vector<NodeId>* built) : kind_(std::move(kind)), built_(built) {}
+    explicit TextLeaf(std::string kind, std::vector<NodeId>* built) : kind_(std::move(kind)), built_(built) {}
     NodeId build(const NodeId& parent) override {
         const NodeId node = core::append_child_with_handlers(parent, kind_, core::PropsRef(), nullptr, {}, false);
         if (built_) built_->push_back(node);
@@ -54,7 +54,7 @@ TEST_F(SwitchTest, BuildsTheFirstBranchAndRebuildsOnlyOnAChangedKey) {
             },
             [&](const std::uint32_t& k) {
                 built_for.push_back(k);
-                return BoxedPiece(std::make_unique<Label>(fmt::format("k{}", k), &built));
+                return BoxedPiece(std::make_unique<TextLeaf>(fmt::format("k{}", k), &built));
             });
         const NodeId region = core::build_boxed_piece(std::move(piece), tree->main_root());
         EXPECT_EQ(conditions, 2) << "once untracked for the branch, once by the effect's first run";
@@ -104,7 +104,7 @@ TEST_F(SwitchTest, TheOldBranchScopeIsDisposedBeforeItsNodesAreRemoved) {
                                                      reactive::on_cleanup([&] {
                                                          alive_at_cleanup.push_back(tree->contains(built.back()));
                                                      });
-                                                     return BoxedPiece(std::make_unique<Label>(fmt::format("k{}", k), &built));
+                                                     return BoxedPiece(std::make_unique<TextLeaf>(fmt::format("k{}", k), &built));
                                                  });
         core::build_boxed_piece(std::move(piece), tree->main_root());
         key.set(2);
@@ -121,7 +121,7 @@ TEST_F(SwitchTest, AFailingBranchLeavesTheSwitchUsable) {
         auto piece = Switch<std::uint32_t>::make([&] { return std::optional(key.get()); },
                                                  [&](const std::uint32_t& k) -> BoxedPiece {
                                                      if (k == 2) panic("branch failed");
-                                                     return std::make_unique<Label>(fmt::format("k{}", k), nullptr);
+                                                     return std::make_unique<TextLeaf>(fmt::format("k{}", k), nullptr);
                                                  });
         const ScopeKey owner = reactive::current_owner();
         const NodeId region = core::build_boxed_piece(std::move(piece), tree->main_root());

@@ -36,9 +36,9 @@ bool within_tolerance(double a, double b) { return std::fabs(a - b) <= frame_tol
 bool differs(double a, double b) { return !within_tolerance(a, b); }
 
 // What a layout object sees of the tree while it measures or places one node.
-class Context final : public LayoutChildren {
+class LayoutContext final : public LayoutChildren {
 public:
-    Context(Tree& tree, NodeId node, Point offset, Size size, bool right_to_left)
+    LayoutContext(Tree& tree, NodeId node, Point offset, Size size, bool right_to_left)
         : tree_(tree), node_(node), offset_(offset), size_(size), rtl_(right_to_left) {}
 
     Size measure_child(NodeId child, Proposal proposal) override { return tree_.measure_node(child, proposal); }
@@ -199,7 +199,7 @@ Size Tree::measure_node(NodeId id, Proposal proposal) {
     Size result;
     if (std::shared_ptr<Layout> layout = n->layout) {
         const std::vector<NodeId> children = n->children;
-        Context cx(*this, id, Point{}, Size{}, services::locale_is_rtl());
+        LayoutContext cx(*this, id, Point{}, Size{}, services::locale_is_rtl());
         result = layout->measure(cx, children, proposal);
     }
     if (Node* after = node(id)) {
@@ -272,7 +272,7 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
     if (!n || !n->layout) return;
     std::shared_ptr<Layout> layout = n->layout;
     const std::vector<NodeId> children = n->children;
-    Context cx(*this, id, children_offset, Size{frame.width, frame.height}, right_to_left);
+    LayoutContext cx(*this, id, children_offset, Size{frame.width, frame.height}, right_to_left);
     layout->place(cx, children, Rect{0.0, 0.0, frame.width, frame.height});
 }
 
@@ -291,7 +291,7 @@ std::optional<double> Tree::baseline_of(NodeId id, double width, double height) 
         if (native >= 0.0) answer = native;
     } else if (std::shared_ptr<Layout> layout = n->layout) {
         const std::vector<NodeId> children = n->children;
-        Context cx(*this, id, Point{}, Size{width, height}, services::locale_is_rtl());
+        LayoutContext cx(*this, id, Point{}, Size{width, height}, services::locale_is_rtl());
         answer = layout->baseline(cx, children, width, height);
     }
     if (Node* after = node(id)) {

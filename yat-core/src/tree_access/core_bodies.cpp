@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {
-
-namespace {
-
-class IntrinsicLayout final : public Layout {
-public:
-    Size measure(LayoutChildren& cx, std::span<const NodeId>, Proposal proposal) const override {
-        return cx.intrinsic_size(proposal);
-    }
-    void place(LayoutChildren&, std::span<const NodeId>, Rect) const override {}
-};
-
-}  // namespace
 
 std::shared_ptr<Layout> intrinsic_layout() { return std::make_shared<IntrinsicLayout>(); }
 

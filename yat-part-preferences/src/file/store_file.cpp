@@ -13,29 +13,13 @@
 
 #include <fmt/core.h>
 
+#include "yat/base/unique_fd.hpp"
+
 namespace yat::preferences {
 
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) noexcept : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const noexcept { return fd_; }
-    bool valid() const noexcept { return fd_ >= 0; }
-    // Closes now, reporting the result: a failed close can mean lost data.
-    bool close() noexcept {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using Fd = ::yat::UniqueFd;
 
 bool write_all(int fd, std::string_view text) {
     while (!text.empty()) {
