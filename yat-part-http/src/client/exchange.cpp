@@ -106,7 +106,7 @@ std::uint16_t port_of(const yat::web::Url& url) {
     return 0;
 }
 
-// Step 5 of a head: the recorded answer goes to the cache unless the server
+// The last step for a head: the recorded answer goes to the cache unless the server
 // refused it again, then the response is delivered.
 void deliver_step(HttpExchange& exchange, ResponseHead head, EffectList& effects) {
     HttpExchange::State& s = exchange.state();
