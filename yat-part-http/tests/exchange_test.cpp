@@ -456,6 +456,7 @@ YAT_LOOP_TEST(ExchangeTest, ATaskReadsWhatAnotherThreadDelivers) {
     bool done = false;
     yat::core::spawn_local(fetch(client_over(fake), &out, &done));
     loop.run_until([&] { return done; });
+    fake->wait_for_deliveries();
     EXPECT_EQ(out, "abcdefg|end");
 }
 

@@ -141,13 +141,23 @@ Script simple_response(std::uint16_t status, HeaderList headers, std::vector<std
     return script;
 }
 
-FakeTransport::~FakeTransport() {
+FakeTransport::~FakeTransport() { wait_for_deliveries(); }
+
+void FakeTransport::wait_for_deliveries() {
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(mutex_);
         threads.swap(threads_);
     }
-    for (std::thread& t : threads) t.join();
+    // The last owner may be an exchange that lets go on a delivery thread; that
+    // thread cannot wait for itself, and it ends as soon as its delivery returns.
+    for (std::thread& t : threads) {
+        if (t.get_id() == std::this_thread::get_id()) {
+            t.detach();
+        } else {
+            t.join();
+        }
+    }
 }
 
 void FakeTransport::script(std::string url, Script script) {

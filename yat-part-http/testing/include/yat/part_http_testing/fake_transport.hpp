@@ -52,6 +52,9 @@ public:
     // numbered from 0 in send order: "0: grant 4".
     std::vector<std::string> handle_calls() const;
     std::size_t network_status_calls() const;
+    // Waits until the delivery threads started so far have returned, and with them
+    // let go of their sinks: a test that checks what outlived it calls this first.
+    void wait_for_deliveries();
 
     struct Attempt;  // one send's state
 
