@@ -13,12 +13,15 @@ std::string_view kind_name(RemoteErrorKind kind) noexcept {
     return index < names.size() ? names[index] : "BadResponse";
 }
 
+bool is_storage_full(std::error_code error) noexcept {
+    return error == std::errc::no_space_on_device ||
+           (error.category() == std::generic_category() && error.value() == EDQUOT) ||
+           (error.category() == std::system_category() && error.value() == EDQUOT);
+}
+
 RemoteError RemoteError::from_io(std::error_code error) {
-    const bool full = error == std::errc::no_space_on_device ||
-                      (error.category() == std::generic_category() && error.value() == EDQUOT) ||
-                      (error.category() == std::system_category() && error.value() == EDQUOT);
-    return RemoteError(full ? RemoteErrorKind::InsufficientStorage : RemoteErrorKind::LocalFailure, std::nullopt,
-                       std::make_unique<IoErrorSource>(error));
+    return RemoteError(is_storage_full(error) ? RemoteErrorKind::InsufficientStorage : RemoteErrorKind::LocalFailure,
+                       std::nullopt, std::make_unique<IoErrorSource>(error));
 }
 
 }  // namespace yat::sync

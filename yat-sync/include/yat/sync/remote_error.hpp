@@ -32,6 +32,10 @@ enum class RemoteErrorKind : std::uint8_t {
 // "Unauthorized", "Forbidden", ...
 std::string_view kind_name(RemoteErrorKind kind) noexcept;
 
+// The disk is full or a quota is exceeded (ENOSPC, EDQUOT): the two local
+// failures that read as InsufficientStorage wherever a local I/O error is judged.
+bool is_storage_full(std::error_code error) noexcept;
+
 // An error object in a source chain: a display text and its own optional source.
 class ErrorSource {
 public:
