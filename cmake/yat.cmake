@@ -29,17 +29,21 @@ function(yat_library name)
   yat_batch(${name})
 endfunction()
 
-# yat_tests(<name> SOURCES ... [LIBS ...]): one GoogleTest executable, registered
-# test by test with CTest; every test has a time-out.
+include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
+
+# yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...]): one GoogleTest executable,
+# registered test by test with CTest; every test has a time-out. FIXTURES names
+# the test servers its tests need (see test_servers.cmake).
 function(yat_tests name)
   if(NOT YAT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   yat_batch(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  yat_require_servers(${name} ${T_FIXTURES})
 endfunction()
 
 # yat_benchmark(<name> SOURCES ... LIBS ... [CASES ...]): a Google Benchmark

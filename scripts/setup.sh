@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev libexpat1-dev libicu-dev libcurl4-openssl-dev
   libpsl-dev publicsuffix libssl-dev openssl libsodium-dev uuid-dev
   zlib1g-dev libpng-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
+  apache2 apache2-utils python3
 )
 
 missing=()
@@ -24,4 +25,19 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
+# The tests start their own Apache on their own configuration: the package's
+# service must not start on install. A policy-rc.d answering 101 forbids it for
+# the length of this install only, and one already present is put back.
+policy=/usr/sbin/policy-rc.d
+saved=""
+if [ -e "$policy" ]; then
+  saved=$(mktemp)
+  $sudo cp -p "$policy" "$saved"
+fi
+restore_policy() {
+  if [ -n "$saved" ]; then $sudo mv "$saved" "$policy"; else $sudo rm -f "$policy"; fi
+}
+trap restore_policy EXIT
+printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+$sudo chmod 0755 "$policy"
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

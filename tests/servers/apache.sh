@@ -1,0 +1,268 @@
+#!/usr/bin/env bash
+# apache.sh start|stop DIR
+#
+# An Apache 2.4 of the tests' own, over HTTPS on a free 127.0.0.1 port, living
+# wholly in DIR: its configuration, a test certificate authority and the leaf it
+# signed (127.0.0.1 and localhost), user files, logs and the pid file. It speaks
+# h2 and http/1.1 and serves:
+#   /hello.txt              a small text
+#   /basic/secret.txt       behind Basic (BASIC_USER, BASIC_PASSWORD)
+#   /digest/secret.txt      behind Digest, MD5 with qop auth (DIGEST_USER, DIGEST_PASSWORD)
+#   /redirect/once          302 to /hello.txt; /redirect/twice 301 to /redirect/once
+#   /redirect/cross         307 to the same file at https://localhost:PORT (another origin)
+#   /cookie/set             sets "yat-session" for /cookie; /cookie/echo answers the Cookie it got as "Cookie"
+#   /dav/                   WebDAV (mod_dav_fs) behind Basic with bcrypt (DAV_USER, DAV_PASSWORD),
+#                           strong digest ETags, its files in DAV_DATA
+# DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE.
+#
+# stop ends only the process named by DIR's pid file, and only when it is this
+# Apache on DIR's configuration.
+set -euo pipefail
+
+usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+action=$1
+mkdir -p "$2"
+dir=$(cd "$2" && pwd)
+conf=$dir/apache2.conf
+pidfile=$dir/apache2.pid
+httpd=/usr/sbin/apache2
+
+# The pid in DIR's pid file when that process is our Apache on our configuration.
+own_pid() {
+    [ -f "$pidfile" ] || return 1
+    local pid
+    pid=$(tr -dc '0-9' < "$pidfile")
+    [ -n "$pid" ] || return 1
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$httpd")" ] || return 1
+    tr '\0' '\n' < "/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$conf" || return 1
+    echo "$pid"
+}
+
+stop() {
+    local pid
+    if pid=$(own_pid); then
+        kill -TERM "$pid"
+        # Apache ends its workers before it leaves; allow it a bounded while.
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "apache.sh: pid $pid did not stop" >&2
+            return 1
+        fi
+    fi
+    rm -f "$pidfile" "$dir/env"
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+make_certificates() {
+    [ -f "$dir/leaf.pem" ] && return 0
+    local k=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -x509 "${k[@]}" -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 \
+        -subj /CN=yat-apache-test-ca 2>/dev/null
+    openssl req "${k[@]}" -keyout "$dir/leaf.key" -out "$dir/leaf.csr" -subj /CN=127.0.0.1 2>/dev/null
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' > "$dir/leaf.ext"
+    openssl x509 -req -in "$dir/leaf.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
+        -out "$dir/leaf.pem" -days 30 -extfile "$dir/leaf.ext" 2>/dev/null
+    chmod 0600 "$dir/ca.key" "$dir/leaf.key"
+}
+
+# Users and passwords are made anew at each start; tests read them from DIR/env.
+make_users() {
+    basic_user=basic-user
+    basic_password=$(openssl rand -hex 12)
+    digest_user=digest-user
+    digest_password=$(openssl rand -hex 12)
+    digest_realm=yat-digest
+    dav_user=dav-user
+    dav_password=$(openssl rand -hex 12)
+    htpasswd -cbB -C 5 "$dir/basic.users" "$basic_user" "$basic_password" 2>/dev/null
+    htpasswd -cbB -C 5 "$dir/dav.users" "$dav_user" "$dav_password" 2>/dev/null
+    local ha1
+    ha1=$(printf '%s' "$digest_user:$digest_realm:$digest_password" | openssl md5 -r | cut -d' ' -f1)
+    printf '%s:%s:%s\n' "$digest_user" "$digest_realm" "$ha1" > "$dir/digest.users"
+    chmod 0644 "$dir/basic.users" "$dir/dav.users" "$dir/digest.users"
+}
+
+make_content() {
+    mkdir -p "$dir/htdocs/basic" "$dir/htdocs/digest" "$dir/htdocs/cookie" "$dir/dav-data" "$dir/dav-lock"
+    printf 'hello from apache\n' > "$dir/htdocs/hello.txt"
+    printf 'basic secret\n' > "$dir/htdocs/basic/secret.txt"
+    printf 'digest secret\n' > "$dir/htdocs/digest/secret.txt"
+    printf 'cookie set\n' > "$dir/htdocs/cookie/set"
+    printf 'cookie echo\n' > "$dir/htdocs/cookie/echo"
+    if [ "$(id -u)" -eq 0 ]; then
+        # The workers run as www-data: they write the DAV files and its lock database.
+        chown -R www-data:www-data "$dir/dav-data" "$dir/dav-lock"
+    fi
+}
+
+write_config() {
+    local port=$1 modules=/usr/lib/apache2/modules user_lines=""
+    if [ "$(id -u)" -eq 0 ]; then
+        user_lines=$'User www-data\nGroup www-data'
+    fi
+    cat > "$conf" <<EOF
+ServerRoot "$dir"
+ServerName 127.0.0.1
+PidFile "$pidfile"
+DefaultRuntimeDir "$dir"
+Mutex file:$dir default
+ErrorLog "$dir/error.log"
+LogLevel warn
+$user_lines
+Listen 127.0.0.1:$port
+
+LoadModule mpm_event_module $modules/mod_mpm_event.so
+LoadModule authz_core_module $modules/mod_authz_core.so
+LoadModule authz_user_module $modules/mod_authz_user.so
+LoadModule authn_core_module $modules/mod_authn_core.so
+LoadModule authn_file_module $modules/mod_authn_file.so
+LoadModule auth_basic_module $modules/mod_auth_basic.so
+LoadModule auth_digest_module $modules/mod_auth_digest.so
+LoadModule alias_module $modules/mod_alias.so
+LoadModule headers_module $modules/mod_headers.so
+LoadModule mime_module $modules/mod_mime.so
+LoadModule ssl_module $modules/mod_ssl.so
+LoadModule socache_shmcb_module $modules/mod_socache_shmcb.so
+LoadModule http2_module $modules/mod_http2.so
+LoadModule dav_module $modules/mod_dav.so
+LoadModule dav_fs_module $modules/mod_dav_fs.so
+
+StartServers 1
+ServerLimit 2
+ThreadsPerChild 25
+MaxRequestWorkers 50
+KeepAliveTimeout 30
+TypesConfig /etc/mime.types
+LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H" requests
+CustomLog "$dir/access.log" requests
+
+SSLEngine on
+SSLCertificateFile "$dir/leaf.pem"
+SSLCertificateKeyFile "$dir/leaf.key"
+SSLSessionCache "shmcb:$dir/ssl_cache(512000)"
+Protocols h2 http/1.1
+
+DocumentRoot "$dir/htdocs"
+<Directory />
+    Require all denied
+    AllowOverride None
+</Directory>
+<Directory "$dir/htdocs">
+    Require all granted
+</Directory>
+
+<Directory "$dir/htdocs/basic">
+    AuthType Basic
+    AuthName "yat-basic"
+    AuthBasicProvider file
+    AuthUserFile "$dir/basic.users"
+    Require valid-user
+</Directory>
+
+<Directory "$dir/htdocs/digest">
+    AuthType Digest
+    AuthName "$digest_realm"
+    AuthDigestProvider file
+    AuthDigestAlgorithm MD5
+    AuthDigestQop auth
+    AuthDigestDomain /digest/
+    AuthUserFile "$dir/digest.users"
+    Require valid-user
+</Directory>
+
+Redirect 302 /redirect/once /hello.txt
+Redirect 301 /redirect/twice /redirect/once
+Redirect 307 /redirect/cross https://localhost:$port/hello.txt
+
+<Location "/cookie/set">
+    Header always set Set-Cookie "yat-session=s1; Path=/cookie; Secure; HttpOnly"
+</Location>
+<Location "/cookie/echo">
+    Header echo ^Cookie$
+</Location>
+
+DavLockDB "$dir/dav-lock/lockdb"
+Alias /dav/ "$dir/dav-data/"
+<Directory "$dir/dav-data">
+    Dav On
+    FileETag Digest
+    AuthType Basic
+    AuthName "yat-dav"
+    AuthBasicProvider file
+    AuthUserFile "$dir/dav.users"
+    Require valid-user
+</Directory>
+EOF
+}
+
+write_env() {
+    local port=$1
+    local env=$dir/env
+    cat > "$env.new" <<EOF
+URL=https://127.0.0.1:$port
+PORT=$port
+SSL_CERT_FILE=$dir/ca.pem
+BASIC_USER=$basic_user
+BASIC_PASSWORD=$basic_password
+DIGEST_USER=$digest_user
+DIGEST_PASSWORD=$digest_password
+DIGEST_REALM=$digest_realm
+DAV_URL=https://127.0.0.1:$port/dav/
+DAV_USER=$dav_user
+DAV_PASSWORD=$dav_password
+DAV_DATA=$dir/dav-data
+EOF
+    chmod 0600 "$env.new"
+    mv "$env.new" "$env"
+}
+
+# True once something accepts on the port.
+accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+start() {
+    [ -x "$httpd" ] || { echo "apache.sh: $httpd is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+    stop
+    rm -f "$dir/env"
+    chmod 0755 "$dir"
+    if [ "$(id -u)" -eq 0 ] && ! runuser -u www-data -- test -r "$dir/." -a -x "$dir"; then
+        echo "apache.sh: www-data cannot reach $dir (every folder above it needs o+x)" >&2
+        exit 1
+    fi
+    make_certificates
+    make_users
+    make_content
+    local attempt port
+    for attempt in 1 2 3 4 5; do
+        port=$(free_port)
+        write_config "$port"
+        : > "$dir/error.log"
+        # The port may be taken between choosing and binding: then another one.
+        if "$httpd" -f "$conf" -k start 2>>"$dir/error.log"; then
+            for _ in $(seq 1 100); do
+                if own_pid >/dev/null && accepts "$port"; then
+                    write_env "$port"
+                    return 0
+                fi
+                sleep 0.1
+            done
+        fi
+        stop
+        grep -q 'Address already in use' "$dir/error.log" || break
+    done
+    echo "apache.sh: Apache did not start; its log:" >&2
+    cat "$dir/error.log" >&2
+    exit 1
+}
+
+case "$action" in
+    start) start ;;
+    stop) stop ;;
+    *) usage ;;
+esac

@@ -1,0 +1,34 @@
+// The servers CTest's fixtures started for a test (apache, tls): each leaves
+// NAME=value lines in <servers folder>/<fixture>/env, the folder given to the
+// test as YAT_TEST_SERVERS.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace yat::testing {
+
+class ServerEnv {
+public:
+    explicit ServerEnv(std::map<std::string, std::string, std::less<>> values) : values_(std::move(values)) {}
+    // The value of `name`; throws when the server did not give it.
+    const std::string& at(std::string_view name) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// The fixture's values; nullopt when the test was started without a servers
+// folder (outside CTest). Throws when the folder was given but the fixture left
+// no values (its start failed or it was not required).
+std::optional<ServerEnv> fixture_server(std::string_view fixture);
+
+}  // namespace yat::testing
+
+// Skips the test when it runs outside CTest, which starts the servers.
+#define YAT_FIXTURE_SERVER_OR_SKIP(variable, fixture)                                   \
+    const auto variable##_or_none = ::yat::testing::fixture_server(fixture);           \
+    if (!variable##_or_none) GTEST_SKIP() << "the " fixture " server runs under ctest"; \
+    const ::yat::testing::ServerEnv& variable = *variable##_or_none
