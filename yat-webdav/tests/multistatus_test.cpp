@@ -12,7 +12,7 @@ namespace {
 
 using namespace yat::webdav;
 
-const Endpoint& base() {
+const Endpoint& listing_base() {
     static const Endpoint e = *parse_endpoint("https://e.com/dav/", false);
     return e;
 }
@@ -20,7 +20,7 @@ constexpr std::string_view request_url = "https://e.com/dav/c/";
 
 std::expected<MultiStatus, DavError> parse(std::string_view body, const MultiStatusLimits& limits = {}) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.data());
-    return parse_multistatus({bytes, body.size()}, base(), request_url, limits);
+    return parse_multistatus({bytes, body.size()}, listing_base(), request_url, limits);
 }
 
 std::string code(std::string_view body, const MultiStatusLimits& limits = {}) {

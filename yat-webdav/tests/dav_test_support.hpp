@@ -1,0 +1,80 @@
+// What the WebDAV client's tests share: running a request task to its end on the
+// test's loop, and the scripted HTTPS server (scripted_server.py) as a child
+// process that answers from a script and reports the requests it received.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "yat/core/task/executor.hpp"
+#include "yat/core/task/task.hpp"
+#include "yat/part_http/headers.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/testing/temp_dir.hpp"
+#include "yat/webdav/dav_error.hpp"
+
+namespace yat::webdav::testing {
+
+// Spawns `task` on the UI executor and runs the loop until it returned.
+template <class T>
+T run_to_end(yat::reactive::testing::ManualLoop& loop, yat::core::Task<T> task) {
+    std::optional<T> out;
+    yat::core::spawn_local([](yat::core::Task<T> t, std::optional<T>* o) -> yat::core::Task<> {
+        o->emplace(co_await std::move(t));
+    }(std::move(task), &out));
+    loop.run_until([&] { return out.has_value(); });
+    return std::move(*out);
+}
+
+// "ok", or the error's debug text.
+template <class T>
+std::string error_of(const std::expected<T, DavError>& r) {
+    return r ? "ok" : r.error().debug();
+}
+
+struct Answer {
+    std::uint16_t status = 200;
+    yat::http::HeaderList headers;
+    std::string body;
+    bool close = false;  // no Content-Length: the body ends with the connection
+};
+
+struct WireRequest {
+    std::string line;  // "PUT /dav/a HTTP/1.1"
+    yat::http::HeaderList headers;
+    std::string body;
+    std::optional<std::string> header(std::string_view name) const;
+    // The values of these headers, in the order they were sent (absent ones skipped).
+    std::vector<std::string> ordered(std::initializer_list<std::string_view> names) const;
+};
+
+class ScriptedServer {
+public:
+    // The certificates go to `folder`, shared by every server of a test.
+    explicit ScriptedServer(const std::string& folder);
+    ~ScriptedServer();  // closes the command pipe; the server ends and is waited for
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    std::string url(std::string_view path) const;
+    void script(const std::vector<Answer>& answers);
+    // The requests received since the last call.
+    std::vector<WireRequest> requests();
+
+private:
+    std::string command(const std::string& line);
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace yat::webdav::testing
