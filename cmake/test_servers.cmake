@@ -23,12 +23,12 @@ function(yat_require_servers target)
   if(NOT ARGN)
     return()
   endif()
-  list(JOIN ARGN "\\;" fixtures)
+  list(JOIN ARGN ";" fixtures)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_servers.cmake)
   file(WRITE ${file}
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES FIXTURES_REQUIRED \"${fixtures}\"\n"
-    "    ENVIRONMENT \"YAT_TEST_SERVERS=${YAT_TEST_SERVERS_DIR}\\;NO_PROXY=127.0.0.1,localhost,::1\\;"
+    "    ENVIRONMENT \"YAT_TEST_SERVERS=${YAT_TEST_SERVERS_DIR};NO_PROXY=127.0.0.1,localhost,::1;"
     "no_proxy=127.0.0.1,localhost,::1\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
