@@ -147,8 +147,11 @@ TEST_F(ApacheTest, DownloadsAndFileUploads) {
         VectorSink back;
         EXPECT_EQ(error_of(run_to_end(loop, dav->download(c + "big.bin", back, content.size()))), "ok");
         EXPECT_EQ(back.data, content);
-        // The upload only creates.
-        EXPECT_EQ(error_of(run_to_end(loop, dav->put_file(c + "big.bin", file.string(), content.size(), nullptr))),
+        // The upload only creates. (A small file: Apache answers a refused
+        // upload before reading its body, and a large body still being sent
+        // then ends in a transport error instead of the 412.)
+        const auto small = folder.write("small.bin", "small");
+        EXPECT_EQ(error_of(run_to_end(loop, dav->put_file(c + "big.bin", small.string(), 5, nullptr))),
                   "Status { status: 412, retry_after: none, outcome: MayHaveApplied }");
         EXPECT_EQ(error_of(run_to_end(loop, dav->delete_resource(c, {}))), "ok");
     });
