@@ -10,7 +10,7 @@ packages=(
   libpugixml-dev libexpat1-dev libicu-dev libcurl4-openssl-dev
   libpsl-dev publicsuffix libssl-dev openssl libsodium-dev uuid-dev
   zlib1g-dev libpng-dev libcairo2-dev libfreetype-dev fonts-dejavu-core
-  apache2 apache2-utils python3
+  apache2 apache2-utils python3 nginx libnginx-mod-http-dav-ext rclone
 )
 
 missing=()

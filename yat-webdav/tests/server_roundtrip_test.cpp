@@ -1,0 +1,79 @@
+// The client against a WebDAV server that ignores preconditions (nginx, rclone),
+// as CTest's fixture named by YAT_WEBDAV_FIXTURE starts it: the requests the
+// sync store relies on, listings confined to the endpoint, and the probe.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "dav_test_support.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+#include "yat/sync/remote_store.hpp"
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/test_servers.hpp"
+#include "yat/webdav/client.hpp"
+
+namespace {
+
+using namespace yat::webdav;
+using yat::webdav::testing::error_of;
+using yat::webdav::testing::run_to_end;
+
+class RoundTripSink final : public yat::sync::ByteSink {
+public:
+    std::expected<void, std::error_code> write(std::span<const std::uint8_t> chunk) override {
+        data.append(chunk.begin(), chunk.end());
+        return {};
+    }
+    std::string data;
+};
+
+// One suite name per server ("NginxRoundTrip", ...), expanded before gtest
+// pastes it into its names.
+class YAT_WEBDAV_SUITE : public yat::reactive::testing::LoopTest {};
+#define YAT_WEBDAV_SERVER_TEST(suite, name) TEST_F(suite, name)
+
+YAT_WEBDAV_SERVER_TEST(YAT_WEBDAV_SUITE, RequestsListingsAndProbe) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, YAT_WEBDAV_FIXTURE);
+    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    const std::string c = "roundtrip-" + std::to_string(::getpid()) + "/";
+    yat::testing::TempDir folder("yat-webdav-roundtrip");
+    const std::string content(200000, 'r');
+    const auto file = folder.write("file.bin", content);
+    run([&](yat::reactive::testing::ManualLoop& loop) {
+        auto endpoint = parse_endpoint(server.at(YAT_WEBDAV_URL_NAME), false);
+        ASSERT_TRUE(endpoint);
+        auto dav = WebDavClient::create(std::move(*endpoint), Credentials::basic(server.at("DAV_USER"),
+                                                                                 yat::SecretText(server.at("DAV_PASSWORD"))));
+        ASSERT_EQ(error_of(run_to_end(loop, dav->probe())), "ok");
+        ASSERT_EQ(error_of(run_to_end(loop, dav->mkcol(c))), "ok");
+        ASSERT_EQ(error_of(run_to_end(loop, dav->put(c + "n%C3%A9.json", {'{', '}'}, {}))), "ok");
+        const auto got = run_to_end(loop, dav->get(c + "n%C3%A9.json"));
+        ASSERT_EQ(error_of(got), "ok");
+        EXPECT_EQ(std::string(got->body.begin(), got->body.end()), "{}");
+
+        std::vector<std::uint64_t> progress;
+        ASSERT_EQ(error_of(run_to_end(loop, dav->put_file(c + "tmp.bin", file.string(), content.size(),
+                                                          [&](std::uint64_t n) { progress.push_back(n); }))),
+                  "ok");
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), content.size());
+        ASSERT_EQ(error_of(run_to_end(loop, dav->move_to(c + "tmp.bin", c + "file.bin", false))), "ok");
+        RoundTripSink sink;
+        ASSERT_EQ(error_of(run_to_end(loop, dav->download(c + "file.bin", sink, content.size()))), "ok");
+        EXPECT_EQ(sink.data, content);
+
+        const auto listing = run_to_end(loop, dav->propfind(c, 1));
+        ASSERT_EQ(error_of(listing), "ok");
+        std::vector<std::string> hrefs;
+        for (const Resource& r : listing->resources) hrefs.push_back(r.href);
+        std::sort(hrefs.begin(), hrefs.end());
+        const std::string url = dav->base_url() + c;
+        EXPECT_EQ(hrefs, (std::vector<std::string>{url, url + "file.bin", url + "n%C3%A9.json"}));
+
+        EXPECT_EQ(error_of(run_to_end(loop, dav->delete_resource(c + "file.bin", {}))), "ok");
+        EXPECT_EQ(error_of(run_to_end(loop, dav->get(c + "file.bin"))),
+                  "Status { status: 404, retry_after: none, outcome: NotSent }");
+        EXPECT_EQ(error_of(run_to_end(loop, dav->delete_resource(c, {}))), "ok");
+    });
+}
+
+}  // namespace
