@@ -3,8 +3,10 @@
 #
 # An Apache 2.4 of the tests' own, over HTTPS on a free 127.0.0.1 port, living
 # wholly in DIR: its configuration, a test certificate authority and the leaf it
-# signed (127.0.0.1 and localhost), user files, logs and the pid file. It speaks
-# h2 and http/1.1 and serves:
+# signed (127.0.0.1 and localhost), user files, logs and the pid file. Run as
+# root, its workers are www-data; when they cannot reach DIR the files go to a
+# folder of their own under /tmp, removed by stop. It speaks h2 and http/1.1 and
+# serves:
 #   /hello.txt              a small text
 #   /basic/secret.txt       behind Basic (BASIC_USER, BASIC_PASSWORD)
 #   /digest/secret.txt      behind Digest, MD5 with qop auth (DIGEST_USER, DIGEST_PASSWORD)
@@ -15,8 +17,8 @@
 #                           strong digest ETags, its files in DAV_DATA
 # DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE.
 #
-# stop ends only the process named by DIR's pid file, and only when it is this
-# Apache on DIR's configuration.
+# stop ends only the process named by the pid file, and only when it is this
+# Apache on this configuration.
 set -euo pipefail
 
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
@@ -24,9 +26,20 @@ usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
 action=$1
 mkdir -p "$2"
 dir=$(cd "$2" && pwd)
-conf=$dir/apache2.conf
-pidfile=$dir/apache2.pid
 httpd=/usr/sbin/apache2
+
+# Where the server's files live: DIR itself, or when www-data cannot reach DIR
+# (a clone below a private folder) a folder of its own under /tmp, named in DIR/home.
+set_home() {
+    home=$dir
+    if [ -f "$dir/home" ]; then
+        home=$(cat "$dir/home")
+        case "$home" in /tmp/yat-apache-??????) ;; *) echo "apache.sh: bad $dir/home" >&2; exit 1 ;; esac
+    fi
+    conf=$home/apache2.conf
+    pidfile=$home/apache2.pid
+}
+set_home
 
 # The pid in DIR's pid file when that process is our Apache on our configuration.
 own_pid() {
@@ -39,7 +52,7 @@ own_pid() {
     echo "$pid"
 }
 
-stop() {
+stop_server() {
     local pid
     if pid=$(own_pid); then
         kill -TERM "$pid"
@@ -53,7 +66,17 @@ stop() {
             return 1
         fi
     fi
-    rm -f "$pidfile" "$dir/env"
+    rm -f "$pidfile"
+}
+
+stop() {
+    stop_server
+    rm -f "$dir/env"
+    if [ "$home" != "$dir" ]; then
+        rm -rf "$home"
+        rm -f "$dir/home"
+        set_home
+    fi
 }
 
 free_port() {
@@ -61,15 +84,15 @@ free_port() {
 }
 
 make_certificates() {
-    [ -f "$dir/leaf.pem" ] && return 0
+    [ -f "$home/leaf.pem" ] && return 0
     local k=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
-    openssl req -x509 "${k[@]}" -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 \
+    openssl req -x509 "${k[@]}" -keyout "$home/ca.key" -out "$home/ca.pem" -days 30 \
         -subj /CN=yat-apache-test-ca 2>/dev/null
-    openssl req "${k[@]}" -keyout "$dir/leaf.key" -out "$dir/leaf.csr" -subj /CN=127.0.0.1 2>/dev/null
-    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' > "$dir/leaf.ext"
-    openssl x509 -req -in "$dir/leaf.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
-        -out "$dir/leaf.pem" -days 30 -extfile "$dir/leaf.ext" 2>/dev/null
-    chmod 0600 "$dir/ca.key" "$dir/leaf.key"
+    openssl req "${k[@]}" -keyout "$home/leaf.key" -out "$home/leaf.csr" -subj /CN=127.0.0.1 2>/dev/null
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' > "$home/leaf.ext"
+    openssl x509 -req -in "$home/leaf.csr" -CA "$home/ca.pem" -CAkey "$home/ca.key" -CAcreateserial \
+        -out "$home/leaf.pem" -days 30 -extfile "$home/leaf.ext" 2>/dev/null
+    chmod 0600 "$home/ca.key" "$home/leaf.key"
 }
 
 # Users and passwords are made anew at each start; tests read them from DIR/env.
@@ -81,24 +104,24 @@ make_users() {
     digest_realm=yat-digest
     dav_user=dav-user
     dav_password=$(openssl rand -hex 12)
-    htpasswd -cbB -C 5 "$dir/basic.users" "$basic_user" "$basic_password" 2>/dev/null
-    htpasswd -cbB -C 5 "$dir/dav.users" "$dav_user" "$dav_password" 2>/dev/null
+    htpasswd -cbB -C 5 "$home/basic.users" "$basic_user" "$basic_password" 2>/dev/null
+    htpasswd -cbB -C 5 "$home/dav.users" "$dav_user" "$dav_password" 2>/dev/null
     local ha1
     ha1=$(printf '%s' "$digest_user:$digest_realm:$digest_password" | openssl md5 -r | cut -d' ' -f1)
-    printf '%s:%s:%s\n' "$digest_user" "$digest_realm" "$ha1" > "$dir/digest.users"
-    chmod 0644 "$dir/basic.users" "$dir/dav.users" "$dir/digest.users"
+    printf '%s:%s:%s\n' "$digest_user" "$digest_realm" "$ha1" > "$home/digest.users"
+    chmod 0644 "$home/basic.users" "$home/dav.users" "$home/digest.users"
 }
 
 make_content() {
-    mkdir -p "$dir/htdocs/basic" "$dir/htdocs/digest" "$dir/htdocs/cookie" "$dir/dav-data" "$dir/dav-lock"
-    printf 'hello from apache\n' > "$dir/htdocs/hello.txt"
-    printf 'basic secret\n' > "$dir/htdocs/basic/secret.txt"
-    printf 'digest secret\n' > "$dir/htdocs/digest/secret.txt"
-    printf 'cookie set\n' > "$dir/htdocs/cookie/set"
-    printf 'cookie echo\n' > "$dir/htdocs/cookie/echo"
+    mkdir -p "$home/htdocs/basic" "$home/htdocs/digest" "$home/htdocs/cookie" "$home/dav-data" "$home/dav-lock"
+    printf 'hello from apache\n' > "$home/htdocs/hello.txt"
+    printf 'basic secret\n' > "$home/htdocs/basic/secret.txt"
+    printf 'digest secret\n' > "$home/htdocs/digest/secret.txt"
+    printf 'cookie set\n' > "$home/htdocs/cookie/set"
+    printf 'cookie echo\n' > "$home/htdocs/cookie/echo"
     if [ "$(id -u)" -eq 0 ]; then
         # The workers run as www-data: they write the DAV files and its lock database.
-        chown -R www-data:www-data "$dir/dav-data" "$dir/dav-lock"
+        chown -R www-data:www-data "$home/dav-data" "$home/dav-lock"
     fi
 }
 
@@ -108,12 +131,12 @@ write_config() {
         user_lines=$'User www-data\nGroup www-data'
     fi
     cat > "$conf" <<EOF
-ServerRoot "$dir"
+ServerRoot "$home"
 ServerName 127.0.0.1
 PidFile "$pidfile"
-DefaultRuntimeDir "$dir"
-Mutex file:$dir default
-ErrorLog "$dir/error.log"
+DefaultRuntimeDir "$home"
+Mutex file:$home default
+ErrorLog "$home/error.log"
 LogLevel warn
 $user_lines
 Listen 127.0.0.1:$port
@@ -141,39 +164,39 @@ MaxRequestWorkers 50
 KeepAliveTimeout 30
 TypesConfig /etc/mime.types
 LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H" requests
-CustomLog "$dir/access.log" requests
+CustomLog "$home/access.log" requests
 
 SSLEngine on
-SSLCertificateFile "$dir/leaf.pem"
-SSLCertificateKeyFile "$dir/leaf.key"
-SSLSessionCache "shmcb:$dir/ssl_cache(512000)"
+SSLCertificateFile "$home/leaf.pem"
+SSLCertificateKeyFile "$home/leaf.key"
+SSLSessionCache "shmcb:$home/ssl_cache(512000)"
 Protocols h2 http/1.1
 
-DocumentRoot "$dir/htdocs"
+DocumentRoot "$home/htdocs"
 <Directory />
     Require all denied
     AllowOverride None
 </Directory>
-<Directory "$dir/htdocs">
+<Directory "$home/htdocs">
     Require all granted
 </Directory>
 
-<Directory "$dir/htdocs/basic">
+<Directory "$home/htdocs/basic">
     AuthType Basic
     AuthName "yat-basic"
     AuthBasicProvider file
-    AuthUserFile "$dir/basic.users"
+    AuthUserFile "$home/basic.users"
     Require valid-user
 </Directory>
 
-<Directory "$dir/htdocs/digest">
+<Directory "$home/htdocs/digest">
     AuthType Digest
     AuthName "$digest_realm"
     AuthDigestProvider file
     AuthDigestAlgorithm MD5
     AuthDigestQop auth
     AuthDigestDomain /digest/
-    AuthUserFile "$dir/digest.users"
+    AuthUserFile "$home/digest.users"
     Require valid-user
 </Directory>
 
@@ -188,15 +211,15 @@ Redirect 307 /redirect/cross https://localhost:$port/hello.txt
     Header echo ^Cookie$
 </Location>
 
-DavLockDB "$dir/dav-lock/lockdb"
-Alias /dav/ "$dir/dav-data/"
-<Directory "$dir/dav-data">
+DavLockDB "$home/dav-lock/lockdb"
+Alias /dav/ "$home/dav-data/"
+<Directory "$home/dav-data">
     Dav On
     FileETag Digest
     AuthType Basic
     AuthName "yat-dav"
     AuthBasicProvider file
-    AuthUserFile "$dir/dav.users"
+    AuthUserFile "$home/dav.users"
     Require valid-user
 </Directory>
 EOF
@@ -208,7 +231,7 @@ write_env() {
     cat > "$env.new" <<EOF
 URL=https://127.0.0.1:$port
 PORT=$port
-SSL_CERT_FILE=$dir/ca.pem
+SSL_CERT_FILE=$home/ca.pem
 BASIC_USER=$basic_user
 BASIC_PASSWORD=$basic_password
 DIGEST_USER=$digest_user
@@ -217,7 +240,7 @@ DIGEST_REALM=$digest_realm
 DAV_URL=https://127.0.0.1:$port/dav/
 DAV_USER=$dav_user
 DAV_PASSWORD=$dav_password
-DAV_DATA=$dir/dav-data
+DAV_DATA=$home/dav-data
 EOF
     chmod 0600 "$env.new"
     mv "$env.new" "$env"
@@ -232,8 +255,10 @@ start() {
     rm -f "$dir/env"
     chmod 0755 "$dir"
     if [ "$(id -u)" -eq 0 ] && ! runuser -u www-data -- test -r "$dir/." -a -x "$dir"; then
-        echo "apache.sh: www-data cannot reach $dir (every folder above it needs o+x)" >&2
-        exit 1
+        home=$(mktemp -d /tmp/yat-apache-XXXXXX)
+        chmod 0755 "$home"
+        echo "$home" > "$dir/home"
+        set_home
     fi
     make_certificates
     make_users
@@ -242,9 +267,9 @@ start() {
     for attempt in 1 2 3 4 5; do
         port=$(free_port)
         write_config "$port"
-        : > "$dir/error.log"
+        : > "$home/error.log"
         # The port may be taken between choosing and binding: then another one.
-        if "$httpd" -f "$conf" -k start 2>>"$dir/error.log"; then
+        if "$httpd" -f "$conf" -k start 2>>"$home/error.log"; then
             for _ in $(seq 1 100); do
                 if own_pid >/dev/null && accepts "$port"; then
                     write_env "$port"
@@ -253,11 +278,12 @@ start() {
                 sleep 0.1
             done
         fi
-        stop
-        grep -q 'Address already in use' "$dir/error.log" || break
+        stop_server
+        grep -q 'Address already in use' "$home/error.log" || break
     done
     echo "apache.sh: Apache did not start; its log:" >&2
-    cat "$dir/error.log" >&2
+    cat "$home/error.log" >&2
+    stop
     exit 1
 }
 
