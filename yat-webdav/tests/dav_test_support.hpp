@@ -17,6 +17,7 @@
 #include "yat/core/task/task.hpp"
 #include "yat/part_http/headers.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/sync/remote_store.hpp"
 #include "yat/testing/temp_dir.hpp"
 #include "yat/webdav/dav_error.hpp"
 
@@ -38,6 +39,18 @@ template <class T>
 std::string error_of(const std::expected<T, DavError>& r) {
     return r ? "ok" : r.error().debug();
 }
+
+// A byte sink into a string; with `full` set every write fails as a full disk.
+class StringSink final : public yat::sync::ByteSink {
+public:
+    std::expected<void, std::error_code> write(std::span<const std::uint8_t> chunk) override {
+        if (full) return std::unexpected(std::make_error_code(std::errc::no_space_on_device));
+        data.append(chunk.begin(), chunk.end());
+        return {};
+    }
+    std::string data;
+    bool full = false;
+};
 
 struct Answer {
     std::uint16_t status = 200;

@@ -7,7 +7,6 @@
 #include "dav_test_support.hpp"
 #include "yat/part_http_testing/manual_network_clock.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
-#include "yat/sync/remote_store.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/webdav/client.hpp"
 
@@ -314,21 +313,12 @@ YAT_LOOP_TEST(ScriptedTest, TheNetworkGateDefersRequests) {
     EXPECT_EQ(self.server->requests().size(), 1u);
 }
 
-class VectorSink final : public yat::sync::ByteSink {
-public:
-    std::expected<void, std::error_code> write(std::span<const std::uint8_t> chunk) override {
-        data.append(chunk.begin(), chunk.end());
-        return {};
-    }
-    std::string data;
-};
-
 YAT_LOOP_TEST(ScriptedTest, DownloadsHoldTheirLimit) {
     auto dav = self.client();
     const std::string thousand(1000, 'd');
     self.server->script({{200, {}, thousand}, {200, {}, thousand + "x"}, {200, {}, thousand + "x", true},
                          {404, {{"Retry-After", "3"}}, ""}});
-    VectorSink whole, declared, streamed, missing;
+    StringSink whole, declared, streamed, missing;
     EXPECT_EQ(error_of(run_to_end(loop, dav->download("d", whole, 1000))), "ok");
     EXPECT_EQ(whole.data, thousand);
     EXPECT_EQ(error_of(run_to_end(loop, dav->download("d", declared, 1000))), "Limit");

@@ -6,7 +6,6 @@
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/part_http_testing/manual_network_clock.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
-#include "yat/sync/remote_store.hpp"
 #include "yat/webdav/client.hpp"
 
 namespace {
@@ -18,6 +17,7 @@ using yat::http::testing::ManualNetworkClock;
 using yat::http::testing::Script;
 using yat::webdav::testing::error_of;
 using yat::webdav::testing::run_to_end;
+using yat::webdav::testing::StringSink;
 namespace ev = yat::http::transport_event;
 namespace he = yat::http::http_error;
 
@@ -105,17 +105,6 @@ YAT_LOOP_TEST(SendTest, ARequestInFlightIsCancelledWhenDropped) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "0: cancel"), calls.end());
 }
 
-class StringSink final : public yat::sync::ByteSink {
-public:
-    std::expected<void, std::error_code> write(std::span<const std::uint8_t> chunk) override {
-        if (fail) return std::unexpected(std::make_error_code(std::errc::no_space_on_device));
-        data.append(chunk.begin(), chunk.end());
-        return {};
-    }
-    std::string data;
-    bool fail = false;
-};
-
 YAT_LOOP_TEST(SendTest, DownloadsCheckTheDeclaredLength) {
     auto dav = self.client();
     struct Case {
@@ -149,7 +138,7 @@ YAT_LOOP_TEST(SendTest, DownloadsCheckTheDeclaredLength) {
     }
     self.fake->script(std::string(fake_base) + "full", reply(200, {}, {"abc"}));
     StringSink full;
-    full.fail = true;
+    full.full = true;
     const auto r = run_to_end(loop, dav->download("full", full, 10));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().io_source(), std::make_error_code(std::errc::no_space_on_device));

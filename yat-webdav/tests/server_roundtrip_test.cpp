@@ -6,7 +6,6 @@
 
 #include "dav_test_support.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
-#include "yat/sync/remote_store.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/test_servers.hpp"
 #include "yat/webdav/client.hpp"
@@ -16,15 +15,7 @@ namespace {
 using namespace yat::webdav;
 using yat::webdav::testing::error_of;
 using yat::webdav::testing::run_to_end;
-
-class RoundTripSink final : public yat::sync::ByteSink {
-public:
-    std::expected<void, std::error_code> write(std::span<const std::uint8_t> chunk) override {
-        data.append(chunk.begin(), chunk.end());
-        return {};
-    }
-    std::string data;
-};
+using yat::webdav::testing::StringSink;
 
 // One suite name per server ("NginxRoundTrip", ...), expanded before gtest
 // pastes it into its names.
@@ -57,7 +48,7 @@ YAT_WEBDAV_SERVER_TEST(YAT_WEBDAV_SUITE, RequestsListingsAndProbe) {
         ASSERT_FALSE(progress.empty());
         EXPECT_EQ(progress.back(), content.size());
         ASSERT_EQ(error_of(run_to_end(loop, dav->move_to(c + "tmp.bin", c + "file.bin", false))), "ok");
-        RoundTripSink sink;
+        StringSink sink;
         ASSERT_EQ(error_of(run_to_end(loop, dav->download(c + "file.bin", sink, content.size()))), "ok");
         EXPECT_EQ(sink.data, content);
 

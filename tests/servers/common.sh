@@ -1,0 +1,98 @@
+# Sourced by a test server's script (nginx.sh, rclone.sh): what starting and
+# stopping one share. The script sets `name` and `dir` (its absolute DIR) and
+# defines `server_matches PID`, true when PID is its server on its own files;
+# then `set_home` places the files: DIR itself, or, run as root when www-data
+# cannot reach DIR (a clone below a private folder), a folder of their own
+# under /tmp, named in DIR/home and removed by stop.
+
+set_home() {
+    home=$dir
+    if [ -f "$dir/home" ]; then
+        home=$(cat "$dir/home")
+        case "$home" in "/tmp/yat-$name-"??????) ;; *) echo "$name.sh: bad $dir/home" >&2; exit 1 ;; esac
+    fi
+    pidfile=$home/$name.pid
+}
+
+# Called by start: moves the files under /tmp when www-data could not read them.
+choose_home() {
+    chmod 0755 "$dir"
+    if [ "$(id -u)" -eq 0 ] && ! runuser -u www-data -- test -r "$dir/." -a -x "$dir"; then
+        home=$(mktemp -d "/tmp/yat-$name-XXXXXX")
+        chmod 0755 "$home"
+        echo "$home" > "$dir/home"
+        set_home
+    fi
+}
+
+# The pid in the pid file when that process is our server.
+own_pid() {
+    [ -f "$pidfile" ] || return 1
+    local pid
+    pid=$(tr -dc '0-9' < "$pidfile")
+    [ -n "$pid" ] || return 1
+    server_matches "$pid" || return 1
+    echo "$pid"
+}
+
+stop_server() {
+    local pid
+    if pid=$(own_pid); then
+        kill -TERM "$pid"
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "$name.sh: pid $pid did not stop" >&2
+            return 1
+        fi
+    fi
+    rm -f "$pidfile"
+}
+
+stop() {
+    stop_server
+    rm -f "$dir/env"
+    if [ "$home" != "$dir" ]; then
+        rm -rf "$home"
+        rm -f "$dir/home"
+        set_home
+    fi
+}
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# A test CA and a leaf it signed for 127.0.0.1 and localhost, made once.
+make_certificates() {
+    [ -f "$home/leaf.pem" ] && return 0
+    local k=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -x509 "${k[@]}" -keyout "$home/ca.key" -out "$home/ca.pem" -days 30 \
+        -subj "/CN=yat-$name-test-ca" 2>/dev/null
+    openssl req "${k[@]}" -keyout "$home/leaf.key" -out "$home/leaf.csr" -subj /CN=127.0.0.1 2>/dev/null
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' > "$home/leaf.ext"
+    openssl x509 -req -in "$home/leaf.csr" -CA "$home/ca.pem" -CAkey "$home/ca.key" -CAcreateserial \
+        -out "$home/leaf.pem" -days 30 -extfile "$home/leaf.ext" 2>/dev/null
+    chmod 0600 "$home/ca.key" "$home/leaf.key"
+}
+
+# A user with a fresh password in $home/dav.users (bcrypt): dav_user, dav_password.
+make_dav_user() {
+    dav_user=dav-user
+    dav_password=$(openssl rand -hex 12)
+    htpasswd -cbB -C 5 "$home/dav.users" "$dav_user" "$dav_password" 2>/dev/null
+    chmod 0644 "$home/dav.users"
+}
+
+# NAME=value lines, written whole before DIR/env appears.
+write_env_lines() {
+    local env=$dir/env
+    printf '%s\n' "$@" > "$env.new"
+    chmod 0600 "$env.new"
+    mv "$env.new" "$env"
+}
+
+# True once something accepts on the port.
+accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
