@@ -62,7 +62,9 @@ TEST(Timers, FireEarliestFirstOnTheTimerThread) {
         released.wait();
     });
     EXPECT_TRUE(registry.thread_started());
-    registry.register_timer(Duration::from_millis(30), fired.record("late"));
+    // A second apart, so a loaded machine that is slow between two registrations
+    // still leaves "late" the later deadline.
+    registry.register_timer(Duration::from_millis(1000), fired.record("late"));
     registry.register_timer(Duration::from_millis(1), fired.record("early"));
     registry.register_timer(Duration::from_millis(1), fired.record("early, second"));
     go.set_value();

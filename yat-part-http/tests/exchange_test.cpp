@@ -180,9 +180,11 @@ YAT_LOOP_TEST(ExchangeTest, ManyRedirectsInsideSendKeepTheStackFlat) {
     auto fake = std::make_shared<FakeTransport>();
     fake->set_capabilities(following());
     fake->script("http://e.com/loop", simple_response(302, {{"Location", "/loop"}}));
-    ResponseFuture future = client_over(fake, 100000).send(RequestBuilder("http://e.com/loop"));
+    // Deep enough that a step per redirect on the stack would overflow it, even
+    // with small frames; no deeper, as each redirect costs a whole exchange step.
+    ResponseFuture future = client_over(fake, 30000).send(RequestBuilder("http://e.com/loop"));
     EXPECT_TRUE(error_of(future).is<http_error::TooManyRedirects>());
-    EXPECT_EQ(fake->requests().size(), 100001u);
+    EXPECT_EQ(fake->requests().size(), 30001u);
 }
 
 YAT_LOOP_TEST(ExchangeTest, RedirectsThatCannotBeFollowedAreDelivered) {

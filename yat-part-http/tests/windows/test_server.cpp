@@ -120,6 +120,9 @@ TestServer::TestServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handl
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    // Connection threads may still be shaking hands after the caller lets go of
+    // its context, so the server holds a reference of its own until they end.
+    if (tls_ != nullptr) SSL_CTX_up_ref(tls_);
     thread_ = std::thread([this] {
         for (;;) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -171,6 +174,7 @@ TestServer::~TestServer() {
     for (auto& worker : workers_) worker.join();
     ::close(listener_);
     for (const int fd : connections_) ::close(fd);
+    if (tls_ != nullptr) SSL_CTX_free(tls_);
 }
 
 std::string TestServer::url(std::string_view path, std::string_view host) const {

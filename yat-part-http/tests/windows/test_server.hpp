@@ -44,8 +44,9 @@ private:
 class TestServer {
 public:
     using Handler = std::function<void(ServerConnection&, TestServer&)>;
-    // With `tls` (a context holding the server's certificate and key, owned by
-    // the caller) every connection is TLS; a failed handshake ends it unserved.
+    // With `tls` (a context holding the server's certificate and key; the server
+    // keeps a reference of its own) every connection is TLS; a failed handshake
+    // ends it unserved.
     explicit TestServer(Handler handler, SSL_CTX* tls = nullptr);
     ~TestServer();
     TestServer(const TestServer&) = delete;
