@@ -6,6 +6,7 @@
 #include "yat/core/piece/services.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
+#include "yat/pieces/menus/context_menu.hpp"
 
 namespace yat::pieces {
 
@@ -24,6 +25,7 @@ void install_services() {
     };
     // An absolute radius does not depend on the size: nothing to observe.
     services.register_background_hook = [](NodeId, double) {};
+    services.attach_context_menu = attach_context_menu;
     core::install_piece_services(std::move(services));
 }
 

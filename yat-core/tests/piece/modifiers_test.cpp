@@ -74,7 +74,8 @@ public:
             services.push_back("label " + name(node) + " " + label());
         };
         recorders.decorate_tree_row = [this](NodeId node, BoxedProps) { services.push_back("row " + name(node)); };
-        recorders.attach_context_menu = [this](NodeId node, ContextMenuProvider) {
+        recorders.attach_context_menu = [this](NodeId wrapper, NodeId node, ContextMenuProvider) {
+            EXPECT_EQ(parents[node], wrapper);
             services.push_back("menu " + name(node));
         };
         recorders.resolve_corner_radius = [](double radius, double, double) {
