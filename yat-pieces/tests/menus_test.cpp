@@ -199,7 +199,9 @@ TEST_F(MenusTest, RebuildsAndAWithdrawalLeaveTheActionRegistryAsItWas) {
             return item_of(std::get<MenuSubmenu>(bar.at(0).value).children.at(0)).action;
         };
         EXPECT_EQ(registered_since(mark).size(), 1u);
-        const std::vector<std::string> titles = {"Archive", "Keep", "Keep", "Archive"};  // changed, unchanged, changed
+        // Unchanged, changed, unchanged, changed, unchanged: an unchanged bar keeps the
+        // ids it shows, which then hold the new actions.
+        const std::vector<std::string> titles = {"Archive", "Keep", "Keep", "Archive", "Archive"};
         for (const std::string& next : titles) {
             SCOPED_TRACE(next);
             title.set(next);

@@ -26,7 +26,7 @@ namespace yat::pieces {
 namespace {
 
 constexpr double menu_row_width = 220.0;
-using Presented = reactive::Signal<std::optional<std::string>>;
+using PresentedId = reactive::Signal<std::optional<std::string>>;
 
 spec::Paint rgba_paint(double r, double g, double b, double a) { return spec::Paint(spec::Color(spec::Rgba{r, g, b, a})); }
 
@@ -75,7 +75,7 @@ struct PlainFill {
 // The rows of the entries, in order; `position` counts items over all levels.
 class MenuRows {
 public:
-    MenuRows(NodeId stack, Presented presented) : stack_(stack), presented_(presented) {}
+    MenuRows(NodeId stack, PresentedId presented) : stack_(stack), presented_(presented) {}
 
     void add(const std::vector<MenuEntry>& entries, double indent) {
         for (const MenuEntry& entry : entries) {
@@ -121,13 +121,13 @@ private:
     }
 
     NodeId stack_;
-    Presented presented_;
+    PresentedId presented_;
     std::uint64_t position_ = 0;
 };
 
 struct MenuPanel {
     std::vector<MenuEntry> entries;
-    Presented presented;
+    PresentedId presented;
     NodeId build(const NodeId& parent) && {
         const NodeId stack = core::append_layout_child(
             parent, std::make_shared<core::StackLayout>(0.0, core::StackAlignment::start, core::StackAxis::vertical),
