@@ -396,6 +396,14 @@ TEST_F(MenuPopupTest, ARequestEventPresentsTheMenuAtTheWindowPoint) {
         const auto labels = labels_under(region);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(label_props.at(labels[0].bits()).text, "Open");
+
+        // A tap beside the panel hides the popup.
+        NodeId layer = labels[0];
+        while (core::TreeInspector::children(*structure, *tree->parent(layer)).size() < 2) layer = *tree->parent(layer);
+        layer = *tree->parent(layer);
+        fake->emit(core::TreeInspector::children(*structure, layer).at(0), core::ev::Tap{});
+        loop.run_pending();
+        EXPECT_TRUE(labels_under(region).empty());
     });
 }
 

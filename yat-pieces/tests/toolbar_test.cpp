@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "yat/core/builders.hpp"
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/layout_params.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
@@ -48,6 +51,12 @@ public:
     }
     std::size_t handler_count() { return core::core_runtime().toolbar.toolbar_handlers.read()->size(); }
     std::vector<Update> updates;
+};
+
+struct ToolbarLeaf {
+    NodeId build(const NodeId& parent) {
+        return core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
+    }
 };
 
 ToolbarItemSpec segmented(std::string id, std::size_t options, reactive::BindingCell<std::uint64_t> cell) {
@@ -142,6 +151,27 @@ TEST_F(ToolbarTest, TextsAndEnabledFlagsStayCurrentInPlace) {
         EXPECT_EQ(shown("bound")->label, "Syncing");
         EXPECT_EQ(shown("fixed")->label, "Fixed");
         EXPECT_FALSE(shown("bound")->enabled);
+    });
+}
+
+// The descriptor's toolbar modifier reaches the same installation through the
+// piece services, with a list or a single item.
+TEST_F(ToolbarTest, TheToolbarModifierInstallsItsItems) {
+    run([&](auto&) {
+        start_recording();
+        const ScopeKey owner = reactive::create_child_scope();
+        reactive::with_owner(owner, [&] {
+            core::build_decorated(core::decorate(ToolbarLeaf{}).toolbar(ToolbarItems(std::vector{
+                                      ToolbarItemSpec::button("a", "A")})),
+                                  tree->main_root());
+            core::build_decorated(core::decorate(ToolbarLeaf{}).toolbar(ToolbarItemSpec::button("b", "B")),
+                                  tree->main_root());
+        });
+        EXPECT_EQ(shown("a")->label, "A");
+        EXPECT_EQ(shown("b")->label, "B");
+        reactive::dispose_scope(owner);
+        EXPECT_FALSE(shown("a"));
+        EXPECT_FALSE(shown("b"));
     });
 }
 

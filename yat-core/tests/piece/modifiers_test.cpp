@@ -176,7 +176,8 @@ YAT_CORE_TEST(Modifiers, WrapperNodesLayoutsAndResults) {
              EXPECT_EQ(c.container->corner_radius, 6.0);
          }},
         {"context menu", [](auto d) { return std::move(d).context_menu([](double, double) { return std::vector<MenuEntry>{}; }); },
-         "yat.layout", false, nullptr},
+         "yat.layout", false,
+         [](const Created& c) { EXPECT_NE(dynamic_cast<FirstChildLayout*>(c.layout.get()), nullptr); }},
         {"enabled", [](auto d) { return std::move(d).enabled(true); }, nullptr, false, nullptr},
         {"toolbar", [](auto d) { return std::move(d).toolbar(std::string("items")); }, nullptr, false, nullptr},
         {"searchable", [](auto d) { return std::move(d).searchable(7); }, nullptr, false, nullptr},
