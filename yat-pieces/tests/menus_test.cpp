@@ -28,12 +28,6 @@ using spec::MenuSeparator;
 using spec::MenuSubmenu;
 using testing::PiecesTest;
 
-struct MenuLeaf {
-    NodeId build(const NodeId& parent) {
-        return core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
-    }
-};
-
 class MenusTest : public PiecesTest {
 public:
     // Ids issued from now on; the built-in edit actions are registered once per
@@ -225,7 +219,7 @@ TEST_F(MenusTest, EachContextMenuRequestEndsThePreviousOnesScope) {
         NodeId node;
         reactive::with_owner(owner, [&] {
             node = core::build_decorated(
-                core::decorate(MenuLeaf{}).context_menu([&](double x, double) {
+                core::decorate(testing::NativeLeaf{}).context_menu([&](double x, double) {
                     reactive::on_cleanup([&] { ++disposed; });
                     return menu_items_into_entries({MenuItemSpec::item(fmt::format("at {}", x), [] {})});
                 }),
@@ -372,7 +366,7 @@ TEST_F(MenuPopupTest, ARequestEventPresentsTheMenuAtTheWindowPoint) {
         start();
         std::vector<std::pair<double, double>> asked;
         bool empty = false;
-        const NodeId node = core::build_decorated(core::decorate(MenuLeaf{}).context_menu([&](double x, double y) {
+        const NodeId node = core::build_decorated(core::decorate(testing::NativeLeaf{}).context_menu([&](double x, double y) {
             asked.emplace_back(x, y);
             if (empty) return std::vector<MenuEntry>{};
             return menu_items_into_entries({MenuItemSpec::item(std::string("Open"), [] {})});

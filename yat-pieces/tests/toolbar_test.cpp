@@ -53,12 +53,6 @@ public:
     std::vector<Update> updates;
 };
 
-struct ToolbarLeaf {
-    NodeId build(const NodeId& parent) {
-        return core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
-    }
-};
-
 ToolbarItemSpec segmented(std::string id, std::size_t options, reactive::BindingCell<std::uint64_t> cell) {
     ToolbarItemKind::Segmented kind;
     for (std::size_t i = 0; i < options; ++i) kind.options.push_back({TextSource(fmt::format("o{}", i)), {}});
@@ -161,10 +155,10 @@ TEST_F(ToolbarTest, TheToolbarModifierInstallsItsItems) {
         start_recording();
         const ScopeKey owner = reactive::create_child_scope();
         reactive::with_owner(owner, [&] {
-            core::build_decorated(core::decorate(ToolbarLeaf{}).toolbar(ToolbarItems(std::vector{
+            core::build_decorated(core::decorate(testing::NativeLeaf{}).toolbar(ToolbarItems(std::vector{
                                       ToolbarItemSpec::button("a", "A")})),
                                   tree->main_root());
-            core::build_decorated(core::decorate(ToolbarLeaf{}).toolbar(ToolbarItemSpec::button("b", "B")),
+            core::build_decorated(core::decorate(testing::NativeLeaf{}).toolbar(ToolbarItemSpec::button("b", "B")),
                                   tree->main_root());
         });
         EXPECT_EQ(shown("a")->label, "A");

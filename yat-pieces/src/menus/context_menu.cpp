@@ -1,5 +1,6 @@
 #include "yat/pieces/menus/context_menu.hpp"
 
+#include <array>
 #include <charconv>
 #include <memory>
 #include <utility>
