@@ -138,6 +138,21 @@ TEST(BoxLayouts, AspectFitsTheRatio) {
     }
 }
 
+// The context-menu wrapper: the piece fills it; the overlay region after it takes
+// no room.
+TEST(BoxLayouts, FirstChildFillsAndLaterChildrenGetNoSize) {
+    ScriptedChildren cx;
+    NodeId piece = cx.add(rigid(40, 20));
+    NodeId overlay = cx.add(rigid(300, 300));
+    std::vector<NodeId> kids{piece, overlay};
+    const FirstChildLayout layout;
+    EXPECT_EQ(layout.measure(cx, kids, Proposal{}), (Size{40, 20}));
+    EXPECT_EQ(layout.measure(cx, {}, Proposal{10, 10}), (Size{}));
+    layout.place(cx, kids, Rect{5, 5, 100, 60});
+    EXPECT_EQ(cx.rect_of(piece), (Rect{0, 0, 100, 60}));
+    EXPECT_EQ(cx.rect_of(overlay), (Rect{0, 0, 0, 0}));
+}
+
 TEST(BoxLayouts, OriginCenterFillAndStoredSize) {
     ScriptedChildren cx;
     NodeId child = cx.add(shrinking(60, 80));

@@ -44,4 +44,10 @@ constexpr yat::core::ElementIdDecl declarations[] = {
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
 
+const yat::core::ElementIdDecl& menu_item_element_id() noexcept {
+    for (const auto& declaration : declarations)
+        if (declaration.id == "yat_menu_item") return declaration;
+    return declarations[0];  // unreachable: the table declares it
+}
+
 }  // namespace yat::pieces

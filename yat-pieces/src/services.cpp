@@ -3,11 +3,31 @@
 #include <functional>
 #include <string>
 
+#include "yat/base/panic.hpp"
 #include "yat/core/piece/services.hpp"
+#include "yat/core/toolbar.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
+#include "yat/pieces/menus/context_menu.hpp"
+#include "yat/pieces/toolbar/toolbar_items.hpp"
 
 namespace yat::pieces {
+
+namespace {
+
+// A toolbar modifier carries a list (fixed or computed) or a single item.
+void install_toolbar_items(NodeId, core::BoxedProps source) {
+    if (auto* items = source.get<ToolbarItems>())
+        Toolbar::install(core::toolbar_scope_host(), std::move(*items));
+    else if (auto* list = source.get<std::vector<ToolbarItemSpec>>())
+        Toolbar::install(core::toolbar_scope_host(), ToolbarItems(std::move(*list)));
+    else if (auto* item = source.get<ToolbarItemSpec>())
+        Toolbar::install(core::toolbar_scope_host(), ToolbarItems(std::vector{std::move(*item)}));
+    else
+        panic("yat-pieces: a toolbar modifier without toolbar items");
+}
+
+}  // namespace
 
 void install_services() {
     core::PieceServices services;
@@ -24,6 +44,8 @@ void install_services() {
     };
     // An absolute radius does not depend on the size: nothing to observe.
     services.register_background_hook = [](NodeId, double) {};
+    services.attach_context_menu = attach_context_menu;
+    services.install_toolbar = install_toolbar_items;
     core::install_piece_services(std::move(services));
 }
 

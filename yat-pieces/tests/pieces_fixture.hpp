@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "yat/core/builders.hpp"
 #include "yat/core/dispatch.hpp"
+#include "yat/core/layout_params.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/piece.hpp"
@@ -100,6 +102,13 @@ private:
     void keep(NodeId node, AnyPatch patch, bool relayout) {
         patches.emplace_back(node, std::move(patch));
         relayouts.push_back(relayout);
+    }
+};
+
+// A native leaf to decorate: one "yat.label" node without props.
+struct NativeLeaf {
+    NodeId build(const NodeId& parent) {
+        return core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
     }
 };
 

@@ -65,6 +65,20 @@ std::optional<double> FillLayout::baseline(LayoutChildren& cx, std::span<const N
     return baseline_at(cx, children, w, h);
 }
 
+Size FirstChildLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
+    return pass_through(cx, children, p);
+}
+
+void FirstChildLayout::place(LayoutChildren& cx, std::span<const NodeId> children, Rect r) const {
+    for (std::size_t i = 0; i < children.size(); ++i)
+        cx.place_child(children[i], i == 0 ? Rect{0, 0, r.width, r.height} : Rect{0, 0, 0, 0});
+}
+
+std::optional<double> FirstChildLayout::baseline(LayoutChildren& cx, std::span<const NodeId> children, double w,
+                                                 double h) const {
+    return baseline_at(cx, children, w, h);
+}
+
 Size CenterLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
     return pass_through(cx, children, p);
 }

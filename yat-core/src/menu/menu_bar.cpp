@@ -128,7 +128,8 @@ bool same_entry_ignoring_ids(const MenuEntry& a, const MenuEntry& b) {
     }
     if (auto* x = std::get_if<MenuSubmenu>(&a.value)) {
         const auto& y = std::get<MenuSubmenu>(b.value);
-        return x->title == y.title && x->standard == y.standard && same_menu_ignoring_ids(x->children, y.children);
+        return x->title == y.title && x->standard == y.standard && x->enabled == y.enabled &&
+               same_menu_ignoring_ids(x->children, y.children);
     }
     return true;
 }

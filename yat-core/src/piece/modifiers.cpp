@@ -224,9 +224,9 @@ Wrapper corner_radius(double radius) {
 
 Wrapper context_menu(ContextMenuProvider menu) {
     return wrap(wrapped_first, [menu = std::move(menu)](BoxedPiece inner, const NodeId& parent) {
-        const NodeId holder = append_layout_child(parent, std::make_shared<FillLayout>(), LayoutParams{}, false);
+        const NodeId holder = append_layout_child(parent, std::make_shared<FirstChildLayout>(), LayoutParams{}, false);
         const NodeId node = build_boxed_piece(std::move(inner), holder);
-        piece_services()->attach_context_menu(node, menu);
+        piece_services()->attach_context_menu(holder, node, menu);
         with_tree([&](TreeHost& tree) { tree.copy_node_flag(holder, node); });
         return node;
     });

@@ -74,7 +74,8 @@ public:
             services.push_back("label " + name(node) + " " + label());
         };
         recorders.decorate_tree_row = [this](NodeId node, BoxedProps) { services.push_back("row " + name(node)); };
-        recorders.attach_context_menu = [this](NodeId node, ContextMenuProvider) {
+        recorders.attach_context_menu = [this](NodeId wrapper, NodeId node, ContextMenuProvider) {
+            EXPECT_EQ(parents[node], wrapper);
             services.push_back("menu " + name(node));
         };
         recorders.resolve_corner_radius = [](double radius, double, double) {
@@ -175,7 +176,8 @@ YAT_CORE_TEST(Modifiers, WrapperNodesLayoutsAndResults) {
              EXPECT_EQ(c.container->corner_radius, 6.0);
          }},
         {"context menu", [](auto d) { return std::move(d).context_menu([](double, double) { return std::vector<MenuEntry>{}; }); },
-         "yat.layout", false, nullptr},
+         "yat.layout", false,
+         [](const Created& c) { EXPECT_NE(dynamic_cast<FirstChildLayout*>(c.layout.get()), nullptr); }},
         {"enabled", [](auto d) { return std::move(d).enabled(true); }, nullptr, false, nullptr},
         {"toolbar", [](auto d) { return std::move(d).toolbar(std::string("items")); }, nullptr, false, nullptr},
         {"searchable", [](auto d) { return std::move(d).searchable(7); }, nullptr, false, nullptr},

@@ -7,4 +7,7 @@ namespace yat::pieces {
 
 yat::core::ElementIdTable element_id_table() noexcept;
 
+// The keyed id of in-window menu rows without an id of their own.
+const yat::core::ElementIdDecl& menu_item_element_id() noexcept;
+
 }  // namespace yat::pieces

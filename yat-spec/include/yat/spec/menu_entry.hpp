@@ -72,6 +72,8 @@ struct MenuSubmenu {
     std::vector<MenuEntry> children;
     // Marks the application's version of a standard menu.
     std::optional<StandardMenu> standard;
+    // Whether the submenu can be opened; its children keep their own flags.
+    bool enabled = true;
     friend bool operator==(const MenuSubmenu&, const MenuSubmenu&);
 };
 
@@ -85,7 +87,7 @@ struct MenuEntry {
 };
 
 inline bool operator==(const MenuSubmenu& a, const MenuSubmenu& b) {
-    return a.title == b.title && a.children == b.children && a.standard == b.standard;
+    return a.title == b.title && a.children == b.children && a.standard == b.standard && a.enabled == b.enabled;
 }
 
 }  // namespace yat::spec

@@ -54,6 +54,17 @@ public:
                                    double height) const override;
 };
 
+// The context-menu wrapper: the decorated piece (its first child) takes the whole
+// rectangle; every further child, the menu overlay's region, is placed at the
+// origin with no size, so it never moves the piece or takes room beside it.
+class FirstChildLayout final : public Layout {
+public:
+    Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
+    void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
+    std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
+                                   double height) const override;
+};
+
 // Outline cells: the content centred vertically.
 class CenterLayout final : public Layout {
 public:

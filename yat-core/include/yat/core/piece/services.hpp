@@ -29,8 +29,9 @@ struct PieceServices {
     std::function<void(NodeId node, std::function<std::string()> label)> set_accessibility_label;
     // Decorates a row of a tree piece (element id, state effect, tweak mark).
     std::function<void(NodeId node, BoxedProps row)> decorate_tree_row;
-    // Makes the menu the node's context-menu function.
-    std::function<void(NodeId node, ContextMenuProvider menu)> attach_context_menu;
+    // Makes the menu the node's context-menu function; `wrapper` is the layout node
+    // the piece was built in, which takes the in-window menu as its second child.
+    std::function<void(NodeId wrapper, NodeId node, ContextMenuProvider menu)> attach_context_menu;
     // The container props of a background with this corner radius at a size, and
     // the size hook that resolves them again when the node's size moves.
     std::function<ContainerProps(double radius, double width, double height)> resolve_corner_radius;
