@@ -7,12 +7,15 @@ namespace yat::reactive {
 ReactiveRuntime::ReactiveRuntime() {
     root = scopes.insert(make_scope(ScopeKey::null(), 0));
     owner = root;
+    detail::live_read_record = this;
 }
 
 // Released in a fixed order, running no cleanup, effect or hook: the nodes, the
 // scopes, the observer stack, the queue, the drain poster, the task spawner, the
 // hooks, the one-shot callbacks (unrun) and the disposed-write set.
 ReactiveRuntime::~ReactiveRuntime() {
+    // A record built while another was being built may be the one dropped.
+    if (detail::live_read_record == this) detail::live_read_record = nullptr;
     // A body still running (the runtime destroyed from inside it) must outlive its
     // return into the runtime's frames, which then fail as any later call does.
     nodes.for_each([](ReactiveNode& node) {
@@ -72,6 +75,7 @@ NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const So
     node.kind = kind;
     // A node under a stale owner is owned by no scope and lives until the thread ends.
     if (owner_scope) owner_scope->nodes.push_back(key);
+    node.owned = owner_scope != nullptr;
     return key;
 }
 
