@@ -33,7 +33,22 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
+void detail::KeyStack::grow() {
+    std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+    if (capacity <= capacity_) panic("yat-reactive: observer stack is full");
+    auto data = std::make_unique<NodeKey[]>(capacity);
+    std::copy(data_.get(), data_.get() + size_, data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
+
+ReactiveRuntime& Take::acquire_slow(std::source_location where) {
+    auto& rt = RuntimeSlot::get(where);
+    if (rt.taken) fail_taken(where);
+    return rt;
+}
 
 void Take::fail_taken(std::source_location where) {
     panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
@@ -83,11 +98,9 @@ void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where) {
     rt.disposed_writes.insert(SiteKey{where.file_name(), where.line(), where.column()});
 }
 
-detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key) {
-    auto* node = rt.nodes.get(key);
-    if (!node) return nullptr;
-    node->changed = rt.clock++;
-    mark_subscribers(rt, key, NodeState::dirty);
+detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node) {
+    node.changed = rt.clock++;
+    mark_subscribers(rt, key, node, NodeState::dirty);
     if (rt.batch_depth == 0 && !rt.draining && !rt.drain_scheduled) {
         // Set even with no poster installed: the next drain started otherwise runs the work.
         rt.drain_scheduled = true;

@@ -175,13 +175,17 @@ public:
     void retake(std::source_location where = std::source_location::current()) { acquire(where); }
 
 private:
-    void acquire(std::source_location where) {
-        auto& rt = RuntimeSlot::get(where);
-        if (rt.taken) [[unlikely]]
-            fail_taken(where);
-        rt.taken = true;
-        rt_ = &rt;
+    // Forced inline: taken again after every run, it is otherwise a call each time.
+    [[gnu::always_inline]] void acquire(std::source_location where) {
+        // The common case inline: the record alive and free.
+        auto* rt = RuntimeSlot::try_get();
+        if (!rt || rt->taken) [[unlikely]]
+            rt = &acquire_slow(where);
+        rt->taken = true;
+        rt_ = rt;
     }
+    // Creates the record on first use; fails when it is destroyed or already held.
+    static ReactiveRuntime& acquire_slow(std::source_location where);
     [[noreturn]] static void fail_taken(std::source_location where);
     ReactiveRuntime* rt_ = nullptr;
 };
@@ -194,7 +198,8 @@ NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const So
 void track_read(ReactiveRuntime& rt, NodeKey source);
 // The same, for a source already looked up.
 void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read);
-void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
+// Marks what reads `changed` (the node under `source`).
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state);
 // Detaches the node from what it read and hands back its cleanups.
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
 // Ends a run's tracking: the sources it did not read again are unsubscribed.
@@ -212,7 +217,7 @@ inline void end_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
 void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 // Stamps a changed source, marks its subscribers and, when a drain must be
 // requested, returns the drain poster (or sets the flag with none installed).
-detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key);
+detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node);
 void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where);
 
 // Removes the first `key` from `list`, moving the last entry into its place.

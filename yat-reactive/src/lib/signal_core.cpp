@@ -56,6 +56,7 @@ WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
         release();
         return;
     }
+    node_ = node;
     cell_ = node->value.get();
 }
 
@@ -69,7 +70,7 @@ void WriteScope::release() noexcept {
 
 SharedCallback WriteScope::commit(bool changed) {
     SharedCallback poster;
-    if (changed && held_) poster = stamp_and_schedule(*RuntimeSlot::try_get(), key_);
+    if (changed && held_) poster = stamp_and_schedule(*RuntimeSlot::try_get(), key_, *node_);
     release();
     return poster;
 }

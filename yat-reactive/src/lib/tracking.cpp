@@ -50,36 +50,49 @@ bool reads_this_run(const ReactiveNode& node, NodeKey source) noexcept {
 
 }  // namespace
 
-void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
-    auto& changed = rt.nodes.at(source);
+namespace {
+
+// Marks one reader of `from` and, through memos read by one node, the readers after
+// it, as pushing and popping each such step would without the round trip through
+// the work list; a memo read by several leaves its readers on the list.
+void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
+    for (;;) {
+        auto* node = rt.nodes.get(key);
+        if (!node || node->state >= state) return;
+        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        node->state = state;
+        if (node->kind == NodeKind::memo) {
+            // A memo's readers only learn that it may have changed.
+            state = NodeState::check;
+            if (node->subscribers.size() == 1) {
+                from = key;
+                key = node->subscribers.front();
+                continue;
+            }
+            for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
+        } else if (node->kind == NodeKind::effect && !node->queued) {
+            node->queued = 1;
+            rt.pending.push_back(key);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state) {
     auto& work = rt.mark_work;
     work.clear();
-    for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    // Most sources have one reader: no work list to fill for it.
+    if (changed.subscribers.size() == 1) {
+        mark_reader(rt, changed.subscribers.front(), source, state);
+    } else {
+        for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    }
     while (!work.empty()) {
         auto [key, from, new_state] = work.back();
         work.pop_back();
-        // A memo read by one node hands the walk straight on to it, as pushing and
-        // popping that one step would, without the round trip through memory.
-        for (;;) {
-            auto* node = rt.nodes.get(key);
-            if (!node || node->state >= new_state) break;
-            if (node->tracked != not_tracking && !reads_this_run(*node, from)) break;
-            node->state = new_state;
-            if (node->kind == NodeKind::memo) {
-                // A memo's readers only learn that it may have changed.
-                if (node->subscribers.size() == 1) {
-                    from = key;
-                    key = node->subscribers.front();
-                    new_state = NodeState::check;
-                    continue;
-                }
-                for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
-            } else if (node->kind == NodeKind::effect && !node->queued) {
-                node->queued = 1;
-                rt.pending.push_back(key);
-            }
-            break;
-        }
+        mark_reader(rt, key, from, new_state);
     }
 }
 

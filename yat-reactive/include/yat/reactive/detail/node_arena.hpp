@@ -158,13 +158,41 @@ private:
 };
 
 
+// The observer stack: a plain array whose push stays inline (a vector's is a call
+// on the paths that push once per run), growing out of line.
+class KeyStack {
+public:
+    KeyStack() = default;
+    KeyStack(KeyStack&& other) noexcept
+        : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0u)),
+          capacity_(std::exchange(other.capacity_, 0u)) {}
+    KeyStack& operator=(KeyStack&&) = delete;
+
+    void push_back(NodeKey key) {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        data_[size_++] = key;
+    }
+    void pop_back() noexcept { --size_; }
+    NodeKey back() const noexcept { return data_[size_ - 1]; }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    void clear() noexcept { size_ = 0; }
+
+private:
+    void grow();
+    std::unique_ptr<NodeKey[]> data_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
 // What an inline read needs of the thread's runtime record, which derives from it.
 struct ReadRecord {
     // The exclusive hold: set while a runtime step runs (see runtime_record.hpp).
     bool taken = false;
     NodeArena nodes;
     // The running observers, innermost last; an untracked region pushes the none key.
-    std::vector<NodeKey> observers;
+    KeyStack observers;
 };
 
 // The calling thread's record while it is alive, null before it is created and

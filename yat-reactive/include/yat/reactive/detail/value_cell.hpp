@@ -86,6 +86,8 @@ private:
     ValueCellBase& cell_;
 };
 
+struct ReactiveNode;
+
 // Creates a node of kind signal under the current owner holding `cell`.
 NodeKey insert_value_node(CellRef cell, const SourceLocation& created_at);
 NodeKey insert_value_node_under(ScopeKey owner, CellRef cell, const SourceLocation& created_at);
@@ -146,6 +148,7 @@ public:
 private:
     void release() noexcept;
     NodeKey key_;
+    ReactiveNode* node_ = nullptr;  // stays put: nothing can add nodes while the record is held
     ValueCellBase* cell_ = nullptr;
     bool held_ = false;
 };
