@@ -35,7 +35,7 @@ ReactiveRuntime::~ReactiveRuntime() {
 
 void detail::KeyStack::grow() {
     std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
-    if (capacity <= capacity_) panic("yat-reactive: observer stack is full");
+    if (capacity <= capacity_) panic("yat-reactive: key stack is full");
     auto data = std::make_unique<NodeKey[]>(capacity);
     std::copy(data_.get(), data_.get() + size_, data.get());
     data_ = std::move(data);

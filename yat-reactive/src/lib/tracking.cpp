@@ -54,8 +54,9 @@ namespace {
 
 // Marks one reader of `from` and, through memos read by one node, the readers after
 // it, as pushing and popping each such step would without the round trip through
-// the work list; a memo read by several leaves its readers on the list.
-void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
+// the work list; a memo read by several leaves its readers on the list. Inlined:
+// the call would cost as much as the marking of a node.
+[[gnu::always_inline]] inline void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
     for (;;) {
         auto* node = rt.nodes.get(key);
         if (!node || node->state >= state) return;

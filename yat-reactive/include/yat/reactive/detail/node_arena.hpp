@@ -158,8 +158,8 @@ private:
 };
 
 
-// The observer stack: a plain array whose push stays inline (a vector's is a call
-// on the paths that push once per run), growing out of line.
+// The observer stack and the effect queue: a plain array whose push stays inline (a
+// vector's is a call on the paths that push once per run), growing out of line.
 class KeyStack {
 public:
     KeyStack() = default;
@@ -178,6 +178,17 @@ public:
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
     void clear() noexcept { size_ = 0; }
+    NodeKey front() const noexcept { return data_[0]; }
+    const NodeKey* begin() const noexcept { return data_.get(); }
+    const NodeKey* end() const noexcept { return data_.get() + size_; }
+    // Drops the keys `pred` holds for, keeping the others in order.
+    template <class Pred>
+    void remove_if(Pred pred) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (!pred(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
 
 private:
     void grow();
