@@ -85,6 +85,42 @@ YAT_LOOP_TEST(MemoTest, ChainsRefreshInOrderAndMarkReadersCheck) {
     for (auto key : {a.key(), b.key(), c.key(), effect}) EXPECT_EQ(inspect::node(key)->state, 0u);
 }
 
+YAT_LOOP_TEST(MemoTest, LongChainsRefreshInFullAndStopAtAnEqualLink) {
+    // Longer than the check walk keeps at hand, so its continuation is covered too;
+    // the link at `cut` only says whether what it reads is negative.
+    constexpr int length = 150;
+    constexpr int cut = 100;
+    auto source = create_signal(0);
+    std::vector<int> computes(length, 0);
+    std::vector<Memo<int>> chain;
+    for (int i = 0; i < length; ++i) {
+        auto run = [&computes, i, source, prev = i ? chain.back() : Memo<int>{}] {
+            ++computes[i];
+            int read = i ? prev.get() : source.get();
+            return i == cut ? int{read < 0} : read + 1;
+        };
+        chain.push_back(create_memo(run));
+    }
+    int effect_runs = 0;
+    int seen = -1;
+    create_effect([&, last = chain.back()] { seen = last.get(), ++effect_runs; });
+    EXPECT_EQ(seen, length - cut - 1);
+
+    source.set(5);  // the cut link still reads a non-negative value
+    loop.run_pending();
+    EXPECT_EQ(computes[cut], 2);
+    EXPECT_EQ(computes[cut + 1], 1);
+    EXPECT_EQ(computes[length - 1], 1);
+    EXPECT_EQ(effect_runs, 1);
+
+    source.set(-1000);
+    loop.run_pending();
+    EXPECT_EQ(computes[0], 3);
+    EXPECT_EQ(computes[length - 1], 2);
+    EXPECT_EQ(seen, length - cut);
+    EXPECT_EQ(effect_runs, 2);
+}
+
 YAT_LOOP_TEST(MemoTest, MemoWithoutEqualityAlwaysChanges) {
     struct NoEq {
         int v;

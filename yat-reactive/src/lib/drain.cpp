@@ -93,12 +93,12 @@ void release_orphans(Take& rt) {
 
 // Runs an effect's body as observer, then stamps its last run (the clock moves
 // even when a stale owner kept the body from running).
-void run_effect(Take& rt, NodeKey key) {
+[[gnu::always_inline]] inline void run_effect(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
     if (!node || !node->effect_fn) return;
-    std::vector<Cleanup> cleanups = std::move(node->cleanups);
     node->state = NodeState::clean;
-    if (!cleanups.empty()) {
+    if (!node->cleanups.empty()) {
+        std::vector<Cleanup> cleanups = std::move(node->cleanups);
         rt.release();
         run_all(cleanups);
         rt.retake();
@@ -121,21 +121,25 @@ void run_effect(Take& rt, NodeKey key) {
     if (!rt->running_orphans.empty()) release_orphans(rt);
 }
 
+[[gnu::cold, gnu::noinline]] void skip_over_cap(ReactiveNode* node, std::uint32_t taken) {
+    if (!node) return;
+    if (taken == rerun_cap + 1)
+        YAT_LOG(warn, "yat_reactive",
+                "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
+                "this drain (the next source write re-arms it)",
+                location_display(node->created_at));
+    node->queued = 0;
+    node->state = NodeState::clean;
+}
+
 // Takes one effect from the queue: runs it when it is dirty, or checked and one of
-// its sources changed since its last run.
-void process_queued(Take& rt, NodeKey key) {
+// its sources changed since its last run. Inlined, as is `run_effect`: most drains
+// are one or two of these, and the calls cost a tenth of them.
+[[gnu::always_inline]] inline void process_queued(Take& rt, NodeKey key) {
     auto taken = count_take(*rt, key);
     auto* node = rt->nodes.get(key);
-    if (taken > rerun_cap) {
-        if (node) {
-            if (taken == rerun_cap + 1)
-                YAT_LOG(warn, "yat_reactive",
-                        "yat-reactive: effect created at {} exceeded the re-run cap; skipping it for the rest of "
-                        "this drain (the next source write re-arms it)",
-                        location_display(node->created_at));
-            node->queued = 0;
-            node->state = NodeState::clean;
-        }
+    if (taken > rerun_cap) [[unlikely]] {
+        skip_over_cap(node, taken);
         return;
     }
     if (!node) return;
@@ -259,7 +263,7 @@ void reset_runtime() noexcept {
     rt->owner = rt->root;
     // Effects still marked queued stay queued: marking never queues them again, so
     // dropping them would freeze them for good. The next drain runs them.
-    std::erase_if(rt->pending, [rt](NodeKey key) {
+    rt->pending.remove_if([rt](NodeKey key) {
         auto* node = rt->nodes.get(key);
         return !node || !node->queued;
     });

@@ -11,7 +11,7 @@ RuntimeInfo runtime() {
     info.creation_counter = rt->creation_counter;
     info.root = rt->root;
     info.owner = rt->owner;
-    info.pending = rt->pending;
+    info.pending.assign(rt->pending.begin(), rt->pending.end());
     info.observers = static_cast<std::uint32_t>(rt->observers.size());
     info.batch_depth = rt->batch_depth;
     info.turn_end_callbacks = static_cast<std::uint32_t>(rt->turn_end_callbacks.size());

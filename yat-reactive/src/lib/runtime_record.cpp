@@ -7,12 +7,15 @@ namespace yat::reactive {
 ReactiveRuntime::ReactiveRuntime() {
     root = scopes.insert(make_scope(ScopeKey::null(), 0));
     owner = root;
+    detail::live_read_record = this;
 }
 
 // Released in a fixed order, running no cleanup, effect or hook: the nodes, the
 // scopes, the observer stack, the queue, the drain poster, the task spawner, the
 // hooks, the one-shot callbacks (unrun) and the disposed-write set.
 ReactiveRuntime::~ReactiveRuntime() {
+    // A record built while another was being built may be the one dropped.
+    if (detail::live_read_record == this) detail::live_read_record = nullptr;
     // A body still running (the runtime destroyed from inside it) must outlive its
     // return into the runtime's frames, which then fail as any later call does.
     nodes.for_each([](ReactiveNode& node) {
@@ -30,7 +33,22 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
+void detail::KeyStack::grow() {
+    std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+    if (capacity <= capacity_) panic("yat-reactive: key stack is full");
+    auto data = std::make_unique<NodeKey[]>(capacity);
+    std::copy(data_.get(), data_.get() + size_, data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
+
+ReactiveRuntime& Take::acquire_slow(std::source_location where) {
+    auto& rt = RuntimeSlot::get(where);
+    if (rt.taken) fail_taken(where);
+    return rt;
+}
 
 void Take::fail_taken(std::source_location where) {
     panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
@@ -72,6 +90,7 @@ NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const So
     node.kind = kind;
     // A node under a stale owner is owned by no scope and lives until the thread ends.
     if (owner_scope) owner_scope->nodes.push_back(key);
+    node.owned = owner_scope != nullptr;
     return key;
 }
 
@@ -79,11 +98,9 @@ void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where) {
     rt.disposed_writes.insert(SiteKey{where.file_name(), where.line(), where.column()});
 }
 
-detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key) {
-    auto* node = rt.nodes.get(key);
-    if (!node) return nullptr;
-    node->changed = rt.clock++;
-    mark_subscribers(rt, key, NodeState::dirty);
+detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node) {
+    node.changed = rt.clock++;
+    mark_subscribers(rt, key, node, NodeState::dirty);
     if (rt.batch_depth == 0 && !rt.draining && !rt.drain_scheduled) {
         // Set even with no poster installed: the next drain started otherwise runs the work.
         rt.drain_scheduled = true;

@@ -24,6 +24,7 @@
 #include "yat/base/keys.hpp"
 #include "yat/base/slot_map.hpp"
 #include "yat/base/thread_record.hpp"
+#include "yat/reactive/detail/node_arena.hpp"
 #include "yat/reactive/detail/value_cell.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/memo.hpp"
@@ -32,137 +33,12 @@
 
 namespace yat::reactive {
 
-enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
-enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
-
-// A node's `tracked` while no run of it is in progress.
-inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
-
-// Laid out by use, one cache line each: what the marking walk and a source check
-// read; what a memo's refresh adds; what only marking and effects need.
-struct alignas(64) ReactiveNode {
-    std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
-    NodeState state = NodeState::clean;
-    NodeKind kind = NodeKind::signal;
-    std::uint8_t queued = 0;
-    std::uint8_t priority = 1;
-    std::uint32_t tracked = not_tracking;
-    std::uint32_t depth = 0;
-    std::uint64_t changed = 0;
-    std::uint64_t last_run = 0;
-    // In first-read order. A run re-tracks in place: `tracked` counts the entries
-    // confirmed by this run's reads so far, and what is left past it when the run
-    // ends is unsubscribed then, so a run that reads what the last one read
-    // rewrites nothing.
-    std::vector<NodeKey> sources;
-    ScopeKey owner;
-
-    detail::CellRef value;
-    std::shared_ptr<detail::MemoFnBase> memo_fn;  // carries the memo's equality too
-    std::vector<Cleanup> cleanups;
-    std::uint64_t created = 0;
-
-    std::vector<NodeKey> subscribers;
-    std::shared_ptr<detail::EffectBody> effect_fn;
-    SourceLocation created_at;
-};
-
-// The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
-// reserved, a live slot's version odd, freed slots reused last in first out, a
-// slot freed at the last odd version retired), holding the nodes in one vector
-// with the version inside each, so a lookup is a bounds check and one compare on
-// the line the node's hot fields live on.
-class NodeArena {
-public:
-    NodeArena() { slots_.emplace_back(); }
-    NodeArena(NodeArena&& other) noexcept
-        : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
-          live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
-    NodeArena& operator=(NodeArena&&) = delete;
-
-    // A fresh node in a free slot (reused last in, first out); the caller fills it in.
-    NodeKey insert() {
-        std::uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-            slots_[index].version += 1;
-        } else {
-            if (count_ == 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
-            index = count_;
-            slots_.emplace_back();
-            slots_[index].version = 1;
-            count_ += 1;
-        }
-        ++live_;
-        return NodeKey{slots_[index].version, index};
-    }
-
-    // What a removed node held that may run the caller's code when released.
-    struct Remains {
-        detail::CellRef value;
-        std::shared_ptr<detail::MemoFnBase> memo_fn;
-        std::shared_ptr<detail::EffectBody> effect_fn;
-    };
-
-    // Frees the node's slot, handing back what must be released with the record
-    // free; nothing when the key is stale. The slot keeps its lists' storage for
-    // the next node, so creating and disposing nodes does not churn the allocator.
-    std::optional<Remains> remove(NodeKey key) {
-        auto* node = get(key);
-        if (!node) return std::nullopt;
-        std::optional<Remains> out(
-            Remains{std::move(node->value), std::move(node->memo_fn), std::move(node->effect_fn)});
-        node->sources.clear();
-        node->subscribers.clear();
-        node->cleanups.clear();
-        node->state = NodeState::clean;
-        node->kind = NodeKind::signal;
-        node->queued = 0;
-        node->priority = 1;
-        node->tracked = not_tracking;
-        node->depth = 0;
-        node->changed = 0;
-        node->last_run = 0;
-        node->owner = ScopeKey{};
-        node->created = 0;
-        node->created_at = SourceLocation{};
-        node->version = key.version + 1;
-        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
-        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
-        --live_;
-        return out;
-    }
-
-    ReactiveNode* get(NodeKey key) noexcept {
-        if (key.index >= count_) return nullptr;
-        auto& slot = slots_[key.index];
-        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
-    }
-    const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
-    bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
-    ReactiveNode& at(NodeKey key, std::source_location where = std::source_location::current()) {
-        if (auto* node = get(key)) return *node;
-        panic("yat-reactive: stale node key used", where);
-    }
-
-    // Calls fn(node) for every live node, in slot order.
-    template <class F>
-    void for_each(F&& fn) {
-        for (std::uint32_t i = 1; i < count_; ++i)
-            if (slots_[i].version & 1u) fn(slots_[i]);
-    }
-
-    std::uint32_t size() const noexcept { return live_; }
-    // Slot count, the reserved slot included.
-    std::uint32_t capacity_slots() const noexcept { return count_; }
-
-private:
-    std::vector<ReactiveNode> slots_;
-    std::vector<std::uint32_t> free_;
-    std::uint32_t live_ = 0;
-    std::uint32_t count_ = 1;  // slots_.size(), kept at hand for the lookup
-};
+using detail::NodeArena;
+using detail::NodeKind;
+using detail::NodeState;
+using detail::not_tracking;
+using detail::ReactiveNode;
+using detail::track_read_again;
 
 struct ContextEntry {
     const void* type;
@@ -239,16 +115,15 @@ private:
     std::size_t size_ = 0;
 };
 
-struct ReactiveRuntime {
+// The fields an inline read uses (`taken`, `nodes`, `observers`) are its base's.
+struct ReactiveRuntime : detail::ReadRecord {
     ReactiveRuntime();
     ~ReactiveRuntime();
     ReactiveRuntime(const ReactiveRuntime&) = delete;
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
-    NodeArena nodes;
     SlotMap<Scope, ScopeKey> scopes;
-    std::vector<NodeKey> observers;
-    std::vector<NodeKey> pending;
+    detail::KeyStack pending;
     std::vector<detail::SharedCallback> turn_end_hooks;
     std::vector<Cleanup> turn_end_callbacks;
     ScopeKey root;
@@ -262,8 +137,6 @@ struct ReactiveRuntime {
     bool draining = false;
     bool drain_scheduled = false;
 
-    // The exclusive hold.
-    bool taken = false;
     // Scratch buffers of operations that never nest while the record is held.
     struct MarkStep {
         NodeKey key;
@@ -302,13 +175,17 @@ public:
     void retake(std::source_location where = std::source_location::current()) { acquire(where); }
 
 private:
-    void acquire(std::source_location where) {
-        auto& rt = RuntimeSlot::get(where);
-        if (rt.taken) [[unlikely]]
-            fail_taken(where);
-        rt.taken = true;
-        rt_ = &rt;
+    // Forced inline: taken again after every run, it is otherwise a call each time.
+    [[gnu::always_inline]] void acquire(std::source_location where) {
+        // The common case inline: the record alive and free.
+        auto* rt = RuntimeSlot::try_get();
+        if (!rt || rt->taken) [[unlikely]]
+            rt = &acquire_slow(where);
+        rt->taken = true;
+        rt_ = rt;
     }
+    // Creates the record on first use; fails when it is destroyed or already held.
+    static ReactiveRuntime& acquire_slow(std::source_location where);
     [[noreturn]] static void fail_taken(std::source_location where);
     ReactiveRuntime* rt_ = nullptr;
 };
@@ -321,18 +198,8 @@ NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const So
 void track_read(ReactiveRuntime& rt, NodeKey source);
 // The same, for a source already looked up.
 void track_read(ReactiveRuntime& rt, NodeKey source, ReactiveNode& read);
-// A read the reader's last run made at the same place: nothing to write but the cursor.
-inline bool track_read_again(ReactiveRuntime& rt, NodeKey source) noexcept {
-    if (rt.observers.empty()) return true;
-    NodeKey observer = rt.observers.back();
-    if (observer.is_none() || observer == source) return true;
-    auto* reader = rt.nodes.get(observer);
-    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
-        return false;
-    reader->tracked += 1;
-    return true;
-}
-void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state);
+// Marks what reads `changed` (the node under `source`).
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state);
 // Detaches the node from what it read and hands back its cleanups.
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey node);
 // Ends a run's tracking: the sources it did not read again are unsubscribed.
@@ -350,7 +217,7 @@ inline void end_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
 void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 // Stamps a changed source, marks its subscribers and, when a drain must be
 // requested, returns the drain poster (or sets the flag with none installed).
-detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key);
+detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node);
 void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where);
 
 // Removes the first `key` from `list`, moving the last entry into its place.
@@ -389,7 +256,7 @@ struct ObserverRun {
 template <class F>
 bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     node->tracked = 0;
-    if (!rt->scopes.contains(node->owner)) {
+    if (!node->owned) {
         finish_tracking(*rt, key);  // it reads nothing
         return false;
     }

@@ -34,10 +34,7 @@ CellRef track_signal_value(NodeKey key, bool tracked) {
     return node->value;
 }
 
-namespace {
-
-[[gnu::noinline]] bool copy_signal_value_held(NodeKey key, bool tracked, const void* type, CopyOut copy,
-                                              void* out) {
+bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return false;
@@ -45,20 +42,6 @@ namespace {
     if (!node->value || node->value->type != type) return false;
     copy(*node->value, out);
     return true;
-}
-
-}  // namespace
-
-bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
-    // A read where its reader read it last time: see `copy_memo_value`.
-    if (auto* rt = RuntimeSlot::try_get(); rt && !rt->taken) [[likely]] {
-        auto* node = rt->nodes.get(key);
-        if (node && node->value && node->value->type == type && (!tracked || track_read_again(*rt, key))) {
-            copy(*node->value, out);
-            return true;
-        }
-    }
-    return copy_signal_value_held(key, tracked, type, copy, out);
 }
 
 WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
@@ -73,6 +56,7 @@ WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
         release();
         return;
     }
+    node_ = node;
     cell_ = node->value.get();
 }
 
@@ -86,7 +70,7 @@ void WriteScope::release() noexcept {
 
 SharedCallback WriteScope::commit(bool changed) {
     SharedCallback poster;
-    if (changed && held_) poster = stamp_and_schedule(*RuntimeSlot::try_get(), key_);
+    if (changed && held_) poster = stamp_and_schedule(*RuntimeSlot::try_get(), key_, *node_);
     release();
     return poster;
 }

@@ -50,36 +50,50 @@ bool reads_this_run(const ReactiveNode& node, NodeKey source) noexcept {
 
 }  // namespace
 
-void mark_subscribers(ReactiveRuntime& rt, NodeKey source, NodeState state) {
-    auto& changed = rt.nodes.at(source);
+namespace {
+
+// Marks one reader of `from` and, through memos read by one node, the readers after
+// it, as pushing and popping each such step would without the round trip through
+// the work list; a memo read by several leaves its readers on the list. Inlined:
+// the call would cost as much as the marking of a node.
+[[gnu::always_inline]] inline void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
+    for (;;) {
+        auto* node = rt.nodes.get(key);
+        if (!node || node->state >= state) return;
+        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        node->state = state;
+        if (node->kind == NodeKind::memo) {
+            // A memo's readers only learn that it may have changed.
+            state = NodeState::check;
+            if (node->subscribers.size() == 1) {
+                from = key;
+                key = node->subscribers.front();
+                continue;
+            }
+            for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
+        } else if (node->kind == NodeKind::effect && !node->queued) {
+            node->queued = 1;
+            rt.pending.push_back(key);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state) {
     auto& work = rt.mark_work;
     work.clear();
-    for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    // Most sources have one reader: no work list to fill for it.
+    if (changed.subscribers.size() == 1) {
+        mark_reader(rt, changed.subscribers.front(), source, state);
+    } else {
+        for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    }
     while (!work.empty()) {
         auto [key, from, new_state] = work.back();
         work.pop_back();
-        // A memo read by one node hands the walk straight on to it, as pushing and
-        // popping that one step would, without the round trip through memory.
-        for (;;) {
-            auto* node = rt.nodes.get(key);
-            if (!node || node->state >= new_state) break;
-            if (node->tracked != not_tracking && !reads_this_run(*node, from)) break;
-            node->state = new_state;
-            if (node->kind == NodeKind::memo) {
-                // A memo's readers only learn that it may have changed.
-                if (node->subscribers.size() == 1) {
-                    from = key;
-                    key = node->subscribers.front();
-                    new_state = NodeState::check;
-                    continue;
-                }
-                for (NodeKey reader : node->subscribers) work.push_back({reader, key, NodeState::check});
-            } else if (node->kind == NodeKind::effect && !node->queued) {
-                node->queued = 1;
-                rt.pending.push_back(key);
-            }
-            break;
-        }
+        mark_reader(rt, key, from, new_state);
     }
 }
 
@@ -133,20 +147,22 @@ struct LentMemoFn {
     }
 };
 
-void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
+// Runs the memo's function and stores its result; hands back the node's change
+// stamp afterwards, 0 when the run disposed it.
+std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     if (!node->cleanups.empty()) {
         std::vector<Cleanup> cleanups = std::move(node->cleanups);
         rt.release();
         run_all(cleanups);
         rt.retake();
         node = rt->nodes.get(key);
-        if (!node) return;
+        if (!node) return 0;
     }
     // Away only while this memo computes: it read itself.
     if (!node->memo_fn) detail::fail_memo_cycle();
     LentMemoFn lent{key, std::move(node->memo_fn)};
     detail::MemoFnBase* fn = lent.fn.get();
-    if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return;
+    if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return node->changed;
     if (auto* done = node) {
         auto c = rt->clock;
         bool changed = fn->store(done->value);
@@ -157,7 +173,7 @@ void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
             rt->clock += 1;
         }
         done->memo_fn = std::move(lent.fn);
-        if (fn->garbage_is_trivial) return;
+        if (fn->garbage_is_trivial) return done->changed;
     }
     // What the store replaced (or the value computed for a node disposed meanwhile,
     // with the function itself) is destroyed with the record free.
@@ -165,14 +181,12 @@ void recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     fn->drop_garbage();
     lent.fn.reset();
     rt.retake();
+    node = rt->nodes.get(key);
+    return node ? node->changed : 0;
 }
 
-}  // namespace
-
-std::uint64_t refresh_memo(Take& rt, NodeKey key) {
-    auto* node = rt->nodes.get(key);
-    if (!node) return 0;
-    if (node->kind != NodeKind::memo || node->state == NodeState::clean) return node->changed;
+// Brings one memo (live, not clean) up to date: when checked, its sources first.
+std::uint64_t refresh_one(Take& rt, NodeKey key, ReactiveNode* node) {
     if (node->state == NodeState::check) {
         std::uint64_t last_run = node->last_run;
         bool changed = false;
@@ -193,9 +207,57 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
             return node->changed;
         }
     }
-    recompute_memo(rt, key, node);
-    node = rt->nodes.get(key);
-    return node ? node->changed : 0;
+    return recompute_memo(rt, key, node);
+}
+
+}  // namespace
+
+std::uint64_t refresh_memo(Take& rt, NodeKey key) {
+    auto* node = rt->nodes.get(key);
+    if (!node) return 0;
+    if (node->kind != NodeKind::memo || node->state == NodeState::clean) return node->changed;
+    // A chain of checked memos, each reading one source, is walked down in a loop
+    // and brought up to date on the way back up, as `refresh_one` would recursively;
+    // past `max_steps` the rest of the chain recurses once and loops again.
+    struct Step {
+        std::uint64_t key_bits;  // not a NodeKey, whose initializers would fill the whole array
+        std::uint64_t last_run;
+    };
+    constexpr std::size_t max_steps = 64;
+    Step steps[max_steps];
+    std::size_t depth = 0;
+    std::uint64_t stamp;
+    for (;;) {
+        if (node->state != NodeState::check || node->sources.size() != 1 || depth == max_steps) {
+            stamp = refresh_one(rt, key, node);
+            break;
+        }
+        steps[depth++] = {key.bits(), node->last_run};
+        key = node->sources.front();
+        node = rt->nodes.get(key);
+        if (!node) {
+            stamp = 0;
+            break;
+        }
+        if (node->kind != NodeKind::memo || node->state == NodeState::clean) {
+            stamp = node->changed;
+            break;
+        }
+    }
+    while (depth > 0) {
+        auto [up_bits, last_run] = steps[--depth];
+        NodeKey up = NodeKey::from_bits(up_bits);
+        node = rt->nodes.get(up);
+        if (!node) {
+            stamp = 0;
+        } else if (stamp <= last_run) {
+            node->state = NodeState::clean;  // its one source did not change
+            stamp = node->changed;
+        } else {
+            stamp = recompute_memo(rt, up, node);
+        }
+    }
+    return stamp;
 }
 
 namespace detail {
@@ -223,31 +285,12 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked) {
     return node ? node->value : nullptr;
 }
 
-namespace {
-
-[[gnu::noinline]] bool copy_memo_value_held(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
+bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
     Take rt;
     auto* node = refreshed_memo(rt, key, tracked);
     if (!node || !node->value || node->value->type != type) return false;
     copy(*node->value, out);
     return true;
-}
-
-}  // namespace
-
-bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
-    // A clean memo read where its reader read it last time fails nothing, runs no
-    // code of the caller's and changes nothing but the cursor: done without the
-    // hold. Everything else (a busy or destroyed record included) takes it.
-    if (auto* rt = RuntimeSlot::try_get(); rt && !rt->taken) [[likely]] {
-        auto* node = rt->nodes.get(key);
-        if (node && node->state == NodeState::clean && node->value && node->value->type == type &&
-            (!tracked || track_read_again(*rt, key))) {
-            copy(*node->value, out);
-            return true;
-        }
-    }
-    return copy_memo_value_held(key, tracked, type, copy, out);
 }
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at) {

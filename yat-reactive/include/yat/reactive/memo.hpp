@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "yat/reactive/detail/node_arena.hpp"
 #include "yat/reactive/detail/value_cell.hpp"
 
 namespace yat::reactive {
@@ -54,17 +55,24 @@ public:
         garbage_is_trivial = std::is_trivially_destructible_v<T>;
     }
 
-    void compute() override {
-        if (computing_) fail_memo_cycle();
-        computing_ = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{computing_};
-        pending_.emplace(fn_());
-    }
+    // A memo that reads itself fails before this runs again: its function is lent
+    // out of its node while it computes.
+    void compute() override { pending_.emplace(fn_()); }
 
     bool store(CellRef& slot) override {
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            // The common case, the cell held by its node alone and unread: compared
+            // and replaced in place, leaving nothing to release later.
+            if (pending_ && slot && slot->borrows == 0 && slot.use_count() == 1) [[likely]] {
+                auto& cell = static_cast<ValueCell<T>&>(*slot);
+                bool changed = true;
+                if constexpr (!std::is_same_v<Eq, NoEquality>)
+                    changed = !eq_(std::as_const(cell.value), std::as_const(*pending_));
+                if (changed) cell.value = std::move(*pending_);
+                pending_.reset();
+                return changed;
+            }
+        }
         bool changed = store_pending(slot);
         if constexpr (std::is_trivially_destructible_v<T>) drop_garbage();  // runs no code of the caller's
         return changed;
@@ -112,7 +120,6 @@ private:
     std::optional<T> pending_;
     std::optional<T> garbage_;
     CellRef garbage_cell_;
-    bool computing_ = false;
 };
 
 NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& created_at);
@@ -126,6 +133,8 @@ bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, 
 template <class T>
 T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
     if constexpr (copied_under_hold<T>) {
+        if (const T* value = settled_value<T>(key, tracked)) [[likely]]
+            return *value;
         return copy_with<T>([&](const void* type, CopyOut copy,
                                 void* out) { return copy_memo_value(key, tracked, type, copy, out); },
                             created_at, where);

@@ -26,6 +26,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "yat/reactive/detail/node_arena.hpp"
 #include "yat/reactive/detail/value_cell.hpp"
 
 namespace yat::reactive {

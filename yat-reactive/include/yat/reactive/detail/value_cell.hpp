@@ -86,6 +86,8 @@ private:
     ValueCellBase& cell_;
 };
 
+struct ReactiveNode;
+
 // Creates a node of kind signal under the current owner holding `cell`.
 NodeKey insert_value_node(CellRef cell, const SourceLocation& created_at);
 NodeKey insert_value_node_under(ScopeKey owner, CellRef cell, const SourceLocation& created_at);
@@ -104,7 +106,7 @@ void copy_value_out(const ValueCellBase& cell, void* out) noexcept {
     ::new (out) T(static_cast<const ValueCell<T>&>(cell).value);
 }
 // The read prologue with the copy made under the hold: false for a disposed node
-// or a cell of another type.
+// or a cell of another type. The inline read (`settled_value`) comes first.
 bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
 
 // Runs a copying read into raw storage and hands the value back.
@@ -146,6 +148,7 @@ public:
 private:
     void release() noexcept;
     NodeKey key_;
+    ReactiveNode* node_ = nullptr;  // stays put: nothing can add nodes while the record is held
     ValueCellBase* cell_ = nullptr;
     bool held_ = false;
 };
@@ -155,20 +158,8 @@ inline void call_poster(const SharedCallback& poster) {
     if (poster && *poster) (*poster)();
 }
 
-// The typed reads shared by signals and memos.
-template <class T>
-T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
-    if constexpr (copied_under_hold<T>) {
-        return copy_with<T>([&](const void* type, CopyOut copy,
-                                void* out) { return copy_signal_value(key, tracked, type, copy, out); },
-                            created_at, where);
-    } else {
-        auto cell = typed_cell<T>(track_signal_value(key, tracked));
-        if (!cell) fail_disposed_read(created_at, where);
-        ReadBorrow borrow(*cell);
-        return cell->value;
-    }
-}
+// The typed reads shared by signals and memos (`read_clone`, with its inline
+// step, is in node_arena.hpp).
 
 // The closure's result is returned by value: a reference into the cell would
 // outlive the read.

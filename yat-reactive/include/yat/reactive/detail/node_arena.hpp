@@ -1,0 +1,261 @@
+// The runtime's nodes and the few fields of its record that a read needs, visible
+// here so that the common read (a settled value read where its reader read it last
+// time) runs inline, without a call into the runtime. Not for direct use: go through
+// `Signal` and `Memo`.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <utility>
+#include <vector>
+
+#include "yat/base/keys.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/reactive/detail/value_cell.hpp"
+#include "yat/reactive/scope.hpp"
+
+namespace yat::reactive::detail {
+
+struct MemoFnBase;
+struct EffectBody;
+
+enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
+enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
+
+// A node's `tracked` while no run of it is in progress.
+inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
+
+// Laid out by use, one cache line each: what the marking walk and a source check
+// read; what a memo's refresh adds; what only marking and effects need.
+struct alignas(64) ReactiveNode {
+    std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
+    NodeState state = NodeState::clean;
+    NodeKind kind = NodeKind::signal;
+    std::uint8_t queued = 0;
+    std::uint8_t priority = 1;
+    std::uint32_t tracked = not_tracking;
+    std::uint32_t depth = 0;
+    std::uint64_t changed = 0;
+    std::uint64_t last_run = 0;
+    // In first-read order. A run re-tracks in place: `tracked` counts the entries
+    // confirmed by this run's reads so far, and what is left past it when the run
+    // ends is unsubscribed then, so a run that reads what the last one read
+    // rewrites nothing.
+    std::vector<NodeKey> sources;
+    ScopeKey owner;
+
+    CellRef value;
+    std::shared_ptr<MemoFnBase> memo_fn;  // carries the memo's equality too
+    std::vector<Cleanup> cleanups;
+    std::uint64_t created = 0;
+
+    std::vector<NodeKey> subscribers;
+    std::shared_ptr<EffectBody> effect_fn;
+    SourceLocation created_at;
+    // Whether the owner scope was alive at creation. Disposing a scope removes its
+    // nodes, so for a live node this says whether its owner is alive.
+    bool owned = false;
+};
+
+// The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
+// reserved, a live slot's version odd, freed slots reused last in first out, a
+// slot freed at the last odd version retired), holding the nodes in one vector
+// with the version inside each, so a lookup is a bounds check and one compare on
+// the line the node's hot fields live on.
+class NodeArena {
+public:
+    NodeArena() { slots_.emplace_back(); }
+    NodeArena(NodeArena&& other) noexcept
+        : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
+          live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
+    NodeArena& operator=(NodeArena&&) = delete;
+
+    // A fresh node in a free slot (reused last in, first out); the caller fills it in.
+    NodeKey insert() {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+            slots_[index].version += 1;
+        } else {
+            if (count_ == 0xFFFF'FFFFu) panic("yat-reactive: node arena is full");
+            index = count_;
+            slots_.emplace_back();
+            slots_[index].version = 1;
+            count_ += 1;
+        }
+        ++live_;
+        return NodeKey{slots_[index].version, index};
+    }
+
+    // What a removed node held that may run the caller's code when released.
+    struct Remains {
+        CellRef value;
+        std::shared_ptr<MemoFnBase> memo_fn;
+        std::shared_ptr<EffectBody> effect_fn;
+    };
+
+    // Frees the node's slot, handing back what must be released with the record
+    // free; nothing when the key is stale. The slot keeps its lists' storage for
+    // the next node, so creating and disposing nodes does not churn the allocator.
+    std::optional<Remains> remove(NodeKey key) {
+        auto* node = get(key);
+        if (!node) return std::nullopt;
+        std::optional<Remains> out(
+            Remains{std::move(node->value), std::move(node->memo_fn), std::move(node->effect_fn)});
+        node->sources.clear();
+        node->subscribers.clear();
+        node->cleanups.clear();
+        node->state = NodeState::clean;
+        node->kind = NodeKind::signal;
+        node->queued = 0;
+        node->priority = 1;
+        node->tracked = not_tracking;
+        node->depth = 0;
+        node->changed = 0;
+        node->last_run = 0;
+        node->owner = ScopeKey{};
+        node->created = 0;
+        node->created_at = SourceLocation{};
+        node->owned = false;
+        node->version = key.version + 1;
+        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
+        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
+        --live_;
+        return out;
+    }
+
+    ReactiveNode* get(NodeKey key) noexcept {
+        if (key.index >= count_) return nullptr;
+        auto& slot = slots_[key.index];
+        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
+    }
+    const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
+    bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
+    ReactiveNode& at(NodeKey key, std::source_location where = std::source_location::current()) {
+        if (auto* node = get(key)) return *node;
+        panic("yat-reactive: stale node key used", where);
+    }
+
+    // Calls fn(node) for every live node, in slot order.
+    template <class F>
+    void for_each(F&& fn) {
+        for (std::uint32_t i = 1; i < count_; ++i)
+            if (slots_[i].version & 1u) fn(slots_[i]);
+    }
+
+    std::uint32_t size() const noexcept { return live_; }
+    // Slot count, the reserved slot included.
+    std::uint32_t capacity_slots() const noexcept { return count_; }
+
+private:
+    std::vector<ReactiveNode> slots_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t live_ = 0;
+    std::uint32_t count_ = 1;  // slots_.size(), kept at hand for the lookup
+};
+
+
+// The observer stack and the effect queue: a plain array whose push stays inline (a
+// vector's is a call on the paths that push once per run), growing out of line.
+class KeyStack {
+public:
+    KeyStack() = default;
+    KeyStack(KeyStack&& other) noexcept
+        : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0u)),
+          capacity_(std::exchange(other.capacity_, 0u)) {}
+    KeyStack& operator=(KeyStack&&) = delete;
+
+    void push_back(NodeKey key) {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        data_[size_++] = key;
+    }
+    void pop_back() noexcept { --size_; }
+    NodeKey back() const noexcept { return data_[size_ - 1]; }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    void clear() noexcept { size_ = 0; }
+    NodeKey front() const noexcept { return data_[0]; }
+    const NodeKey* begin() const noexcept { return data_.get(); }
+    const NodeKey* end() const noexcept { return data_.get() + size_; }
+    // Drops the keys `pred` holds for, keeping the others in order.
+    template <class Pred>
+    void remove_if(Pred pred) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (!pred(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
+
+private:
+    void grow();
+    std::unique_ptr<NodeKey[]> data_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+// What an inline read needs of the thread's runtime record, which derives from it.
+struct ReadRecord {
+    // The exclusive hold: set while a runtime step runs (see runtime_record.hpp).
+    bool taken = false;
+    NodeArena nodes;
+    // The running observers, innermost last; an untracked region pushes the none key.
+    KeyStack observers;
+};
+
+// The calling thread's record while it is alive, null before it is created and
+// after it is destroyed (then a read takes the slow path, which fails).
+inline thread_local ReadRecord* live_read_record = nullptr;
+
+// A read the reader's last run made at the same place: nothing to write but the cursor.
+inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
+    if (rt.observers.empty()) return true;
+    NodeKey observer = rt.observers.back();
+    if (observer.is_none() || observer == source) return true;
+    auto* reader = rt.nodes.get(observer);
+    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
+        return false;
+    reader->tracked += 1;
+    return true;
+}
+
+// The inline read: the value of a settled node (a clean memo, or a signal) of
+// type T, read where its reader read it last time, or null when the read needs
+// the runtime (the record busy or gone, a disposed or stale node, a memo to bring
+// up to date, a first or moved read). Such a read fails nothing, runs no code of
+// the caller's and changes nothing but the reader's cursor, so it needs no hold.
+template <class T>
+const T* settled_value(NodeKey key, bool tracked) noexcept {
+    auto* rt = live_read_record;
+    if (!rt || rt->taken) [[unlikely]]
+        return nullptr;
+    auto* node = rt->nodes.get(key);
+    if (!node || node->state != NodeState::clean || !node->value || node->value->type != type_id<T>())
+        [[unlikely]]
+        return nullptr;
+    if (tracked && !track_read_again(*rt, key)) [[unlikely]]
+        return nullptr;
+    return &static_cast<const ValueCell<T>&>(*node->value).value;
+}
+
+// A copy of a signal's value: inline when it is settled and read as last time.
+template <class T>
+T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
+    if constexpr (copied_under_hold<T>) {
+        if (const T* value = settled_value<T>(key, tracked)) [[likely]]
+            return *value;
+        return copy_with<T>([&](const void* type, CopyOut copy,
+                                void* out) { return copy_signal_value(key, tracked, type, copy, out); },
+                            created_at, where);
+    } else {
+        auto cell = typed_cell<T>(track_signal_value(key, tracked));
+        if (!cell) fail_disposed_read(created_at, where);
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
+}
+
+}  // namespace yat::reactive::detail
