@@ -18,9 +18,9 @@ if(YAT_BUILD_TESTS)
   endforeach()
 endif()
 
-# Gives every test that gtest_discover_tests found in <target> the fixtures and
-# the servers' folder (YAT_TEST_SERVERS). Set from a file CTest reads after the
-# discovered list: list-valued properties do not pass through discovery whole.
+# Gives every CTest entry of <target> the fixtures and the servers' folder
+# (YAT_TEST_SERVERS). Set from a file CTest reads after the entries' list:
+# list-valued properties do not pass through the listing script whole.
 function(yat_require_servers target)
   if(NOT ARGN)
     return()

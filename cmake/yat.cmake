@@ -1,4 +1,3 @@
-include(GoogleTest)
 if(YAT_BUILD_TESTS)
   enable_testing()
 endif()
@@ -7,6 +6,13 @@ if(YAT_BUILD_TESTS OR YAT_BUILD_BENCHMARKS)
 endif()
 find_package(fmt REQUIRED)
 find_package(OpenSSL REQUIRED)
+
+# mold links the large sanitized test executables in about half the CPU time of the
+# default linker; used when it is installed.
+find_program(YAT_MOLD mold)
+if(YAT_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_link_options(-fuse-ld=mold)
+endif()
 
 # Sources compile in batches of about eight: each batch parses the standard
 # library and the shared headers once where separate files parse them eight times.
@@ -31,18 +37,38 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 
-# yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...]): one GoogleTest executable,
-# registered test by test with CTest; every test has a time-out. FIXTURES names
-# the test servers its tests need (see test_servers.cmake).
+# yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...]): one GoogleTest executable. After each
+# link its tests are listed and CTest gets one entry per test suite, named after the
+# suite and labelled with the executable: starting and ending a sanitized process
+# costs a quarter to half a second of CPU, which one process per test paid over a
+# thousand times. A failing
+# entry's output names its failing tests; an entry whose tests all skipped is
+# reported as skipped. Each entry has a time-out of 10 s per test, 120 s at least.
+# FIXTURES names the test servers its tests need (see test_servers.cmake).
+set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
 function(yat_tests name)
   if(NOT YAT_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
   yat_batch(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS ${suites}
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=120 -D SKIP_CODE=77
+            -P ${YAT_TEST_SUITES_SCRIPT}
+    VERBATIM)
+  # An executable not built yet shows as a failing entry rather than as no tests.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake
+    "if(EXISTS \"${suites}\")\n"
+    "  include(\"${suites}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   yat_require_servers(${name} ${T_FIXTURES})
 endfunction()
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   libfmt-dev libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libpugixml-dev libexpat1-dev libicu-dev libcurl4-openssl-dev

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
+
+#include "yat/base/unique_fd.hpp"
 
 namespace yat {
 
@@ -23,6 +26,13 @@ int check_target(const std::filesystem::path& target) {
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return EINVAL;
     return 0;
+}
+
+std::atomic<ReplaceFaultHook> replace_fault_hook{nullptr};
+
+int injected_fault(ReplaceStep step) noexcept {
+    const ReplaceFaultHook hook = replace_fault_hook.load();
+    return hook == nullptr ? 0 : hook(step);
 }
 
 int write_all(int fd, std::string_view bytes) {
@@ -52,12 +62,14 @@ std::expected<void, std::error_code> replace_file(const std::filesystem::path& t
     std::string temp = (folder / ".yat-replace.XXXXXX").string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno_error(errno);
-    int error = write_all(fd, bytes);
+    int error = injected_fault(ReplaceStep::Write);
+    if (error == 0) error = write_all(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     // Looked at again just before the rename, so a link planted while the bytes
     // were written is refused too (the rename would replace it, not follow it).
     if (error == 0) error = check_target(target);
+    if (error == 0) error = injected_fault(ReplaceStep::Rename);
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
@@ -70,5 +82,14 @@ bool is_refused_target(const std::error_code& error) noexcept {
     return error == std::errc::too_many_symbolic_link_levels || error == std::errc::is_a_directory ||
            error == std::errc::invalid_argument;
 }
+
+bool sync_folder(const std::filesystem::path& folder) noexcept {
+    const UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return false;
+    // Some file systems cannot flush a folder at all; the rename stands there.
+    return ::fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
+void set_replace_fault_hook(ReplaceFaultHook hook) noexcept { replace_fault_hook.store(hook); }
 
 }  // namespace yat

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,27 @@ TEST(ReplaceFile, RefusesTargetsThatAreNoPlainFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "folder"));
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"dangling", "fifo", "folder", "link", "victim"}));
+}
+
+// A hook that fails one step, the way a full disk or a moved folder would.
+yat::ReplaceStep failing_step = yat::ReplaceStep::Write;
+int fail_at_step(yat::ReplaceStep step) noexcept { return step == failing_step ? EIO : 0; }
+
+TEST(ReplaceFile, AFaultAtAnyStepKeepsTheOldBytesAndNoTemporary) {
+    const yat::testing::TempDir dir;
+    const fs::path target = dir.write("out.txt", "old");
+    for (const auto step : {yat::ReplaceStep::Write, yat::ReplaceStep::Rename}) {
+        failing_step = step;
+        yat::set_replace_fault_hook(&fail_at_step);
+        const auto written = yat::replace_file(target, "new");
+        yat::set_replace_fault_hook(nullptr);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error(), std::errc::io_error);
+        EXPECT_EQ(dir.read("out.txt"), "old");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.txt"});
+    }
+    ASSERT_TRUE(yat::replace_file(target, "new")) << "without the hook the replace goes through";
+    EXPECT_EQ(dir.read("out.txt"), "new");
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ std::atomic<bool> fault_set{false};
 std::atomic<FileStep> fault_step{FileStep::Write};
 std::atomic<int> fault_error{0};
 
-int injected_fault(FileStep step) noexcept {
-    if (!fault_set.load() || fault_step.load() != step) return 0;
+int injected_fault(yat::ReplaceStep step) noexcept {
+    const FileStep mine = step == yat::ReplaceStep::Write ? FileStep::Write : FileStep::Rename;
+    if (!fault_set.load() || fault_step.load() != mine) return 0;
     return fault_error.load();
 }
 
@@ -57,29 +58,6 @@ std::optional<fs::path> store_folder() {
 }
 
 using Fd = ::yat::UniqueFd;
-
-// 0 or the errno value of the first failing step.
-int write_file(const fs::path& path, std::string_view content) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return errno;
-    // A temporary file left by a crashed write keeps its old mode on O_TRUNC.
-    if (::fchmod(fd.get(), 0600) != 0) return errno;
-    if (const int fault = injected_fault(FileStep::Write)) return fault;
-    while (!content.empty()) {
-        const ssize_t put = ::write(fd.get(), content.data(), content.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        content.remove_prefix(static_cast<std::size_t>(put));
-    }
-    if (::fsync(fd.get()) != 0) return errno;
-    if (::close(fd.release()) != 0) return errno;
-    return 0;
-}
-
-void sync_folder(const fs::path& folder) noexcept {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
-}
 
 enum class ReadProblem { Missing, Oversized, Io };
 struct ReadFailure {
@@ -182,20 +160,15 @@ std::expected<void, KeychainError> write_secret(std::string_view name, const Sec
     if (!yat::make_private_folder(*folder))
         return error(KeychainError::Failed, "the keychain folder cannot be made private to this user");
 
-    const std::string file_name = entry_file_name(name);
-    const fs::path target = *folder / file_name;
-    const fs::path temporary =
-        *folder / fmt::format("{}.{}.tmp", std::string_view(file_name).substr(0, 64), static_cast<unsigned>(::getpid()));
-    int failure = write_file(temporary, encode_entry(name, policy, *sealed));
-    if (failure == 0) {
-        failure = injected_fault(FileStep::Rename);
-        if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+    const fs::path target = *folder / entry_file_name(name);
+    const std::string entry = encode_entry(name, policy, *sealed);
+    auto written = yat::replace_file(target, entry);
+    if (!written && written.error() == std::errc::too_many_symbolic_link_levels) {
+        // A link planted in the private folder is replaced itself, never followed.
+        if (::unlink(target.c_str()) == 0) written = yat::replace_file(target, entry);
     }
-    if (failure != 0) {
-        ::unlink(temporary.c_str());  // its failure changes nothing for the caller
-        return error(KeychainError::Failed, errno_text(failure));
-    }
-    sync_folder(*folder);
+    if (!written) return error(KeychainError::Failed, written.error().message());
+    yat::sync_folder(*folder);
     return {};
 }
 
@@ -265,6 +238,7 @@ void set_file_fault(std::optional<FileFault> fault) noexcept {
         fault_error.store(fault->error);
     }
     fault_set.store(fault.has_value());
+    yat::set_replace_fault_hook(fault ? &injected_fault : nullptr);
 }
 
 }  // namespace yat::keychain

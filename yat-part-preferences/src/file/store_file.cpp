@@ -26,13 +26,6 @@ void make_folders(const std::filesystem::path& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
-bool sync_folder(const std::filesystem::path& folder) {
-    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) return false;
-    // Some file systems cannot flush a folder at all; the rename stands there.
-    return ::fsync(fd.get()) == 0 || errno == EINVAL;
-}
-
 }  // namespace
 
 std::expected<std::optional<std::string>, Unreadable> read_store_file(const std::filesystem::path& file) {

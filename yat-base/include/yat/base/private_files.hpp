@@ -11,6 +11,7 @@
 // that outside input names must not write through a link planted there.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -29,5 +30,17 @@ namespace yat {
 
 // Whether a failure of `replace_file` was the refusal of a target that is no plain file.
 bool is_refused_target(const std::error_code& error) noexcept;
+
+// Flushes `folder`'s entries (a rename into it) to the disk. True when done, or
+// when its file system cannot flush a folder at all.
+bool sync_folder(const std::filesystem::path& folder) noexcept;
+
+// Test seam for callers whose tests fail a replace part way. While a hook is set,
+// `replace_file` asks it before writing the bytes to the temporary file and before
+// renaming it; a non-zero errno value fails the replace at that step, cleaned up as
+// a real failure there is. Null removes the hook.
+enum class ReplaceStep : std::uint8_t { Write, Rename };
+using ReplaceFaultHook = int (*)(ReplaceStep step) noexcept;
+void set_replace_fault_hook(ReplaceFaultHook hook) noexcept;
 
 }  // namespace yat

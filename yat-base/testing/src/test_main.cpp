@@ -1,0 +1,20 @@
+// The entry point of every test executable. CTest runs one process per test suite
+// (cmake/yat.cmake), so a run whose every selected test skipped ends with its own
+// exit code, which CTest reports as a skip; any failure still fails the run.
+#include <gtest/gtest.h>
+
+namespace {
+
+// The autotools convention; cmake/yat.cmake gives it to CTest as SKIP_RETURN_CODE.
+constexpr int kAllSkippedExitCode = 77;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (failed == 0 && unit.test_to_run_count() > 0 && unit.skipped_test_count() == unit.test_to_run_count())
+        return kAllSkippedExitCode;
+    return failed;
+}
