@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "yat/core/native_props.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/window_record.hpp"
 #include "pieces_fixture.hpp"
 

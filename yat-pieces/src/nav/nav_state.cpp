@@ -60,7 +60,7 @@ NavGateFrame::~NavGateFrame() {
 
 std::optional<NavContext> current_nav_context() {
     auto contexts = nav_thread_state().contexts.read();
-    if (contexts->empty() || !contexts->back() || contexts->back()->node.is_null()) return std::nullopt;
+    if (contexts->empty() || !contexts->back() || contexts->back()->node.is_none() || contexts->back()->node.is_null()) return std::nullopt;
     return contexts->back();
 }
 
