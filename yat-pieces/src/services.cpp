@@ -6,6 +6,7 @@
 #include "yat/core/piece/services.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
+#include "yat/pieces/search/search_field.hpp"
 
 namespace yat::pieces {
 
@@ -24,6 +25,9 @@ void install_services() {
     };
     // An absolute radius does not depend on the size: nothing to observe.
     services.register_background_hook = [](NodeId, double) {};
+    services.add_search_field = [](NodeId, core::BoxedProps config) {
+        if (auto* field = config.get<SearchField>()) install_search_field(std::move(*field));
+    };
     core::install_piece_services(std::move(services));
 }
 
