@@ -8,7 +8,9 @@
 // again. An image with an aspect ratio is laid out as the largest box of that
 // ratio inside the proposal.
 //
-//     SymbolImage star{.name = std::string("star"), .weight = 2};   // "star__bold"
+//     SymbolImage star;
+//     star.name = std::string("star");
+//     star.weight = 2;   // shown as "star__bold"
 //
 // UI thread only.
 #pragma once

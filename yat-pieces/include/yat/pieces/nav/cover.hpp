@@ -9,7 +9,9 @@
 // the window is compact in height. A routable cover is a navigation host whose
 // one segment is the presented id.
 //
-//     Cover cover{.presented = menu_open, .content = make_cover_content([](const std::string&) { ... })};
+//     Cover cover;
+//     cover.presented = menu_open;   // a Signal<std::optional<std::string>>
+//     cover.content = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(build_menu);
 //
 // The one trap: the content's scope is a child of the owner current at build, so
 // disposing that owner ends the content too. UI thread only.
