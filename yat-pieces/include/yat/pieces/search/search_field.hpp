@@ -38,23 +38,23 @@ using SuggestionSource = std::shared_ptr<const std::function<std::vector<std::st
 using SubmitHandler = std::shared_ptr<const std::function<void(const std::string& query)>>;
 
 struct SearchField {
-    std::optional<FlagSource> enabled;  // none: always shown
-    std::vector<TextSource> scopes;     // not shown in the toolbar
-    std::optional<TextSource> prompt;   // none: ""
-    reactive::BindingCell<std::string> text;
-    SuggestionSource suggestions;
-    SubmitHandler on_submit;
+    std::optional<FlagSource> enabled{};  // none: always shown
+    std::vector<TextSource> scopes{};   // not shown in the toolbar
+    std::optional<TextSource> prompt{};  // none: ""
+    reactive::BindingCell<std::string> text{};
+    SuggestionSource suggestions{};
+    SubmitHandler on_submit{};
 };
 
 enum class SearchPlacement : std::uint8_t { Automatic = 0, Toolbar = 1, Inline = 2 };
 
 struct SidebarSearch {
-    std::vector<TextSource> scopes;
-    std::optional<TextSource> prompt;
-    reactive::BindingCell<std::string> text;
-    std::optional<reactive::BindingCell<std::uint64_t>> scope;  // the selected scope's index
-    SuggestionSource suggestions;
-    SubmitHandler on_submit;
+    std::vector<TextSource> scopes{};
+    std::optional<TextSource> prompt{};
+    reactive::BindingCell<std::string> text{};
+    std::optional<reactive::BindingCell<std::uint64_t>> scope{};  // the selected scope's index
+    SuggestionSource suggestions{};
+    SubmitHandler on_submit{};
     std::array<std::uint8_t, 2> flags{};  // the split view's own
     SearchPlacement placement = SearchPlacement::Automatic;
 };
