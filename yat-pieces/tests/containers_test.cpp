@@ -29,6 +29,7 @@ TEST_F(WidgetsTest, ABoxedStackBuildsItsChildrenInOrderAndMayBeEmpty) {
         const NodeId empty = build(std::make_unique<BoxedStack>());
         EXPECT_EQ(tree->kind(empty), "yat.container");
         EXPECT_EQ(tree->child_count(empty), 0u);
+        EXPECT_EQ(container_props.at(empty.bits()), core::ContainerProps{});  // the default look
         auto stack = std::make_unique<BoxedStack>();
         stack->children.push_back(std::make_unique<Leaf>());
         stack->children.push_back(std::make_unique<Leaf>());

@@ -28,11 +28,15 @@ RowMount build_row(const RowContent& content, const NodeId& parent) {
 
 }  // namespace
 
-NodeId BoxedStack::build(const NodeId& parent) {
+NodeId Container::build(Container props, const NodeId& parent) {
     const NodeId node =
-        append_container_node(parent, std::make_shared<core::StackLayout>(spacing, core::StackAlignment::start, axis));
-    core::build_children(node, std::move(children));
+        append_container_node(parent, std::make_shared<core::StackLayout>(props.spacing, props.alignment, props.axis));
+    core::build_children(node, std::move(props.children));
     return node;
+}
+
+NodeId BoxedStack::build(const NodeId& parent) {
+    return Container::build(Container{std::move(children), spacing, core::StackAlignment::start, axis}, parent);
 }
 
 NodeId InsetContainer::build(const NodeId& parent) {

@@ -22,6 +22,19 @@
 
 namespace yat::pieces {
 
+// The stack container: the one build of every column and row of children. It
+// creates the "yat.container" node with the default look and a stack layout, then
+// builds the children under it in order. Nothing about it is reactive.
+struct Container {
+    std::vector<core::BoxedPiece> children;
+    double spacing = 0.0;
+    core::StackAlignment alignment = core::StackAlignment::start;
+    core::StackAxis axis = core::StackAxis::vertical;
+
+    static NodeId build(Container props, const NodeId& parent);
+};
+
+// The container over boxed children as a piece.
 struct BoxedStack final : core::Piece {
     std::vector<core::BoxedPiece> children;  // built in order
     double spacing = 0.0;
