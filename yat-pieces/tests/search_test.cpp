@@ -5,6 +5,8 @@
 
 #include "yat/core/capability.hpp"
 #include "yat/core/toolbar.hpp"
+#include "yat/core/piece/descriptor.hpp"
+#include "yat/pieces/leaves/button.hpp"
 #include "yat/pieces/search/search_field.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
@@ -117,6 +119,18 @@ TEST_F(SearchTest, ADisabledFieldLeavesTheBarAndComesBackWithTheCurrentTexts) {
         // The item that came back still reaches the handler.
         user(core::ToolbarEvent::search_text_changed, "milk2");
         EXPECT_EQ(binding->writes.back(), "milk2");
+    });
+}
+
+TEST_F(SearchTest, ASearchablePieceAddsTheFieldOnceItIsBuilt) {
+    run([&](auto&) {
+        start_search();
+        const NodeId node = core::build_decorated(
+            core::PieceDescriptor(Button(TextSource(std::string("Go")))).searchable(SearchField{.text = cell}),
+            tree->main_root());
+        EXPECT_EQ(tree->kind(node), "yat.button");
+        ASSERT_TRUE(search_item());
+        EXPECT_EQ(search_item()->placement, 4);
     });
 }
 

@@ -79,9 +79,9 @@ struct ButtonProps {
     std::string title;
     bool enabled = true;
     bool prominent = false;
-    std::optional<spec::MenuImage> image;  // shown with the title
-    bool icon_only = false;                // with an image: the image without the title
-    ButtonStyle style;
+    std::optional<spec::MenuImage> image{};  // shown with the title
+    bool icon_only = false;                  // with an image: the image without the title
+    ButtonStyle style{};
 };
 
 struct ToggleProps {
