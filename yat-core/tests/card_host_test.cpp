@@ -132,7 +132,7 @@ YAT_CORE_TEST(CardNodes, CreationDispatchesBeforeAttaching) {
     self.host->answers.append_child = [&](NodeId, NodeId) { order.push_back("attached"); };
     {
         LayoutParams params;
-        ButtonProps props{"Go", true, false};
+        ButtonProps props{.title = "Go", .enabled = true, .prominent = false};
         const NodeId node = append_native_child(NodeId{1, 1}, "yat.button", PropsRef::of(props), params);
         EXPECT_EQ(node, (NodeId{7, 1}));
     }  // the props are the caller's and go here

@@ -174,7 +174,7 @@ TEST_F(TreeEventsTest, DisabledSubtrees) {
         make_tree();
         NodeId root = tree->main_root();
         NodeId container = child(root, "layout", false);
-        ButtonProps props{"Go", true, false};
+        ButtonProps props{.title = "Go", .enabled = true, .prominent = false};
         NodeId button = node("yat.button", PropsRef::of(props));
         tree->append_child(container, button);
         NodeId label = child(container, "yat.label");
@@ -199,7 +199,7 @@ TEST_F(TreeEventsTest, DisabledSubtrees) {
         EXPECT_FALSE(tree->is_disabled(button));
         EXPECT_EQ(fake->view_at(view_of(button)).enabled, std::optional<bool>(true)) << "its own flag again";
 
-        NodeId off_button = node("yat.button", PropsRef::of(ButtonProps{"Off", false, false}));
+        NodeId off_button = node("yat.button", PropsRef::of(ButtonProps{.title = "Off", .enabled = false, .prominent = false}));
         tree->append_child(container, off_button);
         tree->set_disabled(container, false);
         tree->set_disabled(container, true);

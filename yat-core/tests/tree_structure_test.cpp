@@ -344,7 +344,7 @@ TEST_F(TreeStructureTest, AutomationStateComesFromTheProps) {
         NodeId p = node("yat.picker", PropsRef::of(picker));
         ProgressProps progress{};
         NodeId q = node("yat.progress", PropsRef::of(progress));
-        ButtonProps button{"Save", false, true};
+        ButtonProps button{.title = "Save", .enabled = false, .prominent = true};
         NodeId b = node("yat.button", PropsRef::of(button));
         tree->append_child(tree->main_root(), p);
         tree->append_child(tree->main_root(), q);

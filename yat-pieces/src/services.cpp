@@ -10,6 +10,7 @@
 #include "yat/pieces/decorators/background.hpp"
 #include "yat/pieces/menus/context_menu.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
+#include "yat/pieces/search/search_field.hpp"
 
 namespace yat::pieces {
 
@@ -46,6 +47,9 @@ void install_services() {
     services.register_background_hook = [](NodeId, double) {};
     services.attach_context_menu = attach_context_menu;
     services.install_toolbar = install_toolbar_items;
+    services.add_search_field = [](NodeId, core::BoxedProps config) {
+        if (auto* field = config.get<SearchField>()) install_search_field(std::move(*field));
+    };
     core::install_piece_services(std::move(services));
 }
 

@@ -44,21 +44,6 @@ void fit_height_to_content(NodeId window, const spec::AppSpec& description) {
         resize_window_and_layout(window, description.default_size.width, bottom);
 }
 
-// Restores the previous window-being-built marker, also when building fails.
-class BuildingWindow {
-public:
-    explicit BuildingWindow(NodeId window)
-        : previous_(std::exchange(core_runtime().toolbar.building_window, window)) {}
-    ~BuildingWindow() {
-        if (CoreRuntime* runtime = core_runtime_get()) runtime->toolbar.building_window = previous_;
-    }
-    BuildingWindow(const BuildingWindow&) = delete;
-    BuildingWindow& operator=(const BuildingWindow&) = delete;
-
-private:
-    std::optional<NodeId> previous_;
-};
-
 NodeId create_container(TreeHost& tree, NodeId parent) {
     const NodeId node = tree.create_node("yat.container", PropsRef(), nullptr, LayoutParams{}, true, false,
                                          reactive::current_owner());
@@ -85,6 +70,13 @@ bool overlaps_enough(const RememberedFrame& frame, const Rect& area) {
 }
 
 }  // namespace
+
+BuildingWindow::BuildingWindow(NodeId window)
+    : previous_(std::exchange(core_runtime().toolbar.building_window, window)) {}
+
+BuildingWindow::~BuildingWindow() {
+    if (CoreRuntime* runtime = core_runtime_get()) runtime->toolbar.building_window = previous_;
+}
 
 // ---- Registration ---------------------------------------------------------------------------
 
@@ -138,7 +130,7 @@ NodeId open_cover_window(std::optional<std::string> id, bool auxiliary, ScopeKey
     const bool sheet_eligible = auxiliary && main_class && main_class->height != 0;
     // A toolkit without its own cover sheet gets the core's.
     const bool wrap_in_sheet = sheet_eligible && supports(Cap::CoverSheet) == SupportLevel::Unsupported;
-    const CoverProps created{sheet_eligible, false};
+    const CoverProps created{.sheet = sheet_eligible};
     const NodeId cover = with_tree([&](TreeHost& tree) {
         const NodeId node = tree.create_node("yat.cover", PropsRef::of(created), nullptr, LayoutParams{}, true, false,
                                              reactive::current_owner());

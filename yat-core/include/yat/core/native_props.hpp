@@ -11,7 +11,9 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 
 #include "yat/core/props.hpp"
 #include "yat/spec/color.hpp"
+#include "yat/spec/menu_entry.hpp"
 #include "yat/spec/text_run.hpp"
 
 namespace yat::core {
@@ -63,10 +66,22 @@ struct LabelProps {
     std::uint8_t alignment = 0;
 };
 
+// The look of a button: one of the tree's plain looks (0 standard), or the tinted
+// look in a colour. The button hands it over unchanged.
+struct ButtonStyle {
+    std::variant<std::uint8_t, spec::Color> look = std::uint8_t{0};
+    static ButtonStyle plain(std::uint8_t look) { return ButtonStyle{look}; }
+    static ButtonStyle tinted(spec::Color color) { return ButtonStyle{std::move(color)}; }
+    friend bool operator==(const ButtonStyle&, const ButtonStyle&) = default;
+};
+
 struct ButtonProps {
     std::string title;
     bool enabled = true;
     bool prominent = false;
+    std::optional<spec::MenuImage> image{};  // shown with the title
+    bool icon_only = false;                  // with an image: the image without the title
+    ButtonStyle style{};
 };
 
 struct ToggleProps {
@@ -94,6 +109,9 @@ struct TextAreaProps {
 
 struct ProgressProps {
     std::optional<double> value;  // none: indeterminate
+    // An indeterminate indicator's two activity flags.
+    bool animating = false;
+    bool large = false;
 };
 
 struct PickerProps {
@@ -177,7 +195,7 @@ struct TextLayout { double letter_spacing = 0.0; double line_height = 0.0; std::
 namespace button_patch {
 struct Tint { spec::Color color; };
 struct Title { std::string title; };
-struct TitleImage { std::string title; std::optional<std::string> image; std::uint8_t icon_only = 0; };
+struct TitleImage { std::string title; std::optional<spec::MenuImage> image; std::uint8_t icon_only = 0; };
 struct Enabled { bool enabled; };
 struct Prominent { bool prominent; };
 }  // namespace button_patch
@@ -218,7 +236,11 @@ struct Selection { std::optional<std::uint64_t> index; };
 }  // namespace nav_menu_patch
 namespace cover_patch {
 // Shown: the shield byte and the cover's optional appearance byte.
-struct Show { bool shield = false; std::optional<std::uint8_t> appearance; };
+struct Show {
+    bool shield = false;
+    std::optional<std::uint8_t> appearance;
+    std::optional<spec::Color> backdrop;  // laid behind the content; none: no backdrop
+};
 struct Shield { bool shield = false; };
 // Collapses the native cover; the cover's handler then hears it hidden.
 struct Hide {};
@@ -247,6 +269,76 @@ using NavMenuPatch = std::variant<nav_menu_patch::Items, nav_menu_patch::Refresh
 using CoverPatch = std::variant<cover_patch::Show, cover_patch::Shield, cover_patch::Hide>;
 using SearchFieldPatch = std::variant<search_field_patch::Focus, search_field_patch::Text, search_field_patch::Scope,
                                       search_field_patch::Suggestions>;
+
+// ---- Images, dividers and navigation nodes ------------------------------------------
+
+// The picture of a "yat.image" node. Two sources are equal when they are the same
+// kind and: texts have the same bytes, shared bytes the same allocation (not the
+// same content), static bytes the same address and size.
+namespace image_source {
+// A resource name, a file path or a URL; the backend decides how it loads it.
+struct Text {
+    std::string text;
+    friend bool operator==(const Text&, const Text&) = default;
+};
+struct SharedBytes {
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    friend bool operator==(const SharedBytes& a, const SharedBytes& b) noexcept { return a.bytes == b.bytes; }
+};
+// Encoded data stored in the program.
+struct StaticBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    friend bool operator==(const StaticBytes& a, const StaticBytes& b) noexcept {
+        return a.data == b.data && a.size == b.size;
+    }
+};
+}  // namespace image_source
+using ImageSource = std::variant<image_source::Text, image_source::SharedBytes, image_source::StaticBytes>;
+
+struct ImageProps {
+    std::optional<double> aspect_ratio;
+    ImageSource source;
+    std::optional<spec::Color> tint;
+    std::array<std::uint8_t, 3> options{};  // the backend's image options, passed through
+};
+
+namespace image_patch {
+struct Tint { spec::Color color; };
+struct Source { ImageSource source; };
+}  // namespace image_patch
+using ImagePatch = std::variant<image_patch::Tint, image_patch::Source>;
+
+struct DividerProps {
+    bool vertical = false;
+};
+
+// A "yat.nav" node: its layout style (0-3) and optional header.
+struct NavProps {
+    std::uint8_t style = 0;
+    std::optional<std::string> header;
+    bool header_flag = false;
+};
+
+// What a navigation piece sends to its "yat.nav" node, one change per value.
+namespace nav_page_update {
+// The page node created last becomes the top page, shown with this title.
+struct Push { std::string title; bool page = false; };
+struct Pop {};
+struct SetTitle { std::string title; };
+// Whether the view offers a back step.
+struct BackAvailable { bool available = false; };
+struct DisplayMode { std::uint8_t mode = 0; };
+struct ShowPage { std::uint64_t index = 0; };
+// Entry i is the previous position of the page now at position i.
+struct ReorderPages { std::vector<std::uint64_t> order; };
+struct ContentColumnShown { bool shown = false; };
+struct Gate { bool shown = false; };
+}  // namespace nav_page_update
+using NavPageUpdate =
+    std::variant<nav_page_update::Push, nav_page_update::Pop, nav_page_update::SetTitle,
+                 nav_page_update::BackAvailable, nav_page_update::DisplayMode, nav_page_update::ShowPage,
+                 nav_page_update::ReorderPages, nav_page_update::ContentColumnShown, nav_page_update::Gate>;
 
 // True exactly for the enabled change carrying true, of the patch types of
 // "yat.button", "yat.toggle", "yat.slider", "yat.picker" and "yat.text_field".

@@ -37,10 +37,13 @@ struct WindowStateBinding {
 };
 
 // The props a "yat.cover" node is created with; later changes are `CoverPatch`
-// updates (shown, or hidden to run its dismissal).
+// updates (shown, or hidden to run its dismissal). `sheet` asks for a sheet
+// instead of a full-window layer, `full_screen` keeps the layer full-window even
+// then, `large` asks for the large sheet size.
 struct CoverProps {
-    bool sheet_eligible = false;
-    bool closing = false;
+    bool sheet = false;
+    bool full_screen = false;
+    bool large = false;
     friend bool operator==(const CoverProps&, const CoverProps&) = default;
 };
 

@@ -63,6 +63,20 @@ std::optional<NodeId> main_window();
 // The window whose content is being built, else the main window's root.
 NodeId current_window();
 
+// Marks `window` as the window being built for the frame's life, so that toolbar
+// items and presentations made meanwhile attach to it; the previous marker comes
+// back at the end, also when building fails.
+class BuildingWindow {
+public:
+    explicit BuildingWindow(NodeId window);
+    ~BuildingWindow();
+    BuildingWindow(const BuildingWindow&) = delete;
+    BuildingWindow& operator=(const BuildingWindow&) = delete;
+
+private:
+    std::optional<NodeId> previous_;
+};
+
 // The handlers the shell installs on window roots and covers.
 void handle_window_event(NodeId window, const NativeEvent& event);
 void handle_cover_event(NodeId cover, const std::shared_ptr<std::optional<Size>>& size,

@@ -1,0 +1,61 @@
+// The system clipboard and global memory, in the shape the pieces' clipboard
+// text expects of them: the Win32 calls, over an in-process store.
+//
+// The store keeps one data block per format, as the system does; a block handed
+// to `SetClipboardData` belongs to the store from then on and is freed when it is
+// replaced or emptied. Only one opener at a time: `OpenClipboard` fails while the
+// clipboard is open, as it does while another program holds it. Each call has a
+// failure switch for tests (`clipboard_faults`). The store is process-wide and
+// locked; the switches are too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+using BOOL = int;
+using UINT = unsigned int;
+using SIZE_T = std::size_t;
+using HANDLE = void*;
+using HGLOBAL = void*;
+using HWND = void*;
+using LPVOID = void*;
+
+inline constexpr UINT CF_UNICODETEXT = 13;
+inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+
+BOOL OpenClipboard(HWND owner);
+BOOL EmptyClipboard();
+// The store takes the block on success and answers it; null on failure.
+HANDLE SetClipboardData(UINT format, HANDLE block);
+BOOL CloseClipboard();
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+// Null on success, the block when it could not be freed.
+HGLOBAL GlobalFree(HGLOBAL block);
+
+namespace yat::platform {
+
+// Each switch makes its call fail while it is set.
+struct ClipboardFaults {
+    bool open = false;
+    bool empty = false;
+    bool set_data = false;
+    bool alloc = false;
+    bool lock = false;
+};
+ClipboardFaults clipboard_faults();
+void set_clipboard_faults(ClipboardFaults faults);
+
+// The bytes of the format's block, none when the clipboard holds no such block.
+std::optional<std::vector<std::uint8_t>> clipboard_block(UINT format);
+// Puts a text block as another program would (the clipboard must be closed).
+void put_clipboard_block(UINT format, std::vector<std::uint8_t> bytes);
+bool clipboard_is_open();
+// Global memory blocks allocated and not yet freed nor taken by the store.
+std::size_t global_blocks_in_use();
+
+}  // namespace yat::platform
