@@ -65,7 +65,7 @@ public:
     // Creation props by node bits.
     std::map<std::uint64_t, core::LabelProps> label_props;
     std::map<std::uint64_t, core::ContainerProps> container_props;
-    using AnyPatch = std::variant<core::LabelPatch, core::ContainerUpdate, core::ProgressPatch>;
+    using AnyPatch = std::variant<core::LabelPatch, core::ContainerUpdate, core::ProgressPatch, core::TextFieldPatch>;
     std::vector<std::pair<NodeId, AnyPatch>> patches;
     std::vector<bool> relayouts;  // one per entry of `patches`
     std::vector<std::pair<NodeId, spec::AccessibilityPatch>> accessibility;
@@ -86,6 +86,7 @@ private:
             if (const auto* p = props.get<core::LabelPatch>()) keep(node, *p, relayout);
             if (const auto* p = props.get<core::ContainerUpdate>()) keep(node, *p, relayout);
             if (const auto* p = props.get<core::ProgressPatch>()) keep(node, *p, relayout);
+            if (const auto* p = props.get<core::TextFieldPatch>()) keep(node, *p, relayout);
             real->update_props(node, std::move(props), relayout);
         };
         answers.set_accessibility = [this](NodeId node, spec::AccessibilityPatch patch) {
