@@ -17,6 +17,7 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/run.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/services.hpp"
