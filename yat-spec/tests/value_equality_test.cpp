@@ -102,6 +102,17 @@ TEST(ValueEquality, CanvasShapes) {
     });
 }
 
+CanvasCommand text(std::string content, std::optional<std::string> family,
+                   std::optional<FontWeight> weight = std::nullopt, double x = 0) {
+    CanvasCommand::DrawText text;
+    text.text = std::move(content);
+    text.family = std::move(family);
+    text.weight = weight;
+    text.x = x;
+    text.size = 12;
+    return {text};
+}
+
 TEST(ValueEquality, CanvasCommands) {
     const CanvasShape box{CanvasShape::Rect{0, 0, 10, 10}};
     const Paint red = Color::rgba(1, 0, 0);
@@ -117,11 +128,11 @@ TEST(ValueEquality, CanvasCommands) {
         {"strokes", {C::Stroke{box, thin, red}}, {C::Stroke{box, thin, red}}, true},
         {"a dash", {C::Stroke{box, thin, red}}, {C::Stroke{box, other_dash, red}}, false},
         {"a line join", {C::Stroke{box, thin, red}}, {C::Stroke{box, other_join, red}}, false},
-        {"texts", {C::DrawText{"a", "DejaVu Sans", false, FontWeight::Bold, 1, 2, 12, {0, 0, 0, 1}, 0, 0}},
-         {C::DrawText{"a", "DejaVu Sans", false, FontWeight::Bold, 1, 2, 12, {0, 0, 0, 1}, 0, 0}}, true},
-        {"a text without family", {C::DrawText{"a", "DejaVu Sans"}}, {C::DrawText{"a", std::nullopt}}, false},
-        {"a text's weight absent", {C::DrawText{"a", std::nullopt, false, FontWeight::Regular}},
-         {C::DrawText{"a"}}, false},
+        {"texts", text("a", "DejaVu Sans", FontWeight::Bold), text("a", "DejaVu Sans", FontWeight::Bold), true},
+        {"a text without family", text("a", "DejaVu Sans"), text("a", std::nullopt), false},
+        {"a text's weight absent", text("a", std::nullopt, FontWeight::Regular), text("a", std::nullopt), false},
+        {"a text's anchor", text("a", std::nullopt, std::nullopt, 1.0), text("a", std::nullopt, std::nullopt, 2.0),
+         false},
         {"points filled and stroked", {C::PointsShape{{{1, 1}}, box, std::nullopt, red}},
          {C::PointsShape{{{1, 1}}, box, thin, red}}, false},
         {"points with equal styles", {C::PointsShape{{{1, 1}}, box, thin, red}},

@@ -152,7 +152,9 @@ YAT_CORE_TEST(EventBindings, SliderValuesSnapToTheStepWithinTheRange) {
     for (const Case& c : cases) {
         const std::optional<double> value = slider_value(c.reported, c.range);
         EXPECT_EQ(value, c.expected) << c.name;
-        if (value) EXPECT_FALSE(std::isnan(*value)) << c.name;
+        if (value) {
+            EXPECT_FALSE(std::isnan(*value)) << c.name;
+        }
     }
 
     std::vector<double> written;
