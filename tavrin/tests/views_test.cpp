@@ -163,59 +163,13 @@ TEST(Orders, IgnoreInputPermutation) {
     }
 }
 
-TEST(Orders, DepthOrderOfExpandedRows) {
-    std::map<std::string, std::string> parents{{"B", "A"}, {"C", "B"}};
-    auto parent_of = [&](const std::string& key) -> std::optional<std::string> {
-        auto it = parents.find(key);
-        if (it == parents.end()) return std::nullopt;
-        return it->second;
-    };
-    std::vector<std::string> rows{"C", "A", "B"};
-    sort_by_depth(rows, parent_of, 3);
-    EXPECT_EQ(rows, (std::vector<std::string>{"A", "B", "C"}));
-}
-
-// Parent cycles that reached the model from a sync: each walk ends at the first key
-// it met before or after `row_count` steps, and the rows still come out in order.
-TEST(Orders, DepthOrderEndsOnParentCycles) {
-    const struct {
-        const char* name;
-        std::map<std::string, std::string> parents;
-        std::vector<std::string> rows;
-        std::size_t row_count;
-        std::vector<std::string> expected;
-    } cases[] = {
-        // X and Y are each other's parent: one step each; Z its own: none.
-        {"two and a self-parent", {{"X", "Y"}, {"Y", "X"}, {"Z", "Z"}}, {"X", "Y", "Z"}, 3, {"Z", "X", "Y"}},
-        // P, Q and R two steps each; S hangs below the cycle, T is at the top.
-        {"three with a row below",
-         {{"P", "Q"}, {"Q", "R"}, {"R", "P"}, {"S", "P"}},
-         {"S", "R", "Q", "P", "T"},
-         5,
-         {"T", "R", "Q", "P", "S"}},
-        // The walk stops after `row_count` steps, so the long chain ties with the cycle.
-        {"bounded by the row count",
-         {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "E"}, {"X", "Y"}, {"Y", "X"}},
-         {"A", "D", "X"},
-         1,
-         {"A", "D", "X"}},
-        {"a chain beyond the bound", {{"A", "B"}, {"B", "C"}, {"C", "D"}}, {"A", "B", "C"}, 2, {"C", "A", "B"}},
-    };
-    for (const auto& c : cases) {
-        std::size_t asked = 0;
-        auto parent_of = [&](const std::string& key) -> std::optional<std::string> {
-            // A walk that never ends would run this test into its time-out: stop it
-            // here and let the count below report it.
-            if (++asked > 1000) return std::nullopt;
-            auto it = c.parents.find(key);
-            if (it == c.parents.end()) return std::nullopt;
-            return it->second;
-        };
-        std::vector<std::string> rows = c.rows;
-        sort_by_depth(rows, parent_of, c.row_count);
-        EXPECT_EQ(rows, c.expected) << c.name;
-        EXPECT_LE(asked, c.rows.size() * (c.row_count + 1)) << c.name << ": a walk went on past its bound";
-    }
+TEST(Orders, PickerOptionTables) {
+    const std::vector<std::string_view> colours(colour_option_keys().begin(), colour_option_keys().end());
+    EXPECT_EQ(colours, (std::vector<std::string_view>{"iris", "mint", "rose", "amber", "blue", "slate"}));
+    const auto sorts = sort_order_options();
+    const std::vector<std::pair<SortOrder, std::string_view>> expected = {
+        {SortOrder::Focus, "sort_focus"}, {SortOrder::Title, "sort_title"}, {SortOrder::Due, "sort_due"}};
+    EXPECT_EQ(std::vector(sorts.begin(), sorts.end()), expected);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/run.hpp"
+#include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/services.hpp"
@@ -67,7 +68,7 @@ public:
     // Creation props by node bits.
     std::map<std::uint64_t, core::LabelProps> label_props;
     std::map<std::uint64_t, core::ContainerProps> container_props;
-    using AnyPatch = std::variant<core::LabelPatch, core::ContainerUpdate, core::ProgressPatch>;
+    using AnyPatch = std::variant<core::LabelPatch, core::ContainerUpdate, core::ProgressPatch, core::TextFieldPatch>;
     std::vector<std::pair<NodeId, AnyPatch>> patches;
     std::vector<bool> relayouts;  // one per entry of `patches`
     std::vector<std::pair<NodeId, spec::AccessibilityPatch>> accessibility;
@@ -88,6 +89,7 @@ private:
             if (const auto* p = props.get<core::LabelPatch>()) keep(node, *p, relayout);
             if (const auto* p = props.get<core::ContainerUpdate>()) keep(node, *p, relayout);
             if (const auto* p = props.get<core::ProgressPatch>()) keep(node, *p, relayout);
+            if (const auto* p = props.get<core::TextFieldPatch>()) keep(node, *p, relayout);
             real->update_props(node, std::move(props), relayout);
         };
         answers.set_accessibility = [this](NodeId node, spec::AccessibilityPatch patch) {

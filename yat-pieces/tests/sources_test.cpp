@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "yat/core/builders.hpp"
@@ -26,6 +27,7 @@ namespace yat::pieces {
 namespace {
 
 using testing::PiecesTest;
+using Texts = std::vector<std::string>;
 
 class SourcesTest : public PiecesTest {};
 
@@ -139,7 +141,103 @@ TEST_F(SourcesTest, FractionsAreClampedBeforeTheComparison) {
     });
 }
 
-constexpr localization::CatalogLocale greeting_texts[] = {{"en", "greeting = Hello\n"}, {"fr", "greeting = Bonjour\n"}};
+TEST_F(SourcesTest, FlagBindingsApplyOnceThenOnlyChanges) {
+    run([&](auto& loop) {
+        start();
+        const NodeId node = plain_node(tree->main_root());
+        auto on = reactive::create_signal(true);
+        std::vector<std::string> applied;
+        auto writer = [&](const char* name) {
+            return [&applied, name](NodeId, bool flag) { applied.push_back(fmt::format("{} {}", name, flag)); };
+        };
+        bind_flag_to_node(FlagSource(false), node, writer("fixed"));
+        bind_flag_to_node(computed([] { return true; }), node, writer("constant closure"));
+        bind_flag_to_node(computed([=] { return on.get(); }), node, writer("toggle"));
+        bind_flag_to_node(computed([=] { return on.get(); }), node, writer("seeded"), true);
+        EXPECT_EQ(applied, (Texts{"constant closure true", "toggle true"})) << "unseeded bindings apply at creation";
+
+        on.set(true);  // notifies, unchanged
+        loop.run_pending();
+        EXPECT_EQ(applied.size(), 2u);
+        on.set(false);
+        loop.run_pending();
+        EXPECT_EQ(applied, (Texts{"constant closure true", "toggle true", "toggle false", "seeded false"}));
+    });
+}
+
+class SelectionRequests : public SourcesTest {
+public:
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> selections(NodeId field) const {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+        for (const auto& patch : patches_of<core::TextFieldPatch>(field))
+            if (const auto* s = std::get_if<core::text_field_patch::Selection>(&patch)) out.emplace_back(s->start, s->end);
+        return out;
+    }
+};
+
+TEST_F(SelectionRequests, RangesAreClampedToTheTextAndOrdered) {
+    run([&](auto& loop) {
+        start();
+        struct Case {
+            std::uint64_t start, end;
+            const char* text;
+            std::pair<std::uint64_t, std::uint64_t> expected;
+        };
+        const std::vector<Case> cases = {
+            {9, 2, "hello", {2, 5}},
+            {1, 3, "hello", {1, 3}},
+            {0, 99, "héllo", {0, 5}},  // characters, not bytes
+            {4, 4, "", {0, 0}},
+        };
+        for (const Case& c : cases) {
+            const NodeId field = plain_node(tree->main_root());
+            auto request = reactive::create_trigger();
+            bind_selection_request({request, [&] { return std::pair{c.start, c.end}; }, [&] { return std::string(c.text); }},
+                                   field);
+            request.notify();
+            loop.run_pending();
+            EXPECT_EQ(selections(field), (std::vector{c.expected})) << c.start << ".." << c.end << " of " << c.text;
+        }
+    });
+}
+
+TEST_F(SelectionRequests, SeveralNotificationsGiveOneSelectionATurnLater) {
+    run([&](auto& loop) {
+        start();
+        const NodeId field = plain_node(tree->main_root());
+        auto request = reactive::create_trigger();
+        auto text = reactive::create_signal(std::string("abc"));
+        request.notify();  // pending before the field is built: not acted on
+        loop.run_pending();
+        const ScopeKey owner = reactive::create_child_scope();
+        reactive::with_owner(owner, [&] {
+            bind_selection_request({request, [] { return std::pair<std::uint64_t, std::uint64_t>{0, 10}; },
+                                    [=] { return text.get(); }},
+                                   field);
+        });
+        loop.run_pending();
+        EXPECT_TRUE(selections(field).empty());
+
+        // From a handler, as a field's owner asks: the text it sets in the same turn counts.
+        core::attach_event_handler(field, [=](NodeId, core::NativeEvent) {
+            request.notify();
+            text.set("abcdef");
+            request.notify();
+        });
+        core::post_event(field, core::ev::Pressed{});
+        EXPECT_TRUE(selections(field).empty()) << "nothing in the notifying turn";
+        loop.run_pending();
+        EXPECT_EQ(selections(field), (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 6}}));
+
+        reactive::dispose_scope(owner);
+        request.notify();
+        loop.run_pending();
+        EXPECT_EQ(selections(field).size(), 1u) << "a disposed field selects nothing";
+    });
+}
+
+constexpr localization::CatalogLocale greeting_texts[] = {
+    {"en", "greeting = Hello\n"}, {"fr", "greeting = Bonjour\n"}, {"es", "greeting = Hello\n"}};
 constexpr localization::Catalog greeting_catalog{"yat_pieces_sources_test", "en", greeting_texts};
 
 TEST_F(SourcesTest, ALocalizedLabelFollowsTheLocaleWithoutARebuild) {
@@ -150,6 +248,9 @@ TEST_F(SourcesTest, ALocalizedLabelFollowsTheLocaleWithoutARebuild) {
         const NodeId node =
             build(std::make_unique<Label>(localized(localization::LocalizedText::in_catalog(greeting_catalog, "greeting"))));
         EXPECT_EQ(label_props.at(node.bits()).text, "Hello");
+        localization::set_locale("es");  // the same text: no patch
+        loop.run_pending();
+        EXPECT_TRUE(patches_of<core::LabelPatch>(node).empty());
         localization::set_locale("fr");
         loop.run_pending();
         const auto sent = patches_of<core::LabelPatch>(node);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavrin/model/document.hpp"
+#include "tavrin/model/orders.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/text_case.hpp"
 #include "yat/base/utf8.hpp"
@@ -20,6 +21,12 @@ namespace {
 constexpr std::size_t max_title_bytes = 4096;
 constexpr std::size_t max_body_bytes = 262144;
 constexpr std::array<std::string_view, 6> colour_names{"iris", "mint", "rose", "amber", "blue", "slate"};
+
+}  // namespace
+
+std::span<const std::string_view> colour_option_keys() noexcept { return colour_names; }
+
+namespace {
 
 bool is_flag(std::string_view v) noexcept { return v == "0" || v == "1"; }
 

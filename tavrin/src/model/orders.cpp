@@ -16,6 +16,15 @@ std::string_view sort_order_label(SortOrder order) noexcept {
     return "sort_focus";
 }
 
+std::array<std::pair<SortOrder, std::string_view>, 3> sort_order_options() noexcept {
+    std::array<std::pair<SortOrder, std::string_view>, 3> options{};
+    for (std::uint8_t i = 0; i < options.size(); ++i) {
+        const auto order = static_cast<SortOrder>(i);
+        options[i] = {order, sort_order_label(order)};
+    }
+    return options;
+}
+
 std::string_view display_title(const Document& document, const UntitledTitles& untitled) {
     std::string_view title = document.value("title");
     if (yat::has_non_white_space(title)) return title;

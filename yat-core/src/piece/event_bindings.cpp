@@ -106,6 +106,32 @@ HandlerBody date_picker_handler(DatePickerTargets targets) {
     };
 }
 
+std::optional<double> slider_value(double reported, const SliderRange& range) noexcept {
+    if (!std::isfinite(reported)) return std::nullopt;
+    double value = reported;
+    if (std::isfinite(range.step) && range.step > 0.0) {
+        const double snapped = range.minimum + std::round((reported - range.minimum) / range.step) * range.step;
+        // A step too small for the range's magnitude gives an infinite quotient:
+        // keep the report rather than write a NaN.
+        if (std::isfinite(snapped)) value = snapped;
+    }
+    // fmax and fmin pass the number over a NaN bound, so a bound never leaks a NaN.
+    return std::fmin(std::fmax(value, range.minimum), range.maximum);
+}
+
+HandlerBody slider_handler(SliderRange range, ValueSink<double> write) {
+    return [range, write = std::move(write)](NodeId, NativeEvent event) {
+        double reported = 0.0;
+        if (const auto* moved = std::get_if<ev::ValueChanged>(&event))
+            reported = moved->value;
+        else if (const auto* committed = std::get_if<ev::ValueCommitted>(&event))
+            reported = committed->value;
+        else
+            return;
+        if (auto value = slider_value(reported, range)) write(*value);
+    };
+}
+
 // ---- Scrolling, drawing, taps --------------------------------------------------------
 
 namespace {
@@ -180,6 +206,16 @@ HandlerBody split_view_handler(SplitViewTargets targets) {
             if (t.on_search_submitted) t.on_search_submitted(std::move(submitted->text));
         } else if (auto* number = std::get_if<ev::SearchValue>(&event)) {
             if (t.on_search_number) t.on_search_number(number->value);
+        }
+    };
+}
+
+HandlerBody nav_stack_handler(NavStackTargets targets) {
+    return [t = std::move(targets)](NodeId, NativeEvent event) {
+        if (auto* route = std::get_if<ev::RouteRequested>(&event)) {
+            if (t.navigate) t.navigate(std::move(route->route));
+        } else if (auto* back = std::get_if<ev::Back>(&event)) {
+            if (t.back && t.back_handler_count && t.back_handler_count() > 0) t.back(back->value != 0);
         }
     };
 }

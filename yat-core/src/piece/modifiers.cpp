@@ -235,10 +235,13 @@ Wrapper context_menu(ContextMenuProvider menu) {
 Wrapper enabled(FlagValue flag) {
     return wrap(wrapped_first, [flag = std::move(flag)](BoxedPiece inner, const NodeId& parent) {
         const NodeId node = build_boxed_piece(std::move(inner), parent);
-        if (!current(flag)) apply_enabled(node, false);
         if (const auto* source = bound_of(flag)) {
+            // Unseeded: its first run, right here, applies the flag once; applying
+            // it at the build as well would end hovers twice.
             reactive::create_binding_effect([source = *source] { return (*source)(); },
                                             [node](bool enabled) { apply_enabled(node, enabled); });
+        } else if (!current(flag)) {
+            apply_enabled(node, false);
         }
         return node;
     });

@@ -125,6 +125,48 @@ YAT_CORE_TEST(EventBindings, PickersWriteEveryInRangeChoice) {
     EXPECT_EQ(written, (Texts{"high", "high", "low"}));
 }
 
+YAT_CORE_TEST(EventBindings, SliderValuesSnapToTheStepWithinTheRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double reported;
+        SliderRange range;
+        std::optional<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"unsnapped within range", 0.3, {0, 1, 0}, 0.3},
+        {"nearest step", 0.3, {0, 1, 0.25}, 0.25},
+        {"halves away from zero", 2.5, {0, 10, 1}, 3.0},
+        {"steps count from the minimum", 4.2, {1, 10, 2}, 5.0},
+        {"clamped above", 12.0, {0, 10, 1}, 10.0},
+        {"clamped below", -3.0, {0, 10, 1}, 0.0},
+        {"a snap past the maximum is clamped", 10.0, {0, 10, 4}, 10.0},
+        {"NaN report", nan, {0, 10, 1}, std::nullopt},
+        {"infinite report", inf, {0, 10, 1}, std::nullopt},
+        {"infinite step does not snap", 3.7, {0, 10, inf}, 3.7},
+        {"NaN step does not snap", 3.7, {0, 10, nan}, 3.7},
+        {"negative step does not snap", 3.7, {0, 10, -1}, 3.7},
+        {"unbounded minimum keeps the report", 3.7, {-inf, 10, 1}, 3.7},
+        {"NaN bounds pass the value", 3.7, {nan, nan, 0}, 3.7},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> value = slider_value(c.reported, c.range);
+        EXPECT_EQ(value, c.expected) << c.name;
+        if (value) {
+            EXPECT_FALSE(std::isnan(*value)) << c.name;
+        }
+    }
+
+    std::vector<double> written;
+    const NodeId slider = self.bind(slider_handler({0, 1, 0.5}, [&](double v) { written.push_back(v); }));
+    post_event(slider, ev::ValueChanged{0.2});
+    post_event(slider, ev::ValueChanged{nan});
+    post_event(slider, ev::ValueCommitted{0.8});
+    post_event(slider, ev::ValueCommitted{-inf});
+    post_event(slider, ev::Selected{1});
+    EXPECT_EQ(written, (std::vector<double>{0.0, 1.0})) << "a NaN report changes nothing";
+}
+
 YAT_CORE_TEST(EventBindings, DateSerials) {
     struct Case {
         double serial;
@@ -359,6 +401,30 @@ YAT_CORE_TEST(EventBindings, SplitViewBackGoesToTheInnermostHandlerOrTheRootActi
         if (c.has_root_action) targets.back_at_root = [&] { seen = "root"; };
         post_event(self.bind(split_view_handler(std::move(targets))), ev::Back{c.flag});
         EXPECT_EQ(seen, c.expected);
+    }
+}
+
+YAT_CORE_TEST(EventBindings, PageStackNavigatesAndGoesBackThroughTheInnermostHandler) {
+    struct Case {
+        std::size_t handlers;
+        std::uint8_t flag;
+        const char* expected;
+    };
+    // No root rule: a clear flag with one handler still goes to it.
+    const std::vector<Case> cases = {{1, 0, "back 0"}, {2, 1, "back 1"}, {0, 0, ""}, {0, 1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string seen;
+        const NodeId stack = self.bind(nav_stack_handler({
+            .navigate = [&](std::string route) { seen = "navigate " + route; },
+            .back_handler_count = [&] { return c.handlers; },
+            .back = [&](bool flag) { seen = fmt::format("back {}", int(flag)); },
+        }));
+        post_event(stack, ev::Back{c.flag});
+        post_event(stack, ev::PaneVisible{true});
+        EXPECT_EQ(seen, c.expected);
+        post_event(stack, ev::RouteRequested{"settings/sync"});
+        EXPECT_EQ(seen, "navigate settings/sync");
     }
 }
 

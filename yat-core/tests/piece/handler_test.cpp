@@ -6,7 +6,9 @@
 #include "yat/core/event_handler.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/with_tree.hpp"
+#include "yat/reactive/inspect.hpp"
 #include "yat/reactive/reactive.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace yat::core {
 namespace {
@@ -63,6 +65,42 @@ YAT_CORE_TEST(HandlerAttachment, SignalWritesOfOneDeliveryDrainOnce) {
     post_event(field, ev::Pressed{});
     EXPECT_EQ(runs, 2);  // the first run and one for the whole delivery
     EXPECT_EQ(a.get_untracked(), 3);
+}
+
+YAT_CORE_TEST(HandlerAttachment, TheHandlerRunsUnderItsOwnScopeAndGivesTheCurrentOneBack) {
+    const ScopeKey piece = reactive::create_child_scope();
+    const ScopeKey elsewhere = reactive::create_child_scope();
+    ScopeKey inside{};
+    ScopeKey created_under{};
+    reactive::with_owner(piece, [&] {
+        attach_event_handler(field, [&](NodeId, NativeEvent) {
+            inside = reactive::current_owner();
+            // What the body creates belongs to the piece's scope.
+            created_under = reactive::inspect::scope(reactive::create_child_scope())->parent;
+        });
+    });
+    reactive::with_owner(elsewhere, [&] {
+        post_event(field, ev::Pressed{});
+        EXPECT_EQ(reactive::current_owner(), elsewhere);
+    });
+    EXPECT_EQ(inside, piece);
+    EXPECT_EQ(created_under, piece);
+}
+
+YAT_CORE_TEST(HandlerAttachment, ADisposedOwnerSilencesItsHandlerWithoutALogLine) {
+    yat::testing::LogCapture log;
+    const ScopeKey page = reactive::create_child_scope();
+    int runs = 0;
+    std::vector<std::string> others;
+    reactive::with_owner(page, [&] { attach_event_handler(field, [&](NodeId, NativeEvent) { ++runs; }); });
+    attach_event_handler(field, [&](NodeId, NativeEvent) { others.push_back("outer"); });
+    post_event(field, ev::Pressed{});
+    reactive::dispose_scope(page);
+    log.clear();
+    post_event(field, ev::Pressed{});
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(others.size(), 2u) << "the node's other handlers still run";
+    EXPECT_TRUE(log.lines().empty());
 }
 
 YAT_CORE_TEST(HandlerAttachment, AFailingBodyGivesTheOwnerBack) {

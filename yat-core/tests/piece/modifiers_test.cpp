@@ -329,24 +329,38 @@ YAT_CORE_TEST(Modifiers, EnabledDisablesAndEndsHovers) {
     const std::vector<Case> cases = {
         {"fixed true", true, 0, 0},
         {"fixed false", false, 1, 1},
-        {"bound false", bound<bool>([=] { return off.get(); }), 2, 2},  // the build, then the effect's first run
+        {"bound false", bound<bool>([=] { return off.get(); }), 1, 1},  // the binding's first run, once
         {"bound true", bound<bool>([=] { return on.get(); }), 1, 0},
     };
     self.watch_tree();
+    // Counts the hover exits the node hears.
+    std::size_t exits = 0;
+    self.host->answers.event_handlers = [&](NodeId) {
+        return std::vector<EventHandler>{std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+            [&](NodeId, const NativeEvent& event) {
+                if (auto* hover = std::get_if<ev::Hover>(&event); hover && hover->phase == 2) ++exits;
+            })};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         self.host->clear_calls();
-        std::size_t exits = 0;
-        self.host->answers.event_handlers = [&](NodeId) {
-            return std::vector<EventHandler>{std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
-                [&](NodeId, const NativeEvent& event) {
-                    if (auto* hover = std::get_if<ev::Hover>(&event); hover && hover->phase == 2) ++exits;
-                })};
-        };
+        exits = 0;
         build_decorated(self.label().enabled(c.flag), self.root);
         EXPECT_EQ(self.host->count(TreeOp::set_disabled), c.disable_calls);
         EXPECT_EQ(exits, c.exits);
     }
+    // Later: disabling posts one exit; an unchanged flag and enabling post none.
+    self.host->clear_calls();
+    exits = 0;
+    on.set(false);
+    loop.run_pending();
+    EXPECT_EQ(exits, 1u);
+    on.set(false);
+    loop.run_pending();
+    on.set(true);
+    loop.run_pending();
+    EXPECT_EQ(exits, 1u);
+    EXPECT_EQ(self.host->count(TreeOp::set_disabled), 2u);
 }
 
 YAT_CORE_TEST(Modifiers, TapsGiveTheNodeATapGestureAndAHandler) {

@@ -42,6 +42,25 @@ YAT_CORE_TEST(Toolbars, TheScopeStack) {
     EXPECT_EQ(shown.use_count(), 1) << "popping released the predicate";
 }
 
+YAT_CORE_TEST(Toolbars, AScopeGuardPopsAlsoOnAFailure) {
+    self.start();
+    const NodeId pane{1, 44};
+    {
+        ToolbarScopeGuard outer(pane, self.window, nullptr, 2);
+        EXPECT_THROW(
+            {
+                ToolbarScopeGuard inner(NodeId{1, 45}, self.window, nullptr, 3);
+                EXPECT_EQ(toolbar_scope_placement(), 3);
+                panic("pane build failed");
+            },
+            Panic);
+        EXPECT_EQ(toolbar_scope_placement(), 2);
+        EXPECT_EQ(toolbar_scope_host(), ToolbarHost::scope(pane));
+    }
+    EXPECT_EQ(toolbar_scope_placement(), 0);
+    EXPECT_EQ(toolbar_scope_host(), ToolbarHost::window(self.window));
+}
+
 YAT_CORE_TEST(Toolbars, SourcesFollowTheirWindowCell) {
     self.start();
     const NodeId other = self.node("window");

@@ -1,6 +1,7 @@
 // The orders of every planner list on screen: the item list in its three orders,
 // a task's steps, the sidebar's lists, the organize view's rows, the parent
-// picker's options, and the depth order in which a tree re-applies expansion.
+// picker's options, and the options of the colour and sort pickers. (The depth
+// order of tree rows is the tree piece's own.)
 //
 // Orders 1 to 5 are total (they end with the unique id), so any sort gives the same
 // result. Keys are computed once per document, never inside a comparison.
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,30 +94,11 @@ void sort_item_keys(std::vector<std::pair<ItemSortKey, std::size_t>>& keys);
 // labelled `none_label` (the localized "no_group" for groups, "inbox" for lists).
 std::vector<ParentChoice> picker_options(std::vector<ParentChoice> choices, std::string_view none_label);
 
-// Orders expanded tree rows by depth, shallower first, stably. `parent_of(key)`
-// answers the parent's key, or none for a top-level row or a row the model does
-// not hold. A walk stops after `row_count` steps or on a key it met before, so a
-// parent cycle that reached the model from a sync cannot hang the UI thread.
-template <class Key, class ParentOf>
-void sort_by_depth(std::vector<Key>& keys, ParentOf&& parent_of, std::size_t row_count) {
-    auto depth = [&](const Key& key) {
-        std::size_t d = 0;
-        std::vector<Key> walked{key};
-        std::optional<Key> at = parent_of(key);
-        while (at && d < row_count) {
-            if (std::find(walked.begin(), walked.end(), *at) != walked.end()) break;
-            ++d;
-            walked.push_back(*at);
-            at = parent_of(*at);
-        }
-        return d;
-    };
-    std::vector<std::pair<std::size_t, Key>> ranked;
-    ranked.reserve(keys.size());
-    for (auto& key : keys) ranked.emplace_back(depth(key), std::move(key));
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = std::move(ranked[i].second);
-}
+// The colour picker's options, in the order shown; each value is also its
+// message key.
+std::span<const std::string_view> colour_option_keys() noexcept;
+
+// The sort picker's options: each order with its label's message key.
+std::array<std::pair<SortOrder, std::string_view>, 3> sort_order_options() noexcept;
 
 }  // namespace tavrin

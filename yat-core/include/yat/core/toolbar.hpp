@@ -45,6 +45,18 @@ ToolbarPredicate toolbar_scope_visible_when();
 // The innermost scope's placement, else 0.
 std::uint8_t toolbar_scope_placement();
 
+// Pushes a scope for its own lifetime: popped also when the build inside it fails
+// and unwinds, so the stack is left as it was before.
+class ToolbarScopeGuard {
+public:
+    ToolbarScopeGuard(NodeId node, NodeId owner, ToolbarPredicate visible_when, std::uint8_t placement) {
+        toolbar_scope_push(node, owner, std::move(visible_when), placement);
+    }
+    ~ToolbarScopeGuard() { toolbar_scope_pop(); }
+    ToolbarScopeGuard(const ToolbarScopeGuard&) = delete;
+    ToolbarScopeGuard& operator=(const ToolbarScopeGuard&) = delete;
+};
+
 // ---- Sources and handlers ---------------------------------------------------------------
 
 // Registers a source attributed to `toolbar_scope_owner` (or to the window of the

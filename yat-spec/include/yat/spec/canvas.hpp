@@ -94,11 +94,13 @@ struct CanvasCommand {
     struct Fill {
         CanvasShape shape;
         Paint paint;
+        friend bool operator==(const Fill&, const Fill&) = default;
     };
     struct Stroke {
         CanvasShape shape;
         StrokeStyle style;
         Paint paint;
+        friend bool operator==(const Stroke&, const Stroke&) = default;
     };
     struct DrawText {
         std::string text;
@@ -110,6 +112,7 @@ struct CanvasCommand {
         Rgba color;
         std::uint8_t h_align = 0;  // 0 left, 1 centre, 2 right
         std::uint8_t v_align = 0;  // 0 top, 1 middle, 2 baseline, 3 bottom
+        friend bool operator==(const DrawText&, const DrawText&) = default;
     };
     // The shape drawn once at each offset; filled when `style` is absent.
     struct PointsShape {
@@ -117,34 +120,49 @@ struct CanvasCommand {
         CanvasShape shape;
         std::optional<StrokeStyle> style;
         Paint paint;
+        friend bool operator==(const PointsShape&, const PointsShape&) = default;
     };
     struct DrawImage {
         std::optional<CanvasRect> source;
         std::uint64_t image_id = 0;
         CanvasRect destination;
         double opacity = 1.0;
+        friend bool operator==(const DrawImage&, const DrawImage&) = default;
     };
     struct Clip {
         CanvasShape shape;
+        friend bool operator==(const Clip&, const Clip&) = default;
     };
     struct Shadow {
         std::optional<Color> color;  // none: no shadow
         double blur = 0;
         double offset_x = 0, offset_y = 0;
+        // Without a colour nothing is drawn, so the numbers do not count.
+        friend bool operator==(const Shadow& a, const Shadow& b) {
+            if (!a.color && !b.color) return true;
+            return a.color == b.color && a.blur == b.blur && a.offset_x == b.offset_x && a.offset_y == b.offset_y;
+        }
     };
     // Blend mode 0..7: normal, multiply, screen, overlay, darken, lighten, add,
     // erase; it governs everything drawn after it until the next one or the
     // matching `Restore`.
     struct Setting {
         std::uint8_t blend_mode = 0;
+        friend bool operator==(const Setting&, const Setting&) = default;
     };
-    struct Save {};
-    struct Restore {};
+    struct Save {
+        friend bool operator==(Save, Save) = default;
+    };
+    struct Restore {
+        friend bool operator==(Restore, Restore) = default;
+    };
     struct Transform {
         double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+        friend bool operator==(const Transform&, const Transform&) = default;
     };
 
     std::variant<Fill, Stroke, DrawText, PointsShape, DrawImage, Clip, Shadow, Setting, Save, Restore, Transform> value;
+    friend bool operator==(const CanvasCommand&, const CanvasCommand&) = default;
 };
 
 struct DisplayList {

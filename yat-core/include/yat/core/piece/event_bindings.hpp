@@ -98,6 +98,18 @@ struct DatePickerTargets {
 // bounds, on every report; a text that names no date is ignored.
 HandlerBody date_picker_handler(DatePickerTargets targets);
 
+struct SliderRange {
+    double minimum = 0.0;
+    double maximum = 1.0;
+    double step = 0.0;  // snapping only for a finite step above 0
+};
+// The value snapped to minimum + n * step (n the nearest whole number, halves away
+// from zero), then kept within [minimum, maximum]. None for a value that is not
+// finite: such a report is not a position the user chose.
+std::optional<double> slider_value(double reported, const SliderRange& range) noexcept;
+// Moves and commits both write the snapped value.
+HandlerBody slider_handler(SliderRange range, ValueSink<double> write);
+
 // ---- Scrolling, drawing, taps --------------------------------------------------------
 
 struct ScrollTargets {
@@ -135,6 +147,15 @@ struct SplitViewTargets {
     ValueSink<std::uint64_t> on_search_number{};
 };
 HandlerBody split_view_handler(SplitViewTargets targets);
+
+struct NavStackTargets {
+    std::function<void(std::string route)> navigate{};
+    // The innermost registered back handler, called with the report's flag; none
+    // registered: a back report does nothing.
+    std::function<std::size_t()> back_handler_count{};
+    std::function<void(bool)> back{};
+};
+HandlerBody nav_stack_handler(NavStackTargets targets);
 
 struct NavMenuTargets {
     std::function<std::size_t()> row_count{};

@@ -20,6 +20,7 @@
 // back in the same run; it only queues effects. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "yat/base/keys.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/reactive/binding_effect.hpp"
+#include "yat/reactive/trigger.hpp"
 
 namespace yat::pieces {
 
@@ -53,6 +55,26 @@ using TextWriter = std::function<void(NodeId node, const std::string& text)>;
 // A fixed text was put into the node's props by the builder: nothing to do. A
 // computed one is bound, seeded with its current value.
 void bind_text_to_node(TextSource text, NodeId node, TextWriter writer);
+
+// Writes a flag to a node: the piece's own patch (enabled, editable, open).
+using FlagWriter = std::function<void(NodeId node, bool flag)>;
+
+// A fixed flag was put into the node's props by the builder: nothing to do. A
+// computed one is bound: without `applied` its first run, at once, writes the
+// current flag; with it (what the builder already applied) only a change writes.
+void bind_flag_to_node(FlagSource flag, NodeId node, FlagWriter writer, std::optional<bool> applied = std::nullopt);
+
+// A text field's selection request: each notification of `request` selects
+// `range()` of the field's text as it is then, clamped to its characters and put
+// in ascending order, on a later turn of the UI thread. Notifications that arrive
+// before the request's effect runs give one selection; a notification pending when
+// the field is built is not acted on; a field whose owner is gone selects nothing.
+struct SelectionRequest {
+    reactive::Trigger request;
+    std::function<std::pair<std::uint64_t, std::uint64_t>()> range;  // (start, end) in characters
+    std::function<std::string()> text;  // read without subscribing
+};
+reactive::NodeKey bind_selection_request(SelectionRequest request, NodeId field);
 
 // A computed fraction keeps a progress node's value current, clamped to [0, 1]
 // before the comparison; a fixed one needs nothing.
