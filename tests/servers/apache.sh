@@ -11,7 +11,7 @@
 #   /basic/secret.txt       behind Basic (BASIC_USER, BASIC_PASSWORD)
 #   /digest/secret.txt      behind Digest, MD5 with qop auth (DIGEST_USER, DIGEST_PASSWORD)
 #   /redirect/once          302 to /hello.txt; /redirect/twice 301 to /redirect/once
-#   /redirect/cross         307 to the same file at https://localhost:PORT (another origin)
+#   /redirect/cross         307, after reading the body, to /hello.txt at https://localhost:PORT (another origin)
 #   /cookie/set             sets "yat-session" for /cookie; /cookie/echo answers the Cookie it got as "Cookie"
 #   /dav/                   WebDAV (mod_dav_fs) behind Basic with bcrypt (DAV_USER, DAV_PASSWORD),
 #                           strong digest ETags, its files in DAV_DATA
@@ -130,6 +130,14 @@ write_config() {
     if [ "$(id -u)" -eq 0 ]; then
         user_lines=$'User www-data\nGroup www-data'
     fi
+    cat > "$home/cross.lua" <<EOF
+function handle(r)
+    r:requestbody()
+    r.headers_out["Location"] = "https://localhost:$port/hello.txt"
+    r.status = 307
+    return apache2.OK
+end
+EOF
     cat > "$conf" <<EOF
 ServerRoot "$home"
 ServerName 127.0.0.1
@@ -156,11 +164,14 @@ LoadModule socache_shmcb_module $modules/mod_socache_shmcb.so
 LoadModule http2_module $modules/mod_http2.so
 LoadModule dav_module $modules/mod_dav.so
 LoadModule dav_fs_module $modules/mod_dav_fs.so
+LoadModule lua_module $modules/mod_lua.so
 
 StartServers 1
-ServerLimit 2
+ServerLimit 4
 ThreadsPerChild 25
-MaxRequestWorkers 50
+MaxRequestWorkers 100
+MinSpareThreads 25
+MaxSpareThreads 75
 KeepAliveTimeout 30
 TypesConfig /etc/mime.types
 LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H" requests
@@ -202,7 +213,9 @@ DocumentRoot "$home/htdocs"
 
 Redirect 302 /redirect/once /hello.txt
 Redirect 301 /redirect/twice /redirect/once
-Redirect 307 /redirect/cross https://localhost:$port/hello.txt
+# A 307 given once the request body was read, as an application would: an
+# answer before the body would race the client's upload.
+LuaMapHandler "^/redirect/cross\$" "$home/cross.lua"
 
 <Location "/cookie/set">
     Header always set Set-Cookie "yat-session=s1; Path=/cookie; Secure; HttpOnly"

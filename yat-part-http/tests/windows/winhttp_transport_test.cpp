@@ -239,6 +239,24 @@ TEST(WinHttpTransport, FailsACutChunkedBody) {
     EXPECT_EQ(failure(*run(get(server.url("/")))), HttpError(http_error::Connect{}));
 }
 
+TEST(WinHttpTransport, DeliversAnAnswerGivenBeforeTheBody) {
+    // The server answers on the request head and closes; the body's writes race
+    // that answer, and in either order the answer is what the caller gets.
+    TestServer server([](ServerConnection& connection, TestServer&) {
+        std::string head;
+        connection.read_head(head);
+        connection.write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbig!");
+    });
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        auto request = get(server.url("/upload"), "PUT");
+        request.body = transport_body::Bytes{std::make_shared<std::vector<std::uint8_t>>(70000, 'u')};
+        const auto sink = run(std::move(request));
+        ASSERT_EQ(sink->kinds().back(), "finished") << "attempt " << attempt << ": " << failure(*sink).debug();
+        EXPECT_EQ(only<transport_event::ResponseHead>(*sink).status, 413);
+        EXPECT_EQ(body_of(*sink), "big!");
+    }
+}
+
 TEST(WinHttpTransport, EndsBodilessResponsesThroughARead) {
     TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
     auto sink = std::make_shared<RecordingSink>();
