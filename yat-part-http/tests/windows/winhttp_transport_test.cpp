@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <openssl/ssl.h>
@@ -560,8 +561,10 @@ TEST(WinHttpTls, TrustsOnlyTheConfiguredAuthorityAndTheNamedHost) {
 TEST(WinHttpTls, PresentsTheClientIdentity) {
     transport();
     Certificates certificates;
-    SSL_CTX* requiring = certificates.requiring_client_certificates();
-    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring);
+    // Freed after the server, whose connection threads use it to the end.
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> requiring(certificates.requiring_client_certificates(),
+                                                                      &SSL_CTX_free);
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring.get());
     ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
     auto run_with = [&](std::optional<ClientIdentity> identity) {
         TransportSettings settings;
@@ -591,7 +594,6 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
     // A certificate without its key is still the one presented (and refused here).
     EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), "secret"})->kinds().back(), "failed");
     ::unsetenv("SSL_CERT_FILE");
-    SSL_CTX_free(requiring);
 }
 
 }  // namespace
