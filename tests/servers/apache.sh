@@ -20,6 +20,7 @@
 # stop ends only the process named by the pid file, and only when it is this
 # Apache on this configuration.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
@@ -55,16 +56,7 @@ own_pid() {
 stop_server() {
     local pid
     if pid=$(own_pid); then
-        kill -TERM "$pid"
-        # Apache ends its workers before it leaves; allow it a bounded while.
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "apache.sh: pid $pid did not stop" >&2
-            return 1
-        fi
+        end_process "$pid" apache.sh || return 1
     fi
     rm -f "$pidfile"
 }
