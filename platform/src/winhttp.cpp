@@ -623,6 +623,14 @@ void finish_transfer(Session& s, const std::shared_ptr<Request>& r, CURLcode res
         if (const auto api = pending_operation(*r)) report_error(s, r, *api);
         return;
     }
+    // A server may answer in full before it took the whole body (a 413, a
+    // redirect): writes still held complete with their bytes unsent, so the
+    // caller goes on to that answer.
+    while (!r->writes.empty()) {
+        const DWORD length = r->writes.front().length;
+        r->writes.pop_front();
+        s.notify(r, WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE, length);
+    }
     serve_read(s, r);
 }
 
@@ -939,6 +947,10 @@ extern "C" BOOL WinHttpWriteData(HINTERNET request, LPCVOID buffer, DWORD length
     r->session->post([r, bytes = static_cast<const std::uint8_t*>(buffer), length] {
         Session& s = *r->session;
         if (r->closed) return;
+        if (r->done && r->error == 0 && r->uploading && r->head_complete) {
+            s.notify(r, WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE, length);  // answered already: nothing to send
+            return;
+        }
         if (r->done || !r->uploading) {
             if (r->error == 0) r->error = ERROR_WINHTTP_INCORRECT_HANDLE_STATE;
             stop_transfer(s, *r);

@@ -11,7 +11,7 @@
 #   /basic/secret.txt       behind Basic (BASIC_USER, BASIC_PASSWORD)
 #   /digest/secret.txt      behind Digest, MD5 with qop auth (DIGEST_USER, DIGEST_PASSWORD)
 #   /redirect/once          302 to /hello.txt; /redirect/twice 301 to /redirect/once
-#   /redirect/cross         307 to the same file at https://localhost:PORT (another origin)
+#   /redirect/cross         307, after reading the body, to /hello.txt at https://localhost:PORT (another origin)
 #   /cookie/set             sets "yat-session" for /cookie; /cookie/echo answers the Cookie it got as "Cookie"
 #   /dav/                   WebDAV (mod_dav_fs) behind Basic with bcrypt (DAV_USER, DAV_PASSWORD),
 #                           strong digest ETags, its files in DAV_DATA
@@ -28,72 +28,16 @@ mkdir -p "$2"
 dir=$(cd "$2" && pwd)
 httpd=/usr/sbin/apache2
 
-# Where the server's files live: DIR itself, or when www-data cannot reach DIR
-# (a clone below a private folder) a folder of its own under /tmp, named in DIR/home.
-set_home() {
-    home=$dir
-    if [ -f "$dir/home" ]; then
-        home=$(cat "$dir/home")
-        case "$home" in /tmp/yat-apache-??????) ;; *) echo "apache.sh: bad $dir/home" >&2; exit 1 ;; esac
-    fi
-    conf=$home/apache2.conf
-    pidfile=$home/apache2.pid
+name=apache
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+conf() { echo "$home/apache2.conf"; }
+
+# Our Apache on our configuration.
+server_matches() {
+    [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$(readlink -f "$httpd")" ] || return 1
+    tr '\0' '\n' < "/proc/$1/cmdline" 2>/dev/null | grep -qxF -- "$(conf)"
 }
 set_home
-
-# The pid in DIR's pid file when that process is our Apache on our configuration.
-own_pid() {
-    [ -f "$pidfile" ] || return 1
-    local pid
-    pid=$(tr -dc '0-9' < "$pidfile")
-    [ -n "$pid" ] || return 1
-    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$httpd")" ] || return 1
-    tr '\0' '\n' < "/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "$conf" || return 1
-    echo "$pid"
-}
-
-stop_server() {
-    local pid
-    if pid=$(own_pid); then
-        kill -TERM "$pid"
-        # Apache ends its workers before it leaves; allow it a bounded while.
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "apache.sh: pid $pid did not stop" >&2
-            return 1
-        fi
-    fi
-    rm -f "$pidfile"
-}
-
-stop() {
-    stop_server
-    rm -f "$dir/env"
-    if [ "$home" != "$dir" ]; then
-        rm -rf "$home"
-        rm -f "$dir/home"
-        set_home
-    fi
-}
-
-free_port() {
-    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-make_certificates() {
-    [ -f "$home/leaf.pem" ] && return 0
-    local k=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
-    openssl req -x509 "${k[@]}" -keyout "$home/ca.key" -out "$home/ca.pem" -days 30 \
-        -subj /CN=yat-apache-test-ca 2>/dev/null
-    openssl req "${k[@]}" -keyout "$home/leaf.key" -out "$home/leaf.csr" -subj /CN=127.0.0.1 2>/dev/null
-    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n' > "$home/leaf.ext"
-    openssl x509 -req -in "$home/leaf.csr" -CA "$home/ca.pem" -CAkey "$home/ca.key" -CAcreateserial \
-        -out "$home/leaf.pem" -days 30 -extfile "$home/leaf.ext" 2>/dev/null
-    chmod 0600 "$home/ca.key" "$home/leaf.key"
-}
 
 # Users and passwords are made anew at each start; tests read them from DIR/env.
 make_users() {
@@ -130,7 +74,15 @@ write_config() {
     if [ "$(id -u)" -eq 0 ]; then
         user_lines=$'User www-data\nGroup www-data'
     fi
-    cat > "$conf" <<EOF
+    cat > "$home/cross.lua" <<EOF
+function handle(r)
+    r:requestbody()
+    r.headers_out["Location"] = "https://localhost:$port/hello.txt"
+    r.status = 307
+    return apache2.OK
+end
+EOF
+    cat > "$(conf)" <<EOF
 ServerRoot "$home"
 ServerName 127.0.0.1
 PidFile "$pidfile"
@@ -156,14 +108,17 @@ LoadModule socache_shmcb_module $modules/mod_socache_shmcb.so
 LoadModule http2_module $modules/mod_http2.so
 LoadModule dav_module $modules/mod_dav.so
 LoadModule dav_fs_module $modules/mod_dav_fs.so
+LoadModule lua_module $modules/mod_lua.so
 
 StartServers 1
-ServerLimit 2
+ServerLimit 4
 ThreadsPerChild 25
-MaxRequestWorkers 50
+MaxRequestWorkers 100
+MinSpareThreads 25
+MaxSpareThreads 75
 KeepAliveTimeout 30
 TypesConfig /etc/mime.types
-LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H" requests
+LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H If-Match=\"%{If-Match}i\" If-None-Match=\"%{If-None-Match}i\" ETag=%{ETag}o" requests
 CustomLog "$home/access.log" requests
 
 SSLEngine on
@@ -202,7 +157,9 @@ DocumentRoot "$home/htdocs"
 
 Redirect 302 /redirect/once /hello.txt
 Redirect 301 /redirect/twice /redirect/once
-Redirect 307 /redirect/cross https://localhost:$port/hello.txt
+# A 307 given once the request body was read, as an application would: an
+# answer before the body would race the client's upload.
+LuaMapHandler "^/redirect/cross\$" "$home/cross.lua"
 
 <Location "/cookie/set">
     Header always set Set-Cookie "yat-session=s1; Path=/cookie; Secure; HttpOnly"
@@ -238,6 +195,7 @@ DIGEST_USER=$digest_user
 DIGEST_PASSWORD=$digest_password
 DIGEST_REALM=$digest_realm
 DAV_URL=https://127.0.0.1:$port/dav/
+APACHE_URL=https://127.0.0.1:$port/dav/
 DAV_USER=$dav_user
 DAV_PASSWORD=$dav_password
 DAV_DATA=$home/dav-data
@@ -246,20 +204,11 @@ EOF
     mv "$env.new" "$env"
 }
 
-# True once something accepts on the port.
-accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-
 start() {
     [ -x "$httpd" ] || { echo "apache.sh: $httpd is missing (scripts/setup.sh installs it)" >&2; exit 1; }
     stop
     rm -f "$dir/env"
-    chmod 0755 "$dir"
-    if [ "$(id -u)" -eq 0 ] && ! runuser -u www-data -- test -r "$dir/." -a -x "$dir"; then
-        home=$(mktemp -d /tmp/yat-apache-XXXXXX)
-        chmod 0755 "$home"
-        echo "$home" > "$dir/home"
-        set_home
-    fi
+    choose_home
     make_certificates
     make_users
     make_content
@@ -269,7 +218,7 @@ start() {
         write_config "$port"
         : > "$home/error.log"
         # The port may be taken between choosing and binding: then another one.
-        if "$httpd" -f "$conf" -k start 2>>"$home/error.log"; then
+        if "$httpd" -f "$(conf)" -k start 2>>"$home/error.log"; then
             for _ in $(seq 1 100); do
                 if own_pid >/dev/null && accepts "$port"; then
                     write_env "$port"

@@ -1,4 +1,4 @@
-# Sourced by a test server's script (nginx.sh, rclone.sh): what starting and
+# Sourced by a test server's script (apache.sh, nginx.sh, rclone.sh, tls.sh): what starting and
 # stopping one share. The script sets `name` and `dir` (its absolute DIR) and
 # defines `server_matches PID`, true when PID is its server on its own files;
 # then `set_home` places the files: DIR itself, or, run as root when www-data
@@ -35,18 +35,23 @@ own_pid() {
     echo "$pid"
 }
 
+# Ends process PID (which the caller checked is its own server) with SIGTERM and
+# waits a bounded while for it to leave; fails when it does not.
+end_process() {
+    local pid=$1 who=$2
+    kill -TERM "$pid"
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "$who: pid $pid did not stop" >&2
+    return 1
+}
+
 stop_server() {
     local pid
     if pid=$(own_pid); then
-        kill -TERM "$pid"
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "$name.sh: pid $pid did not stop" >&2
-            return 1
-        fi
+        end_process "$pid" "$name.sh" || return 1
     fi
     rm -f "$pidfile"
 }

@@ -7,6 +7,8 @@
 # CLIENT_P12_PASSWORD. stop ends only the process in DIR's pid file, and only
 # when it is this script's server on DIR.
 set -euo pipefail
+name=tls
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
@@ -30,15 +32,7 @@ own_pid() {
 stop() {
     local pid
     if pid=$(own_pid); then
-        kill -TERM "$pid"
-        for _ in $(seq 1 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$pid" 2>/dev/null; then
-            echo "tls.sh: pid $pid did not stop" >&2
-            return 1
-        fi
+        end_process "$pid" tls.sh || return 1
     fi
     rm -f "$pidfile" "$dir/env"
 }

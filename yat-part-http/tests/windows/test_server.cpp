@@ -72,6 +72,14 @@ bool ServerConnection::read_exact(std::size_t n, std::string& into) {
     return true;
 }
 
+bool ServerConnection::read_head(std::string& into) {
+    for (std::string line; read_line(line);) {
+        if (line.empty()) return true;
+        into += line + "\r\n";
+    }
+    return false;
+}
+
 bool ServerConnection::read_request(WireRequest& into) {
     into = {};
     if (!read_line(into.request_line)) return false;

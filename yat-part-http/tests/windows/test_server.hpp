@@ -28,6 +28,8 @@ public:
     ServerConnection(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
     // False when the peer closed before a whole request arrived.
     bool read_request(WireRequest& into);
+    // The request line and headers alone, up to the blank line.
+    bool read_head(std::string& into);
     void write(std::string_view bytes);
     // Blocks until the peer closes (or the server stops).
     void wait_for_close();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <openssl/ssl.h>
@@ -237,6 +238,24 @@ TEST(WinHttpTransport, FailsACutChunkedBody) {
             connection.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcd\r\n");
     });
     EXPECT_EQ(failure(*run(get(server.url("/")))), HttpError(http_error::Connect{}));
+}
+
+TEST(WinHttpTransport, DeliversAnAnswerGivenBeforeTheBody) {
+    // The server answers on the request head and closes; the body's writes race
+    // that answer, and in either order the answer is what the caller gets.
+    TestServer server([](ServerConnection& connection, TestServer&) {
+        std::string head;
+        connection.read_head(head);
+        connection.write("HTTP/1.1 413 Payload Too Large\r\nContent-Length: 4\r\nConnection: close\r\n\r\nbig!");
+    });
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        auto request = get(server.url("/upload"), "PUT");
+        request.body = transport_body::Bytes{std::make_shared<std::vector<std::uint8_t>>(70000, 'u')};
+        const auto sink = run(std::move(request));
+        ASSERT_EQ(sink->kinds().back(), "finished") << "attempt " << attempt << ": " << failure(*sink).debug();
+        EXPECT_EQ(only<transport_event::ResponseHead>(*sink).status, 413);
+        EXPECT_EQ(body_of(*sink), "big!");
+    }
 }
 
 TEST(WinHttpTransport, EndsBodilessResponsesThroughARead) {
@@ -542,8 +561,10 @@ TEST(WinHttpTls, TrustsOnlyTheConfiguredAuthorityAndTheNamedHost) {
 TEST(WinHttpTls, PresentsTheClientIdentity) {
     transport();
     Certificates certificates;
-    SSL_CTX* requiring = certificates.requiring_client_certificates();
-    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring);
+    // Freed after the server, whose connection threads use it to the end.
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> requiring(certificates.requiring_client_certificates(),
+                                                                      &SSL_CTX_free);
+    TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring.get());
     ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
     auto run_with = [&](std::optional<ClientIdentity> identity) {
         TransportSettings settings;
@@ -573,7 +594,6 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
     // A certificate without its key is still the one presented (and refused here).
     EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), "secret"})->kinds().back(), "failed");
     ::unsetenv("SSL_CERT_FILE");
-    SSL_CTX_free(requiring);
 }
 
 }  // namespace
