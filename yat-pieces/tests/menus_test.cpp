@@ -1,6 +1,6 @@
 // Menus: converting item descriptions with the standard commands, the application
 // menu's effect and the actions it keeps, the context-menu function's scopes, and
-// the in-window popup's rows, colours and placement.
+// the in-window popup's rows, colours, and its placement in a cover over the window.
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -18,7 +18,8 @@
 #include "yat/pieces/menus/context_menu.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "pieces_fixture.hpp"
+#include "yat/pieces/nav/cover.hpp"
+#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -26,9 +27,8 @@ namespace {
 using spec::MenuItem;
 using spec::MenuSeparator;
 using spec::MenuSubmenu;
-using testing::PiecesTest;
 
-class MenusTest : public PiecesTest {
+class MenusTest : public testing::WidgetsTest {
 public:
     // Ids issued from now on; the built-in edit actions are registered once per
     // thread, so they are made to exist first.
@@ -244,16 +244,17 @@ TEST_F(MenusTest, EachContextMenuRequestEndsThePreviousOnesScope) {
 
 class MenuPopupTest : public MenusTest {
 public:
-    // The label nodes under `node`, in tree order.
-    std::vector<NodeId> labels_under(NodeId node) {
+    // The nodes of `kind` under `node`, in tree order.
+    std::vector<NodeId> nodes_under(NodeId node, std::string_view kind) {
         std::vector<NodeId> out;
         for (NodeId child : core::TreeInspector::children(*structure, node)) {
-            if (tree->kind(child) == "yat.label") out.push_back(child);
-            auto below = labels_under(child);
+            if (tree->kind(child) == kind) out.push_back(child);
+            auto below = nodes_under(child, kind);
             out.insert(out.end(), below.begin(), below.end());
         }
         return out;
     }
+    std::vector<NodeId> labels_under(NodeId node) { return nodes_under(node, "yat.label"); }
     // The outermost node of a row: the child of the panel's stack above `label`.
     NodeId row_of(NodeId label) {
         NodeId node = label;
@@ -267,7 +268,7 @@ public:
 
 TEST_F(MenuPopupTest, RowsNumberItemsAcrossSubmenusAndDisabledOnesTakeNoTap) {
     run([&](auto& loop) {
-        start();
+        start_widgets();
         std::vector<std::string> ran;
         const auto a = core::register_menu_action([&] { ran.push_back("a"); });
         const auto b = core::register_menu_action([&] { ran.push_back("b"); });
@@ -314,6 +315,10 @@ TEST_F(MenuPopupTest, RowsNumberItemsAcrossSubmenusAndDisabledOnesTakeNoTap) {
         EXPECT_TRUE(std::ranges::any_of(opacities, [&](const auto& o) {
             return o.first == row_of(labels[0]) && o.second == 0.55;
         })) << "the submenu title is dimmed";
+        const auto lines = nodes_under(layer, "yat.divider");
+        ASSERT_EQ(lines.size(), 1u) << "the separator is a divider";
+        EXPECT_FALSE(created<core::DividerProps>(lines[0])->vertical);
+        EXPECT_EQ(row_of(lines[0]), *tree->parent(lines[0])) << "inside its padding";
 
         fake->emit(row_of(labels[2]), core::ev::Tap{});  // disabled
         loop.run_pending();
@@ -361,9 +366,12 @@ TEST(MenuPanelOrigin, StaysInsideTheLayerUnlessTheLayerHasNoRoom) {
     for (const Case& c : cases) EXPECT_EQ(menu_panel_origin(c.layer, panel, c.anchor), c.want) << c.layer.width;
 }
 
-TEST_F(MenuPopupTest, ARequestEventPresentsTheMenuAtTheWindowPoint) {
+// The popup is a cover over the window: the panel is kept inside the size the
+// window reports, a backdrop tap dismisses the cover once, and the menu's nodes
+// go when the layer confirms.
+TEST_F(MenuPopupTest, ARequestPresentsTheMenuInACoverKeptInsideTheWindow) {
     run([&](auto& loop) {
-        start();
+        start_widgets();
         std::vector<std::pair<double, double>> asked;
         bool empty = false;
         const NodeId node = core::build_decorated(core::decorate(testing::NativeLeaf{}).context_menu([&](double x, double y) {
@@ -377,27 +385,89 @@ TEST_F(MenuPopupTest, ARequestEventPresentsTheMenuAtTheWindowPoint) {
         ASSERT_EQ(wrapped.size(), 2u);
         EXPECT_EQ(wrapped[0], node);
         const NodeId region = wrapped[1];
-        auto request = [&] {
-            fake->emit(node, core::ev::Custom{context_menu_event_data(3, 4, 103, 204), std::string(context_menu_event_name), 0});
+        auto request = [&](double wx, double wy) {
+            fake->emit(node, core::ev::Custom{context_menu_event_data(3, 4, wx, wy), std::string(context_menu_event_name), 0});
             loop.run_pending();
         };
         empty = true;
-        request();
-        EXPECT_TRUE(labels_under(region).empty()) << "no entries: nothing is presented";
+        request(103, 204);
+        EXPECT_TRUE(nodes_under(region, "yat.cover").empty()) << "no entries: nothing is presented";
         empty = false;
-        request();
+        request(103, 204);
         EXPECT_EQ(asked.back(), (std::pair<double, double>{3, 4}));
-        const auto labels = labels_under(region);
+        const auto covers = nodes_under(region, "yat.cover");
+        ASSERT_EQ(covers.size(), 1u);
+        const NodeId cover = covers[0];
+        // The cover's patches of one kind.
+        auto patches = [&]<class Kind>(Kind) {
+            std::vector<Kind> out;
+            for (const auto& patch : sent<core::CoverPatch>(cover))
+                if (const auto* p = std::get_if<Kind>(&patch)) out.push_back(*p);
+            return out;
+        };
+        const auto shows = patches(core::cover_patch::Show{});
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_EQ(shows[0].backdrop, spec::Color::rgba(0, 0, 0, 0)) << "a clear backdrop";
+        const auto labels = labels_under(cover);
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(label_props.at(labels[0].bits()).text, "Open");
 
-        // A tap beside the panel hides the popup.
-        NodeId layer = labels[0];
-        while (core::TreeInspector::children(*structure, *tree->parent(layer)).size() < 2) layer = *tree->parent(layer);
-        layer = *tree->parent(layer);
-        fake->emit(core::TreeInspector::children(*structure, layer).at(0), core::ev::Tap{});
+        const NodeId layer = *tree->first_child(cover);
+        const auto layered = core::TreeInspector::children(*structure, layer);
+        ASSERT_EQ(layered.size(), 2u);
+        const NodeId backdrop = layered[0], panel = layered[1];
+        EXPECT_FALSE(tree->frame(panel)) << "nothing is placed before the window's size is known";
+        fake->emit(cover, core::ev::Resized{{800, 600}});
+        ASSERT_TRUE(tree->frame(layer));
+        EXPECT_EQ(tree->frame(layer)->width, 800);
+        EXPECT_EQ(tree->frame(layer)->height, 600);
+        ASSERT_TRUE(tree->frame(panel));
+        EXPECT_EQ(tree->frame(panel)->x, 103);
+        EXPECT_EQ(tree->frame(panel)->y, 204);
+
+        // Dismissed by a tap beside the panel: one hide, however many taps, and the
+        // nodes stay until the layer confirms.
+        fake->emit(backdrop, core::ev::Tap{});
         loop.run_pending();
-        EXPECT_TRUE(labels_under(region).empty());
+        fake->emit(backdrop, core::ev::Tap{});
+        loop.run_pending();
+        EXPECT_EQ(patches(core::cover_patch::Hide{}).size(), 1u);
+        EXPECT_EQ(labels_under(cover).size(), 1u);
+        fake->emit(cover, core::ev::CoverDismissed{});
+        EXPECT_TRUE(labels_under(cover).empty());
+
+        // Near the right and bottom edges the panel moves inside the window; a layer
+        // of 1 by 1 has no room to keep it in and leaves it at the anchor.
+        struct Case {
+            core::Size window;
+            core::Point anchor;
+            bool clamped;
+        };
+        const Case cases[] = {
+            {{800, 600}, {790, 590}, true},
+            {{1, 1}, {790, 590}, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.window.width);
+            fake->emit(cover, core::ev::Resized{c.window});
+            request(c.anchor.x, c.anchor.y);
+            const NodeId shown = core::TreeInspector::children(*structure, *tree->first_child(cover)).at(1);
+            ASSERT_TRUE(tree->frame(shown));
+            const core::Rect at = *tree->frame(shown);
+            if (c.clamped) {
+                EXPECT_EQ(at.x, c.window.width - at.width);
+                EXPECT_EQ(at.y, c.window.height - at.height);
+                EXPECT_LT(at.x, c.anchor.x);
+            } else {
+                EXPECT_EQ(at.x, c.anchor.x);
+                EXPECT_EQ(at.y, c.anchor.y);
+            }
+            fake->emit(core::TreeInspector::children(*structure, *tree->first_child(cover)).at(0), core::ev::Tap{});
+            loop.run_pending();
+            fake->emit(cover, core::ev::CoverDismissed{});
+        }
+        EXPECT_EQ(patches(core::cover_patch::Show{}).size(), 3u) << "each request shows once";
+        EXPECT_EQ(patches(core::cover_patch::Hide{}).size(), 3u) << "each dismissal hides once";
     });
 }
 

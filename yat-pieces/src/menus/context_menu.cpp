@@ -2,7 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,9 +14,11 @@
 #include "yat/core/event_handler.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/with_tree.hpp"
+#include "yat/pieces/nav/cover.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
+#include "yat/spec/color.hpp"
 
 namespace yat::pieces {
 
@@ -51,14 +56,19 @@ struct MenuRecord {
 
 using Presented = reactive::Signal<std::optional<std::string>>;
 
-// The popup's layer, shown while an id is presented.
+// The popup's layer: a cover over the window, so the panel is kept inside the
+// window's size; the backdrop is clear, the menu's own backdrop takes the taps.
 core::BoxedPiece present_menu(Presented presented, std::shared_ptr<Guarded<MenuRecord>> record) {
-    return std::make_unique<ChildRegion>(ChildRegion::make([presented] { return presented.get().has_value(); },
-                                                           [presented, record]() -> core::BoxedPiece {
-                                                               MenuRecord copy = *record->read();
-                                                               return std::make_unique<MenuPopup>(
-                                                                   std::move(copy.entries), copy.anchor, presented);
-                                                           }));
+    auto cover = std::make_unique<Cover>();
+    cover->presented = presented;
+    cover->backdrop = std::make_shared<const std::function<std::optional<spec::Color>(const std::string&)>>(
+        [](const std::string&) -> std::optional<spec::Color> { return spec::Color::rgba(0.0, 0.0, 0.0, 0.0); });
+    cover->content = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
+        [presented, record](const std::string&) -> core::BoxedPiece {
+            MenuRecord copy = *record->read();
+            return std::make_unique<MenuPopup>(std::move(copy.entries), copy.anchor, presented);
+        });
+    return cover;
 }
 
 }  // namespace

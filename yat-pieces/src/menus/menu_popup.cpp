@@ -17,6 +17,7 @@
 #include "yat/pieces/decorators/background.hpp"
 #include "yat/pieces/decorators/opacity.hpp"
 #include "yat/pieces/element_ids.hpp"
+#include "yat/pieces/leaves/button.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/menus/context_menu.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -61,7 +62,7 @@ void on_tap_of(NodeId node, std::function<void()> action) {
     });
 }
 
-// An empty container: the backdrop and the separator line.
+// An empty container that fills the layer behind the panel.
 struct PlainFill {
     spec::Paint paint;
     NodeId build(const NodeId& parent) && {
@@ -70,6 +71,11 @@ struct PlainFill {
         return core::append_child_with_handlers(parent, "yat.container", core::PropsRef::of(props),
                                                 std::make_shared<core::OriginLayout>(), core::LayoutParams{}, false);
     }
+};
+
+// The line between groups of rows.
+struct MenuSeparatorLine {
+    NodeId build(const NodeId& parent) && { return divider(false, parent); }
 };
 
 // The rows of the entries, in order; `position` counts items over all levels.
@@ -89,9 +95,7 @@ public:
                                       stack_);
                 add(submenu->children, indent + 12);
             } else {
-                core::build_decorated(core::decorate(PlainFill{rgba_paint(0.5, 0.5, 0.5, 0.35)})
-                                          .size(std::nullopt, 1.0)
-                                          .padding(core::EdgeInsets{4, 0, 4, 0}),
+                core::build_decorated(core::decorate(MenuSeparatorLine{}).padding(core::EdgeInsets{4, 0, 4, 0}),
                                       stack_);
             }
         }

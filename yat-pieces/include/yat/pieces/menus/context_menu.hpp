@@ -9,8 +9,9 @@
 // The in-window menu answers a "yat:context-menu" custom event on the piece's node
 // whose data is the point in the node and the point in the window ("x,y,wx,wy"): it
 // asks the menu function for the node point and, when there are entries, shows them
-// in a popup at the window point. Choosing an enabled item hides the popup and runs
-// the item's action; a tap beside the panel hides it.
+// in a popup at the window point, in a clear cover over the window that keeps the
+// panel inside the window. Choosing an enabled item hides the popup and runs the
+// item's action; a tap beside the panel hides it.
 //
 //     descriptor.context_menu(menu_items_provider([](double, double) { return row_menu(); }));
 //
