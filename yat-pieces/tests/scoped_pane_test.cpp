@@ -9,6 +9,7 @@
 #include "yat/core/builders.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/toolbar.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/pieces/containers/scoped_pane.hpp"
 #include "pieces_fixture.hpp"
 

@@ -1,18 +1,22 @@
 // Toolbar items: conversion by kind, item events and the updates they send, texts
-// kept current, computed lists rebuilt, the sidebar toggle, and the actions and
-// handlers a rebuilt or withdrawn toolbar releases.
+// kept current, computed lists rebuilt, the sidebar toggle and the split view's
+// toolbars, the actions and handlers a rebuilt or withdrawn toolbar releases, and a
+// menu item's replaced action.
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "yat/core/builders.hpp"
+#include "yat/core/capability.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/toolbar.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/localization/localizer.hpp"
+#include "yat/pieces/menus/menu_item.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
@@ -247,6 +251,82 @@ TEST_F(ToolbarTest, RebuildsAndAWithdrawalLeaveTheActionRegistryAsItWas) {
         loop.run_pending();
         EXPECT_FALSE(shown("press"));
     });
+}
+
+// The toggle is the only thing a host without it loses; everything the split view
+// installs is hosted by its node, carries its placement, and the scope goes after.
+TEST_F(ToolbarTest, TheSplitViewsToolbarsWithAndWithoutTheToggle) {
+    run([&](auto&) {
+        start_recording();
+        const NodeId split{1, 900};
+        core::SupportLevel answer = core::SupportLevel::Supported;
+        recording->answers.supports = [&](core::Cap cap) {
+            return cap == core::Cap::Toolbar ? answer : core::SupportLevel::Supported;
+        };
+        struct Row {
+            const char* name;
+            bool asked;
+            core::SupportLevel answer;
+            std::vector<std::string> ids;
+        };
+        const std::vector<Row> rows = {
+            {"asked, native", true, core::SupportLevel::Supported, {"yat::sidebar_toggle", "a", "b"}},
+            {"asked, emulated", true, core::SupportLevel::Partial, {"yat::sidebar_toggle", "a", "b"}},
+            {"asked, unsupported", true, core::SupportLevel::Unsupported, {"a", "b"}},
+            {"not asked", false, core::SupportLevel::Supported, {"a", "b"}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            answer = row.answer;
+            const ScopeKey owner = reactive::create_child_scope();
+            reactive::with_owner(owner, [&] {
+                SplitViewToolbar context;
+                context.toolbars.emplace_back(std::vector{ToolbarItemSpec::button("a", "A")});
+                context.toolbars.push_back(computed([] { return std::vector{ToolbarItemSpec::button("b", "B")}; }));
+                context.sidebar_toggle = row.asked;
+                context.navigation = tree->main_root();
+                install_split_view_toolbar(split, 1, core::current_window(), std::move(context));
+            });
+            EXPECT_EQ(core::toolbar_scope_placement(), 0) << "the scope is popped";
+
+            std::vector<std::string> ids;
+            for (const auto& [key, source] : *core::core_runtime().toolbar.toolbar_contributions.read()) {
+                EXPECT_EQ(source.host, core::ToolbarHost::scope(split));
+                for (const spec::ToolbarItem& item : source.items) {
+                    ids.push_back(item.id);
+                    EXPECT_EQ(item.scope_placement, 1) << item.id;
+                }
+            }
+            EXPECT_EQ(ids, row.ids);
+            EXPECT_EQ(shown("yat::sidebar_toggle").has_value(), row.ids.size() == 3);
+            EXPECT_TRUE(shown("a") && shown("b"));
+            reactive::dispose_scope(owner);
+        }
+    });
+}
+
+TEST(MenuItemActions, ASecondActionReleasesTheFirst) {
+    struct Row {
+        const char* name;
+        std::function<MenuItemSpec()> make;
+    };
+    const std::vector<Row> rows = {
+        {"an item with an action", [] { return MenuItemSpec::item("Archive", [] {}); }},
+        {"a role item without one", [] { return MenuItemSpec::role_item(MenuRole::Copy); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto captured = std::make_shared<int>(0);
+        const std::weak_ptr<int> first = captured;
+        std::vector<int> ran;
+        MenuItemSpec spec = row.make()
+                                .with_action([captured = std::move(captured), &ran] { ran.push_back(1); })
+                                .with_action([&ran] { ran.push_back(2); });
+        EXPECT_TRUE(first.expired()) << "released while the spec lives";
+        ASSERT_TRUE(spec.action);
+        (*spec.action)();
+        EXPECT_EQ(ran, std::vector<int>{2});
+    }
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ TEST(ValueEquality, MenuEntries) {
     const KeyEquivalent redo{"z", true, true, false, false};
     MenuItem unchecked{.title = "Bold", .check_state = false};
     MenuItem not_a_check{.title = "Bold"};
-    auto submenu = [](std::optional<StandardMenu> standard, std::vector<MenuEntry> children) {
-        return MenuEntry{MenuSubmenu{"Edit", std::move(children), standard}};
+    auto submenu = [](std::optional<StandardMenu> standard, std::vector<MenuEntry> children, bool enabled = true) {
+        return MenuEntry{MenuSubmenu{"Edit", std::move(children), standard, enabled}};
     };
     expect_cases<MenuEntry>({
         {"same items", item("Undo", undo), item("Undo", undo), true},
@@ -193,6 +193,8 @@ TEST(ValueEquality, MenuEntries) {
          submenu(std::nullopt, {submenu(std::nullopt, {item("b")})}), false},
         {"submenus, a child list that is a prefix", submenu(std::nullopt, {item("a"), item("b")}),
          submenu(std::nullopt, {item("a")}), false},
+        {"submenus differing only in being enabled", submenu(std::nullopt, {item("a")}, true),
+         submenu(std::nullopt, {item("a")}, false), false},
     });
 }
 

@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
+#include "yat/core/capability.hpp"
+#include "yat/core/core_ops.hpp"
 #include "yat/core/core_runtime.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/localization/localizer.hpp"
@@ -102,6 +104,19 @@ void Toolbar::install(core::ToolbarHost host, ToolbarItems items) {
     reactive::on_cleanup([key] {
         if (core::core_runtime_get()) core::remove_toolbar_source(key);
     });
+}
+
+void install_split_view_toolbar(NodeId owner, std::uint8_t placement, NodeId window, SplitViewToolbar context) {
+    core::ToolbarScopeGuard scope(owner, window, nullptr, placement);
+    const core::ToolbarHost target = core::ToolbarHost::scope(owner);
+    // The toggle lives on the window toolbar: a host without one leaves it out, and
+    // only it, so the split view's own items still show.
+    if (context.sidebar_toggle && core::supports(core::Cap::Toolbar) != core::SupportLevel::Unsupported) {
+        std::vector<ToolbarItemSpec> toggle;
+        toggle.push_back(sidebar_toggle_item(context.navigation));
+        Toolbar::install(target, ToolbarItems(std::move(toggle)));
+    }
+    for (ToolbarItems& toolbar : context.toolbars) Toolbar::install(target, std::move(toolbar));
 }
 
 }  // namespace yat::pieces

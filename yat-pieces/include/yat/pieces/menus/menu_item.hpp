@@ -61,6 +61,12 @@ struct MenuItemSpec {
         key_equivalent = std::move(key);
         return std::move(*this);
     }
+    // Replaces the action: the previous closure is released now, not when the spec
+    // goes, so whatever it captured does not outlive the replacement.
+    MenuItemSpec with_action(std::function<void()> run) && {
+        action = std::make_shared<const std::function<void()>>(std::move(run));
+        return std::move(*this);
+    }
 };
 
 // The menu of the application bar: a fixed list or a closure read tracked.

@@ -94,6 +94,19 @@ struct Toolbar {
 // the locale current now.
 ToolbarItemSpec sidebar_toggle_item(NodeId navigation);
 
+// What the navigation split view puts on its window's toolbar.
+struct SplitViewToolbar {
+    std::vector<ToolbarItems> toolbars;  // installed in list order
+    bool sidebar_toggle = false;          // asks for the toggle ahead of them
+    NodeId navigation;                    // whose sidebar the toggle shows and hides
+};
+
+// Installs the split view's toolbars, each hosted by `owner`, inside a toolbar
+// scope of `owner` in `window` with `placement`. The sidebar toggle, when asked
+// for, goes first unless the host cannot show it; the other toolbars go in
+// either way.
+void install_split_view_toolbar(NodeId owner, std::uint8_t placement, NodeId window, SplitViewToolbar context);
+
 // The converted item; its effects and handlers belong to the current owner.
 spec::ToolbarItem convert_toolbar_item(ToolbarItemSpec spec, core::ToolbarHost host, std::uint8_t scope_placement);
 
