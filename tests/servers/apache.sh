@@ -21,11 +21,6 @@
 # Apache on this configuration.
 set -euo pipefail
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
-action=$1
-mkdir -p "$2"
-dir=$(cd "$2" && pwd)
 httpd=/usr/sbin/apache2
 
 name=apache

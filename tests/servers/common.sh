@@ -1,9 +1,16 @@
-# Sourced by a test server's script (apache.sh, nginx.sh, rclone.sh, tls.sh): what starting and
-# stopping one share. The script sets `name` and `dir` (its absolute DIR) and
-# defines `server_matches PID`, true when PID is its server on its own files;
+# Sourced by a test server's script (apache.sh, nginx.sh, rclone.sh, tls.sh) with
+# its command line, start|stop DIR: what starting and stopping one share. The
+# script sets `name`; this sets `action` and `dir` (DIR, made, absolute). The
+# script defines `server_matches PID`, true when PID is its server on its own files;
 # then `set_home` places the files: DIR itself, or, run as root when www-data
 # cannot reach DIR (a clone below a private folder), a folder of their own
 # under /tmp, named in DIR/home and removed by stop.
+
+usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+action=$1
+mkdir -p "$2"
+dir=$(cd "$2" && pwd)
 
 set_home() {
     home=$dir

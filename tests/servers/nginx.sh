@@ -15,11 +15,6 @@
 # nginx on this configuration.
 set -euo pipefail
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
-action=$1
-mkdir -p "$2"
-dir=$(cd "$2" && pwd)
 nginx=/usr/sbin/nginx
 name=nginx
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

@@ -14,11 +14,6 @@
 # rclone serving these files.
 set -euo pipefail
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
-action=$1
-mkdir -p "$2"
-dir=$(cd "$2" && pwd)
 rclone=/usr/bin/rclone
 name=rclone
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

@@ -10,11 +10,6 @@ set -euo pipefail
 name=tls
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
-[ $# -eq 2 ] || usage
-action=$1
-mkdir -p "$2"
-dir=$(cd "$2" && pwd)
 script=$(cd "$(dirname "$0")" && pwd)/tls_servers.py
 pidfile=$dir/tls.pid
 
