@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -220,6 +222,7 @@ struct Session final : Handle {
     CURLM* multi = nullptr;
     std::thread thread;
     std::thread::id engine_id;
+    bool detached = false;  // released from its own callback; the engine ends alone
 
     std::mutex queue_mutex;
     std::deque<std::function<void()>> commands;
@@ -727,6 +730,26 @@ void Session::run() {
 
 bool on_engine(const Session& s) { return std::this_thread::get_id() == s.engine_id; }
 
+// An engine released from one of its own callbacks ends alone, and its last steps
+// free libcurl's and OpenSSL's state. Those must not meet OpenSSL's exit handlers,
+// so the process waits at exit until every such engine has ended.
+struct DetachedEngines {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::size_t running = 0;
+};
+
+DetachedEngines& detached_engines() {
+    static auto* engines = new DetachedEngines;  // leaked: it is used at exit
+    return *engines;
+}
+
+void wait_for_detached_engines() {
+    DetachedEngines& engines = detached_engines();
+    std::unique_lock lock(engines.mutex);
+    engines.ended.wait(lock, [&] { return engines.running == 0; });
+}
+
 std::shared_ptr<Request> live_request(HINTERNET id) { return find_as<Request>(id, Kind::request); }
 
 }  // namespace
@@ -735,7 +758,12 @@ extern "C" DWORD GetLastError() { return last_error; }
 extern "C" void SetLastError(DWORD code) { last_error = code; }
 
 extern "C" HINTERNET WinHttpOpen(LPCWSTR agent, DWORD, LPCWSTR, LPCWSTR, DWORD) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool initialised = [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return false;
+        // Registered after OpenSSL's own handlers, so it runs before them.
+        std::atexit(wait_for_detached_engines);
+        return true;
+    }();
     if (!initialised) {
         fail(ERROR_WINHTTP_INTERNAL_ERROR);
         return nullptr;
@@ -748,7 +776,17 @@ extern "C" HINTERNET WinHttpOpen(LPCWSTR agent, DWORD, LPCWSTR, LPCWSTR, DWORD) 
         return nullptr;
     }
     const HINTERNET id = add_handle(s);
-    s->thread = std::thread([s] { s->run(); });
+    s->thread = std::thread([s]() mutable {
+        s->run();
+        const bool detached = s->detached;  // set on this thread, before run returned
+        s.reset();                          // the session's teardown, on this thread
+        if (detached) {
+            DetachedEngines& engines = detached_engines();
+            std::lock_guard lock(engines.mutex);
+            --engines.running;
+            engines.ended.notify_all();
+        }
+    });
     s->engine_id = s->thread.get_id();
     return id;
 }
@@ -1051,9 +1089,15 @@ extern "C" BOOL WinHttpCloseHandle(HINTERNET handle) {
             s->stopping = true;
         }
         curl_multi_wakeup(s->multi);
-        if (on_engine(*s))
-            s->thread.detach();  // released from its own callback: it ends once the callback returns
-        else
+        if (on_engine(*s)) {
+            // Released from its own callback: it ends once the callback returns.
+            {
+                std::lock_guard lock(detached_engines().mutex);
+                ++detached_engines().running;
+            }
+            s->detached = true;
+            s->thread.detach();
+        } else
             s->thread.join();
         return 1;
     }
