@@ -322,7 +322,7 @@ TEST(MenuItemActions, ASecondActionReleasesTheFirst) {
         MenuItemSpec spec = row.make()
                                 .with_action([captured = std::move(captured), &ran] { ran.push_back(1); })
                                 .with_action([&ran] { ran.push_back(2); });
-        EXPECT_TRUE(first.expired()) << "released while the spec lives";
+        EXPECT_TRUE(first.expired()) << "released while the item lives";
         ASSERT_TRUE(spec.action);
         (*spec.action)();
         EXPECT_EQ(ran, std::vector<int>{2});

@@ -61,7 +61,7 @@ struct MenuItemSpec {
         key_equivalent = std::move(key);
         return std::move(*this);
     }
-    // Replaces the action: the previous closure is released now, not when the spec
+    // Replaces the action: the previous closure is released now, not when the item
     // goes, so whatever it captured does not outlive the replacement.
     MenuItemSpec with_action(std::function<void()> run) && {
         action = std::make_shared<const std::function<void()>>(std::move(run));
