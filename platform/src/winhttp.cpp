@@ -530,6 +530,14 @@ int on_prerequest(void* user, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
+// libcurl 7 drops an HTTP/2 answer that arrives, with the stream's reset, before
+// the request body has left (a 412 to If-Match, sent on the headers alone), and
+// reports a stream error instead: a request with a body goes over HTTP/1.1 there.
+bool h2_keeps_early_answers() {
+    static const bool keeps = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080000;
+    return keeps;
+}
+
 // Builds the transfer of a request; false when libcurl refused a setting.
 bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_length) {
     r->easy = curl_easy_init();
@@ -576,7 +584,8 @@ bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_l
     set(CURLOPT_USERAGENT, s.agent.c_str());
     set(CURLOPT_FOLLOWLOCATION, 0L);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r->connect_ms, 1)));
-    set(CURLOPT_HTTP_VERSION, s.http2 ? long{CURL_HTTP_VERSION_2TLS} : long{CURL_HTTP_VERSION_1_1});
+    set(CURLOPT_HTTP_VERSION, s.http2 && (!r->uploading || h2_keeps_early_answers()) ? long{CURL_HTTP_VERSION_2TLS}
+                                                                                     : long{CURL_HTTP_VERSION_1_1});
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (const auto file = yat::env_utf8("SSL_CERT_FILE"); file && !file->empty()) set(CURLOPT_CAINFO, file->c_str());
