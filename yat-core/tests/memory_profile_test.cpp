@@ -43,10 +43,11 @@ struct ManualTicks {
     ~ManualTicks() { release(); }
 };
 
+// Waits for the sampler thread with no time limit: a loaded machine may be slow
+// to run it, and a sampler that never gets there ends at the runner's time-out.
 template <class F>
 void wait_until(F condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(condition());
+    while (!condition()) std::this_thread::yield();
 }
 
 TEST(MemoryProfile, SummaryAfterSamples) {

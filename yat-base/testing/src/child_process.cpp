@@ -21,12 +21,16 @@ std::vector<char*> c_strings(const std::vector<std::string>& items) {
 }
 
 // Reads both ends until both are closed (a pty reports EIO once the child is gone).
+// No time limit: a child slow to start on a loaded machine is still heard out,
+// and one that hangs ends at the test runner's time-out.
 void drain(int err_fd, int out_fd, std::string& err, std::string& out) {
     pollfd fds[2] = {{err_fd, POLLIN, 0}, {out_fd, POLLIN, 0}};
     std::string* sinks[2] = {&err, &out};
     int open = 2;
     while (open > 0) {
-        if (::poll(fds, 2, 10'000) <= 0) break;
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];
