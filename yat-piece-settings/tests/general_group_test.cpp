@@ -173,5 +173,20 @@ YAT_LOOP_TEST(GeneralGroupTest, TwoBuildsInstallOnce) {
     EXPECT_EQ(self.appearances_set, (std::vector<std::uint8_t>{2, 1})) << "one apply effect";
 }
 
+YAT_LOOP_TEST(GeneralGroupTest, TheSelectionOutlivesThePageButItsEffectsDoNot) {
+    self.start();
+    const auto page = reactive::create_child_scope();
+    const auto row = reactive::with_owner(page, [] { return theme_picker_row(); });
+    reactive::dispose_scope(page);
+    const auto selection = selection_of(row);
+    EXPECT_EQ(selection.get_untracked(), 2u) << "owned by the root scope";
+    selection.set(0);
+    loop.run_pending();
+    EXPECT_EQ(self.stored("yat.appearance"), std::nullopt) << "the page's effects ended with it";
+    preferences::APPEARANCE.set(Appearance::Dark);
+    loop.run_pending();
+    EXPECT_EQ(self.appearances_set.back(), 2) << "the apply effects belong to the root scope";
+}
+
 }  // namespace
 }  // namespace yat::piece_settings

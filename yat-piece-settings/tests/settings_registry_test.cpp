@@ -14,6 +14,7 @@
 #include "yat/core/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
+#include "yat/reactive/scope.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::piece_settings {
@@ -142,11 +143,15 @@ YAT_LOOP_TEST(SettingsRegistryTest, MergesProviderAndAppGroupsInOrder) {
     EXPECT_EQ(news_calls.group, 4);
 }
 
-YAT_LOOP_TEST(SettingsRegistryTest, ProviderGroupOrderComesFromTheProvider) {
+YAT_LOOP_TEST(SettingsRegistryTest, SignalsBelongToTheRootScopeWhoeverBuilds) {
     self.make_tree();
-    const auto state = SettingsBuilder{}.build();
+    const auto builder_scope = reactive::create_child_scope();
+    const auto state = reactive::with_owner(builder_scope, [] { return SettingsBuilder{}.build(); });
+    reactive::dispose_scope(builder_scope);
+    EXPECT_EQ(state->selected_group.get_untracked(), "");
+    EXPECT_EQ(state->page_stack.get_untracked(), PageStack{});
     ASSERT_EQ(state->groups.size(), 1u);
-    EXPECT_EQ(state->groups[0].order, 800);
+    EXPECT_EQ(state->groups[0].order, 800) << "the provider's order replaces the group's";
 }
 
 struct LayoutCase {
