@@ -175,6 +175,7 @@ TEST_F(SettingsRegistryTest, LayoutsWindowsAndRouteHosts) {
          true,
          {{"settings", true, {"split_view"}},
           {"general", true, {"open_at general"}},
+          {"settings/general", true, {"open_at general"}},  // the window is open already
           {"hidden", false, {}},
           {"nowhere", false, {}},
           {"about", true, {"about_content"}}}},
@@ -195,6 +196,7 @@ TEST_F(SettingsRegistryTest, LayoutsWindowsAndRouteHosts) {
          false,
          {{"settings", true, {"open_settings_window"}},
           {"general", true, {"open_settings_window"}},
+          {"settings/general", true, {"open_settings_window"}},
           {"hidden", false, {}},
           {"about", true, {"about_content"}}}},
         {"the builder's choice holds", {}, true, true, spec::WindowSize{480, 640}, false, {}},
@@ -234,7 +236,7 @@ TEST_F(SettingsRegistryTest, LayoutsWindowsAndRouteHosts) {
                 EXPECT_EQ(core::navigate(route), handled) << c.name << ": " << route;
                 loop.run_pending();
                 EXPECT_EQ(calls, expected_calls) << c.name << ": " << route;
-                if (route == "general" && !c.preferences_size) {
+                if (route.ends_with("general") && !c.preferences_size) {
                     EXPECT_EQ(state->page_stack.get_untracked(), (PageStack{"general"})) << c.name;
                 }
             }
