@@ -265,7 +265,7 @@ YAT_LOOP_TEST(SettingsRegistryTest, AboutWindowIsTitledForTheApp) {
     EXPECT_EQ(opened[0].width, 320);
     EXPECT_EQ(opened[0].height, 480);
 
-    // Without an about record nothing is registered: a second build replaces the first.
+    // A second build replaces the current state.
     unlinked().build();
     EXPECT_NE(current_settings_state(), state);
 }

@@ -9,8 +9,9 @@
 // that a page shows, with the closure's sections appended, and pages that depend
 // on it materialise again when what it read changes.
 //
-//     auto group = SettingsGroup{.id = "sync", .title = localized(LocalizedText("sync"))}
-//                      .row(SettingsRow::note(std::string("Not connected")));
+//     SettingsGroup sync;
+//     sync.id = "sync";
+//     sync = std::move(sync).row(SettingsRow::note(std::string("Not connected")));
 //
 // The one trap: `SettingsGroup::row` extends the last section only while it has
 // neither header nor footer, so a headed section added with `section` is never
