@@ -1,5 +1,7 @@
 #include "yat/piece_settings/element_ids.hpp"
 
+#include "yat/base/panic.hpp"
+
 namespace yat::piece_settings {
 
 namespace {
@@ -35,5 +37,11 @@ constexpr yat::core::ElementIdDecl declarations[] = {
 }  // namespace
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
+
+const yat::core::ElementIdDecl& declared_element_id(std::string_view name) {
+    for (const auto& declaration : declarations)
+        if (declaration.id == name) return declaration;
+    yat::panic("yat-piece-settings declares no element id " + std::string(name));
+}
 
 }  // namespace yat::piece_settings

@@ -1,0 +1,32 @@
+// The settings' per-thread record: the current state, the named pages, the
+// preferences install flag and locale, and the window's entry points.
+//
+// Created on first use, destroyed with the thread. The state and the page map are
+// behind borrow flags: a reader clones what it needs and lets go before calling a
+// closure, so closures may reach the record again.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/text_map.hpp"
+#include "yat/piece_settings/settings_registry.hpp"
+#include "yat/piece_settings/window_entries.hpp"
+
+namespace yat::piece_settings::detail {
+
+struct SettingsRecord {
+    Guarded<std::shared_ptr<SettingsState>> current;
+    Guarded<TextMap<PageBuilder>> named_pages;
+    bool preferences_installed = false;
+    std::optional<std::string> install_locale;
+    std::shared_ptr<const SettingsWindowEntries> entries;
+};
+
+SettingsRecord& settings_record();
+
+inline constexpr const char* settings_log = "yat_piece_settings";
+
+}  // namespace yat::piece_settings::detail
