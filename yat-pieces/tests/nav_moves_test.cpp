@@ -250,6 +250,56 @@ TEST_F(NavMovesTest, ListRequestsAnswerThroughTheCoresReorder) {
     });
 }
 
+TEST_F(NavMovesTest, NativeEventsAndTheSplitViewsSidebarUseTheSameChecks) {
+    run([&](auto&) {
+        start();
+        std::vector<NavEntry> items;
+        items.emplace_back(NavItem("a", std::string("A")).with_section("s", std::string("S")));
+        items.emplace_back(NavItem("b", std::string("B")));
+        items.emplace_back(NavItem("c", std::string("C")));
+        items.emplace_back(NavItem("d", std::string("D")).with_section("t", std::string("T")));
+        const auto rows = make_nav_rows(std::move(items));
+        const RowGuard guard = CountingGuard{{{"b", 0}}}.guard();
+        Recorded recorded;
+        std::vector<RegroupPlan> plans;
+        auto on_regroup = std::make_shared<const std::function<void(const RegroupPlan&)>>(
+            [&](const RegroupPlan& plan) { plans.push_back(plan); });
+
+        // Only the two end rows are asked on the native path.
+        nav_native_reorder(*rows, guard, recorded.callback(), 0, 2);
+        nav_native_reorder(*rows, guard, recorded.callback(), 0, 1);
+        nav_native_reorder(*rows, guard, recorded.callback(), 0, 4);
+        EXPECT_EQ(recorded.reorders, (std::vector<std::pair<std::string, std::string>>{{"a", "c"}}));
+
+        const RowGuard movable = CountingGuard{}.guard();
+        nav_native_regroup(*rows, movable, on_regroup, 3, 0, 1);  // d into s before b
+        nav_native_regroup(*rows, movable, on_regroup, 2, 0, std::nullopt);  // c already last: no change
+        nav_native_regroup(*rows, guard, on_regroup, 3, 0, 1);  // b holds s: denied
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans[0], (RegroupPlan{"d", "s", "b"}));
+
+        // Entries: 0 header:s, 1 a, 2 b, 3 c, 4 header:t, 5 d.
+        const auto entries = nav_sidebar_entries(nav_flatten_rows(*rows));
+        const struct {
+            std::uint64_t from, to;
+            bool denied;
+        } reorders[] = {{1, 1, false}, {2, 3, true}, {1, 0, true}, {3, 5, true}, {5, 6, true}, {5, 5, false}};
+        for (const auto& c : reorders)
+            EXPECT_EQ(nav_entries_reorder_denied(entries, guard, c.from, c.to), c.denied) << c.from << "->" << c.to;
+        recorded.reorders.clear();
+        nav_entries_reorder(entries, recorded.callback(), 1, 3);
+        nav_entries_reorder(entries, recorded.callback(), 1, 4);
+        EXPECT_EQ(recorded.reorders, (std::vector<std::pair<std::string, std::string>>{{"a", "c"}}));
+
+        plans.clear();
+        EXPECT_TRUE(nav_entries_regroup(entries, guard, on_regroup, 5, 2));  // b holds s
+        EXPECT_FALSE(nav_entries_regroup(entries, movable, nullptr, 5, 2)) << "the predicate calls no one";
+        EXPECT_FALSE(nav_entries_regroup(entries, movable, on_regroup, 5, 2));
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans[0], (RegroupPlan{"d", "s", "b"}));
+    });
+}
+
 // ---- The sweep ------------------------------------------------------------------------------
 
 // What a drop visibly does: the items in order, each with the number of headers

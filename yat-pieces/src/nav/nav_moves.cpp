@@ -167,4 +167,45 @@ core::ReorderHandler nav_regroup_request(SharedNavRows rows, RowGuard guard, Nav
         });
 }
 
+void nav_native_reorder(NavRowsCell& rows, const RowGuard& guard, const NavReorderCallback& on_reorder,
+                        std::uint64_t from, std::uint64_t to) {
+    const NavColumns columns = reactive::untrack([&] { return nav_flatten_rows(rows); });
+    if (from >= columns.size() || to >= columns.size()) return;
+    if (row_guard_answer(guard, columns.keys[from]) == row_fixed || row_guard_answer(guard, columns.keys[to]) == row_fixed)
+        return;
+    if (on_reorder) (*on_reorder)(columns.keys[from], columns.keys[to]);
+}
+
+void nav_native_regroup(NavRowsCell& rows, const RowGuard& guard, const NavRegroupCallback& on_regroup,
+                        std::uint64_t moved, std::uint64_t start, std::optional<std::uint64_t> before) {
+    const RegroupSnapshot snapshot = nav_snapshot(reactive::untrack([&] { return nav_flatten_rows(rows); }));
+    const RegroupOutcome outcome = nav_regroup_validate(snapshot, guard, moved, start, before);
+    if (const auto* plan = std::get_if<RegroupPlan>(&outcome); plan && on_regroup) (*on_regroup)(*plan);
+}
+
+bool nav_entries_reorder_denied(const std::vector<SidebarEntry>& entries, const RowGuard& guard, std::uint64_t from,
+                                std::uint64_t to) {
+    if (from >= entries.size() || to >= entries.size()) return true;
+    for (std::uint64_t i = std::min(from, to); i <= std::max(from, to); ++i) {
+        const SidebarEntry& entry = entries[i];
+        if (entry.is_header() || row_guard_answer(guard, entry.item_id.value_or(std::string())) == row_fixed)
+            return true;
+    }
+    return false;
+}
+
+void nav_entries_reorder(const std::vector<SidebarEntry>& entries, const NavReorderCallback& on_reorder,
+                         std::uint64_t from, std::uint64_t to) {
+    if (from >= entries.size() || to >= entries.size() || !on_reorder) return;
+    if (entries[from].is_header() || entries[to].is_header()) return;
+    (*on_reorder)(entries[from].item_id.value_or(std::string()), entries[to].item_id.value_or(std::string()));
+}
+
+bool nav_entries_regroup(const std::vector<SidebarEntry>& entries, const RowGuard& guard,
+                         const NavRegroupCallback& on_regroup, std::uint64_t from, std::uint64_t to) {
+    const RegroupOutcome outcome = nav_regroup_check(nav_split_snapshot(entries), guard, from, to);
+    if (const auto* plan = std::get_if<RegroupPlan>(&outcome); plan && on_regroup) (*on_regroup)(*plan);
+    return std::holds_alternative<NavMoveDenied>(outcome);
+}
+
 }  // namespace yat::pieces

@@ -121,4 +121,28 @@ core::ReorderHandler nav_reorder_request(SharedNavRows rows, RowGuard guard, Nav
 // answer the target row, a denial its message.
 core::ReorderHandler nav_regroup_request(SharedNavRows rows, RowGuard guard, NavRegroupCallback on_regroup);
 
+// ---- Native events of a navigation menu (item indices) ----------------------------------
+
+// A native reorder: calls back when both are rows whose guard lets them move; only
+// the two end rows are asked. Nothing otherwise.
+void nav_native_reorder(NavRowsCell& rows, const RowGuard& guard, const NavReorderCallback& on_reorder,
+                        std::uint64_t from, std::uint64_t to);
+// A native regroup: a plan goes to the callback; no change and a denial do nothing.
+void nav_native_regroup(NavRowsCell& rows, const RowGuard& guard, const NavRegroupCallback& on_regroup,
+                        std::uint64_t moved, std::uint64_t start, std::optional<std::uint64_t> before);
+
+// ---- The split view's own sidebar list (entry indices) --------------------------------------
+
+// Reorder mode: denied when either index is outside the entries, or any entry from
+// the lower to the higher one is a header or a fixed row.
+bool nav_entries_reorder_denied(const std::vector<SidebarEntry>& entries, const RowGuard& guard, std::uint64_t from,
+                                std::uint64_t to);
+// Reorder mode, an accepted move: the callback hears the two rows' keys.
+void nav_entries_reorder(const std::vector<SidebarEntry>& entries, const NavReorderCallback& on_reorder,
+                         std::uint64_t from, std::uint64_t to);
+// Regroup mode: the regroup check over the entries; a plan goes to the callback
+// when one is given. Answers whether the move is denied.
+bool nav_entries_regroup(const std::vector<SidebarEntry>& entries, const RowGuard& guard,
+                         const NavRegroupCallback& on_regroup, std::uint64_t from, std::uint64_t to);
+
 }  // namespace yat::pieces
