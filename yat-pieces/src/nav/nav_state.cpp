@@ -19,7 +19,7 @@ NavContext NavContext::make(NodeId node) {
     NavContext context;
     context.node = node;
     context.page_sizes = std::make_shared<Guarded<std::unordered_map<NodeId, core::Size>>>();
-    context.back_handlers = std::make_shared<Guarded<std::vector<std::uint64_t>>>();
+    context.back_handlers = std::make_shared<Guarded<std::vector<NavBackHandler>>>();
     context.flag = std::make_shared<Guarded<bool>>(false);
     context.back_count = std::make_shared<Guarded<std::uint64_t>>(0);
     return context;

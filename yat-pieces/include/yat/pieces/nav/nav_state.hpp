@@ -32,8 +32,11 @@
 
 namespace yat::pieces {
 
-// Page sizes of one container, by page node, as the pages last reported them.
+// Page sizes of one container, by page node, as the pages last reported them; the
+// same cell type the split view's layout reads its size overrides from.
 using PageSizes = std::shared_ptr<Guarded<std::unordered_map<NodeId, core::Size>>>;
+// Told that its page was popped already (true) or is to be popped (false).
+using NavBackHandler = std::shared_ptr<const std::function<void(bool popped)>>;
 // A shared enablement condition.
 using NavGate = std::shared_ptr<const std::function<bool()>>;
 
@@ -45,11 +48,12 @@ struct ActivityCounter {
 };
 
 // The enclosing navigation node and the handles its container shares with what
-// is built inside: page sizes, its back-handler ids, a flag cell and its back count.
+// is built inside: page sizes, one back handler per page pushed on the node (the
+// last answers native back), a flag cell and its back count.
 struct NavContext {
     NodeId node;
     PageSizes page_sizes;
-    std::shared_ptr<Guarded<std::vector<std::uint64_t>>> back_handlers;
+    std::shared_ptr<Guarded<std::vector<NavBackHandler>>> back_handlers;
     std::shared_ptr<Guarded<bool>> flag;
     std::shared_ptr<Guarded<std::uint64_t>> back_count;
 
