@@ -222,6 +222,31 @@ Wrapper corner_radius(double radius) {
     });
 }
 
+// A width limit's node, laid out by `Limit` over a shared cell a bound width
+// writes (read as given: a NaN rewrites on every run).
+template <class Limit>
+Wrapper width_limit(ValueSource<double> width) {
+    return wrap(parameters_first, [width = std::move(width)](BoxedPiece inner, const NodeId& parent) {
+        const double applied = current(width);
+        auto cell = make_shared_cell(applied);
+        const NodeId node = append_layout_child(parent, std::make_shared<Limit>(cell), LayoutParams{}, false);
+        build_boxed_piece(std::move(inner), node);
+        if (const auto* source = bound_of(width)) {
+            reactive::create_binding_effect([source = *source] { return (*source)(); },
+                                            [cell, node](double next) {
+                                                *cell->write() = next;
+                                                mark_needs_layout(node);
+                                            },
+                                            applied);
+        }
+        return node;
+    });
+}
+
+Wrapper max_width(ValueSource<double> width) { return width_limit<MaxWidthLayout>(std::move(width)); }
+
+Wrapper min_width(ValueSource<double> width) { return width_limit<MinWidthLayout>(std::move(width)); }
+
 Wrapper context_menu(ContextMenuProvider menu) {
     return wrap(wrapped_first, [menu = std::move(menu)](BoxedPiece inner, const NodeId& parent) {
         const NodeId holder = append_layout_child(parent, std::make_shared<FirstChildLayout>(), LayoutParams{}, false);

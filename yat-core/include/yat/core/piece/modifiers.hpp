@@ -74,6 +74,10 @@ Wrapper align(BoxAlignment alignment);
 Wrapper overlay(BoxedPiece piece, BoxAlignment alignment);
 Wrapper background(PaintValue paint);
 Wrapper corner_radius(double radius);
+// The wrapped piece is offered at most (at least) this width and is never wider
+// (narrower); a bound width is followed.
+Wrapper max_width(ValueSource<double> width);
+Wrapper min_width(ValueSource<double> width);
 // ... or answers the wrapped piece's node.
 Wrapper context_menu(ContextMenuProvider menu);
 Wrapper enabled(FlagValue flag);
