@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/core_ops.hpp"
@@ -307,9 +308,26 @@ OnBuilt element_id(ElementId id) {
 }
 
 OnBuilt bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key) {
-    return [&decl, key](NodeId inner) {
-        reactive::create_binding_effect([&decl, key] { return keyed_element_id(decl, key.get()).text; },
-                                        [inner](const std::string& id) { set_element_id_on_pair(inner, id); });
+    // A signal gone with its scope ends the id's updates quietly: the row it keys
+    // may outlive the selection it shows.
+    return bound_element_id(decl, bound<std::optional<std::string>>([key] { return key.try_get(); }));
+}
+
+OnBuilt bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key) {
+    return [&decl, key = std::move(key)](NodeId inner) {
+        // The id set last, not the key read last: a key that goes and comes back
+        // unchanged sets nothing.
+        auto last = std::make_shared<Guarded<std::optional<std::string>>>();
+        reactive::create_effect(
+            [&decl, key, inner, last] {
+                const std::optional<std::string> read = (*key)();
+                if (!read) return;
+                std::string text = keyed_element_id(decl, *read).text;
+                if (const auto previous = last->read(); *previous && **previous == text) return;
+                reactive::untrack([&] { set_element_id_on_pair(inner, text); });
+                *last->write() = std::move(text);
+            },
+            reactive::binding_priority);
     };
 }
 

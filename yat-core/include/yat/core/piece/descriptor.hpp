@@ -148,6 +148,9 @@ public:
     PieceDescriptor bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key) && {
         return std::move(*this).push_on_built(modifier::bound_element_id(decl, key));
     }
+    PieceDescriptor bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key) && {
+        return std::move(*this).push_on_built(modifier::bound_element_id(decl, std::move(key)));
+    }
 
     // ---- Modifiers: handler fields of the props ----------------------------------------
 

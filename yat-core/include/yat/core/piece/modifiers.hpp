@@ -90,6 +90,8 @@ Wrapper tree_row(BoxedProps row);
 // On-built callbacks, run with the inner node.
 OnBuilt element_id(ElementId id);
 OnBuilt bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key);
+// The key a closure answers (tracked); while it answers none the id stays as set.
+OnBuilt bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key);
 
 }  // namespace modifier
 
