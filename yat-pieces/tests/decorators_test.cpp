@@ -135,13 +135,14 @@ TEST(BackgroundResolve, RadiusAndClipFollowTheKindTheSizeAndTheShadow) {
     };
     const Case cases[] = {
         {"fraction 0.5 on 200x100", CornerRadius::fraction(0.5), false, false, 200, 100, 25, true},
+        {"fraction 1 on 200x40", CornerRadius::fraction(1), false, false, 200, 40, 20, true},
         {"fraction with a shadow", CornerRadius::fraction(0.5), true, false, 200, 100, 25, false},
         {"fraction 2 clamps to 1", CornerRadius::fraction(2), false, false, 200, 100, 50, true},
         {"fraction -1", CornerRadius::fraction(-1), false, false, 200, 100, 0, true},
         {"fraction at 0 by 0", CornerRadius::fraction(0.5), false, false, 0, 0, 0, true},
         {"fraction, NaN width", CornerRadius::fraction(1), false, false, nan, 60, 30, true},
         {"absolute 0", CornerRadius::absolute(0), false, false, 200, 100, 0, false},
-        {"absolute -3", CornerRadius::absolute(-3), false, false, 200, 100, 0, false},
+        {"absolute -4", CornerRadius::absolute(-4), false, false, 200, 100, 0, false},
         {"absolute NaN", CornerRadius::absolute(nan), false, false, 200, 100, 0, false},
         {"absolute 12", CornerRadius::absolute(12), false, false, 5, 5, 12, true},
         {"clip flag with a shadow", CornerRadius::absolute(12), true, true, 5, 5, 12, true},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "yat/core/layout/protocol.hpp"
@@ -47,7 +48,7 @@ public:
     }
     void set_content_size(double, double) override {}
     double scroll_bar_inset(bool) override { return 0.0; }
-    void report_overflow(double, double) override {}
+    void report_overflow(double content, double available) override { overflows.push_back({content, available}); }
 
     core::Rect placed_at(NodeId child) const { return placed.at(child.bits()); }
 
@@ -60,6 +61,7 @@ public:
     std::map<std::uint64_t, Child> children;
     std::map<std::uint64_t, core::Rect> placed;
     Measure intrinsic;
+    std::vector<std::pair<double, double>> overflows;  // (content, available)
     std::vector<core::Proposal> intrinsic_asked;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/core_ops.hpp"
@@ -222,6 +223,31 @@ Wrapper corner_radius(double radius) {
     });
 }
 
+// A width limit's node, laid out by `Limit` over a shared cell a bound width
+// writes (read as given: a NaN rewrites on every run).
+template <class Limit>
+Wrapper width_limit(ValueSource<double> width) {
+    return wrap(parameters_first, [width = std::move(width)](BoxedPiece inner, const NodeId& parent) {
+        const double applied = current(width);
+        auto cell = make_shared_cell(applied);
+        const NodeId node = append_layout_child(parent, std::make_shared<Limit>(cell), LayoutParams{}, false);
+        build_boxed_piece(std::move(inner), node);
+        if (const auto* source = bound_of(width)) {
+            reactive::create_binding_effect([source = *source] { return (*source)(); },
+                                            [cell, node](double next) {
+                                                *cell->write() = next;
+                                                mark_needs_layout(node);
+                                            },
+                                            applied);
+        }
+        return node;
+    });
+}
+
+Wrapper max_width(ValueSource<double> width) { return width_limit<MaxWidthLayout>(std::move(width)); }
+
+Wrapper min_width(ValueSource<double> width) { return width_limit<MinWidthLayout>(std::move(width)); }
+
 Wrapper context_menu(ContextMenuProvider menu) {
     return wrap(wrapped_first, [menu = std::move(menu)](BoxedPiece inner, const NodeId& parent) {
         const NodeId holder = append_layout_child(parent, std::make_shared<FirstChildLayout>(), LayoutParams{}, false);
@@ -282,9 +308,26 @@ OnBuilt element_id(ElementId id) {
 }
 
 OnBuilt bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key) {
-    return [&decl, key](NodeId inner) {
-        reactive::create_binding_effect([&decl, key] { return keyed_element_id(decl, key.get()).text; },
-                                        [inner](const std::string& id) { set_element_id_on_pair(inner, id); });
+    // A signal gone with its scope ends the id's updates quietly: the row it keys
+    // may outlive the selection it shows.
+    return bound_element_id(decl, bound<std::optional<std::string>>([key] { return key.try_get(); }));
+}
+
+OnBuilt bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key) {
+    return [&decl, key = std::move(key)](NodeId inner) {
+        // The id set last, not the key read last: a key that goes and comes back
+        // unchanged sets nothing.
+        auto last = std::make_shared<Guarded<std::optional<std::string>>>();
+        reactive::create_effect(
+            [&decl, key, inner, last] {
+                const std::optional<std::string> read = (*key)();
+                if (!read) return;
+                std::string text = keyed_element_id(decl, *read).text;
+                if (const auto previous = last->read(); *previous && **previous == text) return;
+                reactive::untrack([&] { set_element_id_on_pair(inner, text); });
+                *last->write() = std::move(text);
+            },
+            reactive::binding_priority);
     };
 }
 

@@ -19,6 +19,7 @@ namespace {
 constexpr double label_gap = 12.0;
 constexpr double stacked_gap = 6.0;
 constexpr double fit_tolerance = 0.5;
+constexpr double section_gap = 16.0;
 
 void set_accessible_name(NodeId node, const std::string& name) {
     core::with_tree([&](core::TreeHost& tree) {
@@ -40,6 +41,13 @@ NodeId Form::build(const NodeId& parent) {
     const ScopeKey scope = reactive::create_child_scope();
     reactive::provide_context(scope, std::make_shared<FormColumn>());
     return reactive::with_owner(scope, [&] { return core::build_boxed_piece(std::move(content), parent); });
+}
+
+Form sections_form(std::vector<core::BoxedPiece> sections) {
+    auto column = std::make_unique<BoxedStack>();
+    column->children = std::move(sections);
+    column->spacing = section_gap;
+    return Form(std::move(column));
 }
 
 NodeId FormRow::build(const NodeId& parent) {

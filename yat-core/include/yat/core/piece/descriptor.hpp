@@ -107,6 +107,12 @@ public:
     PieceDescriptor corner_radius(double radius) && {
         return std::move(*this).push_wrapper(modifier::corner_radius(radius));
     }
+    PieceDescriptor max_width(ValueSource<double> width) && {
+        return std::move(*this).push_wrapper(modifier::max_width(std::move(width)));
+    }
+    PieceDescriptor min_width(ValueSource<double> width) && {
+        return std::move(*this).push_wrapper(modifier::min_width(std::move(width)));
+    }
     PieceDescriptor context_menu(std::function<std::vector<MenuEntry>(double x, double y)> menu) && {
         return std::move(*this).push_wrapper(modifier::context_menu(
             std::make_shared<const std::function<std::vector<MenuEntry>(double, double)>>(std::move(menu))));
@@ -141,6 +147,9 @@ public:
     }
     PieceDescriptor bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key) && {
         return std::move(*this).push_on_built(modifier::bound_element_id(decl, key));
+    }
+    PieceDescriptor bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key) && {
+        return std::move(*this).push_on_built(modifier::bound_element_id(decl, std::move(key)));
     }
 
     // ---- Modifiers: handler fields of the props ----------------------------------------

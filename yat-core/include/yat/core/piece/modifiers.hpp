@@ -74,6 +74,10 @@ Wrapper align(BoxAlignment alignment);
 Wrapper overlay(BoxedPiece piece, BoxAlignment alignment);
 Wrapper background(PaintValue paint);
 Wrapper corner_radius(double radius);
+// The wrapped piece is offered at most (at least) this width and is never wider
+// (narrower); a bound width is followed.
+Wrapper max_width(ValueSource<double> width);
+Wrapper min_width(ValueSource<double> width);
 // ... or answers the wrapped piece's node.
 Wrapper context_menu(ContextMenuProvider menu);
 Wrapper enabled(FlagValue flag);
@@ -86,6 +90,8 @@ Wrapper tree_row(BoxedProps row);
 // On-built callbacks, run with the inner node.
 OnBuilt element_id(ElementId id);
 OnBuilt bound_element_id(const ElementIdDecl& decl, reactive::Signal<std::string> key);
+// The key a closure answers (tracked); while it answers none the id stays as set.
+OnBuilt bound_element_id(const ElementIdDecl& decl, Bound<std::optional<std::string>> key);
 
 }  // namespace modifier
 

@@ -8,7 +8,7 @@
 // rebuilt. A row outside a form aligns on its own label. The row also gives its
 // control the label as accessible name unless the control has one.
 //
-//     Form form(box_piece(stack_of(FormRow(localized(name_key), text_field), ...)));
+//     Form form = form_of(SectionCard(FormRow(localized(name_key), text_field), ...), ...);
 //
 // UI thread only.
 #pragma once
@@ -19,6 +19,7 @@
 
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/pieces/containers/stack.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 
 namespace yat::pieces {
@@ -33,6 +34,13 @@ struct Form final : core::Piece {
     core::BoxedPiece content;
     NodeId build(const NodeId& parent) override;  // the content's node
 };
+
+// A form whose content is its sections (section cards), 16 apart in a column.
+Form sections_form(std::vector<core::BoxedPiece> sections);
+template <class... S>
+Form form_of(S&&... sections) {
+    return sections_form(stack_children(std::forward<S>(sections)...));
+}
 
 struct FormRow final : core::Piece {
     FormRow(TextSource label_, core::BoxedPiece control_) : label(std::move(label_)), control(std::move(control_)) {}

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "yat/core/piece/piece.hpp"
@@ -50,5 +51,24 @@ private:
     Builder when_true_;
     Builder when_false_;
 };
+
+// What a content region's closures share: the caller's content and callback.
+template <class Content, class Callback>
+struct RegionContent {
+    Content content;
+    std::optional<Callback> callback;
+};
+
+// A boxed child region over a content record: `test` (tracked) decides whether it
+// shows the piece `build` makes, both given the shared record. Dropped unbuilt, it
+// releases both closures and, with them, the record and the callback.
+template <class Content, class Callback, class Test, class Build>
+core::BoxedPiece content_region(Content content, std::optional<Callback> callback, Test test, Build build) {
+    auto record = std::make_shared<const RegionContent<Content, Callback>>(
+        RegionContent<Content, Callback>{std::move(content), std::move(callback)});
+    return std::make_unique<ChildRegion>(
+        ChildRegion::make([record, test = std::move(test)] { return static_cast<bool>(test(*record)); },
+                          [record, build = std::move(build)] { return core::BoxedPiece(build(*record)); }));
+}
 
 }  // namespace yat::pieces
