@@ -3,6 +3,8 @@
 // program itself as a child process.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "tavrin/catalog.hpp"
 #include "tavrin/main_loop.hpp"
 #include "tavrin/store/planner_store.hpp"
+#include "yat/base/clock.hpp"
 #include "yat/core/run.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/fake_backend.hpp"
@@ -169,6 +172,20 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
             ASSERT_TRUE(retry);
             EXPECT_EQ(shown_texts(), (std::vector<std::string>{"Couldn\u2019t open or update the planner database.",
                                                                  "Retry"}));
+            // The stack of label and button sits 24 inside its padding on every edge.
+            yat::core::with_tree([&](yat::core::TreeHost& tree) {
+                const auto stack = tree.parent(*retry);
+                ASSERT_TRUE(stack);
+                const auto padding = tree.parent(*stack);
+                ASSERT_TRUE(padding);
+                const auto inner = tree.frame(*stack);
+                const auto outer = tree.frame(*padding);
+                ASSERT_TRUE(inner && outer);
+                EXPECT_EQ(inner->x, 24.0);
+                EXPECT_EQ(inner->y, 24.0);
+                EXPECT_EQ(outer->width - inner->width, 48.0);
+                EXPECT_EQ(outer->height - inner->height, 48.0);
+            });
             EXPECT_EQ(fake->count(yat::core::BackendOp::set_menu_bar), 0u);
             EXPECT_EQ(loop.delayed(), 0u) << "no sync loop waits for its tick";
             // Still unusable: the view is built again.
@@ -195,6 +212,34 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
         yat::core::run(std::move(fake_box), std::move(spec), [] { return build_root(); });
         yat::pieces::withdraw_app_menu(yat::pieces::app_menu_slot());
     });
+}
+
+std::atomic<std::int64_t> main_loop_now_ms{0};
+
+TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
+    yat::set_clock_source(
+        []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
+    MainLoop loop;
+    std::vector<std::string> ran;
+    loop.post_after(20, [&] { ran.push_back("late"); });
+    loop.post_after(10, [&] { ran.push_back("soon"); });
+    loop.post_after(10, [&] { ran.push_back("soon too"); });
+    loop.post([&] {
+        ran.push_back("a");
+        loop.post([&] { ran.push_back("c"); });
+    });
+    loop.post([&] { ran.push_back("b"); });
+    EXPECT_EQ(loop.run_due(), 3u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    main_loop_now_ms = 9;
+    EXPECT_EQ(loop.run_due(), 0u);
+    main_loop_now_ms = 10;
+    EXPECT_EQ(loop.run_due(), 2u);
+    main_loop_now_ms = 30;
+    EXPECT_EQ(loop.run_due(), 1u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "soon", "soon too", "late"}));
+    EXPECT_EQ(loop.queued() + loop.delayed(), 0u);
+    yat::set_clock_source(nullptr);
 }
 
 TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
