@@ -260,5 +260,24 @@ YAT_LOOP_TEST(SceneTest, FieldBindingsReadTheStoredTextAndWriteThroughEdit) {
     EXPECT_EQ(read_field(text_field(scene, id, "missing")), "");
 }
 
+YAT_LOOP_TEST(SceneTest, OperationsInsideAnEffectDoNotSubscribeIt) {
+    const Scene scene = self.open_scene();
+    scene.view.set("planned");
+    int runs = 0;
+    yat::reactive::create_effect([&] {
+        ++runs;
+        if (runs == 1) scene.new_item_in_view(Kind::Task, "from an effect");
+    });
+    loop.run_pending();
+    ASSERT_EQ(runs, 1);
+    // Every signal the operation read or wrote changes again: the effect stays put.
+    scene.new_item_in_view(Kind::Note, "again");
+    scene.select_view("today");
+    scene.today.set("2024-05-11");
+    loop.run_pending();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scene.documents.get_untracked().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tavrin

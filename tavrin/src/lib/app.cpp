@@ -11,6 +11,7 @@
 #include "yat/core/run.hpp"
 #include "yat/core/testing/in_memory_backend.hpp"
 #include "yat/core/windows.hpp"
+#include "yat/core/with_tree.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
 
@@ -48,6 +49,9 @@ int app_main() {
         loop.run_pending();
     };
     yat::core::run(std::move(backend), std::move(spec), [] { return build_root(); });
+    // The framework keeps its tree for whatever posts late; here nothing can, and
+    // the toolkit it owns stands on `loop`, which ends with this function.
+    if (yat::core::tree_installed()) yat::core::uninstall_tree();
     return 0;
 }
 
