@@ -17,25 +17,12 @@ using yat::sync::testing::ManualExecutor;
 using yat::sync::testing::MemoryRemote;
 using yat::sync::testing::Scheduler;
 
-// The scene's signals as the start-up builds them, for the sync code to write.
+// The scene the start-up builds, on a fixed date, for the sync code to write.
 inline Scene make_scene(const PlannerStore& store) {
-    using yat::reactive::create_signal;
-    Scene scene;
-    scene.owner = yat::reactive::current_owner();
-    scene.store = create_signal(std::make_shared<PlannerStore>(store));
-    scene.documents = create_signal(*load_documents(store.database()));
-    scene.view = create_signal(std::optional<std::string>("inbox"));
-    scene.selected = create_signal(std::optional<std::string>());
-    scene.search = create_signal(std::string());
-    scene.notice = create_signal(std::string());
-    scene.today = create_signal(std::string("2024-05-10"));
-    scene.servers = create_signal(*load_servers(store.database()));
-    scene.syncing = create_signal(false);
-    scene.passwords = create_signal(PasswordCache());
-    scene.pending_sync = create_signal(false);
-    scene.sync_status = create_signal(std::string());
-    scene.sort = create_signal(SortOrder::Focus);
-    return scene;
+    auto scene = build_scene(store);
+    if (!scene) throw std::runtime_error(scene.error().display());
+    scene->today.set(std::string("2024-05-10"));
+    return *scene;
 }
 
 struct Device {

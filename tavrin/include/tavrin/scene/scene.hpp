@@ -4,12 +4,19 @@
 // A plain record of handles, freely copied (copies share the signals). The
 // signals belong to `owner`, the scope current when the scene was built, and go
 // away with it. UI thread only.
+//
+// Every change of a document is one `edit` or `create_item`, which is one store
+// transaction; `documents` then holds what was committed. A refused write sets
+// `notice` to the localized "edit_failed" text and changes nothing else. The reads
+// an operation makes for itself are untracked, so calling one from an effect does
+// not subscribe the effect; `visible_items` reads tracked.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +53,31 @@ struct Scene {
     // Puts a committed document into `documents` when the entry is missing or
     // differs; an equal entry is left unwritten, so views do not recompute.
     void put_document(Document document) const;
+
+    // ---- Operations --------------------------------------------------------------------
+    // Writes one field; answers whether the edit was committed.
+    bool edit(std::string_view id, std::string_view field, std::string value) const;
+    // A new document with its title, its parent (empty: none) and the field of the
+    // selected view; answers its id, or none when the store refused.
+    std::optional<std::string> create_item(Kind kind, std::string title, std::string_view parent) const;
+    // Creates an item where the user is looking, then shows and selects it.
+    void new_item_in_view(Kind kind, std::string title) const;
+    // Flips "done": "0" when it is exactly "1", else "1".
+    void toggle_done(Document document) const;
+    // Selecting another view clears the selected item and the search first.
+    void select_view(std::optional<std::string> key) const;
+
+    // ---- Reads -------------------------------------------------------------------------
+    // The rows of the selected view for the item list, read tracked.
+    std::vector<Document> visible_items() const;
 };
+
+// Loads the documents and servers of an opened store into a new scene under the
+// current owner; the first failed load's error otherwise.
+[[nodiscard]] StoreResult<Scene> build_scene(PlannerStore store);
+
+// The parent a new item created in `view` gets: the view's id when it names a list
+// outside the trash, else empty (a group gives none).
+std::string parent_for_view(const Documents& documents, std::string_view view);
 
 }  // namespace tavrin

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "yat/core/outline/outline_operations.hpp"
-#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/testing/in_memory_backend.hpp"
 
 namespace yat::core::testing {
 

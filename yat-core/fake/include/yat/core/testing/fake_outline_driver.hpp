@@ -1,5 +1,5 @@
 // The fake's native tree view: one per `configure_outline`, reached with
-// `FakeBackend::outline(view)`.
+// `InMemoryBackend::outline(view)`.
 //
 // It drives the core's `OutlineDriver` as the native tree view does, from outside
 // any tree access (as native callbacks run): `rows` walks the outline from the
@@ -8,7 +8,7 @@
 // for good (a host is a row container of the view); `impose_size`, `height` and
 // `release` stand for the view sizing, measuring and recycling a host. The user's
 // side: `toggle` and `select` post the expansion and selection events, `move` asks
-// the core's move guard. Called inside a backend call (`FakeBackend::during_next`),
+// the core's move guard. Called inside a backend call (`InMemoryBackend::during_next`),
 // the driver takes the paths a busy tree takes. The commands the tree sends (reload, expand, select,
 // reveal) are recorded and applied: expanding changes what `rows` shows; a reload
 // reads the expansion from the model again.
@@ -25,11 +25,11 @@
 
 namespace yat::core::testing {
 
-class FakeBackend;
+class InMemoryBackend;
 
 class OutlineDriver {
 public:
-    OutlineDriver(FakeBackend& fake, NativeHandle view, std::uint64_t node, std::shared_ptr<core::OutlineDriver> ops)
+    OutlineDriver(InMemoryBackend& fake, NativeHandle view, std::uint64_t node, std::shared_ptr<core::OutlineDriver> ops)
         : fake_(fake), view_(view), node_(node), ops_(std::move(ops)) {}
 
     struct Row {
@@ -64,7 +64,7 @@ public:
 private:
     bool is_expanded(std::uint64_t key) const;
 
-    FakeBackend& fake_;
+    InMemoryBackend& fake_;
     NativeHandle view_;
     std::uint64_t node_;
     std::shared_ptr<core::OutlineDriver> ops_;

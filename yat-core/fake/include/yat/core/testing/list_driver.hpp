@@ -26,11 +26,11 @@
 
 namespace yat::core::testing {
 
-class FakeBackend;
+class InMemoryBackend;
 
 class ListDriver {
 public:
-    ListDriver(FakeBackend& fake, NativeHandle view, std::shared_ptr<ListAdapter> adapter);
+    ListDriver(InMemoryBackend& fake, NativeHandle view, std::shared_ptr<ListAdapter> adapter);
 
     struct Container {
         NativeHandle handle = 0;
@@ -96,7 +96,7 @@ private:
     Container* find(NativeHandle container);
     NativeHandle take_free();
 
-    FakeBackend* fake_;
+    InMemoryBackend* fake_;
     NativeHandle view_;
     std::shared_ptr<ListAdapter> adapter_;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> range_;

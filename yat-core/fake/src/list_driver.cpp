@@ -7,11 +7,11 @@
 
 #include "yat/base/panic.hpp"
 #include "yat/core/list/list_update.hpp"
-#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/testing/in_memory_backend.hpp"
 
 namespace yat::core::testing {
 
-ListDriver::ListDriver(FakeBackend& fake, NativeHandle view, std::shared_ptr<ListAdapter> adapter)
+ListDriver::ListDriver(InMemoryBackend& fake, NativeHandle view, std::shared_ptr<ListAdapter> adapter)
     : fake_(&fake), view_(view), adapter_(std::move(adapter)) {}
 
 void ListDriver::configure() { read_mirror(); }

@@ -1,0 +1,60 @@
+// The planner's start-up: the process entry, the description it hands the
+// framework, the root the framework builds once it has a window, and the root
+// body that opens the planner database and shows the workspace or, when the
+// database cannot be opened, the storage failure view whose Retry reopens it.
+//
+// The root is a switch over `root_rebuild`: Retry adds one to it, so the old
+// content's scope is disposed and the body runs again from the beginning. Only a
+// failed body offers Retry, so at most one scene, one menu bar and one sync loop
+// live at a time. Everything runs on the UI thread.
+//
+// Trap: this build has no window backend. `app_main` runs the framework over the
+// in-memory toolkit; once the UI loop has nothing due it says so in the log and
+// quits, so the start-up runs whole (database, scene, menus, sync loop, views, a
+// layout pass) and the process ends with 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tavrin/scene/scene.hpp"
+#include "yat/core/piece/piece.hpp"
+#include "yat/pieces/menus/menu_item.hpp"
+#include "yat/spec/app_spec.hpp"
+
+namespace tavrin {
+
+inline constexpr const char* app_version = "1.0.2";
+// The planner database's file in the per-user data directory.
+inline constexpr const char* planner_database_file = "tavrin-v1.sqlite";
+
+// The filled description: version, window sizes, catalogue and title function.
+yat::spec::AppSpec app_spec();
+
+// Opens the planner database ("TAVRIN_WALKTHROUGH" exactly "1": in memory, else
+// the file) and builds the scene on it under the current owner.
+[[nodiscard]] StoreResult<Scene> open_app_state();
+
+// The root the framework builds: a switch over a new `root_rebuild` signal.
+yat::core::BoxedPiece build_root();
+// One run of the root: the workspace with its menu bar and sync loop, or the
+// storage failure view.
+yat::core::BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild);
+yat::core::BoxedPiece storage_failure_view(yat::reactive::Signal<std::uint32_t> root_rebuild);
+// The workspace's outer column: for now only the notice line.
+yat::core::BoxedPiece workspace_view(const Scene& scene);
+// The scene's failure notice with padding 8, present while there is one.
+yat::core::BoxedPiece notice_line(const Scene& scene);
+
+// The File and Edit menus of the application's menu bar.
+std::vector<yat::pieces::MenuItemSpec> app_menus(const Scene& scene);
+void menu_new_task(const Scene& scene);
+void menu_new_note(const Scene& scene);
+void menu_find();
+// Every press changes the key: the switch rebuilds.
+void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild);
+
+// The process entry; answers the process's exit status.
+int app_main();
+
+}  // namespace tavrin

@@ -1,0 +1,121 @@
+// The planner's reads of its scene: the field read behind every input bound to a
+// document field, the lookups of one document, the collections the sidebar, the
+// editor and the organize view list, the cells of an item row and the accounts.
+//
+// A tracked read subscribes the running effect to the whole `documents` map (or to
+// the row's own document signal), not to one document: any write of the map re-runs
+// it. The untracked forms take a value once (initial values, handlers). Nothing here
+// writes a signal except `write_field`, which is one `Scene::edit`, and nothing
+// fails on data: a missing document or field reads as the empty text, false,
+// nothing or an empty list. UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tavrin/navigation/vocabulary.hpp"
+#include "tavrin/scene/scene.hpp"
+
+namespace tavrin {
+
+enum class Tracking : std::uint8_t { tracked, untracked };
+
+// An input control's view of one field of one document. `read` gets the stored
+// text, none when the document or the field is missing; `write` gives the text to
+// store for the control's value.
+template <class T>
+struct FieldBinding {
+    std::string document_id;
+    std::string field;
+    Scene scene;
+    T (*read)(std::optional<std::string_view> stored) = nullptr;
+    std::string (*write)(T value) = nullptr;
+};
+
+// Flags are stored as text: exactly "1" is set.
+bool flag_from_text(std::string_view text) noexcept;
+std::string flag_to_text(bool flag);
+std::string text_identity(std::string text) noexcept;
+
+FieldBinding<bool> bool_field(const Scene& scene, std::string id, std::string field);
+FieldBinding<std::string> text_field(const Scene& scene, std::string id, std::string field);
+
+template <class T>
+T read_field(const FieldBinding<T>& binding, Tracking tracking = Tracking::tracked) {
+    auto look = [&](const Documents& map) -> T {
+        auto document = map.find(binding.document_id);
+        if (document == map.end() || !document->second.fields.contains(binding.field)) return binding.read(std::nullopt);
+        return binding.read(document->second.value(binding.field));
+    };
+    return tracking == Tracking::tracked ? binding.scene.documents.with(look)
+                                         : binding.scene.documents.with_untracked(look);
+}
+
+// Formats the control's value and writes it; answers whether it was committed.
+template <class T>
+bool write_field(const FieldBinding<T>& binding, T value) {
+    return binding.scene.edit(binding.document_id, binding.field, binding.write(std::move(value)));
+}
+
+// ---- One document ---------------------------------------------------------------------
+
+// Untracked: whether the id names a task.
+bool is_task(const Scene& scene, std::string_view id);
+// The display title of the id's document; none when absent.
+std::optional<std::string> title_of(const Scene& scene, std::string_view id);
+// The selected item's display title, else the localized "details".
+std::string detail_title(const Scene& scene);
+// Of the document `item` names (the editor's item id, read tracked):
+bool item_in_trash(const Scene& scene, const yat::reactive::Signal<std::string>& item);
+std::vector<std::string> item_tags(const Scene& scene, const yat::reactive::Signal<std::string>& item);
+// The field's current values over every device, distinct, in byte order.
+std::vector<std::string> item_values(const Scene& scene, const yat::reactive::Signal<std::string>& item,
+                                     std::string_view field);
+
+// ---- Collections ----------------------------------------------------------------------
+
+// The live steps of the editor's item, in step order.
+std::vector<std::string> item_steps(const Scene& scene, const yat::reactive::Signal<std::string>& item);
+std::vector<std::string> sidebar_tag_names(const Scene& scene);
+
+// A list of the sidebar; `section` (group id, group title) marks the first list of
+// each group run.
+struct SidebarList {
+    ListEntry entry;
+    std::optional<std::pair<std::string, std::string>> section;
+    bool operator==(const SidebarList&) const = default;
+};
+std::vector<SidebarList> sidebar_lists(const Scene& scene);
+
+// The live documents of a kind with their display titles, in id order.
+std::vector<ParentChoice> kind_choices(const Scene& scene, Kind kind);
+// Every document of a kind: those outside the trash first, each part in id order.
+std::vector<KindEntry> kind_members(const Scene& scene, Kind kind);
+// How many documents the view shows today.
+std::size_t view_count(const Scene& scene, std::string_view view);
+
+// ---- Item rows ------------------------------------------------------------------------
+
+using RowDocument = yat::reactive::Signal<Document>;
+
+Color row_tint(const RowDocument& row);
+std::string row_title(const RowDocument& row);
+bool row_done(const RowDocument& row);
+bool row_is_task(const RowDocument& row);
+bool row_starred(const RowDocument& row);
+// "Overdue · date" while the due date has passed and the item is not done, else
+// "Due date"; none without a due date. Reads the scene's today tracked.
+std::optional<std::string> due_label(const Scene& scene, const Document& document);
+std::optional<std::string> row_due_label(const Scene& scene, const RowDocument& row);
+
+// ---- Accounts -------------------------------------------------------------------------
+
+bool servers_empty(const Scene& scene, Tracking tracking = Tracking::tracked);
+// Untracked: the password remembered for the account, if any.
+std::optional<std::string> password_for(const Scene& scene, std::string_view url, std::string_view user);
+
+}  // namespace tavrin

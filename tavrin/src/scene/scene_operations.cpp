@@ -1,0 +1,130 @@
+// The scene's state-changing operations: each document change is one store
+// transaction, mirrored into `documents` once committed.
+#include <fmt/format.h>
+
+#include "tavrin/catalog.hpp"
+#include "tavrin/navigation/vocabulary.hpp"
+#include "tavrin/model/views.hpp"
+#include "tavrin/scene/scene.hpp"
+#include "yat/base/try.hpp"
+#include "yat/localization/translate.hpp"
+#include "yat/reactive/scope.hpp"
+#include "yat/spec/date.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// Views that hold no new item: a task or note made there lands in the inbox.
+bool view_keeps_no_new_item(std::string_view view, Kind kind) {
+    return view.empty() || view == "trash" || view == "servers" || view == "organize" || view == "completed" ||
+           (view == "notes" && kind == Kind::Task);
+}
+
+}  // namespace
+
+StoreResult<Scene> build_scene(PlannerStore store) {
+    Documents documents = YAT_TRY(load_documents(store.database()));
+    std::vector<Server> servers = YAT_TRY(load_servers(store.database()));
+    using yat::reactive::create_signal;
+    Scene scene;
+    scene.owner = yat::reactive::current_owner();
+    scene.store = create_signal(std::make_shared<PlannerStore>(std::move(store)));
+    scene.documents = create_signal(std::move(documents));
+    scene.view = create_signal(std::optional<std::string>("inbox"));
+    scene.selected = create_signal(std::optional<std::string>());
+    scene.search = create_signal(std::string());
+    scene.notice = create_signal(std::string());
+    scene.today = create_signal(yat::spec::today().fmt());
+    scene.servers = create_signal(std::move(servers));
+    scene.syncing = create_signal(false);
+    scene.passwords = create_signal(PasswordCache());
+    scene.pending_sync = create_signal(false);
+    scene.sync_status = create_signal(std::string());
+    scene.sort = create_signal(SortOrder::Focus);
+    return scene;
+}
+
+std::string parent_for_view(const Documents& documents, std::string_view view) {
+    auto it = documents.find(view);
+    if (it == documents.end() || it->second.kind != Kind::List || it->second.value("trash") == "1") return {};
+    return it->second.id;
+}
+
+bool Scene::edit(std::string_view id, std::string_view field, std::string value) const {
+    const std::shared_ptr<PlannerStore> planner = store.get_untracked();
+    auto committed = planner->apply_edit(id, {FieldChange{std::string(field), std::move(value)}});
+    if (!committed) {
+        // The store's own message is not for the user.
+        notice.set(yat::localization::translate(key::edit_failed));
+        return false;
+    }
+    put_document(std::move(*committed));
+    // Raised even when nothing changed: the sync loop only looks, it never compares.
+    pending_sync.set(true);
+    notice.set(std::string());
+    return true;
+}
+
+std::optional<std::string> Scene::create_item(Kind kind, std::string title, std::string_view parent) const {
+    const std::string selected_view = view.get_untracked().value_or(std::string());
+    std::vector<FieldChange> fields;
+    fields.push_back({"title", std::move(title)});
+    if (kind == Kind::Step) fields.push_back({"created", fmt::format("{}", yat::spec::now_unix_millis())});
+    if (!parent.empty()) fields.push_back({"parent", std::string(parent)});
+    if (kind == Kind::Task || kind == Kind::Note) {
+        if (selected_view == "planned") fields.push_back({"due", today.get_untracked()});
+        else if (selected_view == "starred") fields.push_back({"star", "1"});
+        else if (selected_view == "today") fields.push_back({"day", today.get_untracked()});
+        else if (selected_view.size() >= 4 && selected_view.starts_with("tag:")) fields.push_back({selected_view, "1"});
+    }
+    const std::shared_ptr<PlannerStore> planner = store.get_untracked();
+    auto created = planner->create_item(kind, fields);
+    if (!created) {
+        notice.set(yat::localization::translate(key::edit_failed));
+        return std::nullopt;
+    }
+    std::string id = created->id;
+    put_document(std::move(*created));
+    pending_sync.set(true);
+    notice.set(std::string());
+    return id;
+}
+
+void Scene::new_item_in_view(Kind kind, std::string title) const {
+    const std::string current = view.get_untracked().value_or(std::string());
+    const std::string parent =
+        documents.with_untracked([&](const Documents& map) { return parent_for_view(map, current); });
+    std::optional<std::string> id = create_item(kind, std::move(title), parent);
+    if (!id) return;
+    search.set(std::string());
+    if (view_keeps_no_new_item(current, kind)) view.set(std::optional<std::string>("inbox"));
+    selected.set(std::move(id));
+}
+
+void Scene::toggle_done(Document document) const {
+    (void)edit(document.id, "done", document.value("done") == "1" ? "0" : "1");
+}
+
+void Scene::select_view(std::optional<std::string> key) const {
+    if (view.get_untracked() == key) return;
+    selected.set(std::nullopt);
+    search.set(std::string());
+    view.set(std::move(key));
+}
+
+std::vector<Document> Scene::visible_items() const {
+    const std::string current = view.get().value_or(std::string());
+    const std::string text = search.get();
+    const std::string date = today.get();
+    const SortOrder order = sort.get();
+    const UntitledTitles untitled = untitled_titles();
+    return documents.with([&](const Documents& map) {
+        std::vector<Document> rows;
+        for (const std::string& id : item_list(map, current, date, text, order, untitled))
+            rows.push_back(map.at(id));
+        return rows;
+    });
+}
+
+}  // namespace tavrin

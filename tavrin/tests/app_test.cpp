@@ -1,0 +1,269 @@
+// The planner's start-up: the database choice, the AppSpec and menus, the real
+// root over the fake backend (workspace or failure view, Retry), and the `tavrin`
+// program itself as a child process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "tavrin/app.hpp"
+#include "tavrin/catalog.hpp"
+#include "tavrin/main_loop.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "yat/base/clock.hpp"
+#include "yat/core/run.hpp"
+#include "yat/core/testing/core_test.hpp"
+#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/tree.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/localization/localizer.hpp"
+#include "yat/localization/translate.hpp"
+#include "yat/pieces/menus/app_menu.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/testing/child_process.hpp"
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace tavrin {
+namespace {
+
+using yat::core::testing::FakeBackend;
+using yat::testing::EnvGuard;
+
+class AppTest : public yat::core::testing::CoreTest {
+public:
+    AppTest() { install_host = false; }
+    yat::testing::TempDir data;
+
+    void install_catalog() { yat::localization::install_app_catalog(app_base_locale, app_catalog_locales()); }
+    std::filesystem::path planner_file() const { return data.path() / planner_database_file; }
+};
+
+YAT_CORE_TEST(AppTest, WalkthroughExactlyOneOpensAnInMemoryPlanner) {
+    EnvGuard data_dir("YAT_DATA_DIR", self.data.path().string());
+    self.install_catalog();
+    const std::vector<std::pair<std::optional<std::string>, bool>> cases = {
+        {"1", false}, {"01", true}, {"1 ", true}, {"true", true}, {"0", true}, {std::nullopt, true}};
+    for (const auto& [value, uses_file] : cases) {
+        std::filesystem::remove_all(self.data.path());
+        std::filesystem::create_directories(self.data.path());
+        EnvGuard walkthrough("TAVRIN_WALKTHROUGH", value);
+        const std::string label = value.value_or("(unset)");
+        {
+            auto scene = open_app_state();
+            ASSERT_TRUE(scene) << label << ": " << scene.error().display();
+            EXPECT_TRUE(scene->documents.get_untracked().empty()) << label;
+            EXPECT_EQ(scene->view.get_untracked(), "inbox") << label;
+            ASSERT_TRUE(scene->create_item(Kind::Task, "kept?", "")) << label;
+        }
+        EXPECT_EQ(std::filesystem::exists(self.planner_file()), uses_file) << label;
+        if (uses_file) {
+            auto reopened = open_app_state();
+            ASSERT_TRUE(reopened) << label;
+            EXPECT_EQ(reopened->documents.get_untracked().size(), 1u) << label;
+        }
+    }
+}
+
+YAT_CORE_TEST(AppTest, AnUnusableDatabaseIsAnError) {
+    EnvGuard data_dir("YAT_DATA_DIR", self.data.path().string());
+    EnvGuard walkthrough("TAVRIN_WALKTHROUGH", std::nullopt);
+    // A directory where the file should be: root ignores permission bits, not this.
+    std::filesystem::create_directories(self.planner_file());
+    EXPECT_FALSE(open_app_state());
+}
+
+YAT_CORE_TEST(AppTest, SpecValuesAndTitle) {
+    self.install_catalog();
+    const yat::spec::AppSpec spec = app_spec();
+    EXPECT_EQ(spec.version, "1.0.2");
+    EXPECT_EQ(spec.default_size, (yat::spec::WindowSize{1220, 800}));
+    EXPECT_EQ(spec.min_size, (yat::spec::WindowSize{320, 400}));
+    ASSERT_TRUE(spec.localization);
+    EXPECT_EQ(spec.localization->base_locale, "en");
+    ASSERT_EQ(spec.localization->catalogs.size(), 1u);
+    EXPECT_EQ(spec.localization->catalogs[0].locale, "en");
+    EXPECT_EQ(spec.localization->catalogs[0].fluent, app_catalog_text());
+    ASSERT_TRUE(spec.title_message);
+    EXPECT_EQ(spec.title_message(), "Tavrin");
+    EXPECT_EQ(app_title_text(), "Tavrin");
+}
+
+YAT_CORE_TEST(AppTest, MenusItemByItemAndTheirActions) {
+    EnvGuard walkthrough("TAVRIN_WALKTHROUGH", "1");
+    self.install_catalog();
+    auto scene = open_app_state();
+    ASSERT_TRUE(scene);
+    std::vector<yat::pieces::MenuItemSpec> bar = app_menus(*scene);
+    using yat::pieces::MenuRole;
+    using yat::pieces::read;
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(read(bar[0].title), "File");
+    EXPECT_EQ(read(bar[1].title), "Edit");
+    struct Item {
+        std::string title;
+        std::optional<yat::pieces::KeyEquivalent> key;
+        std::optional<MenuRole> role;
+    };
+    auto items_of = [](const yat::pieces::MenuItemSpec& menu) {
+        std::vector<Item> out;
+        for (const auto& item : *menu.children) out.push_back({read(item.title), item.key_equivalent, item.role});
+        return out;
+    };
+    using Key = yat::pieces::KeyEquivalent;
+    const std::vector<Item> file = {{"New task", Key{.key = "n", .command = true}, std::nullopt},
+                                    {"New note", Key{.key = "n", .command = true, .shift = true}, std::nullopt},
+                                    {"", std::nullopt, MenuRole::Close}};
+    const std::vector<Item> edit = {{"Find", Key{.key = "f", .command = true}, std::nullopt},
+                                    {"", std::nullopt, MenuRole::Cut},
+                                    {"", std::nullopt, MenuRole::Copy},
+                                    {"", std::nullopt, MenuRole::Paste},
+                                    {"", std::nullopt, MenuRole::SelectAll}};
+    for (auto [menu, expected] : {std::pair{&bar[0], &file}, std::pair{&bar[1], &edit}}) {
+        const auto items = items_of(*menu);
+        ASSERT_EQ(items.size(), expected->size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].title, (*expected)[i].title) << i;
+            EXPECT_EQ(items[i].key, (*expected)[i].key) << i;
+            EXPECT_EQ(items[i].role, (*expected)[i].role) << i;
+        }
+    }
+    // Ctrl+N and Ctrl+Shift+N: a task and a note where the user looks.
+    scene->view.set("notes");
+    (*(*bar[0].children)[0].action)();
+    ASSERT_TRUE(scene->selected.get_untracked());
+    EXPECT_EQ(scene->documents.get_untracked().at(*scene->selected.get_untracked()).kind, Kind::Task);
+    EXPECT_EQ(scene->view.get_untracked(), "inbox");
+    scene->view.set("notes");
+    (*(*bar[0].children)[1].action)();
+    EXPECT_EQ(scene->documents.get_untracked().at(*scene->selected.get_untracked()).kind, Kind::Note);
+    EXPECT_EQ(scene->view.get_untracked(), "notes");
+}
+
+// The node with the element id, or none.
+std::optional<yat::NodeId> find_id(const std::string& id) {
+    return yat::core::with_tree([&](yat::core::TreeHost& tree) { return tree.find_by_element_id(id); });
+}
+
+// The texts the tree shows, in node order.
+std::vector<std::string> shown_texts() {
+    return yat::core::with_tree([](yat::core::TreeHost& tree) {
+        std::vector<std::string> texts;
+        for (yat::NodeId node : tree.all_nodes())
+            if (auto snapshot = tree.automation_snapshot(node); snapshot && !snapshot->text.empty())
+                texts.push_back(snapshot->text);
+        return texts;
+    });
+}
+
+TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
+    run([&](auto& loop) {
+        EnvGuard data_dir("YAT_DATA_DIR", data.path().string());
+        EnvGuard walkthrough("TAVRIN_WALKTHROUGH", std::nullopt);
+        std::filesystem::create_directories(planner_file());
+        install_catalog();
+        auto fake_box = std::make_unique<FakeBackend>();
+        FakeBackend* fake = fake_box.get();
+        fake->message_loop = [&] {
+            auto retry = find_id("retry_storage");
+            ASSERT_TRUE(retry);
+            EXPECT_EQ(shown_texts(), (std::vector<std::string>{"Couldn\u2019t open or update the planner database.",
+                                                                 "Retry"}));
+            // The stack of label and button sits 24 inside its padding on every edge.
+            yat::core::with_tree([&](yat::core::TreeHost& tree) {
+                const auto stack = tree.parent(*retry);
+                ASSERT_TRUE(stack);
+                const auto padding = tree.parent(*stack);
+                ASSERT_TRUE(padding);
+                const auto inner = tree.frame(*stack);
+                const auto outer = tree.frame(*padding);
+                ASSERT_TRUE(inner && outer);
+                EXPECT_EQ(inner->x, 24.0);
+                EXPECT_EQ(inner->y, 24.0);
+                EXPECT_EQ(outer->width - inner->width, 48.0);
+                EXPECT_EQ(outer->height - inner->height, 48.0);
+            });
+            EXPECT_EQ(fake->count(yat::core::BackendOp::set_menu_bar), 0u);
+            EXPECT_EQ(loop.delayed(), 0u) << "no sync loop waits for its tick";
+            // Still unusable: the view is built again.
+            for (int press = 0; press < 2; ++press) {
+                fake->emit(*retry, yat::core::ev::Pressed{});
+                fake->emit(*retry, yat::core::ev::Tap{});
+                loop.run_pending();
+                retry = find_id("retry_storage");
+                ASSERT_TRUE(retry) << press;
+            }
+            std::filesystem::remove_all(planner_file());
+            fake->clear_calls();
+            fake->emit(*retry, yat::core::ev::Pressed{});
+            fake->emit(*retry, yat::core::ev::Tap{});
+            loop.run_pending();
+            EXPECT_FALSE(find_id("retry_storage"));
+            EXPECT_EQ(fake->count(yat::core::BackendOp::set_menu_bar), 1u);
+            EXPECT_EQ(loop.delayed(), 1u) << "one sync loop waits for its tick";
+            EXPECT_TRUE(std::filesystem::is_regular_file(planner_file()));
+            yat::core::quit_app();
+        };
+        yat::spec::AppSpec spec = app_spec();
+        spec.title = app_title_text();
+        yat::core::run(std::move(fake_box), std::move(spec), [] { return build_root(); });
+        yat::pieces::withdraw_app_menu(yat::pieces::app_menu_slot());
+    });
+}
+
+std::atomic<std::int64_t> main_loop_now_ms{0};
+
+TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
+    yat::set_clock_source(
+        []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
+    MainLoop loop;
+    std::vector<std::string> ran;
+    loop.post_after(20, [&] { ran.push_back("late"); });
+    loop.post_after(10, [&] { ran.push_back("soon"); });
+    loop.post_after(10, [&] { ran.push_back("soon too"); });
+    loop.post([&] {
+        ran.push_back("a");
+        loop.post([&] { ran.push_back("c"); });
+    });
+    loop.post([&] { ran.push_back("b"); });
+    EXPECT_EQ(loop.run_due(), 3u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    main_loop_now_ms = 9;
+    EXPECT_EQ(loop.run_due(), 0u);
+    main_loop_now_ms = 10;
+    EXPECT_EQ(loop.run_due(), 2u);
+    main_loop_now_ms = 30;
+    EXPECT_EQ(loop.run_due(), 1u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "soon", "soon too", "late"}));
+    EXPECT_EQ(loop.queued() + loop.delayed(), 0u);
+    yat::set_clock_source(nullptr);
+}
+
+TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
+    yat::testing::TempDir data;
+    const auto result = yat::testing::run_child(yat::testing::test_binary_dir() + "/../tavrin", {},
+                                                {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string()});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    std::size_t warnings = 0;
+    for (std::size_t at = result.stderr_text.find("WARN"); at != std::string::npos;
+         at = result.stderr_text.find("WARN", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 1u) << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find("no window backend in this build, the planner window cannot be shown"),
+              std::string::npos)
+        << result.stderr_text;
+    auto database = Database::open([&] {
+        yat::persistence::StoreOptions options;
+        options.path = data.path() / planner_database_file;
+        return options;
+    }());
+    ASSERT_TRUE(database);
+    auto store = PlannerStore::open(*database, data.path() / "config");
+    ASSERT_TRUE(store) << store.error().display();
+}
+
+}  // namespace
+}  // namespace tavrin
