@@ -1,6 +1,6 @@
-// The input pieces' fixture: the pieces' fixture, also keeping, in the order they
-// were handed over, the creation props and patches of the input kinds, every
-// `set_secure` call, and what the event observer was shown. `RecordingBinding` is
+// The input pieces' fixture: the widgets' fixture, also keeping, in the order they
+// were handed over, the creation props and patches of the input kinds with their
+// relayout flags, every `set_secure` call, and what the event observer was shown. `RecordingBinding` is
 // a binding over a signal that counts its reads and writes and can refuse writes.
 #pragma once
 
@@ -17,7 +17,7 @@
 #include "yat/core/tree_types.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/value_binding.hpp"
-#include "pieces_fixture.hpp"
+#include "widgets_fixture.hpp"
 
 namespace yat::pieces::testing {
 
@@ -51,26 +51,24 @@ std::pair<reactive::BindingCell<T>, std::shared_ptr<RecordingBinding<T>>> record
     return {reactive::make_binding_cell<T>(binding), binding};
 }
 
-class InputsTest : public PiecesTest {
+class InputsTest : public WidgetsTest {
 public:
     void start_inputs() {
-        start();
+        start_widgets();
         auto& answers = recording->answers;
         answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
                                                                  std::shared_ptr<core::Layout> layout,
                                                                  core::LayoutParams params, bool native, bool boundary,
                                                                  ScopeKey owner) {
             const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
-            keep<core::ToggleProps, core::TextFieldProps, core::TextAreaProps, core::PickerProps, core::DateProps>(
-                created_props, id, props);
-            params_of.emplace_back(id, params);
+            keep_input<core::ToggleProps, core::TextFieldProps, core::TextAreaProps, core::PickerProps,
+                       core::DateProps>(widget_props, id, props);
             return id;
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
-            const std::size_t before = sent_patches.size();
-            keep<core::TogglePatch, core::TextFieldPatch, core::TextAreaPatch, core::PickerPatch, spec::Date>(
-                sent_patches, node, props.ref());
-            if (sent_patches.size() > before) patch_relayouts.push_back(relayout);
+            if (keep_input<core::TogglePatch, core::TextFieldPatch, core::TextAreaPatch, core::PickerPatch, spec::Date>(
+                    widget_patches, node, props.ref()))
+                input_relayouts.emplace_back(node, relayout);
             next(node, std::move(props), relayout);
         };
         answers.set_secure = [this](NodeId node, core::TextInputTraits traits) {
@@ -82,48 +80,36 @@ public:
         });
     }
 
-    template <class T>
-    std::optional<T> created(NodeId node) const {
-        for (const auto& [target, value] : created_props)
-            if (target == node)
-                if (const T* props = std::any_cast<T>(&value)) return *props;
-        return std::nullopt;
-    }
-    template <class T>
-    std::vector<T> sent(NodeId node) const {
-        std::vector<T> out;
-        for (const auto& [target, value] : sent_patches)
-            if (target == node)
-                if (const T* patch = std::any_cast<T>(&value)) out.push_back(*patch);
-        return out;
-    }
+    // The relayout flags of the input patches sent to `node`, in order.
     std::vector<bool> relayouts_of(NodeId node) const {
         std::vector<bool> out;
-        for (std::size_t i = 0; i < sent_patches.size(); ++i)
-            if (sent_patches[i].first == node) out.push_back(patch_relayouts[i]);
+        for (const auto& [target, relayout] : input_relayouts)
+            if (target == node) out.push_back(relayout);
         return out;
     }
     void forget_sent() {
-        sent_patches.clear();
-        patch_relayouts.clear();
+        widget_patches.clear();
+        input_relayouts.clear();
         traits_sent.clear();
     }
 
-    std::vector<std::pair<NodeId, std::any>> created_props;
-    std::vector<std::pair<NodeId, std::any>> sent_patches;
-    std::vector<bool> patch_relayouts;  // one per entry of `sent_patches`
-    std::vector<std::pair<NodeId, core::LayoutParams>> params_of;
+    std::vector<std::pair<NodeId, bool>> input_relayouts;
     std::vector<std::pair<NodeId, core::TextInputTraits>> traits_sent;
     std::vector<std::string> observed;  // typed texts as the event observer saw them
 
 private:
     template <class... T>
-    static void keep(std::vector<std::pair<NodeId, std::any>>& into, NodeId id, const core::PropsRef& props) {
+    static bool keep_input(std::vector<std::pair<NodeId, std::any>>& into, NodeId id, const core::PropsRef& props) {
+        bool kept = false;
         (
             [&] {
-                if (const auto* p = props.get<T>()) into.emplace_back(id, *p);
+                if (const auto* p = props.get<T>()) {
+                    into.emplace_back(id, *p);
+                    kept = true;
+                }
             }(),
             ...);
+        return kept;
     }
 };
 

@@ -72,15 +72,15 @@ TEST_F(InputsTest, ADisposedSelectionSignalBuildsAtIndexZero) {
         reactive::dispose_scope(gone);
         std::vector<PickerOption<std::uint64_t>> options{{0, TextSource(std::string("A"))}, {1, TextSource(std::string("B"))}};
         const ScopeKey scope = reactive::create_child_scope();
-        try {
-            reactive::with_owner(scope, [&] {
-                build(std::make_unique<Picker<std::uint64_t>>(cell, OptionSource<std::uint64_t>(options)));
-            });
-        } catch (const Panic&) {
-            // The effects' tracked reads of a disposed signal are a programming error.
-        }
-        ASSERT_FALSE(created_props.empty());
-        EXPECT_EQ(std::any_cast<core::PickerProps>(created_props.back().second).selected, 0u);
+        EXPECT_THROW(reactive::with_owner(scope,
+                                          [&] {
+                                              build(std::make_unique<Picker<std::uint64_t>>(
+                                                  cell, OptionSource<std::uint64_t>(options)));
+                                          }),
+                     Panic)
+            << "the selection effect's tracked read of a disposed signal is a programming error";
+        ASSERT_FALSE(widget_props.empty());
+        EXPECT_EQ(std::any_cast<core::PickerProps>(widget_props.back().second).selected, 0u);
         reactive::dispose_scope(scope);
     });
 }
@@ -132,6 +132,27 @@ TEST_F(InputsTest, OptionsSendOnlyNewLabelsThenTheBoundKeysNewIndex) {
         list.set(text_options({"p"}));
         loop.run_pending();
         EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), Texts{"O1+"});
+    });
+}
+
+TEST_F(InputsTest, ComputedLabelsFollowTheirSourcesLikeALocaleChange) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto french = reactive::create_signal(false);
+        auto label = [french](const char* en, const char* fr) {
+            return computed([=] { return std::string(french.get() ? fr : en); });
+        };
+        auto [cell, binding] = recorded_binding(Key("red"));
+        Picker<std::string> picker(cell, OptionSource<std::string>(std::vector<PickerOption<std::string>>{
+                                             {"blue", label("Blue", "Bleu")}, {"red", label("Red", "Rouge")}}));
+        picker.style = static_cast<std::uint8_t>(PickerStyle::Segmented);
+        const NodeId node = build(std::make_unique<Picker<std::string>>(std::move(picker)));
+        EXPECT_EQ(created<core::PickerProps>(node)->labels, (Texts{"Blue", "Red"}));
+        french.set(true);
+        loop.run_pending();
+        EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), (Texts{"O2+", "S1"}));
+        EXPECT_EQ(std::get<core::picker_patch::Options>(sent<core::PickerPatch>(node)[0]).labels,
+                  (Texts{"Bleu", "Rouge"}));
     });
 }
 

@@ -71,7 +71,7 @@ TEST_F(InputsTest, TypingComesBackOnlyAsTheFieldsOwnText) {
         ASSERT_TRUE(props);
         EXPECT_EQ(props->text, "start");
         EXPECT_EQ(props->placeholder, "");
-        EXPECT_EQ(params_of.back().second.fills_width, 1);
+        EXPECT_EQ(params(node).fills_width, 1);
         for (const char* typed : {"a", "ab", "abc"}) {
             fake->emit(node, core::ev::TextChanged{typed});
             loop.run_pending();
