@@ -118,7 +118,7 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
         const NativeHandle before = view_of(field);
 
         // Kept as it was: nothing changes in the tree.
-        tree->set_secure(field, TextEntryOptions{.secure = true});
+        tree->set_secure(field, TextInputTraits{.secure = true});
         EXPECT_TRUE(core_runtime().access.secure_entry.read()->contains(field)) << "kept from the event observer";
         EXPECT_EQ(view_of(field), before);
         EXPECT_TRUE(tree->frame(field));
@@ -126,14 +126,14 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
         // Rebuilt as another class: the tweak's warning, the id on the new view, a
         // frame pushed again by the next pass.
         NativeHandle rebuilt = 0;
-        fake->answers.set_secure = [&](NativeHandle, const TextEntryOptions&) {
+        fake->answers.set_secure = [&](NativeHandle, const TextInputTraits&) {
             rebuilt = fake->rebuild_view(before);
             return RebuiltView{true, rebuilt};
         };
         tree->mark_tweaked(field);
         yat::testing::LogCapture log(yat::LogLevel::warn);
         fake->clear_calls();
-        tree->set_secure(field, TextEntryOptions{.secure = false});
+        tree->set_secure(field, TextInputTraits{.secure = false});
         EXPECT_EQ(log.count("`.secure()` rebuilt this widget"), 1u);
         EXPECT_EQ(view_of(field), rebuilt);
         EXPECT_FALSE(core_runtime().access.secure_entry.read()->contains(field));

@@ -207,7 +207,7 @@ struct FakeImpl {
     static RebuiltView behave(F&, Of<RebuiltView>, ops::set_selectable, NativeHandle& label, bool&) {
         return {false, label};
     }
-    static RebuiltView behave(F&, Of<RebuiltView>, ops::set_secure, NativeHandle& field, const TextEntryOptions&) {
+    static RebuiltView behave(F&, Of<RebuiltView>, ops::set_secure, NativeHandle& field, const TextInputTraits&) {
         return {false, field};
     }
     static double behave(F&, Of<double>, ops::text_scale) { return 1.0; }

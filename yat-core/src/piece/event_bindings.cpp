@@ -15,11 +15,11 @@ namespace yat::core {
 // ---- Text entry -------------------------------------------------------------------
 
 HandlerBody text_field_handler(TextFieldTargets targets) {
-    auto pending = std::make_shared<std::optional<std::string>>();
-    if (!targets.last_reported) targets.last_reported = std::make_shared<std::optional<std::string>>();
-    return [targets = std::move(targets), pending](NodeId field, NativeEvent event) {
+    if (!targets.pending) targets.pending = make_text_slot();
+    if (!targets.last_reported) targets.last_reported = make_text_slot();
+    return [targets = std::move(targets)](NodeId field, NativeEvent event) {
         auto write_pending = [&] {
-            if (auto text = std::exchange(*pending, std::nullopt)) targets.write(std::move(*text));
+            if (auto text = take_text(targets.pending)) targets.write(std::move(*text));
         };
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
             std::string text = std::move(changed->text);
@@ -30,8 +30,8 @@ HandlerBody text_field_handler(TextFieldTargets targets) {
                     if (targets.push_text) targets.push_text(field, text);
                 }
             }
-            *targets.last_reported = text;
-            *pending = text;
+            *targets.last_reported->write() = text;
+            *targets.pending->write() = text;
             targets.write(std::move(text));
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             write_pending();
@@ -46,7 +46,7 @@ HandlerBody text_area_handler(TextAreaTargets targets) {
     return [targets = std::move(targets)](NodeId area, NativeEvent event) {
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
             with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
-            if (targets.text) *targets.text = changed->text;
+            if (targets.text) *targets.text->write() = changed->text;
             if (targets.on_change) targets.on_change(std::move(changed->text));
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             if (targets.on_submit) targets.on_submit();

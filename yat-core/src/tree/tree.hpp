@@ -187,7 +187,7 @@ public:
     void set_layout_direction(NodeId node, std::uint8_t direction) override;
     bool is_rtl(NodeId node) override;
     double text_scale_factor() override;
-    void set_secure(NodeId node, TextEntryOptions options) override;
+    void set_secure(NodeId node, TextInputTraits options) override;
     void set_cursor(NodeId node, Cursor cursor) override;
     void window_drag_region(NodeId node, std::uint8_t flag) override;
     void mark_tweaked(NodeId node) override;

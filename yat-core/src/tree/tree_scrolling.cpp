@@ -119,7 +119,7 @@ void Tree::set_selectable(NodeId id, bool selectable) {
                        "that ships (docs/tweaks.md).");
 }
 
-void Tree::set_secure(NodeId id, TextEntryOptions options) {
+void Tree::set_secure(NodeId id, TextInputTraits options) {
     const Node* n = node(id);
     if (!n) return;
     services::mark_secure_entry(id, options.secure);

@@ -49,7 +49,7 @@ YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Texts written, pushed;
-        auto last = std::make_shared<std::optional<std::string>>();
+        TextSlot last = make_text_slot();
         const NodeId field = self.bind(text_field_handler({
             .write = [&](std::string text) { written.push_back(text); },
             .max_length = c.max,
@@ -58,7 +58,7 @@ YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
         }));
         post_event(field, ev::TextChanged{c.typed});
         EXPECT_EQ(written, Texts{c.written});
-        EXPECT_EQ(*last, c.written);
+        EXPECT_EQ(*last->read(), c.written);
         EXPECT_EQ(pushed, c.pushed_back ? Texts{c.written} : Texts{});
     }
 }
@@ -80,7 +80,7 @@ YAT_CORE_TEST(EventBindings, TextFieldWritesThePendingTextOnSubmitAndBlur) {
 }
 
 YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
-    auto cell = std::make_shared<std::string>();
+    TextSlot cell = make_text_slot();
     Texts log;
     const NodeId area = self.bind(text_area_handler({
         .text = cell,
@@ -91,7 +91,7 @@ YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
     post_event(area, ev::TextChanged{"line"});
     post_event(area, ev::Submitted{});
     EXPECT_EQ(log, (Texts{"change line", "change line", "submit"}));
-    EXPECT_EQ(*cell, "line");
+    EXPECT_EQ(*cell->read(), "line");
     EXPECT_EQ(self.host->count(TreeOp::set_value_and_text), 2u);
 }
 

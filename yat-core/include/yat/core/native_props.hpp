@@ -22,6 +22,7 @@
 
 #include "yat/core/props.hpp"
 #include "yat/spec/color.hpp"
+#include "yat/spec/date.hpp"
 #include "yat/spec/menu_entry.hpp"
 #include "yat/spec/text_run.hpp"
 
@@ -105,6 +106,13 @@ struct TextFieldProps {
 
 struct TextAreaProps {
     std::string text;
+    std::string placeholder;
+    std::uint32_t min_lines = 0;  // 0: no least height
+    std::uint32_t max_lines = 0;  // 0: no limit; else at least `min_lines`
+    bool editable = true;
+    bool selectable = true;
+    bool spell_check = true;
+    bool submits = false;  // the area has a submit action
 };
 
 struct ProgressProps {
@@ -119,6 +127,16 @@ struct PickerProps {
     std::vector<std::string> labels;
     std::uint64_t selected = 0;
     bool enabled = true;
+    std::uint8_t style = 0;
+};
+
+// A "yat.piece.datepicker" node: its bounds, its date and its look (2 an inline
+// calendar, anything else a compact field that opens one). Its value update is a
+// bare `spec::Date`.
+struct DateProps {
+    std::optional<spec::Date> min;
+    std::optional<spec::Date> max;
+    spec::Date value;
     std::uint8_t style = 0;
 };
 

@@ -118,15 +118,17 @@ private:
 
 // ---- Inputs ----------------------------------------------------------------------
 
-// A text field's entry options; `secure` is the secure-entry switch.
-struct TextEntryOptions {
-    std::uint32_t keyboard = 0;
-    std::uint32_t content_type = 0;
+// A text field's input traits; `secure` is the secure-entry switch. The default
+// (all zero) is a plain editable field without a limit. `content_kind` (0-11) picks
+// the native keyboard, spell checking and prediction; `input_option` is one more
+// byte for the native side; 0 is the plain default of both.
+struct TextInputTraits {
+    std::optional<std::uint32_t> max_chars;  // in characters
     bool secure = false;
-    bool autocorrect = false;
-    bool spell_check = false;
-    bool capitalize = false;
-    friend bool operator==(const TextEntryOptions&, const TextEntryOptions&) = default;
+    bool read_only = false;
+    std::uint8_t input_option = 0;
+    std::uint8_t content_kind = 0;
+    friend bool operator==(const TextInputTraits&, const TextInputTraits&) = default;
 };
 
 // One of the framework's named cursors, or a custom cursor name.

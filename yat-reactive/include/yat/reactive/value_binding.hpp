@@ -57,6 +57,13 @@ BindingCell<T> make_binding_cell(Signal<T> signal) {
     return create_signal(std::move(binding), SourceLocation::current());
 }
 
+// A cell holding `binding` (an application's own kind), owned by the current owner.
+template <class T>
+BindingCell<T> make_binding_cell(std::shared_ptr<ValueBinding<T>> binding,
+                                 SourceLocation where = SourceLocation::current()) {
+    return create_signal(std::move(binding), where);
+}
+
 // The binding the cell holds now, read without subscribing to the cell.
 template <class T>
 std::shared_ptr<ValueBinding<T>> binding_of(BindingCell<T> cell) {

@@ -19,7 +19,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "yat/base/guarded.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/geometry.hpp"
 #include "yat/reactive/signal.hpp"
@@ -45,6 +47,13 @@ ValueSink<T> sink_to(reactive::BindingCell<T> cell) {
 
 // ---- Text entry -------------------------------------------------------------------
 
+// A text shared between a text control's handler and its piece's effects. Borrowed
+// only for a copy or an exchange, never across a write, a tree call or a callback.
+using TextSlot = std::shared_ptr<Guarded<std::optional<std::string>>>;
+inline TextSlot make_text_slot() { return std::make_shared<Guarded<std::optional<std::string>>>(); }
+// The slot's text, leaving it empty.
+inline std::optional<std::string> take_text(const TextSlot& slot) { return std::exchange(*slot->write(), std::nullopt); }
+
 struct TextFieldTargets {
     ValueSink<std::string> write{};  // the bound text signal, or the field's change callback
     Action on_submit{};
@@ -52,18 +61,21 @@ struct TextFieldTargets {
     // Puts a shortened text back into the native field (a props update).
     std::function<void(NodeId field, const std::string& text)> push_text{};
     // The last text the field reported, for the piece's own text binding.
-    std::shared_ptr<std::optional<std::string>> last_reported{};
+    TextSlot last_reported{};
+    // The text typed since the last commit; the piece's text binding empties it
+    // when the value changes from elsewhere.
+    TextSlot pending{};
 };
 // Every typed text is written; the text typed since the last submit or blur is
 // written once more on submit (then the submit callback runs) and on losing focus.
 HandlerBody text_field_handler(TextFieldTargets targets);
 
 struct TextAreaTargets {
-    std::shared_ptr<std::string> text{};  // the area's text cell
+    TextSlot text{};  // the last text the area reported
     ValueSink<std::string> on_change{};
     Action on_submit{};
 };
-// Records each typed text on the node (`set_value_and_text`), in the cell, and
+// Records each typed text on the node (`set_value_and_text`), in the slot, and
 // hands it to the change callback.
 HandlerBody text_area_handler(TextAreaTargets targets);
 

@@ -1,0 +1,44 @@
+// `TextArea`: a multi-line text input ("yat.text_area") bound two-way to a text.
+//
+// Every typed text is recorded on the node for automation and written to the
+// binding; the binding's change then comes back and, being the area's own text,
+// sends nothing. A change from elsewhere sends one `Text` patch that relayouts the
+// window, since the area's height follows its text between `min_lines` and
+// `max_lines` (0: no limit; a limit below `min_lines` is raised to it). The
+// placeholder is read once. A computed `editable`, `selectable` or `spell_check`
+// is sent once right after the build, then on each change.
+//
+//     TextArea body(make_binding_cell(body_signal));
+//     body.min_lines = 3;
+//
+// The one trap: the effects and the handler end with the owner scope current at
+// the build. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "yat/core/piece/modifiers.hpp"
+#include "yat/core/piece/piece.hpp"
+#include "yat/pieces/sources/value_source.hpp"
+#include "yat/reactive/value_binding.hpp"
+
+namespace yat::pieces {
+
+struct TextArea final : core::Piece {
+    explicit TextArea(reactive::BindingCell<std::string> value_) : value(value_) {}
+
+    reactive::BindingCell<std::string> value;
+    std::optional<TextSource> placeholder{};  // read once, at the build
+    BoolSource editable = true;
+    BoolSource selectable = true;
+    BoolSource spell_check = true;
+    core::SharedAction on_submit{};
+    std::uint32_t min_lines = 0;
+    std::uint32_t max_lines = 0;
+
+    NodeId build(const NodeId& parent) override;
+};
+
+}  // namespace yat::pieces

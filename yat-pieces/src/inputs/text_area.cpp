@@ -1,0 +1,55 @@
+#include "yat/pieces/inputs/text_area.hpp"
+
+#include <algorithm>
+
+#include "inputs/input_patch.hpp"
+#include "yat/core/builders.hpp"
+#include "yat/core/event_handler.hpp"
+#include "yat/core/layout_params.hpp"
+#include "yat/core/native_props.hpp"
+#include "yat/core/piece/event_bindings.hpp"
+#include "yat/pieces/sources/bindings.hpp"
+
+namespace yat::pieces {
+
+NodeId TextArea::build(const NodeId& parent) {
+    core::TextAreaProps props;
+    props.text = reactive::binding_value_untracked(value);
+    if (placeholder) props.placeholder = read_untracked(*placeholder);
+    placeholder.reset();
+    props.min_lines = min_lines;
+    props.max_lines = max_lines == 0 ? 0 : std::max(min_lines, max_lines);
+    props.editable = read_untracked(editable);
+    props.selectable = read_untracked(selectable);
+    props.spell_check = read_untracked(spell_check);
+    props.submits = on_submit != nullptr;
+    core::LayoutParams params;
+    params.fills_width = 1;
+    const NodeId node = core::append_native_child(parent, "yat.text_area", core::PropsRef::of(props), params);
+
+    bind_flag_to_node(editable, node, [](NodeId target, bool flag) {
+        send_input_patch(target, core::TextAreaPatch(core::text_area_patch::Editable{flag}), false);
+    });
+    bind_flag_to_node(selectable, node, [](NodeId target, bool flag) {
+        send_input_patch(target, core::TextAreaPatch(core::text_area_patch::Selectable{flag}), false);
+    });
+    bind_flag_to_node(spell_check, node, [](NodeId target, bool flag) {
+        send_input_patch(target, core::TextAreaPatch(core::text_area_patch::SpellCheck{flag}), false);
+    });
+
+    const core::TextSlot echo = core::make_text_slot();
+    bind_value_seeded(props.text, [cell = value] { return reactive::binding_value(cell); },
+                      [node, echo](const std::string& next) {
+                          if (core::take_text(echo) == next) return;
+                          send_input_patch(node, core::TextAreaPatch(core::text_area_patch::Text{next}), true);
+                      });
+
+    core::TextAreaTargets targets;
+    targets.text = echo;
+    targets.on_change = core::sink_to(value);
+    if (on_submit) targets.on_submit = [action = on_submit] { (*action)(); };
+    core::attach_event_handler(node, core::text_area_handler(std::move(targets)));
+    return node;
+}
+
+}  // namespace yat::pieces

@@ -1,0 +1,129 @@
+// The toggle: the switch follows the bound flag once per change, a flip writes
+// only a differing state, and a computed enabled state is sent after the build.
+#include <gtest/gtest.h>
+
+#include "yat/core/native_event.hpp"
+#include "yat/pieces/leaves/toggle.hpp"
+#include "yat/reactive/scope.hpp"
+#include "inputs_fixture.hpp"
+
+namespace yat::pieces {
+namespace {
+
+using testing::InputsTest;
+using testing::recorded_binding;
+
+std::vector<bool> ons(const std::vector<core::TogglePatch>& patches) {
+    std::vector<bool> out;
+    for (const auto& patch : patches)
+        if (const auto* on = std::get_if<core::toggle_patch::On>(&patch)) out.push_back(on->on);
+    return out;
+}
+std::vector<bool> enableds(const std::vector<core::TogglePatch>& patches) {
+    std::vector<bool> out;
+    for (const auto& patch : patches)
+        if (const auto* enabled = std::get_if<core::toggle_patch::Enabled>(&patch)) out.push_back(enabled->enabled);
+    return out;
+}
+
+TEST_F(InputsTest, AToggleSendsOneOnPerProgrammaticChangeAndNoneForAnEqualWrite) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto [cell, binding] = recorded_binding(true);
+        const NodeId node = build(std::make_unique<Toggle>(cell));
+        EXPECT_EQ(tree->kind(node), "yat.toggle");
+        const auto props = created<core::ToggleProps>(node);
+        ASSERT_TRUE(props);
+        EXPECT_TRUE(props->on);
+        EXPECT_TRUE(props->enabled);
+        loop.run_pending();
+        EXPECT_TRUE(sent<core::TogglePatch>(node).empty()) << "the props already carry the state";
+        binding->signal.set(true);
+        loop.run_pending();
+        EXPECT_TRUE(sent<core::TogglePatch>(node).empty());
+        binding->signal.set(false);
+        loop.run_pending();
+        binding->signal.set(false);
+        loop.run_pending();
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), std::vector<bool>{false});
+        EXPECT_EQ(relayouts_of(node), std::vector<bool>{false});
+    });
+}
+
+TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteLeavesTheSwitch) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto [cell, binding] = recorded_binding(false);
+        const NodeId node = build(std::make_unique<Toggle>(cell));
+        fake->emit(node, core::ev::Toggled{false});  // the state already bound
+        loop.run_pending();
+        EXPECT_TRUE(binding->sets.empty());
+        fake->emit(node, core::ev::Toggled{true});
+        loop.run_pending();
+        EXPECT_EQ(binding->sets, std::vector<bool>{true});
+        // The switch shows the state already: the echo `On` it gets is harmless.
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), std::vector<bool>{true});
+
+        binding->refuses = true;
+        fake->emit(node, core::ev::Toggled{false});
+        loop.run_pending();
+        EXPECT_EQ(binding->sets, (std::vector<bool>{true, false}));
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), std::vector<bool>{true}) << "never reverted";
+    });
+}
+
+TEST_F(InputsTest, OnlyAComputedEnabledStateIsSentOnceAfterTheBuildThenOnChange) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto open = reactive::create_signal(true);
+        struct Row {
+            const char* name;
+            BoolSource enabled;
+            std::vector<bool> after_build;
+            std::vector<bool> after_changes;
+        };
+        const Row rows[] = {
+            {"fixed false", false, {}, {}},
+            {"fixed true", true, {}, {}},
+            {"computed", computed([open] { return open.get(); }), {true}, {true, false, true}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            forget_sent();
+            open.set(true);
+            loop.run_pending();
+            auto [cell, binding] = recorded_binding(false);
+            Toggle toggle(cell);
+            toggle.enabled = row.enabled;
+            const NodeId node = build(std::make_unique<Toggle>(std::move(toggle)));
+            EXPECT_EQ(created<core::ToggleProps>(node)->enabled, read_untracked(row.enabled));
+            loop.run_pending();
+            EXPECT_EQ(enableds(sent<core::TogglePatch>(node)), row.after_build);
+            open.set(true);  // same flag: nothing
+            loop.run_pending();
+            open.set(false);
+            loop.run_pending();
+            open.set(true);
+            loop.run_pending();
+            EXPECT_EQ(enableds(sent<core::TogglePatch>(node)), row.after_changes);
+        }
+    });
+}
+
+TEST_F(InputsTest, AToggleWhoseScopeIsGoneIgnoresFlipsAndChanges) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto [cell, binding] = recorded_binding(false);
+        const ScopeKey scope = reactive::create_child_scope();
+        const NodeId node = reactive::with_owner(scope, [&] { return build(std::make_unique<Toggle>(cell)); });
+        reactive::dispose_scope(scope);
+        fake->emit(node, core::ev::Toggled{true});
+        binding->signal.set(true);
+        loop.run_pending();
+        EXPECT_TRUE(binding->sets.empty());
+        EXPECT_TRUE(sent<core::TogglePatch>(node).empty());
+    });
+}
+
+}  // namespace
+}  // namespace yat::pieces
