@@ -344,7 +344,9 @@ TEST_F(ScrollTest, AValueWithinTheEchoMarginOfTheLastReportIsNotSentBack) {
             fake->emit(node, core::ev::ScrollZoom{2.0});
             loop.run_pending();
             ASSERT_EQ(zooms.size(), c.sent ? 1u : 0u) << c.shift;
-            if (c.sent) EXPECT_EQ(zooms[0].second.zoom, 2.0 + c.shift);
+            if (c.sent) {
+                EXPECT_EQ(zooms[0].second.zoom, 2.0 + c.shift);
+            }
         });
     }
 }

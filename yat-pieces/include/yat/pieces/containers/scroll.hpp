@@ -36,28 +36,28 @@ namespace yat::pieces {
 enum class ScrollPhase : std::uint8_t { Idle = 0, Dragging = 1, Decelerating = 2 };
 
 struct Scroll {
-    core::BoxedPiece content;             // built under the scroll, decorations included
-    std::optional<core::ZoomRange> zoom;  // native zooming only with `max` above 0
-    core::ScrollSnap snap;
-    core::EdgeInsets insets;              // between the scroll's edges and the content
+    core::BoxedPiece content{};           // built under the scroll, decorations included
+    std::optional<core::ZoomRange> zoom{};  // native zooming only with `max` above 0
+    core::ScrollSnap snap{};
+    core::EdgeInsets insets{};              // between the scroll's edges and the content
     bool horizontal = false;
     bool hide_indicators = false;
     std::uint8_t reserved_a = 0;  // carried to the backend unchanged
     std::uint8_t reserved_b = 2;  // carried to the backend unchanged
     bool dismiss_keyboard_on_drag = false;
-    std::optional<reactive::BindingCell<std::optional<core::ScrollTarget>>> request;
-    std::optional<reactive::BindingCell<core::Point>> offset;  // written when a report differs
-    std::optional<reactive::BindingCell<ScrollPhase>> phase;   // written when the phase changes
+    std::optional<reactive::BindingCell<std::optional<core::ScrollTarget>>> request{};
+    std::optional<reactive::BindingCell<core::Point>> offset{};  // written when a report differs
+    std::optional<reactive::BindingCell<ScrollPhase>> phase{};  // written when the phase changes
     // The native zoom is written in; a value the program sets zooms the view,
     // within `zoom` when a range is given (a range with min above max, or a NaN
     // bound, is a programming error, found when a value has to be kept within it).
-    std::optional<reactive::BindingCell<double>> zoom_factor;
+    std::optional<reactive::BindingCell<double>> zoom_factor{};
 
     NodeId build(const NodeId& parent) &&;  // the scroll's node
 };
 
 struct FittedScroll {
-    core::BoxedPiece content;
+    core::BoxedPiece content{};
 
     NodeId build(const NodeId& parent) &&;  // the scroll's node
 };
