@@ -17,11 +17,10 @@
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/sidebar_symbols.hpp"
 #include "yat/platform/settings_xaml_record.hpp"
-#include "yat/reactive/inspect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/log_capture.hpp"
-#include "pieces_fixture.hpp"
+#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -46,6 +45,8 @@ std::size_t hover_exits(const std::vector<core::NativeEvent>& events) {
     return exits;
 }
 
+using testing::effects_in;
+
 class BehaviourTest : public testing::PiecesTest {
 public:
     // Builds under the main root in a scope of its own.
@@ -55,13 +56,6 @@ public:
         const NodeId node =
             reactive::with_owner(scope, [&] { return core::build_decorated(std::move(descriptor), tree->main_root()); });
         return {node, scope};
-    }
-    std::size_t effects_in(ScopeKey scope) const {
-        std::size_t count = 0;
-        const auto info = reactive::inspect::scope(scope);
-        for (NodeKey key : info->nodes)
-            if (auto node = reactive::inspect::node(key); node && node->kind == 2) ++count;
-        return count;
     }
 };
 
@@ -232,9 +226,9 @@ TEST_F(BehaviourTest, SidebarSymbolsReachTheNativeListAndTheNodeIsMarkedTweaked)
     }
 }
 
-constexpr localization::CatalogLocale done_texts[] = {{"en", "done = Done\nstep = Step\n"},
+constexpr localization::CatalogLocale behaviour_done_texts[] = {{"en", "done = Done\nstep = Step\n"},
                                                       {"fr", "done = Terminé\nstep = Étape\n"}};
-constexpr localization::Catalog done_catalog{"yat_pieces_behaviour_test", "en", done_texts};
+constexpr localization::Catalog behaviour_done_catalog{"yat_pieces_behaviour_test", "en", behaviour_done_texts};
 
 class AccessibilityWrapperTest : public BehaviourTest {};
 
@@ -247,7 +241,7 @@ TEST_F(AccessibilityWrapperTest, ALocalizedLabelFollowsTheLocaleAndOnlyItIsRewri
         auto spec_of_step = [&] {
             ++made;
             AccessibilitySpec spec;
-            spec.label = localized(localization::LocalizedText::in_catalog(done_catalog, "done"));
+            spec.label = localized(localization::LocalizedText::in_catalog(behaviour_done_catalog, "done"));
             return spec;
         };
         const auto [node, scope] =

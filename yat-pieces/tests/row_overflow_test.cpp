@@ -9,43 +9,25 @@
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/pieces/containers/row_overflow.hpp"
-#include "pieces_fixture.hpp"
+#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
 
-struct ChildSize {
+struct RowChildSize {
     double width, height;
 };
 
-class RowOverflowTest : public testing::PiecesTest {
+class RowOverflowTest : public testing::ScrollingTest {
 public:
-    void start_rows(double width, double height = 300.0) {
-        start(width, height);
-        scroll_props.clear();
-        params.clear();
-        content_sizes.clear();
-        auto& answers = recording->answers;
-        answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
-                                                                 std::shared_ptr<core::Layout> layout,
-                                                                 core::LayoutParams p, bool native, bool boundary,
-                                                                 ScopeKey owner) {
-            const NodeId id = next(kind, props, std::move(layout), p, native, boundary, owner);
-            if (const auto* scroll = props.get<core::ScrollProps>()) scroll_props[id.bits()] = *scroll;
-            params[id.bits()] = {p, boundary};
-            return id;
-        };
-        fake->answers.set_content_size = [this](core::NativeHandle view, double w, double h) {
-            content_sizes[view] = core::Size{w, h};
-        };
-    }
+    void start_rows(double width, double height = 300.0) { start_scrolling(width, height); }
 
-    NodeId build_children(const std::vector<ChildSize>& sizes, RowOverflow overflow, double spacing = 10.0,
+    NodeId build_children(const std::vector<RowChildSize>& sizes, RowOverflow overflow, double spacing = 10.0,
                           core::StackAlignment alignment = core::StackAlignment::start) {
         Container row;
         row.spacing = spacing;
         row.alignment = alignment;
-        for (const ChildSize& size : sizes)
+        for (const RowChildSize& size : sizes)
             row.children.push_back(
                 core::box_piece(core::decorate(testing::NativeLeaf{}).size(size.width, size.height)));
         const NodeId node = build_row(std::move(row), overflow, tree->main_root());
@@ -61,9 +43,6 @@ public:
         return core::TreeInspector::children(*structure, node);
     }
 
-    std::map<std::uint64_t, core::ScrollProps> scroll_props;
-    std::map<std::uint64_t, std::pair<core::LayoutParams, bool>> params;
-    std::map<core::NativeHandle, core::Size> content_sizes;
 };
 
 TEST_F(RowOverflowTest, RowsPlaceTheirChildrenByTheirOverflow) {
@@ -71,7 +50,7 @@ TEST_F(RowOverflowTest, RowsPlaceTheirChildrenByTheirOverflow) {
         const char* name;
         double available;
         RowOverflow overflow;
-        std::vector<ChildSize> children;
+        std::vector<RowChildSize> children;
         core::StackAlignment alignment;
         std::vector<core::Rect> frames;
     };
@@ -99,8 +78,8 @@ TEST_F(RowOverflowTest, RowsPlaceTheirChildrenByTheirOverflow) {
             start_rows(c.available);
             const NodeId row = build_children(c.children, c.overflow, 10, c.alignment);
             EXPECT_EQ(tree->kind(row), "yat.container") << c.name;
-            EXPECT_FALSE(params.at(row.bits()).second) << c.name << ": not a layout boundary";
-            EXPECT_EQ(params.at(row.bits()).first, core::LayoutParams{}) << c.name;
+            EXPECT_FALSE(created.at(row.bits()).second) << c.name << ": not a layout boundary";
+            EXPECT_EQ(created.at(row.bits()).first, core::LayoutParams{}) << c.name;
             EXPECT_EQ(child_frames(row), c.frames) << c.name;
         });
     }
@@ -109,7 +88,7 @@ TEST_F(RowOverflowTest, RowsPlaceTheirChildrenByTheirOverflow) {
 TEST_F(RowOverflowTest, AScrolledRowIsTheOnlyChildOfAHorizontalScroll) {
     struct Case {
         const char* name;
-        std::vector<ChildSize> children;
+        std::vector<RowChildSize> children;
         core::Size content;
         double row_width;
     };
@@ -127,7 +106,7 @@ TEST_F(RowOverflowTest, AScrolledRowIsTheOnlyChildOfAHorizontalScroll) {
             core::ScrollProps horizontal;
             horizontal.horizontal = true;
             EXPECT_EQ(scroll_props.at(scroll.bits()), horizontal) << c.name;
-            const auto& [p, boundary] = params.at(scroll.bits());
+            const auto& [p, boundary] = created.at(scroll.bits());
             EXPECT_TRUE(boundary);
             EXPECT_EQ(p.fills_width, 1);
             EXPECT_EQ(p.fills_height, 0);

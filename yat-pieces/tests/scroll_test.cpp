@@ -16,11 +16,10 @@
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/containers/scroll.hpp"
 #include "yat/reactive/binding_effect.hpp"
-#include "yat/reactive/inspect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "layout_stub.hpp"
-#include "pieces_fixture.hpp"
+#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -45,90 +44,39 @@ struct CountedBinding final : reactive::ValueBinding<T> {
 };
 
 template <class T>
-struct Counted {
+struct CountedCell {
     std::shared_ptr<CountedBinding<T>> binding;
     reactive::BindingCell<T> cell;
 };
 template <class T>
-Counted<T> counted(T initial) {
+CountedCell<T> counted_binding(T initial) {
     auto binding = std::make_shared<CountedBinding<T>>(std::move(initial));
     return {binding, reactive::create_signal(std::shared_ptr<reactive::ValueBinding<T>>(binding))};
 }
 
 // A native leaf of a fixed size.
-core::BoxedPiece leaf(double width, double height) {
+core::BoxedPiece scroll_leaf(double width, double height) {
     return core::box_piece(core::decorate(testing::NativeLeaf{}).size(width, height));
 }
 
-class ScrollTest : public testing::PiecesTest {
+class ScrollTest : public testing::ScrollingTest {
 public:
-    void start_scrolls(double width = 800.0, double height = 600.0) {
-        start(width, height);
-        support.clear();
-        scroll_props.clear();
-        created.clear();
-        zooms.clear();
-        scrolled.clear();
-        content_sizes.clear();
-        auto& answers = recording->answers;
-        answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
-                                                                 std::shared_ptr<core::Layout> layout,
-                                                                 core::LayoutParams params, bool native, bool boundary,
-                                                                 ScopeKey owner) {
-            const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
-            if (const auto* scroll = props.get<core::ScrollProps>()) scroll_props[id.bits()] = *scroll;
-            created[id.bits()] = {params, boundary};
-            return id;
-        };
-        answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
-            if (const auto* zoom = props.get<core::ZoomPatch>()) zooms.emplace_back(node, *zoom);
-            next(node, std::move(props), relayout);
-        };
-        answers.scroll_to = [this](NodeId node, core::ScrollTarget target, bool animated) {
-            scrolled.push_back({node, target, animated});
-            return real->scroll_to(node, std::move(target), animated);
-        };
-        fake->answers.supports = [this](Cap cap) {
-            auto found = support.find(cap);
-            return found == support.end() ? SupportLevel::Supported : found->second;
-        };
-        fake->answers.set_content_size = [this](core::NativeHandle view, double w, double h) {
-            content_sizes[view] = core::Size{w, h};
-        };
-    }
+    void start_scrolls(double width = 800.0, double height = 600.0) { start_scrolling(width, height); }
 
-    std::size_t questions() const { return recording->count(core::TreeOp::supports); }
-    std::size_t effects_in(ScopeKey scope) const {
-        std::size_t count = 0;
-        const auto info = reactive::inspect::scope(scope);
-        for (NodeKey key : info->nodes)
-            if (auto info = reactive::inspect::node(key); info && info->kind == 2) ++count;
-        return count;
-    }
-    // Builds under the main root in a scope of its own, answered with the node.
+    // Builds under the main root in a scope of its own.
     std::pair<NodeId, ScopeKey> build_scroll(Scroll scroll) {
         const ScopeKey scope = reactive::create_child_scope();
         const NodeId node = reactive::with_owner(scope, [&] { return std::move(scroll).build(tree->main_root()); });
         return {node, scope};
     }
-
-    struct Scrolled {
-        NodeId node;
-        core::ScrollTarget target;
-        bool animated;
-    };
-    std::map<Cap, SupportLevel> support;
-    std::map<std::uint64_t, core::ScrollProps> scroll_props;
-    std::map<std::uint64_t, std::pair<core::LayoutParams, bool>> created;
-    std::vector<std::pair<NodeId, core::ZoomPatch>> zooms;
-    std::vector<Scrolled> scrolled;
-    std::map<core::NativeHandle, core::Size> content_sizes;
 };
+
+using testing::effects_in;
 
 TEST_F(ScrollTest, ADefaultScrollAsksOnceAndMakesOnlyItsNodeAndContent) {
     run([&](auto&) {
         start_scrolls();
-        const auto [node, scope] = build_scroll(Scroll{.content = leaf(10, 10)});
+        const auto [node, scope] = build_scroll(Scroll{.content = scroll_leaf(10, 10)});
         EXPECT_EQ(questions(), 1u);
         EXPECT_EQ(tree->kind(node), "yat.scroll");
         EXPECT_EQ(tree->child_count(node), 1u);
@@ -165,9 +113,9 @@ TEST_F(ScrollTest, ReportsFollowTheBindingsAndTheBackendsAnswers) {
         run([&](auto&) {
             start_scrolls();
             support = {{Cap::ScrollPhases, c.phases}, {Cap::ScrollKeyboardDismiss, c.dismissal}};
-            Scroll scroll{.content = leaf(10, 10), .dismiss_keyboard_on_drag = c.dismiss};
-            if (c.phase_bound) scroll.phase = counted(ScrollPhase::Idle).cell;
-            if (c.offset_bound) scroll.offset = counted(core::Point{}).cell;
+            Scroll scroll{.content = scroll_leaf(10, 10), .dismiss_keyboard_on_drag = c.dismiss};
+            if (c.phase_bound) scroll.phase = counted_binding(ScrollPhase::Idle).cell;
+            if (c.offset_bound) scroll.offset = counted_binding(core::Point{}).cell;
             const NodeId node = build_scroll(std::move(scroll)).first;
             const core::ScrollProps& props = scroll_props.at(node.bits());
             EXPECT_EQ(questions(), c.questions) << c.name;
@@ -184,7 +132,7 @@ TEST_F(ScrollTest, PropsCarryTheDescriptionAndTheLayoutTheInsets) {
         start_scrolls();
         const core::ZoomRange range{0.5, 4};
         const core::ScrollSnap snap{core::ScrollSnap::Kind::Interval, 40};
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .zoom = range, .snap = snap,
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .zoom = range, .snap = snap,
                                                 .horizontal = true, .hide_indicators = true, .reserved_a = 7,
                                                 .reserved_b = 9})
                                 .first;
@@ -204,7 +152,7 @@ TEST_F(ScrollTest, EachDragStartTakesTheFocusAwayWhenDismissalIsEmulated) {
         support = {{Cap::ScrollPhases, SupportLevel::Supported}, {Cap::ScrollKeyboardDismiss, SupportLevel::Partial}};
         const NodeId field = core::append_native_child(tree->main_root(), "yat.label", core::PropsRef(), {});
         const NodeId node =
-            build_scroll(Scroll{.content = leaf(10, 10), .dismiss_keyboard_on_drag = true}).first;
+            build_scroll(Scroll{.content = scroll_leaf(10, 10), .dismiss_keyboard_on_drag = true}).first;
         core::record_focus(field, true);
         recording->clear_calls();
         const std::uint8_t reports[] = {1, 1, 2, 1, 0, 1};  // drags begin at the first, fourth and sixth
@@ -220,8 +168,8 @@ TEST_F(ScrollTest, EachDragStartTakesTheFocusAwayWhenDismissalIsEmulated) {
 TEST_F(ScrollTest, ARequestHeldAtTheBuildIsInertAndLaterOnesScrollOnceEach) {
     run([&](auto& loop) {
         start_scrolls();
-        auto request = counted(std::optional<core::ScrollTarget>(core::scroll::Top{}));
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .request = request.cell}).first;
+        auto request = counted_binding(std::optional<core::ScrollTarget>(core::scroll::Top{}));
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .request = request.cell}).first;
         loop.run_pending();
         EXPECT_TRUE(scrolled.empty());
         EXPECT_TRUE(request.binding->writes.empty());
@@ -247,8 +195,8 @@ TEST_F(ScrollTest, ARequestHeldAtTheBuildIsInertAndLaterOnesScrollOnceEach) {
 TEST_F(ScrollTest, OffsetsAreWrittenOnlyWhenTheyDifferAndNaNAlways) {
     run([&](auto& loop) {
         start_scrolls();
-        auto offset = counted(core::Point{0, 40});
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .offset = offset.cell}).first;
+        auto offset = counted_binding(core::Point{0, 40});
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .offset = offset.cell}).first;
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const core::Point reports[] = {{0, 40}, {0, 60}, {0, 60}, {nan, 60}, {nan, 60}};
         for (const core::Point& p : reports) {
@@ -266,8 +214,8 @@ TEST_F(ScrollTest, PhasesMadeFromOffsetsAreOneDragThenIdleAfterTheQuietTime) {
     run([&](auto& loop) {
         start_scrolls();
         support = {{Cap::ScrollPhases, SupportLevel::Unsupported}};
-        auto phase = counted(ScrollPhase::Idle);
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .phase = phase.cell}).first;
+        auto phase = counted_binding(ScrollPhase::Idle);
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .phase = phase.cell}).first;
         for (int i = 0; i < 10; ++i) {
             if (i) loop.advance(20);
             fake->emit(node, core::ev::ScrollOffset{0, 10.0 * i});
@@ -287,8 +235,8 @@ TEST_F(ScrollTest, PhasesMadeFromOffsetsAreOneDragThenIdleAfterTheQuietTime) {
 TEST_F(ScrollTest, NativePhasesPassOnInOrderAndOnlyChanges) {
     run([&](auto& loop) {
         start_scrolls();
-        auto phase = counted(ScrollPhase::Idle);
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .phase = phase.cell}).first;
+        auto phase = counted_binding(ScrollPhase::Idle);
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .phase = phase.cell}).first;
         for (std::uint8_t p : {1, 1, 2, 2, 0, 7}) {
             fake->emit(node, core::ev::ScrollPhase{p});
             loop.run_pending();
@@ -313,9 +261,9 @@ TEST_F(ScrollTest, ZoomFollowsTheViewAndTheProgramWithoutEchoes) {
     for (const Case& c : cases) {
         run([&](auto& loop) {
             start_scrolls();
-            auto factor = counted(1.0);
+            auto factor = counted_binding(1.0);
             const NodeId node =
-                build_scroll(Scroll{.content = leaf(10, 10), .zoom = c.range, .zoom_factor = factor.cell}).first;
+                build_scroll(Scroll{.content = scroll_leaf(10, 10), .zoom = c.range, .zoom_factor = factor.cell}).first;
             loop.run_pending();
             fake->emit(node, core::ev::ScrollZoom{2.0});
             loop.run_pending();
@@ -338,9 +286,9 @@ TEST_F(ScrollTest, AValueWithinTheEchoMarginOfTheLastReportIsNotSentBack) {
     for (const Case c : {Case{1e-10, false}, Case{-5e-10, false}, Case{1e-6, true}}) {
         run([&](auto& loop) {
             start_scrolls();
-            auto factor = counted(1.0);
+            auto factor = counted_binding(1.0);
             factor.binding->shift = c.shift;
-            const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .zoom_factor = factor.cell}).first;
+            const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .zoom_factor = factor.cell}).first;
             fake->emit(node, core::ev::ScrollZoom{2.0});
             loop.run_pending();
             ASSERT_EQ(zooms.size(), c.sent ? 1u : 0u) << c.shift;
@@ -354,8 +302,8 @@ TEST_F(ScrollTest, AValueWithinTheEchoMarginOfTheLastReportIsNotSentBack) {
 TEST_F(ScrollTest, ANaNZoomIsNeverAnEcho) {
     run([&](auto& loop) {
         start_scrolls();
-        auto factor = counted(1.0);
-        const NodeId node = build_scroll(Scroll{.content = leaf(10, 10), .zoom_factor = factor.cell}).first;
+        auto factor = counted_binding(1.0);
+        const NodeId node = build_scroll(Scroll{.content = scroll_leaf(10, 10), .zoom_factor = factor.cell}).first;
         fake->emit(node, core::ev::ScrollZoom{std::numeric_limits<double>::quiet_NaN()});
         loop.run_pending();
         ASSERT_EQ(zooms.size(), 1u);
@@ -367,8 +315,8 @@ TEST_F(ScrollTest, ASwappedRangePanicsInsideTheEffectAndTheNextDrainRuns) {
     run([&](auto& loop) {
         start_scrolls();
         yat::testing::LogCapture log;
-        auto factor = counted(1.0);
-        build_scroll(Scroll{.content = leaf(10, 10), .zoom = core::ZoomRange{3.0, 1.0}, .zoom_factor = factor.cell});
+        auto factor = counted_binding(1.0);
+        build_scroll(Scroll{.content = scroll_leaf(10, 10), .zoom = core::ZoomRange{3.0, 1.0}, .zoom_factor = factor.cell});
         auto other = reactive::create_signal(0);
         std::vector<int> seen;
         reactive::create_effect([&] { seen.push_back(other.get()); });
@@ -385,10 +333,10 @@ TEST_F(ScrollTest, ASwappedRangePanicsInsideTheEffectAndTheNextDrainRuns) {
 TEST_F(ScrollTest, ABoundScrollMakesItsEffectsAndHandlersUnderItsOwner) {
     run([&](auto& loop) {
         start_scrolls();
-        auto factor = counted(1.0);
-        auto offset = counted(core::Point{});
-        const auto [node, scope] = build_scroll(Scroll{.content = leaf(10, 10),
-                                                       .request = counted(std::optional<core::ScrollTarget>()).cell,
+        auto factor = counted_binding(1.0);
+        auto offset = counted_binding(core::Point{});
+        const auto [node, scope] = build_scroll(Scroll{.content = scroll_leaf(10, 10),
+                                                       .request = counted_binding(std::optional<core::ScrollTarget>()).cell,
                                                        .offset = offset.cell,
                                                        .zoom_factor = factor.cell});
         EXPECT_EQ(effects_in(scope), 2u);
@@ -420,7 +368,7 @@ TEST_F(ScrollTest, InsetsPadTheContentAndTheContentSizeCoversTheViewport) {
     for (const Case& c : cases) {
         run([&](auto&) {
             start_scrolls(400, 300);
-            const NodeId node = build_scroll(Scroll{.content = leaf(c.content_width, c.content_height),
+            const NodeId node = build_scroll(Scroll{.content = scroll_leaf(c.content_width, c.content_height),
                                                     .insets = {10, 10, 10, 10},
                                                     .horizontal = c.horizontal})
                                     .first;
@@ -465,7 +413,7 @@ TEST(FitWidthScrollLayout, MeasuresToTheContentUpToTheOfferedHeight) {
 }
 
 // A stub whose scroll bars take room, to see the fitted content narrowed.
-class BarStub final : public core::LayoutChildren {
+class ScrollBarStub final : public core::LayoutChildren {
 public:
     core::Size measure_child(NodeId, core::Proposal p) override {
         widths.push_back(p.width.value_or(-1));
@@ -504,7 +452,7 @@ TEST(FitWidthScrollLayout, PlacesTheContentAtTheViewsWidthAndAtLeastItsHeight) {
         {"NaN height", 100, 0, {0, 0, 300, nan}, {300}, {0, 0, 300, 100}},
     };
     for (const Case& c : cases) {
-        BarStub stub;
+        ScrollBarStub stub;
         stub.height = c.content_height;
         stub.bar = c.bar;
         const NodeId content{1, 1};
@@ -521,10 +469,10 @@ TEST_F(ScrollTest, AFittedScrollIsAPlainScrollAsHighAsItsContentInAColumn) {
         // The outer scroll gives its column no height limit.
         std::optional<NodeId> fitted;
         std::vector<core::BoxedPiece> rows;
-        rows.push_back(core::box_piece(core::decorate(FittedScroll{leaf(50, 120)}).push_after_build([&](NodeId node) {
+        rows.push_back(core::box_piece(core::decorate(FittedScroll{scroll_leaf(50, 120)}).push_after_build([&](NodeId node) {
             fitted = node;
         })));
-        rows.push_back(leaf(50, 30));
+        rows.push_back(scroll_leaf(50, 30));
         Container column{.children = std::move(rows)};
         struct Column {
             Container column;
