@@ -211,7 +211,7 @@ TEST_F(BehaviourTest, SidebarSymbolsReachTheNativeListAndTheNodeIsMarkedTweaked)
                 }
             };
             const NodeId node = core::build_decorated(
-                core::decorate(List{c.native}).push_wrapper(sidebar_symbols(c.symbols)), tree->main_root());
+                add_sidebar_symbols_wrapper(core::decorate(List{c.native}), c.symbols), tree->main_root());
             EXPECT_EQ(tree->parent(node), tree->main_root()) << c.name;
             const auto calls = platform::sidebar_symbols_calls();
             if (!c.sent) {

@@ -8,17 +8,23 @@
 // NUL-terminated text, which would cut it silently). Either way the node is marked
 // tweaked, so a later rebuild of its view as another class is reported.
 //
-//     box_piece(decorate(std::move(list)).push_wrapper(sidebar_symbols(paths)));
+//     box_piece(add_sidebar_symbols_wrapper(decorate(std::move(list)), paths));
 //
 // UI thread only.
 #pragma once
 
 #include <string>
+#include <utility>
 
-#include "yat/core/piece/piece.hpp"
+#include "yat/core/piece/descriptor.hpp"
 
 namespace yat::pieces {
 
 core::Wrapper sidebar_symbols(std::string symbols);
+
+template <class P>
+core::PieceDescriptor<P> add_sidebar_symbols_wrapper(core::PieceDescriptor<P> descriptor, std::string symbols) {
+    return std::move(descriptor).push_wrapper(sidebar_symbols(std::move(symbols)));
+}
 
 }  // namespace yat::pieces
