@@ -106,4 +106,27 @@ void ScrollLayout::place(LayoutChildren& cx, std::span<const NodeId> children, R
     cx.place_child(content, child);
 }
 
+Size FitWidthScrollLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
+    Size s;
+    if (!children.empty()) s = cx.measure_child(children.front(), Proposal{p.width, std::nullopt});
+    // `fmin` keeps the content's height when the proposed height is NaN.
+    return {p.width.value_or(s.width), p.height ? std::fmin(s.height, *p.height) : s.height};
+}
+
+void FitWidthScrollLayout::place(LayoutChildren& cx, std::span<const NodeId> children, Rect r) const {
+    if (children.empty()) return;
+    const NodeId content = children.front();
+    double width = r.width;
+    Size s = cx.measure_child(content, Proposal{width, std::nullopt});
+    if (s.height > r.height) {
+        if (const double bar = cx.scroll_bar_inset(true); bar > 0.0) {
+            width = clamp0(width - bar);
+            s = cx.measure_child(content, Proposal{width, std::nullopt});
+        }
+    }
+    const double height = std::fmax(s.height, r.height);
+    cx.place_child(content, Rect{0.0, 0.0, width, height});
+    cx.set_content_size(width, height);
+}
+
 }  // namespace yat::core

@@ -58,4 +58,13 @@ core::Wrapper accessibility(AccessibilitySpec spec) {
     });
 }
 
+core::Wrapper accessibility_wrapper(MakeAccessibilitySpec make_spec) {
+    return core::make_wrapper(
+        [make_spec = std::move(make_spec)](core::BoxedPiece inner, const NodeId& parent) mutable {
+            const NodeId node = core::build_boxed_piece(std::move(inner), parent);
+            apply_accessibility(node, make_spec());
+            return node;
+        });
+}
+
 }  // namespace yat::pieces

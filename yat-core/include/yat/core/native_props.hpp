@@ -358,6 +358,48 @@ using NavPageUpdate =
                  nav_page_update::BackAvailable, nav_page_update::DisplayMode, nav_page_update::ShowPage,
                  nav_page_update::ReorderPages, nav_page_update::ContentColumnShown, nav_page_update::Gate>;
 
+// ---- Scroll views ---------------------------------------------------------------------
+
+// The zoom factors a "yat.scroll" node allows; native zooming is on only when `max`
+// is above 0, and the view then scrolls along both axes.
+struct ZoomRange {
+    double min = 0.0;
+    double max = 0.0;
+    friend bool operator==(const ZoomRange&, const ZoomRange&) = default;
+};
+
+// Where a drag comes to rest: anywhere, a whole viewport, or a multiple of
+// `distance` (no snapping at 0 or less).
+struct ScrollSnap {
+    enum class Kind : std::uint64_t { None = 0, Paging = 1, Interval = 2 };
+    Kind kind = Kind::None;
+    double distance = 0.0;
+    friend bool operator==(const ScrollSnap&, const ScrollSnap&) = default;
+};
+
+// The props of every "yat.scroll" node; never changed after creation. The two
+// reserved bytes pass through to the backend unread.
+struct ScrollProps {
+    std::optional<ZoomRange> zoom;
+    ScrollSnap snap;
+    bool horizontal = false;
+    bool hide_indicators = false;
+    std::uint8_t reserved_a = 0;
+    bool reports_offset = false;   // the view sends its offsets (event 27)
+    bool reports_phases = false;   // the view sends its phases (event 28)
+    std::uint8_t reserved_b = 2;
+    bool dismiss_keyboard_on_drag = false;
+    friend bool operator==(const ScrollProps&, const ScrollProps&) = default;
+};
+
+// The zoom factor the program asks a "yat.scroll" node for; the backend keeps it
+// within the view's own limits and the viewport's centre in place.
+struct ZoomPatch {
+    double zoom = 1.0;
+    bool animated = false;
+    friend bool operator==(const ZoomPatch&, const ZoomPatch&) = default;
+};
+
 // True exactly for the enabled change carrying true, of the patch types of
 // "yat.button", "yat.toggle", "yat.slider", "yat.picker" and "yat.text_field".
 bool props_enables_control(const BoxedProps& patch);

@@ -5,7 +5,8 @@
 // eight nodes at most) drops the vertical insets and the minimum height. A scroll
 // view proposes its content the viewport's cross extent, reports the content size
 // through `set_content_size` and places the content at least as large as the
-// viewport along the scrolling axis.
+// viewport along the scrolling axis. A fitted scroll view keeps its content exactly
+// as wide as itself and is only as high as the content, up to the height offered.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,13 @@ public:
 private:
     EdgeInsets insets_;
     ScrollAxis axis_;
+};
+
+// A vertical scroll whose content always has the view's width; no fields.
+class FitWidthScrollLayout final : public Layout {
+public:
+    Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
+    void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
 };
 
 }  // namespace yat::core

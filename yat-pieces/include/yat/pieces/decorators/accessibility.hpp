@@ -7,13 +7,18 @@
 // set or left unchanged: nothing here clears one.
 //
 //     label.push_wrapper(accessibility(AccessibilitySpec{.fixed = {.role = 1}}));
+//     add_accessibility_wrapper(std::move(field), [kind] { return name_field_spec(kind); });
+//
+// The second form makes its spec only at the build, after the wrapped piece was
+// built, from what the callable captured.
 //
 // UI thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 
-#include "yat/core/piece/piece.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/spec/native_registries.hpp"
 
@@ -31,5 +36,14 @@ core::Wrapper accessibility(AccessibilitySpec spec);
 
 // The decorator's work on a node that exists already.
 void apply_accessibility(NodeId node, AccessibilitySpec spec);
+
+// Runs `make_spec` once, when the wrapped piece has been built.
+using MakeAccessibilitySpec = std::move_only_function<AccessibilitySpec()>;
+core::Wrapper accessibility_wrapper(MakeAccessibilitySpec make_spec);
+
+template <class P>
+core::PieceDescriptor<P> add_accessibility_wrapper(core::PieceDescriptor<P> descriptor, MakeAccessibilitySpec make_spec) {
+    return std::move(descriptor).push_wrapper(accessibility_wrapper(std::move(make_spec)));
+}
 
 }  // namespace yat::pieces
