@@ -1,6 +1,7 @@
 // Dependency tracking: who read what, the marking walk after a change, and the
 // refresh of memos.
 #include <algorithm>
+#include <atomic>
 
 #include "runtime_record.hpp"
 
@@ -61,8 +62,13 @@ namespace {
         auto* node = rt.nodes.get(key);
         if (!node || node->state >= state) return;
         if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        // Kind and queued flag read before the state is written: read after it, as
+        // one word with the byte just stored, the load waits for the store to retire.
+        NodeKind kind = node->kind;
+        bool queued = node->queued != 0;
+        std::atomic_signal_fence(std::memory_order_acq_rel);
         node->state = state;
-        if (node->kind == NodeKind::memo) {
+        if (kind == NodeKind::memo) {
             // A memo's readers only learn that it may have changed.
             state = NodeState::check;
             if (node->subscribers.size() == 1) {
@@ -71,7 +77,7 @@ namespace {
                 continue;
             }
             for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
-        } else if (node->kind == NodeKind::effect && !node->queued) {
+        } else if (kind == NodeKind::effect && !queued) {
             node->queued = 1;
             rt.pending.push_back(key);
         }
