@@ -1,7 +1,6 @@
 // Dependency tracking: who read what, the marking walk after a change, and the
 // refresh of memos.
 #include <algorithm>
-#include <atomic>
 
 #include "runtime_record.hpp"
 
@@ -66,7 +65,6 @@ namespace {
         // one word with the byte just stored, the load waits for the store to retire.
         NodeKind kind = node->kind;
         bool queued = node->queued != 0;
-        std::atomic_signal_fence(std::memory_order_acq_rel);
         node->state = state;
         if (kind == NodeKind::memo) {
             // A memo's readers only learn that it may have changed.
@@ -178,7 +176,8 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
             done->changed = c;
             rt->clock += 1;
         }
-        done->memo_fn = std::move(lent.fn);
+        // Handed back by a swap with the empty place it left: no old count to release.
+        done->memo_fn.swap(lent.fn);
         if (fn->garbage_is_trivial) return done->changed;
     }
     // What the store replaced (or the value computed for a node disposed meanwhile,
