@@ -61,8 +61,12 @@ namespace {
         auto* node = rt.nodes.get(key);
         if (!node || node->state >= state) return;
         if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        // Kind and queued flag read before the state is written: read after it, as
+        // one word with the byte just stored, the load waits for the store to retire.
+        NodeKind kind = node->kind;
+        bool queued = node->queued != 0;
         node->state = state;
-        if (node->kind == NodeKind::memo) {
+        if (kind == NodeKind::memo) {
             // A memo's readers only learn that it may have changed.
             state = NodeState::check;
             if (node->subscribers.size() == 1) {
@@ -71,7 +75,7 @@ namespace {
                 continue;
             }
             for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
-        } else if (node->kind == NodeKind::effect && !node->queued) {
+        } else if (kind == NodeKind::effect && !queued) {
             node->queued = 1;
             rt.pending.push_back(key);
         }
@@ -172,7 +176,8 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
             done->changed = c;
             rt->clock += 1;
         }
-        done->memo_fn = std::move(lent.fn);
+        // Handed back by a swap with the empty place it left: no old count to release.
+        done->memo_fn.swap(lent.fn);
         if (fn->garbage_is_trivial) return done->changed;
     }
     // What the store replaced (or the value computed for a node disposed meanwhile,
