@@ -14,11 +14,10 @@ The path picks the script:
   /protocol                 answers SEC-WEBSOCKET-PROTOCOL with the last offered
                             protocol, then sends the offered header's value
   /upgrade-200              answers 200 to the upgrade
-  /masked                   sends a masked frame, which a server must not
   /ping                     pings with "p1", then sends "pong:<payload>" when the
                             pong arrives
   /big?size=N               sends one binary message of N bytes in 1 MiB fragments
-  /late-text                sends "late" after the client's first message arrives
+  /raw?bytes=HEX             sends these bytes as they are, then echoes
 """
 import base64
 import hashlib
@@ -174,9 +173,6 @@ def serve(sock, tls_context):
         elif path == "/protocol":
             sock.sendall(frame(1, (offered or "none").encode()))
             echo(sock)
-        elif path == "/masked":
-            sock.sendall(frame(1, b"hidden", mask=True))
-            echo(sock)
         elif path == "/ping":
             sock.sendall(frame(9, b"p1"))
             _, pong = read_frame(sock)[1:]
@@ -194,9 +190,8 @@ def serve(sock, tls_context):
                 if last:
                     break
             echo(sock)
-        elif path == "/late-text":
-            read_message(sock)
-            sock.sendall(frame(1, b"late"))
+        elif path == "/raw":
+            sock.sendall(bytes.fromhex(query["bytes"]))
             echo(sock)
     except (ConnectionError, OSError, ssl.SSLError, KeyError, ValueError, IndexError, struct.error):
         pass

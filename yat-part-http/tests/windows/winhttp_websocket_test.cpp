@@ -68,6 +68,18 @@ TEST(WinHttpWebSocket, EchoesWholeMessagesAndClosesOverWsAndWss) {
     }
 }
 
+TEST(WinHttpWebSocket, SendsBeforeTheUpgradeWaitForIt) {
+    YAT_FIXTURE_SERVER_OR_SKIP(ws, "ws");
+    auto transport = system_transport();
+    Connection c(*transport, ws.at("WS_URL") + "echo");
+    c.send_text("first");
+    c.send_text("second");
+    c.socket->grant_receive_credits(2);
+    EXPECT_EQ(c.after(3), (Strings{"opened", "text first", "text second"}));
+    c.completions.wait_for(2);
+    EXPECT_EQ(c.completions.results(), (Strings{"ok", "ok"}));
+}
+
 TEST(WinHttpWebSocket, FragmentsMakeOneMessagePerCredit) {
     YAT_FIXTURE_SERVER_OR_SKIP(ws, "ws");
     auto transport = system_transport();
@@ -132,9 +144,30 @@ TEST(WinHttpWebSocket, ProtocolBreachesFailTheConnection) {
     refused.completions.wait_for(1);
     EXPECT_EQ(refused.completions.results(), Strings{"the WebSocket is closed"});
 
-    Connection masked(*transport, ws.at("WS_URL") + "masked");
-    masked.socket->grant_receive_credits(1);
-    EXPECT_EQ(masked.after(2), (Strings{"opened", "error winhttp error 12152"}));
+    struct Row {
+        const char* name;
+        std::string bytes;  // hexadecimal, as the server sends them
+        std::string outcome;
+    };
+    const std::vector<Row> rows{
+        {"a plain text frame", "8103616263", "text abc"},
+        {"an empty text frame", "8100", "text "},
+        {"fragments around a ping", "01026162" "8900" "800163", "text abc"},
+        {"a masked frame", "818400000000" "61626364", "error winhttp error 12152"},
+        {"an RSV bit", "c103616263", "error winhttp error 12152"},
+        {"an unknown opcode", "8303616263", "error winhttp error 12152"},
+        {"a control frame that is not FIN", "0900", "error winhttp error 12152"},
+        {"a control frame over 125 bytes", "897e007e" + std::string(252, '0'), "error winhttp error 12152"},
+        {"a continuation outside a message", "8003616263", "error winhttp error 12152"},
+        {"a new message inside another", "010161" "810162", "error winhttp error 12152"},
+        {"a length with its top bit set", "827f8000000000000000", "error winhttp error 12152"},
+        {"a close of one byte", "880103", "error winhttp error 12152"},
+    };
+    for (const Row& row : rows) {
+        Connection c(*transport, ws.at("WS_URL") + "raw?bytes=" + row.bytes);
+        c.socket->grant_receive_credits(1);
+        EXPECT_EQ(c.after(2), (Strings{"opened", row.outcome})) << row.name;
+    }
 
     Connection pinged(*transport, ws.at("WS_URL") + "ping");
     pinged.socket->grant_receive_credits(1);
