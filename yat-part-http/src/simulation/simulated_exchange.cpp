@@ -3,7 +3,6 @@
 // paced by the bandwidth, with a time-out between steps.
 #include <deque>
 
-#include "yat/base/overloaded.hpp"
 #include "yat/part_http/simulated_network.hpp"
 
 namespace yat::http {
@@ -12,27 +11,6 @@ namespace {
 constexpr Duration paused_retry = Duration::from_millis(10);
 
 HttpError simulated_failure() { return http_error::Io{"simulated connection failure"}; }
-
-std::uint64_t simulated_body_length(const TransportBody& body) {
-    return std::visit(yat::Overloaded{
-                          [](const transport_body::Empty&) -> std::uint64_t { return 0; },
-                          [](const transport_body::Bytes& b) -> std::uint64_t { return b.bytes ? b.bytes->size() : 0; },
-                          [](const transport_body::File& f) -> std::uint64_t { return f.length; },
-                          [](const transport_body::Stream& s) -> std::uint64_t { return s.length.value_or(0); },
-                      },
-                      body);
-}
-
-Duration elapsed_between(Duration from, Duration to) {
-    if (to <= from) return {};
-    std::uint64_t seconds = to.seconds - from.seconds;
-    std::uint32_t nanos = to.nanoseconds;
-    if (nanos < from.nanoseconds) {
-        --seconds;
-        nanos += Duration::nanos_per_second;
-    }
-    return {seconds, nanos - from.nanoseconds};
-}
 
 class SimulatedExchange final : public ExchangeHandle, public std::enable_shared_from_this<SimulatedExchange> {
 public:
@@ -155,13 +133,13 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (finished_) return;
-            idle = elapsed_between(last_activity_, now);
+            idle = saturating_sub(now, last_activity_);
         }
         if (idle >= timeout_) {
             fail(http_error::Timeout{});
             return;
         }
-        schedule(elapsed_between(idle, timeout_), &SimulatedExchange::check_timeout);
+        schedule(saturating_sub(timeout_, idle), &SimulatedExchange::check_timeout);
     }
 
     void fail(HttpError error) {
@@ -206,7 +184,7 @@ std::shared_ptr<ExchangeHandle> SimulatedNetwork::send(TransportRequest request,
     std::string url = request.url;
     const bool head_method = request.method == "HEAD";
     const Duration timeout = request.timeout;
-    const std::uint64_t body_length = simulated_body_length(request.body);
+    const std::uint64_t body_length = declared_length(request.body);
 
     SimulatedExchange::Outcome outcome = std::unexpected(simulated_failure());
     if (!injected) {

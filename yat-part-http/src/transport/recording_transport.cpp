@@ -13,27 +13,6 @@ Duration since_reference_instant() {
     return Duration::from_chrono(std::chrono::steady_clock::now() - yat::async::network_reference_instant());
 }
 
-Duration span_between(Duration from, Duration to) {
-    if (to <= from) return {};
-    std::uint64_t seconds = to.seconds - from.seconds;
-    std::uint32_t nanos = to.nanoseconds;
-    if (nanos < from.nanoseconds) {
-        --seconds;
-        nanos += Duration::nanos_per_second;
-    }
-    return {seconds, nanos - from.nanoseconds};
-}
-
-std::uint64_t declared_body_length(const TransportBody& body) {
-    return std::visit(yat::Overloaded{
-                          [](const transport_body::Empty&) -> std::uint64_t { return 0; },
-                          [](const transport_body::Bytes& b) -> std::uint64_t { return b.bytes ? b.bytes->size() : 0; },
-                          [](const transport_body::File& f) -> std::uint64_t { return f.length; },
-                          [](const transport_body::Stream& s) -> std::uint64_t { return s.length.value_or(0); },
-                      },
-                      body);
-}
-
 std::atomic<std::uint64_t> last_activity_id{0};
 
 }  // namespace
@@ -80,7 +59,7 @@ public:
         ActivityRecord& r = handle.entry->record_;
         if (r.finished) return;
         r.finished = true;
-        r.duration = span_between(r.start, now);
+        r.duration = saturating_sub(now, r.start);
         const bool success = !outcome;
         r.outcome = std::move(outcome);
         const auto settle = [success](ActivityCounters& c) {
@@ -257,7 +236,7 @@ public:
         // A transport that reports upload progress counts the body itself.
         const std::uint64_t declared = inner_->capabilities().has(Capability::reports_upload_progress)
                                            ? 0
-                                           : declared_body_length(request.body);
+                                           : declared_length(request.body);
         auto wrapped = std::make_shared<RecordingEventSink>(activity, std::move(sink), declared);
         auto handle = inner_->send(std::move(request), std::move(wrapped));
         return std::make_shared<RecordingExchangeHandle>(std::move(handle), std::move(activity));

@@ -107,6 +107,10 @@ struct Stream {
 using TransportBody =
     std::variant<transport_body::Empty, transport_body::Bytes, transport_body::File, transport_body::Stream>;
 
+// The length a body declares: 0 when empty, the buffer's or the file's length,
+// a stream's declared length (0 without one).
+std::uint64_t declared_length(const TransportBody& body) noexcept;
+
 struct TransportRequest {
     std::string method;  // "GET", "PROPFIND", ...
     std::string url;     // absolute, normalized; http, https, ws or wss
