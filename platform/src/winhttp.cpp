@@ -140,6 +140,12 @@ private:
     bool digits_ = false;
 };
 
+// A caller's buffer that a read or receive fills once data is there.
+struct PendingBuffer {
+    void* buffer;
+    DWORD length;
+};
+
 // The engine's side of a WebSocket upgrade and, once upgraded, of its socket.
 struct WebSocketLink {
     // A multi handle of its own: a raw connection in a shared one could be
@@ -173,11 +179,7 @@ struct WebSocketLink {
     bool in_message = false;
     bool message_text = false;
     bool sending_fragments = false;
-    struct Receive {
-        void* buffer;
-        DWORD length;
-    };
-    std::optional<Receive> receive;
+    std::optional<PendingBuffer> receive;
 
     bool close_frame_seen = false;
     bool close_delivered = false;
@@ -247,11 +249,7 @@ struct Request final : Handle {
     std::string body;
     std::size_t body_pos = 0;
     bool write_paused = false;
-    struct Read {
-        void* buffer;
-        DWORD length;
-    };
-    std::optional<Read> pending_read;
+    std::optional<PendingBuffer> pending_read;
 
     bool done = false;
     DWORD error = 0;  // the failure of the transfer, once done
@@ -1568,7 +1566,7 @@ extern "C" BOOL WinHttpReadData(HINTERNET request, LPVOID buffer, DWORD length, 
     r->session->post([r, buffer, length] {
         if (r->closed) return;
         if (r->pending_read) return;
-        r->pending_read = Request::Read{buffer, length};
+        r->pending_read = PendingBuffer{buffer, length};
         serve_read(*r->session, r);
     });
     return 1;
@@ -1757,7 +1755,7 @@ extern "C" DWORD WinHttpWebSocketReceive(HINTERNET socket, PVOID buffer, DWORD l
             return;
         }
         if (w.receive) return;  // one at a time
-        w.receive = WebSocketLink::Receive{buffer, length};
+        w.receive = PendingBuffer{buffer, length};
     });
     return 0;
 }

@@ -27,15 +27,6 @@ constexpr std::size_t close_reason_limit = 123;
 
 HttpError socket_closed_error() { return http_error::Io{"the WebSocket is closed"}; }
 
-bool equals_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // The longest prefix of at most 123 bytes that ends between two characters.
 std::string_view cut_close_reason(std::string_view reason) {
     if (reason.size() <= close_reason_limit) return reason;
@@ -277,7 +268,7 @@ public:
         }
         std::optional<std::string> protocol;
         for (const auto& [name, value] : head->headers) {
-            if (equals_nocase(name, "sec-websocket-protocol")) {
+            if (header_name_equals(name, "sec-websocket-protocol")) {
                 if (!value.empty()) protocol = value;
                 break;
             }
