@@ -5,10 +5,11 @@
 #   tls     tests/servers/tls.sh: python ssl servers (client certificate required; a leaf for 127.0.0.1 only)
 #   nginx   tests/servers/nginx.sh: HTTPS, WebDAV (dav and dav-ext modules) behind Basic
 #   rclone  tests/servers/rclone.sh: HTTPS, "rclone serve webdav" behind Basic
+#   ws      tests/servers/ws.sh: a scripted WebSocket server, ws and wss
 set(YAT_TEST_SERVERS_DIR ${CMAKE_BINARY_DIR}/test-servers)
 
 if(YAT_BUILD_TESTS)
-  foreach(fixture IN ITEMS apache tls nginx rclone)
+  foreach(fixture IN ITEMS apache tls nginx rclone ws)
     set(script ${PROJECT_SOURCE_DIR}/tests/servers/${fixture}.sh)
     add_test(NAME servers.${fixture}.start COMMAND bash ${script} start ${YAT_TEST_SERVERS_DIR}/${fixture})
     add_test(NAME servers.${fixture}.stop COMMAND bash ${script} stop ${YAT_TEST_SERVERS_DIR}/${fixture})

@@ -27,6 +27,7 @@
 #include "yat/platform/wide_text.hpp"
 
 #include "ascii.hpp"
+#include "websocket_frames.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ BOOL fail(DWORD code) {
 // beyond it, so a reader that stops reading holds the connection still.
 constexpr std::size_t body_buffer_limit = 65536;
 
-enum class Kind { session, connection, request };
+enum class Kind { session, connection, request, socket };
 
 struct Session;
 
@@ -139,10 +140,61 @@ private:
     bool digits_ = false;
 };
 
+// A caller's buffer that a read or receive fills once data is there.
+struct PendingBuffer {
+    void* buffer;
+    DWORD length;
+};
+
+// The engine's side of a WebSocket upgrade and, once upgraded, of its socket.
+struct WebSocketLink {
+    // A multi handle of its own: a raw connection in a shared one could be
+    // pruned as dead by another transfer while unread frames wait on it.
+    CURLM* multi = nullptr;
+    bool added = false;
+    bool connected = false;
+    bool shut = false;
+
+    std::string out;  // handshake and frames not yet handed to libcurl
+    std::size_t out_pos = 0;
+    std::uint64_t out_done = 0;  // bytes handed to libcurl so far
+    std::uint64_t handshake_end = 0;
+    bool handshake_sent = false;
+    struct Write {
+        std::uint64_t end;
+        DWORD length;
+        WINHTTP_WEB_SOCKET_BUFFER_TYPE type;
+    };
+    std::deque<Write> writes;
+
+    std::string in;  // received bytes not yet consumed
+    bool eof = false;
+    bool head_done = false;
+    bool upgraded = false;
+    std::weak_ptr<Handle> socket;
+
+    bool in_frame = false;
+    yat::platform::websocket::FrameHeader frame;
+    std::uint64_t frame_left = 0;
+    bool in_message = false;
+    bool message_text = false;
+    bool sending_fragments = false;
+    std::optional<PendingBuffer> receive;
+
+    bool close_frame_seen = false;
+    bool close_delivered = false;
+    bool close_sent = false;
+    bool close_completed = false;
+    std::optional<Clock::time_point> deadline;  // of the handshake's answer, then of the peer's close
+    DWORD failure = 0;
+};
+
 struct Request final : Handle {
     Request() : Handle(Kind::request) {}
     ~Request() override {
+        if (ws && ws->added) curl_multi_remove_handle(ws->multi, easy);
         if (easy != nullptr) curl_easy_cleanup(easy);
+        if (ws && ws->multi != nullptr) curl_multi_cleanup(ws->multi);
         if (header_list != nullptr) curl_slist_free_all(header_list);
     }
 
@@ -154,6 +206,9 @@ struct Request final : Handle {
     int receive_ms = 30000;
     std::vector<std::string> added_headers;
     bool sent = false;
+    bool websocket = false;   // option 114
+    std::string host_header;  // host, and the port when it is not the scheme's
+    std::string path;
     std::shared_ptr<const yat::platform::CertificatePem> client_certificate;
 
     // Read by query calls from any thread.
@@ -162,6 +217,11 @@ struct Request final : Handle {
     DWORD status = 0;
     std::string head_text;
     long http_version = 0;
+    std::string ws_key;
+    bool upgrade_claimed = false;
+    bool close_received = false;
+    USHORT close_status = 1005;
+    std::string close_reason;
 
     // Everything below belongs to the engine thread.
     CURL* easy = nullptr;
@@ -189,16 +249,18 @@ struct Request final : Handle {
     std::string body;
     std::size_t body_pos = 0;
     bool write_paused = false;
-    struct Read {
-        void* buffer;
-        DWORD length;
-    };
-    std::optional<Read> pending_read;
+    std::optional<PendingBuffer> pending_read;
 
     bool done = false;
     DWORD error = 0;  // the failure of the transfer, once done
     bool error_reported = false;
     std::optional<Clock::time_point> deadline;
+    std::unique_ptr<WebSocketLink> ws;  // an upgrade request's
+};
+
+struct Socket final : Handle {
+    Socket() : Handle(Kind::socket) {}
+    std::shared_ptr<Request> request;
 };
 
 struct Notification {
@@ -230,6 +292,7 @@ struct Session final : Handle {
 
     // The engine thread's own state.
     std::vector<std::shared_ptr<Request>> active;
+    std::vector<std::shared_ptr<Request>> sockets;  // WebSocket upgrades and their sockets
     std::deque<Notification> notifications;
 
     void post(std::function<void()> command) {
@@ -664,6 +727,394 @@ void arm_deadline(const std::shared_ptr<Request>& r, Clock::time_point now) {
     }
 }
 
+// ---- WebSockets ---------------------------------------------------------------------------
+
+namespace frames = yat::platform::websocket;
+
+// The handshake's head and one frame's header fit; a head that does not is refused.
+constexpr std::size_t handshake_head_limit = 65536;
+constexpr std::size_t socket_input_limit = handshake_head_limit + 16;
+
+void ws_shut(Request& r) {
+    WebSocketLink& w = *r.ws;
+    // Removing a connect-only transfer from its multi closes its connection.
+    if (w.added) {
+        curl_multi_remove_handle(w.multi, r.easy);
+        w.added = false;
+    }
+    w.shut = true;
+    w.deadline.reset();
+}
+
+template <class T>
+void notify_socket(Session& s, Request& r, DWORD status, const T& info) {
+    if (auto h = r.ws->socket.lock()) s.notify(h, status, info);
+}
+
+void notify_socket(Session& s, Request& r, DWORD status) {
+    if (auto h = r.ws->socket.lock()) s.notify(h, status);
+}
+
+void report_socket_error(Session& s, Request& r, WINHTTP_WEB_SOCKET_OPERATION operation, DWORD code) {
+    notify_socket(s, r, WINHTTP_CALLBACK_STATUS_REQUEST_ERROR,
+                  WINHTTP_WEB_SOCKET_ASYNC_RESULT{{operation, code}, operation});
+}
+
+void fail_handshake(Session& s, const std::shared_ptr<Request>& r, DWORD code) {
+    ws_shut(*r);
+    r->done = true;
+    r->error = code;
+    if (const auto api = pending_operation(*r)) report_error(s, r, *api);
+}
+
+// The socket fails: the operation the caller waits for hears it, else the next one.
+void fail_socket(Session& s, Request& r, DWORD code) {
+    WebSocketLink& w = *r.ws;
+    if (w.shut) return;
+    ws_shut(r);
+    w.failure = code;
+    if (w.receive) {
+        w.receive.reset();
+        report_socket_error(s, r, WINHTTP_WEB_SOCKET_RECEIVE_OPERATION, code);
+    } else if (!w.writes.empty()) {
+        w.writes.clear();
+        report_socket_error(s, r, WINHTTP_WEB_SOCKET_SEND_OPERATION, code);
+    }
+}
+
+void complete_close(Session& s, Request& r) {
+    WebSocketLink& w = *r.ws;
+    if (w.close_completed) return;
+    w.close_completed = true;
+    ws_shut(r);
+    notify_socket(s, r, WINHTTP_CALLBACK_STATUS_CLOSE_COMPLETE);
+}
+
+void connection_lost(Session& s, const std::shared_ptr<Request>& r) {
+    WebSocketLink& w = *r->ws;
+    if (!w.head_done)
+        fail_handshake(s, r, ERROR_WINHTTP_CONNECTION_ERROR);
+    else if (w.close_sent)
+        complete_close(s, *r);
+    else
+        fail_socket(s, *r, ERROR_WINHTTP_CONNECTION_ERROR);
+}
+
+std::string handshake_text(const Session& s, Request& r) {
+    std::string text = "GET " + r.path + " HTTP/1.1\r\nHost: " + r.host_header +
+                       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + r.ws_key +
+                       "\r\nSec-WebSocket-Version: 13\r\n";
+    bool has_agent = false;
+    for (const auto& line : r.added_headers) {
+        const std::string name = lower_ascii(trim(std::string_view(line).substr(0, line.find(':'))));
+        // The handshake's own headers are not the caller's to change.
+        if (name == "host" || name == "upgrade" || name == "connection" || name == "sec-websocket-key" ||
+            name == "sec-websocket-version" || name == "content-length" || name == "transfer-encoding")
+            continue;
+        if (name == "user-agent") has_agent = true;
+        text += line + "\r\n";
+    }
+    if (!has_agent && !s.agent.empty()) text += "User-Agent: " + s.agent + "\r\n";
+    return text + "\r\n";
+}
+
+bool start_upgrade(Session& s, const std::shared_ptr<Request>& r) {
+    WebSocketLink& w = *r->ws;
+    r->easy = curl_easy_init();
+    w.multi = curl_multi_init();
+    if (r->easy == nullptr || w.multi == nullptr) return false;
+    CURL* e = r->easy;
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
+    set(CURLOPT_URL, r->url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_CONNECT_ONLY, 1L);
+    set(CURLOPT_HTTPPROXYTUNNEL, 1L);
+    set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r->connect_ms, 1)));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const auto file = yat::env_utf8("SSL_CERT_FILE"); file && !file->empty()) set(CURLOPT_CAINFO, file->c_str());
+    if (const auto dir = yat::env_utf8("SSL_CERT_DIR"); dir && !dir->empty()) set(CURLOPT_CAPATH, dir->c_str());
+    if (const auto& pem = r->client_certificate) {
+        curl_blob cert{const_cast<char*>(pem->certificate.data()), pem->certificate.size(), CURL_BLOB_NOCOPY};
+        set(CURLOPT_SSLCERT_BLOB, &cert);
+        set(CURLOPT_SSLCERTTYPE, "PEM");
+        if (!pem->key.empty()) {
+            curl_blob key{const_cast<char*>(pem->key.data()), pem->key.size(), CURL_BLOB_NOCOPY};
+            set(CURLOPT_SSLKEY_BLOB, &key);
+            set(CURLOPT_SSLKEYTYPE, "PEM");
+        }
+    }
+    if (!ok || curl_multi_add_handle(w.multi, e) != CURLM_OK) return false;
+    w.added = true;
+    w.out = handshake_text(s, *r);
+    w.handshake_end = w.out.size();
+    s.sockets.push_back(r);
+    return true;
+}
+
+void read_handshake_head(Session& s, const std::shared_ptr<Request>& r) {
+    WebSocketLink& w = *r->ws;
+    const auto end = w.in.find("\r\n\r\n");
+    if (end == std::string::npos) {
+        if (w.in.size() >= handshake_head_limit)
+            fail_handshake(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+        else if (w.eof)
+            fail_handshake(s, r, ERROR_WINHTTP_CONNECTION_ERROR);
+        return;
+    }
+    std::string head = w.in.substr(0, end + 4);
+    w.in.erase(0, end + 4);
+    DWORD status = 0;
+    const auto space = head.find(' ');
+    if (!head.starts_with("HTTP/") || space == std::string::npos) {
+        fail_handshake(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+        return;
+    }
+    for (std::size_t i = space + 1; i < head.size() && head[i] >= '0' && head[i] <= '9' && status < 100000; ++i)
+        status = status * 10 + static_cast<DWORD>(head[i] - '0');
+    {
+        std::lock_guard lock(r->mutex);
+        r->status = status;
+        r->head_text = std::move(head);
+        r->http_version = CURL_HTTP_VERSION_1_1;
+    }
+    w.head_done = true;
+    w.deadline.reset();
+    r->head_complete = true;
+    offer_head(s, r);
+}
+
+void deliver_close_frame(Request& r, std::string_view payload) {
+    USHORT status = 1005;
+    std::string reason;
+    if (payload.size() >= 2) {
+        status = static_cast<USHORT>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
+        reason.assign(payload.substr(2));
+    }
+    std::lock_guard lock(r.mutex);
+    r.close_received = true;
+    r.close_status = status;
+    r.close_reason = std::move(reason);
+}
+
+// Moves received frames on: control frames at once, data into the waiting receive.
+void read_frames(Session& s, Request& r) {
+    WebSocketLink& w = *r.ws;
+    using frames::Opcode;
+    while (!w.shut && !w.close_frame_seen) {
+        if (!w.in_frame) {
+            frames::FrameHeader h;
+            const auto status = frames::read_server_header(w.in, h);
+            if (status == frames::HeaderStatus::incomplete) break;
+            if (status == frames::HeaderStatus::breach) {
+                fail_socket(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+                return;
+            }
+            if (static_cast<std::uint8_t>(h.opcode) >= 8) {
+                if (w.in.size() < h.size + h.length) break;
+                const std::string payload = w.in.substr(h.size, static_cast<std::size_t>(h.length));
+                w.in.erase(0, h.size + static_cast<std::size_t>(h.length));
+                if (h.opcode == Opcode::ping && !w.close_sent) {
+                    w.out += frames::client_frame(Opcode::pong, true,
+                                                  {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()});
+                } else if (h.opcode == Opcode::close) {
+                    if (payload.size() == 1) {
+                        fail_socket(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+                        return;
+                    }
+                    deliver_close_frame(r, payload);
+                    w.close_frame_seen = true;
+                }
+                continue;
+            }
+            const bool continuation = h.opcode == Opcode::continuation;
+            if (continuation != w.in_message) {  // a fragment out of place
+                fail_socket(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+                return;
+            }
+            if (!continuation) w.message_text = h.opcode == Opcode::text;
+            w.in_message = !h.fin;
+            w.in_frame = true;
+            w.frame = h;
+            w.frame_left = h.length;
+            w.in.erase(0, h.size);
+        }
+        const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(w.frame_left, w.in.size()));
+        if (w.close_sent) {  // closing: data no longer has a reader
+            w.in.erase(0, available);
+            w.frame_left -= available;
+            if (w.frame_left > 0) break;
+            w.in_frame = false;
+            continue;
+        }
+        if (!w.receive) break;
+        const std::size_t n = std::min<std::size_t>(available, w.receive->length);
+        if (n == 0 && w.frame_left > 0) break;
+        std::memcpy(w.receive->buffer, w.in.data(), n);
+        w.in.erase(0, n);
+        w.frame_left -= n;
+        const bool last = w.frame_left == 0 && w.frame.fin;
+        if (w.frame_left == 0) w.in_frame = false;
+        if (n == 0 && !last) continue;  // an empty fragment says nothing
+        w.receive.reset();
+        const auto type = w.message_text ? (last ? WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE
+                                                : WINHTTP_WEB_SOCKET_UTF8_FRAGMENT_BUFFER_TYPE)
+                                         : (last ? WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE
+                                                 : WINHTTP_WEB_SOCKET_BINARY_FRAGMENT_BUFFER_TYPE);
+        notify_socket(s, r, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+                      WINHTTP_WEB_SOCKET_STATUS{static_cast<DWORD>(n), type});
+    }
+    if (w.shut) return;
+    if (w.close_frame_seen && !w.close_delivered) {
+        if (w.close_sent) {
+            w.close_delivered = true;
+            complete_close(s, r);
+            return;
+        }
+        if (w.receive) {
+            w.receive.reset();
+            w.close_delivered = true;
+            notify_socket(s, r, WINHTTP_CALLBACK_STATUS_READ_COMPLETE,
+                          WINHTTP_WEB_SOCKET_STATUS{0, WINHTTP_WEB_SOCKET_CLOSE_BUFFER_TYPE});
+        }
+    }
+}
+
+// One round of a WebSocket's work on the engine thread.
+void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_point now) {
+    WebSocketLink& w = *r->ws;
+    if (w.shut) return;
+    if (!w.connected) {
+        int running = 0;
+        curl_multi_perform(w.multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(w.multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            if (message->data.result != CURLE_OK) {
+                fail_handshake(s, r, map_curl_error(message->data.result, r->easy));
+                return;
+            }
+            w.connected = true;
+        }
+        if (!w.connected) return;
+    }
+    for (int round = 0; round < 64 && !w.shut; ++round) {
+        while (w.out_pos < w.out.size()) {
+            std::size_t sent = 0;
+            const CURLcode rc = curl_easy_send(r->easy, w.out.data() + w.out_pos, w.out.size() - w.out_pos, &sent);
+            if (rc == CURLE_AGAIN) break;
+            if (rc != CURLE_OK) {
+                connection_lost(s, r);
+                return;
+            }
+            w.out_pos += sent;
+            w.out_done += sent;
+        }
+        if (w.out_pos == w.out.size()) {
+            w.out.clear();
+            w.out_pos = 0;
+        }
+        if (!w.handshake_sent && w.out_done >= w.handshake_end) {
+            w.handshake_sent = true;
+            r->send_notified = true;
+            w.deadline = now + std::chrono::milliseconds(std::max(r->receive_ms, 1));
+            s.notify(r, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE);
+        }
+        while (!w.writes.empty() && w.writes.front().end <= w.out_done) {
+            const auto write = w.writes.front();
+            w.writes.pop_front();
+            notify_socket(s, *r, WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE,
+                          WINHTTP_WEB_SOCKET_STATUS{write.length, write.type});
+        }
+        if (w.close_sent && w.close_frame_seen && w.out.empty()) {
+            complete_close(s, *r);
+            return;
+        }
+        while (!w.eof && w.in.size() < socket_input_limit) {
+            char buffer[16384];
+            std::size_t got = 0;
+            const CURLcode rc =
+                curl_easy_recv(r->easy, buffer, std::min(sizeof buffer, socket_input_limit - w.in.size()), &got);
+            if (rc == CURLE_AGAIN) break;
+            if (rc != CURLE_OK) {
+                connection_lost(s, r);
+                return;
+            }
+            if (got == 0) {
+                w.eof = true;
+                break;
+            }
+            w.in.append(buffer, got);
+        }
+        const std::size_t before = w.in.size();
+        const std::size_t out_before = w.out.size();
+        if (!w.head_done) {
+            if (w.handshake_sent) read_handshake_head(s, r);
+        } else if (w.upgraded) {
+            read_frames(s, *r);
+        }
+        if (w.shut) return;
+        // Another round while this one freed room or queued a pong: TLS may hold
+        // decrypted bytes the socket's readiness no longer shows.
+        if (w.in.size() == before && w.out.size() == out_before) break;
+    }
+    if (w.eof && w.head_done && w.upgraded && !w.shut) {
+        const bool stuck = !w.close_frame_seen || w.close_delivered;
+        if (w.close_sent)
+            complete_close(s, *r);
+        else if (stuck && (w.receive || w.in.empty()))
+            fail_socket(s, *r, ERROR_WINHTTP_CONNECTION_ERROR);
+    }
+    if (w.deadline && *w.deadline <= now) {
+        if (!w.head_done)
+            fail_handshake(s, r, ERROR_WINHTTP_TIMEOUT);
+        else if (w.close_sent)
+            complete_close(s, *r);
+    }
+}
+
+// What the engine waits on for its sockets, and how long at most.
+void socket_waits(const Session& s, std::vector<curl_waitfd>& fds, long& wait_ms, Clock::time_point now) {
+    for (const auto& r : s.sockets) {
+        const WebSocketLink& w = *r->ws;
+        if (w.shut) continue;
+        if (w.deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*w.deadline - now).count();
+            wait_ms = std::min<long>(wait_ms, std::max<long>(left, 0));
+        }
+        if (!w.connected) {
+            fd_set read_set;
+            fd_set write_set;
+            fd_set error_set;
+            FD_ZERO(&read_set);
+            FD_ZERO(&write_set);
+            FD_ZERO(&error_set);
+            int max_fd = -1;
+            curl_multi_fdset(w.multi, &read_set, &write_set, &error_set, &max_fd);
+            for (int fd = 0; fd <= max_fd; ++fd) {
+                short events = 0;
+                if (FD_ISSET(fd, &read_set)) events |= CURL_WAIT_POLLIN;
+                if (FD_ISSET(fd, &write_set)) events |= CURL_WAIT_POLLOUT;
+                if (events != 0) fds.push_back({fd, events, 0});
+            }
+            long curl_ms = -1;
+            curl_multi_timeout(w.multi, &curl_ms);
+            wait_ms = std::min(wait_ms, curl_ms < 0 || max_fd < 0 ? 50L : curl_ms);
+            continue;
+        }
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        curl_easy_getinfo(r->easy, CURLINFO_ACTIVESOCKET, &fd);
+        if (fd == CURL_SOCKET_BAD) continue;
+        short events = 0;
+        if (!w.eof && w.in.size() < socket_input_limit) events |= CURL_WAIT_POLLIN;
+        if (w.out_pos < w.out.size()) events |= CURL_WAIT_POLLOUT;
+        if (events != 0) fds.push_back({fd, events, 0});
+    }
+}
+
 void Session::run() {
     pthread_setname_np(pthread_self(), "yat-winhttp");
     for (;;) {
@@ -679,6 +1130,8 @@ void Session::run() {
         if (stop) {
             for (auto& r : active) stop_transfer(*this, *r);
             active.clear();
+            for (auto& r : sockets) ws_shut(*r);
+            sockets.clear();
             notifications.clear();
             return;
         }
@@ -706,12 +1159,18 @@ void Session::run() {
         }
         std::erase_if(active, [](const auto& r) { return r->done; });
 
+        for (std::size_t i = 0; i < sockets.size(); ++i) {
+            const auto r = sockets[i];
+            pump_socket(*this, r, now);
+        }
+        std::erase_if(sockets, [](const auto& r) { return r->ws->shut; });
+
         while (!notifications.empty()) {
             Notification n = std::move(notifications.front());
             notifications.pop_front();
             const auto cb = callback.load();
             if (cb == nullptr) continue;
-            if (n.status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE)
+            if (n.status == WINHTTP_CALLBACK_STATUS_READ_COMPLETE && n.empty_information)
                 cb(n.handle->id, n.handle->context.load(), n.status, n.buffer, n.buffer_length);
             else
                 cb(n.handle->id, n.handle->context.load(), n.status,
@@ -729,11 +1188,14 @@ void Session::run() {
                 std::chrono::ceil<std::chrono::milliseconds>(*r->deadline - later).count();
             wait_ms = std::min<long>(wait_ms, std::max<long>(left_ms, 0));
         }
+        std::vector<curl_waitfd> socket_fds;
+        socket_waits(*this, socket_fds, wait_ms, later);
         {
             std::lock_guard lock(queue_mutex);
             if (!commands.empty() || stopping) wait_ms = 0;
         }
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait_ms), nullptr);
+        curl_multi_poll(multi, socket_fds.data(), static_cast<unsigned>(socket_fds.size()), static_cast<int>(wait_ms),
+                        nullptr);
     }
 }
 
@@ -840,6 +1302,8 @@ extern "C" HINTERNET WinHttpOpenRequest(HINTERNET connection, LPCWSTR verb, LPCW
     std::string host = c->host;
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     r->url = (secure ? "https://" : "http://") + host + ":" + std::to_string(c->port) + path;
+    r->path = path;
+    r->host_header = c->port == (secure ? 443 : 80) ? host : host + ":" + std::to_string(c->port);
     return add_handle(r);
 }
 
@@ -886,6 +1350,13 @@ extern "C" BOOL WinHttpSetOption(HINTERNET handle, DWORD option, LPVOID buffer, 
             auto s = std::static_pointer_cast<Session>(h);
             const long limit = static_cast<long>(std::min<DWORD>(*v, 1u << 20));
             s->post([s, limit] { curl_multi_setopt(s->multi, CURLMOPT_MAX_HOST_CONNECTIONS, limit); });
+            return 1;
+        }
+        case WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET: {
+            if (h->kind != Kind::request) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            auto r = std::static_pointer_cast<Request>(h);
+            if (r->sent) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            r->websocket = true;
             return 1;
         }
         case WINHTTP_OPTION_REDIRECT_POLICY:
@@ -972,10 +1443,23 @@ extern "C" BOOL WinHttpSendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID, DW
     if (r->sent) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     r->sent = true;
     if (context != 0) r->context = context;
+    if (r->websocket) {
+        std::lock_guard lock(r->mutex);
+        r->ws_key = yat::platform::websocket::random_handshake_key();
+    }
     Session& s = *r->session;
     s.post([r, total_length] {
         Session& engine = *r->session;
         if (r->closed) return;
+        if (r->websocket) {
+            r->ws = std::make_unique<WebSocketLink>();
+            if (!start_upgrade(engine, r)) {
+                r->done = true;
+                r->error = ERROR_WINHTTP_INTERNAL_ERROR;
+                report_error(engine, r, API_SEND_REQUEST);
+            }
+            return;
+        }
         if (!start_transfer(engine, r, total_length)) {
             r->done = true;
             r->error = ERROR_WINHTTP_INTERNAL_ERROR;
@@ -1082,7 +1566,7 @@ extern "C" BOOL WinHttpReadData(HINTERNET request, LPVOID buffer, DWORD length, 
     r->session->post([r, buffer, length] {
         if (r->closed) return;
         if (r->pending_read) return;
-        r->pending_read = Request::Read{buffer, length};
+        r->pending_read = PendingBuffer{buffer, length};
         serve_read(*r->session, r);
     });
     return 1;
@@ -1112,9 +1596,17 @@ extern "C" BOOL WinHttpCloseHandle(HINTERNET handle) {
     }
     auto s = h->session;
     s->post([h, s] {
+        if (h->kind == Kind::socket) {
+            const auto& r = std::static_pointer_cast<Socket>(h)->request;
+            ws_shut(*r);
+            r->ws->receive.reset();
+            r->ws->writes.clear();
+        }
         if (h->kind == Kind::request) {
             auto r = std::static_pointer_cast<Request>(h);
             r->closed = true;
+            // An upgraded request's connection is its socket's now.
+            if (r->ws && !r->ws->upgraded) ws_shut(*r);
             stop_transfer(*s, *r);
             r->pending_read.reset();
             r->writes.clear();
@@ -1132,4 +1624,179 @@ extern "C" WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET handle, WI
         return WINHTTP_INVALID_STATUS_CALLBACK;
     }
     return s->callback.exchange(callback);
+}
+
+// ---- WebSocket calls ------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Socket> live_socket(HINTERNET id) { return find_as<Socket>(id, Kind::socket); }
+
+// The values, comma-separated tokens, of every header named `name` in a head.
+bool head_has_token(std::string_view head, std::string_view name, std::string_view token) {
+    std::size_t at = 0;
+    while (at < head.size()) {
+        auto end = head.find("\r\n", at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view line = head.substr(at, end - at);
+        at = end + 2;
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || lower_ascii(trim(line.substr(0, colon))) != name) continue;
+        std::string_view values = line.substr(colon + 1);
+        while (!values.empty()) {
+            const auto comma = values.find(',');
+            const std::string_view one = trim(values.substr(0, comma));
+            if (lower_ascii(one) == token) return true;
+            if (comma == std::string_view::npos) break;
+            values.remove_prefix(comma + 1);
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> head_value(std::string_view head, std::string_view name) {
+    std::size_t at = 0;
+    while (at < head.size()) {
+        auto end = head.find("\r\n", at);
+        if (end == std::string_view::npos) end = head.size();
+        const std::string_view line = head.substr(at, end - at);
+        at = end + 2;
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos && lower_ascii(trim(line.substr(0, colon))) == name)
+            return std::string(trim(line.substr(colon + 1)));
+    }
+    return std::nullopt;
+}
+
+bool close_status_allowed(USHORT status) {
+    if (status < 1000 || status >= 5000) return false;
+    if (status >= 1004 && status <= 1006) return false;
+    return status < 1015 || status >= 3000;
+}
+
+}  // namespace
+
+extern "C" HINTERNET WinHttpWebSocketCompleteUpgrade(HINTERNET request, DWORD_PTR context) {
+    auto r = live_request(request);
+    if (!r) {
+        fail(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(r->mutex);
+        if (!r->websocket || !r->head_ready || r->upgrade_claimed) {
+            fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            return nullptr;
+        }
+        const auto accept = head_value(r->head_text, "sec-websocket-accept");
+        const bool accepted = r->status == 101 && head_has_token(r->head_text, "upgrade", "websocket") &&
+                              head_has_token(r->head_text, "connection", "upgrade") &&
+                              accept == yat::platform::websocket::expected_accept(r->ws_key);
+        if (!accepted) {
+            fail(ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+            return nullptr;
+        }
+        r->upgrade_claimed = true;
+    }
+    auto socket = std::make_shared<Socket>();
+    socket->session = r->session;
+    socket->request = r;
+    socket->context = context;
+    const HINTERNET id = add_handle(socket);
+    r->session->post([r, weak = std::weak_ptr<Handle>(socket)] {
+        r->ws->socket = weak;
+        r->ws->upgraded = true;
+    });
+    return id;
+}
+
+extern "C" DWORD WinHttpWebSocketSend(HINTERNET socket, WINHTTP_WEB_SOCKET_BUFFER_TYPE type, PVOID buffer,
+                                      DWORD length) {
+    auto sock = live_socket(socket);
+    if (!sock) return ERROR_INVALID_HANDLE;
+    if (type > WINHTTP_WEB_SOCKET_UTF8_FRAGMENT_BUFFER_TYPE || (buffer == nullptr && length > 0))
+        return ERROR_INVALID_PARAMETER;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    std::vector<std::uint8_t> payload(bytes, bytes + length);
+    sock->session->post([sock, type, length, payload = std::move(payload)] {
+        Session& s = *sock->session;
+        Request& r = *sock->request;
+        WebSocketLink& w = *r.ws;
+        if (w.shut || w.close_sent) {
+            report_socket_error(s, r, WINHTTP_WEB_SOCKET_SEND_OPERATION,
+                                w.failure != 0 ? w.failure : ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            return;
+        }
+        using yat::platform::websocket::Opcode;
+        const bool text = type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE ||
+                          type == WINHTTP_WEB_SOCKET_UTF8_FRAGMENT_BUFFER_TYPE;
+        const bool fin = type == WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE ||
+                         type == WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE;
+        const Opcode opcode = w.sending_fragments ? Opcode::continuation : text ? Opcode::text : Opcode::binary;
+        w.sending_fragments = !fin;
+        w.out += yat::platform::websocket::client_frame(opcode, fin, payload);
+        w.writes.push_back({w.out_done + (w.out.size() - w.out_pos), length, type});
+    });
+    return 0;
+}
+
+extern "C" DWORD WinHttpWebSocketReceive(HINTERNET socket, PVOID buffer, DWORD length, DWORD* read,
+                                         WINHTTP_WEB_SOCKET_BUFFER_TYPE* type) {
+    auto sock = live_socket(socket);
+    if (!sock) return ERROR_INVALID_HANDLE;
+    if (read != nullptr || type != nullptr || buffer == nullptr || length == 0) return ERROR_INVALID_PARAMETER;
+    sock->session->post([sock, buffer, length] {
+        Session& s = *sock->session;
+        Request& r = *sock->request;
+        WebSocketLink& w = *r.ws;
+        if (w.shut || w.close_delivered) {
+            report_socket_error(s, r, WINHTTP_WEB_SOCKET_RECEIVE_OPERATION,
+                                w.failure != 0 ? w.failure : ERROR_WINHTTP_CONNECTION_ERROR);
+            return;
+        }
+        if (w.receive) return;  // one at a time
+        w.receive = PendingBuffer{buffer, length};
+    });
+    return 0;
+}
+
+extern "C" DWORD WinHttpWebSocketClose(HINTERNET socket, USHORT status, PVOID reason, DWORD reason_length) {
+    auto sock = live_socket(socket);
+    if (!sock) return ERROR_INVALID_HANDLE;
+    if (!close_status_allowed(status) || reason_length > 123 || (reason == nullptr && reason_length > 0))
+        return ERROR_INVALID_PARAMETER;
+    std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(status >> 8), static_cast<std::uint8_t>(status & 0xFF)};
+    const auto* bytes = static_cast<const std::uint8_t*>(reason);
+    payload.insert(payload.end(), bytes, bytes + reason_length);
+    sock->session->post([sock, payload = std::move(payload)] {
+        Session& s = *sock->session;
+        Request& r = *sock->request;
+        WebSocketLink& w = *r.ws;
+        if (w.shut || w.close_sent) return;
+        w.out += yat::platform::websocket::client_frame(yat::platform::websocket::Opcode::close, true, payload);
+        w.close_sent = true;
+        if (w.receive) {
+            w.receive.reset();
+            report_socket_error(s, r, WINHTTP_WEB_SOCKET_RECEIVE_OPERATION, ERROR_WINHTTP_OPERATION_CANCELLED);
+        }
+        // The peer's close, the end of the connection or this deadline completes the close.
+        if (!w.close_frame_seen) w.deadline = Clock::now() + std::chrono::milliseconds(std::max(r.receive_ms, 1));
+    });
+    return 0;
+}
+
+extern "C" DWORD WinHttpWebSocketQueryCloseStatus(HINTERNET socket, USHORT* status, PVOID reason,
+                                                  DWORD reason_length, DWORD* consumed) {
+    auto sock = live_socket(socket);
+    if (!sock) return ERROR_INVALID_HANDLE;
+    if (status == nullptr || consumed == nullptr) return ERROR_INVALID_PARAMETER;
+    Request& r = *sock->request;
+    std::lock_guard lock(r.mutex);
+    if (!r.close_received) return ERROR_INVALID_OPERATION;
+    *status = r.close_status;
+    *consumed = static_cast<DWORD>(r.close_reason.size());
+    if (r.close_reason.size() > reason_length || (reason == nullptr && !r.close_reason.empty()))
+        return ERROR_INSUFFICIENT_BUFFER;
+    if (!r.close_reason.empty()) std::memcpy(reason, r.close_reason.data(), r.close_reason.size());
+    return 0;
 }

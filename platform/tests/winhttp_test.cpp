@@ -59,7 +59,8 @@ TEST(WideText, ReplacesWhatCannotBeDecoded) {
 TEST(ModuleTable, LoadsKnownModulesByNameInAnyCase) {
     EXPECT_EQ(LoadLibraryW(u"Crypt32.DLL"), LoadLibraryW(u"crypt32.dll"));
     EXPECT_NE(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpOpen"), nullptr);
-    EXPECT_EQ(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpWebSocketClose"), nullptr);
+    EXPECT_NE(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpWebSocketClose"), nullptr);
+    EXPECT_EQ(GetProcAddress(LoadLibraryW(u"winhttp.dll"), "WinHttpGetProxyForUrl"), nullptr);
     EXPECT_EQ(GetLastError(), 127u);
     EXPECT_EQ(LoadLibraryW(u"kernel32.dll"), nullptr);
     EXPECT_EQ(GetLastError(), 126u);

@@ -108,3 +108,19 @@ write_env_lines() {
 
 # True once something accepts on the port.
 accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Starts `python3 SCRIPT DIR` in a session of its own, its pid in $pidfile, and
+# waits a bounded while for DIR/env; when none comes, shows its log and fails.
+start_python_server() {
+    setsid python3 "$1" "$dir" < /dev/null > "$dir/log" 2>&1 &
+    echo $! > "$pidfile"
+    for _ in $(seq 1 100); do
+        [ -f "$dir/env" ] && return 0
+        kill -0 "$(cat "$pidfile")" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$name.sh: the server did not start; its log:" >&2
+    cat "$dir/log" >&2
+    stop
+    exit 1
+}

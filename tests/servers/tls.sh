@@ -54,17 +54,7 @@ start() {
     stop
     rm -f "$dir/env" "$dir/env.new"
     make_certificates
-    setsid python3 "$script" "$dir" < /dev/null > "$dir/log" 2>&1 &
-    echo $! > "$pidfile"
-    for _ in $(seq 1 100); do
-        [ -f "$dir/env" ] && return 0
-        kill -0 "$(cat "$pidfile")" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "tls.sh: the servers did not start; their log:" >&2
-    cat "$dir/log" >&2
-    stop
-    exit 1
+    start_python_server "$script"
 }
 
 case "$action" in

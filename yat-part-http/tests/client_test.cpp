@@ -10,6 +10,16 @@ namespace {
 using namespace yat::http;
 using yat::http::testing::FakeTransport;
 
+// Whether a request sent through `through` reaches `fake`.
+bool reaches(const std::shared_ptr<Transport>& through, FakeTransport& fake) {
+    const std::size_t before = fake.requests().size();
+    TransportRequest request;
+    request.method = "GET";
+    request.url = "http://127.0.0.1:9/";  // refused at once should it reach the system transport
+    through->send(std::move(request), std::make_shared<yat::http::testing::RecordingSink>());
+    return fake.requests().size() == before + 1;
+}
+
 TransportCapabilities keeping_cookies() {
     TransportCapabilities c;
     c.flags[static_cast<std::size_t>(Capability::keeps_cookies)] = 1;
@@ -63,7 +73,7 @@ TEST(BuildClient, ACallersTransportNeverReadsTheEnvironment) {
     config.environment = environment;
     const HttpClient client = build_client(std::move(config));
     EXPECT_EQ(client.environment(), nullptr);
-    EXPECT_EQ(client.snapshot("http://e.com/", "GET").transport, own);
+    EXPECT_TRUE(reaches(client.snapshot("http://e.com/", "GET").transport, *own));
     EXPECT_EQ(made, 0);
 }
 
@@ -77,8 +87,9 @@ TEST(BuildClient, MakesItsTransportAnewWhenTheFactoryChanges) {
     EXPECT_EQ(client.capabilities(), system_capabilities());
 
     // Without a factory: one system transport, cached.
-    const auto first = client.snapshot("http://e.com/", "GET").transport;
-    EXPECT_EQ(client.snapshot("http://e.com/", "GET").transport, first);
+    TransportCache cache;
+    const auto first = cache.resolve(*environment, client.transport_settings());
+    EXPECT_EQ(cache.resolve(*environment, client.transport_settings()), first);
 
     std::vector<TransportSettings> seen;
     auto fake = std::make_shared<FakeTransport>();
@@ -86,13 +97,13 @@ TEST(BuildClient, MakesItsTransportAnewWhenTheFactoryChanges) {
         seen.push_back(s);
         return fake;
     }));
-    EXPECT_EQ(client.snapshot("http://e.com/", "GET").transport, fake);
-    EXPECT_EQ(client.snapshot("http://e.com/", "GET").transport, fake);
+    EXPECT_TRUE(reaches(client.snapshot("http://e.com/", "GET").transport, *fake));
+    EXPECT_TRUE(reaches(client.snapshot("http://e.com/", "GET").transport, *fake));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].first_setting_inverted);
     EXPECT_EQ(seen[0].connection_limit, 2u);
     environment->install_factory(nullptr);
-    EXPECT_NE(client.snapshot("http://e.com/", "GET").transport, fake);
+    EXPECT_FALSE(reaches(client.snapshot("http://e.com/", "GET").transport, *fake));
 }
 
 TEST(DefaultClient, IsBuiltOnceWithoutCookies) {

@@ -1,5 +1,7 @@
 #include "yat/part_http/client.hpp"
 
+#include "yat/part_http/activity_log.hpp"
+
 namespace yat::http {
 
 struct HttpClient::Inner {
@@ -88,9 +90,14 @@ ClientSnapshot HttpClient::snapshot(std::string_view url, std::string_view metho
     snap.credential_hook = inner_->credential_hook;
     snap.trust_hook = inner_->trust_hook;
     snap.capabilities = inner_->capabilities;
-    snap.transport = inner_->environment ? select_transport(*inner_->environment, inner_->settings,
-                                                            inner_->transport_cache, url, method)
-                                         : inner_->transport;
+    if (inner_->environment) {
+        SelectedTransport selected =
+            select_transport(*inner_->environment, inner_->settings, inner_->transport_cache, url, method);
+        snap.transport = std::move(selected.transport);
+        snap.clock = std::move(selected.clock);
+    } else {
+        snap.transport = make_recording_transport(inner_->transport, default_network_environment()->activity_log(), false);
+    }
     return snap;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "yat/async/network_clock.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/part_http/prepare.hpp"
@@ -308,6 +309,10 @@ std::shared_ptr<HttpExchange> start_exchange(const HttpClient& client, RequestBu
         expect_no_exchange_lock("a timer");
         if (exchange->client.timer_hook) {
             (*exchange->client.timer_hook)(*total, std::move(expire));
+        } else if (exchange->client.clock) {
+            // A simulated network's clock, which cannot cancel: the callback finds
+            // the exchange gone or finished.
+            exchange->client.clock->schedule(*total, std::move(expire));
         } else {
             const yat::async::TimerId id = yat::async::async_timer_register(*total, std::move(expire));
             bool finished = false;

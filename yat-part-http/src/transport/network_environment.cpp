@@ -1,6 +1,22 @@
 #include "yat/part_http/network_environment.hpp"
 
+#include "yat/part_http/activity_log.hpp"
+#include "yat/part_http/simulated_network.hpp"
+
 namespace yat::http {
+
+NetworkEnvironment::NetworkEnvironment() : log_(std::make_shared<ActivityLog>()) {}
+
+void NetworkEnvironment::install_simulation(std::shared_ptr<SimulatedNetwork> network) {
+    std::shared_ptr<SimulatedNetwork> previous;  // released after the lock
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(simulation_, std::move(network));
+}
+
+std::shared_ptr<SimulatedNetwork> NetworkEnvironment::simulation() const {
+    std::lock_guard lock(mutex_);
+    return simulation_;
+}
 
 void NetworkEnvironment::install_factory(std::shared_ptr<const TransportFactory> factory) {
     std::shared_ptr<const TransportFactory> previous;
@@ -31,9 +47,13 @@ std::shared_ptr<Transport> TransportCache::resolve(const NetworkEnvironment& env
     return transport_;
 }
 
-std::shared_ptr<Transport> select_transport(const NetworkEnvironment& environment, const TransportSettings& settings,
-                                            TransportCache& cache, std::string_view, std::string_view) {
-    return cache.resolve(environment, settings);
+SelectedTransport select_transport(const NetworkEnvironment& environment, const TransportSettings& settings,
+                                   TransportCache& cache, std::string_view url, std::string_view method) {
+    if (auto simulation = environment.simulation(); simulation && simulation->intercepts(method, url)) {
+        auto clock = simulation->clock();
+        return {make_recording_transport(std::move(simulation), environment.activity_log(), true), std::move(clock)};
+    }
+    return {make_recording_transport(cache.resolve(environment, settings), environment.activity_log(), false), nullptr};
 }
 
 }  // namespace yat::http

@@ -13,6 +13,13 @@ public:
 
 }  // namespace
 
+std::uint64_t declared_length(const TransportBody& body) noexcept {
+    if (const auto* bytes = std::get_if<transport_body::Bytes>(&body)) return bytes->bytes ? bytes->bytes->size() : 0;
+    if (const auto* file = std::get_if<transport_body::File>(&body)) return file->length;
+    if (const auto* stream = std::get_if<transport_body::Stream>(&body)) return stream->length.value_or(0);
+    return 0;
+}
+
 std::shared_ptr<ExchangeHandle> inert_exchange_handle() { return std::make_shared<InertHandle>(); }
 
 std::shared_ptr<Transport> make_system_transport(const TransportSettings& settings) {

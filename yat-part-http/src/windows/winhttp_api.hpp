@@ -10,11 +10,11 @@
 namespace yat::http {
 
 struct WinHttpWebSocketGroup {
-    void (*complete_upgrade)() = nullptr;
-    void (*send)() = nullptr;
-    void (*receive)() = nullptr;
-    void (*close)() = nullptr;
-    void (*query_close_status)() = nullptr;
+    decltype(&::WinHttpWebSocketCompleteUpgrade) complete_upgrade = nullptr;
+    decltype(&::WinHttpWebSocketSend) send = nullptr;
+    decltype(&::WinHttpWebSocketReceive) receive = nullptr;
+    decltype(&::WinHttpWebSocketClose) close = nullptr;
+    decltype(&::WinHttpWebSocketQueryCloseStatus) query_close_status = nullptr;
 };
 
 struct WinHttpApi {

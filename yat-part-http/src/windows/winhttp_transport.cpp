@@ -1,5 +1,7 @@
 #include "windows/winhttp_transport.hpp"
 
+#include "windows/winhttp_internal.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,24 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t piece_size = 65536;
 
-struct WinHttpSession {
-    const WinHttpApi* api = nullptr;
-    HINTERNET handle = nullptr;
-    ~WinHttpSession() { api->WinHttpCloseHandle(handle); }
-};
-
-HttpError last_error(const WinHttpApi& api) { return map_winhttp_error(api.GetLastError()); }
-
-// An imported client identity: the in-memory store and the certificate chosen from it.
-struct WinHttpClientIdentity {
-    const Crypt32Api* api = nullptr;
-    HCERTSTORE store = nullptr;
-    PCCERT_CONTEXT certificate = nullptr;
-    ~WinHttpClientIdentity() {
-        api->CertFreeCertificateContext(certificate);
-        api->CertCloseStore(store, 0);
-    }
-};
 
 std::expected<std::shared_ptr<WinHttpClientIdentity>, HttpError> import_identity(const ClientIdentity& configured,
                                                                                  const Crypt32Api* api) {
@@ -121,8 +105,7 @@ using BodySource = std::variant<std::monostate, BufferSource, FileSource, std::u
 
 class WinHttpExchange;
 
-struct CallbackContext {
-    int kind = 0;
+struct CallbackContext : HandleContext {
     std::shared_ptr<WinHttpExchange> exchange;
 };
 
@@ -330,35 +313,21 @@ void WinHttpExchange::on_write_complete() {
     write_next_piece();
 }
 
-std::optional<std::uint64_t> parse_declared_length(std::string_view value) {
-    value = trim_space(value);
-    if (!value.empty() && value.front() == '+') value.remove_prefix(1);
-    if (value.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (n > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-        n = n * 10 + digit;
-    }
-    return n;
-}
+}  // namespace
 
-void WinHttpExchange::on_headers_available() {
+std::expected<ResponseHeadRead, HttpError> read_response_head(const WinHttpApi& api, HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (api().WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, nullptr, &status,
-                                  &size, nullptr) == 0) {
-        fail(last_error(api()));
-        return;
-    }
+    if (api.WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, nullptr, &status,
+                                &size, nullptr) == 0)
+        return std::unexpected(last_error(api));
     HeaderList headers;
     DWORD bytes = 0;
-    api().WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, nullptr, nullptr, &bytes, nullptr);
+    api.WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, nullptr, nullptr, &bytes, nullptr);
     if (bytes > 0) {
         std::u16string wide((bytes + 1) / 2, u'\0');
         DWORD length = static_cast<DWORD>(wide.size() * 2);
-        if (api().WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, nullptr, wide.data(), &length,
+        if (api.WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, nullptr, wide.data(), &length,
                                       nullptr) != 0) {
             wide.resize(std::min<std::size_t>(wide.size(), length / 2));
             const std::string text = platform::from_wide(wide);
@@ -376,7 +345,34 @@ void WinHttpExchange::on_headers_available() {
             }
         }
     }
-    const auto code = static_cast<std::uint16_t>(status < 65536 ? status : 0);
+    return ResponseHeadRead{static_cast<std::uint16_t>(status < 65536 ? status : 0), std::move(headers)};
+}
+
+namespace {
+
+std::optional<std::uint64_t> parse_declared_length(std::string_view value) {
+    value = trim_space(value);
+    if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+    if (value.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+void WinHttpExchange::on_headers_available() {
+    auto read = read_response_head(api(), request);
+    if (!read) {
+        fail(std::move(read.error()));
+        return;
+    }
+    HeaderList headers = std::move(read->headers);
+    const std::uint16_t code = read->status;
+
 
     std::optional<std::uint64_t> length;
     bool identity = true;
@@ -461,8 +457,12 @@ void WinHttpExchange::on_read_complete(DWORD n) {
 
 void status_callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD information_length) {
     if (context == 0) return;
-    auto* ctx = reinterpret_cast<CallbackContext*>(context);
-    if (ctx->kind != 0) return;
+    auto* base = reinterpret_cast<HandleContext*>(context);
+    if (base->kind != 0) {
+        websocket_status_callback(base, status, information, information_length);
+        return;
+    }
+    auto* ctx = static_cast<CallbackContext*>(base);
     const auto& exchange = ctx->exchange;
     if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
         std::shared_ptr<EventSink> s;
@@ -495,12 +495,11 @@ void status_callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID informat
     }
 }
 
-// ---- Opening a request --------------------------------------------------------------------
+}  // namespace
 
-struct OpenedRequest {
-    HINTERNET connection = nullptr;
-    HINTERNET request = nullptr;
-};
+HttpError last_error(const WinHttpApi& api) { return map_winhttp_error(api.GetLastError()); }
+
+// ---- Opening a request --------------------------------------------------------------------
 
 std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSession& session,
                                                              const WinHttpClientIdentity* identity,
@@ -584,6 +583,8 @@ std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSessio
     return OpenedRequest{connection, request};
 }
 
+namespace {
+
 // ---- The transport ------------------------------------------------------------------------
 
 class WinHttpTransport final : public Transport {
@@ -596,6 +597,18 @@ public:
     NetworkStatus network_status() const override { return {TriState::Undetermined, TriState::Undetermined}; }
     TransportCapabilities capabilities() const override { return winhttp_capabilities(api); }
     std::shared_ptr<ExchangeHandle> send(TransportRequest request, std::shared_ptr<EventSink> sink) override;
+    std::shared_ptr<WebSocket> open_websocket(TransportRequest request,
+                                              std::shared_ptr<WebSocketEventSink> sink) override {
+        if (!session) {
+            sink->report(websocket_event::Error{session.error()});
+            return detached_websocket();
+        }
+        if (!identity) {
+            sink->report(websocket_event::Error{identity.error()});
+            return detached_websocket();
+        }
+        return open_winhttp_websocket(*session, *identity, std::move(request), std::move(sink));
+    }
 };
 
 std::shared_ptr<ExchangeHandle> failed(const std::shared_ptr<EventSink>& sink, HttpError error) {
@@ -658,7 +671,7 @@ std::shared_ptr<ExchangeHandle> WinHttpTransport::send(TransportRequest request,
     exchange->chunked = !declared.has_value();
     exchange->head = equals_ascii_nocase(request.method, "HEAD");
 
-    auto* context = new CallbackContext{0, exchange};
+    auto* context = new CallbackContext{{0}, exchange};
     DWORD_PTR value = reinterpret_cast<DWORD_PTR>(context);
     if (api->WinHttpSetOption(opened->request, WINHTTP_OPTION_CONTEXT_VALUE, &value, sizeof value) == 0) {
         HttpError error = last_error(*api);

@@ -260,4 +260,58 @@ void RecordingSink::wait_for(std::size_t n) const {
     changed_.wait(lock, [&] { return events_.size() >= n; });
 }
 
+void RecordingWebSocketSink::report(WebSocketEvent event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    changed_.notify_all();
+}
+
+std::vector<WebSocketEvent> RecordingWebSocketSink::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::vector<std::string> RecordingWebSocketSink::descriptions() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const WebSocketEvent& event : events_) {
+        if (std::holds_alternative<websocket_event::Opened>(event)) {
+            out.push_back("opened");
+        } else if (const auto* m = std::get_if<websocket_event::Message>(&event)) {
+            if (const auto* text = std::get_if<websocket_message::Text>(&m->message))
+                out.push_back("text " + text->text);
+            else
+                out.push_back("binary " + std::to_string(websocket_payload_length(m->message)));
+        } else if (const auto* closed = std::get_if<websocket_event::Closed>(&event)) {
+            out.push_back("closed " + std::to_string(closed->status) + " " + closed->reason);
+        } else {
+            out.push_back("error " + std::get<websocket_event::Error>(event).error.message());
+        }
+    }
+    return out;
+}
+
+void RecordingWebSocketSink::wait_for(std::size_t n) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return events_.size() >= n; });
+}
+
+SendCompletion CompletionLog::completion() {
+    return [state = state_](SendResult result) {
+        std::lock_guard lock(state->mutex);
+        state->results.push_back(result ? std::string("ok") : result.error().message());
+        state->changed.notify_all();
+    };
+}
+
+std::vector<std::string> CompletionLog::results() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->results;
+}
+
+void CompletionLog::wait_for(std::size_t n) const {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return state_->results.size() >= n; });
+}
+
 }  // namespace yat::http::testing

@@ -487,9 +487,16 @@ TEST(WinHttpCalls, ChunkFramingIsWrittenInUpperCaseHex) {
 
 TEST(WinHttpLoading, AMissingRequiredFunctionLeavesNoTable) {
     ASSERT_NE(winhttp_api(), nullptr);  // loaded before anything is hidden, and kept
-    EXPECT_FALSE(winhttp_api()->has_websockets);
+    EXPECT_TRUE(winhttp_api()->has_websockets);
     EXPECT_EQ(::LoadLibraryW(u"no-such.dll"), nullptr);
     EXPECT_NE(::LoadLibraryW(u"WINHTTP.DLL"), nullptr);
+    // Without one WebSocket function the group goes, and plain HTTP stays.
+    yat::platform::testing::hide_export("winhttp.dll", "WinHttpWebSocketClose");
+    const auto without_close = load_winhttp_for_testing();
+    ASSERT_NE(without_close, nullptr);
+    EXPECT_FALSE(without_close->has_websockets);
+    EXPECT_EQ(winhttp_capabilities(without_close.get()).flags[11], 0);
+    EXPECT_EQ(winhttp_capabilities(winhttp_api()).flags[11], 1);
     yat::platform::testing::hide_export("winhttp.dll", "WinHttpSetStatusCallback");
     EXPECT_EQ(load_winhttp_for_testing(), nullptr);
     EXPECT_NE(winhttp_api(), nullptr);  // a filled cell is not loaded again

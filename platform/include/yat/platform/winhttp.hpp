@@ -13,6 +13,12 @@
 // cookie engine, no redirects, no authentication and no content decoding;
 // certificates are checked against `SSL_CERT_FILE` / `SSL_CERT_DIR` when set,
 // else libcurl's bundle, and never skipped.
+//
+// WebSockets: a request with option 114 (UPGRADE_TO_WEB_SOCKET) sends the RFC
+// 6455 handshake over a raw connection libcurl opened (TCP, proxy, TLS), and the
+// WebSocket handle frames messages itself: its frames are masked, FIN frames; a
+// received message streams through receives of at most the caller's buffer, and
+// a server frame that breaks the protocol fails the socket with 12152.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@ using INTERNET_PORT = std::uint16_t;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using LPCWSTR = const char16_t*;
+using USHORT = std::uint16_t;
+using PVOID = void*;
 using HINTERNET = void*;
 using WINHTTP_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information,
                                          DWORD information_length);
@@ -53,6 +61,7 @@ inline constexpr DWORD WINHTTP_OPTION_DISABLE_FEATURE = 63;
 inline constexpr DWORD WINHTTP_OPTION_MAX_CONNS_PER_SERVER = 73;
 inline constexpr DWORD WINHTTP_OPTION_MAX_CONNS_PER_1_0_SERVER = 74;
 inline constexpr DWORD WINHTTP_OPTION_REDIRECT_POLICY = 88;
+inline constexpr DWORD WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET = 114;
 inline constexpr DWORD WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL = 133;
 inline constexpr DWORD WINHTTP_OPTION_HTTP_PROTOCOL_USED = 134;
 inline constexpr DWORD WINHTTP_PROTOCOL_FLAG_HTTP2 = 1;
@@ -64,6 +73,34 @@ inline constexpr DWORD WINHTTP_CALLBACK_STATUS_READ_COMPLETE = 0x80000;
 inline constexpr DWORD WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE = 0x100000;
 inline constexpr DWORD WINHTTP_CALLBACK_STATUS_REQUEST_ERROR = 0x200000;
 inline constexpr DWORD WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE = 0x400000;
+inline constexpr DWORD WINHTTP_CALLBACK_STATUS_CLOSE_COMPLETE = 0x2000000;
+
+enum WINHTTP_WEB_SOCKET_BUFFER_TYPE : std::uint32_t {
+    WINHTTP_WEB_SOCKET_BINARY_MESSAGE_BUFFER_TYPE = 0,
+    WINHTTP_WEB_SOCKET_BINARY_FRAGMENT_BUFFER_TYPE = 1,
+    WINHTTP_WEB_SOCKET_UTF8_MESSAGE_BUFFER_TYPE = 2,
+    WINHTTP_WEB_SOCKET_UTF8_FRAGMENT_BUFFER_TYPE = 3,
+    WINHTTP_WEB_SOCKET_CLOSE_BUFFER_TYPE = 4,
+};
+
+// Carried by READ_COMPLETE and WRITE_COMPLETE of a WebSocket handle.
+struct WINHTTP_WEB_SOCKET_STATUS {
+    DWORD dwBytesTransferred;
+    WINHTTP_WEB_SOCKET_BUFFER_TYPE eBufferType;
+};
+
+enum WINHTTP_WEB_SOCKET_OPERATION : std::uint32_t {
+    WINHTTP_WEB_SOCKET_SEND_OPERATION = 0,
+    WINHTTP_WEB_SOCKET_RECEIVE_OPERATION = 1,
+    WINHTTP_WEB_SOCKET_CLOSE_OPERATION = 2,
+    WINHTTP_WEB_SOCKET_SHUTDOWN_OPERATION = 3,
+};
+
+// Carried by REQUEST_ERROR of a WebSocket handle.
+struct WINHTTP_WEB_SOCKET_ASYNC_RESULT {
+    WINHTTP_ASYNC_RESULT AsyncResult;
+    WINHTTP_WEB_SOCKET_OPERATION Operation;
+};
 
 // Which call a REQUEST_ERROR is about (`WINHTTP_ASYNC_RESULT::dwResult`).
 inline constexpr DWORD_PTR API_RECEIVE_RESPONSE = 1;
@@ -75,6 +112,7 @@ inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_INVALID_OPERATION = 4317;
 inline constexpr DWORD ERROR_WINHTTP_TIMEOUT = 12002;
 inline constexpr DWORD ERROR_WINHTTP_INTERNAL_ERROR = 12004;
 inline constexpr DWORD ERROR_WINHTTP_INVALID_URL = 12005;
@@ -115,4 +153,18 @@ BOOL WinHttpReadData(HINTERNET request, LPVOID buffer, DWORD length, DWORD* read
 BOOL WinHttpCloseHandle(HINTERNET handle);
 WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET handle, WINHTTP_STATUS_CALLBACK callback, DWORD flags,
                                                  DWORD_PTR reserved);
+
+// The WebSocket group answers error codes (0 for success) instead of the last error.
+// Null unless the request's head was a 101 that accepts this handshake.
+HINTERNET WinHttpWebSocketCompleteUpgrade(HINTERNET request, DWORD_PTR context);
+DWORD WinHttpWebSocketSend(HINTERNET socket, WINHTTP_WEB_SOCKET_BUFFER_TYPE type, PVOID buffer, DWORD length);
+// `read` and `type` must be null: the outcome is READ_COMPLETE.
+DWORD WinHttpWebSocketReceive(HINTERNET socket, PVOID buffer, DWORD length, DWORD* read,
+                              WINHTTP_WEB_SOCKET_BUFFER_TYPE* type);
+// 87 for a status no close frame may carry or a reason over 123 bytes; CLOSE_COMPLETE
+// follows the peer's close, the end of the connection or the receive time-out.
+DWORD WinHttpWebSocketClose(HINTERNET socket, USHORT status, PVOID reason, DWORD reason_length);
+// ERROR_INVALID_OPERATION until a close frame arrived.
+DWORD WinHttpWebSocketQueryCloseStatus(HINTERNET socket, USHORT* status, PVOID reason, DWORD reason_length,
+                                       DWORD* consumed);
 }

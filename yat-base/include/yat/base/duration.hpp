@@ -59,4 +59,16 @@ constexpr Duration saturating_add(Duration a, Duration b) noexcept {
     return {a.seconds + b.seconds + carry, nanos};
 }
 
+// `a - b`, or zero when `b` is later.
+constexpr Duration saturating_sub(Duration a, Duration b) noexcept {
+    if (a <= b) return {};
+    std::uint64_t seconds = a.seconds - b.seconds;
+    std::uint32_t nanos = a.nanoseconds;
+    if (nanos < b.nanoseconds) {
+        --seconds;
+        nanos += Duration::nanos_per_second;
+    }
+    return {seconds, nanos - b.nanoseconds};
+}
+
 }  // namespace yat

@@ -90,7 +90,10 @@ struct ClientSnapshot {
     std::shared_ptr<CredentialHook> credential_hook;
     std::shared_ptr<TrustHook> trust_hook;
     std::shared_ptr<CredentialCache> credentials;
-    std::shared_ptr<Transport> transport;
+    std::shared_ptr<Transport> transport;  // records into the environment's log
+    // The simulated network's clock when it serves the exchange: the total
+    // time-out runs on it unless a timer hook is set.
+    std::shared_ptr<yat::async::NetworkClock> clock;
     TransportCapabilities capabilities;
 };
 
@@ -99,7 +102,7 @@ public:
     struct Inner;
 
     // The transport for one exchange (resolved through the environment when the
-    // client has one) and the rest of the snapshot.
+    // client has one, wrapped to record each attempt) and the rest of the snapshot.
     ClientSnapshot snapshot(std::string_view url, std::string_view method) const;
 
     // Starts one exchange; the future resolves to its response or error. Any

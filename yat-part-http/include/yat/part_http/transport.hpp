@@ -29,6 +29,7 @@
 #include "yat/base/secret_text.hpp"
 #include "yat/part_http/headers.hpp"
 #include "yat/part_http/http_error.hpp"
+#include "yat/part_http/websocket.hpp"
 
 namespace yat::http {
 
@@ -105,6 +106,10 @@ struct Stream {
 }  // namespace transport_body
 using TransportBody =
     std::variant<transport_body::Empty, transport_body::Bytes, transport_body::File, transport_body::Stream>;
+
+// The length a body declares: 0 when empty, the buffer's or the file's length,
+// a stream's declared length (0 without one).
+std::uint64_t declared_length(const TransportBody& body) noexcept;
 
 struct TransportRequest {
     std::string method;  // "GET", "PROPFIND", ...
@@ -232,6 +237,11 @@ public:
     virtual TransportCapabilities capabilities() const = 0;
     // Never blocks on the network and never fails synchronously.
     virtual std::shared_ptr<ExchangeHandle> send(TransportRequest request, std::shared_ptr<EventSink> sink) = 0;
+    // Never fails synchronously: a failure known before any network activity is
+    // reported on `sink` before this returns. The default has no WebSockets: it
+    // reports `Unsupported` and returns a detached socket.
+    virtual std::shared_ptr<WebSocket> open_websocket(TransportRequest request,
+                                                      std::shared_ptr<WebSocketEventSink> sink);
 };
 
 // ---- What a transport is made from --------------------------------------------------------

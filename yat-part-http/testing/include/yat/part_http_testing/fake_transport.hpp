@@ -88,4 +88,37 @@ private:
     std::vector<TransportEvent> events_;
 };
 
+// A WebSocket sink that keeps every event, for tests of the transports' sockets.
+class RecordingWebSocketSink final : public WebSocketEventSink {
+public:
+    void report(WebSocketEvent event) override;
+    std::vector<WebSocketEvent> events() const;
+    // "opened", "text <text>", "binary <length>", "closed <status> <reason>",
+    // "error <display text>".
+    std::vector<std::string> descriptions() const;
+    // Blocks until at least `n` events arrived.
+    void wait_for(std::size_t n) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<WebSocketEvent> events_;
+};
+
+// The results of send completions, in call order: "ok" or the error's display text.
+class CompletionLog {
+public:
+    SendCompletion completion();
+    std::vector<std::string> results() const;
+    void wait_for(std::size_t n) const;
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> results;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 }  // namespace yat::http::testing

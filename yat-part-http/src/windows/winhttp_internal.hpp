@@ -1,0 +1,66 @@
+// What the system transport's HTTP exchanges and WebSockets share: the session,
+// the client identity, opening a request, reading a response head, and the
+// context a handle carries to the status callback.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "windows/winhttp_api.hpp"
+#include "yat/part_http/transport.hpp"
+
+namespace yat::http {
+
+struct WinHttpSession {
+    const WinHttpApi* api = nullptr;
+    HINTERNET handle = nullptr;
+    ~WinHttpSession() { api->WinHttpCloseHandle(handle); }
+};
+
+// An imported client identity: the in-memory store and the certificate chosen from it.
+struct WinHttpClientIdentity {
+    const Crypt32Api* api = nullptr;
+    HCERTSTORE store = nullptr;
+    PCCERT_CONTEXT certificate = nullptr;
+    ~WinHttpClientIdentity() {
+        api->CertFreeCertificateContext(certificate);
+        api->CertCloseStore(store, 0);
+    }
+};
+
+// The context value of a handle: kind 0 an HTTP exchange, 1 a WebSocket's
+// upgrade request, 2 its WebSocket handle. Freed when the handle reports closing.
+struct HandleContext {
+    int kind = 0;
+};
+
+HttpError last_error(const WinHttpApi& api);
+
+struct OpenedRequest {
+    HINTERNET connection = nullptr;
+    HINTERNET request = nullptr;
+};
+
+// Connects and opens a request for an http, https, ws or wss URL, with the
+// headers, the time-outs and the identity set.
+std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSession& session,
+                                                             const WinHttpClientIdentity* identity,
+                                                             const std::string& method, const std::string& url,
+                                                             const HeaderList& headers, Duration timeout);
+
+struct ResponseHeadRead {
+    std::uint16_t status = 0;
+    HeaderList headers;
+};
+std::expected<ResponseHeadRead, HttpError> read_response_head(const WinHttpApi& api, HINTERNET request);
+
+std::shared_ptr<WebSocket> open_winhttp_websocket(const std::shared_ptr<WinHttpSession>& session,
+                                                  const std::shared_ptr<WinHttpClientIdentity>& identity,
+                                                  TransportRequest request, std::shared_ptr<WebSocketEventSink> sink);
+
+// The status callback's share for contexts of kind 1 and 2.
+void websocket_status_callback(HandleContext* context, DWORD status, LPVOID information, DWORD information_length);
+
+}  // namespace yat::http
