@@ -18,23 +18,23 @@ namespace {
 
 using reactive::Signal;
 
-struct Item {
+struct RegionItem {
     std::string key;
     int value = 0;
-    friend bool operator==(const Item&, const Item&) = default;
+    friend bool operator==(const RegionItem&, const RegionItem&) = default;
 };
 
 // A row: one native label node; the region records each row's signals and scope.
-struct Seen {
-    Signal<Item> item;
+struct SeenRow {
+    Signal<RegionItem> item;
     Signal<std::string> key;
     ScopeKey scope;
     NodeId node;
 };
 
-class RowLeaf final : public core::Piece {
+class SeenRowLeaf final : public core::Piece {
 public:
-    RowLeaf(Seen seen, std::vector<Seen>* built) : seen_(seen), built_(built) {}
+    SeenRowLeaf(SeenRow seen, std::vector<SeenRow>* built) : seen_(seen), built_(built) {}
     NodeId build(const NodeId& parent) override {
         seen_.node = core::append_native_child(parent, "yat.label", core::PropsRef(), core::LayoutParams{});
         built_->push_back(seen_);
@@ -42,13 +42,13 @@ public:
     }
 
 private:
-    Seen seen_;
-    std::vector<Seen>* built_;
+    SeenRow seen_;
+    std::vector<SeenRow>* built_;
 };
 
 // A piece built by a closure, to capture a node built inside a container.
-struct FnPiece final : core::Piece {
-    explicit FnPiece(std::function<NodeId(const NodeId&)> fn) : fn(std::move(fn)) {}
+struct RegionFnPiece final : core::Piece {
+    explicit RegionFnPiece(std::function<NodeId(const NodeId&)> fn) : fn(std::move(fn)) {}
     NodeId build(const NodeId& parent) override { return fn(parent); }
     std::function<NodeId(const NodeId&)> fn;
 };
@@ -76,25 +76,25 @@ public:
     std::vector<NodeId> children_of(NodeId node) { return core::TreeInspector::children(*structure, node); }
 
     // A region over `items`; every row writes to `built` and logs its signal writes.
-    NodeId region(Signal<std::vector<Item>> items, NodeId parent) {
+    NodeId region(Signal<std::vector<RegionItem>> items, NodeId parent) {
         return core::build_boxed_piece(
-            ForEach<Item>::make([items] { return items.get(); }, [](const Item& i) { return i.key; },
-                                [this](Signal<Item> item, Signal<std::string> key) -> core::BoxedPiece {
+            ForEach<RegionItem>::make([items] { return items.get(); }, [](const RegionItem& i) { return i.key; },
+                                [this](Signal<RegionItem> item, Signal<std::string> key) -> core::BoxedPiece {
                                     const ScopeKey row_scope = reactive::current_owner();
                                     reactive::create_effect([this, key, item] {
                                         writes.push_back("key " + key.get());
                                         writes.push_back("item " + std::to_string(item.get().value));
                                     });
-                                    return std::make_unique<RowLeaf>(Seen{item, key, row_scope, {}}, &built);
+                                    return std::make_unique<SeenRowLeaf>(SeenRow{item, key, row_scope, {}}, &built);
                                 }),
             parent);
     }
-    std::vector<Seen> built;
+    std::vector<SeenRow> built;
     std::vector<std::string> writes;
 };
 
-std::vector<Item> items_of(std::initializer_list<const char*> keys) {
-    std::vector<Item> out;
+std::vector<RegionItem> region_items_of(std::initializer_list<const char*> keys) {
+    std::vector<RegionItem> out;
     int v = 0;
     for (const char* k : keys) out.push_back({k, v++});
     return out;
@@ -103,7 +103,7 @@ std::vector<Item> items_of(std::initializer_list<const char*> keys) {
 TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
     run([&](auto& loop) {
         start_keeping_params();
-        auto items = reactive::create_signal(items_of({"a", "b", "c"}));
+        auto items = reactive::create_signal(region_items_of({"a", "b", "c"}));
         const NodeId node = region(items, tree->main_root());
         EXPECT_EQ(tree->kind(node), "yat.layout");
         EXPECT_EQ(params_of[node.bits()], [] {
@@ -112,13 +112,13 @@ TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
             return p;
         }());
         ASSERT_EQ(built.size(), 3u);
-        const std::vector<Seen> first = built;
+        const std::vector<SeenRow> first = built;
         EXPECT_EQ(children_of(node), (std::vector<NodeId>{first[0].node, first[1].node, first[2].node}));
 
         // Reorder: no row built, one set_children, nodes in the new order.
         writes.clear();
         recording->clear_calls();
-        items.set(std::vector<Item>{{"c", 7}, {"a", 8}, {"b", 9}});
+        items.set(std::vector<RegionItem>{{"c", 7}, {"a", 8}, {"b", 9}});
         loop.run_pending();
         EXPECT_EQ(built.size(), 3u);
         EXPECT_EQ(children_of(node), (std::vector<NodeId>{first[2].node, first[0].node, first[1].node}));
@@ -136,7 +136,7 @@ TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
         std::vector<bool> node_alive_at_cleanup;
         reactive::on_cleanup(first[1].scope,
                              [&] { node_alive_at_cleanup.push_back(tree->contains(first[1].node)); });
-        items.set(std::vector<Item>{{"c", 7}, {"a", 8}, {"z", 9}});
+        items.set(std::vector<RegionItem>{{"c", 7}, {"a", 8}, {"z", 9}});
         loop.run_pending();
         ASSERT_EQ(built.size(), 4u);
         EXPECT_EQ(node_alive_at_cleanup, std::vector<bool>{true});
@@ -146,12 +146,12 @@ TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
         EXPECT_EQ(children_of(node), (std::vector<NodeId>{first[2].node, first[0].node, built[3].node}));
 
         // Duplicates: the first takes the kept row, the second gets a new one; both kept next time.
-        items.set(std::vector<Item>{{"a", 1}, {"a", 2}});
+        items.set(std::vector<RegionItem>{{"a", 1}, {"a", 2}});
         loop.run_pending();
         ASSERT_EQ(built.size(), 5u);
         EXPECT_EQ(children_of(node), (std::vector<NodeId>{first[0].node, built[4].node}));
         EXPECT_EQ(built[4].item.get_untracked().value, 2);
-        items.set(std::vector<Item>{{"a", 3}, {"a", 4}});
+        items.set(std::vector<RegionItem>{{"a", 3}, {"a", 4}});
         loop.run_pending();
         EXPECT_EQ(built.size(), 5u);
         EXPECT_EQ(children_of(node), (std::vector<NodeId>{first[0].node, built[4].node}));
@@ -162,7 +162,7 @@ TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
         loop.run_pending();
         EXPECT_TRUE(children_of(node).empty());
         core::with_tree([&](core::TreeHost& t) { t.remove_node(node); });
-        items.set(items_of({"q"}));
+        items.set(region_items_of({"q"}));
         loop.run_pending();
         EXPECT_EQ(built.size(), 5u);
     });
@@ -171,16 +171,16 @@ TEST_F(ForEachTest, KeepsRowsByKeyAcrossChanges) {
 TEST_F(ForEachTest, AnEmptyStartBuildsRowsLaterAndRowsLayOutInTheParentStack) {
     run([&](auto& loop) {
         start();
-        auto items = reactive::create_signal(std::vector<Item>{});
+        auto items = reactive::create_signal(std::vector<RegionItem>{});
         BoxedStack column;
         NodeId region_node;
-        column.children.push_back(std::make_unique<FnPiece>([&](const NodeId& parent) {
+        column.children.push_back(std::make_unique<RegionFnPiece>([&](const NodeId& parent) {
             region_node = region(items, parent);
             return region_node;
         }));
         const NodeId stack = build(std::make_unique<BoxedStack>(std::move(column)));
         EXPECT_TRUE(children_of(region_node).empty());
-        items.set(items_of({"a", "b"}));
+        items.set(region_items_of({"a", "b"}));
         loop.run_pending();
         ASSERT_EQ(built.size(), 2u);
         EXPECT_EQ(children_of(region_node), (std::vector<NodeId>{built[0].node, built[1].node}));
@@ -196,7 +196,7 @@ TEST_F(ForEachTest, AnyItemSequenceKeepsRowsInOrderAndKeysThatStay) {
                 rc::gen::container<std::vector<int>>(rc::gen::inRange(0, 5)));
             const ScopeKey owner = reactive::with_owner(reactive::current_owner(), [] { return reactive::create_child_scope(); });
             built.clear();
-            auto items = reactive::with_owner(owner, [] { return reactive::create_signal(std::vector<Item>{}); });
+            auto items = reactive::with_owner(owner, [] { return reactive::create_signal(std::vector<RegionItem>{}); });
             const NodeId node = reactive::with_owner(owner, [&] { return region(items, tree->main_root()); });
             // A failed case must not leave its region behind for the next one.
             struct Cleanup {
@@ -207,12 +207,12 @@ TEST_F(ForEachTest, AnyItemSequenceKeepsRowsInOrderAndKeysThatStay) {
                     core::with_tree([&](core::TreeHost& t) { t.remove_node(node); });
                 }
             } cleanup{owner, node};
-            std::vector<Seen> shown;
+            std::vector<SeenRow> shown;
             for (const auto& keys : lists) {
-                std::vector<Item> next;
+                std::vector<RegionItem> next;
                 for (int k : keys) next.push_back({std::to_string(k), static_cast<int>(next.size())});
                 std::map<std::string, int> kept_before, kept_now;
-                for (const Seen& s : shown) ++kept_before[s.key.get_untracked()];
+                for (const SeenRow& s : shown) ++kept_before[s.key.get_untracked()];
                 const std::size_t built_before = built.size();
                 items.set(next);
                 loop.run_pending();
@@ -221,7 +221,7 @@ TEST_F(ForEachTest, AnyItemSequenceKeepsRowsInOrderAndKeysThatStay) {
                 // Every child is a row built so far; map it back to its signals.
                 shown.clear();
                 for (NodeId child : children) {
-                    auto found = std::find_if(built.begin(), built.end(), [&](const Seen& s) { return s.node == child; });
+                    auto found = std::find_if(built.begin(), built.end(), [&](const SeenRow& s) { return s.node == child; });
                     RC_ASSERT(found != built.end());
                     shown.push_back(*found);
                 }
@@ -231,7 +231,7 @@ TEST_F(ForEachTest, AnyItemSequenceKeepsRowsInOrderAndKeysThatStay) {
                 }
                 // A key present before and after keeps its rows (as many as both have):
                 // only the surplus of a key is built.
-                for (const Item& i : next) ++kept_now[i.key];
+                for (const RegionItem& i : next) ++kept_now[i.key];
                 std::size_t expected_new = 0;
                 for (const auto& [key, n] : kept_now) {
                     const int old = kept_before.count(key) ? kept_before[key] : 0;
