@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "created_nodes.hpp"
 #include "pieces_fixture.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
@@ -58,15 +59,9 @@ class RegionTest : public testing::PiecesTest {
 public:
     void start_keeping_params() {
         start();
-        auto before = recording->answers.create_node;
-        recording->answers.create_node = [this, before](std::string_view kind, core::PropsRef props,
-                                                        std::shared_ptr<core::Layout> layout,
-                                                        core::LayoutParams params, bool native, bool boundary,
-                                                        ScopeKey owner) {
-            const NodeId id = before(kind, props, std::move(layout), params, native, boundary, owner);
-            params_of[id.bits()] = params;
-            return id;
-        };
+        testing::on_node_created(*recording, [this](NodeId node, core::PropsRef, const core::LayoutParams& params) {
+            params_of[node.bits()] = params;
+        });
     }
     std::map<std::uint64_t, core::LayoutParams> params_of;
 };

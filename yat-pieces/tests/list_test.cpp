@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "created_nodes.hpp"
 #include "pieces_fixture.hpp"
 #include "yat/core/list/list_registry.hpp"
 #include "yat/core/testing/list_driver.hpp"
@@ -44,15 +45,9 @@ class ListTest : public testing::PiecesTest {
 public:
     void begin() {
         start();
-        auto before = recording->answers.create_node;
-        recording->answers.create_node = [this, before](std::string_view kind, core::PropsRef props,
-                                                        std::shared_ptr<core::Layout> layout,
-                                                        core::LayoutParams params, bool native, bool boundary,
-                                                        ScopeKey owner) {
-            const NodeId node = before(kind, props, std::move(layout), params, native, boundary, owner);
+        testing::on_node_created(*recording, [this](NodeId node, core::PropsRef props, const core::LayoutParams& params) {
             if (const auto* p = props.get<core::ListNodeProps>()) list_props[node.bits()] = {*p, params};
-            return node;
-        };
+        });
         items = reactive::create_signal(list_items_of({"a", "b", "c"}));
     }
 
