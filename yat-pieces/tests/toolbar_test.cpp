@@ -18,6 +18,7 @@
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
+#include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
 #include "pieces_fixture.hpp"

@@ -1,14 +1,14 @@
 #include "yat/pieces/structure/switch.hpp"
 
 #include "yat/core/builders.hpp"
-#include "yat/core/default_container_layout.hpp"
+#include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::pieces::detail {
 
 NodeId create_switch_node(const NodeId& parent, const SwitchNode& shape) {
-    return core::append_layout_child(parent, shape.layout ? shape.layout : core::default_container_layout(),
+    return core::append_layout_child(parent, shape.layout ? shape.layout : std::make_shared<core::OriginLayout>(),
                                      shape.params, false);
 }
 

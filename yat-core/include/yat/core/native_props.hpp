@@ -140,6 +140,24 @@ struct DateProps {
     std::uint8_t style = 0;
 };
 
+// The props of a "yat.list" node.
+struct ListNodeProps {
+    std::uint64_t row_height_tag = 1;  // low byte: 0 fixed, 1 automatic
+    double row_height = 0.0;
+    std::string delete_label;
+    bool activatable = false;
+    bool selectable = false;
+    std::uint8_t first_option = 0;
+    bool reorderable = false;
+    bool deletable = false;
+    bool has_row_actions = false;
+    bool mode = false;
+    bool sectioned = false;
+    std::uint8_t second_option = 0;
+    std::uint8_t third_option = 2;
+    friend bool operator==(const ListNodeProps&, const ListNodeProps&) = default;
+};
+
 struct NavMenuProps {
     std::optional<std::uint64_t> selected;
 };

@@ -4,7 +4,8 @@
 // List rows are indices into the list's current rows, compared without sign (so -1
 // is past the end); an index at or past the row count maps to no item. Rows can
 // change between a report and its dispatch, so moves and deletions are checked
-// against the current row count before calling back. Outline rows are keys mapped
+// against the current row count before calling back (a deletion also against the
+// deletes still on their way, whose rows are no longer counted). Outline rows are keys mapped
 // through the outline's model; a report naming a key that maps to no item is
 // ignored.
 #pragma once
@@ -35,6 +36,10 @@ struct ListViewport {
 template <class Item>
 struct ListTargets {
     std::function<std::size_t()> row_count{};
+    // Deletes the list performed and posted whose reports are not delivered yet: a
+    // delete report stands for a row the list already dropped, so it is in range
+    // below the row count plus these. The performer counts up, the handler down.
+    std::shared_ptr<std::size_t> deletes_in_flight{};
     std::function<std::optional<Item>(std::uint64_t row)> item_at{};  // none past the end
     std::function<void(Item)> on_select{};
     std::function<void(std::vector<Item>)> on_select_many{};
@@ -75,7 +80,9 @@ HandlerBody list_handler(ListTargets<Item> targets) {
             const std::size_t count = rows();
             if (t.on_move && moved->from < count && moved->to < count) t.on_move(moved->from, moved->to);
         } else if (auto* deleted = std::get_if<ev::RowDelete>(&event)) {
-            if (t.on_delete && deleted->row < rows()) t.on_delete(deleted->row);
+            std::size_t in_flight = 0;
+            if (t.deletes_in_flight && *t.deletes_in_flight > 0) in_flight = (*t.deletes_in_flight)--;
+            if (t.on_delete && deleted->row < rows() + in_flight) t.on_delete(deleted->row);
         } else if (auto* swipe = std::get_if<ev::RowSwipe>(&event)) {
             const auto& provider = swipe->edge == 0 ? t.leading_actions : t.trailing_actions;
             if (!provider) return;

@@ -1,7 +1,8 @@
 // `Switch<K>`: a region that shows the branch of the current key.
 //
 // Its build creates its own "yat.layout" node under the parent (laid out as its
-// `SwitchNode` says; by default a column), builds the branch
+// `SwitchNode` says; by default a transparent region, so the parent's stack lays
+// the branch out in the switch's place), builds the branch
 // of the key the condition answers then (read untracked) in a child scope of the
 // owner current at build time, and creates an effect that rebuilds the branch
 // whenever the key changes: the old branch's scope is disposed first (its effects
@@ -37,8 +38,14 @@ using yat::ScopeKey;
 
 // How the switch's own node is laid out among its siblings and lays out its branch.
 struct SwitchNode {
-    std::shared_ptr<core::Layout> layout;  // none: the default container layout
-    core::LayoutParams params;
+    std::shared_ptr<core::Layout> layout;  // none: laid out from its origin
+    core::LayoutParams params = region_params();
+
+    static core::LayoutParams region_params() {
+        core::LayoutParams params;
+        params.transparent = 1;
+        return params;
+    }
 };
 
 namespace detail {

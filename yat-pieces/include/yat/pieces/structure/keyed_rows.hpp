@@ -1,0 +1,144 @@
+// `KeyedRows<T>`: the keyed item record a for-each region and a list share.
+//
+// It holds the caller's items and key functions and the items as last collected,
+// with the key hash of each (`hash_str_default` of the key text, which the native
+// list and every selection also use as the row id). Rows are matched by hash
+// alone; the key text lives in each row's key signal. A row's two signals are
+// made by `row_signals` and written by `update_row`, key first, every time: a
+// `Signal::set` always notifies, so a kept row sees each refresh.
+//
+//     auto rows = KeyedRows<Task>::make([=] { return tasks.get(); }, [](const Task& t) { return t.id; });
+//     std::vector<std::uint64_t> ids = rows->refresh();  // tracked when the caller tracks
+//
+// The one trap: the items and key functions run with no borrow held, but reading
+// the record from inside them while `refresh` stores its result is a borrow
+// conflict (a Panic). UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/siphash.hpp"
+#include "yat/reactive/signal.hpp"
+
+namespace yat::pieces {
+
+template <class T>
+struct KeyedSignals {
+    reactive::Signal<T> item;
+    reactive::Signal<std::string> key;
+};
+
+template <class T>
+class KeyedRows {
+public:
+    using Items = std::shared_ptr<const std::function<std::vector<T>()>>;
+    using Key = std::shared_ptr<const std::function<std::string(const T&)>>;
+
+    KeyedRows(Items items, Key key) : items_(std::move(items)), key_(std::move(key)) {}
+
+    template <class I, class K>
+    static std::shared_ptr<KeyedRows> make(I&& items, K&& key) {
+        return std::make_shared<KeyedRows>(
+            std::make_shared<const std::function<std::vector<T>()>>(std::forward<I>(items)),
+            std::make_shared<const std::function<std::string(const T&)>>(std::forward<K>(key)));
+    }
+
+    // Collects the items and their key hashes; answers the hashes in item order.
+    std::vector<std::uint64_t> refresh() {
+        std::vector<T> items = (*items_)();
+        std::vector<std::uint64_t> hashes;
+        hashes.reserve(items.size());
+        for (const T& item : items) hashes.push_back(hash_str_default((*key_)(item)));
+        *last_items_.write() = std::move(items);
+        *last_keys_.write() = hashes;
+        return hashes;
+    }
+
+    std::size_t count() const { return last_items_.read()->size(); }
+    // The key hash at a row; 0 past the end.
+    std::uint64_t id_at(std::size_t row) const {
+        auto keys = last_keys_.read();
+        return row < keys->size() ? (*keys)[row] : 0;
+    }
+    // The key text of the item at a row, under a shared borrow of the items.
+    std::optional<std::string> key_at(std::size_t row) const {
+        auto items = last_items_.read();
+        if (row >= items->size()) return std::nullopt;
+        return (*key_)((*items)[row]);
+    }
+    // The first row whose key hash is `id`.
+    std::optional<std::size_t> find(std::uint64_t id) const {
+        auto keys = last_keys_.read();
+        for (std::size_t i = 0; i < keys->size(); ++i)
+            if ((*keys)[i] == id) return i;
+        return std::nullopt;
+    }
+    std::vector<std::uint64_t> ids() const { return *last_keys_.read(); }
+
+    // New signals for the row at `row`, owned by the current owner; none past the end.
+    std::optional<KeyedSignals<T>> row_signals(std::size_t row) const {
+        auto entry = entry_at(row);
+        if (!entry) return std::nullopt;
+        auto item = reactive::create_signal(std::move(entry->first));
+        auto key = reactive::create_signal(std::move(entry->second));
+        return KeyedSignals<T>{item, key};
+    }
+    // Writes the key text, then the item, at `row` into a row's signals.
+    void update_row(std::size_t row, const KeyedSignals<T>& signals) const {
+        auto entry = entry_at(row);
+        if (!entry) return;
+        signals.key.set(std::move(entry->second));
+        signals.item.set(std::move(entry->first));
+    }
+
+    // What a native delete or move does to the record; false when out of range.
+    bool remove_row(std::size_t row) {
+        auto items = last_items_.write();
+        auto keys = last_keys_.write();
+        if (row >= items->size()) return false;
+        items->erase(items->begin() + static_cast<std::ptrdiff_t>(row));
+        if (row < keys->size()) keys->erase(keys->begin() + static_cast<std::ptrdiff_t>(row));
+        return true;
+    }
+    bool move_row(std::size_t from, std::size_t to) {
+        auto items = last_items_.write();
+        auto keys = last_keys_.write();
+        if (from >= items->size() || to >= items->size()) return false;
+        move_within(*items, from, to);
+        if (from < keys->size() && to < keys->size()) move_within(*keys, from, to);
+        return true;
+    }
+
+    template <class V>
+    static void move_within(std::vector<V>& values, std::size_t from, std::size_t to) {
+        V moved = std::move(values[from]);
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(from));
+        values.insert(values.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+    }
+
+private:
+    // A clone of the item at `row` with its key text; the borrow ends before any
+    // signal is written.
+    std::optional<std::pair<T, std::string>> entry_at(std::size_t row) const {
+        auto items = last_items_.read();
+        if (row >= items->size()) return std::nullopt;
+        const T& item = (*items)[row];
+        return std::pair<T, std::string>(item, (*key_)(item));
+    }
+
+    Items items_;
+    Key key_;
+    // Borrowed, not changed, by the const reads.
+    mutable Guarded<std::vector<T>> last_items_;
+    mutable Guarded<std::vector<std::uint64_t>> last_keys_;
+};
+
+}  // namespace yat::pieces
