@@ -1,0 +1,21 @@
+#include "yat/core/native_event.hpp"
+
+#include <ostream>
+
+namespace yat::core {
+
+NativeEvent::NativeEvent(const NativeEvent& other) = default;
+NativeEvent::NativeEvent(NativeEvent&& other) noexcept = default;
+NativeEvent& NativeEvent::operator=(const NativeEvent& other) = default;
+NativeEvent& NativeEvent::operator=(NativeEvent&& other) noexcept = default;
+NativeEvent::~NativeEvent() = default;
+
+bool operator==(const NativeEvent& a, const NativeEvent& b) {
+    return static_cast<const NativeEventVariant&>(a) == static_cast<const NativeEventVariant&>(b);
+}
+
+void PrintTo(const NativeEvent& event, std::ostream* out) {
+    *out << event_name(event) << " (" << event.index() << ")";
+}
+
+}  // namespace yat::core
