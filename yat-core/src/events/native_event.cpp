@@ -1,8 +1,14 @@
 #include "yat/core/native_event.hpp"
 
 #include <ostream>
+#include <type_traits>
 
 namespace yat::core {
+
+// The moves are declared noexcept, as the variant's own are: containers of events
+// move them when they grow.
+static_assert(std::is_nothrow_move_constructible_v<NativeEventVariant>);
+static_assert(std::is_nothrow_move_assignable_v<NativeEventVariant>);
 
 NativeEvent::NativeEvent(const NativeEvent& other) = default;
 NativeEvent::NativeEvent(NativeEvent&& other) noexcept = default;
