@@ -1,4 +1,5 @@
 #include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,25 @@ void install_test_posters() {
         install_delayed_poster([](std::uint32_t delay_ms, PostedTask task) {
             with_current_loop([&](ManualLoop& loop) { loop.post_after(delay_ms, std::move(task)); });
         });
+    });
+}
+
+}  // namespace yat::reactive::testing
+
+namespace yat::reactive::testing {
+
+void LoopTest::run_body(void* body, void (*call)(void* body, ManualLoop& loop)) {
+    install_test_posters();
+    yat::testing::on_fresh_thread([&] {
+        ManualLoop loop;
+        struct TearDown {
+            LoopTest& self;
+            ManualLoop& loop;
+            ~TearDown() noexcept(false) { self.thread_tear_down(loop); }
+        };
+        thread_set_up(loop);
+        TearDown tear_down{*this, loop};
+        call(body, loop);
     });
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -185,7 +186,7 @@ struct OutlineSelection { std::vector<std::uint64_t> rows; YAT_EVENT_EQ(OutlineS
 #undef YAT_EVENT_EQ
 }  // namespace ev
 
-using NativeEvent = std::variant<
+using NativeEventVariant = std::variant<
     ev::Pressed, ev::TextChanged, ev::Submitted, ev::Toggled, ev::ValueChanged, ev::ValueCommitted,
     ev::Selected, ev::Activated, ev::Flag, ev::Code, ev::ListSelection, ev::FocusChanged, ev::Tap,
     ev::LinkActivated, ev::TextSelection, ev::LongPress, ev::DoubleTap, ev::Press, ev::Touches,
@@ -198,7 +199,28 @@ using NativeEvent = std::variant<
     ev::RowsMoved, ev::Regroup, ev::RowDelete, ev::NavAction, ev::RowSwipe, ev::PopoverDismissed,
     ev::CoverDismissed, ev::Mode, ev::OutlineExpanded, ev::OutlineMove, ev::OutlineSelection>;
 
-static_assert(std::variant_size_v<NativeEvent> == 65);
+static_assert(std::variant_size_v<NativeEventVariant> == 65);
+
+// The variant with its copies, moves, destruction and equality compiled once, in
+// the core: instantiated inline, 65 alternatives deep, they cost every file that
+// copies or compares an event 10 to 30 seconds of compile time (more under the
+// sanitizers) and megabytes of object code. `std::visit`, `std::get`, `std::get_if`
+// and `std::holds_alternative` take it as they take the variant; assigning an
+// alternative converts it to an event first, through the compiled-once move.
+struct NativeEvent : NativeEventVariant {
+    using NativeEventVariant::NativeEventVariant;
+
+    NativeEvent() noexcept = default;
+    NativeEvent(const NativeEvent& other);
+    NativeEvent(NativeEvent&& other) noexcept;
+    NativeEvent& operator=(const NativeEvent& other);
+    NativeEvent& operator=(NativeEvent&& other) noexcept;
+    ~NativeEvent();
+
+    friend bool operator==(const NativeEvent& a, const NativeEvent& b);
+    // The kind's name and number ("Tap (12)"), as test failures show an event.
+    friend void PrintTo(const NativeEvent& event, std::ostream* out);
+};
 
 // A key event from the backend's report: modifiers are the code's low four bits,
 // the phase its bits 8 and 9 (1 and 2 kept, anything else 0).

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <utility>
 
 #include "yat/reactive/testing/manual_loop.hpp"
@@ -32,21 +33,16 @@ protected:
     // Runs on the fresh thread after the body, also when it failed.
     virtual void thread_tear_down(ManualLoop&) {}
 
+    // Runs `body(loop)` on a fresh thread between `thread_set_up` and `thread_tear_down`.
     template <class F>
     void run(F&& body) {
-        install_test_posters();
-        yat::testing::on_fresh_thread([&] {
-            ManualLoop loop;
-            struct TearDown {
-                LoopTest& self;
-                ManualLoop& loop;
-                ~TearDown() noexcept(false) { self.thread_tear_down(loop); }
-            };
-            thread_set_up(loop);
-            TearDown tear_down{*this, loop};
-            body(loop);
-        });
+        run_body(&body, [](void* b, ManualLoop& loop) { (*static_cast<std::remove_reference_t<F>*>(b))(loop); });
     }
+
+private:
+    // The thread, the loop and the set-up and tear-down, compiled once in the test
+    // support library rather than once for every test body.
+    void run_body(void* body, void (*call)(void* body, ManualLoop& loop));
 };
 
 }  // namespace yat::reactive::testing
