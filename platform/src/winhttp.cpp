@@ -601,6 +601,30 @@ bool h2_keeps_early_answers() {
     return keeps;
 }
 
+// Peer verification, the trusted certificates and the client certificate: the
+// same for a request's transfer and a WebSocket's connection. False when libcurl
+// refused a setting.
+bool set_trust(CURL* e, const Request& r) {
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const auto file = yat::env_utf8("SSL_CERT_FILE"); file && !file->empty()) set(CURLOPT_CAINFO, file->c_str());
+    if (const auto dir = yat::env_utf8("SSL_CERT_DIR"); dir && !dir->empty()) set(CURLOPT_CAPATH, dir->c_str());
+    if (const auto& pem = r.client_certificate) {
+        // The request holds the certificate's buffers as long as libcurl may read them.
+        curl_blob cert{const_cast<char*>(pem->certificate.data()), pem->certificate.size(), CURL_BLOB_NOCOPY};
+        set(CURLOPT_SSLCERT_BLOB, &cert);
+        set(CURLOPT_SSLCERTTYPE, "PEM");
+        if (!pem->key.empty()) {
+            curl_blob key{const_cast<char*>(pem->key.data()), pem->key.size(), CURL_BLOB_NOCOPY};
+            set(CURLOPT_SSLKEY_BLOB, &key);
+            set(CURLOPT_SSLKEYTYPE, "PEM");
+        }
+    }
+    return ok;
+}
+
 // Builds the transfer of a request; false when libcurl refused a setting.
 bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_length) {
     r->easy = curl_easy_init();
@@ -649,27 +673,13 @@ bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_l
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r->connect_ms, 1)));
     set(CURLOPT_HTTP_VERSION, s.http2 && (!r->uploading || h2_keeps_early_answers()) ? long{CURL_HTTP_VERSION_2TLS}
                                                                                      : long{CURL_HTTP_VERSION_1_1});
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const auto file = yat::env_utf8("SSL_CERT_FILE"); file && !file->empty()) set(CURLOPT_CAINFO, file->c_str());
-    if (const auto dir = yat::env_utf8("SSL_CERT_DIR"); dir && !dir->empty()) set(CURLOPT_CAPATH, dir->c_str());
+    ok = ok && set_trust(e, *r);
     set(CURLOPT_HEADERFUNCTION, &on_header);
     set(CURLOPT_HEADERDATA, static_cast<void*>(r.get()));
     set(CURLOPT_WRITEFUNCTION, &on_body);
     set(CURLOPT_WRITEDATA, static_cast<void*>(r.get()));
     set(CURLOPT_PREREQFUNCTION, &on_prerequest);
     set(CURLOPT_PREREQDATA, static_cast<void*>(r.get()));
-    if (const auto& pem = r->client_certificate) {
-        // The request holds the certificate's buffers as long as libcurl may read them.
-        curl_blob cert{const_cast<char*>(pem->certificate.data()), pem->certificate.size(), CURL_BLOB_NOCOPY};
-        set(CURLOPT_SSLCERT_BLOB, &cert);
-        set(CURLOPT_SSLCERTTYPE, "PEM");
-        if (!pem->key.empty()) {
-            curl_blob key{const_cast<char*>(pem->key.data()), pem->key.size(), CURL_BLOB_NOCOPY};
-            set(CURLOPT_SSLKEY_BLOB, &key);
-            set(CURLOPT_SSLKEYTYPE, "PEM");
-        }
-    }
     if (head) set(CURLOPT_NOBODY, 1L);
     if (r->uploading) {
         set(CURLOPT_UPLOAD, 1L);
@@ -833,20 +843,7 @@ bool start_upgrade(Session& s, const std::shared_ptr<Request>& r) {
     set(CURLOPT_HTTPPROXYTUNNEL, 1L);
     set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r->connect_ms, 1)));
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const auto file = yat::env_utf8("SSL_CERT_FILE"); file && !file->empty()) set(CURLOPT_CAINFO, file->c_str());
-    if (const auto dir = yat::env_utf8("SSL_CERT_DIR"); dir && !dir->empty()) set(CURLOPT_CAPATH, dir->c_str());
-    if (const auto& pem = r->client_certificate) {
-        curl_blob cert{const_cast<char*>(pem->certificate.data()), pem->certificate.size(), CURL_BLOB_NOCOPY};
-        set(CURLOPT_SSLCERT_BLOB, &cert);
-        set(CURLOPT_SSLCERTTYPE, "PEM");
-        if (!pem->key.empty()) {
-            curl_blob key{const_cast<char*>(pem->key.data()), pem->key.size(), CURL_BLOB_NOCOPY};
-            set(CURLOPT_SSLKEY_BLOB, &key);
-            set(CURLOPT_SSLKEYTYPE, "PEM");
-        }
-    }
+    ok = ok && set_trust(e, *r);
     if (!ok || curl_multi_add_handle(w.multi, e) != CURLM_OK) return false;
     w.added = true;
     w.out = handshake_text(s, *r);
