@@ -1629,8 +1629,10 @@ namespace {
 
 std::shared_ptr<Socket> live_socket(HINTERNET id) { return find_as<Socket>(id, Kind::socket); }
 
-// The values, comma-separated tokens, of every header named `name` in a head.
-bool head_has_token(std::string_view head, std::string_view name, std::string_view token) {
+// Walks the header lines of a head, giving each trimmed name and value to `visit`
+// until it answers true; true when one did.
+template <class Visit>
+bool any_header(std::string_view head, Visit&& visit) {
     std::size_t at = 0;
     while (at < head.size()) {
         auto end = head.find("\r\n", at);
@@ -1638,31 +1640,34 @@ bool head_has_token(std::string_view head, std::string_view name, std::string_vi
         const std::string_view line = head.substr(at, end - at);
         at = end + 2;
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || lower_ascii(trim(line.substr(0, colon))) != name) continue;
-        std::string_view values = line.substr(colon + 1);
-        while (!values.empty()) {
-            const auto comma = values.find(',');
-            const std::string_view one = trim(values.substr(0, comma));
-            if (lower_ascii(one) == token) return true;
-            if (comma == std::string_view::npos) break;
-            values.remove_prefix(comma + 1);
-        }
+        if (colon != std::string_view::npos && visit(trim(line.substr(0, colon)), trim(line.substr(colon + 1))))
+            return true;
     }
     return false;
 }
 
+// Whether a header named `name` (lower case) lists `token` among its comma-separated values.
+bool head_has_token(std::string_view head, std::string_view name, std::string_view token) {
+    return any_header(head, [&](std::string_view key, std::string_view values) {
+        if (lower_ascii(key) != name) return false;
+        while (!values.empty()) {
+            const auto comma = values.find(',');
+            if (lower_ascii(trim(values.substr(0, comma))) == token) return true;
+            if (comma == std::string_view::npos) break;
+            values.remove_prefix(comma + 1);
+        }
+        return false;
+    });
+}
+
 std::optional<std::string> head_value(std::string_view head, std::string_view name) {
-    std::size_t at = 0;
-    while (at < head.size()) {
-        auto end = head.find("\r\n", at);
-        if (end == std::string_view::npos) end = head.size();
-        const std::string_view line = head.substr(at, end - at);
-        at = end + 2;
-        const auto colon = line.find(':');
-        if (colon != std::string_view::npos && lower_ascii(trim(line.substr(0, colon))) == name)
-            return std::string(trim(line.substr(colon + 1)));
-    }
-    return std::nullopt;
+    std::optional<std::string> found;
+    any_header(head, [&](std::string_view key, std::string_view value) {
+        if (lower_ascii(key) != name) return false;
+        found.emplace(value);
+        return true;
+    });
+    return found;
 }
 
 bool close_status_allowed(USHORT status) {
