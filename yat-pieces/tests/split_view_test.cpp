@@ -1,6 +1,7 @@
 // The navigation split view: the display mode, the updates a selection sends in
 // each mode, mode changes, the rows effect, the menu, progress, routes, back,
 // restoring and saving, and the widths the layout gives.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/scope.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "pieces_fixture.hpp"
 
 namespace yat::pieces {
@@ -71,6 +73,12 @@ public:
     std::map<Cap, SupportLevel> caps;
 
     void start_split(double width = 800.0, double height = 600.0) {
+        log.clear();
+        menu_rows.clear();
+        menu_props.clear();
+        nav_props.clear();
+        built.clear();
+        caps.clear();
         start(width, height);
         auto& answers = recording->answers;
         answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
@@ -507,6 +515,296 @@ TEST_F(SplitViewTest, InTheTabsMovedRowsReorderTheirPagesOnce) {
         EXPECT_EQ(log, (std::vector<std::string>{"menu:Rows(0)", "page:D", "ShowPage(3)", "menu:Selected(3)",
                                                  "ShowPage(0)", "menu:Selected(0)"}))
             << "a new row gets its page at the end, in row order";
+    });
+}
+
+// ---- Routes, back, restoring and saving ------------------------------------------------------
+
+TEST_F(SplitViewTest, TheRouteHostsOneSegmentIsTheSelectedRow) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("b");
+        const NavSplitHandle handle = build_split(three_rows(selection));
+        loop.run_pending();
+        const core::NavHost& host = handle.route_host;
+        ASSERT_TRUE(handle.host_id);
+        EXPECT_EQ(host.current_segment(), "b");
+        EXPECT_EQ(host.current_path(), (std::vector<std::string>{"b"}));
+        EXPECT_FALSE(host.navigate_to("zzz"));
+        EXPECT_FALSE(host.push_segment("zzz"));
+        EXPECT_FALSE(host.push_segment("")) << "no row has the empty key";
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "b") << "a refused segment changes nothing";
+        EXPECT_TRUE(host.push_segment("c"));
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        EXPECT_TRUE(host.navigate_to(""));
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "");
+        EXPECT_TRUE(host.current_path().empty());
+        EXPECT_FALSE(host.go_back()) << "nothing selected: an enclosing host may take the step";
+        EXPECT_TRUE(host.navigate_to("a"));
+        EXPECT_TRUE(host.go_back());
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "");
+        EXPECT_EQ(host.priority(), 0u);
+        EXPECT_TRUE(host.is_enabled());
+        EXPECT_EQ(host.order, 0u);
+    });
+}
+
+TEST_F(SplitViewTest, TheRouteHostTakesItsPriorityGatesAndOrderFromWhereItWasBuilt) {
+    run([&](auto& loop) {
+        start_split();
+        reactive::provide_context(reactive::current_owner(), std::make_shared<NavPriority>(NavPriority{7}));
+        bool open = true;
+        const NavGate gate = std::make_shared<const std::function<bool()>>([&open] { return open; });
+        NavSplitHandle handle = with_nav_gate(gate, std::nullopt, [&] { return build_split(three_rows(selection_cell(""))); });
+        loop.run_pending();
+        EXPECT_EQ(handle.route_host.priority(), 7u);
+        EXPECT_EQ(handle.route_host.order, 1u);
+        EXPECT_TRUE(handle.route_host.is_enabled());
+        open = false;
+        EXPECT_FALSE(handle.route_host.is_enabled());
+
+        NavSplitView unregistered = three_rows(selection_cell(""));
+        unregistered.route_host = false;
+        EXPECT_FALSE(build_split(std::move(unregistered)).host_id);
+    });
+}
+
+TEST_F(SplitViewTest, BackOnAnUnlockedGatedPageLocksItAndKeepsTheSelection) {
+    run([&](auto& loop) {
+        start_split();
+        caps[Cap::NavContentList] = part;
+        const auto selection = selection_cell("a");
+        const auto unlock = reactive::create_signal(true);
+        NavSplitView view = three_rows(selection);
+        view.mode_override = 1;
+        view.unlock = reactive::make_binding_cell(unlock);
+        view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([] { return empty_piece(); });
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+        ASSERT_TRUE(*handle.selection->gate_shown->read());
+        EXPECT_EQ(back_actions(handle), 2u) << "the gate's and the page's";
+        EXPECT_TRUE(handle.route_host.go_back());
+        loop.run_pending();
+        EXPECT_FALSE(unlock.get_untracked());
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "a");
+        EXPECT_EQ(pages(handle), 0u) << "the unlock effect closed the page";
+        EXPECT_EQ(back_actions(handle), 1u);
+
+        log.clear();
+        unlock.set(true);
+        loop.run_pending();
+        EXPECT_EQ(log, (std::vector<std::string>{"page:A", "Push(A,0)", "menu:Selected(0)"}));
+        log.clear();
+        fake->emit(handle.node, core::ev::Back{0});
+        loop.run_pending();
+        EXPECT_FALSE(unlock.get_untracked()) << "the native back runs the last back action";
+        EXPECT_EQ(log, (std::vector<std::string>{"Pop", "remove"}));
+    });
+}
+
+TEST_F(SplitViewTest, NativeBackRunsTheLastActionOrLocksAGatedPageBesideTheList) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("a");
+        const auto unlock = reactive::create_signal(true);
+        NavSplitView view = three_rows(selection);
+        view.unlock = reactive::make_binding_cell(unlock);
+        view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([] { return empty_piece(); });
+        view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+            [](const std::string& key) { return key != "c"; });
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+        EXPECT_EQ(log.back(), "BackAvailable(1)") << "a gated row's page beside the list counts";
+
+        fake->emit(handle.node, core::ev::Back{0});
+        loop.run_pending();
+        EXPECT_FALSE(unlock.get_untracked());
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "a");
+        EXPECT_EQ(log.back(), "BackAvailable(0)");
+
+        fake->emit(handle.node, core::ev::Back{0});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "") << "no longer counting: the page's action runs";
+    });
+}
+
+TEST_F(SplitViewTest, TheSelectionIsRestoredFromTheStoreAndSavedWhenItChanges) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> saved;
+        std::uint8_t mode;
+        bool deep_link;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"a saved row", "c", 255, false, "c"},
+        {"a row that is gone", "zzz", 255, false, "b"},
+        {"nothing saved", std::nullopt, 255, false, "b"},
+        {"an empty selection, stacked", "", 1, false, ""},
+        {"a deep link pending", "c", 255, true, "b"},
+    };
+    for (const Row& row : rows) {
+        run([&](auto& loop) {
+            start_split();
+            const yat::testing::EnvGuard link("YAT_DEEPLINK", row.deep_link ? std::optional<std::string>("planner://x")
+                                                                             : std::nullopt);
+            auto store = std::make_shared<MemoryNavStore>();
+            if (row.saved) store->saved["sidebar"] = *row.saved;
+            core::install_nav_store(store);
+            const auto selection = selection_cell("b");
+            NavSplitView view = three_rows(selection);
+            view.state_key = "sidebar";
+            view.mode_override = row.mode;
+            build_split(std::move(view));
+            loop.run_pending();
+            EXPECT_EQ(reactive::binding_value_untracked(selection), row.expected) << row.name;
+            EXPECT_EQ(store->saves, (std::vector<std::pair<std::string, std::string>>{{"sidebar", row.expected}}))
+                << row.name << ": saved once at build";
+            reactive::binding_write(selection, std::string("a"));
+            loop.run_pending();
+            reactive::binding_write(selection, std::string("a"));
+            loop.run_pending();
+            EXPECT_EQ(store->saves.size(), 2u) << row.name;
+            EXPECT_EQ(store->saved["sidebar"], "a") << row.name;
+            core::install_nav_store(nullptr);
+        });
+    }
+}
+
+// ---- The menu -----------------------------------------------------------------------------
+
+TEST_F(SplitViewTest, ChoosingAMenuRowSelectsItAndReportsItsRoute) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("a");
+        std::vector<std::string> routes;
+        core::set_route_observer([&](const std::string& route, const std::optional<std::string>&) { routes.push_back(route); });
+        const NavSplitHandle handle = build_split(three_rows(selection));
+        loop.run_pending();
+        const NodeId menu = *handle.selection->list_node->read();
+        ASSERT_FALSE(menu.is_none());
+        routes.clear();
+        fake->emit(menu, core::ev::Selected{2});
+        fake->emit(menu, core::ev::Selected{3});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        ASSERT_FALSE(routes.empty());
+        EXPECT_EQ(routes.back(), "c");
+        EXPECT_EQ(std::count(routes.begin(), routes.end(), "c"), 1) << "a row past the end does nothing";
+        core::set_route_observer(nullptr);
+    });
+}
+
+// Rows "a", "b" (fixed), "c" (opens a section), "d", "e"; the guard lets every other row move.
+TEST_F(SplitViewTest, ANativeMoveIsCheckedAsADragOfDisplayRows) {
+    struct Row {
+        std::uint64_t from, to;
+        std::vector<std::string> moved;
+    };
+    const Row rows[] = {
+        {3, 4, {"d", "e"}},
+        {0, 2, {}},  // across the fixed row
+        {0, 1, {}},  // onto the fixed row
+        {3, 1, {}},  // across the section header
+        {4, 5, {}},  // past the end
+    };
+    for (const Row& row : rows) {
+        run([&](auto& loop) {
+            start_split();
+            caps[Cap::NavReorder] = full;
+            std::vector<std::string> moved;
+            NavSplitView view;
+            view.selection = selection_cell("a");
+            view = std::move(view).item(item("a", "A")).item(item("b", "B"));
+            view = std::move(view).item(item("c", "C").with_section("tools", std::string("Tools")));
+            view = std::move(view).item(item("d", "D")).item(item("e", "E"));
+            view.row_move = NavRowMove::reorder(
+                std::make_shared<const std::function<std::uint8_t(const std::string&)>>(
+                    [](const std::string& key) { return key == "b" ? row_fixed : row_movable; }),
+                std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+                    [&](const std::string& from, const std::string& to) {
+                        moved.push_back(from);
+                        moved.push_back(to);
+                    }));
+            const NavSplitHandle handle = build_split(std::move(view));
+            loop.run_pending();
+            ASSERT_EQ(menu_props.size(), 1u);
+            EXPECT_EQ(menu_props[0].move_action, 0);
+            EXPECT_EQ(menu_props[0].rows.movable, (std::vector<bool>{true, false, true, true, true}));
+            EXPECT_TRUE(menu_props[0].rows.kept_sorted.empty());
+            fake->emit(*handle.selection->list_node->read(), core::ev::RowsMoved{row.from, row.to});
+            loop.run_pending();
+            EXPECT_EQ(moved, row.moved) << row.from << " to " << row.to;
+        });
+    }
+}
+
+TEST_F(SplitViewTest, TheMenuFlagFollowsItsSourceAndIsAskedForWhileOff) {
+    run([&](auto& loop) {
+        start_split();
+        const auto on = reactive::create_signal(false);
+        int requests = 0;
+        NavSplitView view = three_rows(selection_cell("a"));
+        view.menu_flag = NavMenuFlag{computed([=] { return on.get(); }),
+                                     std::make_shared<const std::function<void()>>([&] {
+                                         ++requests;
+                                         on.set(true);
+                                     })};
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+        ASSERT_EQ(menu_props.size(), 1u);
+        EXPECT_FALSE(menu_props[0].flag);
+        log.clear();
+        fake->emit(*handle.selection->list_node->read(), core::ev::NavAction{});
+        loop.run_pending();
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"menu:Flag(1)", "menu:Flag(1)"}))
+            << "the handler pushes what it reads, the effect the change";
+        fake->emit(*handle.selection->list_node->read(), core::ev::NavAction{});
+        loop.run_pending();
+        EXPECT_EQ(requests, 1) << "not asked while on";
+    });
+}
+
+TEST_F(SplitViewTest, ProgressIsClampedAndANumberThatIsNotOneHasNoValue) {
+    run([&](auto& loop) {
+        start_split();
+        const auto value = reactive::create_signal(1.7);
+        std::vector<core::NavRowProgress> sent;
+        recording->answers.update_props = [&, next = recording->answers.update_props](NodeId node, core::BoxedProps props,
+                                                                                     bool relayout) {
+            if (const auto* update = props.get<core::NavMenuUpdate>())
+                if (const auto* progress = std::get_if<core::nav_menu_update::Progress>(update)) sent = progress->entries;
+            next(node, std::move(props), relayout);
+        };
+        NavSplitView view = three_rows(selection_cell("a"));
+        view.badges = std::make_shared<const std::function<std::vector<NavRowBadge>()>>([=] {
+            return std::vector<NavRowBadge>{{"b", true, value.get()}, {"zzz", true, 0.5}, {"c", true, std::nan("")},
+                                            {"a", false, 0.5}};
+        });
+        build_split(std::move(view));
+        loop.run_pending();
+        EXPECT_EQ(sent, (std::vector<core::NavRowProgress>{{1, true, 1.0}, {2, false, 0.0}, {0, false, 0.0}}));
+        sent.clear();
+        value.set(-3.0);
+        loop.run_pending();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0], (core::NavRowProgress{1, true, 0.0}));
+    });
+}
+
+TEST_F(SplitViewTest, SideBySideTheSidebarTakes240AndTheDetailTheRestLessOne) {
+    run([&](auto& loop) {
+        start_split(1000.0, 600.0);
+        const NavSplitHandle handle = build_split(three_rows(selection_cell("a")));
+        loop.run_pending();
+        tree->request_layout();
+        tree->layout_if_needed();
+        const NodeId page = handle.selection->pages->read()->front().node;
+        ASSERT_TRUE(tree->frame(handle.sidebar_page));
+        ASSERT_TRUE(tree->frame(page));
+        EXPECT_EQ(tree->frame(handle.sidebar_page)->width, 240.0);
+        EXPECT_EQ(tree->frame(page)->width, 759.0);
     });
 }
 
