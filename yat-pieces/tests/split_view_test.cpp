@@ -32,7 +32,7 @@ constexpr SupportLevel full = SupportLevel::Supported;
 constexpr SupportLevel part = SupportLevel::Partial;
 constexpr SupportLevel none = SupportLevel::Unsupported;
 
-std::string describe_update(const core::NavPageUpdate& update) {
+std::string split_describe_update(const core::NavPageUpdate& update) {
     namespace u = core::nav_page_update;
     return std::visit(Overloaded{[](const u::Push& p) { return fmt::format("Push({},{})", p.title, int(p.page)); },
                                  [](const u::Pop&) { return std::string("Pop"); },
@@ -46,9 +46,9 @@ std::string describe_update(const core::NavPageUpdate& update) {
                       update);
 }
 
-std::string describe_row(std::optional<std::uint64_t> row) { return row ? std::to_string(*row) : std::string("-"); }
+std::string split_describe_row(std::optional<std::uint64_t> row) { return row ? std::to_string(*row) : std::string("-"); }
 
-class MemoryNavStore final : public core::NavStateStore {
+class SplitNavStore final : public core::NavStateStore {
 public:
     std::map<std::string, std::string> saved;
     std::vector<std::pair<std::string, std::string>> saves;
@@ -87,21 +87,21 @@ public:
                                                                  ScopeKey owner) {
             const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
             if (const auto* page = props.get<core::NavPageProps>(); page && page->column == 2)
-                log.push_back("page:" + page->title.value_or(""));
+                log.push_back("page:" + page->title);
             if (const auto* menu = props.get<core::NavMenuProps>()) menu_props.push_back(*menu);
             if (const auto* nav = props.get<core::NavNodeProps>()) nav_props.push_back(*nav);
             return id;
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
-            if (const auto* update = props.get<core::NavPageUpdate>()) log.push_back(describe_update(*update));
+            if (const auto* update = props.get<core::NavPageUpdate>()) log.push_back(split_describe_update(*update));
             if (const auto* update = props.get<core::NavMenuUpdate>()) {
                 namespace m = core::nav_menu_update;
                 std::visit(Overloaded{[&](const m::Rows& rows) {
                                           menu_rows.push_back(rows);
-                                          log.push_back("menu:Rows(" + describe_row(rows.selected) + ")");
+                                          log.push_back("menu:Rows(" + split_describe_row(rows.selected) + ")");
                                       },
                                       [&](const m::Progress& p) { log.push_back(fmt::format("menu:Progress({})", p.entries.size())); },
-                                      [&](const m::Selected& s) { log.push_back("menu:Selected(" + describe_row(s.index) + ")"); },
+                                      [&](const m::Selected& s) { log.push_back("menu:Selected(" + split_describe_row(s.index) + ")"); },
                                       [&](const m::Flag& f) { log.push_back(fmt::format("menu:Flag({})", int(f.on))); }},
                            *update);
             }
@@ -648,7 +648,7 @@ TEST_F(SplitViewTest, TheSelectionIsRestoredFromTheStoreAndSavedWhenItChanges) {
             start_split();
             const yat::testing::EnvGuard link("YAT_DEEPLINK", row.deep_link ? std::optional<std::string>("planner://x")
                                                                              : std::nullopt);
-            auto store = std::make_shared<MemoryNavStore>();
+            auto store = std::make_shared<SplitNavStore>();
             if (row.saved) store->saved["sidebar"] = *row.saved;
             core::install_nav_store(store);
             const auto selection = selection_cell("b");

@@ -53,7 +53,7 @@ void nav_menu_reorder(NavRowsCell& rows, const RowGuard& guard, const NavReorder
 
 namespace {
 
-void send_menu_flag(NodeId menu, bool on) {
+void nav_menu_send_flag(NodeId menu, bool on) {
     core::with_tree([&](core::TreeHost& tree) {
         tree.update_props(menu, core::BoxedProps::make(core::NavMenuUpdate(core::nav_menu_update::Flag{on})), false);
     });
@@ -83,7 +83,7 @@ NodeId NavMenu::build(const NodeId& parent) {
         reactive::create_effect([source = flag->flag, node, last] {
             const bool on = read(source);
             if (*last == on) return;
-            reactive::untrack([&] { send_menu_flag(node, on); });
+            reactive::untrack([&] { nav_menu_send_flag(node, on); });
             *last = on;
         });
     }
@@ -116,7 +116,7 @@ NodeId NavMenu::build(const NodeId& parent) {
     if (flag && flag->request) {
         targets.is_open = [source = flag->flag] { return read_untracked(source); };
         targets.on_open = [request = flag->request] { (*request)(); };
-        targets.push_open_flag = [source = flag->flag](NodeId menu) { send_menu_flag(menu, read_untracked(source)); };
+        targets.push_open_flag = [source = flag->flag](NodeId menu) { nav_menu_send_flag(menu, read_untracked(source)); };
     }
     core::attach_event_handler(node, core::nav_menu_handler(std::move(targets)));
     return node;

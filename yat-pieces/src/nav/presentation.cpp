@@ -11,7 +11,7 @@ namespace {
 
 using core::SupportLevel;
 
-constexpr std::uint8_t no_class = 255;
+constexpr std::uint8_t nav_no_size_class = 255;
 
 }  // namespace
 
@@ -26,8 +26,8 @@ std::uint8_t nav_computed_mode(const NavCapabilities& caps, std::uint8_t policy,
     const bool split = caps.split == SupportLevel::Supported;
     const bool tabs = caps.tabs != SupportLevel::Unsupported;
     const bool represent = caps.represent != SupportLevel::Unsupported;
-    const std::uint8_t width = size_class ? size_class->width : no_class;
-    const std::uint8_t height = size_class ? size_class->height : no_class;
+    const std::uint8_t width = size_class ? size_class->width : nav_no_size_class;
+    const std::uint8_t height = size_class ? size_class->height : nav_no_size_class;
     const std::uint8_t effective = (policy == 0 && !tabs) ? 2 : policy;
     const std::uint8_t side_by_side = split ? 0 : 1;
     switch (override_mode) {
@@ -42,13 +42,13 @@ std::uint8_t nav_computed_mode(const NavCapabilities& caps, std::uint8_t policy,
         const std::uint8_t base = caps.tabs_adaptive == SupportLevel::Unsupported ? 1 : 2;
         if (!represent) return split ? 0 : base;
         if (!split) return base;
-        if (height == no_class) return 0;
+        if (height == nav_no_size_class) return 0;
         if (width == 0) return base;
         if (width == 1) return 3;
         return 0;
     }
     if (!split) return 1;
-    return (width == 0 && height != no_class && represent) ? 1 : 0;
+    return (width == 0 && height != nav_no_size_class && represent) ? 1 : 0;
 }
 
 NavModeDecision nav_decide_mode(const NavCapabilities& caps, std::uint8_t policy, std::uint8_t override_mode,

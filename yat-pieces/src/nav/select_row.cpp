@@ -11,10 +11,6 @@
 
 namespace yat::pieces {
 
-void nav_send(NodeId node, core::NavPageUpdate update) {
-    core::with_tree([&](core::TreeHost& tree) { tree.update_props(node, core::BoxedProps::make(std::move(update)), false); });
-}
-
 void nav_menu_send(NodeId node, core::NavMenuUpdate update) {
     core::with_tree([&](core::TreeHost& tree) { tree.update_props(node, core::BoxedProps::make(std::move(update)), false); });
 }
@@ -58,7 +54,7 @@ bool nav_close_last_page(const NavSelection& state, bool pop_back_action) {
         pages->pop_back();
     }
     reactive::dispose_scope(last->scope);
-    nav_send(state.split_node, core::nav_page_update::Pop{});
+    send_nav_page_update(state.split_node, core::nav_page_update::Pop{});
     if (pop_back_action) nav_pop_back_action(state);
     state.context.page_sizes->write()->erase(last->node);
     core::with_tree([&](core::TreeHost& tree) { tree.remove_node(last->node); });
@@ -74,7 +70,7 @@ void nav_publish_row(const NavSelection& state, std::optional<std::uint64_t> row
 
 void nav_set_gate_shown(const NavSelection& state, bool shown) {
     *state.gate_shown->write() = shown;
-    nav_send(state.split_node, core::nav_page_update::Gate{shown});
+    send_nav_page_update(state.split_node, core::nav_page_update::Gate{shown});
 }
 
 std::optional<std::size_t> nav_row_index(const NavSelection& state, const std::string& id) {
@@ -98,16 +94,16 @@ NavBackHandler nav_lock_action(reactive::BindingCell<bool> unlock) {
 
 namespace {
 
-std::optional<std::size_t> open_page_index(const NavSelection& state, const std::string& id) {
+std::optional<std::size_t> split_open_page_index(const NavSelection& state, const std::string& id) {
     auto pages = state.pages->read();
     for (std::size_t k = 0; k < pages->size(); ++k)
         if ((*pages)[k].row_id == id) return k;
     return std::nullopt;
 }
 
-void select_none(const NavSelection& state) { nav_publish_row(state, std::nullopt); }
+void split_select_none(const NavSelection& state) { nav_publish_row(state, std::nullopt); }
 
-core::BoxedPiece row_page_content(const NavSelection& state, const std::string& id) {
+core::BoxedPiece split_row_page_content(const NavSelection& state, const std::string& id) {
     if (state.content) return (*state.content)(id);
     return nav_find_row_by_key(*state.rows, id);
 }
@@ -128,18 +124,18 @@ void select_row(const NavSelection& state, const std::string& id) {
             nav_set_gate_shown(state, false);
             nav_pop_back_action(state);
         }
-        select_none(state);
+        split_select_none(state);
         return;
     }
     const std::optional<std::size_t> index = nav_row_index(state, id);
     if (!index) {
-        select_none(state);
+        split_select_none(state);
         return;
     }
     if (state.on_select) state.on_select(id);
 
-    if (const std::optional<std::size_t> open = open_page_index(state, id)) {
-        nav_send(state.split_node, core::nav_page_update::ShowPage{*open});
+    if (const std::optional<std::size_t> open = split_open_page_index(state, id)) {
+        send_nav_page_update(state.split_node, core::nav_page_update::ShowPage{*open});
         *state.selected->write() = id;
         nav_publish_row(state, *index);
         return;
@@ -164,7 +160,7 @@ void select_row(const NavSelection& state, const std::string& id) {
         }
         if (locked) {
             if (!reactive::binding_value_untracked(*state.unlock)) {
-                nav_send(state.split_node, core::nav_page_update::Gate{true});
+                send_nav_page_update(state.split_node, core::nav_page_update::Gate{true});
                 *state.selected->write() = id;
                 nav_publish_row(state, *index);
                 return;
@@ -184,7 +180,7 @@ void select_row(const NavSelection& state, const std::string& id) {
     if (!tabbed) {
         nav_push_back_action(state, unlocked_gated ? nav_lock_action(*state.unlock)
                                                    : nav_clear_selection_action(state.selection));
-        nav_send(state.split_node, core::nav_page_update::Push{title, page_flag});
+        send_nav_page_update(state.split_node, core::nav_page_update::Push{title, page_flag});
     }
 
     const ScopeKey scope = reactive::with_owner(state.owner, [] { return reactive::create_child_scope(); });
@@ -195,7 +191,7 @@ void select_row(const NavSelection& state, const std::string& id) {
         NavGateFrame gate(selected_is_row);
         std::optional<NavContextFrame> context;
         if (!tabbed) context.emplace(state.context);
-        nav_selected_row_content(page, selected_is_row, row_page_content(state, id));
+        nav_selected_row_content(page, selected_is_row, split_row_page_content(state, id));
     });
 
     std::size_t position = 0;
@@ -204,14 +200,14 @@ void select_row(const NavSelection& state, const std::string& id) {
         pages->push_back(NavPageRecord{id, scope, page});
         position = pages->size() - 1;
     }
-    if (tabbed) nav_send(state.split_node, core::nav_page_update::ShowPage{position});
+    if (tabbed) send_nav_page_update(state.split_node, core::nav_page_update::ShowPage{position});
     nav_relayout();
     if (title_source && is_computed(*title_source)) {
         reactive::with_owner(scope, [&] {
             bind_value_seeded(
                 title, [source = *title_source] { return read(source); },
                 [split = state.split_node](const std::string& text) {
-                    nav_send(split, core::nav_page_update::SetTitle{text});
+                    send_nav_page_update(split, core::nav_page_update::SetTitle{text});
                 });
         });
     }

@@ -163,7 +163,7 @@ void split_rows_run(const SplitRowsInputs& in) {
                     for (std::uint64_t k : order) sorted.push_back((*pages)[k]);
                     *pages = std::move(sorted);
                 }
-                nav_send(state.split_node, core::nav_page_update::ReorderPages{order});
+                send_nav_page_update(state.split_node, core::nav_page_update::ReorderPages{order});
                 *state.selected->write() = std::nullopt;
             }
         }
@@ -358,7 +358,7 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
             if (*shown->read() == flag) return;
             *shown->write() = flag;
             signal.set(flag);
-            nav_send(node, core::nav_page_update::ContentColumnShown{flag});
+            send_nav_page_update(node, core::nav_page_update::ContentColumnShown{flag});
         };
         const std::string column_title = view.gate_title ? read_untracked(*view.gate_title) : std::string();
         column_page = nav_page_node(node, core::BoxedProps::make(core::NavPageProps{column_title, false, 1}), page_sizes);
@@ -429,7 +429,7 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
             const std::uint8_t mode = nav_computed_mode(caps, policy, 255, core::size_class(window));
             if (mode == *last) return;
             reactive::untrack([&] {
-                nav_send(node, core::nav_page_update::DisplayMode{mode});
+                send_nav_page_update(node, core::nav_page_update::DisplayMode{mode});
                 nav_relayout();
                 nav_apply_presentation(presentation, mode);
             });

@@ -11,8 +11,7 @@
 
 namespace yat::pieces {
 
-// One update to a node, followed by the tree's flush.
-void nav_send(NodeId node, core::NavPageUpdate update);
+// One update to the menu node, followed by the tree's flush.
 void nav_menu_send(NodeId node, core::NavMenuUpdate update);
 void nav_relayout();
 

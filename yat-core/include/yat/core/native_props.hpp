@@ -435,12 +435,12 @@ struct NavNodeProps {
     std::uint8_t style = 0;
 };
 
-// A "yat.nav_page" node: its title, the row's page flag, and its column (0 the
-// sidebar or a detail page, 1 the content-list column, 2 a pushed page).
+// A "yat.nav_page" node: one page of a navigation node, with its title; the flag
+// and the column byte are the backend's to read.
 struct NavPageProps {
-    std::optional<std::string> title;
+    std::string title;
     bool page_flag = false;
-    std::uint8_t column = 2;
+    std::uint8_t column = 0;
 };
 
 // What a navigation piece sends to its "yat.nav" node, one change per value.
