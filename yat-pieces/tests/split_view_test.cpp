@@ -70,6 +70,8 @@ public:
     std::vector<core::NavMenuProps> menu_props;
     std::vector<core::NavNodeProps> nav_props;
     std::vector<std::string> built;  // page contents, by key
+    std::vector<std::string> element_ids;
+    NodeId list_node;  // the last "yat.list" created
     std::map<Cap, SupportLevel> caps;
 
     void start_split(double width = 800.0, double height = 600.0) {
@@ -79,6 +81,7 @@ public:
         nav_props.clear();
         built.clear();
         caps.clear();
+        element_ids.clear();
         start(width, height);
         auto& answers = recording->answers;
         answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
@@ -90,6 +93,7 @@ public:
                 log.push_back("page:" + page->title);
             if (const auto* menu = props.get<core::NavMenuProps>()) menu_props.push_back(*menu);
             if (const auto* nav = props.get<core::NavNodeProps>()) nav_props.push_back(*nav);
+            if (kind == "yat.list") list_node = id;
             return id;
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
@@ -106,6 +110,10 @@ public:
                            *update);
             }
             next(node, std::move(props), relayout);
+        };
+        answers.set_element_id = [this](NodeId node, std::string id) {
+            element_ids.push_back(id);
+            real->set_element_id(node, std::move(id));
         };
         answers.remove_node = [this](NodeId node) {
             log.push_back("remove");
@@ -805,6 +813,87 @@ TEST_F(SplitViewTest, SideBySideTheSidebarTakes240AndTheDetailTheRestLessOne) {
         ASSERT_TRUE(tree->frame(page));
         EXPECT_EQ(tree->frame(handle.sidebar_page)->width, 240.0);
         EXPECT_EQ(tree->frame(page)->width, 759.0);
+    });
+}
+
+// ---- The sidebar's own list ---------------------------------------------------------------------
+
+RowGuard split_guard_fixing(std::string fixed) {
+    return std::make_shared<const std::function<std::uint8_t(const std::string&)>>(
+        [fixed](const std::string& key) { return key == fixed ? row_fixed : row_movable; });
+}
+
+TEST_F(SplitViewTest, TheSidebarIsTheMenuUnlessRowsMoveWhereTheBackendMovesThemInPart) {
+    struct Row {
+        const char* name;
+        bool moves;
+        SupportLevel reorder;
+        std::string id;
+        std::optional<std::uint8_t> menu_move;  // none: no menu
+    };
+    const Row rows[] = {
+        {"no moves", false, part, "nav_menu", 2},
+        {"native moves", true, full, "nav_reorder_list", 0},
+        {"no backend moves", true, none, "nav_menu", 2},
+        {"moves in part", true, part, "nav_reorder_list", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        run([&](auto& loop) {
+            start_split();
+            caps[Cap::NavReorder] = row.reorder;
+            NavSplitView view = three_rows(selection_cell("a"));
+            if (row.moves) view.row_move = NavRowMove::reorder(split_guard_fixing("b"), nullptr);
+            build_split(std::move(view));
+            loop.run_pending();
+            EXPECT_EQ(element_ids, (std::vector<std::string>{row.id})) << row.name;
+            ASSERT_EQ(menu_props.size(), row.menu_move ? 1u : 0u) << row.name;
+            if (!row.menu_move) return;
+            EXPECT_EQ(menu_props[0].move_action, *row.menu_move) << row.name;
+            const std::vector<bool> movable = row.moves ? std::vector<bool>{true, false, true} : std::vector<bool>{};
+            EXPECT_EQ(menu_props[0].rows.movable, movable) << row.name;
+        });
+    }
+}
+
+TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("a");
+        const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c", "d"});
+        std::vector<std::string> moved;
+        NavSplitView view;
+        view.selection = selection;
+        view = std::move(view).item(NavItemsClosure([=, this] {
+            std::vector<NavItem> out;
+            for (const std::string& id : ids.get()) {
+                NavItem row = item(id, std::string(1, char(id[0] - 32)));
+                if (id == "c") row = std::move(row).with_section("tools", std::string("Tools"));
+                out.push_back(std::move(row));
+            }
+            return out;
+        }));
+        view.row_move = NavRowMove::reorder(split_guard_fixing("b"),
+                                            std::make_shared<const std::function<void(const std::string&, const std::string&)>>(
+                                                [&, ids](const std::string& from, const std::string& to) {
+                                                    moved.push_back(from + ">" + to);
+                                                    std::vector<std::string> now = ids.get_untracked();
+                                                    std::erase(now, from);
+                                                    now.insert(std::find(now.begin(), now.end(), to) + 1, from);
+                                                    ids.set(std::move(now));
+                                                }));
+        build_split(std::move(view));
+        loop.run_pending();
+        ASSERT_FALSE(list_node.is_none());
+        core::testing::ListDriver& list = fake->list(view_of(list_node));
+        EXPECT_EQ(list.mirror.size(), 5u) << "two rows, a header, two rows";
+        list.select(3);
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        EXPECT_EQ(list.move(3, 4), std::optional<std::uint64_t>(4));
+        EXPECT_EQ(list.move(0, 1), std::nullopt) << "onto the fixed row";
+        EXPECT_EQ(list.move(4, 1), std::nullopt) << "across the header";
+        loop.run_pending();
+        EXPECT_EQ(moved, (std::vector<std::string>{"c>d"}));
     });
 }
 
