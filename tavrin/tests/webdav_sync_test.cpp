@@ -179,6 +179,46 @@ std::string own_collection() {
     return std::string("planner-") + info->name() + "-" + std::to_string(::getpid());
 }
 
+TEST_F(WebDavSyncTest, AccountRemotesAndTheirProbe) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    auto accounts = webdav_account_services();
+    const yat::SecretText password(server.at("DAV_PASSWORD"));
+    // Only an https collection URL names a server.
+    for (const char* url : {"http://example.com/dav/", "https://example.com/dav/?q=1", "https://u:p@example.com/",
+                            "https://example.com/a/../b/", "not a url"})
+        EXPECT_EQ(accounts->build_remote(url, "u", password).error(), SyncFailure::Unsupported) << url;
+    auto remote = accounts->build_remote("https://example.com/dav", "u", password);
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->base_url, "https://example.com/dav/");
+    EXPECT_EQ(remote->store->base_url(), remote->base_url);
+
+    run([&](ManualLoop& loop) {
+        VerifyServer verify;
+        {
+            auto good = accounts->build_remote(server.at("DAV_URL"), server.at("DAV_USER"), password);
+            ASSERT_TRUE(good);
+            verify = std::move(good->verify);
+        }  // the remote is gone: the probe owns what it needs
+        EXPECT_TRUE(PlannerServer::run(loop, verify()));
+        auto wrong = accounts->build_remote(server.at("DAV_URL"), server.at("DAV_USER"), yat::SecretText("not-it"));
+        EXPECT_EQ(PlannerServer::run(loop, wrong->verify()), std::unexpected(ServerRefusal{401}));
+        // A collection that is not there: refused by status.
+        auto missing = accounts->build_remote(server.at("DAV_URL") + "missing-" + std::to_string(::getpid()) + "/",
+                                              server.at("DAV_USER"), password);
+        EXPECT_EQ(PlannerServer::run(loop, missing->verify()), std::unexpected(ServerRefusal{404}));
+
+        // Secrets stay in memory, one per name.
+        const std::string name = "planner-x";
+        EXPECT_EQ(PlannerServer::run(loop, accounts->read_secret(name, "why")).error(), SecretFailure::NotFound);
+        ASSERT_TRUE(accounts->write_secret(name, yat::SecretText("one")));
+        ASSERT_TRUE(accounts->write_secret(name, yat::SecretText("two")));
+        EXPECT_EQ(PlannerServer::run(loop, accounts->read_secret(name, "why"))->view(), "two");
+        EXPECT_TRUE(accounts->remove_secret(name));
+        EXPECT_EQ(accounts->remove_secret(name).error(), SecretFailure::NotFound);
+    });
+}
+
 TEST_F(WebDavSyncTest, TwoPlannersConvergeThroughApache) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
     yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
