@@ -193,15 +193,17 @@ RemoteStore::Op<bool> put_task(Client client, RemotePath path, std::string name,
 }
 
 RemoteStore::Op<> put_plain_task(Client client, RemotePath path, std::string name, std::string body) {
+    Precondition unconditional{pc::None{}};
     auto put = co_await put_task(std::move(client), std::move(path), std::move(name), std::move(body),
-                                 Precondition{pc::None{}});
+                                 std::move(unconditional));
     if (!put) co_return std::unexpected(std::move(put).error());
     co_return RemoteResult<>{};
 }
 
 RemoteStore::Op<CreateOutcome> put_if_absent_task(Client client, RemotePath path, std::string name, std::string body) {
+    Precondition create_only{pc::IfNoneMatchAny{}};
     auto put = co_await put_task(std::move(client), std::move(path), std::move(name), std::move(body),
-                                 Precondition{pc::IfNoneMatchAny{}});
+                                 std::move(create_only));
     if (!put) co_return std::unexpected(std::move(put).error());
     co_return *put ? CreateOutcome::Created : CreateOutcome::AlreadyExists;
 }
@@ -221,7 +223,8 @@ RemoteStore::Op<bool> put_if_match_task(Client client, RemotePath path, std::str
 RemoteStore::Op<bool> delete_task(Client client, RemotePath path, std::string name) {
     auto relative = document_path(path, name);
     if (!relative) co_return std::unexpected(std::move(relative).error());
-    auto deleted = co_await client->delete_resource(*relative, Precondition{pc::None{}});
+    const Precondition unconditional{pc::None{}};
+    auto deleted = co_await client->delete_resource(*relative, unconditional);
     if (deleted) co_return true;
     if (status_of(deleted.error()) == 404) co_return false;
     co_return std::unexpected(from_dav(std::move(deleted).error()));

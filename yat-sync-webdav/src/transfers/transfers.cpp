@@ -117,7 +117,8 @@ RemoteStore::Op<UploadOutcome> upload_task(Client client, RemotePath path, std::
     const auto length = static_cast<std::uint64_t>(info.st_size);
     if (length > limit) co_return std::unexpected(RemoteError(RemoteErrorKind::TooLarge));
 
-    const RemotePath transfers{std::string(transfer_collection)};
+    RemotePath transfers;
+    transfers.emplace_back(transfer_collection);
     if (auto ensured = co_await ensure_collection(client, transfers); !ensured)
         co_return std::unexpected(std::move(ensured).error());
     RemotePath staging = transfers;
@@ -180,8 +181,10 @@ RemoteStore::Op<UploadOutcome> upload_task(Client client, RemotePath path, std::
         result = std::unexpected(from_dav(std::move(read_back).error()));
     }
 
-    if (!result || result->kind != UploadOutcome::Kind::Stored)
-        (void)co_await client->delete_resource(*temporary, yat::webdav::Precondition{yat::webdav::precondition::None{}});
+    if (!result || result->kind != UploadOutcome::Kind::Stored) {
+        const yat::webdav::Precondition unconditional{yat::webdav::precondition::None{}};
+        (void)co_await client->delete_resource(*temporary, unconditional);
+    }
     co_return result;
 }
 
