@@ -24,6 +24,16 @@ core::ContentBuilder window_content(std::function<BoxedPiece()> build) {
 
 }  // namespace
 
+void install_settings_window() {
+    SettingsWindowEntries entries;
+    entries.split_view = [](const State& state) { return settings_split_view(state); };
+    entries.root_page = [](const State& state, bool presented) { return settings_root_page(state, presented); };
+    entries.about_content = [](const AboutContent& content) { return settings_about_content(content); };
+    entries.open_settings_window = [](const State& state) { open_settings_window(state); };
+    entries.open_at = [](const std::string& route) { return open_at(route); };
+    install_settings_window_entries(std::move(entries));
+}
+
 bool open() {
     const auto state = current_settings_state();
     if (!state) {

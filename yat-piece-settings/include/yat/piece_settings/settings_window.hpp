@@ -23,6 +23,7 @@
 
 #include "yat/core/piece/piece.hpp"
 #include "yat/piece_settings/settings_pages.hpp"
+#include "yat/piece_settings/window_entries.hpp"
 
 namespace yat::piece_settings {
 
@@ -43,6 +44,16 @@ void open_settings_page(const State& state, const std::string& name, PageBuilder
 // The page for one entry of the page stack: no text the About page, "page:" and a
 // name a named page, else the available group with that id; empty otherwise.
 core::BoxedPiece page_for_path_entry(const State& state, const std::optional<std::string>& entry);
+// The split layout: the available groups in a sidebar beside the selected one's
+// page; one group is its page alone, none an empty page.
+core::BoxedPiece settings_split_view(const State& state);
+// The stack layout over the page stack; `with_done` in its own window, with a Done
+// button that closes it.
+core::BoxedPiece settings_root_page(const State& state, bool with_done);
+// The About window's content: the About page, framed in a page stack with a done
+// item where the host shows no further windows.
+core::BoxedPiece settings_about_content(const AboutContent& content);
+
 // The stack layout's root list: about card, own-card groups, then the other
 // groups' rows (or the one group's sections inline), padded 16 in a scroll.
 core::BoxedPiece settings_root_list(const State& state);
