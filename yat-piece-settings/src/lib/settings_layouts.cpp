@@ -1,8 +1,27 @@
 #include "page_parts.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/about_page.hpp"
+#include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/settings_window.hpp"
+#include "yat/pieces/nav/nav_stack.hpp"
+#include "yat/reactive/signal.hpp"
 
 namespace yat::piece_settings {
+
+namespace {
+
+// A done item that closes the window of that id while it is open.
+pieces::ToolbarItems done_item(std::string item_id, std::string window_id) {
+    auto done = pieces::ToolbarItemSpec::button(std::move(item_id), std::string());
+    done.label = pieces::localized(localization::LocalizedText("yat_settings_done"));
+    done = std::move(done).with_action([window_id = std::move(window_id)] {
+        if (auto window = core::window_node(window_id)) core::close_window(*window);
+    });
+    return std::vector<pieces::ToolbarItemSpec>{std::move(done)};
+}
+
+}  // namespace
 
 core::BoxedPiece settings_split_view(const State& state) {
     const auto groups = visible_groups(state->groups);
@@ -12,10 +31,25 @@ core::BoxedPiece settings_split_view(const State& state) {
 }
 
 core::BoxedPiece settings_root_page(const State& state, bool with_done) {
+    // Its own window starts at the root every time it is built.
     if (with_done) state->page_stack.set(PageStack{});
-    return settings_root_list(state);
+    pieces::NavStack<SettingsRoute> stack(state->page_stack, settings_root_list(state));
+    stack.title = state->title;
+    stack = std::move(stack).with_destination(
+        [state](const SettingsRoute& route) { return page_for_path_entry(state, route.page); });
+    if (with_done) stack.toolbars.push_back(done_item("settings_done", "yat.preferences"));
+    return core::box_piece(core::decorate(detail::box(std::move(stack)))
+                               .element_id(core::static_element_id(declared_element_id("settings_stack"))));
 }
 
-core::BoxedPiece settings_about_content(const AboutContent& content) { return settings_about_page(content.state); }
+core::BoxedPiece settings_about_content(const AboutContent& content) {
+    if (!content.framed) return settings_about_page(content.state);
+    // The window's own stack: it ends with the window.
+    auto about_stack = reactive::create_signal(std::vector<SettingsRoute>{});
+    pieces::NavStack<SettingsRoute> stack(about_stack, settings_about_page(content.state));
+    stack.title = pieces::localized(content.title);
+    stack.toolbars.push_back(done_item("about_done", "yat.about"));
+    return detail::box(std::move(stack));
+}
 
 }  // namespace yat::piece_settings

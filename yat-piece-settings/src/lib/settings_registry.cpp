@@ -166,6 +166,8 @@ std::string settings_page_title(const std::optional<std::string>& page) {
     return *page;
 }
 
+std::string SettingsRoute::title() const { return settings_page_title(page); }
+
 bool needs_in_app_settings(const SettingsState& state) {
     return state.compact && core::supports(core::Cap::AppMenu) == core::SupportLevel::Unsupported;
 }
