@@ -10,6 +10,7 @@
 #include "pages_fixture.hpp"
 #include "yat/core/present/present.hpp"
 #include "yat/core/task/executor.hpp"
+#include "yat/piece_settings/about_page.hpp"
 #include "yat/piece_settings/confirmation.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/settings_window.hpp"
@@ -363,6 +364,67 @@ TEST(GroupPageSource, EachCallCountsAndMaterialisesAfresh) {
     EXPECT_EQ(first->sections.size(), 1u);
     EXPECT_EQ(second->sections.size(), 2u);
     EXPECT_FALSE(second->dynamic_sections);
+}
+
+}  // namespace
+}  // namespace yat::piece_settings
+
+namespace yat::piece_settings {
+namespace {
+
+TEST(ListSteps, VisibleGroupsSymbolsAndNumberedOptions) {
+    int asked = 0;
+    const auto counted = [&asked](bool answer) {
+        return std::make_shared<const std::function<bool()>>([&asked, answer] { return ++asked, answer; });
+    };
+    std::vector<SettingsGroup> groups(4);
+    groups[0].id = "plain";
+    groups[0].symbol = spec::SymbolIcon{11};
+    groups[1].id = "hidden";
+    groups[1].available = counted(false);
+    groups[2].id = "own";
+    groups[2].own_card = true;
+    groups[2].available = counted(true);
+    groups[2].symbol = std::string("named");
+    groups[3].id = "shown";
+    groups[3].available = counted(true);
+    groups[3].symbol = spec::SymbolIcon{53};  // a number without a path
+
+    const auto ids = [](const std::vector<const SettingsGroup*>& shown) {
+        std::vector<std::string> out;
+        for (const auto* group : shown) out.push_back(group->id);
+        return out;
+    };
+    EXPECT_EQ(ids(visible_groups(groups)), (std::vector<std::string>{"plain", "own", "shown"}));
+    EXPECT_EQ(asked, 3) << "each predicate once";
+    asked = 0;
+    EXPECT_EQ(ids(visible_groups(groups, true)), (std::vector<std::string>{"plain", "shown"}));
+    EXPECT_EQ(asked, 2) << "an own-card group is skipped unasked";
+
+    std::vector<const SettingsGroup*> all;
+    for (const auto& group : groups) all.push_back(&group);
+    const auto paths = sidebar_symbol_paths(all);
+    ASSERT_EQ(paths.size(), 4u) << "one entry per group";
+    EXPECT_EQ(paths[0], *spec::SymbolIcon::path(11));
+    EXPECT_EQ(paths[1], "");
+    EXPECT_EQ(paths[2], "") << "a named symbol";
+    EXPECT_EQ(paths[3], "") << "an icon without a path";
+    EXPECT_EQ(joined_sidebar_symbols(all), std::string(*spec::SymbolIcon::path(11)) + "\x1F\x1F\x1F");
+
+    const auto options = numbered_options({TextSource("Same"), TextSource("Same"), TextSource("Other")});
+    ASSERT_EQ(options.size(), 3u);
+    for (std::uint64_t i = 0; i < 3; ++i) EXPECT_EQ(options[i].key, i) << "equal labels keep distinct indices";
+    EXPECT_EQ(pieces::read_untracked(options[2].label), "Other");
+}
+
+YAT_LOOP_TEST(PagesTest, AboutLinksAreKeyedFromTheirStart) {
+    self.start();
+    std::vector<SettingsLink> links = {{TextSource("A"), "a"}, {TextSource("B"), "b"}, {TextSource("C"), "c"}};
+    std::vector<core::BoxedPiece> pieces;
+    about_link_pieces(links, 5, pieces);
+    ASSERT_EQ(pieces.size(), 3u);
+    for (auto& piece : pieces) self.build(std::move(piece));
+    for (const char* id : {"about_link:5", "about_link:6", "about_link:7"}) EXPECT_TRUE(self.find(id)) << id;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ YAT_LOOP_TEST(PagesTest, OpenBeforeAnyBuildWarnsAndOpenAtSaysNothing) {
     self.start();
     LogCapture log(LogLevel::warn);
     EXPECT_FALSE(open());
-    EXPECT_FALSE(open_at("general"));
+    EXPECT_FALSE(show_settings_group("general"));
     EXPECT_EQ(log.lines(), std::vector<std::string>{format_log_line(LogLevel::warn, "yat_piece_settings",
                                                                     "yat-piece-settings: open() before "
                                                                     "Preferences::install()")});
@@ -80,16 +80,16 @@ YAT_LOOP_TEST(PagesTest, OpenAtInTheSplitLayoutSelectsTheFirstSegment) {
     const auto state = build_state({false, {titled_group("general"), std::move(hidden)}, std::nullopt});
     core::register_about(std::make_shared<const std::function<void()>>([&] { ++about_runs; }));
 
-    EXPECT_TRUE(open_at("general/more"));
+    EXPECT_TRUE(show_settings_group("general/more"));
     EXPECT_EQ(state->selected_group.get_untracked(), "general");
     EXPECT_TRUE(core::window_node("yat.preferences")) << "the preferences window is open";
     state->selected_group.set("");
     for (const char* refused : {"nowhere", "hidden", ""}) {
-        EXPECT_FALSE(open_at(refused)) << refused;
+        EXPECT_FALSE(show_settings_group(refused)) << refused;
         EXPECT_EQ(state->selected_group.get_untracked(), "") << refused;
     }
-    EXPECT_TRUE(open_at("about")) << "the About handler runs though no group is called about";
-    EXPECT_TRUE(open_at("about/more"));
+    EXPECT_TRUE(show_settings_group("about")) << "the About handler runs though no group is called about";
+    EXPECT_TRUE(show_settings_group("about/more"));
     EXPECT_EQ(about_runs, 2);
 }
 
@@ -103,7 +103,7 @@ YAT_LOOP_TEST(PagesTest, OpenAtUnderTheSettingsRouteOnlyResetsThePageStack) {
         .current_path = [] { return std::vector<std::string>{"settings", "x"}; },
         .priority = [] { return std::uint64_t{100}; }});
     state->page_stack.set(PageStack{"sync", "page:x"});
-    EXPECT_TRUE(open_at("general"));
+    EXPECT_TRUE(show_settings_group("general"));
     EXPECT_TRUE(offered.empty()) << "the settings are shown already: not opened again";
     EXPECT_EQ(state->page_stack.get_untracked(), PageStack{"general"});
 }
@@ -122,7 +122,7 @@ YAT_LOOP_TEST(PagesTest, TheOwnWindowKeepsItsStackWhileOpenAndDoneClosesIt) {
     EXPECT_TRUE(self.find("settings_stack"));
     EXPECT_TRUE(self.find("settings_root"));
 
-    EXPECT_TRUE(open_at("general"));
+    EXPECT_TRUE(show_settings_group("general"));
     EXPECT_EQ(state->page_stack.get_untracked(), PageStack{"general"});
     loop.run_pending();
     EXPECT_TRUE(self.find("prefs_group:general")) << "the group's page is pushed";
@@ -321,7 +321,7 @@ YAT_LOOP_TEST(PagesTest, ReservedGroupIdsAreLeftOutWithAnErrorLine) {
     EXPECT_TRUE(core::navigate("about/g1"));
     loop.run_pending();
     EXPECT_EQ(about_runs, 1) << "the About page, not a group";
-    EXPECT_TRUE(open_at("g1"));
+    EXPECT_TRUE(show_settings_group("g1"));
     EXPECT_EQ(state->selected_group.get_untracked(), "g1");
 }
 

@@ -30,7 +30,7 @@ void install_settings_window() {
     entries.root_page = [](const State& state, bool presented) { return settings_root_page(state, presented); };
     entries.about_content = [](const AboutContent& content) { return settings_about_content(content); };
     entries.open_settings_window = [](const State& state) { open_settings_window(state); };
-    entries.open_at = [](const std::string& route) { return open_at(route); };
+    entries.open_at = [](const std::string& route) { return show_settings_group(route); };
     install_settings_window_entries(std::move(entries));
 }
 
@@ -46,7 +46,7 @@ bool open() {
     return true;
 }
 
-bool open_at(std::string_view path) {
+bool show_settings_group(std::string_view path) {
     const auto state = current_settings_state();
     if (!state) return false;
     const std::string segment(path.substr(0, path.find('/')));

@@ -11,7 +11,7 @@
 //
 //     install_settings_window();
 //     auto state = std::move(builder).build();
-//     open_at("general/more");
+//     show_settings_group("general/more");
 //
 // UI thread only.
 #pragma once
@@ -34,7 +34,7 @@ void install_settings_window();
 bool open();
 // Opens the settings at the group (or "about") named by the path's first segment;
 // false when no available group has that id.
-bool open_at(std::string_view path);
+bool show_settings_group(std::string_view path);
 // Opens the stack layout in the "yat.preferences" window.
 void open_settings_window(const State& state);
 // Shows a named page: pushed in the stack layout, in a window of its own in the
