@@ -1,8 +1,9 @@
+#include "yat/piece_settings/settings_pages.hpp"
+
 #include "page_parts.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/row_handlers.hpp"
-#include "yat/piece_settings/settings_pages.hpp"
 #include "yat/pieces/containers/card.hpp"
 #include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/scope.hpp"

@@ -1,9 +1,10 @@
+#include "yat/piece_settings/settings_window.hpp"
+
 #include "page_parts.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/piece_settings/element_ids.hpp"
-#include "yat/piece_settings/settings_window.hpp"
 #include "yat/pieces/nav/nav_stack.hpp"
 #include "yat/reactive/signal.hpp"
 

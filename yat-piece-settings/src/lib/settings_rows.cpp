@@ -1,3 +1,5 @@
+#include "yat/piece_settings/settings_pages.hpp"
+
 #include <cmath>
 
 #include "page_parts.hpp"
