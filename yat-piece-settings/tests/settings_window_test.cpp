@@ -15,6 +15,7 @@
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/leaves/label.hpp"
+#include "yat/platform/settings_xaml_record.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::piece_settings {
@@ -299,6 +300,55 @@ YAT_LOOP_TEST(PagesTest, TheAboutWindowShowsThePageAloneWhereWindowsAbound) {
     loop.run_pending();
     EXPECT_TRUE(core::all_toolbar_items().empty());
     EXPECT_TRUE(self.find("about_page"));
+}
+
+YAT_LOOP_TEST(PagesTest, TheSplitLayoutWithNoneOneOrSeveralGroups) {
+    self.start();
+    install_settings_window();
+    const NodeId none = self.build(settings_split_view(build_state({false, {}, std::nullopt})));
+    EXPECT_TRUE(self.texts(none).empty());
+    EXPECT_FALSE(self.find("prefs_nav"));
+
+    SettingsGroup hidden = titled_group("hidden", {"secret"});
+    hidden.available = never();
+    const NodeId one =
+        self.build(settings_split_view(build_state({false, {titled_group("general", {"a"}), hidden}, std::nullopt})));
+    EXPECT_EQ(self.texts(one), std::vector<std::string>{"a"}) << "the one group's page, no sidebar";
+    EXPECT_FALSE(self.find("prefs_nav"));
+    self.tree->remove_node(one);
+}
+
+YAT_LOOP_TEST(PagesTest, TheSplitLayoutSelectsTheFirstGroupAndShowsTheSelectedPage) {
+    self.start();
+    install_settings_window();
+    bool sync_available = true;
+    SettingsGroup general = titled_group("general", {"a"});
+    general.symbol = spec::SymbolIcon{11};
+    SettingsGroup sync = titled_group("sync", {"b"});
+    sync.symbol = std::string("sync.png");
+    sync.available = std::make_shared<const std::function<bool()>>([&] { return sync_available; });
+    const auto state = build_state({false, {std::move(general), std::move(sync)}, std::nullopt});
+    platform::clear_sidebar_symbols_calls();
+    self.build(settings_split_view(state));
+    loop.run_pending();
+    EXPECT_EQ(state->selected_group.get_untracked(), "general");
+    EXPECT_EQ(self.tree->kind(self.get("prefs_nav")), "yat.nav");
+    EXPECT_TRUE(self.find("prefs_group:general")) << "the selected group's page, padded";
+    const auto calls = platform::sidebar_symbols_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].second, std::string(*spec::SymbolIcon::path(11)) + "\x1F");
+
+    state->selected_group.set("sync");
+    loop.run_pending();
+    EXPECT_TRUE(self.find("prefs_group:sync"));
+
+    // A group gone meanwhile shows an empty page when it is built again.
+    sync_available = false;
+    state->selected_group.set("general");
+    loop.run_pending();
+    state->selected_group.set("sync");
+    loop.run_pending();
+    EXPECT_FALSE(self.find("prefs_group:sync"));
 }
 
 YAT_LOOP_TEST(PagesTest, ReservedGroupIdsAreLeftOutWithAnErrorLine) {

@@ -5,8 +5,11 @@
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/piece_settings/element_ids.hpp"
+#include "yat/pieces/decorators/sidebar_symbols.hpp"
 #include "yat/pieces/nav/nav_stack.hpp"
+#include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/signal.hpp"
+#include "yat/reactive/value_binding.hpp"
 
 namespace yat::piece_settings {
 
@@ -28,7 +31,25 @@ core::BoxedPiece settings_split_view(const State& state) {
     const auto groups = visible_groups(state->groups);
     if (groups.empty()) return pieces::empty_piece();
     if (groups.size() == 1) return settings_group_page(state, *groups.front(), true);
-    return settings_group_page(state, *groups.front(), true);
+    if (state->selected_group.get_untracked().empty()) state->selected_group.set(groups.front()->id);
+
+    pieces::NavSplitView view;
+    view.title = state->title;
+    view.selection = reactive::make_binding_cell(state->selected_group);
+    view.gate_width = 300.0;
+    for (const SettingsGroup* group : groups) {
+        pieces::NavItem item(group->id, group->title);
+        if (const auto* image = std::get_if<std::string>(&group->symbol)) item.symbol = *image;
+        // Asked again at each build: a group gone meanwhile shows an empty page.
+        item = std::move(item).with_content([state, id = group->id]() -> core::BoxedPiece {
+            if (const SettingsGroup* now = state->find_available_group(id)) return settings_group_page(state, *now, true);
+            return detail::stack_piece({}, 0, core::StackAxis::vertical, core::StackAlignment::start);
+        });
+        view = std::move(view).item(std::move(item));
+    }
+    auto decorated = core::decorate(std::move(view).boxed())
+                         .element_id(core::static_element_id(declared_element_id("prefs_nav")));
+    return core::box_piece(pieces::add_sidebar_symbols_wrapper(std::move(decorated), joined_sidebar_symbols(groups)));
 }
 
 core::BoxedPiece settings_root_page(const State& state, bool with_done) {
