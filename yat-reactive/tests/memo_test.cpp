@@ -161,6 +161,31 @@ YAT_LOOP_TEST(MemoTest, ReadingItselfFails) {
     EXPECT_THROW(self_reading.get(), Panic);
 }
 
+// The function is still running when its node goes: it must outlive the run, then
+// be released (its captures with it), for trivially and non-trivially destroyed values.
+YAT_LOOP_TEST(MemoTest, DisposingItsOwnScopeWhileComputingReleasesTheFunctionAfterTheRun) {
+    auto token = std::make_shared<int>(0);
+    auto scope = create_child_scope();
+    auto number = with_owner(scope, [&] {
+        return create_memo([token, scope] {
+            dispose_scope(scope);
+            return *token + 1;
+        });
+    });
+    EXPECT_THROW(number.get(), Panic);
+    EXPECT_EQ(token.use_count(), 1);
+
+    auto other = create_child_scope();
+    auto text = with_owner(other, [&] {
+        return create_memo([token, other] {
+            dispose_scope(other);
+            return std::string(40, 'x');
+        });
+    });
+    EXPECT_EQ(text.try_get(), std::nullopt);
+    EXPECT_EQ(token.use_count(), 1);
+}
+
 YAT_LOOP_TEST(MemoTest, EqualityRunsUnderTheRecord) {
     auto source = create_signal(1);
     auto other = create_signal(0);

@@ -73,9 +73,11 @@ struct RequeueUntaken {
     }
 };
 
+}  // namespace
+
 // Releases, with the record free, the parked bodies no run is using any more.
 void release_orphans(Take& rt) {
-    std::vector<std::shared_ptr<detail::EffectBody>> idle;
+    std::vector<std::shared_ptr<detail::NodeBody>> idle;
     auto& parked = rt->running_orphans;
     for (std::size_t i = 0; i < parked.size();) {
         if (parked[i]->runs == 0) {
@@ -90,6 +92,8 @@ void release_orphans(Take& rt) {
     idle.clear();
     rt.retake();
 }
+
+namespace {
 
 // Runs an effect's body as observer, then stamps its last run (the clock moves
 // even when a stale owner kept the body from running).

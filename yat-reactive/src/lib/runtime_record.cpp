@@ -20,8 +20,10 @@ ReactiveRuntime::~ReactiveRuntime() {
     // return into the runtime's frames, which then fail as any later call does.
     nodes.for_each([](ReactiveNode& node) {
         if (node.effect_fn && node.effect_fn->runs > 0) new std::shared_ptr(std::move(node.effect_fn));
+        if (node.memo_fn && node.memo_fn->runs > 0) new std::shared_ptr(std::move(node.memo_fn));
     });
-    for (auto& body : running_orphans) new std::shared_ptr(std::move(body));
+    for (auto& body : running_orphans)
+        if (body->runs > 0) new std::shared_ptr(std::move(body));
     { auto released = std::move(nodes); }
     { auto released = std::move(scopes); }
     { auto released = std::move(observers); }

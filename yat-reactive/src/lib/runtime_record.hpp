@@ -147,8 +147,9 @@ struct ReactiveRuntime : detail::ReadRecord {
     RerunCounts rerun_counts;
     // Lent to the drain for its sorted queue and handed back, keeping its capacity.
     std::vector<QueuedEffect> spare_queue;
-    // Bodies of effects disposed while they ran, released once no run of them is left.
-    std::vector<std::shared_ptr<detail::EffectBody>> running_orphans;
+    // Bodies of effects and memos disposed while they ran, released once no run of
+    // them is left.
+    std::vector<std::shared_ptr<detail::NodeBody>> running_orphans;
 };
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
@@ -280,6 +281,9 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
 // the node's change stamp, 0 for a stale key: a reader checks whether a source
 // changed since its own last run with the one lookup.
 std::uint64_t refresh_memo(Take& rt, NodeKey key);
+
+// Releases, with the record free, the parked bodies no run is using any more.
+void release_orphans(Take& rt);
 
 // Runs callbacks in order; on failure the rest are released unrun.
 void run_all(std::vector<Cleanup>& callbacks);

@@ -32,8 +32,7 @@ namespace detail {
 // released and keeps the result; `store` runs with the record held and moves the
 // result into the node's cell; what it replaced is destroyed by `drop_garbage`
 // once the record is released.
-struct MemoFnBase {
-    virtual ~MemoFnBase() = default;
+struct MemoFnBase : NodeBody {
     // Dropping what a store replaced runs none of the caller's code, so the store
     // does it itself, with the record held.
     bool garbage_is_trivial = false;
@@ -55,8 +54,8 @@ public:
         garbage_is_trivial = std::is_trivially_destructible_v<T>;
     }
 
-    // A memo that reads itself fails before this runs again: its function is lent
-    // out of its node while it computes.
+    // A memo that reads itself fails before this runs again: its function is
+    // pinned while it computes.
     void compute() override { pending_.emplace(fn_()); }
 
     bool store(CellRef& slot) override {

@@ -40,6 +40,14 @@ constexpr const void* type_id() noexcept {
     return &type_tag<T>;
 }
 
+// A node's body (an effect's or a memo's function). Pinned by a count for each run
+// in progress instead of a shared reference taken per run: a body whose node is
+// disposed while it runs is parked by the runtime until its last run returns.
+struct NodeBody {
+    virtual ~NodeBody() = default;
+    std::uint32_t runs = 0;
+};
+
 struct ValueCellBase {
     explicit ValueCellBase(const void* type_identity) noexcept : type(type_identity) {}
     const void* type;
