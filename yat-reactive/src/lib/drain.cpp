@@ -264,6 +264,7 @@ void reset_runtime() noexcept {
     auto dropped = std::move(rt->turn_end_callbacks);
     rt->turn_end_callbacks.clear();
     rt->observers.clear();
+    rt->reader = nullptr;
     rt->owner = rt->root;
     // Effects still marked queued stay queued: marking never queues them again, so
     // dropping them would freeze them for good. The next drain runs them.
@@ -291,10 +292,14 @@ std::move_only_function<void()> defer_to_turn_end(std::move_only_function<void()
 void push_untracked() {
     Take rt;
     rt->observers.push_back(NodeKey::none());
+    rt->reader = nullptr;
 }
 
 void pop_observer() noexcept {
-    if (auto* rt = runtime_for_undo(); rt && !rt->observers.empty()) rt->observers.pop_back();
+    auto* rt = runtime_for_undo();
+    if (!rt) return;
+    if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->reader = nullptr;
 }
 
 void track_read(NodeKey key) {

@@ -84,6 +84,7 @@ void fail_memo_value_in_use() { panic("yat-reactive: memo value is being written
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at) {
     Scope* owner_scope = rt.scopes.get(owner);
     NodeKey key = rt.nodes.insert();
+    rt.reader = nullptr;  // the arena may have moved
     auto& node = *rt.nodes.get(key);
     node.owner = owner;
     node.created_at = created_at;

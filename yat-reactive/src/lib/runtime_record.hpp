@@ -243,6 +243,7 @@ struct ObserverRun {
         if (!armed) return;
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
+            rt->reader = nullptr;
             rt->owner = saved_owner;
             end_tracking(*rt, key);
         }
@@ -263,11 +264,13 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     }
     ObserverRun guard{key, std::exchange(rt->owner, node->owner)};
     rt->observers.push_back(key);
+    rt->reader = node;
     rt.release();
     std::forward<F>(body)();
     rt.retake();
     guard.armed = false;
     if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->reader = nullptr;
     rt->owner = guard.saved_owner;
     node = rt->nodes.get(key);
     if (node && node->tracked == node->sources.size())

@@ -105,6 +105,7 @@ void dispose_scope(ScopeKey key) {
             for (NodeKey subscriber : node.subscribers)
                 if (auto* reader = rt->nodes.get(subscriber)) forget_source(*reader, node_key);
             auto gone = rt->nodes.remove(node_key);
+            rt->reader = nullptr;
             if (gone->value) released.push_back(std::move(gone->value));
             park_or_release(*rt, std::move(gone->memo_fn), released);
             park_or_release(*rt, std::move(gone->effect_fn), released);

@@ -276,7 +276,7 @@ ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
         node = rt->nodes.get(key);
         if (!node) return nullptr;
     }
-    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
     return node;
 }
 

@@ -204,20 +204,31 @@ struct ReadRecord {
     NodeArena nodes;
     // The running observers, innermost last; an untracked region pushes the none key.
     KeyStack observers;
+    // The innermost observer's node, or null when not known: set when a run starts
+    // and on a read that looks it up, cleared whenever the observer stack changes
+    // otherwise and on every insertion into or removal from the arena (which may
+    // move or free it). Spares a read the lookup of its reader.
+    ReactiveNode* reader = nullptr;
 };
 
 // The calling thread's record while it is alive, null before it is created and
 // after it is destroyed (then a read takes the slow path, which fails).
 inline thread_local ReadRecord* live_read_record = nullptr;
 
-// A read the reader's last run made at the same place: nothing to write but the cursor.
-inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
-    if (rt.observers.empty()) return true;
-    NodeKey observer = rt.observers.back();
-    if (observer.is_none() || observer == source) return true;
-    auto* reader = rt.nodes.get(observer);
-    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
-        return false;
+// A read the reader's last run made at the same place: nothing to write but the
+// cursor. `read` is the live node under `source`.
+inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode* read) noexcept {
+    auto* reader = rt.reader;
+    if (!reader) [[unlikely]] {
+        if (rt.observers.empty()) return true;
+        NodeKey observer = rt.observers.back();
+        if (observer.is_none()) return true;
+        reader = rt.nodes.get(observer);
+        if (!reader) return false;
+        rt.reader = reader;
+    }
+    if (reader == read) return true;
+    if (reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source) return false;
     reader->tracked += 1;
     return true;
 }
@@ -236,7 +247,7 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     if (!node || node->state != NodeState::clean || !node->value || node->value->type != type_id<T>())
         [[unlikely]]
         return nullptr;
-    if (tracked && !track_read_again(*rt, key)) [[unlikely]]
+    if (tracked && !track_read_again(*rt, key, node)) [[unlikely]]
         return nullptr;
     return &static_cast<const ValueCell<T>&>(*node->value).value;
 }
