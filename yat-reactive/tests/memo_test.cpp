@@ -145,6 +145,17 @@ YAT_LOOP_TEST(MemoTest, ReaderHoldingTheOldValueKeepsIt) {
     });
 }
 
+YAT_LOOP_TEST(MemoTest, SmallValueReaderKeepsItsCopyWhileTheMemoMovesOn) {
+    auto source = create_signal(1);
+    auto doubled = create_memo([source] { return source.get() * 2; });
+    doubled.with([&](const int& value) {
+        source.set(5);
+        EXPECT_EQ(doubled.get(), 10);
+        EXPECT_EQ(value, 2);
+    });
+    EXPECT_EQ(doubled.try_get(), 10);
+}
+
 YAT_LOOP_TEST(MemoTest, DisposedMemoReadsLikeADisposedSignal) {
     auto scope = create_child_scope();
     auto memo = with_owner(scope, [] { return create_memo([] { return 1; }); });

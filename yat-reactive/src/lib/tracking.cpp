@@ -164,7 +164,7 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return node->changed;
     if (node) {
         auto c = rt->clock;
-        bool changed = fn->store(node->value);
+        bool changed = fn->store(*node);
         node->last_run = c;
         node->state = NodeState::clean;
         if (changed) {
@@ -291,8 +291,24 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked) {
 bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
     Take rt;
     auto* node = refreshed_memo(rt, key, tracked);
-    if (!node || !node->value || node->value->type != type) return false;
-    copy(*node->value, out);
+    auto* cell = node ? node->cell() : nullptr;
+    if (!cell || cell->type != type) return false;
+    copy(*cell, out);
+    return true;
+}
+
+bool begin_held_read(NodeKey key, bool memo, bool tracked, const void* type, CopyOut copy, void* out) {
+    Take rt;
+    ReactiveNode* node;
+    if (memo) {
+        node = refreshed_memo(rt, key, tracked);
+    } else {
+        node = rt->nodes.get(key);
+        if (node && tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    }
+    if (!node || node->held()->type != type) return false;
+    copy(*node->held(), out);
+    node->held()->borrows += 1;
     return true;
 }
 

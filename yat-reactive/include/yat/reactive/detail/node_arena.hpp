@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <source_location>
 #include <utility>
@@ -30,6 +31,8 @@ inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
 // Laid out by use, one cache line each: what the marking walk and a source check
 // read; what a memo's refresh adds; what only marking and effects need.
 struct alignas(64) ReactiveNode {
+    ReactiveNode() noexcept { ::new (static_cast<void*>(held_storage)) ValueCellBase(nullptr); }
+
     std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
     NodeState state = NodeState::clean;
     NodeKind kind = NodeKind::signal;
@@ -46,6 +49,9 @@ struct alignas(64) ReactiveNode {
     std::vector<NodeKey> sources;
     ScopeKey owner;
 
+    // A value of a type `held_in_node` lives in the cell built here (its type null
+    // while there is none); any other in the shared cell `value`.
+    alignas(std::uint64_t) unsigned char held_storage[held_cell_size];
     CellRef value;
     std::shared_ptr<MemoFnBase> memo_fn;  // carries the memo's equality too
     std::vector<Cleanup> cleanups;
@@ -57,6 +63,17 @@ struct alignas(64) ReactiveNode {
     // Whether the owner scope was alive at creation. Disposing a scope removes its
     // nodes, so for a live node this says whether its owner is alive.
     bool owned = false;
+
+    ValueCellBase* held() noexcept { return std::launder(reinterpret_cast<ValueCellBase*>(held_storage)); }
+    const ValueCellBase* held() const noexcept {
+        return std::launder(reinterpret_cast<const ValueCellBase*>(held_storage));
+    }
+    // The node's cell, wherever it lives; null when it has none.
+    ValueCellBase* cell() noexcept {
+        if (value) return value.get();
+        auto* in_place = held();
+        return in_place->type ? in_place : nullptr;
+    }
 };
 
 // The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
@@ -120,6 +137,7 @@ public:
         node->created = 0;
         node->created_at = SourceLocation{};
         node->owned = false;
+        ::new (static_cast<void*>(node->held_storage)) ValueCellBase(nullptr);
         node->version = key.version + 1;
         // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
         if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
@@ -244,12 +262,16 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     if (!rt || rt->taken) [[unlikely]]
         return nullptr;
     auto* node = rt->nodes.get(key);
-    if (!node || node->state != NodeState::clean || !node->value || node->value->type != type_id<T>())
-        [[unlikely]]
+    const ValueCellBase* cell;
+    if constexpr (held_in_node<T>)
+        cell = node ? node->held() : nullptr;
+    else
+        cell = node ? node->value.get() : nullptr;
+    if (!cell || node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
         return nullptr;
     if (tracked && !track_read_again(*rt, key, node)) [[unlikely]]
         return nullptr;
-    return &static_cast<const ValueCell<T>&>(*node->value).value;
+    return &static_cast<const ValueCell<T>&>(*cell).value;
 }
 
 // A copy of a signal's value: inline when it is settled and read as last time.
