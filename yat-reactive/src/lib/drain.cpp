@@ -99,10 +99,10 @@ namespace {
 // even when a stale owner kept the body from running).
 [[gnu::always_inline]] inline void run_effect(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
-    if (!node || !node->effect_fn) return;
+    if (!node || !effect_fn_of(*node)) return;
     node->state = NodeState::clean;
-    if (!node->cleanups.empty()) {
-        std::vector<Cleanup> cleanups = std::move(node->cleanups);
+    if (node->cleanups) {
+        std::vector<Cleanup> cleanups = node->take_cleanups();
         rt.release();
         run_all(cleanups);
         rt.retake();
@@ -112,7 +112,7 @@ namespace {
     // its cleanups run and its last run stamped.
     if (node) {
         // Pinned, not shared: a disposal during the run parks the body until it ends.
-        detail::EffectBody* body = node->effect_fn.get();
+        detail::EffectBody* body = effect_fn_of(*node);
         struct Unpin {
             detail::EffectBody* body;
             ~Unpin() { body->runs -= 1; }
@@ -181,7 +181,7 @@ NodeKey create_effect_node(std::shared_ptr<EffectBody> body, std::uint8_t priori
     Take rt;
     NodeKey key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
     auto& node = rt->nodes.at(key);
-    node.effect_fn = std::move(body);
+    node.body = std::move(body);
     node.priority = priority;
     run_effect(rt, key);
     return key;

@@ -19,8 +19,7 @@ ReactiveRuntime::~ReactiveRuntime() {
     // A body still running (the runtime destroyed from inside it) must outlive its
     // return into the runtime's frames, which then fail as any later call does.
     nodes.for_each([](ReactiveNode& node) {
-        if (node.effect_fn && node.effect_fn->runs > 0) new std::shared_ptr(std::move(node.effect_fn));
-        if (node.memo_fn && node.memo_fn->runs > 0) new std::shared_ptr(std::move(node.memo_fn));
+        if (node.body && node.body->runs > 0) new std::shared_ptr(std::move(node.body));
     });
     for (auto& body : running_orphans)
         if (body->runs > 0) new std::shared_ptr(std::move(body));
@@ -35,7 +34,7 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
-void detail::KeyStack::grow() {
+void detail::KeyList::grow() {
     std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
     if (capacity <= capacity_) panic("yat-reactive: key stack is full");
     auto data = std::make_unique<NodeKey[]>(capacity);

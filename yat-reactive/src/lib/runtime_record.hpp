@@ -98,12 +98,12 @@ struct QueuedEffect {
 // most nodes read a handful, so the copy rarely leaves the stack.
 class SourceSnapshot {
 public:
-    void assign(const std::vector<NodeKey>& sources) {
+    void assign(const detail::KeyList& sources) {
         size_ = sources.size();
         if (size_ <= inline_size)
             std::copy(sources.begin(), sources.end(), inline_);
         else
-            heap_ = sources;
+            heap_.assign(sources.begin(), sources.end());
     }
     const NodeKey* begin() const noexcept { return size_ <= inline_size ? inline_ : heap_.data(); }
     const NodeKey* end() const noexcept { return begin() + size_; }
@@ -123,7 +123,7 @@ struct ReactiveRuntime : detail::ReadRecord {
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
     SlotMap<Scope, ScopeKey> scopes;
-    detail::KeyStack pending;
+    detail::KeyList pending;
     std::vector<detail::SharedCallback> turn_end_hooks;
     std::vector<Cleanup> turn_end_callbacks;
     ScopeKey root;
@@ -221,9 +221,17 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node);
 void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where);
 
+// A node's body as what its kind makes it: null for a node of another kind.
+inline detail::MemoFnBase* memo_fn_of(const ReactiveNode& node) noexcept {
+    return node.kind == NodeKind::memo ? static_cast<detail::MemoFnBase*>(node.body.get()) : nullptr;
+}
+inline detail::EffectBody* effect_fn_of(const ReactiveNode& node) noexcept {
+    return node.kind == NodeKind::effect ? static_cast<detail::EffectBody*>(node.body.get()) : nullptr;
+}
+
 // Removes the first `key` from `list`, moving the last entry into its place.
-template <class Key>
-void swap_remove(std::vector<Key>& list, Key key) noexcept {
+template <class List, class Key>
+void swap_remove(List& list, Key key) noexcept {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == key) {
             list[i] = list.back();

@@ -107,8 +107,7 @@ void dispose_scope(ScopeKey key) {
             auto gone = rt->nodes.remove(node_key);
             rt->reader = nullptr;
             if (gone->value) released.push_back(std::move(gone->value));
-            park_or_release(*rt, std::move(gone->memo_fn), released);
-            park_or_release(*rt, std::move(gone->effect_fn), released);
+            park_or_release(*rt, std::move(gone->body), released);
         }
     }
     released.clear();

@@ -109,7 +109,7 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
     node.sources = std::move(sources);  // keeps the capacity for the next run
     node.sources.clear();
     if (node.tracked != not_tracking) node.tracked = 0;
-    return std::move(node.cleanups);
+    return node.take_cleanups();
 }
 
 void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
@@ -144,15 +144,15 @@ namespace {
 // pinned for the run: a read of the memo from inside it finds it pinned, and a
 // disposal meanwhile parks it until the run returns.
 std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
-    if (!node->cleanups.empty()) {
-        std::vector<Cleanup> cleanups = std::move(node->cleanups);
+    if (node->cleanups) {
+        std::vector<Cleanup> cleanups = node->take_cleanups();
         rt.release();
         run_all(cleanups);
         rt.retake();
         node = rt->nodes.get(key);
         if (!node) return 0;
     }
-    detail::MemoFnBase* fn = node->memo_fn.get();
+    detail::MemoFnBase* fn = memo_fn_of(*node);
     if (fn->runs != 0) detail::fail_memo_cycle();
     struct Unpin {
         detail::MemoFnBase* fn;
@@ -316,7 +316,7 @@ NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& c
     Take rt;
     NodeKey key = insert_node(*rt, NodeKind::memo, rt->owner, created_at);
     auto& node = rt->nodes.at(key);
-    node.memo_fn = std::move(fn);
+    node.body = std::move(fn);
     // Computed on its first read.
     node.state = NodeState::dirty;
     return key;
