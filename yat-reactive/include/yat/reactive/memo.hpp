@@ -208,16 +208,7 @@ public:
         }
     }
     std::optional<T> try_get() const {
-        if constexpr (detail::held_in_node<T>) {
-            detail::HeldRead<T> read(key_, true, true);
-            if (!read) return std::nullopt;
-            return read.value();
-        } else {
-            auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
-            if (!cell) return std::nullopt;
-            detail::ReadBorrow borrow(*cell);
-            return cell->value;
-        }
+        return detail::try_copy<T>(key_, true, [key = key_] { return detail::refreshed_memo_value(key, true); });
     }
     T get_untracked(SourceLocation where = SourceLocation::current()) const {
         return detail::read_memo_clone<T>(key_, created_at_, false, where);

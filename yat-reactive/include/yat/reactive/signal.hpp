@@ -50,16 +50,7 @@ public:
         return detail::read_with<T>(key_, created_at_, true, where, std::forward<F>(fn));
     }
     std::optional<T> try_get() const {
-        if constexpr (detail::held_in_node<T>) {
-            detail::HeldRead<T> read(key_, false, true);
-            if (!read) return std::nullopt;
-            return read.value();
-        } else {
-            auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
-            if (!cell) return std::nullopt;
-            detail::ReadBorrow borrow(*cell);
-            return cell->value;
-        }
+        return detail::try_copy<T>(key_, false, [key = key_] { return detail::track_signal_value(key, true); });
     }
     // nothing for a disposed signal; else the closure's result (`true` for a void closure).
     template <class F>

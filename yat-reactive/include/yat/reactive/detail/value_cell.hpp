@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <type_traits>
@@ -177,6 +178,22 @@ template <class T>
 std::shared_ptr<ValueCell<T>> typed_cell(CellRef cell) noexcept {
     if (!cell || cell->type != type_id<T>()) return nullptr;
     return std::static_pointer_cast<ValueCell<T>>(std::move(cell));
+}
+
+// `try_get` of a signal or memo: a copy of the value, nothing for a disposed node.
+// `shared_cell()` is the read prologue that hands back a shared cell.
+template <class T, class SharedCell>
+std::optional<T> try_copy(NodeKey key, bool memo, SharedCell&& shared_cell) {
+    if constexpr (held_in_node<T>) {
+        HeldRead<T> read(key, memo, true);
+        if (!read) return std::nullopt;
+        return read.value();
+    } else {
+        auto cell = typed_cell<T>(std::forward<SharedCell>(shared_cell)());
+        if (!cell) return std::nullopt;
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
 }
 
 // One write: holds the runtime record from construction until `commit` (or
