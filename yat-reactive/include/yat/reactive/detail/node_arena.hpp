@@ -4,6 +4,7 @@
 // `Signal` and `Memo`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
