@@ -145,6 +145,17 @@ YAT_LOOP_TEST(MemoTest, ReaderHoldingTheOldValueKeepsIt) {
     });
 }
 
+YAT_LOOP_TEST(MemoTest, SmallValueReaderKeepsItsCopyWhileTheMemoMovesOn) {
+    auto source = create_signal(1);
+    auto doubled = create_memo([source] { return source.get() * 2; });
+    doubled.with([&](const int& value) {
+        source.set(5);
+        EXPECT_EQ(doubled.get(), 10);
+        EXPECT_EQ(value, 2);
+    });
+    EXPECT_EQ(doubled.try_get(), 10);
+}
+
 YAT_LOOP_TEST(MemoTest, DisposedMemoReadsLikeADisposedSignal) {
     auto scope = create_child_scope();
     auto memo = with_owner(scope, [] { return create_memo([] { return 1; }); });
@@ -159,6 +170,31 @@ YAT_LOOP_TEST(MemoTest, ReadingItselfFails) {
     self_reading = create_memo([holder] { return holder.get_untracked().get() + 1; });
     holder.set(self_reading);
     EXPECT_THROW(self_reading.get(), Panic);
+}
+
+// The function is still running when its node goes: it must outlive the run, then
+// be released (its captures with it), for trivially and non-trivially destroyed values.
+YAT_LOOP_TEST(MemoTest, DisposingItsOwnScopeWhileComputingReleasesTheFunctionAfterTheRun) {
+    auto token = std::make_shared<int>(0);
+    auto scope = create_child_scope();
+    auto number = with_owner(scope, [&] {
+        return create_memo([token, scope] {
+            dispose_scope(scope);
+            return *token + 1;
+        });
+    });
+    EXPECT_THROW(number.get(), Panic);
+    EXPECT_EQ(token.use_count(), 1);
+
+    auto other = create_child_scope();
+    auto text = with_owner(other, [&] {
+        return create_memo([token, other] {
+            dispose_scope(other);
+            return std::string(40, 'x');
+        });
+    });
+    EXPECT_EQ(text.try_get(), std::nullopt);
+    EXPECT_EQ(token.use_count(), 1);
 }
 
 YAT_LOOP_TEST(MemoTest, EqualityRunsUnderTheRecord) {

@@ -125,6 +125,24 @@ TEST(SignalNoPoster, WriteWithoutPosterSetsTheFlagOnly) {
     });
 }
 
+// A small value lives in its node: a read in flight must not leave its borrow on
+// the slot the next node takes, nor lose the value it was given.
+YAT_LOOP_TEST(SignalTest, SmallValueReadOutlivesItsNodeAndLeavesTheSlotWritable) {
+    auto scope = create_child_scope();
+    auto number = with_owner(scope, [] { return create_signal(7); });
+    Signal<int> next;
+    int seen = number.with([&](const int& value) {
+        dispose_scope(scope);
+        next = create_signal(1);  // takes the freed slot
+        next.set(2);
+        return value;
+    });
+    EXPECT_EQ(seen, 7);
+    next.set(3);
+    EXPECT_EQ(next.get_untracked(), 3);
+    EXPECT_EQ(number.try_get(), std::nullopt);
+}
+
 YAT_LOOP_TEST(SignalTest, WriteDuringItsOwnReadIsRefusedAndChangesNothing) {
     auto signal = create_signal(1);
     auto runs = watch(signal);

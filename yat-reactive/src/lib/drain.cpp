@@ -73,9 +73,11 @@ struct RequeueUntaken {
     }
 };
 
+}  // namespace
+
 // Releases, with the record free, the parked bodies no run is using any more.
 void release_orphans(Take& rt) {
-    std::vector<std::shared_ptr<detail::EffectBody>> idle;
+    std::vector<std::shared_ptr<detail::NodeBody>> idle;
     auto& parked = rt->running_orphans;
     for (std::size_t i = 0; i < parked.size();) {
         if (parked[i]->runs == 0) {
@@ -91,14 +93,16 @@ void release_orphans(Take& rt) {
     rt.retake();
 }
 
+namespace {
+
 // Runs an effect's body as observer, then stamps its last run (the clock moves
 // even when a stale owner kept the body from running).
 [[gnu::always_inline]] inline void run_effect(Take& rt, NodeKey key) {
     auto* node = rt->nodes.get(key);
-    if (!node || !node->effect_fn) return;
+    if (!node || !effect_fn_of(*node)) return;
     node->state = NodeState::clean;
-    if (!node->cleanups.empty()) {
-        std::vector<Cleanup> cleanups = std::move(node->cleanups);
+    if (node->cleanups) {
+        std::vector<Cleanup> cleanups = node->take_cleanups();
         rt.release();
         run_all(cleanups);
         rt.retake();
@@ -108,7 +112,7 @@ void release_orphans(Take& rt) {
     // its cleanups run and its last run stamped.
     if (node) {
         // Pinned, not shared: a disposal during the run parks the body until it ends.
-        detail::EffectBody* body = node->effect_fn.get();
+        detail::EffectBody* body = effect_fn_of(*node);
         struct Unpin {
             detail::EffectBody* body;
             ~Unpin() { body->runs -= 1; }
@@ -177,7 +181,7 @@ NodeKey create_effect_node(std::shared_ptr<EffectBody> body, std::uint8_t priori
     Take rt;
     NodeKey key = insert_node(*rt, NodeKind::effect, rt->owner, created_at);
     auto& node = rt->nodes.at(key);
-    node.effect_fn = std::move(body);
+    node.body = std::move(body);
     node.priority = priority;
     run_effect(rt, key);
     return key;
@@ -260,6 +264,7 @@ void reset_runtime() noexcept {
     auto dropped = std::move(rt->turn_end_callbacks);
     rt->turn_end_callbacks.clear();
     rt->observers.clear();
+    rt->reader = nullptr;
     rt->owner = rt->root;
     // Effects still marked queued stay queued: marking never queues them again, so
     // dropping them would freeze them for good. The next drain runs them.
@@ -287,10 +292,14 @@ std::move_only_function<void()> defer_to_turn_end(std::move_only_function<void()
 void push_untracked() {
     Take rt;
     rt->observers.push_back(NodeKey::none());
+    rt->reader = nullptr;
 }
 
 void pop_observer() noexcept {
-    if (auto* rt = runtime_for_undo(); rt && !rt->observers.empty()) rt->observers.pop_back();
+    auto* rt = runtime_for_undo();
+    if (!rt) return;
+    if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->reader = nullptr;
 }
 
 void track_read(NodeKey key) {

@@ -30,14 +30,14 @@ std::optional<NodeInfo> node(NodeKey key) {
     auto* node = rt->nodes.get(key);
     if (!node) return std::nullopt;
     NodeInfo info;
-    info.sources = node->sources;
-    info.subscribers = node->subscribers;
+    info.sources.assign(node->sources.begin(), node->sources.end());
+    info.subscribers.assign(node->subscribers.begin(), node->subscribers.end());
     info.owner = node->owner;
     info.created = node->created;
     info.changed = node->changed;
     info.last_run = node->last_run;
     info.depth = node->depth;
-    info.cleanups = static_cast<std::uint32_t>(node->cleanups.size());
+    info.cleanups = node->cleanups ? static_cast<std::uint32_t>(node->cleanups->size()) : 0u;
     info.queued = node->queued != 0;
     info.kind = static_cast<std::uint8_t>(node->kind);
     info.state = static_cast<std::uint8_t>(node->state);

@@ -19,9 +19,10 @@ ReactiveRuntime::~ReactiveRuntime() {
     // A body still running (the runtime destroyed from inside it) must outlive its
     // return into the runtime's frames, which then fail as any later call does.
     nodes.for_each([](ReactiveNode& node) {
-        if (node.effect_fn && node.effect_fn->runs > 0) new std::shared_ptr(std::move(node.effect_fn));
+        if (node.body && node.body->runs > 0) new std::shared_ptr(std::move(node.body));
     });
-    for (auto& body : running_orphans) new std::shared_ptr(std::move(body));
+    for (auto& body : running_orphans)
+        if (body->runs > 0) new std::shared_ptr(std::move(body));
     { auto released = std::move(nodes); }
     { auto released = std::move(scopes); }
     { auto released = std::move(observers); }
@@ -33,7 +34,7 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
-void detail::KeyStack::grow() {
+void detail::KeyList::grow() {
     std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
     if (capacity <= capacity_) panic("yat-reactive: key stack is full");
     auto data = std::make_unique<NodeKey[]>(capacity);
@@ -82,6 +83,7 @@ void fail_memo_value_in_use() { panic("yat-reactive: memo value is being written
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at) {
     Scope* owner_scope = rt.scopes.get(owner);
     NodeKey key = rt.nodes.insert();
+    rt.reader = nullptr;  // the arena may have moved
     auto& node = *rt.nodes.get(key);
     node.owner = owner;
     node.created_at = created_at;

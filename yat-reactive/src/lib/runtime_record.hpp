@@ -98,12 +98,12 @@ struct QueuedEffect {
 // most nodes read a handful, so the copy rarely leaves the stack.
 class SourceSnapshot {
 public:
-    void assign(const std::vector<NodeKey>& sources) {
+    void assign(const detail::KeyList& sources) {
         size_ = sources.size();
         if (size_ <= inline_size)
             std::copy(sources.begin(), sources.end(), inline_);
         else
-            heap_ = sources;
+            heap_.assign(sources.begin(), sources.end());
     }
     const NodeKey* begin() const noexcept { return size_ <= inline_size ? inline_ : heap_.data(); }
     const NodeKey* end() const noexcept { return begin() + size_; }
@@ -123,7 +123,7 @@ struct ReactiveRuntime : detail::ReadRecord {
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
     SlotMap<Scope, ScopeKey> scopes;
-    detail::KeyStack pending;
+    detail::KeyList pending;
     std::vector<detail::SharedCallback> turn_end_hooks;
     std::vector<Cleanup> turn_end_callbacks;
     ScopeKey root;
@@ -147,8 +147,9 @@ struct ReactiveRuntime : detail::ReadRecord {
     RerunCounts rerun_counts;
     // Lent to the drain for its sorted queue and handed back, keeping its capacity.
     std::vector<QueuedEffect> spare_queue;
-    // Bodies of effects disposed while they ran, released once no run of them is left.
-    std::vector<std::shared_ptr<detail::EffectBody>> running_orphans;
+    // Bodies of effects and memos disposed while they ran, released once no run of
+    // them is left.
+    std::vector<std::shared_ptr<detail::NodeBody>> running_orphans;
 };
 
 using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
@@ -220,9 +221,17 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept;
 detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, ReactiveNode& node);
 void record_disposed_write(ReactiveRuntime& rt, const SourceLocation& where);
 
+// A node's body as what its kind makes it: null for a node of another kind.
+inline detail::MemoFnBase* memo_fn_of(const ReactiveNode& node) noexcept {
+    return node.kind == NodeKind::memo ? static_cast<detail::MemoFnBase*>(node.body.get()) : nullptr;
+}
+inline detail::EffectBody* effect_fn_of(const ReactiveNode& node) noexcept {
+    return node.kind == NodeKind::effect ? static_cast<detail::EffectBody*>(node.body.get()) : nullptr;
+}
+
 // Removes the first `key` from `list`, moving the last entry into its place.
-template <class Key>
-void swap_remove(std::vector<Key>& list, Key key) noexcept {
+template <class List, class Key>
+void swap_remove(List& list, Key key) noexcept {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == key) {
             list[i] = list.back();
@@ -242,6 +251,7 @@ struct ObserverRun {
         if (!armed) return;
         if (auto* rt = runtime_for_undo()) {
             if (!rt->observers.empty()) rt->observers.pop_back();
+            rt->reader = nullptr;
             rt->owner = saved_owner;
             end_tracking(*rt, key);
         }
@@ -262,11 +272,13 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     }
     ObserverRun guard{key, std::exchange(rt->owner, node->owner)};
     rt->observers.push_back(key);
+    rt->reader = node;
     rt.release();
     std::forward<F>(body)();
     rt.retake();
     guard.armed = false;
     if (!rt->observers.empty()) rt->observers.pop_back();
+    rt->reader = nullptr;
     rt->owner = guard.saved_owner;
     node = rt->nodes.get(key);
     if (node && node->tracked == node->sources.size())
@@ -280,6 +292,9 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
 // the node's change stamp, 0 for a stale key: a reader checks whether a source
 // changed since its own last run with the one lookup.
 std::uint64_t refresh_memo(Take& rt, NodeKey key);
+
+// Releases, with the record free, the parked bodies no run is using any more.
+void release_orphans(Take& rt);
 
 // Runs callbacks in order; on failure the rest are released unrun.
 void run_all(std::vector<Cleanup>& callbacks);

@@ -59,6 +59,21 @@ detail::RestoreOwner::~RestoreOwner() {
     if (auto* rt = runtime_for_undo()) rt->owner = saved;
 }
 
+namespace {
+
+// A body still running is parked until its runs return; an idle one is released
+// with the record free.
+void park_or_release(ReactiveRuntime& rt, std::shared_ptr<detail::NodeBody> body,
+                     std::vector<std::shared_ptr<void>>& released) {
+    if (!body) return;
+    if (body->runs > 0)
+        rt.running_orphans.push_back(std::move(body));
+    else
+        released.push_back(std::move(body));
+}
+
+}  // namespace
+
 void dispose_scope(ScopeKey key) {
     std::vector<ScopeKey> children;
     {
@@ -90,14 +105,9 @@ void dispose_scope(ScopeKey key) {
             for (NodeKey subscriber : node.subscribers)
                 if (auto* reader = rt->nodes.get(subscriber)) forget_source(*reader, node_key);
             auto gone = rt->nodes.remove(node_key);
+            rt->reader = nullptr;
             if (gone->value) released.push_back(std::move(gone->value));
-            if (gone->memo_fn) released.push_back(std::move(gone->memo_fn));
-            if (gone->effect_fn) {
-                if (gone->effect_fn->runs > 0)
-                    rt->running_orphans.push_back(std::move(gone->effect_fn));
-                else
-                    released.push_back(std::move(gone->effect_fn));
-            }
+            park_or_release(*rt, std::move(gone->body), released);
         }
     }
     released.clear();

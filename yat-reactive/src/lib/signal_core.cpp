@@ -30,7 +30,7 @@ CellRef track_signal_value(NodeKey key, bool tracked) {
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return nullptr;
-    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
     return node->value;
 }
 
@@ -38,10 +38,26 @@ bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return false;
-    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
-    if (!node->value || node->value->type != type) return false;
-    copy(*node->value, out);
+    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    auto* cell = node->cell();
+    if (!cell || cell->type != type) return false;
+    copy(*cell, out);
     return true;
+}
+
+NodeKey insert_held_value_node(const ScopeKey* owner, PlaceCell place, const void* value,
+                               const SourceLocation& created_at) {
+    Take rt;
+    NodeKey key = insert_node(*rt, NodeKind::signal, owner ? *owner : rt->owner, created_at);
+    place(rt->nodes.at(key).held_storage, value);
+    return key;
+}
+
+void end_held_read(NodeKey key) noexcept {
+    auto* rt = runtime_for_undo();
+    if (!rt) return;
+    // Nothing when the node went meanwhile: its slot was reset then.
+    if (auto* node = rt->nodes.get(key); node && node->held()->borrows > 0) node->held()->borrows -= 1;
 }
 
 WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
@@ -57,7 +73,7 @@ WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
         return;
     }
     node_ = node;
-    cell_ = node->value.get();
+    cell_ = node->cell();
 }
 
 WriteScope::~WriteScope() { release(); }

@@ -109,7 +109,7 @@ std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
     node.sources = std::move(sources);  // keeps the capacity for the next run
     node.sources.clear();
     if (node.tracked != not_tracking) node.tracked = 0;
-    return std::move(node.cleanups);
+    return node.take_cleanups();
 }
 
 void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
@@ -139,55 +139,53 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
 
 namespace {
 
-// A memo's function is lent out of its node for a run, so no shared count changes
-// hands; on a failure it goes back (or, with its node disposed, is dropped).
-struct LentMemoFn {
-    NodeKey key;
-    std::shared_ptr<detail::MemoFnBase> fn;
-    ~LentMemoFn() {
-        if (!fn) return;
-        if (auto* rt = runtime_for_undo())
-            if (auto* node = rt->nodes.get(key)) node->memo_fn = std::move(fn);
-    }
-};
-
 // Runs the memo's function and stores its result; hands back the node's change
-// stamp afterwards, 0 when the run disposed it.
+// stamp afterwards, 0 when the run disposed it. The function stays in its node,
+// pinned for the run: a read of the memo from inside it finds it pinned, and a
+// disposal meanwhile parks it until the run returns.
 std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
-    if (!node->cleanups.empty()) {
-        std::vector<Cleanup> cleanups = std::move(node->cleanups);
+    if (node->cleanups) {
+        std::vector<Cleanup> cleanups = node->take_cleanups();
         rt.release();
         run_all(cleanups);
         rt.retake();
         node = rt->nodes.get(key);
         if (!node) return 0;
     }
-    // Away only while this memo computes: it read itself.
-    if (!node->memo_fn) detail::fail_memo_cycle();
-    LentMemoFn lent{key, std::move(node->memo_fn)};
-    detail::MemoFnBase* fn = lent.fn.get();
+    detail::MemoFnBase* fn = memo_fn_of(*node);
+    if (fn->runs != 0) detail::fail_memo_cycle();
+    struct Unpin {
+        detail::MemoFnBase* fn;
+        ~Unpin() {
+            if (fn) fn->runs -= 1;
+        }
+    } unpin{fn};
+    fn->runs += 1;
     if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return node->changed;
-    if (auto* done = node) {
+    if (node) {
         auto c = rt->clock;
-        bool changed = fn->store(done->value);
-        done->last_run = c;
-        done->state = NodeState::clean;
+        bool changed = fn->store(*node);
+        node->last_run = c;
+        node->state = NodeState::clean;
         if (changed) {
-            done->changed = c;
+            node->changed = c;
             rt->clock += 1;
         }
-        // Handed back by a swap with the empty place it left: no old count to release.
-        done->memo_fn.swap(lent.fn);
-        if (fn->garbage_is_trivial) return done->changed;
+        if (fn->garbage_is_trivial) return node->changed;
     }
-    // What the store replaced (or the value computed for a node disposed meanwhile,
-    // with the function itself) is destroyed with the record free.
+    // What the store replaced (or the value computed for a node disposed meanwhile)
+    // is destroyed with the record free; the function stays pinned meanwhile.
     rt.release();
     fn->drop_garbage();
-    lent.fn.reset();
     rt.retake();
     node = rt->nodes.get(key);
-    return node ? node->changed : 0;
+    std::uint64_t stamp = node ? node->changed : 0;
+    if (!rt->running_orphans.empty()) {
+        unpin.fn = nullptr;
+        fn->runs -= 1;
+        release_orphans(rt);
+    }
+    return stamp;
 }
 
 // Brings one memo (live, not clean) up to date: when checked, its sources first.
@@ -278,7 +276,7 @@ ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
         node = rt->nodes.get(key);
         if (!node) return nullptr;
     }
-    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
     return node;
 }
 
@@ -293,8 +291,24 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked) {
 bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out) {
     Take rt;
     auto* node = refreshed_memo(rt, key, tracked);
-    if (!node || !node->value || node->value->type != type) return false;
-    copy(*node->value, out);
+    auto* cell = node ? node->cell() : nullptr;
+    if (!cell || cell->type != type) return false;
+    copy(*cell, out);
+    return true;
+}
+
+bool begin_held_read(NodeKey key, bool memo, bool tracked, const void* type, CopyOut copy, void* out) {
+    Take rt;
+    ReactiveNode* node;
+    if (memo) {
+        node = refreshed_memo(rt, key, tracked);
+    } else {
+        node = rt->nodes.get(key);
+        if (node && tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    }
+    if (!node || node->held()->type != type) return false;
+    copy(*node->held(), out);
+    node->held()->borrows += 1;
     return true;
 }
 
@@ -302,7 +316,7 @@ NodeKey insert_memo_node(std::shared_ptr<MemoFnBase> fn, const SourceLocation& c
     Take rt;
     NodeKey key = insert_node(*rt, NodeKind::memo, rt->owner, created_at);
     auto& node = rt->nodes.at(key);
-    node.memo_fn = std::move(fn);
+    node.body = std::move(fn);
     // Computed on its first read.
     node.state = NodeState::dirty;
     return key;

@@ -24,12 +24,8 @@ namespace yat::reactive {
 
 namespace detail {
 
-struct EffectBody {
-    virtual ~EffectBody() = default;
+struct EffectBody : NodeBody {
     virtual void run() = 0;
-    // Runs in progress: the runtime keeps a running body alive past its node's
-    // disposal without taking a shared reference for every run.
-    std::uint32_t runs = 0;
 };
 
 template <class F>

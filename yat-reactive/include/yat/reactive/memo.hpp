@@ -32,14 +32,13 @@ namespace detail {
 // released and keeps the result; `store` runs with the record held and moves the
 // result into the node's cell; what it replaced is destroyed by `drop_garbage`
 // once the record is released.
-struct MemoFnBase {
-    virtual ~MemoFnBase() = default;
+struct MemoFnBase : NodeBody {
     // Dropping what a store replaced runs none of the caller's code, so the store
     // does it itself, with the record held.
     bool garbage_is_trivial = false;
     virtual void compute() = 0;
     // True when the stored value changed; false when it was equal or none was computed.
-    virtual bool store(CellRef& slot) = 0;
+    virtual bool store(ReactiveNode& node) = 0;
     virtual void drop_garbage() noexcept = 0;
 };
 
@@ -55,11 +54,45 @@ public:
         garbage_is_trivial = std::is_trivially_destructible_v<T>;
     }
 
-    // A memo that reads itself fails before this runs again: its function is lent
-    // out of its node while it computes.
+    // A memo that reads itself fails before this runs again: its function is
+    // pinned while it computes.
     void compute() override { pending_.emplace(fn_()); }
 
-    bool store(CellRef& slot) override {
+    bool store(ReactiveNode& node) override {
+        if constexpr (held_in_node<T>) {
+            return store_held(node);
+        } else {
+            return store_shared(node.value);
+        }
+    }
+
+    void drop_garbage() noexcept override {
+        pending_.reset();  // computed for a node disposed meanwhile
+        garbage_.reset();
+        garbage_cell_.reset();
+    }
+
+private:
+    // In place: a read in flight works on its own copy.
+    bool store_held(ReactiveNode& node) {
+        if (!pending_) return false;
+        auto* held = node.held();
+        if (!held->type) {
+            ::new (static_cast<void*>(held)) ValueCell<T>(*pending_);
+            pending_.reset();
+            return true;
+        }
+        auto& cell = static_cast<ValueCell<T>&>(*held);
+        if (cell.borrows < 0) fail_memo_value_in_use();
+        bool changed = true;
+        if constexpr (!std::is_same_v<Eq, NoEquality>)
+            changed = !eq_(std::as_const(cell.value), std::as_const(*pending_));
+        if (changed) cell.value = *pending_;
+        pending_.reset();
+        return changed;
+    }
+
+    bool store_shared(CellRef& slot) {
         if constexpr (std::is_trivially_destructible_v<T>) {
             // The common case, the cell held by its node alone and unread: compared
             // and replaced in place, leaving nothing to release later.
@@ -78,13 +111,6 @@ public:
         return changed;
     }
 
-    void drop_garbage() noexcept override {
-        pending_.reset();  // computed for a node disposed meanwhile
-        garbage_.reset();
-        garbage_cell_.reset();
-    }
-
-private:
     bool store_pending(CellRef& slot) {
         if (!pending_) return false;
         if (slot) {
@@ -170,16 +196,19 @@ public:
     }
     template <class F>
     auto with(F&& fn, SourceLocation where = SourceLocation::current()) const {
-        auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
-        if (!cell) detail::fail_disposed_read(created_at_, where);
-        detail::ReadBorrow borrow(*cell);
-        return std::forward<F>(fn)(std::as_const(cell->value));
+        if constexpr (detail::held_in_node<T>) {
+            detail::HeldRead<T> read(key_, true, true);
+            if (!read) detail::fail_disposed_read(created_at_, where);
+            return std::forward<F>(fn)(read.value());
+        } else {
+            auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
+            if (!cell) detail::fail_disposed_read(created_at_, where);
+            detail::ReadBorrow borrow(*cell);
+            return std::forward<F>(fn)(std::as_const(cell->value));
+        }
     }
     std::optional<T> try_get() const {
-        auto cell = detail::typed_cell<T>(detail::refreshed_memo_value(key_, true));
-        if (!cell) return std::nullopt;
-        detail::ReadBorrow borrow(*cell);
-        return cell->value;
+        return detail::try_copy<T>(key_, true, [key = key_] { return detail::refreshed_memo_value(key, true); });
     }
     T get_untracked(SourceLocation where = SourceLocation::current()) const {
         return detail::read_memo_clone<T>(key_, created_at_, false, where);

@@ -50,26 +50,25 @@ public:
         return detail::read_with<T>(key_, created_at_, true, where, std::forward<F>(fn));
     }
     std::optional<T> try_get() const {
-        auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
-        if (!cell) return std::nullopt;
-        detail::ReadBorrow borrow(*cell);
-        return cell->value;
+        return detail::try_copy<T>(key_, false, [key = key_] { return detail::track_signal_value(key, true); });
     }
     // nothing for a disposed signal; else the closure's result (`true` for a void closure).
     template <class F>
     auto try_with(F&& fn) const {
         using R = std::invoke_result_t<F, const T&>;
-        auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
-        if constexpr (std::is_void_v<R>) {
-            if (!cell) return false;
-            detail::ReadBorrow borrow(*cell);
-            std::forward<F>(fn)(std::as_const(cell->value));
-            return true;
+        if constexpr (detail::held_in_node<T>) {
+            detail::HeldRead<T> read(key_, false, true);
+            if constexpr (std::is_void_v<R>) {
+                if (!read) return false;
+                std::forward<F>(fn)(read.value());
+                return true;
+            } else {
+                using Out = std::optional<std::remove_cvref_t<R>>;
+                if (!read) return Out{};
+                return Out(std::forward<F>(fn)(read.value()));
+            }
         } else {
-            using Out = std::optional<std::remove_cvref_t<R>>;
-            if (!cell) return Out{};
-            detail::ReadBorrow borrow(*cell);
-            return Out(std::forward<F>(fn)(std::as_const(cell->value)));
+            return try_with_cell(std::forward<F>(fn));
         }
     }
 
@@ -130,6 +129,24 @@ public:
     friend constexpr bool operator==(const Signal& a, const Signal& b) noexcept { return a.key_ == b.key_; }
 
 private:
+    // `try_with` on a shared cell.
+    template <class F>
+    auto try_with_cell(F&& fn) const {
+        using R = std::invoke_result_t<F, const T&>;
+        auto cell = detail::typed_cell<T>(detail::track_signal_value(key_, true));
+        if constexpr (std::is_void_v<R>) {
+            if (!cell) return false;
+            detail::ReadBorrow borrow(*cell);
+            std::forward<F>(fn)(std::as_const(cell->value));
+            return true;
+        } else {
+            using Out = std::optional<std::remove_cvref_t<R>>;
+            if (!cell) return Out{};
+            detail::ReadBorrow borrow(*cell);
+            return Out(std::forward<F>(fn)(std::as_const(cell->value)));
+        }
+    }
+
     NodeKey key_{};
     SourceLocation created_at_{};
 };
@@ -138,8 +155,13 @@ private:
 template <class T>
 Signal<std::decay_t<T>> create_signal(T&& initial, SourceLocation where = SourceLocation::current()) {
     using V = std::decay_t<T>;
-    auto key = detail::insert_value_node(std::make_shared<detail::ValueCell<V>>(std::forward<T>(initial)), where);
-    return Signal<V>(key, where);
+    if constexpr (detail::held_in_node<V>) {
+        const V value(std::forward<T>(initial));
+        return Signal<V>(detail::insert_held_value_node(nullptr, &detail::place_cell<V>, &value, where), where);
+    } else {
+        auto key = detail::insert_value_node(std::make_shared<detail::ValueCell<V>>(std::forward<T>(initial)), where);
+        return Signal<V>(key, where);
+    }
 }
 
 // A new signal under the given owner (the current owner is left alone).
@@ -147,9 +169,14 @@ template <class T>
 Signal<std::decay_t<T>> create_signal_under(ScopeKey owner, T&& initial,
                                             SourceLocation where = SourceLocation::current()) {
     using V = std::decay_t<T>;
-    auto key = detail::insert_value_node_under(owner, std::make_shared<detail::ValueCell<V>>(std::forward<T>(initial)),
-                                               where);
-    return Signal<V>(key, where);
+    if constexpr (detail::held_in_node<V>) {
+        const V value(std::forward<T>(initial));
+        return Signal<V>(detail::insert_held_value_node(&owner, &detail::place_cell<V>, &value, where), where);
+    } else {
+        auto key = detail::insert_value_node_under(
+            owner, std::make_shared<detail::ValueCell<V>>(std::forward<T>(initial)), where);
+        return Signal<V>(key, where);
+    }
 }
 
 }  // namespace yat::reactive

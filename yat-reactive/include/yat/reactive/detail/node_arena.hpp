@@ -4,8 +4,10 @@
 // `Signal` and `Memo`.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <source_location>
 #include <utility>
@@ -18,46 +20,128 @@
 
 namespace yat::reactive::detail {
 
-struct MemoFnBase;
-struct EffectBody;
-
 enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
 enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
+
+// A list of keys in one allocation with its size and capacity beside the pointer
+// (16 bytes, against a vector's 24, and a size that is one load): a node's sources
+// and subscribers, the observer stack and the effect queue. Pushes stay inline;
+// growing is out of line.
+class KeyList {
+public:
+    KeyList() = default;
+    KeyList(KeyList&& other) noexcept
+        : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0u)),
+          capacity_(std::exchange(other.capacity_, 0u)) {}
+    KeyList& operator=(KeyList&& other) noexcept {
+        data_ = std::move(other.data_);
+        size_ = std::exchange(other.size_, 0u);
+        capacity_ = std::exchange(other.capacity_, 0u);
+        return *this;
+    }
+
+    void push_back(NodeKey key) {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        data_[size_++] = key;
+    }
+    void pop_back() noexcept { --size_; }
+    NodeKey back() const noexcept { return data_[size_ - 1]; }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    void clear() noexcept { size_ = 0; }
+    // Shortens the list to its first `count` keys.
+    void resize(std::size_t count) noexcept {
+        if (count < size_) size_ = static_cast<std::uint32_t>(count);
+    }
+    NodeKey front() const noexcept { return data_[0]; }
+    NodeKey operator[](std::size_t i) const noexcept { return data_[i]; }
+    NodeKey& operator[](std::size_t i) noexcept { return data_[i]; }
+    const NodeKey* begin() const noexcept { return data_.get(); }
+    const NodeKey* end() const noexcept { return data_.get() + size_; }
+    NodeKey* begin() noexcept { return data_.get(); }
+    NodeKey* end() noexcept { return data_.get() + size_; }
+    // Removes the entry at `at`, keeping the order of the rest.
+    void erase(NodeKey* at) noexcept {
+        std::copy(at + 1, end(), at);
+        --size_;
+    }
+    // Drops the keys `pred` holds for, keeping the others in order.
+    template <class Pred>
+    void remove_if(Pred pred) {
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < size_; ++i)
+            if (!pred(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
+
+private:
+    void grow();
+    std::unique_ptr<NodeKey[]> data_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
 
 // A node's `tracked` while no run of it is in progress.
 inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
 
-// Laid out by use, one cache line each: what the marking walk and a source check
-// read; what a memo's refresh adds; what only marking and effects need.
+// Laid out by use, one cache line each: what a read, the marking walk and the
+// walk down a chain of checked memos touch; the value and the body a refresh
+// adds; what only creation, disposal, cleanups and the effect queue's order need.
 struct alignas(64) ReactiveNode {
+    ReactiveNode() noexcept { ::new (static_cast<void*>(held_storage)) ValueCellBase(nullptr); }
+
     std::uint32_t version = 0;  // the arena's: odd while the slot holds a live node
     NodeState state = NodeState::clean;
     NodeKind kind = NodeKind::signal;
     std::uint8_t queued = 0;
     std::uint8_t priority = 1;
     std::uint32_t tracked = not_tracking;
-    std::uint32_t depth = 0;
+    // Whether the owner scope was alive at creation. Disposing a scope removes its
+    // nodes, so for a live node this says whether its owner is alive.
+    bool owned = false;
     std::uint64_t changed = 0;
     std::uint64_t last_run = 0;
     // In first-read order. A run re-tracks in place: `tracked` counts the entries
     // confirmed by this run's reads so far, and what is left past it when the run
     // ends is unsubscribed then, so a run that reads what the last one read
     // rewrites nothing.
-    std::vector<NodeKey> sources;
+    KeyList sources;
+    KeyList subscribers;
+
+    // A value of a type `held_in_node` lives in the cell built here (its type null
+    // while there is none); any other in the shared cell `value`.
+    alignas(std::uint64_t) unsigned char held_storage[held_cell_size];
+    // A memo's function (which carries its equality too) or an effect's body.
+    std::shared_ptr<NodeBody> body;
     ScopeKey owner;
+    // Run before the node's next run; a separate list so that the common node,
+    // with none, pays one pointer here.
+    std::unique_ptr<std::vector<Cleanup>> cleanups;
 
     CellRef value;
-    std::shared_ptr<MemoFnBase> memo_fn;  // carries the memo's equality too
-    std::vector<Cleanup> cleanups;
     std::uint64_t created = 0;
-
-    std::vector<NodeKey> subscribers;
-    std::shared_ptr<EffectBody> effect_fn;
     SourceLocation created_at;
-    // Whether the owner scope was alive at creation. Disposing a scope removes its
-    // nodes, so for a live node this says whether its owner is alive.
-    bool owned = false;
+    std::uint32_t depth = 0;
+
+    ValueCellBase* held() noexcept { return std::launder(reinterpret_cast<ValueCellBase*>(held_storage)); }
+    const ValueCellBase* held() const noexcept {
+        return std::launder(reinterpret_cast<const ValueCellBase*>(held_storage));
+    }
+    // The node's cell, wherever it lives; null when it has none.
+    ValueCellBase* cell() noexcept {
+        auto* in_place = held();
+        return in_place->type ? in_place : value.get();
+    }
+    // Hands the cleanups over, leaving none.
+    std::vector<Cleanup> take_cleanups() {
+        if (!cleanups) return {};
+        auto taken = std::move(*cleanups);
+        cleanups.reset();
+        return taken;
+    }
 };
+static_assert(sizeof(ReactiveNode) == 192, "three cache lines, the first the hot one");
 
 // The runtime's nodes: a generational arena keyed as `SlotMap` keys them (slot 0
 // reserved, a live slot's version odd, freed slots reused last in first out, a
@@ -93,8 +177,7 @@ public:
     // What a removed node held that may run the caller's code when released.
     struct Remains {
         CellRef value;
-        std::shared_ptr<MemoFnBase> memo_fn;
-        std::shared_ptr<EffectBody> effect_fn;
+        std::shared_ptr<NodeBody> body;
     };
 
     // Frees the node's slot, handing back what must be released with the record
@@ -104,10 +187,10 @@ public:
         auto* node = get(key);
         if (!node) return std::nullopt;
         std::optional<Remains> out(
-            Remains{std::move(node->value), std::move(node->memo_fn), std::move(node->effect_fn)});
+            Remains{std::move(node->value), std::move(node->body)});
         node->sources.clear();
         node->subscribers.clear();
-        node->cleanups.clear();
+        node->cleanups.reset();
         node->state = NodeState::clean;
         node->kind = NodeKind::signal;
         node->queued = 0;
@@ -120,6 +203,7 @@ public:
         node->created = 0;
         node->created_at = SourceLocation{};
         node->owned = false;
+        ::new (static_cast<void*>(node->held_storage)) ValueCellBase(nullptr);
         node->version = key.version + 1;
         // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
         if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
@@ -158,66 +242,38 @@ private:
 };
 
 
-// The observer stack and the effect queue: a plain array whose push stays inline (a
-// vector's is a call on the paths that push once per run), growing out of line.
-class KeyStack {
-public:
-    KeyStack() = default;
-    KeyStack(KeyStack&& other) noexcept
-        : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0u)),
-          capacity_(std::exchange(other.capacity_, 0u)) {}
-    KeyStack& operator=(KeyStack&&) = delete;
-
-    void push_back(NodeKey key) {
-        if (size_ == capacity_) [[unlikely]]
-            grow();
-        data_[size_++] = key;
-    }
-    void pop_back() noexcept { --size_; }
-    NodeKey back() const noexcept { return data_[size_ - 1]; }
-    bool empty() const noexcept { return size_ == 0; }
-    std::size_t size() const noexcept { return size_; }
-    void clear() noexcept { size_ = 0; }
-    NodeKey front() const noexcept { return data_[0]; }
-    const NodeKey* begin() const noexcept { return data_.get(); }
-    const NodeKey* end() const noexcept { return data_.get() + size_; }
-    // Drops the keys `pred` holds for, keeping the others in order.
-    template <class Pred>
-    void remove_if(Pred pred) {
-        std::uint32_t kept = 0;
-        for (std::uint32_t i = 0; i < size_; ++i)
-            if (!pred(data_[i])) data_[kept++] = data_[i];
-        size_ = kept;
-    }
-
-private:
-    void grow();
-    std::unique_ptr<NodeKey[]> data_;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
-};
-
 // What an inline read needs of the thread's runtime record, which derives from it.
 struct ReadRecord {
     // The exclusive hold: set while a runtime step runs (see runtime_record.hpp).
     bool taken = false;
     NodeArena nodes;
     // The running observers, innermost last; an untracked region pushes the none key.
-    KeyStack observers;
+    KeyList observers;
+    // The innermost observer's node, or null when not known: set when a run starts
+    // and on a read that looks it up, cleared whenever the observer stack changes
+    // otherwise and on every insertion into or removal from the arena (which may
+    // move or free it). Spares a read the lookup of its reader.
+    ReactiveNode* reader = nullptr;
 };
 
 // The calling thread's record while it is alive, null before it is created and
 // after it is destroyed (then a read takes the slow path, which fails).
 inline thread_local ReadRecord* live_read_record = nullptr;
 
-// A read the reader's last run made at the same place: nothing to write but the cursor.
-inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
-    if (rt.observers.empty()) return true;
-    NodeKey observer = rt.observers.back();
-    if (observer.is_none() || observer == source) return true;
-    auto* reader = rt.nodes.get(observer);
-    if (!reader || reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source)
-        return false;
+// A read the reader's last run made at the same place: nothing to write but the
+// cursor. `read` is the live node under `source`.
+inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode* read) noexcept {
+    auto* reader = rt.reader;
+    if (!reader) [[unlikely]] {
+        if (rt.observers.empty()) return true;
+        NodeKey observer = rt.observers.back();
+        if (observer.is_none()) return true;
+        reader = rt.nodes.get(observer);
+        if (!reader) return false;
+        rt.reader = reader;
+    }
+    if (reader == read) return true;
+    if (reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source) return false;
     reader->tracked += 1;
     return true;
 }
@@ -233,12 +289,16 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     if (!rt || rt->taken) [[unlikely]]
         return nullptr;
     auto* node = rt->nodes.get(key);
-    if (!node || node->state != NodeState::clean || !node->value || node->value->type != type_id<T>())
-        [[unlikely]]
+    const ValueCellBase* cell;
+    if constexpr (held_in_node<T>)
+        cell = node ? node->held() : nullptr;
+    else
+        cell = node ? node->value.get() : nullptr;
+    if (!cell || node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
         return nullptr;
-    if (tracked && !track_read_again(*rt, key)) [[unlikely]]
+    if (tracked && !track_read_again(*rt, key, node)) [[unlikely]]
         return nullptr;
-    return &static_cast<const ValueCell<T>&>(*node->value).value;
+    return &static_cast<const ValueCell<T>&>(*cell).value;
 }
 
 // A copy of a signal's value: inline when it is settled and read as last time.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <type_traits>
@@ -40,6 +41,14 @@ constexpr const void* type_id() noexcept {
     return &type_tag<T>;
 }
 
+// A node's body (an effect's or a memo's function). Pinned by a count for each run
+// in progress instead of a shared reference taken per run: a body whose node is
+// disposed while it runs is parked by the runtime until its last run returns.
+struct NodeBody {
+    virtual ~NodeBody() = default;
+    std::uint32_t runs = 0;
+};
+
 struct ValueCellBase {
     explicit ValueCellBase(const void* type_identity) noexcept : type(type_identity) {}
     const void* type;
@@ -54,6 +63,17 @@ struct ValueCell : ValueCellBase {
 };
 
 using CellRef = std::shared_ptr<ValueCellBase>;
+
+// A value of a small trivially copyable type lives in its node, in a cell built in
+// place there: no allocation and no shared count, and a read is one load from the
+// node. Reads that outlive the hold (`with`, `try_with`, `try_get`) work on a copy,
+// with the node's cell borrowed meanwhile so that writes are refused as for a
+// shared cell. A memo stores its new value in place: a reader holds a copy.
+inline constexpr std::size_t held_value_size = 16;
+template <class T>
+inline constexpr bool held_in_node =
+    std::is_trivially_copyable_v<T> && sizeof(T) <= held_value_size && alignof(T) <= alignof(std::uint64_t);
+inline constexpr std::size_t held_cell_size = sizeof(ValueCellBase) + held_value_size;
 using SharedCallback = std::shared_ptr<const std::function<void()>>;
 
 [[noreturn]] void fail_disposed_read(const SourceLocation& created_at, const SourceLocation& where);
@@ -92,6 +112,17 @@ struct ReactiveNode;
 NodeKey insert_value_node(CellRef cell, const SourceLocation& created_at);
 NodeKey insert_value_node_under(ScopeKey owner, CellRef cell, const SourceLocation& created_at);
 
+// Creates a node of kind signal holding its value in place: `place` builds the
+// cell from `*value` in the node (under `owner` when given, else the current one).
+using PlaceCell = void (*)(void* storage, const void* value) noexcept;
+template <class T>
+void place_cell(void* storage, const void* value) noexcept {
+    static_assert(sizeof(ValueCell<T>) <= held_cell_size && alignof(ValueCell<T>) <= alignof(std::uint64_t));
+    ::new (storage) ValueCell<T>(*static_cast<const T*>(value));
+}
+NodeKey insert_held_value_node(const ScopeKey* owner, PlaceCell place, const void* value,
+                               const SourceLocation& created_at);
+
 // The read prologue: subscribes the running observer (when `tracked`) and hands
 // back a new reference to the node's cell, or nothing for a disposed node.
 CellRef track_signal_value(NodeKey key, bool tracked);
@@ -118,10 +149,51 @@ T copy_with(Read&& read, const SourceLocation& created_at, const SourceLocation&
     return *std::launder(reinterpret_cast<T*>(out));
 }
 
+// The reads of a value held in its node that outlive the hold: the value copied
+// out (the memo brought up to date first) and its cell borrowed until the guard
+// ends; empty for a disposed node or a value of another type.
+bool begin_held_read(NodeKey key, bool memo, bool tracked, const void* type, CopyOut copy, void* out);
+void end_held_read(NodeKey key) noexcept;
+
+template <class T>
+class HeldRead {
+public:
+    HeldRead(NodeKey key, bool memo, bool tracked)
+        : key_(key), ok_(begin_held_read(key, memo, tracked, type_id<T>(), &copy_value_out<T>, out_)) {}
+    HeldRead(const HeldRead&) = delete;
+    HeldRead& operator=(const HeldRead&) = delete;
+    ~HeldRead() {
+        if (ok_) end_held_read(key_);
+    }
+    explicit operator bool() const noexcept { return ok_; }
+    const T& value() const noexcept { return *std::launder(reinterpret_cast<const T*>(out_)); }
+
+private:
+    NodeKey key_;
+    bool ok_;
+    alignas(T) unsigned char out_[sizeof(T)];
+};
+
 template <class T>
 std::shared_ptr<ValueCell<T>> typed_cell(CellRef cell) noexcept {
     if (!cell || cell->type != type_id<T>()) return nullptr;
     return std::static_pointer_cast<ValueCell<T>>(std::move(cell));
+}
+
+// `try_get` of a signal or memo: a copy of the value, nothing for a disposed node.
+// `shared_cell()` is the read prologue that hands back a shared cell.
+template <class T, class SharedCell>
+std::optional<T> try_copy(NodeKey key, bool memo, SharedCell&& shared_cell) {
+    if constexpr (held_in_node<T>) {
+        HeldRead<T> read(key, memo, true);
+        if (!read) return std::nullopt;
+        return read.value();
+    } else {
+        auto cell = typed_cell<T>(std::forward<SharedCell>(shared_cell)());
+        if (!cell) return std::nullopt;
+        ReadBorrow borrow(*cell);
+        return cell->value;
+    }
 }
 
 // One write: holds the runtime record from construction until `commit` (or
@@ -166,10 +238,16 @@ inline void call_poster(const SharedCallback& poster) {
 template <class T, class F>
 auto read_with(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where,
                          F&& fn) {
-    auto cell = typed_cell<T>(track_signal_value(key, tracked));
-    if (!cell) fail_disposed_read(created_at, where);
-    ReadBorrow borrow(*cell);
-    return std::forward<F>(fn)(std::as_const(cell->value));
+    if constexpr (held_in_node<T>) {
+        HeldRead<T> read(key, false, tracked);
+        if (!read) fail_disposed_read(created_at, where);
+        return std::forward<F>(fn)(read.value());
+    } else {
+        auto cell = typed_cell<T>(track_signal_value(key, tracked));
+        if (!cell) fail_disposed_read(created_at, where);
+        ReadBorrow borrow(*cell);
+        return std::forward<F>(fn)(std::as_const(cell->value));
+    }
 }
 
 }  // namespace detail
