@@ -356,6 +356,14 @@ struct NavProps {
     bool header_flag = false;
 };
 
+// A "yat.nav_page" node: one page of a navigation node, with its title; the flag
+// and the column byte are the backend's to read.
+struct NavPageProps {
+    std::string title;
+    bool page_flag = false;
+    std::uint8_t column = 0;
+};
+
 // What a navigation piece sends to its "yat.nav" node, one change per value.
 namespace nav_page_update {
 // The page node created last becomes the top page, shown with this title.
