@@ -14,6 +14,7 @@
 #include "yat/core/core_ops.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/run.hpp"
+#include "yat/core/search_fields.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
@@ -44,6 +45,20 @@ const yat::spec::MenuItem* find_menu_item(const std::vector<yat::spec::MenuEntry
         }
     }
     return nullptr;
+}
+
+// The field's text after each keystroke: `before`, then one more character of
+// `text` each time (a character is a UTF-8 sequence; a stray byte counts as one).
+std::vector<std::string> keystrokes(std::string_view text, std::string_view before) {
+    std::vector<std::string> out;
+    std::string typed(before);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = std::max<std::size_t>(yat::decode_utf8_scalar(text, at).length, 1);
+        typed.append(text.substr(at, length));
+        at += length;
+        out.push_back(typed);
+    }
+    return out;
 }
 
 }  // namespace
@@ -154,6 +169,18 @@ std::optional<std::uint64_t> Planner::menu_action(std::string_view key, bool shi
     return item->action;
 }
 
+std::vector<std::string> Planner::toolbar_item_ids() const {
+    std::vector<std::string> ids;
+    for (const auto& [view, items] : fake_->toolbars) {
+        const auto* host = fake_->view(view);
+        if (!host || host->released) continue;
+        for (const auto& item : items) ids.push_back(item.id);
+    }
+    return ids;
+}
+
+std::optional<NodeId> Planner::search_field() const { return yat::core::active_search_field(); }
+
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
     auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
@@ -181,14 +208,7 @@ void Planner::click(std::string_view element_id) { emit(need(element_id), ev::Pr
 
 void Planner::type(std::string_view element_id, std::string_view text, std::string_view before) {
     const NodeId field = need(element_id);
-    std::string typed(before);
-    for (std::size_t at = 0; at < text.size();) {
-        const auto scalar = yat::decode_utf8_scalar(text, at);
-        const std::size_t length = scalar.length == 0 ? 1 : scalar.length;
-        typed.append(text.substr(at, length));
-        at += length;
-        emit(field, ev::TextChanged{typed});
-    }
+    for (std::string& typed : keystrokes(text, before)) emit(field, ev::TextChanged{std::move(typed)});
 }
 
 void Planner::submit(std::string_view element_id) { emit(need(element_id), ev::Submitted{}); }
@@ -207,6 +227,30 @@ void Planner::press_key(std::string_view key, bool shift) {
     }
     fake_->emit(yat::core::CoreEvent::untargeted, ev::ActionInvoked{*action});
     settle();
+}
+
+void Planner::click_toolbar_item(std::string_view id) {
+    for (const auto& [view, items] : fake_->toolbars) {
+        const auto* host = fake_->view(view);
+        if (!host || host->released) continue;
+        for (const auto& item : items) {
+            if (item.id != id) continue;
+            fake_->emit(yat::core::CoreEvent::untargeted, ev::ActionInvoked{item.action});
+            settle();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the toolbar has no item \"" << id << "\"";
+    yat::panic("a step clicks a toolbar item the bar does not show");
+}
+
+void Planner::type_search(std::string_view text, std::string_view before) {
+    const auto field = search_field();
+    if (!field) {
+        ADD_FAILURE() << "the window has no search field";
+        yat::panic("a step types into a search field the window does not show");
+    }
+    for (std::string& typed : keystrokes(text, before)) emit(*field, ev::SearchChanged{std::move(typed)});
 }
 
 void Planner::choose_in_context_menu(NodeId node, std::string_view title) {

@@ -82,6 +82,10 @@ public:
     std::vector<std::string> row_texts(ListDriver& list, std::uint64_t index) const;
     // The application's menu items by key equivalent, as the native bar holds them.
     std::optional<std::uint64_t> menu_action(std::string_view key, bool shift = false) const;
+    // The ids of the items on the main window's toolbar, in bar order.
+    std::vector<std::string> toolbar_item_ids() const;
+    // The window's search field (the one Find focuses), if it has one.
+    std::optional<NodeId> search_field() const;
     // The titles the context menu of a node's view offers, in order.
     std::vector<std::string> context_menu_titles(NodeId node) const;
     // The invariant checker's findings; empty when the native views match the tree.
@@ -99,6 +103,11 @@ public:
     // A key equivalent of the menu bar (Ctrl+key), sent as the menu's untargeted
     // `ActionInvoked`, as the native menu does.
     void press_key(std::string_view key, bool shift = false);
+    // Clicks the toolbar item with the id: its native key comes back as the
+    // untargeted `ActionInvoked` a toolbar button sends.
+    void click_toolbar_item(std::string_view id);
+    // One `SearchChanged` per keystroke in the window's search field.
+    void type_search(std::string_view text, std::string_view before = {});
     // Opens the context menu of a node's view and chooses the entry titled `title`.
     void choose_in_context_menu(NodeId node, std::string_view title);
 
