@@ -12,6 +12,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/core/core_ops.hpp"
+#include "yat/core/element_id.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/run.hpp"
 #include "yat/core/search_fields.hpp"
@@ -104,9 +105,9 @@ NodeId Planner::need(std::string_view element_id) const {
     yat::panic("a step needs an element the window does not show");
 }
 
-std::vector<std::string> Planner::texts(std::optional<NodeId> under) const {
+std::vector<NodeId> Planner::nodes_in_order(std::optional<NodeId> under) const {
     // Depth first in the tree's child order, which is the order the window shows.
-    const std::vector<NodeId> nodes = with_tree([&](TreeHost& tree) {
+    return with_tree([&](TreeHost& tree) {
         std::vector<NodeId> ordered;
         const yat::core::Tree* structure = yat::core::as_tree(tree);
         if (!structure) return ordered;
@@ -123,8 +124,11 @@ std::vector<std::string> Planner::texts(std::optional<NodeId> under) const {
         }
         return ordered;
     });
+}
+
+std::vector<std::string> Planner::texts(std::optional<NodeId> under) const {
     std::vector<std::string> out;
-    for (NodeId node : nodes)
+    for (NodeId node : nodes_in_order(under))
         if (auto text = text_of(node); text && !text->empty()) out.push_back(std::move(*text));
     return out;
 }
@@ -147,16 +151,28 @@ ListDriver& Planner::list(std::string_view element_id) {
     return fake_->list(*handle);
 }
 
-std::vector<std::string> Planner::row_texts(ListDriver& list, std::uint64_t index) const {
-    if (index >= list.mirror.size()) return {};
+std::optional<NodeId> Planner::row_cell(ListDriver& list, std::uint64_t index) const {
+    if (index >= list.mirror.size()) return std::nullopt;
     const yat::core::NativeHandle container = list.container_of(list.mirror[index]);
-    if (container == 0) return {};
+    const auto* view = container != 0 ? fake_->view(container) : nullptr;
+    if (!view) return std::nullopt;
     // The cell the tree bound to that container is the node whose view it holds.
-    const auto* view = fake_->view(container);
-    for (yat::core::NativeHandle child : view ? view->children : std::vector<yat::core::NativeHandle>{})
-        if (const auto* cell = fake_->view(child); cell && cell->node != 0)
-            return texts(NodeId::from_bits(cell->node));
-    return {};
+    for (yat::core::NativeHandle child : view->children)
+        if (const auto* cell = fake_->view(child); cell && cell->node != 0) return NodeId::from_bits(cell->node);
+    return std::nullopt;
+}
+
+std::vector<std::string> Planner::row_texts(ListDriver& list, std::uint64_t index) const {
+    const auto cell = row_cell(list, index);
+    return cell ? texts(*cell) : std::vector<std::string>{};
+}
+
+std::optional<NodeId> Planner::find_under(NodeId under, std::string_view name) const {
+    for (NodeId node : nodes_in_order(under))
+        if (auto id = with_tree([&](TreeHost& tree) { return tree.node_element_id(node); });
+            id && yat::core::element_id_name(*id) == name)
+            return node;
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> Planner::menu_action(std::string_view key, bool shift) const {

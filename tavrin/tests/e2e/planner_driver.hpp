@@ -78,8 +78,13 @@ public:
     std::optional<std::string> text_of(NodeId node) const;
     // The native list of the node with the element id, as the tree configured it.
     ListDriver& list(std::string_view element_id);
-    // The texts of the realised row showing the item at `index` of the list's mirror.
+    // The cell node of the realised row showing the item at `index` of the list's
+    // mirror, and its texts (none while the row is not realised).
+    std::optional<NodeId> row_cell(ListDriver& list, std::uint64_t index) const;
     std::vector<std::string> row_texts(ListDriver& list, std::uint64_t index) const;
+    // The first node at or below `under` whose element id is `name`, keyed or not
+    // ("row_done" finds "row_done:<key>").
+    std::optional<NodeId> find_under(NodeId under, std::string_view name) const;
     // The application's menu items by key equivalent, as the native bar holds them.
     std::optional<std::uint64_t> menu_action(std::string_view key, bool shift = false) const;
     // The ids of the items on the main window's toolbar, in bar order.
@@ -112,6 +117,8 @@ public:
     void choose_in_context_menu(NodeId node, std::string_view title);
 
 private:
+    std::vector<NodeId> nodes_in_order(std::optional<NodeId> under) const;
+
     friend void run_turn(const PlannerHome&, const std::function<void(Planner&)>&);
 
     FakeBackend* fake_;
