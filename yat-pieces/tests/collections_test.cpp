@@ -1,7 +1,9 @@
 // Collections and orders over rows, ids and groups: the order and the skips of each
 // operation, row ids, guard flags, `take_in_order`'s refusal, depth order over a
 // map-backed tree model with parent cycles, and the settings groups' order.
+#include <cctype>
 #include <cstdint>
+#include <tuple>
 #include <map>
 #include <optional>
 #include <set>
@@ -138,6 +140,38 @@ struct TreeModel {
         return it->second;
     }
 };
+
+TEST(Collections, LookUpsByKey) {
+    using Entry = std::tuple<std::string, int, int>;
+    const auto key_of = [](const Entry& e) -> const std::string& { return std::get<0>(e); };
+    const std::vector<Entry> entries = {{"a", 1, 0}, {"b", 2, 0}, {"a", 3, 0}, {"ab", 4, 0}};
+
+    const auto [with_a, others] = partition_by_key(entries, std::string_view("a"), key_of);
+    EXPECT_EQ(with_a, (std::vector<Entry>{{"a", 1, 0}, {"a", 3, 0}}));
+    EXPECT_EQ(others, (std::vector<Entry>{{"b", 2, 0}, {"ab", 4, 0}}));
+    const auto [none, all] = partition_by_key(entries, std::nullopt, key_of);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(all, entries) << "no key: every entry among the others, in order";
+
+    EXPECT_EQ(find_row_by_id(entries, "a", key_of), (Entry{"a", 1, 0})) << "the first of two equal ids";
+    EXPECT_EQ(find_row_by_id(entries, "", key_of), std::nullopt);
+    int examined = 0;
+    (void)find_row_by_id(entries, "b", [&](const Entry& e) -> const std::string& { return ++examined, std::get<0>(e); });
+    EXPECT_EQ(examined, 2) << "the rest is left unexamined";
+
+    const std::map<int, std::string> labels = {{1, "Inbox"}, {2, "Later"}};
+    const auto label_of = [&](int id) -> std::optional<std::string> {
+        const auto found = labels.find(id);
+        return found == labels.end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    EXPECT_TRUE(any_label_matches(std::vector<int>{7, 2}, label_of, lower, "later"));
+    EXPECT_FALSE(any_label_matches(std::vector<int>{7, 8}, label_of, lower, "later")) << "ids without labels";
+    EXPECT_FALSE(any_label_matches(std::vector<int>{1}, label_of, lower, "Inbox")) << "compared after the mapping";
+}
 
 TEST(Orders, DepthOrder) {
     struct Case {

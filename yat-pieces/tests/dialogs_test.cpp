@@ -6,6 +6,7 @@
 #include "yat/pieces/dialogs/clipboard_text.hpp"
 #include "yat/pieces/dialogs/confirm.hpp"
 #include "yat/platform/clipboard.hpp"
+#include "yat/reactive/signal.hpp"
 #include "widgets_fixture.hpp"
 
 namespace yat::pieces {
@@ -38,6 +39,36 @@ TEST_F(WidgetsTest, ConfirmIsTrueOnlyForTheConfirmingButton) {
             loop.run_pending();
             EXPECT_EQ(result, row.confirmed) << row.name;
         }
+    });
+}
+
+TEST_F(WidgetsTest, AConfirmDialogReadsItsTextsOnceAndNamesItsButtons) {
+    run([&](auto& loop) {
+        start_widgets();
+        auto title = reactive::create_signal(std::string("Erase?"));
+        ConfirmDialog plain = ConfirmDialog::create(computed([title] { return title.get(); }));
+        title.set("Something else");
+        EXPECT_EQ(plain.title, "Erase?") << "read once, when given";
+        EXPECT_EQ(plain.confirm_label, "OK");
+        EXPECT_EQ(plain.cancel_label, "Cancel");
+        EXPECT_FALSE(plain.message);
+        EXPECT_FALSE(plain.destructive);
+
+        ConfirmDialog own = ConfirmDialog::create(TextSource("Erase?"))
+                                .with_message(TextSource("All of it"))
+                                .with_confirm_label(TextSource("Erase"));
+        own.destructive = true;
+        std::optional<bool> result;
+        core::spawn_local(await_into(std::move(own).present(), result));
+        loop.run_pending();
+        const auto pending = core::oldest_pending_dialog();
+        ASSERT_TRUE(pending);
+        const auto& dialog = std::get<core::PresentSpec::Dialog>(pending->request.request);
+        EXPECT_EQ(dialog.message, "All of it");
+        EXPECT_EQ(dialog.buttons, (std::vector<core::PresentSpec::Button>{{"Cancel", 1}, {"Erase", 2}}));
+        core::deliver_presentation_answer(pending->id, core::PresentAnswer::Cancelled{});
+        loop.run_pending();
+        EXPECT_EQ(result, false);
     });
 }
 

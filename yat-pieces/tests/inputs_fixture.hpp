@@ -61,12 +61,12 @@ public:
                                                                  core::LayoutParams params, bool native, bool boundary,
                                                                  ScopeKey owner) {
             const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
-            keep_input<core::ToggleProps, core::TextFieldProps, core::TextAreaProps, core::PickerProps,
+            keep_input<core::ToggleProps, core::SliderProps, core::TextFieldProps, core::TextAreaProps, core::PickerProps,
                        core::DateProps>(widget_props, id, props);
             return id;
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
-            if (keep_input<core::TogglePatch, core::TextFieldPatch, core::TextAreaPatch, core::PickerPatch, spec::Date>(
+            if (keep_input<core::TogglePatch, core::SliderPatch, core::TextFieldPatch, core::TextAreaPatch, core::PickerPatch, spec::Date>(
                     widget_patches, node, props.ref()))
                 input_relayouts.emplace_back(node, relayout);
             next(node, std::move(props), relayout);

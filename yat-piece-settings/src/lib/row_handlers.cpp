@@ -4,6 +4,9 @@
 
 #include "yat/core/core_ops.hpp"
 #include "yat/core/native_event.hpp"
+#include "yat/core/task/executor.hpp"
+#include "yat/piece_settings/confirmation.hpp"
+#include "yat/piece_settings/settings_window.hpp"
 #include "yat/pieces/dialogs/clipboard_text.hpp"
 
 namespace yat::piece_settings {
@@ -53,6 +56,27 @@ core::HandlerBody link_row_handler(std::string url, std::optional<BoolSource> en
 core::HandlerBody copy_row_handler(TextSource text) {
     return [text = std::move(text)](NodeId, const core::NativeEvent& event) {
         if (is_tap(event)) (void)pieces::clipboard_set_text(pieces::read_untracked(text));
+    };
+}
+
+core::HandlerBody navigation_row_handler(std::shared_ptr<SettingsState> state, TextSource label, PageBuilder page) {
+    return [state = std::move(state), label = std::move(label), page = std::move(page)](NodeId,
+                                                                                       const core::NativeEvent& event) {
+        if (is_tap(event)) open_settings_page(state, pieces::read_untracked(label), page);
+    };
+}
+
+std::function<void()> action_press(TextSource title, kind::Action action) {
+    return [title = std::move(title), action = std::move(action)] {
+        if (!action.confirm_message) {
+            if (action.action) (*action.action)();
+            return;
+        }
+        std::optional<std::string> confirm_label;
+        if (action.confirm_button) confirm_label = pieces::read_untracked(*action.confirm_button);
+        (void)core::spawn_local(confirm_then_run(pieces::read_untracked(title),
+                                                 pieces::read_untracked(*action.confirm_message),
+                                                 std::move(confirm_label), action.action));
     };
 }
 

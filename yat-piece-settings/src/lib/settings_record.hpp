@@ -12,6 +12,7 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/text_map.hpp"
+#include "yat/piece_settings/settings_pages.hpp"
 #include "yat/piece_settings/settings_registry.hpp"
 #include "yat/piece_settings/window_entries.hpp"
 
@@ -23,6 +24,7 @@ struct SettingsRecord {
     bool preferences_installed = false;
     std::optional<std::string> install_locale;
     std::shared_ptr<const SettingsWindowEntries> entries;
+    NativeRowRenderer native_rows;  // empty: every row is built portably
 };
 
 SettingsRecord& settings_record();

@@ -76,6 +76,15 @@ std::vector<SettingsGroup> merge_groups(std::vector<SettingsGroup> app_groups, s
         }
     }
     for (auto& group : from_providers) merged.push_back(std::move(group));
+    // The window's own pages answer these ids: such a group could never be opened.
+    std::erase_if(merged, [](const SettingsGroup& group) {
+        if (group.id != "about" && !group.id.starts_with("page:")) return false;
+        YAT_LOG(error, detail::settings_log,
+                "yat-piece-settings: the group id {} is reserved for the settings window's own pages; the group is "
+                "left out, give it another id",
+                group.id);
+        return true;
+    });
     pieces::sort_settings_groups(merged);
     return merged;
 }
@@ -156,6 +165,8 @@ std::string settings_page_title(const std::optional<std::string>& page) {
     }
     return *page;
 }
+
+std::string SettingsRoute::title() const { return settings_page_title(page); }
 
 bool needs_in_app_settings(const SettingsState& state) {
     return state.compact && core::supports(core::Cap::AppMenu) == core::SupportLevel::Unsupported;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "yat/core/present/present.hpp"
+#include "yat/localization/translate.hpp"
 
 namespace yat::pieces {
 
@@ -29,6 +30,29 @@ core::Task<bool> confirm(std::string title, std::string confirm_title, std::stri
         confirm_spec(std::move(title), std::move(confirm_title), std::move(cancel_title), std::move(message), destructive));
     const auto* button = std::get_if<core::PresentAnswer::Button>(&answer.value);
     co_return button && button->index == confirming_button;
+}
+
+ConfirmDialog ConfirmDialog::create(const TextSource& title) {
+    ConfirmDialog dialog;
+    dialog.title = read_untracked(title);
+    dialog.confirm_label = localization::translate("yat_ok");
+    dialog.cancel_label = localization::translate("yat_cancel");
+    return dialog;
+}
+
+ConfirmDialog ConfirmDialog::with_confirm_label(const TextSource& text) && {
+    confirm_label = read_untracked(text);
+    return std::move(*this);
+}
+
+ConfirmDialog ConfirmDialog::with_message(const TextSource& text) && {
+    message = read_untracked(text);
+    return std::move(*this);
+}
+
+core::Task<bool> ConfirmDialog::present() && {
+    return confirm(std::move(title), std::move(confirm_label), std::move(cancel_label), std::move(message),
+                   destructive);
 }
 
 }  // namespace yat::pieces

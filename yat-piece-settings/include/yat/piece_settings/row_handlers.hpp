@@ -17,6 +17,7 @@
 
 #include "yat/core/event_handler.hpp"
 #include "yat/piece_settings/settings_model.hpp"
+#include "yat/piece_settings/settings_registry.hpp"
 
 namespace yat::piece_settings {
 
@@ -31,5 +32,12 @@ core::HandlerBody link_row_handler(std::string url, std::optional<BoolSource> en
                                    std::optional<kind::LinkConfirmation> confirmation);
 // Puts the text's current value on the clipboard.
 core::HandlerBody copy_row_handler(TextSource text);
+// Opens the navigation row's page under the label's text at the time of the tap.
+core::HandlerBody navigation_row_handler(std::shared_ptr<SettingsState> state, TextSource label, PageBuilder page);
+
+// What pressing an action row's button does: the action at once, or, with a
+// confirmation message, a confirmation task titled by the row's label (all texts
+// read at the press) that runs the action when the user agrees.
+std::function<void()> action_press(TextSource title, kind::Action action);
 
 }  // namespace yat::piece_settings

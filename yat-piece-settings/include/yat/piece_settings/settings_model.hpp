@@ -42,9 +42,28 @@ using pieces::TextSource;
 // Builds the piece a navigation row, a custom row, a footer or a named page shows.
 using PageBuilder = std::shared_ptr<const std::function<core::BoxedPiece()>>;
 using Predicate = std::shared_ptr<const std::function<bool()>>;
-// The page stack of the compact layout, first pushed first: no text is the About
-// page, "page:" and a name a named page, any other text a group's id.
-using PageStack = std::vector<std::optional<std::string>>;
+// One page of the compact layout's stack: no text is the About page, "page:" and
+// a name a named page, any other text a group's id. As a route its segment is
+// "about" for the About page and the text itself otherwise; every segment parses.
+struct SettingsRoute {
+    std::optional<std::string> page;
+
+    SettingsRoute() = default;
+    SettingsRoute(std::nullopt_t) {}
+    SettingsRoute(std::optional<std::string> text) : page(std::move(text)) {}
+    SettingsRoute(std::string text) : page(std::move(text)) {}
+    SettingsRoute(const char* text) : page(std::string(text)) {}
+
+    std::string segment() const { return page ? *page : std::string("about"); }
+    std::string title() const;  // `settings_page_title`
+    static std::optional<SettingsRoute> parse(std::string_view segment) {
+        if (segment == "about") return SettingsRoute();
+        return SettingsRoute(std::string(segment));
+    }
+    friend bool operator==(const SettingsRoute&, const SettingsRoute&) = default;
+};
+// The page stack of the compact layout, first pushed first.
+using PageStack = std::vector<SettingsRoute>;
 
 // An absent optional source counts as true.
 bool evaluate(const std::optional<BoolSource>& source);

@@ -7,6 +7,12 @@
 // poll; dropping the task before the answer does not dismiss a shown dialog.
 //
 //     if (co_await confirm(title, delete_title, cancel_title, std::nullopt, true)) remove_server();
+//
+// `ConfirmDialog` is the same question as a value: texts read once when they are
+// given (a computed text is not followed afterwards), the buttons "OK" and
+// "Cancel" in the current locale unless the confirming one is named.
+//
+//     bool yes = co_await ConfirmDialog::create(title).with_message(text).present();
 #pragma once
 
 #include <optional>
@@ -14,6 +20,7 @@
 
 #include "yat/core/present/present_types.hpp"
 #include "yat/core/task/task.hpp"
+#include "yat/pieces/sources/value_source.hpp"
 
 namespace yat::pieces {
 
@@ -23,5 +30,20 @@ core::PresentSpec confirm_spec(std::string title, std::string confirm_title, std
 
 core::Task<bool> confirm(std::string title, std::string confirm_title, std::string cancel_title,
                          std::optional<std::string> message, bool destructive);
+
+struct ConfirmDialog {
+    std::string title;
+    std::string confirm_label;
+    std::string cancel_label;
+    std::optional<std::string> message;
+    bool destructive = false;
+
+    // The title's current text, "yat_ok" and "yat_cancel" translated now, no message.
+    static ConfirmDialog create(const TextSource& title);
+    ConfirmDialog with_confirm_label(const TextSource& text) &&;
+    ConfirmDialog with_message(const TextSource& text) &&;
+    // Shows the dialog; true exactly when the confirming button was chosen.
+    core::Task<bool> present() &&;
+};
 
 }  // namespace yat::pieces

@@ -243,6 +243,44 @@ auto collect_localized_options(const Pairs& pairs, const localization::Catalog* 
     return options;
 }
 
+// ---- Look-ups by key -------------------------------------------------------------------------
+
+// The entries whose key (`key_of`) has the bytes of `key`, then the others; both in
+// input order. Without a key every entry is among the others.
+template <class Entry, class KeyOf>
+std::pair<std::vector<Entry>, std::vector<Entry>> partition_by_key(std::vector<Entry> entries,
+                                                                   const std::optional<std::string_view>& key,
+                                                                   KeyOf&& key_of) {
+    std::pair<std::vector<Entry>, std::vector<Entry>> split;
+    for (Entry& entry : entries) {
+        const bool matches = key && std::string_view(std::invoke(key_of, entry)) == *key;
+        (matches ? split.first : split.second).push_back(std::move(entry));
+    }
+    return split;
+}
+
+// The first entry whose id (`id_of`) has the bytes of `key`; the entries after it
+// are not looked at.
+template <std::ranges::input_range Entries, class IdOf>
+std::optional<std::ranges::range_value_t<Entries>> find_row_by_id(const Entries& entries, std::string_view key,
+                                                                   IdOf&& id_of) {
+    for (const auto& entry : entries)
+        if (std::string_view(std::invoke(id_of, entry)) == key) return entry;
+    return std::nullopt;
+}
+
+// True at the first id whose label (`label_of` answers an optional text; ids
+// without one are skipped), mapped by `key`, has the bytes of `target`.
+template <std::ranges::input_range Ids, class LabelOf, class Key>
+bool any_label_matches(const Ids& ids, LabelOf&& label_of, Key&& key, std::string_view target) {
+    for (const auto& id : ids) {
+        std::optional<std::string> label = std::invoke(label_of, id);
+        if (!label) continue;
+        if (std::string_view(std::invoke(key, *label)) == target) return true;
+    }
+    return false;
+}
+
 // ---- Orders ------------------------------------------------------------------------------------
 
 // Orders tree rows by depth, shallower first, stably: a child never comes before its
