@@ -4,7 +4,8 @@
 # is paid once per suite instead of once per test.
 #
 # Inputs: EXE, OUT, WORKING_DIR, TIMEOUT (seconds per test of the suite, at least
-# MIN_TIMEOUT per entry), SKIP_CODE (the exit code of a run whose every test skipped).
+# MIN_TIMEOUT per entry), SKIP_CODE (the exit code of a run whose every test skipped);
+# optionally LABEL, a label every entry carries besides the executable's name.
 foreach(input EXE OUT WORKING_DIR TIMEOUT MIN_TIMEOUT SKIP_CODE)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "yat_test_suites.cmake needs -D ${input}=...")
@@ -42,6 +43,10 @@ endif()
 # Entries are named "<executable without -tests>:<suite>": two executables may
 # hold suites of the same name.
 get_filename_component(exe_name "${EXE}" NAME)
+set(labels "${exe_name}")
+if(DEFINED LABEL AND NOT LABEL STREQUAL "")
+  string(APPEND labels ";${LABEL}")
+endif()
 string(REGEX REPLACE "-tests$" "" prefix "${exe_name}")
 set(script "# Written by yat_test_suites.cmake from ${exe_name} --gtest_list_tests\n")
 set(entries "")
@@ -54,7 +59,7 @@ foreach(suite IN LISTS suites)
   string(APPEND script
     "add_test([=[${prefix}:${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
     "set_tests_properties([=[${prefix}:${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
-    " TIMEOUT ${timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${exe_name}]=])\n")
+    " TIMEOUT ${timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
 endforeach()
 # The entries' names, for properties set after this file (test_servers.cmake).
 list(JOIN entries " " entries)

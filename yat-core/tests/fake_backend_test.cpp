@@ -4,6 +4,7 @@
 
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/native_props.hpp"
 #include "yat/core/run.hpp"
 
 namespace yat::core {
@@ -73,6 +74,23 @@ TEST_F(FakeBackendTest, PlatformAnswers) {
         EXPECT_EQ(backend_name(), "mock");
         set_backend_name("winui");
         EXPECT_EQ(backend_name(), "mock") << "the first name stays for the process";
+    });
+}
+
+TEST_F(FakeBackendTest, TheUpdateObserverHearsPatchesTheFakeStillApplies) {
+    run([&](auto&) {
+        make_tree();
+        const NodeId field = child(tree->main_root(), "yat.text_field");
+        std::vector<std::string> heard;
+        fake->update_observer = [&](NativeHandle view, std::string_view kind, const BoxedProps& patch) {
+            EXPECT_EQ(view, view_of(field));
+            if (const auto* change = patch.get<TextFieldPatch>())
+                if (const auto* enabled = std::get_if<text_field_patch::Enabled>(change))
+                    heard.push_back(std::string(kind) + (enabled->enabled ? " enabled" : " disabled"));
+        };
+        tree->update_props(field, BoxedProps::make(TextFieldPatch(text_field_patch::Enabled{false})), false);
+        EXPECT_EQ(heard, std::vector<std::string>{"yat.text_field disabled"});
+        EXPECT_EQ(fake->view_at(view_of(field)).enabled, std::optional<bool>(false)) << "the fake applied it too";
     });
 }
 

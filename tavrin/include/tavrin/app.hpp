@@ -15,12 +15,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tavrin/scene/scene.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 #include "yat/spec/app_spec.hpp"
+
+namespace yat::core {
+class NativeBackend;
+}
 
 namespace tavrin {
 
@@ -54,7 +59,11 @@ void menu_find();
 // Every press changes the key: the switch rebuilds.
 void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild);
 
-// The process entry; answers the process's exit status.
+// The start-up on a given toolkit, returning once the planner quits: element ids,
+// locales, the navigation state store, the catalogue and the title, then the
+// framework's run with `build_root`. The toolkit's tree stays installed.
+void run_planner(std::unique_ptr<yat::core::NativeBackend> backend);
+// The process entry: `run_planner` on the in-memory toolkit; answers the exit status.
 int app_main();
 
 }  // namespace tavrin

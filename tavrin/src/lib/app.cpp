@@ -30,7 +30,7 @@ yat::spec::AppSpec app_spec() {
     return spec;
 }
 
-int app_main() {
+void run_planner(std::unique_ptr<yat::core::NativeBackend> backend) {
     yat::init_logging();
     register_element_ids();
     yat::spec::AppSpec spec = app_spec();
@@ -38,7 +38,10 @@ int app_main() {
     install_nav_state_store();
     yat::localization::install_app_localization(app_base_locale, app_catalog_locales());
     spec.title = spec.title_message();
+    yat::core::run(std::move(backend), std::move(spec), [] { return build_root(); });
+}
 
+int app_main() {
     MainLoop loop;
     auto backend = std::make_unique<yat::core::testing::InMemoryBackend>(&loop);
     backend->message_loop = [&loop] {
@@ -48,7 +51,7 @@ int app_main() {
         yat::core::quit_app();
         loop.run_pending();
     };
-    yat::core::run(std::move(backend), std::move(spec), [] { return build_root(); });
+    run_planner(std::move(backend));
     // The framework keeps its tree for whatever posts late; here nothing can, and
     // the toolkit it owns stands on `loop`, which ends with this function.
     if (yat::core::tree_installed()) yat::core::uninstall_tree();

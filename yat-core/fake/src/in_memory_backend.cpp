@@ -112,8 +112,9 @@ struct FakeImpl {
     static void behave(F& f, Of<void>, ops::set_flow_direction, NativeHandle& view, std::string_view&, bool& rtl) {
         if (F::View* v = f.find(view)) v->right_to_left = rtl;
     }
-    static void behave(F& f, Of<void>, ops::update_native, NativeHandle& view, std::string_view&,
+    static void behave(F& f, Of<void>, ops::update_native, NativeHandle& view, std::string_view& kind,
                        const BoxedProps& patch, std::optional<Transition>&) {
+        if (f.update_observer) f.update_observer(view, kind, patch);
         if (const auto* command = patch.get<ListCommand>()) {
             if (ListDriver* list = f.list_driver(view)) list->command(*command);
             return;

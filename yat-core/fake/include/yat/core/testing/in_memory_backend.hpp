@@ -89,6 +89,10 @@ public:
     explicit InMemoryBackend(BackendLoop* loop);
 
     Answers answers;
+    // Hears every `update_native` patch as the native view receives it, before the
+    // fake applies it; unlike a scripted `answers.update_native`, the fake's own
+    // handling (list and outline commands, enabled state) still runs.
+    std::function<void(NativeHandle view, std::string_view kind, const BoxedProps& patch)> update_observer;
     // Platform state the fake reports.
     bool dark = false;
     bool reduced_motion = false;

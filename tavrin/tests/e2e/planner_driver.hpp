@@ -1,0 +1,132 @@
+// `Planner`: one run of the planner as `tavrin` starts it (`run_planner`), over the
+// in-memory toolkit, acted on only as a user acts and read only as the toolkit
+// shows it.
+//
+// A turn runs on a fresh UI thread (the runtimes are per thread) with its own
+// `ManualLoop`: the planner starts on the files of `PlannerHome` (a per-test
+// `YAT_DATA_DIR`) in a 1220 x 800 main window, the steps run inside the toolkit's
+// message-loop turn, and the turn ends as the user ends it: the fake's invariants
+// are checked, the app quits (WillTerminate), the tree is uninstalled and the
+// thread's runtimes go. The next turn on the same home is a restart.
+//
+// Every step reaches the planner through `FakeBackend::emit` (or a native list's
+// driver) and then runs the loop until idle; nothing calls a handler, a `Scene`
+// operation or the store. Texts come back with their isolation marks stripped.
+//
+// The one trap: the steps run inside the backend's `run`, so a failed ASSERT only
+// leaves the steps; the turn still quits and tears down.
+//
+//     PlannerHome home;
+//     run_turn(home, [](Planner& p) { p.press_key("n"); EXPECT_TRUE(p.find("item_title")); });
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin/model/document.hpp"
+#include "yat/core/native_event.hpp"
+#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/tree_types.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace tavrin::e2e {
+
+using yat::NodeId;
+using yat::core::testing::FakeBackend;
+using yat::core::testing::ListDriver;
+using yat::reactive::testing::ManualLoop;
+
+// The per-test data directory the planner keeps its files in.
+class PlannerHome {
+public:
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path planner_file() const;
+    // Every document of the planner file, read through a second store opened on it
+    // with the planner's own configuration folder (so the device stays the same).
+    Documents stored_documents() const;
+
+private:
+    yat::testing::TempDir dir_;
+};
+
+class Planner {
+public:
+    Planner(FakeBackend& fake, ManualLoop& loop) : fake_(&fake), loop_(&loop) {}
+
+    FakeBackend& fake() { return *fake_; }
+    // When the turn handed the new toolkit to the start-up.
+    std::chrono::steady_clock::time_point launched_at() const { return launched_at_; }
+    ManualLoop& loop() { return *loop_; }
+    // Runs the loop until nothing is queued: dispatch, effects, drains.
+    void settle();
+
+    // ---- What the toolkit shows ---------------------------------------------------------
+    std::optional<NodeId> find(std::string_view element_id) const;
+    // The node with the element id; fails the test (and the step) when there is none.
+    NodeId need(std::string_view element_id) const;
+    // The texts of the main window's nodes in node order; with `under`, only of that
+    // node and the nodes below it.
+    std::vector<std::string> texts(std::optional<NodeId> under = std::nullopt) const;
+    bool shows(std::string_view text) const;
+    std::optional<std::string> text_of(NodeId node) const;
+    // The native list of the node with the element id, as the tree configured it.
+    ListDriver& list(std::string_view element_id);
+    // The cell node of the realised row showing the item at `index` of the list's
+    // mirror, and its texts (none while the row is not realised).
+    std::optional<NodeId> row_cell(ListDriver& list, std::uint64_t index) const;
+    std::vector<std::string> row_texts(ListDriver& list, std::uint64_t index) const;
+    // The first node at or below `under` whose element id is `name`, keyed or not
+    // ("row_done" finds "row_done:<key>").
+    std::optional<NodeId> find_under(NodeId under, std::string_view name) const;
+    // The application's menu items by key equivalent, as the native bar holds them.
+    std::optional<std::uint64_t> menu_action(std::string_view key, bool shift = false) const;
+    // The ids of the items on the main window's toolbar, in bar order.
+    std::vector<std::string> toolbar_item_ids() const;
+    // The window's search field (the one Find focuses), if it has one.
+    std::optional<NodeId> search_field() const;
+    // The titles the context menu of a node's view offers, in order.
+    std::vector<std::string> context_menu_titles(NodeId node) const;
+    // The invariant checker's findings; empty when the native views match the tree.
+    std::vector<std::string> problems() const;
+
+    // ---- What the user does ---------------------------------------------------------------
+    void emit(NodeId node, yat::core::NativeEvent event);
+    void click(std::string_view element_id);
+    // One `TextChanged` per keystroke, each with the text typed so far after `before`.
+    void type(std::string_view element_id, std::string_view text, std::string_view before = {});
+    void submit(std::string_view element_id);
+    void leave(std::string_view element_id);  // focus moves away
+    void toggle(std::string_view element_id, bool on);
+    void pick(std::string_view element_id, std::int64_t index);
+    // A key equivalent of the menu bar (Ctrl+key), sent as the menu's untargeted
+    // `ActionInvoked`, as the native menu does.
+    void press_key(std::string_view key, bool shift = false);
+    // Clicks the toolbar item with the id: its native key comes back as the
+    // untargeted `ActionInvoked` a toolbar button sends.
+    void click_toolbar_item(std::string_view id);
+    // One `SearchChanged` per keystroke in the window's search field.
+    void type_search(std::string_view text, std::string_view before = {});
+    // Opens the context menu of a node's view and chooses the entry titled `title`.
+    void choose_in_context_menu(NodeId node, std::string_view title);
+
+private:
+    std::vector<NodeId> nodes_in_order(std::optional<NodeId> under) const;
+
+    friend void run_turn(const PlannerHome&, const std::function<void(Planner&)>&);
+
+    FakeBackend* fake_;
+    ManualLoop* loop_;
+    std::chrono::steady_clock::time_point launched_at_;
+};
+
+// Starts the planner on `home` in a turn of its own and runs `steps` in it; see above.
+void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& steps);
+
+}  // namespace tavrin::e2e
