@@ -897,5 +897,60 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
     });
 }
 
+// ---- The two callers ---------------------------------------------------------------------------
+
+// The planner's shape: a workspace section, a custom entry, tools with their own
+// pages, a content list gated per row, routes and saved state. The settings
+// window's: one row per group, no routes. With the default answers both send the
+// same updates for the same selections.
+TEST_F(SplitViewTest, PlannerAndSettingsShapedViewsSendTheSameUpdates) {
+    std::vector<std::vector<std::string>> logs;
+    for (const bool planner : {true, false}) {
+        run([&](auto& loop) {
+            start_split();
+            auto store = std::make_shared<SplitNavStore>();
+            core::install_nav_store(store);
+            const auto selection = selection_cell("");
+            NavSplitView view;
+            view.selection = selection;
+            if (planner) {
+                const auto lists = reactive::create_signal(std::vector<std::string>{"today"});
+                std::vector<NavEntry> items;
+                append_nav_section(items, std::string("Workspace"), nav_entries(item("inbox", "Inbox")));
+                items.emplace_back(NavItemsClosure([=, this] {
+                    std::vector<NavItem> out;
+                    for (const std::string& id : lists.get()) out.push_back(item(id, "Today"));
+                    return out;
+                }));
+                append_nav_section(items, std::string("Tools"), nav_entries(item("organize", "Organize")));
+                for (NavEntry& entry : items) view = std::move(view).item(std::move(entry));
+                view.unlock = reactive::make_binding_cell(reactive::create_signal(false));
+                view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+                    [](const std::string& key) { return key != "organize" && key != "servers" && key != "settings"; });
+                view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([] { return empty_piece(); });
+                view.gate_width = 370.0;
+                view.state_key = "planner.sidebar";
+                view.route_host = true;
+            } else {
+                view = std::move(view).item(item("inbox", "Inbox")).item(item("today", "Today")).item(item("organize", "Organize"));
+                view.route_host = false;
+            }
+            const NavSplitHandle handle = build_split(std::move(view));
+            loop.run_pending();
+            EXPECT_EQ(handle.host_id.has_value(), planner);
+            EXPECT_EQ(nav_props.at(0).content_column, 0u) << "the default answers have no content column";
+            for (const char* key : {"today", "organize", "inbox"}) {
+                reactive::binding_write(selection, std::string(key));
+                loop.run_pending();
+            }
+            logs.push_back(log);
+            core::install_nav_store(nullptr);
+        });
+    }
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].size(), 5u * 4u - 2u) << "the first page, then three replaced";
+}
+
 }  // namespace
 }  // namespace yat::pieces
