@@ -344,6 +344,42 @@ TEST_F(SplitViewTest, AnUnknownOrEmptyKeyClearsTheSidebarSelection) {
     });
 }
 
+TEST_F(SplitViewTest, AGatedRowBuildsTheGatedPageAndADynamicTitleFollowsItsSource) {
+    run([&](auto& loop) {
+        start_split();
+        const auto title = reactive::create_signal(std::string("Tags"));
+        std::vector<std::string> gated;
+        const auto selection = selection_cell("a");
+        NavSplitView view;
+        view.selection = selection;
+        view = std::move(view).item(item("a", "A"));
+        view = std::move(view).item(NavItem("t", computed([=] { return title.get(); })).with_content([this] {
+            built.push_back("t");
+            return empty_piece();
+        }));
+        view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+            [](const std::string& key) { return key == "a"; });
+        view.gate_page = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
+            [&](const std::string& key) {
+                gated.push_back(key);
+                return empty_piece();
+            });
+        build_split(std::move(view));
+        loop.run_pending();
+        EXPECT_EQ(gated, (std::vector<std::string>{"a"})) << "no content column: the gated page";
+        EXPECT_TRUE(built.empty());
+        reactive::binding_write(selection, std::string("t"));
+        loop.run_pending();
+        EXPECT_EQ(built, (std::vector<std::string>{"t"})) << "a row that is not gated builds its own page";
+        log.clear();
+        title.set("Labels");
+        loop.run_pending();
+        EXPECT_EQ(log, (std::vector<std::string>{"SetTitle(Labels)", "menu:Rows(1)"}));
+        ASSERT_FALSE(menu_rows.empty());
+        EXPECT_EQ(menu_rows.back().changed, (std::vector<std::uint64_t>{1}));
+    });
+}
+
 // ---- Mode changes ---------------------------------------------------------------------------
 
 TEST_F(SplitViewTest, LeavingTheTabsKeepsTheSelectedPageAndOneBackAction) {
