@@ -17,7 +17,9 @@
 #include "yat/core/native_event.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
+#include "yat/core/toolbar.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
+#include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -72,6 +74,8 @@ public:
     std::vector<std::string> built;  // page contents, by key
     std::vector<std::string> element_ids;
     NodeId list_node;  // the last "yat.list" created
+    std::vector<core::ImageProps> images;
+    std::vector<std::string> image_patches;  // "tint" or "source"
     std::map<Cap, SupportLevel> caps;
 
     void start_split(double width = 800.0, double height = 600.0) {
@@ -82,6 +86,8 @@ public:
         built.clear();
         caps.clear();
         element_ids.clear();
+        images.clear();
+        image_patches.clear();
         start(width, height);
         auto& answers = recording->answers;
         answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
@@ -94,10 +100,13 @@ public:
             if (const auto* menu = props.get<core::NavMenuProps>()) menu_props.push_back(*menu);
             if (const auto* nav = props.get<core::NavNodeProps>()) nav_props.push_back(*nav);
             if (kind == "yat.list") list_node = id;
+            if (const auto* image = props.get<core::ImageProps>()) images.push_back(*image);
             return id;
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
             if (const auto* update = props.get<core::NavPageUpdate>()) log.push_back(split_describe_update(*update));
+            if (const auto* patch = props.get<core::ImagePatch>())
+                image_patches.push_back(std::holds_alternative<core::image_patch::Tint>(*patch) ? "tint" : "source");
             if (const auto* update = props.get<core::NavMenuUpdate>()) {
                 namespace m = core::nav_menu_update;
                 std::visit(Overloaded{[&](const m::Rows& rows) {
@@ -146,6 +155,15 @@ public:
         view.selection = selection;
         for (const char* id : {"a", "b", "c"}) view = std::move(view).item(item(id, std::string(1, char(id[0] - 32))));
         return view;
+    }
+
+    // One row per key the signal holds, titled by its upper-case first letter.
+    NavItemsClosure rows_of(reactive::Signal<std::vector<std::string>> ids) {
+        return [this, ids] {
+            std::vector<NavItem> out;
+            for (const std::string& id : ids.get()) out.push_back(item(id, std::string(1, char(id[0] - 32))));
+            return out;
+        };
     }
 
     NavSplitHandle build_split(NavSplitView view) {
@@ -326,6 +344,42 @@ TEST_F(SplitViewTest, AnUnknownOrEmptyKeyClearsTheSidebarSelection) {
     });
 }
 
+TEST_F(SplitViewTest, AGatedRowBuildsTheGatedPageAndADynamicTitleFollowsItsSource) {
+    run([&](auto& loop) {
+        start_split();
+        const auto title = reactive::create_signal(std::string("Tags"));
+        std::vector<std::string> gated;
+        const auto selection = selection_cell("a");
+        NavSplitView view;
+        view.selection = selection;
+        view = std::move(view).item(item("a", "A"));
+        view = std::move(view).item(NavItem("t", computed([=] { return title.get(); })).with_content([this] {
+            built.push_back("t");
+            return empty_piece();
+        }));
+        view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+            [](const std::string& key) { return key == "a"; });
+        view.gate_page = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
+            [&](const std::string& key) {
+                gated.push_back(key);
+                return empty_piece();
+            });
+        build_split(std::move(view));
+        loop.run_pending();
+        EXPECT_EQ(gated, (std::vector<std::string>{"a"})) << "no content column: the gated page";
+        EXPECT_TRUE(built.empty());
+        reactive::binding_write(selection, std::string("t"));
+        loop.run_pending();
+        EXPECT_EQ(built, (std::vector<std::string>{"t"})) << "a row that is not gated builds its own page";
+        log.clear();
+        title.set("Labels");
+        loop.run_pending();
+        EXPECT_EQ(log, (std::vector<std::string>{"SetTitle(Labels)", "menu:Rows(1)"}));
+        ASSERT_FALSE(menu_rows.empty());
+        EXPECT_EQ(menu_rows.back().changed, (std::vector<std::uint64_t>{1}));
+    });
+}
+
 // ---- Mode changes ---------------------------------------------------------------------------
 
 TEST_F(SplitViewTest, LeavingTheTabsKeepsTheSelectedPageAndOneBackAction) {
@@ -472,11 +526,7 @@ TEST_F(SplitViewTest, ASelectedRowThatGoesAwayIsDroppedUnlessKeptAndThePageFollo
             NavSplitView view;
             view.selection = selection;
             view.mode_override = row.mode;
-            view = std::move(view).item(NavItemsClosure([=, this] {
-                std::vector<NavItem> out;
-                for (const std::string& id : ids.get()) out.push_back(item(id, std::string(1, char(id[0] - 32))));
-                return out;
-            }));
+            view = std::move(view).item(rows_of(ids));
             if (row.keep)
                 view.keep_page = std::make_shared<const std::function<bool(const std::string&)>>(
                     [](const std::string& key) { return key == "c"; });
@@ -500,11 +550,7 @@ TEST_F(SplitViewTest, InTheTabsMovedRowsReorderTheirPagesOnce) {
         NavSplitView view;
         view.selection = selection;
         view.mode_override = 2;
-        view = std::move(view).item(NavItemsClosure([=, this] {
-            std::vector<NavItem> out;
-            for (const std::string& id : ids.get()) out.push_back(item(id, std::string(1, char(id[0] - 32))));
-            return out;
-        }));
+        view = std::move(view).item(rows_of(ids));
         const NavSplitHandle handle = build_split(std::move(view));
         loop.run_pending();
         EXPECT_EQ(built, (std::vector<std::string>{"a", "b", "c"}));
@@ -894,6 +940,137 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
         EXPECT_EQ(list.move(4, 1), std::nullopt) << "across the header";
         loop.run_pending();
         EXPECT_EQ(moved, (std::vector<std::string>{"c>d"}));
+    });
+}
+
+// ---- The two callers ---------------------------------------------------------------------------
+
+// The planner's shape: a workspace section, a custom entry, tools with their own
+// pages, a content list gated per row, routes and saved state. The settings
+// window's: one row per group, no routes. With the default answers both send the
+// same updates for the same selections.
+TEST_F(SplitViewTest, PlannerAndSettingsShapedViewsSendTheSameUpdates) {
+    std::vector<std::vector<std::string>> logs;
+    for (const bool planner : {true, false}) {
+        run([&](auto& loop) {
+            start_split();
+            auto store = std::make_shared<SplitNavStore>();
+            core::install_nav_store(store);
+            const auto selection = selection_cell("");
+            NavSplitView view;
+            view.selection = selection;
+            if (planner) {
+                const auto lists = reactive::create_signal(std::vector<std::string>{"today"});
+                std::vector<NavEntry> items;
+                append_nav_section(items, std::string("Workspace"), nav_entries(item("inbox", "Inbox")));
+                items.emplace_back(NavItemsClosure([=, this] {
+                    std::vector<NavItem> out;
+                    for (const std::string& id : lists.get()) out.push_back(item(id, "Today"));
+                    return out;
+                }));
+                append_nav_section(items, std::string("Tools"), nav_entries(item("organize", "Organize")));
+                for (NavEntry& entry : items) view = std::move(view).item(std::move(entry));
+                view.unlock = reactive::make_binding_cell(reactive::create_signal(false));
+                view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+                    [](const std::string& key) { return key != "organize" && key != "servers" && key != "settings"; });
+                view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([] { return empty_piece(); });
+                view.gate_width = 370.0;
+                view.state_key = "planner.sidebar";
+                view.route_host = true;
+            } else {
+                view = std::move(view).item(item("inbox", "Inbox")).item(item("today", "Today")).item(item("organize", "Organize"));
+                view.route_host = false;
+            }
+            const NavSplitHandle handle = build_split(std::move(view));
+            loop.run_pending();
+            EXPECT_EQ(handle.host_id.has_value(), planner);
+            EXPECT_EQ(nav_props.at(0).content_column, 0u) << "the default answers have no content column";
+            for (const char* key : {"today", "organize", "inbox"}) {
+                reactive::binding_write(selection, std::string(key));
+                loop.run_pending();
+            }
+            logs.push_back(log);
+            core::install_nav_store(nullptr);
+        });
+    }
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].size(), 5u * 4u - 2u) << "the first page, then three replaced";
+}
+
+// ---- Row icons and context regions --------------------------------------------------------------
+
+TEST_F(SplitViewTest, ARowIconFollowsItsRowAndSendsATintOnlyWhenItChanged) {
+    run([&](auto& loop) {
+        start_split();
+        const spec::Color red = spec::Color::rgba(1, 0, 0, 1);
+        const spec::Color blue = spec::Color::rgba(0, 0, 1, 1);
+        SidebarEntry first;
+        first.symbol = "inbox";
+        first.tint = red;
+        first.detail = "C:\\icons\\star.png";
+        first.accent = blue;
+        const auto entry = reactive::create_signal(first);
+        build(nav_row_icon_piece(entry, 0));
+        build(nav_row_icon_piece(entry, 1));
+        loop.run_pending();
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].source, core::ImageSource(core::image_source::Text{"inbox"}));
+        EXPECT_EQ(images[0].tint, red);
+        EXPECT_EQ(images[0].options[1], 1) << "a name is a template symbol";
+        EXPECT_EQ(images[1].options[1], 0) << "a path is an image file";
+        EXPECT_EQ(images[1].tint, blue);
+
+        SidebarEntry renamed = first;
+        renamed.symbol = "tray";
+        entry.set(renamed);
+        loop.run_pending();
+        EXPECT_EQ(image_patches, (std::vector<std::string>{"source"})) << "same tints: no tint sent, nothing rebuilt";
+        EXPECT_EQ(images.size(), 2u);
+
+        renamed.tint = blue;
+        entry.set(renamed);
+        loop.run_pending();
+        EXPECT_EQ(image_patches, (std::vector<std::string>{"source", "tint"}));
+
+        renamed.symbol = "/usr/share/icons/tray.png";
+        entry.set(renamed);
+        loop.run_pending();
+        ASSERT_EQ(images.size(), 3u) << "a path rebuilds the icon as an image file";
+        EXPECT_EQ(images[2].options[1], 0);
+    });
+}
+
+class SplitScopeProbe final : public core::Piece {
+public:
+    explicit SplitScopeProbe(std::vector<std::pair<core::ToolbarHost, std::uint8_t>>* seen) : seen_(seen) {}
+    NodeId build(const NodeId& parent) override {
+        seen_->emplace_back(core::toolbar_scope_host(), core::toolbar_scope_placement());
+        return empty_piece()->build(parent);
+    }
+
+private:
+    std::vector<std::pair<core::ToolbarHost, std::uint8_t>>* seen_;
+};
+
+TEST_F(SplitViewTest, AContextRegionLetsLaterBuildsJoinTheScopeItWasBuiltIn) {
+    run([&](auto& loop) {
+        start_split();
+        std::vector<std::pair<core::ToolbarHost, std::uint8_t>> seen;
+        const NodeId root = tree->main_root();
+        const NavContextCell cell = make_nav_context_cell();
+        build_in_captured_context(cell, std::make_unique<SplitScopeProbe>(&seen), root);
+        {
+            core::ToolbarScopeGuard scope(root, core::current_window(), nullptr, 2);
+            NavContextRegion region(cell, [] { return empty_piece(); });
+            region.build(root);
+        }
+        build_in_captured_context(cell, std::make_unique<SplitScopeProbe>(&seen), root);
+        loop.run_pending();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NE(seen[0].first, core::ToolbarHost::scope(root)) << "before any region: no scope";
+        EXPECT_EQ(seen[1].first, core::ToolbarHost::scope(root));
+        EXPECT_EQ(seen[1].second, 2);
     });
 }
 

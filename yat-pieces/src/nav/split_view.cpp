@@ -293,11 +293,6 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
     props.content_column_width = view.gate_width;
     props.title = title;
     props.header_image = view.header_image;
-    if (search_snapshot) {
-        const SidebarSearchSnapshot& s = *search_snapshot;
-        props.search = core::NavSearchProps{s.text,  s.prompt, s.scope_titles, s.suggestions,
-                                            s.scope, s.flags,  static_cast<std::uint8_t>(s.placement)};
-    }
     props.automatic = view.mode_override == 255;
     props.sidebar_toggle = view.sidebar_toggle && view.mode_policy != 1;
     props.content_column_shown = *layout.inspector_shown->read();

@@ -402,17 +402,6 @@ struct NavProps {
     bool header_flag = false;
 };
 
-// The search field a split view shows, as resolved when it was built.
-struct NavSearchProps {
-    std::string text;
-    std::string prompt;
-    std::vector<std::string> scope_titles;
-    std::vector<std::string> suggestions;
-    std::uint64_t scope = 0;
-    std::array<std::uint8_t, 2> flags{};
-    std::uint8_t placement = 2;  // 1 toolbar, 2 inline
-};
-
 // The header image of a split view's sidebar.
 struct NavHeaderImage {
     std::string image;
@@ -422,13 +411,13 @@ struct NavHeaderImage {
 };
 
 // A "yat.nav" node with a sidebar: the split view's props. `style` is the display
-// mode the node starts in (0 split, 1 stacked, 2 and 3 tabs).
+// mode the node starts in (0 split, 1 stacked, 2 and 3 tabs). Its search field
+// reaches the backend through the search field registry.
 struct NavNodeProps {
     std::uint64_t content_column = 0;  // 1: the content-list column is in use
     double content_column_width = 300.0;
     std::string title;
     std::optional<NavHeaderImage> header_image;
-    std::optional<NavSearchProps> search;
     bool automatic = true;  // the mode follows the window
     bool sidebar_toggle = false;
     bool content_column_shown = true;

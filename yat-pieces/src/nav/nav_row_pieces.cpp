@@ -1,0 +1,88 @@
+#include "yat/pieces/nav/nav_row_pieces.hpp"
+
+#include <utility>
+
+#include "yat/core/native_props.hpp"
+#include "yat/core/piece/modifiers.hpp"
+#include "yat/core/toolbar.hpp"
+#include "yat/core/with_tree.hpp"
+#include "yat/pieces/image/image.hpp"
+#include "yat/pieces/structure/child_region.hpp"
+#include "yat/pieces/structure/switch.hpp"
+#include "yat/reactive/effect.hpp"
+#include "yat/reactive/runtime.hpp"
+
+namespace yat::pieces {
+
+std::optional<std::string> nav_item_symbol(const SidebarEntry& entry, std::uint8_t variant) {
+    return variant == 0 ? entry.symbol : entry.detail;
+}
+
+std::optional<spec::Color> nav_item_tint(const SidebarEntry& entry, std::uint8_t variant) {
+    return variant == 0 ? entry.tint : entry.accent;
+}
+
+bool nav_symbol_is_file(const std::string& text) noexcept {
+    if (!text.empty() && (text[0] == '/' || text[0] == '\\')) return true;
+    const bool drive_letter = text.size() >= 3 && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z') &&
+                              text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+    return drive_letter;
+}
+
+NodeId NavRowIcon::build(const NodeId& parent) {
+    const std::optional<spec::Color> first = reactive::untrack([&] { return nav_item_tint(item_.get(), variant_); });
+    Image image;
+    image.source = core::bound<core::ImageSource>(std::function<core::ImageSource()>([item = item_, variant = variant_] {
+        return core::ImageSource(core::image_source::Text{nav_item_symbol(item.get(), variant).value_or(std::string())});
+    }));
+    image.tint = first;
+    image.options = {0, static_cast<std::uint8_t>(image_flag_ == 1 ? 1 : 0), 0};
+    const NodeId node = image.build(parent);
+    // Tints holding a NaN never compare equal, so such a tint is sent again on every change of the row.
+    reactive::create_effect([node, item = item_, variant = variant_,
+                             last = std::make_shared<std::optional<std::optional<spec::Color>>>(first)] {
+        std::optional<spec::Color> tint = nav_item_tint(item.get(), variant);
+        if (*last && **last == tint) return;
+        reactive::untrack([&] {
+            if (tint)
+                core::with_tree([&](core::TreeHost& tree) {
+                    tree.update_props(node, core::BoxedProps::make(core::ImagePatch(core::image_patch::Tint{*tint})),
+                                      false);
+                });
+        });
+        *last = std::move(tint);
+    });
+    return node;
+}
+
+core::BoxedPiece nav_row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant) {
+    return Switch<bool>::make(
+        [item, variant]() -> std::optional<bool> {
+            const std::optional<std::string> symbol = nav_item_symbol(item.get(), variant);
+            return symbol && nav_symbol_is_file(*symbol);
+        },
+        [item, variant](const bool& file) -> core::BoxedPiece {
+            core::Wrapper size = core::modifier::size(20.0, 20.0);
+            return size(std::make_unique<NavRowIcon>(item, variant, file ? 0 : 1));
+        });
+}
+
+NodeId NavContextRegion::build(const NodeId& parent) {
+    std::optional<ToolbarScopeSnapshot> previous;
+    {
+        auto stored = cell_->write();
+        previous = std::exchange(*stored, capture_toolbar_scope());
+    }
+    ChildRegion region = ChildRegion::make([] { return true; }, std::move(content_));
+    return region.build(parent);
+}
+
+NodeId build_in_captured_context(const NavContextCell& cell, core::BoxedPiece piece, const NodeId& parent) {
+    std::optional<ToolbarScopeSnapshot> context = *cell->read();
+    if (!context || context->host.kind != core::ToolbarHost::Kind::Scope)
+        return core::build_boxed_piece(std::move(piece), parent);
+    core::ToolbarScopeGuard scope(context->host.node, context->owner, context->sink, context->placement);
+    return core::build_boxed_piece(std::move(piece), parent);
+}
+
+}  // namespace yat::pieces
