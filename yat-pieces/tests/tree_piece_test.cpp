@@ -254,6 +254,32 @@ TEST_F(TreePieceTest, MovesAreRefusedBeforeTheGuardAndCarriedOutWithBothWords) {
     });
 }
 
+TEST_F(TreePieceTest, RowMenusLiveInOneScopeThatTheNextMenuAndTheOwnerEnd) {
+    run([&](auto&) {
+        begin();
+        std::vector<std::string> ended;
+        const ScopeKey owner = reactive::create_child_scope();
+        NodeId node;
+        reactive::with_owner(owner, [&] {
+            auto tree = make_tree();
+            tree->menu_fn = [&](const std::string& key) {
+                reactive::on_cleanup([&ended, key] { ended.push_back(key); });
+                return std::vector<MenuItemSpec>{};
+            };
+            node = build(std::move(tree));
+        });
+        const auto model = core::outline_model(node);
+        ASSERT_TRUE(model && model->context_menu);
+        EXPECT_TRUE(model->context_menu(rid("nowhere")).empty());
+        model->context_menu(rid("a"));
+        EXPECT_TRUE(ended.empty());
+        model->context_menu(rid("b"));
+        EXPECT_EQ(ended, std::vector<std::string>{"a"});
+        reactive::dispose_scope(owner);
+        EXPECT_EQ(ended, (std::vector<std::string>{"a", "b"}));
+    });
+}
+
 class EmulatedTreeTest : public TreePieceTest {
 public:
     core::testing::ListDriver& list(NodeId node) { return fake->list(view_of(node)); }
