@@ -161,8 +161,12 @@ TEST_F(BoundPageTest, TheNavPieceTakesItsPageDownWithItsOwner) {
             if (c.node_gone) tree->remove_node(nav);
             reactive::dispose_scope(owner);
             EXPECT_EQ(heard(), c.heard) << c.name;
-            if (!c.node_gone) EXPECT_EQ(page_count(), 0u) << c.name;
-            if (c.popped_natively) EXPECT_EQ(*pending->read(), 0u) << c.name;
+            if (!c.node_gone) {
+                EXPECT_EQ(page_count(), 0u) << c.name;
+            }
+            if (c.popped_natively) {
+                EXPECT_EQ(*pending->read(), 0u) << c.name;
+            }
         }
         EXPECT_EQ(fake->check(*structure), std::vector<std::string>{});
     });

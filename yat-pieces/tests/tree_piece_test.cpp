@@ -323,6 +323,32 @@ TEST_F(EmulatedTreeTest, VisibleRowsGlyphsAndIndentationFollowTheExpansion) {
     });
 }
 
+TEST_F(EmulatedTreeTest, AReusedCellFollowsItsNewRow) {
+    run([&](auto& loop) {
+        begin(core::SupportLevel::Partial);
+        std::vector<std::pair<Signal<Row>, Signal<std::string>>> built;
+        auto expanded = reactive::create_signal(std::set<std::string>{"a"});
+        auto tree = make_tree();
+        tree->expanded_binding = reactive::make_binding_cell(expanded);
+        tree->element_id_fn = [](const std::string& key) { return "row-" + key; };
+        tree->row_builder = [&](Signal<Row> item, Signal<std::string> key) -> core::BoxedPiece {
+            built.emplace_back(item, key);
+            return std::make_unique<RowLeaf>();
+        };
+        const NodeId node = build(std::move(tree));
+        list(node).realize(0, 0, 300);
+        ASSERT_EQ(built.size(), 1u);
+        EXPECT_TRUE(this->tree->find_by_element_id("row-a"));
+        list(node).realize(1, 1, 300);
+        loop.run_pending();
+        EXPECT_EQ(built.size(), 1u) << "the cell was reused, not rebuilt";
+        EXPECT_EQ(built[0].second.get_untracked(), "b");
+        EXPECT_EQ(built[0].first.get_untracked(), (Row{"b", "a"}));
+        EXPECT_TRUE(this->tree->find_by_element_id("row-b"));
+        EXPECT_FALSE(this->tree->find_by_element_id("row-a"));
+    });
+}
+
 TEST_F(EmulatedTreeTest, AHeaderSelectionIsUndoneAndRevealFollowsNearestFirst) {
     run([&](auto& loop) {
         begin(core::SupportLevel::Unsupported);

@@ -38,6 +38,9 @@ struct TreeCore {
 
 bool tree_has_children(TreeCore& tree, std::uint64_t id);
 bool tree_is_section(TreeCore& tree, std::uint64_t id);
+// Adds the key to the bound expanded keys, or removes it; false (nothing written)
+// when the binding already agrees.
+bool write_bound_expansion(TreeCore& tree, const std::string& key, bool expanded);
 // The keys hashed to row ids.
 std::vector<std::uint64_t> tree_ids_of(const std::vector<std::string>& keys);
 std::vector<std::string> tree_keys_of(TreeCore& tree, const std::vector<std::uint64_t>& ids);  // unknown dropped

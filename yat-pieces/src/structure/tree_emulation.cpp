@@ -47,12 +47,7 @@ void emulated_set_expanded(TreeCore& tree, std::uint64_t id, bool expanded) {
     std::optional<std::string> key = tree.rows->key_of(id);
     if (!key) return;
     if (tree.options.expanded_binding) {
-        std::set<std::string> keys = reactive::binding_value_untracked(*tree.options.expanded_binding);
-        if (expanded)
-            keys.insert(*key);
-        else
-            keys.erase(*key);
-        reactive::binding_write(*tree.options.expanded_binding, std::move(keys));
+        write_bound_expansion(tree, *key, expanded);
     } else {
         tree.expansion->update([&](std::set<std::uint64_t>& ids) {
             if (expanded)

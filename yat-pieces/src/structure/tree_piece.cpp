@@ -32,6 +32,17 @@ bool tree_is_section(TreeCore& tree, std::uint64_t id) {
     return tree.rows->parent_of(id) == TreeParent::root() && tree_has_children(tree, id);
 }
 
+bool write_bound_expansion(TreeCore& tree, const std::string& key, bool expanded) {
+    std::set<std::string> keys = reactive::binding_value_untracked(*tree.options.expanded_binding);
+    if (keys.contains(key) == expanded) return false;
+    if (expanded)
+        keys.insert(key);
+    else
+        keys.erase(key);
+    reactive::binding_write(*tree.options.expanded_binding, std::move(keys));
+    return true;
+}
+
 std::vector<std::uint64_t> tree_ids_of(const std::vector<std::string>& keys) {
     std::vector<std::uint64_t> ids;
     ids.reserve(keys.size());
@@ -161,13 +172,7 @@ void native_expansion(TreeCore& tree, std::uint64_t id, bool expanded) {
     std::optional<std::string> key = tree.rows->key_of(id);
     if (!key) return;
     if (tree.options.expanded_binding) {
-        std::set<std::string> keys = reactive::binding_value_untracked(*tree.options.expanded_binding);
-        if (keys.contains(*key) == expanded) return;
-        if (expanded)
-            keys.insert(*key);
-        else
-            keys.erase(*key);
-        reactive::binding_write(*tree.options.expanded_binding, std::move(keys));
+        if (!write_bound_expansion(tree, *key, expanded)) return;
     } else {
         {
             auto set = tree.expanded.write();
@@ -225,11 +230,8 @@ void create_native_effects(const std::shared_ptr<TreeCore>& tree) {
                     core::outline_set_expanded(t->node, ancestor, true);
                     t->expanded.write()->insert(ancestor);
                     if (!t->options.expanded_binding) continue;
-                    std::optional<std::string> ancestor_key = t->rows->key_of(ancestor);
-                    if (!ancestor_key) continue;
-                    std::set<std::string> keys = reactive::binding_value_untracked(*t->options.expanded_binding);
-                    keys.insert(*ancestor_key);
-                    reactive::binding_write(*t->options.expanded_binding, std::move(keys));
+                    if (std::optional<std::string> ancestor_key = t->rows->key_of(ancestor))
+                        write_bound_expansion(*t, *ancestor_key, true);
                 }
                 core::outline_reveal_row(t->node, id);
             });
