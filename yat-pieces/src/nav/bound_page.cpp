@@ -6,6 +6,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
+#include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -71,7 +72,9 @@ void register_bound_page_host(const std::shared_ptr<BoundPageState>& state) {
     host.current_segment = [] { return std::string(); };
     host.push_segment = [](const std::string&) { return false; };
     host.current_path = [] { return std::vector<std::string>(); };
-    host.priority = [] { return std::uint64_t{0}; };
+    host.priority = [priority = reactive::use_context<NavPriority>(state->owner)] {
+        return priority ? priority->value : std::uint64_t{0};
+    };
     host.is_enabled = [gates = nav_gates()] { return all_gates_open(gates); };
     host.order = nav_depth();
     const std::uint64_t id = core::register_nav_host(std::move(host));
