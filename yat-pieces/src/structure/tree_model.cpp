@@ -1,5 +1,7 @@
 #include "yat/pieces/structure/tree_model.hpp"
 
+#include "yat/pieces/structure/collections.hpp"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -151,11 +153,12 @@ std::vector<std::uint64_t> tree_ancestors(const TreeModel& model, std::uint64_t 
 }
 
 void sort_tree_rows(const TreeModel& model, std::vector<std::uint64_t>& ids) {
-    std::vector<std::pair<std::size_t, std::uint64_t>> ranked;
-    ranked.reserve(ids.size());
-    for (std::uint64_t id : ids) ranked.emplace_back(tree_ancestors(model, id).size(), id);
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = ranked[i].second;
+    auto parent_of = [&](std::uint64_t id) -> std::optional<std::uint64_t> {
+        const TreeParent at = model.parent_of(id);
+        if (at.kind != TreeParent::Kind::Child) return std::nullopt;
+        return at.parent;
+    };
+    sort_by_depth(ids, parent_of, model.order().size());
 }
 
 }  // namespace yat::pieces

@@ -91,7 +91,8 @@ std::vector<VisibleTreeRow> visible_tree_rows(const TreeModel& model, const std:
 // A row's ancestors by id, nearest first; ends at the root or an unknown id.
 std::vector<std::uint64_t> tree_ancestors(const TreeModel& model, std::uint64_t id);
 
-// Ids sorted shallower first, stably: every row after its ancestors.
+// Ids sorted shallower first, stably (the depth order of `sort_by_depth`): every
+// row after its ancestors.
 void sort_tree_rows(const TreeModel& model, std::vector<std::uint64_t>& ids);
 
 // A row's own reactive copy of its item and key.
