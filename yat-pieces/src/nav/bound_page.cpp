@@ -72,16 +72,21 @@ void register_bound_page_host(const std::shared_ptr<BoundPageState>& state) {
     host.current_segment = [] { return std::string(); };
     host.push_segment = [](const std::string&) { return false; };
     host.current_path = [] { return std::vector<std::string>(); };
-    host.priority = [priority = reactive::use_context<NavPriority>(state->owner)] {
+    register_page_host(state->owner, std::move(host));
+}
+
+}  // namespace
+
+void register_page_host(ScopeKey owner, core::NavHost host) {
+    // The nearest priority provided around the owner; 0 without one.
+    host.priority = [priority = reactive::use_context<NavPriority>(owner)] {
         return priority ? priority->value : std::uint64_t{0};
     };
     host.is_enabled = [gates = nav_gates()] { return all_gates_open(gates); };
     host.order = nav_depth();
     const std::uint64_t id = core::register_nav_host(std::move(host));
-    reactive::on_cleanup(state->owner, [id] { core::unregister_nav_host(id); });
+    reactive::on_cleanup(owner, [id] { core::unregister_nav_host(id); });
 }
-
-}  // namespace
 
 BoundPage bind_nav_page(BoundPageOptions options) {
     auto state = std::make_shared<BoundPageState>();

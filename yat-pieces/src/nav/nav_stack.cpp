@@ -17,7 +17,7 @@
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
-#include "yat/pieces/nav/split_view.hpp"
+#include "yat/pieces/nav/bound_page.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -211,14 +211,7 @@ void register_stack_host(const std::shared_ptr<StackState>& state) {
         for (const AnyRoute& route : s->routes->path(false)) out.push_back(s->routes->segment(route));
         return out;
     };
-    // The nearest priority provided around the build owner; 0 without one.
-    host.priority = [priority = reactive::use_context<NavPriority>(state->owner)] {
-        return priority ? priority->value : std::uint64_t{0};
-    };
-    host.is_enabled = [gates = nav_gates()] { return all_gates_open(gates); };
-    host.order = nav_depth();
-    const std::uint64_t id = core::register_nav_host(std::move(host));
-    reactive::on_cleanup(state->owner, [id] { core::unregister_nav_host(id); });
+    register_page_host(state->owner, std::move(host));
 }
 
 }  // namespace

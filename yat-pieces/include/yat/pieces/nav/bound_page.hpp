@@ -23,6 +23,7 @@
 #include <string>
 
 #include "yat/base/guarded.hpp"
+#include "yat/core/nav/nav_types.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
@@ -54,6 +55,11 @@ struct BoundPage {
 };
 
 BoundPage bind_nav_page(BoundPageOptions options);
+
+// Registers a page piece's route host, completed with the priority provided around
+// `owner`, the gates and the nesting depth of the build now; unregistered when
+// `owner` ends.
+void register_page_host(ScopeKey owner, core::NavHost host);
 
 // ---- The two callers ----------------------------------------------------------------------
 
