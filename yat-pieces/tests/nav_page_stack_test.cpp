@@ -16,6 +16,7 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/tree.hpp"
+#include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_stack.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"

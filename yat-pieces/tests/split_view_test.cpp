@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/base/overloaded.hpp"
+#include "yat/base/siphash.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/windows.hpp"
@@ -20,6 +22,7 @@
 #include "yat/core/toolbar.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
+#include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -1071,6 +1074,66 @@ TEST_F(SplitViewTest, AContextRegionLetsLaterBuildsJoinTheScopeItWasBuiltIn) {
         EXPECT_NE(seen[0].first, core::ToolbarHost::scope(root)) << "before any region: no scope";
         EXPECT_EQ(seen[1].first, core::ToolbarHost::scope(root));
         EXPECT_EQ(seen[1].second, 2);
+    });
+}
+
+}  // namespace
+}  // namespace yat::pieces
+
+namespace yat::pieces {
+namespace {
+
+// The sections outline: headers open unless folded, folds written back and told,
+// items chosen select their row, headers chosen do nothing.
+TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
+    run([&](auto& loop) {
+        start_split();
+        NodeId outline;
+        auto& answers = recording->answers;
+        answers.create_node = [&, next = answers.create_node](std::string_view kind, core::PropsRef props,
+                                                              std::shared_ptr<core::Layout> layout,
+                                                              core::LayoutParams params, bool native, bool boundary,
+                                                              ScopeKey owner) {
+            const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
+            if (kind == "yat.tree") outline = id;
+            return id;
+        };
+        const auto selection = selection_cell("a");
+        auto folded = reactive::create_signal(std::set<std::string>{"s2"});
+        std::vector<std::pair<std::string, bool>> told;
+        NavSplitView view;
+        view.selection = selection;
+        view = std::move(view).item(item("a", "A").with_section("s1", std::string("One")));
+        view = std::move(view).item(item("b", "B"));
+        view = std::move(view).item(item("c", "C").with_section("s2", std::string("Two")));
+        view.section_set = folded;
+        view.row_move = NavRowMove::reorder(nullptr, nullptr);
+        view.section_action = std::make_shared<const std::function<void(const std::string&, bool)>>(
+            [&](const std::string& section, bool unfolded) { told.emplace_back(section, unfolded); });
+        build_split(std::move(view));
+        loop.run_pending();
+        ASSERT_FALSE(outline.is_none()) << "an outline, whatever row_move says";
+        EXPECT_NE(std::find(element_ids.begin(), element_ids.end(), "nav_sections"), element_ids.end());
+        auto& native = fake->outline(view_of(outline));
+        using Cmd = core::OutlineCommand;
+        const std::vector<Cmd>& sent = native.commands();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), Cmd{Cmd::SetExpanded{hash_str_default("header:s1"), true}}),
+                  sent.end());
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), Cmd{Cmd::SetExpanded{hash_str_default("header:s2"), true}}),
+                  sent.end())
+            << "a folded section stays closed";
+
+        native.toggle(hash_str_default("header:s2"), true);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{});
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"s2", true}}));
+
+        native.select({hash_str_default("item:c")});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        fake->emit(outline, core::ev::OutlineSelection{{hash_str_default("header:s1")}});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c") << "a header selects nothing";
     });
 }
 

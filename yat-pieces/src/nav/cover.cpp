@@ -19,6 +19,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/effect.hpp"
+#include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::pieces {

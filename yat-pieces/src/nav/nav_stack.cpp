@@ -17,6 +17,7 @@
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
+#include "yat/pieces/nav/bound_page.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -181,8 +182,6 @@ void create_stack_effects(const std::shared_ptr<StackState>& state, const TextSo
 }
 
 void register_stack_host(const std::shared_ptr<StackState>& state) {
-    // Without an enclosing priority the stack answers 0 at base order 0.
-    const std::uint64_t base_order = 0;
     core::NavHost host;
     host.navigate_to = [s = state](const std::string& segment) {
         if (!segment.empty()) return false;
@@ -212,11 +211,7 @@ void register_stack_host(const std::shared_ptr<StackState>& state) {
         for (const AnyRoute& route : s->routes->path(false)) out.push_back(s->routes->segment(route));
         return out;
     };
-    host.priority = [] { return std::uint64_t{0}; };
-    host.is_enabled = [gates = nav_gates()] { return all_gates_open(gates); };
-    host.order = base_order + nav_depth();
-    const std::uint64_t id = core::register_nav_host(std::move(host));
-    reactive::on_cleanup(state->owner, [id] { core::unregister_nav_host(id); });
+    register_page_host(state->owner, std::move(host));
 }
 
 }  // namespace
@@ -242,7 +237,14 @@ NodeId build_nav_stack(const NodeId& parent, NavStackParts parts, std::shared_pt
         for (ToolbarItems& items : parts.toolbars) Toolbar::install(host, std::move(items));
     } else {
         auto page_sizes = std::make_shared<Guarded<std::unordered_map<NodeId, core::Size>>>();
-        const core::NavProps props{1, std::nullopt, false};
+        // The split view's record in its stack form: one column, no sidebar.
+        core::NavNodeProps props;
+        props.content_column = 0;
+        props.title = initial_title;
+        props.automatic = false;
+        props.sidebar_toggle = false;
+        props.content_column_shown = true;
+        props.style = 1;
         const NodeId navigation = core::append_child_with_handlers(
             parent, "yat.nav", core::PropsRef::of(props),
             std::make_shared<core::SplitViewLayout>(core::new_nav_layout_state(page_sizes)), core::LayoutParams{},

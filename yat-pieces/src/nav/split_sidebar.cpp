@@ -1,6 +1,9 @@
 #include "split_sidebar.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "yat/core/piece/modifiers.hpp"
@@ -10,6 +13,10 @@
 #include "yat/pieces/nav/nav_moves.hpp"
 #include "yat/pieces/nav/sidebar_entries.hpp"
 #include "yat/pieces/structure/list.hpp"
+#include "yat/pieces/structure/tree_piece.hpp"
+#include "yat/core/nav/navigation.hpp"
+#include "yat/reactive/effect.hpp"
+#include "yat/reactive/value_binding.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::pieces {
@@ -107,9 +114,100 @@ core::BoxedPiece sidebar_own_list(SplitSidebarInputs in) {
     return std::make_unique<SidebarWithId>(flex(std::move(list)), "nav_reorder_list");
 }
 
+// The expanded headers of a sections outline: those whose section is not folded.
+// Writing a set folds or unfolds the sections whose headers changed.
+class UnfoldedHeaders final : public reactive::ValueBinding<std::set<std::string>> {
+public:
+    UnfoldedHeaders(reactive::Signal<std::set<std::string>> headers, reactive::Signal<std::set<std::string>> folded,
+                    std::shared_ptr<const std::function<void(const std::string&, bool)>> action)
+        : headers_(headers), folded_(folded), action_(std::move(action)) {}
+    std::set<std::string> get() const override { return headers_.get(); }
+    std::set<std::string> get_untracked() const override { return headers_.get_untracked(); }
+    void set(std::set<std::string> value) const override {
+        const std::set<std::string> before = headers_.get_untracked();
+        for (const std::string& key : value)
+            if (!before.contains(key)) toggle(key, true);
+        for (const std::string& key : before)
+            if (!value.contains(key)) toggle(key, false);
+    }
+
+private:
+    void toggle(const std::string& key, bool unfolded) const {
+        if (!key.starts_with(header_prefix)) return;
+        std::string section = key.substr(header_prefix.size());
+        std::set<std::string> folded = folded_.get_untracked();
+        if (unfolded)
+            folded.erase(section);
+        else
+            folded.insert(section);
+        folded_.set(std::move(folded));
+        if (action_) (*action_)(section, unfolded);
+    }
+
+    static constexpr std::string_view header_prefix = "header:";
+    reactive::Signal<std::set<std::string>> headers_;
+    reactive::Signal<std::set<std::string>> folded_;
+    std::shared_ptr<const std::function<void(const std::string&, bool)>> action_;
+};
+
+// An outline of the entries: items under their section's header, folded sections
+// closed; choosing an item selects its row, choosing a header nothing.
+core::BoxedPiece sidebar_sections(SplitSidebarInputs in) {
+    const reactive::Signal<std::vector<SidebarEntry>> entries = nav_entries_signal(in.rows);
+    const reactive::Signal<std::set<std::string>> folded = *in.section_set;
+    auto headers = reactive::create_signal(std::set<std::string>{});
+    reactive::create_effect([entries, folded, headers, last = std::optional<std::set<std::string>>()]() mutable {
+        const std::set<std::string> closed = folded.get();
+        std::set<std::string> open;
+        entries.with([&](const std::vector<SidebarEntry>& all) {
+            for (const SidebarEntry& entry : all) {
+                if (entry.kind != SidebarEntryKind::header) continue;
+                std::string_view section = entry.key;
+                if (section.size() > 6 && section.starts_with("header:")) section.remove_prefix(7);
+                if (!closed.contains(std::string(section))) open.insert(entry.key);
+            }
+        });
+        if (last == open) return;
+        reactive::untrack([&] { headers.set(open); });
+        last = std::move(open);
+    });
+
+    auto tree = std::make_unique<TreePiece<SidebarEntry>>();
+    tree->items_fn = [entries] { return entries.get(); };
+    tree->key_fn = [](const SidebarEntry& entry) { return entry.key; };
+    tree->parent_fn = [](const SidebarEntry& entry) {
+        return entry.kind == SidebarEntryKind::item ? entry.header_key : std::nullopt;
+    };
+    tree->row_builder = [](reactive::Signal<SidebarEntry> entry, reactive::Signal<std::string>) -> core::BoxedPiece {
+        return std::make_unique<Label>(computed([entry] { return entry.get().title; }));
+    };
+    tree->sections = true;
+    tree->expanded_binding = reactive::make_binding_cell(std::shared_ptr<reactive::ValueBinding<std::set<std::string>>>(
+        std::make_shared<UnfoldedHeaders>(headers, folded, in.section_action)));
+    tree->selection_fn = [selection = in.state->selection] {
+        return std::vector<std::string>{"item:" + reactive::binding_value(selection)};
+    };
+    tree->on_selection = [entries, selection = in.state->selection](std::vector<std::string> keys) {
+        std::optional<std::string> chosen;
+        entries.with_untracked([&](const std::vector<SidebarEntry>& all) {
+            for (const SidebarEntry& entry : all)
+                if (std::find(keys.begin(), keys.end(), entry.key) != keys.end()) {
+                    if (entry.kind == SidebarEntryKind::item) chosen = entry.item_id;
+                    return;
+                }
+        });
+        if (!chosen) return;
+        core::report_route(*chosen);
+        reactive::binding_write(selection, std::move(*chosen));
+    };
+    core::Wrapper flex = core::modifier::flex(core::FlexAxis::both);
+    return std::make_unique<SidebarWithId>(flex(std::move(tree)), "nav_sections");
+}
+
 }  // namespace
 
 core::BoxedPiece split_sidebar_piece(SplitSidebarInputs inputs) {
+    if (inputs.section_set) return sidebar_sections(std::move(inputs));
     if (inputs.row_move && inputs.row_move->guard && inputs.reorder == core::SupportLevel::Partial)
         return sidebar_own_list(std::move(inputs));
     return sidebar_menu(std::move(inputs));

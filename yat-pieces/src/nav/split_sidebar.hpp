@@ -22,6 +22,8 @@ struct SplitSidebarInputs {
     bool with_ids = false;
     std::optional<NavMenuFlag> menu_flag;
     std::function<void(const core::NativeEvent&)> on_event;
+    std::optional<reactive::Signal<std::set<std::string>>> section_set;
+    std::shared_ptr<const std::function<void(const std::string&, bool)>> section_action;
 };
 
 core::BoxedPiece split_sidebar_piece(SplitSidebarInputs inputs);

@@ -336,8 +336,9 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
     }
 
     const core::SupportLevel reorder = core::supports(core::Cap::NavReorder);
-    SplitSidebarInputs sidebar{state,          rows,        columns, view.row_move, reorder, view.header_image.has_value(),
-                               view.menu_flag, view.on_event};
+    SplitSidebarInputs sidebar{state,          rows,          columns,          view.row_move, reorder,
+                               view.header_image.has_value(), view.menu_flag, view.on_event, view.section_set,
+                               view.section_action};
     core::BoxedPiece list = split_sidebar_piece(std::move(sidebar));
     core::BoxedPiece stacked = split_sidebar_stack(std::move(list), view.sidebar_header, view.sidebar_footer);
     with_nav_context(context, [&] { core::build_boxed_piece(std::move(stacked), sidebar_page); });

@@ -402,6 +402,18 @@ struct NavProps {
     bool header_flag = false;
 };
 
+// A "yat.tree" node: the outline's look words, its indentation per level (none:
+// the host's own) and how its rows may be selected and moved.
+struct TreeNodeProps {
+    std::uint64_t style = 0;
+    double style_float = 0.0;
+    std::optional<double> indent;
+    bool sections = false;
+    bool selectable = false;
+    bool multiple_selection = false;
+    bool movable = false;
+};
+
 // The header image of a split view's sidebar.
 struct NavHeaderImage {
     std::string image;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ struct NavSplitView {
     std::optional<SidebarSearch> search{};
     std::optional<core::NavHeaderImage> header_image{};  // also gives the menu the row ids
     std::optional<NavRowMove> row_move{};
+    // A sidebar of foldable sections (an outline, whatever `row_move` says): the ids
+    // of the folded sections, and who hears (section id, unfolded) on each fold.
+    std::optional<reactive::Signal<std::set<std::string>>> section_set{};
+    std::shared_ptr<const std::function<void(const std::string& section, bool unfolded)>> section_action{};
     NavKeyPredicate keep_page{};  // a selected key whose row is gone stays selected, its page open
     NavBadges badges{};
     std::optional<NavMenuFlag> menu_flag{};
