@@ -185,8 +185,10 @@ public:
     std::optional<K> get_untracked() const override {
         return reactive::untrack([&] { return signal_.try_get(); });
     }
-    void set(std::optional<K> key) const override {
-        if (key) signal_.set(std::move(*key));
+    bool set(std::optional<K> key) const override {
+        if (!key) return false;
+        signal_.set(std::move(*key));
+        return true;
     }
 
 private:
