@@ -135,8 +135,8 @@ std::vector<MenuItemSpec> app_menus(const Scene& scene) {
     return bar;
 }
 
-void menu_new_task(const Scene& scene) { scene.new_item_in_view(Kind::Task, std::string()); }
-void menu_new_note(const Scene& scene) { scene.new_item_in_view(Kind::Note, std::string()); }
+void menu_new_task(const Scene& scene) { (void)scene.new_item_in_view(Kind::Task, std::string()); }
+void menu_new_note(const Scene& scene) { (void)scene.new_item_in_view(Kind::Note, std::string()); }
 
 void menu_find() {
     yat::core::activate_window_search();

@@ -156,7 +156,7 @@ yat::pieces::ToolbarItems new_item_toolbar(const Scene& scene) {
         auto spec = yat::pieces::ToolbarItemSpec::make(id, {yat::pieces::ToolbarItemKind::Button{}});
         spec.label = list_text(title);
         spec.image = yat::spec::MenuImage::symbol(symbol);
-        return std::move(spec).with_action([scene, kind] { scene.new_item_in_view(kind, std::string()); });
+        return std::move(spec).with_action([scene, kind] { (void)scene.new_item_in_view(kind, std::string()); });
     };
     std::vector<yat::pieces::ToolbarItemSpec> items;
     items.push_back(item("new_task", key::new_task, 0, Kind::Task));
@@ -186,8 +186,9 @@ bool quick_capture_shown(const Scene& scene) {
 void quick_capture_submit(const Scene& scene, const yat::reactive::Signal<std::string>& text) {
     std::string title(yat::trim_white_space(text.get_untracked()));
     if (title.empty()) return;
-    scene.new_item_in_view(Kind::Task, std::move(title));
-    if (scene.notice.get_untracked().empty()) text.set(std::string());
+    // The result, not the notice: a notice left by an earlier failure would keep
+    // the text of a capture that succeeded.
+    if (scene.new_item_in_view(Kind::Task, std::move(title))) text.set(std::string());
 }
 
 std::vector<std::uint64_t> selected_item_rows(const Scene& scene) {
