@@ -374,3 +374,76 @@ YAT_CORE_TEST(ViewTest, RowLabels) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+// With every write refused, each control shows the stored value again at once, and
+// a later focus loss sends nothing.
+YAT_CORE_TEST(ViewTest, ARefusedEditNeverStaysOnScreen) {
+    const Scene scene = self.start();
+    const std::string list = new_document(scene, Kind::List, "Errands");
+    const std::string task = new_document(scene, Kind::Task, "Stored", list);
+    store_field(scene, task, "body", "kept body");
+    store_field(scene, task, "due", "2024-05-12");
+    store_field(scene, task, "color", "mint");
+    const std::string step = *scene.create_item(Kind::Step, "Step", task);
+    self.build(item_editor(scene, task));
+    loop.run_pending();
+    NodeId step_title;
+    for (NodeId f : self.nodes_of_kind(self.tree->main_root(), "yat.text_field"))
+        if (self.show(f).text == "Step") step_title = f;
+    const NodeId step_done = self.nodes_of_kind(self.tree->main_root(), "yat.toggle").back();
+
+    self.refuse_writes(true);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> shows_stored;
+        std::optional<NodeId> blur;
+    };
+    const std::vector<Case> cases = {
+        {"title", [&] { self.type(self.node("item_title"), "Changed"); },
+         [&] { return self.show("item_title").text == "Stored"; }, self.node("item_title")},
+        {"body", [&] { self.type(self.node("item_body"), "other"); },
+         [&] { return self.show("item_body").text == "kept body"; }, self.node("item_body")},
+        {"star", [&] { self.flip(self.node("item_star"), true); }, [&] { return !self.show("item_star").on; }, {}},
+        {"my_day", [&] { self.flip(self.node("item_today"), true); }, [&] { return !self.show("item_today").on; }, {}},
+        {"schedule", [&] { self.flip(self.node("schedule"), false); }, [&] { return self.show("schedule").on; }, {}},
+        {"due", [&] { self.pick_date(self.node("item_due"), "2024-06-01"); },
+         [&] { return self.show("item_due").date == yat::spec::Date::make(2024, 5, 12); }, {}},
+        {"parent", [&] { self.choose(self.node("parent_picker"), 0); },
+         [&] { return self.show("parent_picker").selected == 1; }, {}},
+        {"colour", [&] { self.choose(self.node("item_color"), 0); },
+         [&] { return self.show("item_color").selected == 1; }, {}},
+        {"step title", [&] { self.type(step_title, "Other"); }, [&] { return self.show(step_title).text == "Step"; },
+         step_title},
+        {"step done", [&] { self.flip(step_done, true); }, [&] { return !self.show(step_done).on; }, {}},
+    };
+    ASSERT_NE(step_title, NodeId{});
+    for (const Case& c : cases) {
+        c.act();
+        loop.run_pending();
+        EXPECT_TRUE(c.shows_stored()) << c.name;
+        EXPECT_FALSE(scene.notice.get_untracked().empty()) << c.name;
+        if (c.blur) {
+            const int executes = self.failures->executes;
+            self.blur(*c.blur);
+            self.submit(*c.blur);
+            loop.run_pending();
+            EXPECT_EQ(self.failures->executes, executes) << c.name << ": nothing sent again";
+        }
+    }
+    EXPECT_EQ(stored(scene, task, "title"), "Stored");
+    EXPECT_EQ(stored(scene, step, "done"), "");
+
+    // Writes kept again: the same controls write as before.
+    self.refuse_writes(false);
+    self.type(self.node("item_title"), "Changed");
+    loop.run_pending();
+    EXPECT_EQ(stored(scene, task, "title"), "Changed");
+    EXPECT_EQ(self.show("item_title").text, "Changed");
+}
+
+}  // namespace
+}  // namespace tavrin
