@@ -356,6 +356,28 @@ YAT_CORE_TEST(ViewTest, ALocaleChangeRetitlesRowsWithoutRebuildingThem) {
     EXPECT_EQ(self.node("item_trash"), trash) << "the same node";
 }
 
+YAT_CORE_TEST(ViewTest, TheDetailShowsTheSelectedItemsEditorOrThePlaceholder) {
+    const Scene scene = self.start();
+    const std::string first = new_document(scene, Kind::Task, "First");
+    const std::string second = new_document(scene, Kind::Note, "Second");
+    self.build(selected_item_detail(scene));
+    loop.run_pending();
+    EXPECT_TRUE(contains(self.labels_under(self.tree->main_root()), "Select a task or note"));
+    EXPECT_FALSE(self.find("item_title"));
+    scene.selected.set(std::optional<std::string>(first));
+    loop.run_pending();
+    EXPECT_EQ(self.show("item_title").text, "First");
+    self.type(self.node("tag_input"), "half typed");
+    scene.selected.set(std::optional<std::string>(second));
+    loop.run_pending();
+    EXPECT_EQ(self.show("item_title").text, "Second");
+    EXPECT_EQ(self.show("tag_input").text, "") << "a new editor for a new id";
+    EXPECT_FALSE(self.find("item_done"));
+    scene.selected.set(std::nullopt);
+    loop.run_pending();
+    EXPECT_FALSE(self.find("item_title"));
+}
+
 YAT_CORE_TEST(ViewTest, RowLabels) {
     const Scene scene = self.start();
     const auto selection = yat::reactive::create_signal(std::optional<std::string>());

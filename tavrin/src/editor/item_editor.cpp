@@ -25,6 +25,7 @@
 #include "yat/pieces/leaves/text_field.hpp"
 #include "yat/pieces/leaves/toggle.hpp"
 #include "yat/pieces/structure/child_region.hpp"
+#include "yat/pieces/structure/switch.hpp"
 
 namespace tavrin {
 
@@ -196,6 +197,14 @@ BoxedPiece item_editor(const Scene& scene, std::string_view id_text) {
 }
 
 BoxedPiece detail_editor(const Scene& scene, std::string_view selected) { return item_editor(scene, selected); }
+
+BoxedPiece selected_item_detail(const Scene& scene) {
+    using Selected = std::optional<std::string>;
+    return yat::pieces::Switch<Selected>::make([scene] { return std::optional<Selected>(scene.selected.get()); },
+                                               [scene](const Selected& id) {
+                                                   return id ? detail_editor(scene, *id) : empty_detail_view();
+                                               });
+}
 
 BoxedPiece empty_detail_view() {
     auto mark = std::make_unique<yat::pieces::Image>();

@@ -72,7 +72,10 @@ BoxedPiece kind_cell(RowSignal row, const Scene& scene) {
     return std::make_unique<yat::pieces::ChildRegion>(
         yat::pieces::ChildRegion::make([row] { return row_is_task(row); }, [row, scene] { return done_button(row, scene); })
             .with_when_false([row] {
-                return symbol_of("kind_note", yat::pieces::computed([row] { return yat::spec::Color(row_tint(row)); }), 24);
+                auto note = std::make_unique<yat::pieces::Image>();
+                note->source = yat::core::ImageSource(yat::core::image_source::Text{"kind_note"});
+                note->tint_with([row] { return yat::spec::Color(row_tint(row)); });
+                return sized(std::move(note), 24, 24);
             }));
 }
 

@@ -30,6 +30,9 @@ yat::core::BoxedPiece item_editor(const Scene& scene, std::string_view id);
 yat::core::BoxedPiece detail_editor(const Scene& scene, std::string_view selected);
 // What it shows while nothing is selected.
 yat::core::BoxedPiece empty_detail_view();
+// The detail column's content: the editor of the scene's selected id, built anew
+// for each selected id, or the empty detail view.
+yat::core::BoxedPiece selected_item_detail(const Scene& scene);
 
 // ---- Controls the organize page shares ---------------------------------------------------
 
