@@ -13,18 +13,10 @@
 namespace tavrin {
 namespace {
 
+using testing::new_document;
+using testing::store_field;
 using testing::ViewTest;
 using yat::NodeId;
-
-std::string new_document(const Scene& scene, Kind kind, std::string title, std::string_view parent = {}) {
-    auto id = scene.create_item(kind, std::move(title), parent);
-    if (!id) throw std::runtime_error("create_item refused");
-    return *id;
-}
-
-void store_field(const Scene& scene, const std::string& id, std::string_view field, std::string value) {
-    if (!scene.edit(id, field, std::move(value))) throw std::runtime_error("edit refused");
-}
 
 std::string stored(const Scene& scene, const std::string& id, std::string_view field) {
     return std::string(scene.documents.get_untracked().at(id).value(field));

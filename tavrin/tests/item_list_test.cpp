@@ -15,17 +15,9 @@ namespace tavrin {
 namespace {
 
 using testing::ViewTest;
+using testing::new_document;
+using testing::store_field;
 using yat::NodeId;
-
-std::string make_item(const Scene& scene, Kind kind, std::string title, std::string_view parent = {}) {
-    auto id = scene.create_item(kind, std::move(title), parent);
-    if (!id) throw std::runtime_error("create_item refused");
-    return *id;
-}
-
-void write_item(const Scene& scene, const std::string& id, std::string_view field, std::string value) {
-    if (!scene.edit(id, field, std::move(value))) throw std::runtime_error("edit refused");
-}
 
 std::vector<std::string> listed_item_titles(const Scene& scene) {
     std::vector<std::string> out;
@@ -36,12 +28,12 @@ std::vector<std::string> listed_item_titles(const Scene& scene) {
 YAT_CORE_TEST(ViewTest, SearchTrimsAndLowerCasesOverTitleBodyAndTags) {
     const Scene scene = self.start();
     scene.view.set(std::optional<std::string>("all"));
-    const std::string a = make_item(scene, Kind::Task, "Buy milk");
-    const std::string b = make_item(scene, Kind::Note, "Recipe");
-    write_item(scene, b, "body", "Two cups of MILK");
-    const std::string c = make_item(scene, Kind::Task, "Groceries");
-    write_item(scene, c, "tag:milk", "1");
-    make_item(scene, Kind::Task, "Bread");
+    const std::string a = new_document(scene, Kind::Task, "Buy milk");
+    const std::string b = new_document(scene, Kind::Note, "Recipe");
+    store_field(scene, b, "body", "Two cups of MILK");
+    const std::string c = new_document(scene, Kind::Task, "Groceries");
+    store_field(scene, c, "tag:milk", "1");
+    new_document(scene, Kind::Task, "Bread");
     struct Case {
         std::string search;
         std::vector<std::string> titles;
@@ -65,9 +57,9 @@ YAT_CORE_TEST(ViewTest, SearchTrimsAndLowerCasesOverTitleBodyAndTags) {
 
 YAT_CORE_TEST(ViewTest, HeaderTitleCountAndEmptyStatesFollowTheView) {
     const Scene scene = self.start();
-    const std::string list = make_item(scene, Kind::List, "Errands");
-    const std::string blank = make_item(scene, Kind::List, "  ");
-    const std::string task = make_item(scene, Kind::Task, "Call", list);
+    const std::string list = new_document(scene, Kind::List, "Errands");
+    const std::string blank = new_document(scene, Kind::List, "  ");
+    const std::string task = new_document(scene, Kind::Task, "Call", list);
     struct Case {
         std::string view;
         std::string title;
@@ -93,7 +85,7 @@ YAT_CORE_TEST(ViewTest, HeaderTitleCountAndEmptyStatesFollowTheView) {
         EXPECT_EQ(empty_message(scene), c.message) << c.view;
         EXPECT_EQ(empty_hint(scene), c.hint) << c.view;
     }
-    write_item(scene, make_item(scene, Kind::Task, "Second", list), "star", "1");
+    store_field(scene, new_document(scene, Kind::Task, "Second", list), "star", "1");
     scene.view.set(std::optional<std::string>(list));
     EXPECT_EQ(item_count_text(scene), "\u2068" "2" "\u2069 items");
     (void)task;
@@ -126,10 +118,10 @@ YAT_CORE_TEST(ViewTest, TheBuiltViewShowsHeaderEmptyStateAndFollowsTheScene) {
 
 YAT_CORE_TEST(ViewTest, QuickCaptureCreatesWhereTheUserLooksAndKeepsARefusedText) {
     const Scene scene = self.start();
-    const std::string list = make_item(scene, Kind::List, "Errands");
-    const std::string group = make_item(scene, Kind::Group, "Home");
-    const std::string trashed = make_item(scene, Kind::List, "Old");
-    write_item(scene, trashed, "trash", "1");
+    const std::string list = new_document(scene, Kind::List, "Errands");
+    const std::string group = new_document(scene, Kind::Group, "Home");
+    const std::string trashed = new_document(scene, Kind::List, "Old");
+    store_field(scene, trashed, "trash", "1");
     self.build(item_list_view(scene));
     loop.run_pending();
     struct Case {
@@ -256,8 +248,8 @@ YAT_CORE_TEST(ViewTest, RowActionsAndSwipeByKindAndTrash) {
     for (const Case& c : cases) EXPECT_EQ(titles_of(row_actions(c.document, scene)), c.menu) << c.name;
 
     scene.view.set(std::optional<std::string>("all"));
-    const std::string task = make_item(scene, Kind::Task, "a task");
-    make_item(scene, Kind::Note, "b note");
+    const std::string task = new_document(scene, Kind::Task, "a task");
+    new_document(scene, Kind::Note, "b note");
     auto swipe = row_swipe_actions(0, scene);
     ASSERT_EQ(swipe.size(), 1u);
     EXPECT_EQ(yat::pieces::read(swipe[0].title), "Complete");
@@ -267,15 +259,15 @@ YAT_CORE_TEST(ViewTest, RowActionsAndSwipeByKindAndTrash) {
     swipe[0].handler();
     EXPECT_EQ(scene.documents.get_untracked().at(task).value("done"), "1");
     scene.view.set(std::optional<std::string>("trash"));
-    write_item(scene, task, "trash", "1");
+    store_field(scene, task, "trash", "1");
     EXPECT_TRUE(row_swipe_actions(0, scene).empty()) << "in the trash";
 }
 
 YAT_CORE_TEST(ViewTest, RowsFollowTheirDocumentsAndActThroughTheScene) {
     const Scene scene = self.start();
     scene.view.set(std::optional<std::string>("all"));
-    const std::string task = make_item(scene, Kind::Task, "Alpha");
-    const std::string note = make_item(scene, Kind::Note, "Beta");
+    const std::string task = new_document(scene, Kind::Task, "Alpha");
+    const std::string note = new_document(scene, Kind::Note, "Beta");
     self.build(item_list_view(scene));
     loop.run_pending();
     auto& native = self.fake->list(self.view_of(self.node("item_list")));

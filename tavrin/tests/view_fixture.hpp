@@ -36,6 +36,17 @@ namespace tavrin::testing {
 
 using yat::NodeId;
 
+// A new document, or the test fails loudly.
+inline std::string new_document(const Scene& scene, Kind kind, std::string title, std::string_view parent = {}) {
+    auto id = scene.create_item(kind, std::move(title), parent);
+    if (!id) throw std::runtime_error("create_item refused");
+    return *id;
+}
+
+inline void store_field(const Scene& scene, const std::string& id, std::string_view field, std::string value) {
+    if (!scene.edit(id, field, std::move(value))) throw std::runtime_error("edit refused");
+}
+
 // What a native control shows now.
 struct Shown {
     std::string text;                       // label, field, area or button title

@@ -7,6 +7,7 @@
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/row_labels.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/localization/translate.hpp"
@@ -36,16 +37,12 @@ using yat::core::PieceDescriptor;
 using yat::pieces::TextSource;
 using ItemSignal = yat::reactive::Signal<std::string>;
 
-TextSource editor_text(std::string_view id) {
-    return yat::pieces::localized(yat::localization::LocalizedText(std::string(id)));
-}
-
 BoxedPiece with_id(BoxedPiece piece, std::string_view element_id) {
     return yat::core::box_piece(PieceDescriptor(std::move(piece)).element_id(app_element_id(element_id)));
 }
 
 BoxedPiece labelled(std::string_view label, BoxedPiece control) {
-    return std::make_unique<yat::pieces::FormRow>(editor_text(label), std::move(control));
+    return std::make_unique<yat::pieces::FormRow>(app_text(label), std::move(control));
 }
 
 // A section headed by a message of the catalogue, following the locale.
@@ -83,12 +80,12 @@ BoxedPiece first_section(const Scene& scene, const std::string& id, const ItemSi
     rows.push_back(labelled(key::title, with_id(std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title"))),
                                                 "item_title")));
     auto body = std::make_unique<yat::pieces::TextArea>(field_cell(text_field(scene, id, "body")));
-    body->placeholder = editor_text(key::body_hint);
+    body->placeholder = app_text(key::body_hint);
     body->min_lines = 4;
     body->max_lines = 14;
     rows.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(body)))
                                             .push_wrapper(yat::pieces::accessibility(
-                                                yat::pieces::AccessibilitySpec{.label = editor_text(key::body)}))
+                                                yat::pieces::AccessibilitySpec{.label = app_text(key::body)}))
                                             .element_id(app_element_id("item_body"))));
     rows.push_back(versions_section(scene, item, "title"));
     rows.push_back(versions_section(scene, item, "body"));
@@ -159,7 +156,7 @@ BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind)
 
 BoxedPiece color_picker_row(const Scene& scene, std::string_view id) {
     std::vector<yat::pieces::PickerOption<std::string>> options;
-    for (std::string_view name : colour_option_keys()) options.push_back({std::string(name), editor_text(name)});
+    for (std::string_view name : colour_option_keys()) options.push_back({std::string(name), app_text(name)});
     auto picker = std::make_unique<yat::pieces::Picker<std::string>>(field_cell(colour_choice_field(scene, id, "color")),
                                                                       std::move(options));
     return labelled(key::color, with_id(std::move(picker), "item_color"));
@@ -212,8 +209,8 @@ BoxedPiece empty_detail_view() {
     auto column = std::make_unique<yat::pieces::BoxedStack>();
     column->spacing = 12;
     column->children.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(mark))).size(84.0, 84.0)));
-    column->children.push_back(std::make_unique<yat::pieces::Label>(editor_text(key::choose_item)));
-    column->children.push_back(std::make_unique<yat::pieces::Label>(editor_text(key::empty_detail)));
+    column->children.push_back(std::make_unique<yat::pieces::Label>(app_text(key::choose_item)));
+    column->children.push_back(std::make_unique<yat::pieces::Label>(app_text(key::empty_detail)));
     return yat::core::box_piece(
         PieceDescriptor(BoxedPiece(std::move(column))).padding_all(24).push_flex(yat::core::FlexAxis::both));
 }

@@ -7,6 +7,7 @@
 #include "tavrin/catalog.hpp"
 #include "tavrin/editor/item_editor.hpp"
 #include "tavrin/element_ids.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/row_labels.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/core/piece/descriptor.hpp"
@@ -32,10 +33,6 @@ using ItemSignal = yat::reactive::Signal<std::string>;
 
 constexpr std::uint8_t remove_symbol = 1;
 
-yat::pieces::TextSource section_text(std::string_view id) {
-    return yat::pieces::localized(yat::localization::LocalizedText(std::string(id)));
-}
-
 BoxedPiece row_of(std::vector<BoxedPiece> children, double spacing, yat::core::StackAxis axis) {
     auto stack = std::make_unique<yat::pieces::BoxedStack>();
     stack->children = std::move(children);
@@ -60,9 +57,9 @@ using Submit = std::shared_ptr<const std::function<void()>>;
 BoxedPiece input_line(yat::reactive::Signal<std::string> text, std::string_view hint, std::string_view field_id,
                       std::string_view button_title, std::string_view button_id, Submit submit) {
     auto field = std::make_unique<yat::pieces::TextField>(yat::reactive::make_binding_cell(text));
-    field->placeholder = section_text(hint);
+    field->placeholder = app_text(hint);
     field->on_submit = submit;
-    auto button = std::make_unique<yat::pieces::Button>(section_text(button_title));
+    auto button = std::make_unique<yat::pieces::Button>(app_text(button_title));
     button->action = std::move(submit);
     std::vector<BoxedPiece> children;
     children.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(field)))
@@ -78,14 +75,14 @@ BoxedPiece step_row(const Scene& scene, const ItemSignal& step) {
     const std::string id = step.get_untracked();
     auto done = std::make_unique<yat::pieces::Toggle>(field_cell(bool_field(scene, id, "done")));
     auto title = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
-    auto remove = std::make_unique<yat::pieces::Button>(section_text(key::remove_step));
+    auto remove = std::make_unique<yat::pieces::Button>(app_text(key::remove_step));
     remove->image = std::optional(yat::spec::MenuImage::symbol(remove_symbol));
     remove->action = std::make_shared<const std::function<void()>>(
         [scene, step] { (void)scene.edit(step.get_untracked(), "trash", "1"); });
     std::vector<BoxedPiece> children;
     children.push_back(yat::core::box_piece(
         PieceDescriptor(BoxedPiece(std::move(done)))
-            .push_wrapper(yat::pieces::accessibility(yat::pieces::AccessibilitySpec{.label = section_text(key::done)}))));
+            .push_wrapper(yat::pieces::accessibility(yat::pieces::AccessibilitySpec{.label = app_text(key::done)}))));
     children.push_back(
         yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(title))).push_flex(yat::core::FlexAxis::horizontal)));
     children.push_back(std::move(remove));
@@ -103,7 +100,7 @@ BoxedPiece tag_row(const Scene& scene, const ItemSignal& item, const ItemSignal&
 BoxedPiece version_row(const Scene& scene, const ItemSignal& item, const std::string& field, const ItemSignal& value) {
     std::vector<BoxedPiece> children;
     children.push_back(std::make_unique<yat::pieces::Label>(yat::pieces::computed([value] { return row_text_label(value); })));
-    auto keep = std::make_unique<yat::pieces::Button>(section_text(key::use_version));
+    auto keep = std::make_unique<yat::pieces::Button>(app_text(key::use_version));
     keep->action = std::make_shared<const std::function<void()>>(
         [scene, item, field, value] { keep_version(scene, item, field, value.get_untracked()); });
     children.push_back(std::move(keep));

@@ -5,6 +5,7 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/sync/sync_loop.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/try.hpp"
@@ -35,7 +36,7 @@ using yat::pieces::TextSource;
 
 constexpr yat::core::ElementIdDecl retry_storage_id{"retry_storage", "tavrin", app_version, "", 0, false};
 
-TextSource text_of(std::string_view id) { return localized(LocalizedText(std::string(id))); }
+TextSource text_of(std::string_view id) { return app_text(id); }
 
 // A vertical stack of the children with the given inset on every edge.
 BoxedPiece inset_column(std::vector<BoxedPiece> children, yat::core::SpacingStep inset) {

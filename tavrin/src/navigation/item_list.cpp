@@ -7,6 +7,7 @@
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "yat/base/white_space.hpp"
@@ -31,10 +32,7 @@ namespace {
 using yat::core::BoxedPiece;
 using yat::core::PieceDescriptor;
 using yat::localization::LocalizedText;
-using yat::pieces::localized;
 using yat::pieces::TextSource;
-
-TextSource list_text(std::string_view id) { return localized(LocalizedText(std::string(id))); }
 
 const yat::spec::Color header_background = yat::spec::Color::rgba(81 / 255.0, 68 / 255.0, 104 / 255.0);
 const yat::spec::Color header_title_colour = yat::spec::Color::rgba(1, 1, 1);
@@ -74,10 +72,10 @@ BoxedPiece header_card(const Scene& scene) {
 
 BoxedPiece quick_capture_row(const Scene& scene, yat::reactive::Signal<std::string> text) {
     auto field = std::make_unique<yat::pieces::TextField>(yat::reactive::make_binding_cell(text));
-    field->placeholder = list_text(key::quick_capture);
+    field->placeholder = app_text(key::quick_capture);
     auto submit = std::make_shared<const std::function<void()>>([scene, text] { quick_capture_submit(scene, text); });
     field->on_submit = submit;
-    auto add = std::make_unique<yat::pieces::Button>(list_text(key::add));
+    auto add = std::make_unique<yat::pieces::Button>(app_text(key::add));
     add->action = submit;
     std::vector<BoxedPiece> row;
     row.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(field)))
@@ -108,12 +106,12 @@ private:
 BoxedPiece sort_picker(const Scene& scene) {
     std::vector<yat::pieces::PickerOption<std::uint64_t>> options;
     for (const auto& [order, label] : sort_order_options())
-        options.push_back({static_cast<std::uint64_t>(order), list_text(label)});
+        options.push_back({static_cast<std::uint64_t>(order), app_text(label)});
     auto picker = std::make_unique<yat::pieces::Picker<std::uint64_t>>(
         yat::reactive::make_binding_cell<std::optional<std::uint64_t>>(std::make_shared<SortBinding>(scene.sort)),
         std::move(options));
     return std::make_unique<yat::pieces::FormRow>(
-        list_text(key::sort),
+        app_text(key::sort),
         yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(picker))).element_id(app_element_id("sort"))));
 }
 
@@ -154,7 +152,7 @@ BoxedPiece item_list(const Scene& scene) {
 yat::pieces::ToolbarItems new_item_toolbar(const Scene& scene) {
     auto item = [&](const char* id, std::string_view title, std::uint8_t symbol, Kind kind) {
         auto spec = yat::pieces::ToolbarItemSpec::make(id, {yat::pieces::ToolbarItemKind::Button{}});
-        spec.label = list_text(title);
+        spec.label = app_text(title);
         spec.image = yat::spec::MenuImage::symbol(symbol);
         return std::move(spec).with_action([scene, kind] { (void)scene.new_item_in_view(kind, std::string()); });
     };
@@ -225,7 +223,7 @@ BoxedPiece item_list_view(const Scene& scene) {
     column.push_back(yat::core::box_piece(PieceDescriptor(stack_of(std::move(top), 12)).padding_all(16)));
     column.push_back(item_list(scene));
     yat::pieces::SearchField search;
-    search.prompt = list_text(key::search);
+    search.prompt = app_text(key::search);
     search.text = yat::reactive::make_binding_cell(scene.search);
     return yat::core::box_piece(PieceDescriptor(stack_of(std::move(column), 0))
                                     .push_flex(yat::core::FlexAxis::both)

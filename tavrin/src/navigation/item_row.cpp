@@ -6,6 +6,7 @@
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/item_list.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/document_reads.hpp"
@@ -32,10 +33,6 @@ constexpr std::size_t detail_max_chars = 120;
 constexpr std::uint8_t done_symbol = 43;
 constexpr std::uint8_t open_symbol = 48;
 const yat::spec::Color star_amber = yat::spec::Color::rgba(189 / 255.0, 112 / 255.0, 27 / 255.0);
-
-yat::pieces::TextSource row_text(std::string_view id) {
-    return yat::pieces::localized(LocalizedText(std::string(id)));
-}
 
 std::string_view done_action_key(const Document& document) {
     return document.value("done") == "1" ? key::reopen : key::done;
@@ -137,10 +134,10 @@ std::vector<yat::pieces::MenuItemSpec> row_actions(const Document& document, con
     std::vector<yat::pieces::MenuItemSpec> actions;
     const bool trashed = document.value("trash") == "1";
     if (document.kind == Kind::Task && !trashed)
-        actions.push_back(yat::pieces::MenuItemSpec::item(row_text(done_action_key(document)),
+        actions.push_back(yat::pieces::MenuItemSpec::item(app_text(done_action_key(document)),
                                                           [scene, document] { scene.toggle_done(document); }));
     actions.push_back(yat::pieces::MenuItemSpec::item(
-        row_text(trashed ? key::restore : key::move_trash),
+        app_text(trashed ? key::restore : key::move_trash),
         [scene, id = document.id, trashed] { (void)scene.edit(id, "trash", trashed ? "0" : "1"); }));
     return actions;
 }
@@ -151,7 +148,7 @@ std::vector<yat::pieces::RowAction> row_swipe_actions(std::uint64_t row, const S
     const Document& document = items[row];
     if (document.kind != Kind::Task || document.value("trash") == "1") return {};
     yat::pieces::RowAction action;
-    action.title = row_text(done_action_key(document));
+    action.title = app_text(done_action_key(document));
     action.icon = yat::spec::SymbolIcon{done_symbol};
     action.handler = [scene, document] { run_swipe(scene, document); };
     return {std::move(action)};

@@ -1,10 +1,17 @@
 #include "tavrin/navigation/row_labels.hpp"
 
+#include "tavrin/navigation/app_text.hpp"
+
 #include "tavrin/catalog.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 
 namespace tavrin {
+
+yat::pieces::TextSource app_text(std::string_view key) {
+    return yat::pieces::localized(yat::localization::LocalizedText(std::string(key)));
+}
+
 
 std::string row_text_label(const yat::reactive::Signal<std::string>& value) { return value.get(); }
 
