@@ -1,4 +1,8 @@
 #include "tavrin/element_ids.hpp"
+
+#include <fmt/format.h>
+
+#include "yat/base/panic.hpp"
 #include "yat/piece_orbel/element_ids.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/pieces/element_ids.hpp"
@@ -49,6 +53,20 @@ constexpr yat::core::ElementIdDecl declarations[] = {
 }  // namespace
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
+
+const yat::core::ElementIdDecl& app_element_declaration(std::string_view name) {
+    for (const auto& decl : declarations)
+        if (decl.id == name) return decl;
+    yat::panic(fmt::format("tavrin declares no element id {}", name));
+}
+
+yat::core::ElementId app_element_id(std::string_view name) {
+    return yat::core::static_element_id(app_element_declaration(name));
+}
+
+yat::core::ElementId app_element_id(std::string_view name, std::string_view key) {
+    return yat::core::keyed_element_id(app_element_declaration(name), key);
+}
 
 void register_element_ids() {
     (void)yat::core::register_element_id_tables({element_id_table(), yat::piece_orbel::element_id_table(),

@@ -89,6 +89,31 @@ TEST_F(WidgetsTest, OnlyAChangedTintIsSent) {
     });
 }
 
+// A second closure replaces the first (and a fixed tint); the image starts with
+// the closure's colour and follows it.
+TEST_F(WidgetsTest, ATintClosureReplacesTheOneBeforeAndIsFollowed) {
+    run([&](auto& loop) {
+        start_widgets();
+        auto color = reactive::create_signal(spec::Color::rgba(0, 0, 1));
+        int first_calls = 0;
+        auto image = std::make_unique<Image>();
+        image->tint = spec::Color::rgba(1, 1, 1);
+        image->tint_with([&] {
+            ++first_calls;
+            return spec::Color::rgba(1, 0, 0);
+        });
+        image->tint_with([&] { return color.get(); });
+        const NodeId node = build(std::move(image));
+        EXPECT_EQ(first_calls, 0);
+        EXPECT_EQ(created<core::ImageProps>(node)->tint, spec::Color::rgba(0, 0, 1));
+        color.set(spec::Color::rgba(0, 1, 0));
+        loop.run_pending();
+        const auto patches = sent<core::ImagePatch>(node);
+        ASSERT_EQ(patches.size(), 1u);
+        EXPECT_EQ(std::get<core::image_patch::Tint>(patches[0]).color, spec::Color::rgba(0, 1, 0));
+    });
+}
+
 TEST(ImageAspect, KeepsTheRatioInsideTheProposal) {
     struct Row {
         core::Proposal proposal;

@@ -33,9 +33,11 @@ public:
         ++gets;
         return signal.get_untracked();
     }
-    void set(T value) const override {
+    bool set(T value) const override {
         sets.push_back(value);
-        if (!refuses) signal.set(std::move(value));
+        if (refuses) return false;
+        signal.set(std::move(value));
+        return true;
     }
 
     reactive::Signal<T> signal;

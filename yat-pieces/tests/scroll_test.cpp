@@ -33,10 +33,11 @@ struct CountedBinding final : reactive::ValueBinding<T> {
     explicit CountedBinding(T initial) : value(reactive::create_signal(std::move(initial))) {}
     T get() const override { return value.get(); }
     T get_untracked() const override { return value.get_untracked(); }
-    void set(T next) const override {
+    bool set(T next) const override {
         writes.push_back(next);
         if constexpr (std::is_same_v<T, double>) next += shift;
         value.set(std::move(next));
+        return true;
     }
     reactive::Signal<T> value;
     double shift = 0.0;  // a binding that keeps numbers a little off what it was given

@@ -21,9 +21,10 @@ public:
     explicit RecordingBinding(reactive::Signal<std::string> signal) : signal_(signal) {}
     std::string get() const override { return signal_.get(); }
     std::string get_untracked() const override { return signal_.get_untracked(); }
-    void set(std::string value) const override {
+    bool set(std::string value) const override {
         writes.push_back(value);
         signal_.set(std::move(value));
+        return true;
     }
     mutable std::vector<std::string> writes;
 

@@ -50,7 +50,7 @@ TEST_F(InputsTest, AToggleSendsOneOnPerProgrammaticChangeAndNoneForAnEqualWrite)
     });
 }
 
-TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteLeavesTheSwitch) {
+TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteSetsTheSwitchBack) {
     run([&](auto& loop) {
         start_inputs();
         auto [cell, binding] = recorded_binding(false);
@@ -68,7 +68,7 @@ TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteLeavesTheSwitc
         fake->emit(node, core::ev::Toggled{false});
         loop.run_pending();
         EXPECT_EQ(binding->sets, (std::vector<bool>{true, false}));
-        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), std::vector<bool>{true}) << "never reverted";
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), (std::vector<bool>{true, true})) << "set back to the bound state";
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/sync/sync_loop.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/env.hpp"
@@ -36,7 +37,7 @@ using yat::pieces::TextSource;
 
 constexpr yat::core::ElementIdDecl retry_storage_id{"retry_storage", "tavrin", app_version, "", 0, false};
 
-TextSource text_of(std::string_view id) { return localized(LocalizedText(std::string(id))); }
+TextSource text_of(std::string_view id) { return app_text(id); }
 
 // A vertical stack of the children with the given inset on every edge.
 BoxedPiece inset_column(std::vector<BoxedPiece> children, yat::core::SpacingStep inset) {
@@ -137,8 +138,8 @@ std::vector<MenuItemSpec> app_menus(const Scene& scene) {
     return bar;
 }
 
-void menu_new_task(const Scene& scene) { scene.new_item_in_view(Kind::Task, std::string()); }
-void menu_new_note(const Scene& scene) { scene.new_item_in_view(Kind::Note, std::string()); }
+void menu_new_task(const Scene& scene) { (void)scene.new_item_in_view(Kind::Task, std::string()); }
+void menu_new_note(const Scene& scene) { (void)scene.new_item_in_view(Kind::Note, std::string()); }
 
 void menu_find() {
     yat::core::activate_window_search();

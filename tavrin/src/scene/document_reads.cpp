@@ -12,6 +12,11 @@ namespace {
 
 bool read_flag(std::optional<std::string_view> stored) { return stored && flag_from_text(*stored); }
 std::string read_text(std::optional<std::string_view> stored) { return std::string(stored.value_or("")); }
+std::optional<std::string> read_choice(std::optional<std::string_view> stored) { return read_text(stored); }
+std::optional<std::string> read_colour_choice(std::optional<std::string_view> stored) {
+    return colour_from_text(stored);
+}
+std::string write_choice(std::optional<std::string> key) { return key.value_or(std::string()); }
 
 // The document the editor's item id names, read tracked inside the map's read.
 template <class R, class F>
@@ -29,12 +34,43 @@ bool flag_from_text(std::string_view text) noexcept { return text == "1"; }
 std::string flag_to_text(bool flag) { return flag ? "1" : "0"; }
 std::string text_identity(std::string text) noexcept { return text; }
 
-FieldBinding<bool> bool_field(const Scene& scene, std::string id, std::string field) {
-    return {std::move(id), std::move(field), scene, read_flag, flag_to_text};
+std::string colour_from_text(std::optional<std::string_view> stored) {
+    if (!stored || stored->empty()) return "iris";
+    return std::string(*stored);
 }
 
-FieldBinding<std::string> text_field(const Scene& scene, std::string id, std::string field) {
-    return {std::move(id), std::move(field), scene, read_text, text_identity};
+yat::spec::Date date_from_text(std::optional<std::string_view> stored) {
+    // A malformed stored date is shown, never rewritten: only a pick writes.
+    if (stored)
+        if (auto date = yat::spec::parse_date(*stored)) return *date;
+    return *yat::spec::Date::make(1970, 1, 1);
+}
+
+std::string date_to_text(yat::spec::Date date) { return date.fmt(); }
+
+FieldBinding<bool> bool_field(const Scene& scene, std::string_view id, std::string_view field) {
+    return {scene, id, field, read_flag, flag_to_text};
+}
+
+FieldBinding<std::string> text_field(const Scene& scene, std::string_view id, std::string_view field) {
+    return {scene, id, field, read_text, text_identity};
+}
+
+FieldBinding<std::string> colour_field(const Scene& scene, std::string_view id, std::string_view field) {
+    return {scene, id, field, colour_from_text, text_identity};
+}
+
+FieldBinding<yat::spec::Date> date_field(const Scene& scene, std::string_view id, std::string_view field) {
+    return {scene, id, field, date_from_text, date_to_text};
+}
+
+FieldBinding<std::optional<std::string>> choice_field(const Scene& scene, std::string_view id, std::string_view field) {
+    return {scene, id, field, read_choice, write_choice};
+}
+
+FieldBinding<std::optional<std::string>> colour_choice_field(const Scene& scene, std::string_view id,
+                                                             std::string_view field) {
+    return {scene, id, field, read_colour_choice, write_choice};
 }
 
 bool is_task(const Scene& scene, std::string_view id) {

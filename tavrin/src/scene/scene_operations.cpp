@@ -91,15 +91,16 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
     return id;
 }
 
-void Scene::new_item_in_view(Kind kind, std::string title) const {
+bool Scene::new_item_in_view(Kind kind, std::string title) const {
     const std::string current = view.get_untracked().value_or(std::string());
     const std::string parent =
         documents.with_untracked([&](const Documents& map) { return parent_for_view(map, current); });
     std::optional<std::string> id = create_item(kind, std::move(title), parent);
-    if (!id) return;
+    if (!id) return false;
     search.set(std::string());
     if (view_keeps_no_new_item(current, kind)) view.set(std::optional<std::string>("inbox"));
     selected.set(std::move(id));
+    return true;
 }
 
 void Scene::toggle_done(Document document) const {

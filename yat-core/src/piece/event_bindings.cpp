@@ -18,8 +18,14 @@ HandlerBody text_field_handler(TextFieldTargets targets) {
     if (!targets.pending) targets.pending = make_text_slot();
     if (!targets.last_reported) targets.last_reported = make_text_slot();
     return [targets = std::move(targets)](NodeId field, NativeEvent event) {
+        // A refused text is not sent again by a submit or a blur.
+        auto write = [&](std::string text) {
+            if (targets.write(std::move(text))) return;
+            take_text(targets.pending);
+            if (targets.reapply) targets.reapply();
+        };
         auto write_pending = [&] {
-            if (auto text = take_text(targets.pending)) targets.write(std::move(*text));
+            if (auto text = take_text(targets.pending)) write(std::move(*text));
         };
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
             std::string text = std::move(changed->text);
@@ -32,7 +38,7 @@ HandlerBody text_field_handler(TextFieldTargets targets) {
             }
             *targets.last_reported->write() = text;
             *targets.pending->write() = text;
-            targets.write(std::move(text));
+            write(std::move(text));
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             write_pending();
             if (targets.on_submit) targets.on_submit();
@@ -47,7 +53,7 @@ HandlerBody text_area_handler(TextAreaTargets targets) {
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
             with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
             if (targets.text) *targets.text->write() = changed->text;
-            if (targets.on_change) targets.on_change(std::move(changed->text));
+            if (targets.on_change && !targets.on_change(std::move(changed->text)) && targets.reapply) targets.reapply();
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             if (targets.on_submit) targets.on_submit();
         }
@@ -56,23 +62,27 @@ HandlerBody text_area_handler(TextAreaTargets targets) {
 
 // ---- Choices -----------------------------------------------------------------------
 
-HandlerBody toggle_handler(std::function<bool()> current, ValueSink<bool> write) {
-    return [current = std::move(current), write = std::move(write)](NodeId, NativeEvent event) {
+HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply) {
+    return [current = std::move(current), write = std::move(write), reapply = std::move(reapply)](NodeId,
+                                                                                                NativeEvent event) {
         const auto* toggled = std::get_if<ev::Toggled>(&event);
         if (!toggled || toggled->on == current()) return;
-        write(toggled->on);
+        if (!write(toggled->on) && reapply) reapply();
     };
 }
 
-HandlerBody toggle_handler(reactive::BindingCell<bool> state) {
-    return toggle_handler([state] { return reactive::binding_value_untracked(state); }, sink_to(state));
+HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply) {
+    return toggle_handler([state] { return reactive::binding_value_untracked(state); }, sink_to(state),
+                          std::move(reapply));
 }
 
-HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text) {
+HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text,
+                                Action reapply) {
     return toggle_handler([state] { return !reactive::binding_value_untracked(state).empty(); },
                           [state, on_text = std::move(on_text)](bool on) {
-                              reactive::binding_write(state, on ? on_text() : std::string());
-                          });
+                              return reactive::binding_write(state, on ? on_text() : std::string());
+                          },
+                          std::move(reapply));
 }
 
 std::optional<spec::Date> date_from_serial(double serial) noexcept {
@@ -102,7 +112,7 @@ HandlerBody date_picker_handler(DatePickerTargets targets) {
         if (!date) return;
         if (targets.minimum && *date < *targets.minimum) date = targets.minimum;
         if (targets.maximum && *date > *targets.maximum) date = targets.maximum;
-        if (targets.on_change) targets.on_change(*date);
+        if (targets.on_change && !targets.on_change(*date) && targets.reapply) targets.reapply();
     };
 }
 

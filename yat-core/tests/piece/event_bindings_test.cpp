@@ -51,7 +51,11 @@ YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
         Texts written, pushed;
         TextSlot last = make_text_slot();
         const NodeId field = self.bind(text_field_handler({
-            .write = [&](std::string text) { written.push_back(text); },
+            .write =
+                [&](std::string text) {
+                    written.push_back(text);
+                    return true;
+                },
             .max_length = c.max,
             .push_text = [&](NodeId, const std::string& text) { pushed.push_back(text); },
             .last_reported = last,
@@ -66,7 +70,11 @@ YAT_CORE_TEST(EventBindings, TextFieldMaximumLengthCountsCharacters) {
 YAT_CORE_TEST(EventBindings, TextFieldWritesThePendingTextOnSubmitAndBlur) {
     Texts log;
     const NodeId field = self.bind(text_field_handler({
-        .write = [&](std::string text) { log.push_back("text " + text); },
+        .write =
+            [&](std::string text) {
+                log.push_back("text " + text);
+                return true;
+            },
         .on_submit = [&] { log.push_back("submit"); },
     }));
     post_event(field, ev::TextChanged{"ab"});
@@ -79,12 +87,59 @@ YAT_CORE_TEST(EventBindings, TextFieldWritesThePendingTextOnSubmitAndBlur) {
     EXPECT_EQ(log, (Texts{"text ab", "text ab", "submit", "submit", "text abc", "text abc"}));
 }
 
+// A refused write re-applies once and leaves nothing to send again: the next blur
+// or submit writes nothing; a kept write re-applies nothing.
+YAT_CORE_TEST(EventBindings, ARefusedWriteReappliesAndIsNotSentAgain) {
+    Texts log;
+    bool keep = false;
+    int reapplied = 0;
+    auto sink = [&](std::string text) {
+        log.push_back(text);
+        return keep;
+    };
+    const NodeId field = self.bind(text_field_handler({.write = sink, .reapply = [&] { ++reapplied; }}));
+    post_event(field, ev::TextChanged{"refused"});
+    post_event(field, ev::FocusChanged{false});
+    post_event(field, ev::Submitted{});
+    EXPECT_EQ(log, Texts{"refused"});
+    EXPECT_EQ(reapplied, 1);
+    keep = true;
+    post_event(field, ev::TextChanged{"kept"});
+    EXPECT_EQ(reapplied, 1);
+
+    struct Row {
+        const char* name;
+        HandlerBody body;
+        NativeEvent event;
+    };
+    int refused_rows = 0;
+    auto refuse = [&](auto) { return false; };
+    auto count = [&] { ++refused_rows; };
+    std::vector<Row> rows;
+    rows.push_back({"area", text_area_handler({.on_change = refuse, .reapply = count}), ev::TextChanged{"x"}});
+    rows.push_back({"toggle", toggle_handler([] { return false; }, refuse, count), ev::Toggled{true}});
+    rows.push_back({"picker",
+                    picker_handler<std::string>([](std::uint64_t) { return std::optional<std::string>("a"); }, refuse,
+                                                count),
+                    ev::Selected{0}});
+    rows.push_back({"date", date_picker_handler({.on_change = refuse, .reapply = count}), ev::TextChanged{"2024-01-02"}});
+    for (Row& row : rows) {
+        const int before = refused_rows;
+        post_event(self.bind(std::move(row.body)), row.event);
+        EXPECT_EQ(refused_rows, before + 1) << row.name;
+    }
+}
+
 YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
     TextSlot cell = make_text_slot();
     Texts log;
     const NodeId area = self.bind(text_area_handler({
         .text = cell,
-        .on_change = [&](std::string text) { log.push_back("change " + text); },
+        .on_change =
+            [&](std::string text) {
+                log.push_back("change " + text);
+                return true;
+            },
         .on_submit = [&] { log.push_back("submit"); },
     }));
     post_event(area, ev::TextChanged{"line"});
@@ -120,7 +175,10 @@ YAT_CORE_TEST(EventBindings, PickersWriteEveryInRangeChoice) {
     Texts written;
     const NodeId picker = self.bind(picker_handler<std::string>(
         [&](std::uint64_t i) { return i < options.size() ? std::optional(options[i]) : std::nullopt; },
-        [&](std::string value) { written.push_back(value); }));
+        [&](std::string value) {
+            written.push_back(value);
+            return true;
+        }));
     for (std::int64_t index : {-1, 2, 1, 1, 0}) post_event(picker, ev::Selected{index});
     EXPECT_EQ(written, (Texts{"high", "high", "low"}));
 }
@@ -196,7 +254,11 @@ YAT_CORE_TEST(EventBindings, DatePickersClampToTheirBoundsAndIgnoreWhatNamesNoDa
     const NodeId picker = self.bind(date_picker_handler({
         .minimum = date(2020, 1, 1),
         .maximum = date(2030, 12, 31),
-        .on_change = [&](spec::Date d) { seen.push_back(d); },
+        .on_change =
+            [&](spec::Date d) {
+                seen.push_back(d);
+                return true;
+            },
     }));
     post_event(picker, ev::Custom{"2031-01-05", "", 0.0});
     post_event(picker, ev::Custom{"", "", 0.0});          // serial 0: 1970, raised to the minimum

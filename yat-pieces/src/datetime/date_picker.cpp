@@ -25,7 +25,12 @@ NodeId DatePicker::build(const NodeId& parent) {
 
     bind_value_seeded(date, [cell = value] { return reactive::binding_value(cell); },
                       [node](const spec::Date& next) { send_input_patch(node, next, false); });
-    core::attach_event_handler(node, core::date_picker_handler({min, max, core::sink_to(value)}));
+    core::attach_event_handler(
+        node, core::date_picker_handler({min, max, core::sink_to(value), [node, cell = value, min = min, max = max] {
+                                             send_input_patch(
+                                                 node, clamp_date(reactive::binding_value_untracked(cell), min, max),
+                                                 false);
+                                         }}));
     return node;
 }
 

@@ -7,6 +7,7 @@
 #include "yat/core/layout_params.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
+#include "yat/reactive/runtime.hpp"
 
 namespace yat::pieces {
 
@@ -35,7 +36,7 @@ NodeId Image::build(const NodeId& parent) {
     core::ImageProps props;
     props.aspect_ratio = aspect_ratio;
     props.source = read_untracked(source);
-    props.tint = tint;
+    props.tint = dynamic_tint ? std::optional(reactive::untrack([&] { return (*dynamic_tint)(); })) : tint;
     props.options = options;
     const NodeId node =
         aspect_ratio ? core::append_child_with_handlers(parent, "yat.image", core::PropsRef::of(props),
@@ -44,6 +45,9 @@ NodeId Image::build(const NodeId& parent) {
                      : core::append_native_child(parent, "yat.image", core::PropsRef::of(props), core::LayoutParams{});
     // A fixed source gives a binding whose first run subscribes to nothing.
     bind_image_source(std::move(props.source), [source = std::move(source)] { return read(source); }, node);
+    if (dynamic_tint)
+        bind_value_seeded(*props.tint, [closure = dynamic_tint] { return (*closure)(); },
+                          [node](const spec::Color& next) { send_image_patch(node, core::image_patch::Tint{next}); });
     return node;
 }
 

@@ -47,6 +47,11 @@ NodeId TextArea::build(const NodeId& parent) {
     core::TextAreaTargets targets;
     targets.text = echo;
     targets.on_change = core::sink_to(value);
+    targets.reapply = [node, cell = value, echo] {
+        core::take_text(echo);
+        send_input_patch(node, core::TextAreaPatch(core::text_area_patch::Text{reactive::binding_value_untracked(cell)}),
+                         true);
+    };
     if (on_submit) targets.on_submit = [action = on_submit] { (*action)(); };
     core::attach_event_handler(node, core::text_area_handler(std::move(targets)));
     return node;

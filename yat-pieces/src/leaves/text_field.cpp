@@ -60,6 +60,13 @@ NodeId TextField::build(const NodeId& parent) {
 
     core::TextFieldTargets targets;
     targets.write = core::sink_to(value);
+    // The bound text goes back as a change from elsewhere: the echo is dropped, so
+    // the field shows it instead of the refused text.
+    targets.reapply = [node, cell = value, echo] {
+        core::take_text(echo);
+        send_text_field_patch(node, core::TextFieldPatch(core::text_field_patch::Text{
+                                        reactive::binding_value_untracked(cell), false}));
+    };
     if (on_submit) targets.on_submit = [action = on_submit] { (*action)(); };
     targets.max_length = max_chars;
     targets.push_text = [](NodeId field, const std::string& cut) {

@@ -22,8 +22,14 @@ NodeId Toggle::build(const NodeId& parent) {
         send_input_patch(target, core::TogglePatch(core::toggle_patch::Enabled{flag}), false);
     });
     // The switch already shows the user's state: when the write changes the
-    // binding, the value effect sends an `On` the switch ignores.
-    core::attach_event_handler(node, core::toggle_handler(value));
+    // binding, the value effect sends an `On` the switch ignores; when the binding
+    // refuses it, the switch is set back to the bound state.
+    core::attach_event_handler(node, core::toggle_handler(value, [node, cell = value] {
+                                   send_input_patch(node,
+                                                    core::TogglePatch(core::toggle_patch::On{
+                                                        reactive::binding_value_untracked(cell)}),
+                                                    false);
+                               }));
     return node;
 }
 

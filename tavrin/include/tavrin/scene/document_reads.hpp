@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,46 +20,85 @@
 
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/reactive/value_binding.hpp"
+#include "yat/spec/date.hpp"
 
 namespace tavrin {
 
 enum class Tracking : std::uint8_t { tracked, untracked };
 
-// An input control's view of one field of one document. `read` gets the stored
-// text, none when the document or the field is missing; `write` gives the text to
-// store for the control's value.
+// An input control's view of one field of one document: the planner's kind of
+// binding. `read` gets the stored text, none when the document or the field is
+// missing; `write` gives the text to store for the control's value. Setting is
+// one `Scene::edit` and answers whether the store kept the value. Cheap to copy:
+// two texts, the scene's handles and two plain functions.
 template <class T>
-struct FieldBinding {
+class FieldBinding final : public yat::reactive::ValueBinding<T> {
+public:
+    using Read = T (*)(std::optional<std::string_view> stored);
+    using Write = std::string (*)(T value);
+
+    FieldBinding(Scene scene_, std::string_view document_id_, std::string_view field_, Read read_, Write write_)
+        : document_id(document_id_), field(field_), scene(std::move(scene_)), read(read_), write(write_) {}
+
+    T get() const override { return look(scene.documents.with([&](const Documents& map) { return stored(map); })); }
+    T get_untracked() const override {
+        return look(scene.documents.with_untracked([&](const Documents& map) { return stored(map); }));
+    }
+    bool set(T value) const override { return scene.edit(document_id, field, write(std::move(value))); }
+
     std::string document_id;
     std::string field;
     Scene scene;
-    T (*read)(std::optional<std::string_view> stored) = nullptr;
-    std::string (*write)(T value) = nullptr;
+    Read read = nullptr;
+    Write write = nullptr;
+
+private:
+    std::optional<std::string> stored(const Documents& map) const {
+        auto document = map.find(document_id);
+        if (document == map.end() || !document->second.fields.contains(field)) return std::nullopt;
+        return std::string(document->second.value(field));
+    }
+    T look(const std::optional<std::string>& text) const {
+        return read(text ? std::optional<std::string_view>(*text) : std::nullopt);
+    }
 };
 
 // Flags are stored as text: exactly "1" is set.
 bool flag_from_text(std::string_view text) noexcept;
 std::string flag_to_text(bool flag);
 std::string text_identity(std::string text) noexcept;
+// A colour name as stored; none or empty reads as "iris".
+std::string colour_from_text(std::optional<std::string_view> stored);
+// A stored date; none, empty or a text that names no date reads as 1970-01-01.
+yat::spec::Date date_from_text(std::optional<std::string_view> stored);
+std::string date_to_text(yat::spec::Date date);
 
-FieldBinding<bool> bool_field(const Scene& scene, std::string id, std::string field);
-FieldBinding<std::string> text_field(const Scene& scene, std::string id, std::string field);
+FieldBinding<bool> bool_field(const Scene& scene, std::string_view id, std::string_view field);
+FieldBinding<std::string> text_field(const Scene& scene, std::string_view id, std::string_view field);
+FieldBinding<std::string> colour_field(const Scene& scene, std::string_view id, std::string_view field);
+FieldBinding<yat::spec::Date> date_field(const Scene& scene, std::string_view id, std::string_view field);
+// A picker's view of a text field: always a key (the stored text, "iris" for a
+// colour); choosing none writes nothing the store keeps.
+FieldBinding<std::optional<std::string>> choice_field(const Scene& scene, std::string_view id, std::string_view field);
+FieldBinding<std::optional<std::string>> colour_choice_field(const Scene& scene, std::string_view id,
+                                                             std::string_view field);
+
+// A binding cell holding a copy of the field binding, owned by the current owner.
+template <class T>
+yat::reactive::BindingCell<T> field_cell(FieldBinding<T> binding) {
+    return yat::reactive::make_binding_cell<T>(std::make_shared<FieldBinding<T>>(std::move(binding)));
+}
 
 template <class T>
 T read_field(const FieldBinding<T>& binding, Tracking tracking = Tracking::tracked) {
-    auto look = [&](const Documents& map) -> T {
-        auto document = map.find(binding.document_id);
-        if (document == map.end() || !document->second.fields.contains(binding.field)) return binding.read(std::nullopt);
-        return binding.read(document->second.value(binding.field));
-    };
-    return tracking == Tracking::tracked ? binding.scene.documents.with(look)
-                                         : binding.scene.documents.with_untracked(look);
+    return tracking == Tracking::tracked ? binding.get() : binding.get_untracked();
 }
 
 // Formats the control's value and writes it; answers whether it was committed.
 template <class T>
 bool write_field(const FieldBinding<T>& binding, T value) {
-    return binding.scene.edit(binding.document_id, binding.field, binding.write(std::move(value)));
+    return binding.set(std::move(value));
 }
 
 // ---- One document ---------------------------------------------------------------------

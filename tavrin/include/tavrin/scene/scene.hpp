@@ -60,8 +60,9 @@ struct Scene {
     // A new document with its title, its parent (empty: none) and the field of the
     // selected view; answers its id, or none when the store refused.
     std::optional<std::string> create_item(Kind kind, std::string title, std::string_view parent) const;
-    // Creates an item where the user is looking, then shows and selects it.
-    void new_item_in_view(Kind kind, std::string title) const;
+    // Creates an item where the user is looking, then shows and selects it;
+    // answers whether the store created it.
+    bool new_item_in_view(Kind kind, std::string title) const;
     // Flips "done": "0" when it is exactly "1", else "1".
     void toggle_done(Document document) const;
     // Selecting another view clears the selected item and the search first.

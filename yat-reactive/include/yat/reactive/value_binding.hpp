@@ -30,7 +30,9 @@ public:
     // The current value; the running observer subscribes to what it depends on.
     virtual T get() const = 0;
     virtual T get_untracked() const = 0;
-    virtual void set(T value) const = 0;
+    // Answers whether the value was kept; a refused value leaves the bound one, so
+    // a control that showed it has to show the bound value again.
+    virtual bool set(T value) const = 0;
 };
 
 template <class T>
@@ -39,7 +41,10 @@ public:
     explicit SignalBinding(Signal<T> signal) : signal_(signal) {}
     T get() const override { return signal_.get(); }
     T get_untracked() const override { return signal_.get_untracked(); }
-    void set(T value) const override { signal_.set(std::move(value)); }
+    bool set(T value) const override {
+        signal_.set(std::move(value));
+        return true;
+    }
     Signal<T> signal() const noexcept { return signal_; }
 
 private:
@@ -81,18 +86,19 @@ T binding_value_untracked(BindingCell<T> cell) {
     return binding_of(cell)->get_untracked();
 }
 
+// Answers whether the binding kept the value.
 template <class T>
-void binding_write(BindingCell<T> cell, T value) {
-    binding_of(cell)->set(std::move(value));
+bool binding_write(BindingCell<T> cell, T value) {
+    return binding_of(cell)->set(std::move(value));
 }
 
 // Writes only when the value differs from the bound one by the type's `==` (a NaN
-// is never equal, so it is always written).
+// is never equal, so it is always written). An equal value counts as kept.
 template <class T>
-void binding_write_if_changed(BindingCell<T> cell, T value) {
+bool binding_write_if_changed(BindingCell<T> cell, T value) {
     auto binding = binding_of(cell);
-    if (binding->get_untracked() == value) return;
-    binding->set(std::move(value));
+    if (binding->get_untracked() == value) return true;
+    return binding->set(std::move(value));
 }
 
 }  // namespace yat::reactive

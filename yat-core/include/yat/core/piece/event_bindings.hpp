@@ -12,6 +12,12 @@
 // Targets are the piece's: a sink (a signal's or a binding cell's write, or the
 // piece's change callback), a callback, or a tree call on the piece's own node.
 // An empty `std::function` is a callback the piece was not given.
+//
+// A control shows the user's value before its handler writes it. When the binding
+// refuses the value (a kept sink answers false), the handlers of the input controls
+// drop what they keep to send again and call the piece's re-apply target, which
+// shows the bound value again through the piece's own apply step; the control
+// never keeps showing a value that was not kept.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +40,22 @@ namespace yat::core {
 using Action = std::function<void()>;
 template <class T>
 using ValueSink = std::function<void(T)>;
-
-// Sinks that write a signal, or a cell's binding, on every call.
+// A sink that answers whether the value was kept.
 template <class T>
-ValueSink<T> sink_to(reactive::Signal<T> signal) {
-    return [signal](T value) { signal.set(std::move(value)); };
+using KeptSink = std::function<bool(T)>;
+
+// Sinks that write a signal (always kept), or a cell's binding (kept as the
+// binding answers), on every call.
+template <class T>
+KeptSink<T> sink_to(reactive::Signal<T> signal) {
+    return [signal](T value) {
+        signal.set(std::move(value));
+        return true;
+    };
 }
 template <class T>
-ValueSink<T> sink_to(reactive::BindingCell<T> cell) {
-    return [cell](T value) { reactive::binding_write(cell, std::move(value)); };
+KeptSink<T> sink_to(reactive::BindingCell<T> cell) {
+    return [cell](T value) { return reactive::binding_write(cell, std::move(value)); };
 }
 
 // ---- Text entry -------------------------------------------------------------------
@@ -55,7 +68,8 @@ inline TextSlot make_text_slot() { return std::make_shared<Guarded<std::optional
 inline std::optional<std::string> take_text(const TextSlot& slot) { return std::exchange(*slot->write(), std::nullopt); }
 
 struct TextFieldTargets {
-    ValueSink<std::string> write{};  // the bound text signal, or the field's change callback
+    KeptSink<std::string> write{};  // the bound text signal, or the field's change callback
+    Action reapply{};               // shows the bound text again after a refused write
     Action on_submit{};
     std::optional<std::uint32_t> max_length{};  // in characters
     // Puts a shortened text back into the native field (a props update).
@@ -68,11 +82,13 @@ struct TextFieldTargets {
 };
 // Every typed text is written; the text typed since the last submit or blur is
 // written once more on submit (then the submit callback runs) and on losing focus.
+// A refused write drops that text, so nothing is sent again, and re-applies.
 HandlerBody text_field_handler(TextFieldTargets targets);
 
 struct TextAreaTargets {
     TextSlot text{};  // the last text the area reported
-    ValueSink<std::string> on_change{};
+    KeptSink<std::string> on_change{};
+    Action reapply{};  // after a refused change
     Action on_submit{};
 };
 // Records each typed text on the node (`set_value_and_text`), in the slot, and
@@ -81,19 +97,24 @@ HandlerBody text_area_handler(TextAreaTargets targets);
 
 // ---- Choices -----------------------------------------------------------------------
 
-// Writes only a state that differs from the bound one.
-HandlerBody toggle_handler(std::function<bool()> current, ValueSink<bool> write);
-HandlerBody toggle_handler(reactive::BindingCell<bool> state);
+// Writes only a state that differs from the bound one; re-applies when refused.
+HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply = {});
+HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply = {});
 // A toggle bound to a text: off writes the empty text, on the current value of `on_text`.
-HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text);
+HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text,
+                                Action reapply = {});
 
-// Writes the option at each reported index, also the current one again.
+// Writes the option at each reported index, also the current one again;
+// re-applies when refused.
 template <class T>
-HandlerBody picker_handler(std::function<std::optional<T>(std::uint64_t index)> option_at, ValueSink<T> write) {
-    return [option_at = std::move(option_at), write = std::move(write)](NodeId, NativeEvent event) {
+HandlerBody picker_handler(std::function<std::optional<T>(std::uint64_t index)> option_at, KeptSink<T> write,
+                           Action reapply = {}) {
+    return [option_at = std::move(option_at), write = std::move(write), reapply = std::move(reapply)](NodeId,
+                                                                                                    NativeEvent event) {
         const auto* selected = std::get_if<ev::Selected>(&event);
         if (!selected || selected->index < 0) return;
-        if (auto value = option_at(static_cast<std::uint64_t>(selected->index))) write(std::move(*value));
+        if (auto value = option_at(static_cast<std::uint64_t>(selected->index)))
+            if (!write(std::move(*value)) && reapply) reapply();
     };
 }
 
@@ -104,7 +125,8 @@ std::optional<spec::Date> date_from_serial(double serial) noexcept;
 struct DatePickerTargets {
     std::optional<spec::Date> minimum{};
     std::optional<spec::Date> maximum{};
-    ValueSink<spec::Date> on_change{};
+    KeptSink<spec::Date> on_change{};
+    Action reapply{};  // after a refused date
 };
 // The reported date (its text when present, else its serial), kept within the
 // bounds, on every report; a text that names no date is ignored.

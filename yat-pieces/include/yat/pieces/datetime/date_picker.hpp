@@ -6,7 +6,8 @@
 // binding reach the control unclamped, once per different date. What the user
 // chooses (a date text, or a day count since 1970-01-01 with an empty text) is
 // kept within the bounds and written every time; a text that names no date and a
-// count beyond the years a date holds are ignored. With `min` after `max` every
+// count beyond the years a date holds are ignored. A date the binding refuses is
+// replaced by the bound one. With `min` after `max` every
 // date ends at `max`.
 //
 //     DatePicker due(make_binding_cell(due_signal));

@@ -16,6 +16,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,8 +33,16 @@ struct Image final : core::Piece {
     std::optional<double> aspect_ratio;  // width ÷ height; none: the picture's own size
     ValueSource<core::ImageSource> source = core::ImageSource();
     std::optional<spec::Color> tint;
+    // A tint computed by a closure (tracked): replaces a fixed tint and any closure
+    // set before; the image follows it, one patch per change.
+    std::shared_ptr<const std::function<spec::Color()>> dynamic_tint;
     std::array<std::uint8_t, 3> options{};  // the backend's, passed through
 
+    Image& tint_with(std::function<spec::Color()> closure) {
+        dynamic_tint = std::make_shared<const std::function<spec::Color()>>(std::move(closure));
+        tint.reset();
+        return *this;
+    }
     NodeId build(const NodeId& parent) override;
 };
 

@@ -12,7 +12,8 @@
 //   is not listed sends nothing (the picker keeps what it shows);
 // - the enabled state follows the enabled source and is false without options,
 //   but only a change of the source re-evaluates it, not a change of the options;
-// - every choice the user makes is written, also the current one again.
+// - every choice the user makes is written, also the current one again; a choice
+//   the binding refuses selects the bound key again (index 0 when not listed).
 // A selection relayouts the window only for the menu; options always do.
 //
 //     Picker<std::string> colour(make_binding_cell(colour_signal), options);
@@ -170,7 +171,17 @@ NodeId Picker<K>::build(const NodeId& parent) {
                       if (index >= listed->size()) return std::nullopt;
                       return (*listed)[index];
                   },
-                  [cell = value](K key) { reactive::binding_write(cell, std::optional<K>(std::move(key))); }));
+                  [cell = value](K key) { return reactive::binding_write(cell, std::optional<K>(std::move(key))); },
+                  // A refused choice: the picker shows the bound key again, or the
+                  // first option when it is not listed, as at the build.
+                  [node, keys, cell = value, selection_relayout] {
+                      const std::optional<K> current = reactive::binding_value_untracked(cell);
+                      const std::uint64_t index = [&] {
+                          auto listed = keys->read();
+                          return picker_detail::index_of(current, *listed).value_or(0);
+                      }();
+                      picker_detail::send_selected(node, index, selection_relayout);
+                  }));
     return node;
 }
 
@@ -185,8 +196,10 @@ public:
     std::optional<K> get_untracked() const override {
         return reactive::untrack([&] { return signal_.try_get(); });
     }
-    void set(std::optional<K> key) const override {
-        if (key) signal_.set(std::move(*key));
+    bool set(std::optional<K> key) const override {
+        if (!key) return false;
+        signal_.set(std::move(*key));
+        return true;
     }
 
 private:

@@ -2,7 +2,8 @@
 //
 // Every typed text is recorded on the node for automation and written to the
 // binding; the binding's change then comes back and, being the area's own text,
-// sends nothing. A change from elsewhere sends one `Text` patch that relayouts the
+// sends nothing; a text the binding refuses is replaced by the bound one. A change
+// from elsewhere sends one `Text` patch that relayouts the
 // window, since the area's height follows its text between `min_lines` and
 // `max_lines` (0: no limit; a limit below `min_lines` is raised to it). The
 // placeholder is read once. A computed `editable`, `selectable` or `spell_check`

@@ -6,7 +6,8 @@
 // native side ignores, so typing is never overwritten. A change from elsewhere
 // replaces the field's text and drops the text typed since the last commit; a
 // submit or a loss of focus writes that typed text once more (submit then runs
-// `on_submit`, also when nothing was typed).
+// `on_submit`, also when nothing was typed). A text the binding refuses is
+// dropped and the field shows the bound text again.
 //
 // `secure`, `read_only`, `max_chars`, `input_option` and `content_kind` reach the
 // field as one `TextInputTraits` record, sent at build only when it is not the

@@ -2,9 +2,8 @@
 //
 // The switch is created with the bound state and follows every later change of
 // it, one `On` patch per change; a flip by the user is written only when it
-// differs from the bound state, and the switch is never reverted: a binding that
-// refuses the write leaves the switch as the user set it until the value next
-// changes. A computed `enabled` is sent once right after the build, then on each
+// differs from the bound state, and a binding that refuses the write has the
+// switch set back to the bound state. A computed `enabled` is sent once right after the build, then on each
 // change; a fixed one only rides in the props.
 //
 //     Toggle done(make_binding_cell(done_signal));
