@@ -78,7 +78,7 @@ YAT_CORE_TEST(OrganizeTest, CreatesTrimmedNamesAndIgnoresBlankOnes) {
     self.emit(list_name, ev::Submitted{}, loop);
     EXPECT_EQ(titles_of(scene, Kind::List), std::vector<std::string>{"Errands"});
     EXPECT_EQ(self.tree->automation_snapshot(list_name)->text, "") << "the field empties";
-    const auto& created = scene.documents.get_untracked().begin()->second;
+    const Document created = scene.documents.get_untracked().begin()->second;
     EXPECT_EQ(created.value("parent"), "");
     EXPECT_FALSE(created.fields.contains("parent")) << "only the title is set";
 

@@ -167,6 +167,23 @@ YAT_CORE_TEST(ServersViewTest, ButtonsFollowSyncingAndServers) {
     for (NodeId button : {connect, sync_now, disconnects[0], disconnects[1]}) EXPECT_TRUE(self.enabled(button));
 }
 
+YAT_CORE_TEST(ServersViewTest, RowsAreKeyedByAddress) {
+    const Scene scene = self.open_scene();
+    const NodeId page = self.show(scene);
+    scene.servers.set(std::vector<Server>{{"https://a.example/", "ann"}});
+    loop.run_pending();
+    const NodeId kept = self.showing(page, "https://a.example/").at(0);
+    // Two accounts under one address: the first keeps the row, the second gets one.
+    scene.servers.set(std::vector<Server>{{"https://a.example/", "bob"}, {"https://a.example/", "cy"}});
+    loop.run_pending();
+    const auto rows = self.showing(page, "https://a.example/");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], kept);
+    EXPECT_EQ(self.showing(page, "bob").size(), 1u);
+    EXPECT_EQ(self.showing(page, "cy").size(), 1u);
+    EXPECT_TRUE(self.showing(page, "ann").empty()) << "the kept row follows its item";
+}
+
 YAT_CORE_TEST(ServersViewTest, DisconnectForgetsTheAccountButNotTheDocuments) {
     const Scene scene = self.open_scene();
     const std::string url = "https://a.example/";

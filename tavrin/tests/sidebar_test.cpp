@@ -144,7 +144,9 @@ YAT_CORE_TEST(SidebarTest, BadgesMoveWithDoneAndTrash) {
         {"trash", "0", {{"inbox", "1"}, {"all", "1"}, {"completed", ""}, {"trash", ""}}},
     };
     for (const Step& step : steps) {
-        if (step.field) ASSERT_TRUE(scene.edit(*id, step.field, step.value));
+        if (step.field) {
+            ASSERT_TRUE(scene.edit(*id, step.field, step.value));
+        }
         const auto list = self.entries(scene);
         for (const auto& [view, badge] : step.badges)
             EXPECT_EQ(self.badge_of(list, view), badge) << (step.field ? step.field : "start") << " " << view;
@@ -175,6 +177,32 @@ YAT_CORE_TEST(SidebarTest, TheSettingsItemOnlyWithoutAnApplicationMenu) {
         EXPECT_FALSE(list.back().symbol);
     }
     EXPECT_FALSE(settings_nav_item(nullptr, true, "settings")) << "no registry: two tools";
+}
+
+YAT_CORE_TEST(SidebarTest, SelectionBindingsFollowTheScene) {
+    const Scene scene = self.open_scene();
+    const ViewSelection selection(scene);
+    const ItemSelected item_selected(scene);
+    EXPECT_EQ(selection.get_untracked(), "inbox");
+    scene.selected.set(std::string("x"));
+    scene.search.set(std::string("milk"));
+    EXPECT_TRUE(item_selected.get_untracked());
+    // Choosing the shown view again keeps the selected item and the search.
+    selection.set("inbox");
+    EXPECT_EQ(scene.selected.get_untracked(), "x");
+    EXPECT_EQ(scene.search.get_untracked(), "milk");
+    item_selected.set(true);
+    EXPECT_EQ(scene.selected.get_untracked(), "x") << "true selects nothing";
+    selection.set("today");
+    EXPECT_EQ(scene.view.get_untracked(), "today");
+    EXPECT_FALSE(item_selected.get_untracked());
+    EXPECT_EQ(scene.search.get_untracked(), "");
+    scene.selected.set(std::string("y"));
+    item_selected.set(false);
+    EXPECT_FALSE(scene.selected.get_untracked());
+    selection.set("");
+    EXPECT_EQ(scene.view.get_untracked(), std::nullopt);
+    EXPECT_EQ(selection.get_untracked(), "");
 }
 
 TEST(UsesItemList, ToolPagesReplaceTheList) {

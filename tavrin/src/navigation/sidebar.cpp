@@ -97,6 +97,14 @@ std::vector<NavEntry> workspace_sections(const Scene& scene, ToolPages pages, st
     return sections;
 }
 
+void ViewSelection::set(std::string key) const {
+    scene_.select_view(key.empty() ? std::nullopt : std::optional<std::string>(std::move(key)));
+}
+
+void ItemSelected::set(bool selected) const {
+    if (!selected) scene_.selected.set(std::nullopt);
+}
+
 bool uses_item_list(const std::optional<std::string>& key) {
     return !key || (*key != "servers" && *key != "organize" && *key != "settings");
 }

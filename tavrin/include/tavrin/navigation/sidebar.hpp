@@ -23,6 +23,7 @@
 #include "tavrin/scene/scene.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
+#include "yat/reactive/value_binding.hpp"
 
 namespace yat::piece_settings {
 struct SettingsState;
@@ -56,6 +57,32 @@ struct ToolPages {
 // The four sections in order: Workspace, the lists, Tags, Tools.
 std::vector<yat::pieces::NavEntry> workspace_sections(const Scene& scene, ToolPages pages,
                                                       std::optional<yat::pieces::NavItem> settings);
+
+// The split view's selection: the selected view's key ("" for none); choosing an
+// item selects its view through `Scene::select_view` (choosing "" selects none).
+class ViewSelection final : public yat::reactive::ValueBinding<std::string> {
+public:
+    explicit ViewSelection(Scene scene) : scene_(std::move(scene)) {}
+    std::string get() const override { return scene_.view.get().value_or(std::string()); }
+    std::string get_untracked() const override { return scene_.view.get_untracked().value_or(std::string()); }
+    void set(std::string key) const override;
+
+private:
+    Scene scene_;
+};
+
+// Whether an item is selected, for the split view's detail column: false clears
+// the selection (the detail column was closed); true selects nothing by itself.
+class ItemSelected final : public yat::reactive::ValueBinding<bool> {
+public:
+    explicit ItemSelected(Scene scene) : scene_(std::move(scene)) {}
+    bool get() const override { return scene_.selected.get().has_value(); }
+    bool get_untracked() const override { return scene_.selected.get_untracked().has_value(); }
+    void set(bool selected) const override;
+
+private:
+    Scene scene_;
+};
 
 // Whether the content column shows the item list for the selected key: for none,
 // and for every key but the Tools pages'.
