@@ -6,6 +6,7 @@
 #include "accounts_fixture.hpp"
 #include "tavrin/sync/connection_test.hpp"
 #include "tavrin/sync/sync_pass.hpp"
+#include "yat/core/task/executor.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 
 namespace tavrin {
@@ -130,6 +131,32 @@ YAT_LOOP_TEST(SyncPassTest, APassEndedByAContainedFailureClearsSyncing) {
     start_sync(scene);
     self.accounts->settle(loop);
     EXPECT_EQ(scene.sync_status.get_untracked(), "Up to date");
+}
+
+YAT_LOOP_TEST(SyncPassTest, ACancelledPassClearsSyncingButTeardownPostsNothing) {
+    const Scene scene = self.open_scene();
+    self.accounts->accept(url_a);
+    self.add_server(scene, url_a, "ann");
+    self.cache_password(scene, url_a, "ann", "pw");
+    auto live_tasks = [] {
+        std::vector<std::uint64_t> ids;
+        for (std::uint64_t id = 1; id < 64; ++id)
+            if (yat::core::main_task_alive(id)) ids.push_back(id);
+        return ids;
+    };
+    start_sync(scene);  // waits for its first turn
+    const auto running = live_tasks();
+    ASSERT_EQ(running.size(), 1u);
+    yat::core::cancel_main_task(running[0]);
+    loop.run_pending();
+    EXPECT_FALSE(scene.syncing.get_untracked());
+
+    start_sync(scene);
+    ASSERT_EQ(live_tasks().size(), 1u);
+    loop.run_pending();
+    yat::core::shutdown_main_tasks();
+    EXPECT_EQ(loop.run_pending(), 0u) << "nothing is posted while the runtime goes";
+    EXPECT_TRUE(scene.syncing.get_untracked());
 }
 
 // ---- The connection test -------------------------------------------------------------
