@@ -44,10 +44,12 @@ constexpr yat::core::ElementIdDecl declarations[] = {
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
 
-const yat::core::ElementIdDecl& menu_item_element_id() noexcept {
+const yat::core::ElementIdDecl& menu_item_element_id() noexcept { return pieces_element_id("yat_menu_item"); }
+
+const yat::core::ElementIdDecl& pieces_element_id(std::string_view id) noexcept {
     for (const auto& declaration : declarations)
-        if (declaration.id == "yat_menu_item") return declaration;
-    return declarations[0];  // unreachable: the table declares it
+        if (declaration.id == id) return declaration;
+    return declarations[0];
 }
 
 }  // namespace yat::pieces

@@ -74,6 +74,14 @@ void mirror_props(AutomationSnapshot& state, const BoxedProps& props) {
             state.index_value = selection->index.value_or(no_index);
             state.value = index_as_value(*state.index_value);
         }
+    } else if (const auto* p = props.get<NavMenuUpdate>()) {
+        std::optional<std::optional<std::uint64_t>> selected;
+        if (const auto* rows = std::get_if<nav_menu_update::Rows>(p)) selected = rows->selected;
+        if (const auto* selection = std::get_if<nav_menu_update::Selected>(p)) selected = selection->index;
+        if (selected) {
+            state.index_value = selected->value_or(no_index);
+            state.value = index_as_value(*state.index_value);
+        }
     }
 }
 

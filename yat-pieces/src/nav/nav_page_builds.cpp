@@ -46,13 +46,21 @@ void nav_selected_row_content(NodeId page, core::ToolbarPredicate check, core::B
 
 void nav_stacked_page_content(NodeId page, reactive::Signal<std::uint64_t> depth, std::uint64_t page_depth,
                               core::BoxedPiece content) {
-    core::ToolbarPredicate enclosing = core::toolbar_scope_visible_when();
-    auto check = std::make_shared<const std::function<bool()>>([enclosing, depth, page_depth] {
+    nav_stacked_page_content(page, core::toolbar_scope_visible_when(), depth, page_depth, std::move(content));
+}
+
+core::ToolbarPredicate nav_stacked_page_check(core::ToolbarPredicate enclosing, reactive::Signal<std::uint64_t> depth,
+                                              std::uint64_t page_depth) {
+    return std::make_shared<const std::function<bool()>>([enclosing, depth, page_depth] {
         if (enclosing && !(*enclosing)()) return false;
         // A stack that is gone shows none of its pages.
         return depth.try_get() == std::optional<std::uint64_t>(page_depth);
     });
-    core::ToolbarScopeGuard scope(page, core::current_window(), std::move(check), 3);
+}
+
+void nav_stacked_page_content(NodeId page, core::ToolbarPredicate enclosing, reactive::Signal<std::uint64_t> depth,
+                              std::uint64_t page_depth, core::BoxedPiece content) {
+    core::ToolbarScopeGuard scope(page, core::current_window(), nav_stacked_page_check(std::move(enclosing), depth, page_depth), 3);
     core::build_boxed_piece(std::move(content), page);
 }
 

@@ -118,6 +118,50 @@ NodeId nav_page_node(const NodeId& parent, core::BoxedProps props, PageSizes siz
     return page;
 }
 
+void send_nav_page_update(NodeId navigation, core::NavPageUpdate update) {
+    core::with_tree([&](core::TreeHost& tree) {
+        tree.update_props(navigation, core::BoxedProps::make(std::move(update)), false);
+    });
+}
+
+bool nav_node_alive(NodeId node) {
+    return core::try_with_tree([&](core::TreeHost& tree) { return tree.contains(node); }).value_or(false);
+}
+
+void withdraw_nav_page(const NavContext& context, NodeId page, Guarded<std::uint64_t>& pending_native_pops,
+                       bool relayout) {
+    bool already_popped = false;
+    {
+        auto pending = pending_native_pops.write();
+        if (*pending > 0) {
+            --*pending;
+            already_popped = true;
+        }
+    }
+    if (!already_popped)
+        core::try_with_tree([&](core::TreeHost& tree) {
+            tree.update_props(context.node, core::BoxedProps::make(core::NavPageUpdate(core::nav_page_update::Pop{})),
+                              false);
+        });
+    // Released after the borrow: the handler's captures may be the last owners of
+    // something whose release reaches back here.
+    NavBackHandler dropped;
+    {
+        auto handlers = context.back_handlers->write();
+        if (!handlers->empty()) {
+            dropped = std::move(handlers->back());
+            handlers->pop_back();
+        }
+    }
+    context.page_sizes->write()->erase(page);
+    core::try_with_tree([&](core::TreeHost& tree) {
+        tree.remove_node(page);
+        if (!relayout) return;
+        tree.request_layout();
+        tree.layout_if_needed();
+    });
+}
+
 void nav_counter_step(const ActivityCounter& counter, bool up) {
     std::uint64_t before = 0;
     std::uint64_t after = 0;

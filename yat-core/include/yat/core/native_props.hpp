@@ -158,9 +158,54 @@ struct ListNodeProps {
     friend bool operator==(const ListNodeProps&, const ListNodeProps&) = default;
 };
 
+// The per-row columns of a "yat.nav_menu" node, one entry per item row in sidebar
+// order (headers are not rows: a row that opens a section carries its title).
+struct NavMenuRows {
+    std::vector<std::string> ids;  // filled only when the split view has a header image
+    std::vector<std::string> titles;
+    std::vector<std::optional<std::string>> symbols;
+    std::vector<std::optional<std::string>> badges;
+    std::vector<std::optional<std::string>> details;
+    std::vector<std::optional<spec::Color>> accents;
+    std::vector<std::optional<std::string>> header_titles;
+    std::vector<std::optional<spec::Color>> tints;
+    std::vector<std::vector<spec::MenuEntry>> menus;
+    std::vector<bool> movable;      // empty without a row guard
+    std::vector<bool> kept_sorted;  // empty unless rows regroup
+    friend bool operator==(const NavMenuRows&, const NavMenuRows&) = default;
+};
+
+// The move the native menu offers: 0 reorder, 1 regroup, 2 none.
 struct NavMenuProps {
     std::optional<std::uint64_t> selected;
+    std::uint8_t move_action = 2;
+    NavMenuRows rows;
+    bool flag = false;
+    std::uint8_t props_flag = 0;
 };
+
+// One row's progress as the menu shows it.
+struct NavRowProgress {
+    std::uint64_t row = 0;
+    bool has_value = false;
+    double value = 0.0;  // within 0..1 when `has_value`
+    friend bool operator==(const NavRowProgress&, const NavRowProgress&) = default;
+};
+
+// What the split view sends its "yat.nav_menu" node after creation.
+namespace nav_menu_update {
+// The rows anew; `changed` lists the rows that only look different, when only that changed.
+struct Rows {
+    std::optional<std::uint64_t> selected;
+    NavMenuRows rows;
+    std::optional<std::vector<std::uint64_t>> changed;
+};
+struct Progress { std::vector<NavRowProgress> entries; };
+struct Selected { std::optional<std::uint64_t> index; };
+struct Flag { bool on = false; };
+}  // namespace nav_menu_update
+using NavMenuUpdate = std::variant<nav_menu_update::Rows, nav_menu_update::Progress, nav_menu_update::Selected,
+                                   nav_menu_update::Flag>;
 
 // The look of a "yat.container" node's native panel.
 struct ContainerShadow {
@@ -216,6 +261,7 @@ using ContainerUpdate = std::variant<container_update::Fill, container_update::W
 //   TextAreaPatch  Text 0, Editable 1, Selectable 2, SpellCheck 3
 //   ProgressPatch  Indeterminate 0, Value 1, Active 2
 //   NavMenuPatch   Items 0, Refresh 1, Selection 3
+//   NavMenuUpdate  Rows 0, Progress 1, Selected 3, Flag 4
 //   CoverPatch     Show 0 (state byte 0), Shield 1, Hide 2 (state byte 2)
 //   SearchFieldPatch Focus 0, Text 1, Scope 2, Suggestions 3
 //
@@ -354,6 +400,47 @@ struct NavProps {
     std::uint8_t style = 0;
     std::optional<std::string> header;
     bool header_flag = false;
+};
+
+// The search field a split view shows, as resolved when it was built.
+struct NavSearchProps {
+    std::string text;
+    std::string prompt;
+    std::vector<std::string> scope_titles;
+    std::vector<std::string> suggestions;
+    std::uint64_t scope = 0;
+    std::array<std::uint8_t, 2> flags{};
+    std::uint8_t placement = 2;  // 1 toolbar, 2 inline
+};
+
+// The header image of a split view's sidebar.
+struct NavHeaderImage {
+    std::string image;
+    std::string text;
+    bool flag = false;
+    friend bool operator==(const NavHeaderImage&, const NavHeaderImage&) = default;
+};
+
+// A "yat.nav" node with a sidebar: the split view's props. `style` is the display
+// mode the node starts in (0 split, 1 stacked, 2 and 3 tabs).
+struct NavNodeProps {
+    std::uint64_t content_column = 0;  // 1: the content-list column is in use
+    double content_column_width = 300.0;
+    std::string title;
+    std::optional<NavHeaderImage> header_image;
+    std::optional<NavSearchProps> search;
+    bool automatic = true;  // the mode follows the window
+    bool sidebar_toggle = false;
+    bool content_column_shown = true;
+    std::uint8_t style = 0;
+};
+
+// A "yat.nav_page" node: one page of a navigation node, with its title; the flag
+// and the column byte are the backend's to read.
+struct NavPageProps {
+    std::string title;
+    bool page_flag = false;
+    std::uint8_t column = 0;
 };
 
 // What a navigation piece sends to its "yat.nav" node, one change per value.

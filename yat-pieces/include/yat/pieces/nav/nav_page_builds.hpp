@@ -57,5 +57,13 @@ void nav_selected_row_content(NodeId page, core::ToolbarPredicate check, core::B
 // scope's is (when there is one) and the stack's `depth` reads `page_depth`.
 void nav_stacked_page_content(NodeId page, reactive::Signal<std::uint64_t> depth, std::uint64_t page_depth,
                               core::BoxedPiece content);
+// The activity check of a stacked page: the enclosing check holds (when there is
+// one) and `depth` reads `page_depth`.
+core::ToolbarPredicate nav_stacked_page_check(core::ToolbarPredicate enclosing, reactive::Signal<std::uint64_t> depth,
+                                              std::uint64_t page_depth);
+// The same, with the enclosing scope's check given (a stack pushing pages after
+// its build, outside the scope it was built in).
+void nav_stacked_page_content(NodeId page, core::ToolbarPredicate enclosing, reactive::Signal<std::uint64_t> depth,
+                              std::uint64_t page_depth, core::BoxedPiece content);
 
 }  // namespace yat::pieces

@@ -25,6 +25,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
 #include "yat/core/geometry.hpp"
+#include "yat/core/native_props.hpp"
 #include "yat/core/props.hpp"
 #include "yat/core/state/toolbar_group.hpp"
 #include "yat/reactive/signal.hpp"
@@ -113,6 +114,19 @@ std::uint64_t nav_container_count(std::uint64_t depth);
 // A page node under `parent` with the container's props; its size reports go into
 // `sizes` and relayout the page when they moved.
 NodeId nav_page_node(const NodeId& parent, core::BoxedProps props, PageSizes sizes);
+
+// Sends one update to a "yat.nav" node and flushes.
+void send_nav_page_update(NodeId navigation, core::NavPageUpdate update);
+
+// Takes a pushed page off its navigation node, once its scope is disposed: the
+// node hears `Pop` unless the native view already removed the page (a pending
+// native pop is counted down instead), the last back handler goes, then the
+// page's size entry and its node; with `relayout` the tree is laid out again.
+// Nothing reaches the tree while it is busy.
+void withdraw_nav_page(const NavContext& context, NodeId page, Guarded<std::uint64_t>& pending_native_pops,
+                       bool relayout);
+// Whether the node is still in the tree (false while the tree is busy).
+bool nav_node_alive(NodeId node);
 
 // One step of the counter, never below 0; the node hears `BackAvailable` only
 // when the count crosses zero.
