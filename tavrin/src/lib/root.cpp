@@ -8,6 +8,7 @@
 #include "tavrin/sync/account_services.hpp"
 #include "tavrin/sync/sync_loop.hpp"
 #include "tavrin/sync/sync_pass.hpp"
+#include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/try.hpp"
 #include "yat/core/element_id.hpp"
@@ -74,9 +75,8 @@ BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild) {
     StoreResult<Scene> opened = open_app_state();
     if (!opened) return storage_failure_view(root_rebuild);
     const Scene scene = std::move(*opened);
+    install_account_services(scene, webdav_account_services());
     yat::pieces::install_app_menu(yat::pieces::app_menu_slot(), yat::pieces::MenuSource(app_menus(scene)));
-    // This build has no server client or credential store: every account is refused.
-    install_account_services(scene, unavailable_account_services());
     const std::uint64_t loop = yat::core::spawn_local(sync_loop(scene, [](const Scene& s) { start_sync(s); }));
     yat::reactive::on_cleanup([loop] { yat::core::cancel_main_task(loop); });
     return workspace_view(scene);
