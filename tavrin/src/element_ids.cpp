@@ -1,4 +1,5 @@
 #include "tavrin/element_ids.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/piece_orbel/element_ids.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/pieces/element_ids.hpp"
@@ -49,6 +50,12 @@ constexpr yat::core::ElementIdDecl declarations[] = {
 }  // namespace
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
+
+yat::core::ElementId planner_element_id(std::string_view id) {
+    for (const yat::core::ElementIdDecl& declared : declarations)
+        if (declared.id == id) return yat::core::static_element_id(declared);
+    yat::panic("undeclared element id");
+}
 
 void register_element_ids() {
     (void)yat::core::register_element_id_tables({element_id_table(), yat::piece_orbel::element_id_table(),

@@ -5,7 +5,9 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/sync/account_services.hpp"
 #include "tavrin/sync/sync_loop.hpp"
+#include "tavrin/sync/sync_pass.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/try.hpp"
@@ -75,8 +77,7 @@ BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild) {
     const Scene scene = std::move(*opened);
     install_account_services(scene, webdav_account_services());
     yat::pieces::install_app_menu(yat::pieces::app_menu_slot(), yat::pieces::MenuSource(app_menus(scene)));
-    // Nothing is started by the loop's requests until the sync pass is bound to it.
-    const std::uint64_t loop = yat::core::spawn_local(sync_loop(scene, [](const Scene&) {}));
+    const std::uint64_t loop = yat::core::spawn_local(sync_loop(scene, [](const Scene& s) { start_sync(s); }));
     yat::reactive::on_cleanup([loop] { yat::core::cancel_main_task(loop); });
     return workspace_view(scene);
 }

@@ -31,8 +31,9 @@ struct InstalledAccounts {
 }  // namespace
 
 std::shared_ptr<AccountServices> unavailable_account_services() {
-    static const std::shared_ptr<AccountServices> services = std::make_shared<UnavailableAccounts>();
-    return services;
+    // Leaked: a task dropped at process exit may still hold it.
+    static const auto* services = new std::shared_ptr<AccountServices>(std::make_shared<UnavailableAccounts>());
+    return *services;
 }
 
 void install_account_services(const Scene& scene, std::shared_ptr<AccountServices> services) {
