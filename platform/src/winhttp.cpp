@@ -1,6 +1,7 @@
 #include "yat/platform/winhttp.hpp"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/x509_vfy.h>
 #include <pthread.h>
 
@@ -195,7 +196,12 @@ struct Request final : Handle {
         if (ws && ws->added) curl_multi_remove_handle(ws->multi, easy);
         if (easy != nullptr) curl_easy_cleanup(easy);
         if (ws && ws->multi != nullptr) curl_multi_cleanup(ws->multi);
+        // The lines may carry credentials (an Authorization value): overwritten
+        // before their memory goes back to the allocator.
+        for (curl_slist* node = header_list; node != nullptr; node = node->next)
+            if (node->data != nullptr) OPENSSL_cleanse(node->data, std::strlen(node->data));
         if (header_list != nullptr) curl_slist_free_all(header_list);
+        for (std::string& line : added_headers) OPENSSL_cleanse(line.data(), line.size());
     }
 
     // Set before the request is sent, by the caller's thread.

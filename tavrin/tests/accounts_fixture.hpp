@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,15 @@ struct AccountsSetup {
     }
     static void cache_password(const Scene& scene, const std::string& url, const std::string& user,
                                const std::string& password) {
-        scene.passwords.update([&](PasswordCache& cache) { cache[{url, user}] = password; });
+        scene.passwords.update(
+            [&](PasswordCache& cache) { cache[{url, user}] = std::make_shared<const yat::SecretText>(password); });
+    }
+    // The cache with its passwords as text, to compare whole.
+    static std::map<std::pair<std::string, std::string>, std::string> cached_passwords(const Scene& scene) {
+        std::map<std::pair<std::string, std::string>, std::string> out;
+        for (const auto& [account, password] : scene.passwords.get_untracked())
+            out.emplace(account, password ? std::string(password->view()) : "<null>");
+        return out;
     }
     // Makes every write of the table fail from now on.
     static void refuse_server_writes(const Scene& scene) {

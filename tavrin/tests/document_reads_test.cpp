@@ -203,15 +203,20 @@ YAT_LOOP_TEST(ReadsTest, RowCellsAndDueLabels) {
 YAT_LOOP_TEST(ReadsTest, TwoAccountsOnOneServerKeepSeparatePasswords) {
     const Scene scene = self.seeded({});
     EXPECT_TRUE(servers_empty(scene, Tracking::untracked));
-    scene.passwords.set(PasswordCache{{{"https://dav.example/", "ann"}, "a-secret"},
-                                      {{"https://dav.example/", "bob"}, "b-secret"}});
-    EXPECT_EQ(password_for(scene, "https://dav.example/", "ann"), "a-secret");
-    EXPECT_EQ(password_for(scene, "https://dav.example/", "bob"), "b-secret");
+    auto secret = [](const char* text) { return std::make_shared<const yat::SecretText>(text); };
+    scene.passwords.set(PasswordCache{{{"https://dav.example/", "ann"}, secret("a-secret")},
+                                      {{"https://dav.example/", "bob"}, secret("b-secret")}});
+    auto text = [&](const char* url, const char* user) -> std::optional<std::string> {
+        auto found = password_for(scene, url, user);
+        return found ? std::optional<std::string>(found->view()) : std::nullopt;
+    };
+    EXPECT_EQ(text("https://dav.example/", "ann"), "a-secret");
+    EXPECT_EQ(text("https://dav.example/", "bob"), "b-secret");
     // Disconnecting one account removes only its pair.
     scene.passwords.update([](PasswordCache& cache) { cache.erase({"https://dav.example/", "ann"}); });
-    EXPECT_EQ(password_for(scene, "https://dav.example/", "ann"), std::nullopt);
-    EXPECT_EQ(password_for(scene, "https://dav.example/", "bob"), "b-secret");
-    EXPECT_EQ(password_for(scene, "https://other.example/", "bob"), std::nullopt);
+    EXPECT_EQ(text("https://dav.example/", "ann"), std::nullopt);
+    EXPECT_EQ(text("https://dav.example/", "bob"), "b-secret");
+    EXPECT_EQ(text("https://other.example/", "bob"), std::nullopt);
 }
 
 }  // namespace

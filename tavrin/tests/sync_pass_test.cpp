@@ -200,7 +200,8 @@ YAT_LOOP_TEST(SyncPassTest, APassedProbeSavesSecretRowAndCacheThenSyncs) {
     self.accounts->settle(loop);
     EXPECT_EQ(self.accounts->secrets, (std::map<std::string, std::string>{{credential_key(url_b, "ann"), " pw "}}));
     EXPECT_EQ(scene.servers.get_untracked(), (std::vector<Server>{{url_b, "ann"}}));
-    EXPECT_EQ(scene.passwords.get_untracked(), (PasswordCache{{{url_b, "ann"}, " pw "}}));
+    EXPECT_EQ(self.cached_passwords(scene), (std::map<std::pair<std::string, std::string>, std::string>{
+                                               {{url_b, "ann"}, " pw "}}));
     EXPECT_EQ(remote->count_requests("ENSURE tavrin-v1"), 1u) << "the first pass ran";
     EXPECT_EQ(scene.sync_status.get_untracked(), "Up to date");
     EXPECT_FALSE(scene.syncing.get_untracked());
@@ -236,7 +237,8 @@ YAT_LOOP_TEST(SyncPassTest, ReconnectingUnderAnotherNameForgetsTheOldNamesPasswo
     connect(scene, url_a, "bob", "second");
     self.accounts->settle(loop);
     EXPECT_EQ(scene.servers.get_untracked(), (std::vector<Server>{{url_a, "bob"}}));
-    EXPECT_EQ(scene.passwords.get_untracked(), (PasswordCache{{{url_a, "bob"}, "second"}}));
+    EXPECT_EQ(self.cached_passwords(scene), (std::map<std::pair<std::string, std::string>, std::string>{
+                                               {{url_a, "bob"}, "second"}}));
     // The old name's entry used to stay on disk for good.
     EXPECT_EQ(self.accounts->secrets, (std::map<std::string, std::string>{{credential_key(url_a, "bob"), "second"}}));
     EXPECT_EQ(self.accounts->removes, std::vector<std::string>{credential_key(url_a, "ann")});

@@ -1,7 +1,8 @@
 // Two planners on real SQLite files syncing through Apache over HTTPS, with the
 // remotes the application's account services build: seeded edits on both between
 // passes, quiet rounds until both files and the server agree, and a server that
-// goes away in the middle of a pass.
+// goes away in the middle of a pass; a server's password kept in the real
+// credential store from its connection test to its disconnection.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +11,18 @@
 
 #include "fixtures.hpp"
 #include "sync_fixture.hpp"
+#include "tavrin/catalog.hpp"
+#include "tavrin/servers/servers_view.hpp"
+#include "tavrin/sync/connection_test.hpp"
+#include "tavrin/sync/sync_pass.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/core/task/executor.hpp"
+#include "yat/keychain/keychain.hpp"
+#include "yat/localization/localizer.hpp"
 #include "yat/testing/env_guard.hpp"
+#include "yat/testing/log_capture.hpp"
+#include "yat/testing/temp_dir.hpp"
+#include "yat/web/codecs.hpp"
 #include "yat/testing/own_apache.hpp"
 #include "yat/testing/test_servers.hpp"
 
@@ -27,7 +37,16 @@ using yat::sync::RemoteStore;
 
 using PassOutcome = std::expected<void, SyncFailure>;
 
-class WebDavSyncTest : public yat::reactive::testing::LoopTest {};
+// Every test keeps the user's folders (the credential store and its key among
+// them) in a folder of its own.
+class WebDavSyncTest : public yat::reactive::testing::LoopTest {
+protected:
+    yat::testing::TempDir user{"tavrin-user"};
+    yat::testing::EnvGuard data{"YAT_DATA_DIR", (user.path() / "data").string()};
+    yat::testing::EnvGuard config{"XDG_CONFIG_HOME", (user.path() / "config").string()};
+    yat::testing::EnvGuard home{"HOME", (user.path() / "home").string()};
+    yat::testing::EnvGuard xdg_data{"XDG_DATA_HOME", (user.path() / "xdg-data").string()};
+};
 
 // The planner collection of one test on a server: made below the server's DAV
 // URL, then reached through a remote of its own, as an account would be.
@@ -208,7 +227,7 @@ TEST_F(WebDavSyncTest, AccountRemotesAndTheirProbe) {
                                               server.at("DAV_USER"), password);
         EXPECT_EQ(PlannerServer::run(loop, missing->verify()), std::unexpected(ServerRefusal{404}));
 
-        // Secrets stay in memory, one per name.
+        // Secrets are kept in the credential store, one per name.
         const std::string name = "planner-x";
         EXPECT_EQ(PlannerServer::run(loop, accounts->read_secret(name, "why")).error(), SecretFailure::NotFound);
         ASSERT_TRUE(accounts->write_secret(name, yat::SecretText("one")));
@@ -345,6 +364,107 @@ TEST_F(WebDavSyncTest, AServerStoppedMidPassIsUnreachableThenConverges) {
         for (Device* device : {&a, &b, &a, &b}) ASSERT_EQ(outcome_text(run_pass(loop, remote, *device)), "ok");
         testing::check_converged({&a, &b}, dav.stored(), editor.writes, "seed 7");
     });
+}
+
+
+// Every file below `root` whose bytes hold `needle`.
+std::vector<std::string> files_holding(const std::filesystem::path& root, std::string_view needle) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.find(needle) != std::string::npos) out.push_back(entry.path().string());
+    }
+    return out;
+}
+
+// A scene over the planner file with the application's account services, as the
+// program starts one: an empty password cache.
+Scene start_planner(const PlannerFiles& files) {
+    yat::localization::install_app_catalog(app_base_locale, app_catalog_locales());
+    auto scene = build_scene(files.open("planner.sqlite"));
+    if (!scene) throw std::runtime_error(scene.error().display());
+    install_account_services(*scene, webdav_account_services());
+    return *scene;
+}
+
+void settle_sync(ManualLoop& loop, const Scene& scene) {
+    loop.run_until([&] { return !scene.syncing.get_untracked(); });
+}
+
+TEST_F(WebDavSyncTest, TheServerPasswordLivesInTheCredentialStoreFromTestToDisconnect) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    const yat::testing::LogCapture trace(yat::LogLevel::trace);
+    ::testing::internal::CaptureStderr();
+    const std::string user_name = server.at("DAV_USER");
+    const std::string password = server.at("DAV_PASSWORD");
+    const std::string collection = own_collection();
+    PlannerFiles files;
+    std::string url;
+    std::filesystem::path entry;
+    std::string created;
+
+    run([&](ManualLoop& loop) {
+        PlannerServer dav(loop, server, collection);
+        url = dav.url;
+        entry = user.path() / "data" / "yat-keychain" /
+                yat::keychain::entry_file_name(credential_key(url, user_name));
+        const Scene scene = start_planner(files);
+        auto remote = account_services(scene)->build_remote(url, user_name, yat::SecretText(password));
+        ASSERT_TRUE(remote);
+        scene.syncing.set(true);
+        spawn_connection_test(url, user_name, yat::SecretText(password), std::move(*remote), scene);
+        settle_sync(loop, scene);
+        EXPECT_EQ(scene.sync_status.get_untracked(), "Up to date");
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry)) << "the passed test stored the password";
+    });
+
+    run([&](ManualLoop& loop) {
+        // A restart: nothing cached, so the pass reads the stored password.
+        const Scene scene = start_planner(files);
+        ASSERT_TRUE(scene.passwords.get_untracked().empty());
+        created = scene.create_item(Kind::Task, "after restart", "").value();
+        start_sync(scene);
+        settle_sync(loop, scene);
+        EXPECT_EQ(scene.sync_status.get_untracked(), "Up to date");
+        PlannerServer dav(loop, server, collection);
+        EXPECT_TRUE(dav.stored().contains(created)) << "the pass reached the server unprompted";
+    });
+
+    run([&](ManualLoop& loop) {
+        // One flipped byte of the sealed password: no usable credentials.
+        {
+            std::fstream file(entry, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekg(-1, std::ios::end);
+            const char last = static_cast<char>(file.get());
+            file.seekp(-1, std::ios::end);
+            file.put(static_cast<char>(last ^ 0x01));
+        }
+        const Scene scene = start_planner(files);
+        start_sync(scene);
+        settle_sync(loop, scene);
+        EXPECT_EQ(scene.sync_status.get_untracked(),
+                  server_problem_message(failure_message(SyncFailure::MissingCredentials), url).resolve());
+
+        disconnect_server(scene, url, user_name);
+        EXPECT_TRUE(scene.servers.get_untracked().empty());
+        EXPECT_FALSE(std::filesystem::exists(entry)) << "disconnecting removed the entry";
+        EXPECT_TRUE(std::filesystem::is_directory(entry.parent_path()));
+    });
+
+    // Neither the password nor the Basic header's Base64 of it was logged or left
+    // in the planner's file, the data folder or the key's folder.
+    std::string logged = ::testing::internal::GetCapturedStderr();
+    for (const std::string& line : trace.lines()) logged += line + "\n";
+    const std::string basic = yat::web::base64_encode(user_name + ":" + password);
+    const std::string alone = yat::web::base64_encode(password);
+    for (const std::string& needle : {password, basic, alone}) {
+        EXPECT_EQ(logged.find(needle), std::string::npos);
+        EXPECT_EQ(files_holding(user.path(), needle), std::vector<std::string>{});
+        EXPECT_EQ(files_holding(files.file("planner.sqlite").parent_path(), needle), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "yat/base/secret_text.hpp"
 #include "yat/part_http/client.hpp"
 #include "yat/part_http/prepare.hpp"
 #include "yat/part_http/response.hpp"
@@ -127,6 +128,10 @@ TEST(RequestBuilder, AppendsHeadersAndCredentials) {
     EXPECT_EQ(request.method, HttpMethod::Get);
     EXPECT_TRUE(request.allow_expensive_network && request.allow_constrained_network);
     EXPECT_FALSE(request.allow_cellular_network);
+    // The joined "user:password" that the header encodes is wiped once encoded.
+    const std::uint64_t wiped = yat::secret_text_wipe_count();
+    EXPECT_EQ(basic_credentials("Aladdin", "open sesame"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_GT(yat::secret_text_wipe_count(), wiped);
     const std::string_view names[] = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS", "PROPFIND",
                                       "PROPPATCH", "MKCOL", "COPY", "MOVE", "LOCK", "UNLOCK", "REPORT"};
     for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(method_name(static_cast<HttpMethod>(i)), names[i]);

@@ -200,10 +200,11 @@ bool servers_empty(const Scene& scene, Tracking tracking) {
     return tracking == Tracking::tracked ? scene.servers.with(empty) : scene.servers.with_untracked(empty);
 }
 
-std::optional<std::string> password_for(const Scene& scene, std::string_view url, std::string_view user) {
-    return scene.passwords.with_untracked([&](const PasswordCache& cache) -> std::optional<std::string> {
+std::shared_ptr<const yat::SecretText> password_for(const Scene& scene, std::string_view url,
+                                                    std::string_view user) {
+    return scene.passwords.with_untracked([&](const PasswordCache& cache) -> std::shared_ptr<const yat::SecretText> {
         auto found = cache.find(std::pair{std::string(url), std::string(user)});
-        if (found == cache.end()) return std::nullopt;
+        if (found == cache.end()) return nullptr;
         return found->second;
     });
 }

@@ -150,7 +150,8 @@ void submit_connect(const Scene& scene, std::string_view url, std::string_view u
         return;
     }
     std::string base_url = remote->base_url;
-    password.set(std::string());
+    // The field's text is the password: overwritten, not only dropped.
+    password.update([](std::string& text) { const SecretText wiped(std::move(text)); });
     scene.syncing.set(true);
     scene.sync_status.set(yat::localization::translate(key::checking));
     spawn_connection_test(std::move(base_url), trimmed_user, std::move(typed), std::move(*remote), scene);

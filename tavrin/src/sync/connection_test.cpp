@@ -1,5 +1,6 @@
 #include "tavrin/sync/connection_test.hpp"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ yat::core::Task<std::expected<void, SyncFailure>> check_and_save_server(std::str
 
     scene.passwords.update([&](PasswordCache& cache) {
         std::erase_if(cache, [&](const auto& entry) { return entry.first.first == url; });
-        cache.emplace(std::pair{url, user}, std::string(password.view()));
+        cache.emplace(std::pair{url, user}, std::make_shared<const SecretText>(password.copy()));
     });
 
     auto servers = load_servers(store->database());

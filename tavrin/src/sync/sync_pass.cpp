@@ -97,8 +97,8 @@ yat::core::Task<> sync_all_servers(Scene scene) {
     // One server after another: a second consent prompt never opens over a first.
     for (const Server& server : servers) {
         std::optional<SecretText> password;
-        if (std::optional<std::string> cached = password_for(scene, server.url, server.username)) {
-            password.emplace(std::move(*cached));
+        if (std::shared_ptr<const SecretText> cached = password_for(scene, server.url, server.username)) {
+            password.emplace(cached->copy());
         } else {
             std::string reason = yat::localization::translate(key::credential_reason);
             std::string name = credential_key(server.url, server.username);

@@ -1,7 +1,6 @@
 #include "tavrin/sync/webdav_accounts.hpp"
 
-#include <map>
-
+#include "yat/keychain/keychain.hpp"
 #include "yat/sync_webdav/webdav_store.hpp"
 #include "yat/webdav/client.hpp"
 
@@ -20,7 +19,31 @@ yat::core::Task<VerifyOutcome> verify_with(std::shared_ptr<WebDavClient> client)
     co_return std::unexpected(ServerRefusal{status ? std::optional(status->status) : std::nullopt});
 }
 
-yat::core::Task<SecretResult<SecretText>> answer(SecretResult<SecretText> result) { co_return result; }
+// Every refusal reads alike to the planner; only a missing entry is told apart,
+// so a server never connected is not mistaken for a broken store.
+SecretFailure secret_failure(const yat::keychain::KeychainError& error) noexcept {
+    using Kind = yat::keychain::KeychainError;
+    switch (error.kind) {
+        case Kind::NotFound: return SecretFailure::NotFound;
+        case Kind::Cancelled:
+        case Kind::Lockout:
+        case Kind::NotEnrolled:
+        case Kind::Busy:
+        case Kind::ConsentUnavailable: return SecretFailure::Denied;
+        default: return SecretFailure::Unavailable;
+    }
+}
+
+// The planner's entries need no consent: every pass reads them unprompted.
+constexpr auto kPlannerPolicy = yat::keychain::AccessPolicy::Default;
+
+// The name and reason are parameters, so the task owns them while it waits.
+yat::core::Task<SecretResult<SecretText>> read_stored(std::string name, std::string reason) {
+    std::optional<yat::keychain::KeychainResult> read = co_await yat::keychain::read_secret(name, reason);
+    if (!read) co_return std::unexpected(SecretFailure::Unavailable);  // abandoned
+    if (!*read) co_return std::unexpected(secret_failure(read->error()));
+    co_return std::move(**read);
+}
 
 class WebDavAccounts final : public AccountServices {
 public:
@@ -42,27 +65,21 @@ public:
         return remote;
     }
 
-    // Read at the call, so the task owns its answer and needs no `this`.
-    yat::core::Task<SecretResult<SecretText>> read_secret(std::string name, std::string) override {
-        auto found = secrets_.find(name);
-        if (found == secrets_.end()) return answer(std::unexpected(SecretFailure::NotFound));
-        return answer(found->second.copy());
+    yat::core::Task<SecretResult<SecretText>> read_secret(std::string name, std::string reason) override {
+        return read_stored(std::move(name), std::move(reason));
     }
 
     SecretResult<> write_secret(std::string_view name, const SecretText& secret) override {
-        secrets_.insert_or_assign(std::string(name), secret.copy());
+        auto written = yat::keychain::write_secret(name, secret, kPlannerPolicy);
+        if (!written) return std::unexpected(secret_failure(written.error()));
         return {};
     }
 
     SecretResult<> remove_secret(std::string_view name) override {
-        auto found = secrets_.find(name);
-        if (found == secrets_.end()) return std::unexpected(SecretFailure::NotFound);
-        secrets_.erase(found);
+        auto removed = yat::keychain::remove_secret(name);
+        if (!removed) return std::unexpected(secret_failure(removed.error()));
         return {};
     }
-
-private:
-    std::map<std::string, SecretText, std::less<>> secrets_;
 };
 
 }  // namespace

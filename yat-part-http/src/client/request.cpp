@@ -1,7 +1,9 @@
 #include "yat/part_http/request.hpp"
 
 #include <array>
+#include <utility>
 
+#include "yat/base/secret_text.hpp"
 #include "yat/web/codecs.hpp"
 
 namespace yat::http {
@@ -32,11 +34,14 @@ RequestBuilder RequestBuilder::body_bytes(SharedBytes bytes) && {
 }
 
 std::string basic_credentials(std::string_view user, std::string_view password) {
-    std::string pair;
-    pair.reserve(user.size() + password.size() + 1);
-    pair.append(user).push_back(':');
-    pair.append(password);
-    return "Basic " + yat::web::base64_encode(pair);
+    // Reserved whole, so no append leaves a copy behind; the pair holds the
+    // password itself and is wiped with the secret.
+    std::string joined;
+    joined.reserve(user.size() + password.size() + 1);
+    joined.append(user).push_back(':');
+    joined.append(password);
+    const SecretText pair(std::move(joined));
+    return "Basic " + yat::web::base64_encode(pair.view());
 }
 
 }  // namespace yat::http

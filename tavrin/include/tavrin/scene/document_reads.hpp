@@ -155,7 +155,7 @@ std::optional<std::string> row_due_label(const Scene& scene, const RowDocument& 
 // ---- Accounts -------------------------------------------------------------------------
 
 bool servers_empty(const Scene& scene, Tracking tracking = Tracking::tracked);
-// Untracked: the password remembered for the account, if any.
-std::optional<std::string> password_for(const Scene& scene, std::string_view url, std::string_view user);
+// Untracked: the password remembered for the account; null when none.
+std::shared_ptr<const yat::SecretText> password_for(const Scene& scene, std::string_view url, std::string_view user);
 
 }  // namespace tavrin

@@ -23,13 +23,16 @@
 #include "tavrin/model/document.hpp"
 #include "tavrin/model/orders.hpp"
 #include "tavrin/store/planner_store.hpp"
+#include "yat/base/secret_text.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
 
 namespace tavrin {
 
-// (server url, user name) -> password: the in-memory password cache.
-using PasswordCache = std::map<std::pair<std::string, std::string>, std::string>;
+// (server url, user name) -> password: the in-memory password cache. Shared, so
+// copying the cache (a signal's value is copied) copies no password; the last
+// holder wipes it.
+using PasswordCache = std::map<std::pair<std::string, std::string>, std::shared_ptr<const yat::SecretText>>;
 
 struct Scene {
     template <class T>

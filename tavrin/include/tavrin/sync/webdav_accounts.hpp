@@ -1,7 +1,8 @@
 // The application's account services: a server account's remote is a
 // `WebDavStore` over its own WebDAV client with Basic credentials, and its probe
-// is the client's `verify_server`. The passwords stay in this process's memory
-// for now, wiped when removed or replaced; nothing is written to disk.
+// is the client's `verify_server`. The passwords live in the user's credential
+// store (sealed files under the data folder's "yat-keychain"), written without
+// a consent policy so every pass, also after a restart, reads them unprompted.
 //
 // The one trap: the remote's `base_url` is the client's normalised URL, which is
 // the server's identity everywhere (its row, its receipts), so callers key the
