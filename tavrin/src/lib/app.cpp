@@ -14,6 +14,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
+#include "yat/pieces/services.hpp"
 
 namespace tavrin {
 
@@ -36,6 +37,7 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend) {
     yat::spec::AppSpec spec = app_spec();
     yat::localization::add_available_locales({});
     install_nav_state_store();
+    yat::pieces::install_services();
     yat::localization::install_app_localization(app_base_locale, app_catalog_locales());
     spec.title = spec.title_message();
     yat::core::run(std::move(backend), std::move(spec), [] { return build_root(); });

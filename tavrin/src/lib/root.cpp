@@ -5,7 +5,12 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/editor/item_editor.hpp"
 #include "tavrin/navigation/app_text.hpp"
+#include "tavrin/navigation/item_list.hpp"
+#include "tavrin/navigation/workspace.hpp"
+#include "tavrin/organize/organize_view.hpp"
+#include "tavrin/servers/servers_view.hpp"
 #include "tavrin/sync/account_services.hpp"
 #include "tavrin/sync/sync_loop.hpp"
 #include "tavrin/sync/sync_pass.hpp"
@@ -98,8 +103,12 @@ void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild) {
 }
 
 BoxedPiece workspace_view(const Scene& scene) {
+    WorkspaceColumns columns{[scene] { return item_list_view(scene); }, [scene] { return selected_item_detail(scene); }};
+    ToolPages pages{[scene] { return organize_view(scene); }, [scene] { return servers_view(scene); }};
     std::vector<BoxedPiece> column;
     column.push_back(notice_line(scene));
+    // No settings registry offers its item yet: the Tools section holds organize and servers.
+    column.push_back(workspace_split_view(scene, std::move(columns), std::move(pages), std::nullopt));
     auto outer = std::make_unique<yat::pieces::BoxedStack>();
     outer->children = std::move(column);
     return yat::core::box_piece(

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/views/view_pieces.hpp"
@@ -91,18 +92,21 @@ std::vector<NavEntry> workspace_sections(const Scene& scene, ToolPages pages, st
     yat::pieces::append_nav_section(
         sections, yat::localization::LocalizedText(std::string(key::tools)),
         yat::pieces::nav_entries(
-            NavItem("organize", catalog_text(key::organize)).with_symbol("stack").with_content(std::move(pages.organize)),
-            NavItem("servers", catalog_text(key::servers)).with_symbol("cloud").with_content(std::move(pages.servers)),
+            NavItem("organize", app_text(key::organize)).with_symbol("stack").with_content(std::move(pages.organize)),
+            NavItem("servers", app_text(key::servers)).with_symbol("cloud").with_content(std::move(pages.servers)),
             std::move(settings)));
     return sections;
 }
 
-void ViewSelection::set(std::string key) const {
+bool ViewSelection::set(std::string key) const {
     scene_.select_view(key.empty() ? std::nullopt : std::optional<std::string>(std::move(key)));
+    return true;
 }
 
-void ItemSelected::set(bool selected) const {
+// Asking for a selection selects nothing, so it is kept only where one is there.
+bool ItemSelected::set(bool selected) const {
     if (!selected) scene_.selected.set(std::nullopt);
+    return !selected || scene_.selected.get_untracked().has_value();
 }
 
 bool uses_item_list(const std::optional<std::string>& key) {

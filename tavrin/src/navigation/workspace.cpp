@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
 #include "tavrin/scene/document_reads.hpp"
@@ -17,7 +18,7 @@ yat::core::BoxedPiece workspace_split_view(const Scene& scene, WorkspaceColumns 
                                            std::optional<yat::pieces::NavItem> settings) {
     yat::pieces::NavSplitView view;
     view.rows = workspace_sections(scene, std::move(pages), std::move(settings));
-    view.title = catalog_text(key::app_title);
+    view.title = app_text(key::app_title);
     view.selection = yat::reactive::make_binding_cell<std::string>(std::make_shared<ViewSelection>(scene));
     // The item list and the editor stand beside every row but the Tools pages.
     view.gate = std::make_shared<const std::function<bool(const std::string&)>>(

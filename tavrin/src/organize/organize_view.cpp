@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/scene/document_reads.hpp"
-#include "tavrin/scene/field_value_binding.hpp"
 #include "tavrin/views/view_pieces.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/core/piece/descriptor.hpp"
@@ -46,9 +46,9 @@ yat::core::SharedAction run_action(std::function<void()> run) {
 BoxedPiece create_row(const Scene& scene, Kind kind, Signal<std::string> new_name) {
     const SectionTexts texts = texts_of(kind);
     auto field = std::make_unique<yat::pieces::TextField>(yat::reactive::make_binding_cell(new_name));
-    field->placeholder = catalog_text(texts.name);
+    field->placeholder = app_text(texts.name);
     field->on_submit = run_action([scene, kind, new_name] { organize_create(scene, kind, new_name); });
-    auto create = std::make_unique<yat::pieces::Button>(catalog_text(texts.create));
+    auto create = std::make_unique<yat::pieces::Button>(app_text(texts.create));
     create->action = run_action([scene, kind, new_name] { organize_create(scene, kind, new_name); });
     std::vector<BoxedPiece> children;
     children.push_back(yat::core::box_piece(PieceDescriptor(with_element_id(std::move(field), texts.name))
@@ -61,7 +61,7 @@ BoxedPiece create_row(const Scene& scene, Kind kind, Signal<std::string> new_nam
 
 BoxedPiece organize_view(const Scene& scene) {
     std::vector<BoxedPiece> parts;
-    parts.push_back(std::make_unique<yat::pieces::Label>(catalog_text(key::organize_intro)));
+    parts.push_back(std::make_unique<yat::pieces::Label>(app_text(key::organize_intro)));
     parts.push_back(organize_section(scene, Kind::Group));
     parts.push_back(organize_section(scene, Kind::List));
     yat::pieces::Scroll scroll{.content = yat::core::box_piece(
@@ -97,8 +97,8 @@ void organize_create(const Scene& scene, Kind kind, const Signal<std::string>& n
 BoxedPiece organize_row(const Scene& scene, Kind kind, Signal<KindEntry> row) {
     const SectionTexts texts = texts_of(kind);
     const std::string id = row.get_untracked().id;
-    auto title = std::make_unique<yat::pieces::TextField>(field_binding_cell(text_field(scene, id, "title")));
-    title->placeholder = catalog_text(texts.name);
+    auto title = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
+    title->placeholder = app_text(texts.name);
     const std::string_view name_key = texts.name;
     auto trash = std::make_unique<yat::pieces::Button>(yat::pieces::computed([row] {
         const bool trashed = row.with([](const KindEntry& entry) { return entry.trashed; });

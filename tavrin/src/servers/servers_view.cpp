@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/sync/account_services.hpp"
@@ -48,8 +49,8 @@ BoxedPiece server_text_field(Signal<std::string> text, std::string_view id, bool
 
 BoxedPiece connect_section(const Scene& scene, Signal<std::string> url, Signal<std::string> user,
                            Signal<std::string> password) {
-    auto intro = std::make_unique<yat::pieces::Label>(catalog_text(key::server_intro));
-    auto connect = std::make_unique<yat::pieces::Button>(catalog_text(key::connect));
+    auto intro = std::make_unique<yat::pieces::Label>(app_text(key::server_intro));
+    auto connect = std::make_unique<yat::pieces::Button>(app_text(key::connect));
     connect->prominent = true;
     const Signal<bool> syncing = scene.syncing;
     connect->enabled = computed([syncing] { return !syncing.get(); });
@@ -58,11 +59,11 @@ BoxedPiece connect_section(const Scene& scene, Signal<std::string> url, Signal<s
     });
     std::vector<BoxedPiece> content;
     content.push_back(std::move(intro));
-    content.push_back(std::make_unique<yat::pieces::FormRow>(catalog_text(key::server_url),
+    content.push_back(std::make_unique<yat::pieces::FormRow>(app_text(key::server_url),
                                                              server_text_field(url, "server_url", false)));
-    content.push_back(std::make_unique<yat::pieces::FormRow>(catalog_text(key::username),
+    content.push_back(std::make_unique<yat::pieces::FormRow>(app_text(key::username),
                                                              server_text_field(user, "server_user", false)));
-    content.push_back(std::make_unique<yat::pieces::FormRow>(catalog_text(key::password),
+    content.push_back(std::make_unique<yat::pieces::FormRow>(app_text(key::password),
                                                              server_text_field(password, "server_password", true)));
     content.push_back(with_element_id(std::move(connect), "connect"));
     return std::make_unique<yat::pieces::SectionCard>(
@@ -78,7 +79,7 @@ BoxedPiece servers_section(const Scene& scene) {
                                                    [scene](Signal<Server> server, Signal<std::string>) {
                                                        return server_row(scene, server);
                                                    });
-    auto sync_now = std::make_unique<yat::pieces::Button>(catalog_text(key::sync_now));
+    auto sync_now = std::make_unique<yat::pieces::Button>(app_text(key::sync_now));
     sync_now->enabled = computed([scene] { return !scene.syncing.get() && !servers_empty(scene); });
     sync_now->action = action_of([scene] { start_sync(scene); });
     const Signal<std::string> status = scene.sync_status;
@@ -120,7 +121,7 @@ BoxedPiece server_row(const Scene& scene, Signal<Server> server) {
         return server.with([](const Server& s) { return s.username; });
     }));
     user->secondary = true;
-    auto disconnect = std::make_unique<yat::pieces::Button>(catalog_text(key::disconnect));
+    auto disconnect = std::make_unique<yat::pieces::Button>(app_text(key::disconnect));
     const Signal<bool> syncing = scene.syncing;
     disconnect->enabled = computed([syncing] { return !syncing.get(); });
     disconnect->action = action_of([scene, server] {

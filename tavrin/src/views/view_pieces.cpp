@@ -5,14 +5,9 @@
 
 #include "tavrin/element_ids.hpp"
 #include "yat/core/piece/descriptor.hpp"
-#include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 
 namespace tavrin {
-
-yat::pieces::TextSource catalog_text(std::string_view id) {
-    return yat::pieces::localized(yat::localization::LocalizedText(std::string(id)));
-}
 
 yat::core::BoxedPiece column_of(std::vector<yat::core::BoxedPiece> children, double spacing, bool vertical) {
     auto stack = std::make_unique<yat::pieces::BoxedStack>();

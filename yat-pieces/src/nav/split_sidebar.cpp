@@ -123,12 +123,13 @@ public:
         : headers_(headers), folded_(folded), action_(std::move(action)) {}
     std::set<std::string> get() const override { return headers_.get(); }
     std::set<std::string> get_untracked() const override { return headers_.get_untracked(); }
-    void set(std::set<std::string> value) const override {
+    bool set(std::set<std::string> value) const override {
         const std::set<std::string> before = headers_.get_untracked();
         for (const std::string& key : value)
             if (!before.contains(key)) toggle(key, true);
         for (const std::string& key : before)
             if (!value.contains(key)) toggle(key, false);
+        return true;
     }
 
 private:

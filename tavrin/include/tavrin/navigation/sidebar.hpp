@@ -65,7 +65,7 @@ public:
     explicit ViewSelection(Scene scene) : scene_(std::move(scene)) {}
     std::string get() const override { return scene_.view.get().value_or(std::string()); }
     std::string get_untracked() const override { return scene_.view.get_untracked().value_or(std::string()); }
-    void set(std::string key) const override;
+    bool set(std::string key) const override;
 
 private:
     Scene scene_;
@@ -78,7 +78,7 @@ public:
     explicit ItemSelected(Scene scene) : scene_(std::move(scene)) {}
     bool get() const override { return scene_.selected.get().has_value(); }
     bool get_untracked() const override { return scene_.selected.get_untracked().has_value(); }
-    void set(bool selected) const override;
+    bool set(bool selected) const override;
 
 private:
     Scene scene_;

@@ -1,5 +1,5 @@
-// Small builders the planner's pages share: a catalogue text as a piece input, a
-// column of boxed pieces, and a piece tagged with one of the planner's element ids.
+// Small builders the planner's pages share: a column of boxed pieces, and a piece
+// tagged with one of the planner's element ids.
 // UI thread only.
 #pragma once
 
@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "yat/core/piece/piece.hpp"
-#include "yat/pieces/sources/value_source.hpp"
 
 namespace tavrin {
-
-// The message, resolved in the locale at every read (a bound text follows it).
-yat::pieces::TextSource catalog_text(std::string_view id);
 
 // A stack of the children, top-aligned along the cross axis.
 yat::core::BoxedPiece column_of(std::vector<yat::core::BoxedPiece> children, double spacing,
