@@ -20,12 +20,7 @@ using yat::sync::RemotePath;
 
 class ConvergenceTest : public yat::reactive::testing::LoopTest {};
 
-struct Write {
-    std::string id;
-    std::string field;
-    std::string actor;
-    std::uint64_t counter;
-};
+using testing::Write;
 
 class World {
 public:
@@ -119,11 +114,8 @@ private:
         return std::uniform_int_distribution<std::size_t>(low, high)(rng_);
     }
 
-    // A write of the value the field already held changes nothing and is no write.
     void record(const Device& device, const Document& d, const std::string& field) {
-        const auto& seen = d.fields.at(field).seen;
-        auto it = seen.find(device.store.actor());
-        if (it != seen.end()) writes_.push_back({d.id, field, it->first, it->second});
+        testing::record_write(writes_, device, d, field);
     }
 
     void random_edits(Device& device, std::size_t n) {
@@ -194,24 +186,11 @@ private:
 // is also exactly the merge of every replica's copies.
 void check_converged(World& world, bool distinct_actors, const Documents& expected) {
     const std::string seed = fmt::format("seed {}", world.scheduler().seed());
-    auto& devices = world.devices();
-    const Documents first = devices.front()->stored();
-    for (auto& device : devices) {
-        EXPECT_EQ(device->stored(), first) << seed;
-        EXPECT_EQ(device->scene.documents.get_untracked(), first) << seed;
-    }
-    EXPECT_EQ(world.server_documents(), first) << seed;
+    std::vector<Device*> devices;
+    for (auto& device : world.devices()) devices.push_back(device.get());
+    testing::check_converged(devices, world.server_documents(), world.writes(), seed);
     if (distinct_actors) {
-        EXPECT_EQ(first, expected) << seed;
-    }
-    for (const auto& w : world.writes()) {
-        auto doc = first.find(w.id);
-        ASSERT_NE(doc, first.end()) << seed;
-        auto field = doc->second.fields.find(w.field);
-        ASSERT_NE(field, doc->second.fields.end()) << seed;
-        auto seen = field->second.seen.find(w.actor);
-        ASSERT_NE(seen, field->second.seen.end()) << seed << " " << w.field;
-        EXPECT_GE(seen->second, w.counter) << seed << " " << w.id << " " << w.field << " " << w.actor;
+        EXPECT_EQ(devices.front()->stored(), expected) << seed;
     }
     // Nothing is left to do: the next round neither fetches nor writes.
     world.remote().clear_requests();

@@ -65,4 +65,42 @@ inline std::expected<void, SyncFailure> run_pass(Device& device, MemoryRemote& r
     return **outcome;
 }
 
+// A write a device made: the counter its actor reached on the field.
+struct Write {
+    std::string id;
+    std::string field;
+    std::string actor;
+    std::uint64_t counter;
+};
+
+// Records the device's own write of `field` in `d`, the document it now holds. A
+// write of the value the field already held changes nothing and is no write.
+inline void record_write(std::vector<Write>& writes, const Device& device, const Document& d,
+                         const std::string& field) {
+    const auto& seen = d.fields.at(field).seen;
+    auto it = seen.find(device.store.actor());
+    if (it != seen.end()) writes.push_back({d.id, field, it->first, it->second});
+}
+
+// Every device, its scene and the server hold the same documents, and nothing is
+// lost: every recorded write's counter is there.
+inline void check_converged(const std::vector<Device*>& devices, const Documents& server,
+                            const std::vector<Write>& writes, const std::string& context) {
+    const Documents first = devices.front()->stored();
+    for (auto* device : devices) {
+        EXPECT_EQ(device->stored(), first) << context;
+        EXPECT_EQ(device->scene.documents.get_untracked(), first) << context;
+    }
+    EXPECT_EQ(server, first) << context;
+    for (const auto& w : writes) {
+        auto doc = first.find(w.id);
+        ASSERT_NE(doc, first.end()) << context;
+        auto field = doc->second.fields.find(w.field);
+        ASSERT_NE(field, doc->second.fields.end()) << context;
+        auto seen = field->second.seen.find(w.actor);
+        ASSERT_NE(seen, field->second.seen.end()) << context << " " << w.field;
+        EXPECT_GE(seen->second, w.counter) << context << " " << w.id << " " << w.field << " " << w.actor;
+    }
+}
+
 }  // namespace tavrin::testing

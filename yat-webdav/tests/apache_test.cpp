@@ -2,6 +2,7 @@
 // it: every request, the preconditions a real server enforces, and the probe.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <map>
 
 #include "dav_test_support.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
@@ -154,6 +155,36 @@ TEST_F(ApacheTest, WrongCredentialsAndAFileAsEndpoint) {
         auto root = WebDavClient::create(*parse_endpoint(server.at("URL") + "/", false), Credentials::none());
         EXPECT_FALSE(run_to_end(loop, root->probe()));
     });
+}
+
+// The connection test's ten requests as Apache logged them, grouped by test name:
+// other tests may probe the same server at once.
+TEST_F(ApacheTest, VerifyServerPassesAndLeavesNothing) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    run([&](yat::reactive::testing::ManualLoop& loop) {
+        auto dav = client(server);
+        EXPECT_EQ(error_of(run_to_end(loop, dav->verify_server())), "ok");
+        auto wrong = WebDavClient::create(*parse_endpoint(server.at("DAV_URL"), false),
+                                          Credentials::basic(server.at("DAV_USER"), yat::SecretText("not-it")));
+        EXPECT_EQ(error_of(run_to_end(loop, wrong->verify_server())),
+                  "Status { status: 401, retry_after: none, outcome: NotSent }");
+    });
+    const auto logged = yat::testing::apache_requests(yat::testing::apache_access_log(server), "yat-connection-test-", 9);
+    std::map<std::string, std::vector<std::string>> by_name;
+    for (const auto& line : logged) {
+        const auto at = line.find("yat-connection-test-");
+        const std::string name = line.substr(at, 56);
+        std::string shown = line;
+        shown.replace(at, 56, "N");
+        by_name[name].push_back(shown);
+    }
+    const std::vector<std::string> expected{
+        "MKCOL /dav/N/ 201",      "PUT /dav/N/probe 201", "PUT /dav/N/probe 412",
+        "PROPFIND /dav/N/ 207",   "GET /dav/N/probe 200", "PUT /dav/N/probe 204",
+        "PUT /dav/N/probe 412",   "GET /dav/N/probe 200", "DELETE /dav/N/ 204"};
+    bool found = false;
+    for (const auto& [name, lines] : by_name) found = found || lines == expected;
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

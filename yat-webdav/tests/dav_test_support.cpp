@@ -94,6 +94,27 @@ void ScriptedServer::script(const std::vector<Answer>& answers) {
     if (reply != "ok") throw std::runtime_error("the scripted server refused a script: " + reply);
 }
 
+void ScriptedServer::dav(const std::string& faults) {
+    const std::string reply = command(R"({"op": "dav", "faults": )" + faults + "}");
+    if (reply != "ok") throw std::runtime_error("the scripted server refused DAV mode: " + reply);
+}
+
+namespace {
+std::string from_hex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+}  // namespace
+
+std::map<std::string, std::string> ScriptedServer::files() {
+    const auto object = nlohmann::json::parse(command(R"({"op": "files"})"));
+    std::map<std::string, std::string> out;
+    for (const auto& [path, hex] : object.items()) out.emplace(path, from_hex(hex.get<std::string>()));
+    return out;
+}
+
 std::vector<WireRequest> ScriptedServer::requests() {
     const auto list = nlohmann::json::parse(command(R"({"op": "requests"})"));
     std::vector<WireRequest> out;
@@ -101,9 +122,7 @@ std::vector<WireRequest> ScriptedServer::requests() {
         WireRequest w;
         w.line = r["line"].get<std::string>();
         for (const auto& h : r["headers"]) w.headers.emplace_back(h[0].get<std::string>(), h[1].get<std::string>());
-        const std::string hex = r["body"].get<std::string>();
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            w.body.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        w.body = from_hex(r["body"].get<std::string>());
         out.push_back(std::move(w));
     }
     return out;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,11 @@ public:
     void script(const std::vector<Answer>& answers);
     // The requests received since the last call.
     std::vector<WireRequest> requests();
+    // Answers what the script does not as an in-memory WebDAV store below
+    // "/dav/", with these faults (a JSON object; see scripted_server.py).
+    void dav(const std::string& faults = "{}");
+    // The documents the DAV store holds, by path below "/dav/".
+    std::map<std::string, std::string> files();
 
 private:
     std::string command(const std::string& line);

@@ -14,7 +14,21 @@ Content-Length is added unless the headers carry one or "close" is true (the
 body then ends with the connection). A request with no answer left gets 500.
 A recorded request is {"line": request line, "headers": [[name, value], ...],
 "body": hex digits}. The server ends when stdin closes.
+
+DAV mode: a small in-memory WebDAV store below "/dav/" that answers whatever
+the script does not, with faults a real server never shows:
+
+  {"op": "dav", "faults": {...}}   turns the mode on (again) with these faults; replies "ok"
+  {"op": "files"}                  replies the stored documents as {path: hex digits}
+
+Faults, all optional: "etag": "weak" or "none" (the tags of GET and PROPFIND);
+"not_modified_etag": "other" or "none" (the ETag of a 304); "mkcol_status": N
+(every MKCOL); "member_status": N (a listing adds the member "gone" with that
+status); "store": "alter" or "truncate" (what a PUT keeps); "cut_after_put": true
+(the connection closes, unanswered, once a PUT stored); "temp_put_status": N (a
+PUT into "yat-transfers-v1/" is answered N and stores nothing).
 """
+import hashlib
 import http.server
 import json
 import os
@@ -26,6 +40,117 @@ import threading
 lock = threading.Lock()
 answers = []
 recorded = []
+dav = None  # DAV mode: {"faults": {...}, "documents": {path: bytes}, "collections": {path, ...}}
+DAV_ROOT = "/dav/"
+
+
+def dav_etag(data):
+    etag = dav["faults"].get("etag")
+    if etag == "none":
+        return None
+    tag = '"' + hashlib.sha256(data).hexdigest()[:16] + '"'
+    return "W/" + tag if etag == "weak" else tag
+
+
+def dav_parent(path):
+    trimmed = path[:-1] if path.endswith("/") else path
+    return trimmed[: trimmed.rfind("/") + 1] if "/" in trimmed else ""
+
+
+def dav_propstat(href, collection, etag):
+    kind = "<D:collection/>" if collection else ""
+    tag = "<D:getetag>%s</D:getetag>" % etag.replace('"', "&quot;") if etag else ""
+    return ("<D:response><D:href>%s</D:href><D:propstat><D:prop><D:resourcetype>%s</D:resourcetype>%s</D:prop>"
+            "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>" % (href, kind, tag))
+
+
+def dav_answer(method, path, headers, body):
+    """The answer of DAV mode, or "cut" to close the connection unanswered."""
+    faults, documents, collections = dav["faults"], dav["documents"], dav["collections"]
+    if not path.startswith(DAV_ROOT):
+        return {"status": 404}
+    key = path[len(DAV_ROOT):]
+    exists = key in documents or key in collections
+    if method == "GET":
+        if key not in documents:
+            return {"status": 404}
+        data = documents[key]
+        etag = dav_etag(data)
+        if etag and headers.get("If-None-Match") == etag:
+            other = faults.get("not_modified_etag")
+            shown = [] if other == "none" else [["ETag", '"other"' if other == "other" else etag]]
+            return {"status": 304, "headers": shown}
+        return {"status": 200, "headers": [["ETag", etag]] if etag else [], "data": data}
+    if method == "PUT":
+        if key.startswith("yat-transfers-v1/") and "temp_put_status" in faults:
+            return {"status": faults["temp_put_status"]}
+        if dav_parent(key) not in collections:
+            return {"status": 409}
+        current = dav_etag(documents[key]) if key in documents else None
+        if headers.get("If-None-Match") == "*" and exists:
+            return {"status": 412}
+        if "If-Match" in headers and (current is None or headers["If-Match"] != current):
+            return {"status": 412}
+        stored = body
+        if faults.get("store") == "alter" and stored:
+            stored = bytes([stored[0] ^ 1]) + stored[1:]
+        elif faults.get("store") == "truncate":
+            stored = stored[: len(stored) // 2]
+        documents[key] = stored
+        if faults.get("cut_after_put"):
+            return "cut"
+        etag = dav_etag(stored)
+        return {"status": 204 if current else 201, "headers": [["ETag", etag]] if etag else []}
+    if method == "DELETE":
+        if not exists:
+            return {"status": 404}
+        for name in [k for k in documents if k == key or k.startswith(key)]:
+            del documents[name]
+        for name in [k for k in collections if k.startswith(key) and k]:
+            collections.discard(name)
+        return {"status": 204}
+    if method == "MKCOL":
+        if "mkcol_status" in faults:
+            return {"status": faults["mkcol_status"]}
+        if exists or key.rstrip("/") in documents:
+            return {"status": 405}
+        if dav_parent(key) not in collections:
+            return {"status": 409}
+        collections.add(key)
+        return {"status": 201}
+    if method == "PROPFIND":
+        if not exists:
+            return {"status": 404}
+        if key in documents:
+            xml = dav_propstat(path, False, dav_etag(documents[key]))
+        else:
+            xml = dav_propstat(path, True, None)
+            if headers.get("Depth") == "1":
+                for name in sorted(set(documents) | collections):
+                    if name != key and name.startswith(key) and dav_parent(name) == key:
+                        is_collection = name in collections
+                        tag = None if is_collection else dav_etag(documents[name])
+                        xml += dav_propstat(DAV_ROOT + name, is_collection, tag)
+                if "member_status" in faults:
+                    xml += "<D:response><D:href>%sgone</D:href><D:status>HTTP/1.1 %d Gone</D:status></D:response>" % (
+                        path, faults["member_status"])
+        text = '<?xml version="1.0" encoding="utf-8"?><D:multistatus xmlns:D="DAV:">%s</D:multistatus>' % xml
+        return {"status": 207, "headers": [["Content-Type", "application/xml; charset=utf-8"]], "data": text.encode()}
+    if method == "MOVE":
+        destination = headers.get("Destination", "")
+        at = destination.find(DAV_ROOT, destination.find("//") + 2)
+        target = destination[at + len(DAV_ROOT):] if at >= 0 else None
+        if key not in documents or target is None:
+            return {"status": 404}
+        if target in documents:
+            if headers.get("Overwrite") == "F":
+                return {"status": 412}
+        if dav_parent(target) not in collections:
+            return {"status": 409}
+        replaced = target in documents
+        documents[target] = documents.pop(key)
+        return {"status": 204 if replaced else 201}
+    return {"status": 405}
 
 
 def make_certificates(folder):
@@ -71,8 +196,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with lock:
             recorded.append({"line": self.requestline, "headers": [[k, v] for k, v in self.headers.items()],
                              "body": body.hex()})
-            answer = answers.pop(0) if answers else {"status": 500, "body": "unscripted"}
-        data = answer.get("body", "").encode()
+            if answers:
+                answer = answers.pop(0)
+            elif dav is not None:
+                answer = dav_answer(self.command, self.path, self.headers, body)
+            else:
+                answer = {"status": 500, "body": "unscripted"}
+        if answer == "cut":
+            self.close_connection = True
+            self.request.close()
+            return
+        data = answer["data"] if "data" in answer else answer.get("body", "").encode()
         self.send_response_only(answer["status"])
         names = [name.lower() for name, _ in answer.get("headers", [])]
         for name, value in answer.get("headers", []):
@@ -104,6 +238,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
+    global dav
     folder = sys.argv[1]
     make_certificates(folder)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -117,6 +252,13 @@ def main():
             if command["op"] == "script":
                 answers.extend(command["answers"])
                 reply = "ok"
+            elif command["op"] == "dav":
+                if dav is None:
+                    dav = {"documents": {}, "collections": {""}}
+                dav["faults"] = command.get("faults", {})
+                reply = "ok"
+            elif command["op"] == "files":
+                reply = json.dumps({k: v.hex() for k, v in (dav or {"documents": {}})["documents"].items()})
             else:
                 reply = json.dumps(recorded)
                 recorded.clear()

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "dav_test_support.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -65,6 +67,20 @@ YAT_WEBDAV_SERVER_TEST(YAT_WEBDAV_SUITE, RequestsListingsAndProbe) {
                   "Status { status: 404, retry_after: none, outcome: NotSent }");
         EXPECT_EQ(error_of(run_to_end(loop, dav->delete_resource(c, {}))), "ok");
     });
+}
+
+// These servers ignore preconditions: the connection test refuses them and
+// leaves no test collection behind.
+YAT_WEBDAV_SERVER_TEST(YAT_WEBDAV_SUITE, VerifyServerRefusesAndCleansUp) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, YAT_WEBDAV_FIXTURE);
+    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    run([&](yat::reactive::testing::ManualLoop& loop) {
+        auto dav = WebDavClient::create(*parse_endpoint(server.at(YAT_WEBDAV_URL_NAME), false),
+                                        Credentials::basic(server.at("DAV_USER"), yat::SecretText(server.at("DAV_PASSWORD"))));
+        EXPECT_NE(error_of(run_to_end(loop, dav->verify_server())), "ok");
+    });
+    for (const auto& entry : std::filesystem::directory_iterator(server.at("DAV_DATA")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("yat-connection-test-")) << entry.path();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/sync/sync_loop.hpp"
+#include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/try.hpp"
 #include "yat/core/element_id.hpp"
@@ -72,6 +73,7 @@ BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild) {
     StoreResult<Scene> opened = open_app_state();
     if (!opened) return storage_failure_view(root_rebuild);
     const Scene scene = std::move(*opened);
+    install_account_services(scene, webdav_account_services());
     yat::pieces::install_app_menu(yat::pieces::app_menu_slot(), yat::pieces::MenuSource(app_menus(scene)));
     // Nothing is started by the loop's requests until the sync pass is bound to it.
     const std::uint64_t loop = yat::core::spawn_local(sync_loop(scene, [](const Scene&) {}));

@@ -1,6 +1,8 @@
 #include "yat/testing/test_servers.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <stdexcept>
 
@@ -24,6 +26,42 @@ std::optional<ServerEnv> fixture_server(std::string_view fixture) {
         if (equals != std::string::npos) values.emplace(line.substr(0, equals), line.substr(equals + 1));
     }
     return ServerEnv(std::move(values));
+}
+
+namespace {
+
+// `host "METHOD target PROTOCOL" status ...` as "METHOD target status".
+std::optional<std::string> logged_request(const std::string& line) {
+    const auto open = line.find('"');
+    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string request = line.substr(open + 1, close - open - 1);
+    const auto protocol = request.rfind(' ');
+    const auto status_start = line.find_first_not_of(' ', close + 1);
+    if (protocol == std::string::npos || status_start == std::string::npos) return std::nullopt;
+    const auto status_end = line.find(' ', status_start);
+    return request.substr(0, protocol) + " " + line.substr(status_start, status_end - status_start);
+}
+
+}  // namespace
+
+std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
+                                         std::size_t at_least) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        std::vector<std::string> found;
+        std::ifstream in(access_log);
+        for (std::string line; std::getline(in, line);)
+            if (auto request = logged_request(line); request && request->find(needle) != std::string::npos)
+                found.push_back(std::move(*request));
+        if (found.size() >= at_least || std::chrono::steady_clock::now() > deadline) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string apache_access_log(const ServerEnv& server) {
+    const std::string& data = server.at("DAV_DATA");
+    return data.substr(0, data.rfind('/')) + "/access.log";
 }
 
 }  // namespace yat::testing

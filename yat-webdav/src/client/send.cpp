@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "yat/base/convert.hpp"
 #include "yat/core/task/completion_slot.hpp"
@@ -69,18 +70,45 @@ yat::core::Task<AttemptResult> collect_reply(yat::http::ResponseFuture future, s
     co_return out;
 }
 
-// Reports what the transport says was uploaded, after every poll and only when
-// it grew, so the caller hears of progress on its own thread.
+// Reports what the transport says was uploaded, on the polling thread and only
+// when it grew. The transport's threads raise the count and wake the task, so a
+// long upload is heard of while it runs, not only when its answer comes.
 class ProgressReporting {
 public:
     struct Counter {
         std::atomic<std::uint64_t> sent{0};
         std::atomic<std::uint64_t> total{UINT64_MAX};
+        std::mutex mutex;
+        std::optional<yat::core::Waker> waker;
+
+        // Any thread: the count only ever grows; a growth wakes the task.
+        void raise(std::uint64_t value) {
+            std::uint64_t seen = sent.load();
+            while (value > seen && !sent.compare_exchange_weak(seen, value)) {
+            }
+            if (value <= seen) return;
+            std::optional<yat::core::Waker> to_wake;
+            {
+                std::lock_guard lock(mutex);
+                to_wake = waker;
+            }
+            if (to_wake) to_wake->wake();
+        }
     };
     ProgressReporting(yat::core::Task<AttemptResult> inner, std::shared_ptr<Counter> counter, UploadProgress progress)
         : inner_(std::move(inner)), counter_(std::move(counter)), progress_(std::move(progress)) {}
+    ProgressReporting(ProgressReporting&&) = default;
+    ~ProgressReporting() {
+        if (!counter_) return;
+        std::lock_guard lock(counter_->mutex);
+        counter_->waker.reset();
+    }
 
     std::optional<AttemptResult> poll(yat::core::Context& cx) {
+        {
+            std::lock_guard lock(counter_->mutex);
+            counter_->waker = cx.waker();
+        }
         auto result = inner_.poll(cx);
         const std::uint64_t uploaded = std::min(counter_->sent.load(), counter_->total.load());
         if (uploaded > reported_ && progress_) {
@@ -152,8 +180,8 @@ yat::core::Task<AttemptResult> send_once_task(std::shared_ptr<WebDavClient> clie
     auto counter = std::make_shared<ProgressReporting::Counter>();
     request.progress = std::make_shared<const yat::http::UploadObserver>(
         [counter](std::uint64_t sent, std::optional<std::uint64_t> total) {
-            counter->sent.store(sent);
             if (total) counter->total.store(*total);
+            counter->raise(sent);
         });
     yat::core::Task<AttemptResult> inner =
         collect_reply(client->http().send(std::move(request)), client->options().max_response_bytes);

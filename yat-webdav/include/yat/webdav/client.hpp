@@ -201,6 +201,11 @@ public:
     DavTask<DavResponse> move_to(std::string path, std::string destination, bool overwrite);
     // The endpoint answers as one collection, named exactly as the base URL text.
     DavTask<std::monostate> probe();
+    // The connection test: a throw-away collection "yat-connection-test-<uuid>/"
+    // below the base in which creating, create-only and If-Match writes, a listing
+    // and strong tags are tried; it is deleted again once made. Protocol when the
+    // server answers, but not as the sync store needs.
+    DavTask<std::monostate> verify_server();
 
     WebDavClient(Endpoint endpoint, Credentials credentials, WebDavOptions options, Parts parts);
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yat::testing {
 
@@ -24,6 +25,15 @@ private:
 // folder (outside CTest). Throws when the folder was given but the fixture left
 // no values (its start failed or it was not required).
 std::optional<ServerEnv> fixture_server(std::string_view fixture);
+
+// The requests an Apache of tests/servers/apache.sh logged in `access_log` whose
+// target contains `needle`, as "METHOD target status", in log order. Apache logs a
+// request only after its answer went out, so this first waits, for a bounded
+// while, until at least `at_least` such lines are there.
+std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
+                                         std::size_t at_least = 0);
+// The access log of the fixture's Apache: next to its DAV_DATA folder.
+std::string apache_access_log(const ServerEnv& server);
 
 }  // namespace yat::testing
 

@@ -1,0 +1,175 @@
+// A planner's sync pass against a local Apache over HTTPS: the first sync of a
+// file of N tasks into an empty collection, and a pass with nothing to do. Apache
+// comes from tests/servers/apache.sh, in a temporary folder of this process,
+// stopped at exit; the counter "requests" is what it logged per pass.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <random>
+
+#include "tavrin/scene/scene.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "tavrin/sync/sync_server.hpp"
+#include "tavrin/sync/webdav_accounts.hpp"
+#include "yat/core/task/executor.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/testing/own_apache.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace {
+
+using namespace tavrin;
+using yat::reactive::testing::ManualLoop;
+
+yat::testing::OwnApache& apache() {
+    static yat::testing::OwnApache server(YAT_APACHE_SCRIPT);
+    return server;
+}
+
+struct Bench {
+    ManualLoop loop;
+    yat::testing::TempDir files{"yat-sync-bench"};
+    std::shared_ptr<AccountServices> accounts = webdav_account_services();
+    int collections = 0;
+
+    Bench() {
+        loop.install_drain_poster();
+        ::setenv("SSL_CERT_FILE", apache().env().at("SSL_CERT_FILE").c_str(), 1);
+        ::setenv("NO_PROXY", "127.0.0.1,localhost,::1", 1);
+    }
+
+    template <class T>
+    T run(yat::core::Task<T> task) {
+        std::optional<T> out;
+        yat::core::spawn_local([](yat::core::Task<T> t, std::optional<T>* o) -> yat::core::Task<> {
+            o->emplace(co_await std::move(t));
+        }(std::move(task), &out));
+        loop.run_until([&] { return out.has_value(); });
+        return std::move(*out);
+    }
+
+    ServerRemote remote(const std::string& url) {
+        const auto& env = apache().env();
+        auto built = accounts->build_remote(url, env.at("DAV_USER"), yat::SecretText(env.at("DAV_PASSWORD")));
+        if (!built) throw std::runtime_error("no remote for " + url);
+        return std::move(*built);
+    }
+
+    // An empty collection of its own on the server; its name.
+    std::string fresh_collection() {
+        const std::string name = fmt::format("bench-{}", ++collections);
+        auto base = remote(apache().env().at("DAV_URL"));
+        if (!run(base.store->ensure_collection(yat::sync::RemotePath{name})))
+            throw std::runtime_error("no collection " + name);
+        return name;
+    }
+
+    // The planner file with `n` tasks, made once per `n`; closed, so the file alone holds it.
+    std::filesystem::path planner_file(int n) {
+        const auto path = files.path() / fmt::format("planner-{}.sqlite", n);
+        if (std::filesystem::exists(path)) return path;
+        auto store = open(path);
+        std::mt19937_64 rng(45);
+        for (int i = 0; i < n; ++i) {
+            const std::vector<FieldChange> fields{{"title", fmt::format("task {}", rng() % 100000)},
+                                                  {"body", std::string(rng() % 200, 'b')}};
+            if (!store.create_item(Kind::Task, fields)) throw std::runtime_error("create failed");
+        }
+        return path;
+    }
+
+    PlannerStore open(const std::filesystem::path& path) {
+        yat::persistence::StoreOptions options;
+        options.path = path;
+        auto database = Database::open(std::move(options));
+        if (!database) throw std::runtime_error(database.error().display());
+        auto store = PlannerStore::open(*database, files.path() / "config");
+        if (!store) throw std::runtime_error(store.error().display());
+        return *store;
+    }
+
+    // The lines Apache logged for a collection; a read of a fresh name is logged
+    // last, so every line of what came before is there once it is.
+    std::size_t logged(const std::string& collection, yat::sync::RemoteStore& remote) {
+        const std::string mark = fmt::format("mark-{}", ++marks);
+        (void)run(remote.get(yat::sync::RemotePath{}, mark));
+        (void)yat::testing::apache_requests(apache().access_log(), "/" + collection + "/" + mark, 1);
+        return yat::testing::apache_requests(apache().access_log(), "/" + collection + "/").size();
+    }
+    int marks = 0;
+};
+
+std::expected<void, SyncFailure> pass(Bench& bench, yat::sync::RemoteStore& remote, PlannerStore& store, Scene& scene) {
+    return bench.run(sync_server(remote, store, scene));
+}
+
+Scene scene_of(const PlannerStore& store) {
+    auto scene = build_scene(store);
+    if (!scene) throw std::runtime_error(scene.error().display());
+    return *scene;
+}
+
+void BM_FirstSync(benchmark::State& state) {
+    yat::reactive::testing::install_test_posters();
+    Bench bench;
+    const auto file = bench.planner_file(static_cast<int>(state.range(0)));
+    double requests = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto copy = bench.files.path() / fmt::format("copy-{}.sqlite", ++copies);
+        std::filesystem::copy_file(file, copy);
+        auto store = bench.open(copy);
+        auto scene = scene_of(store);
+        const std::string collection = bench.fresh_collection();
+        auto remote = bench.remote(apache().env().at("DAV_URL") + collection + "/");
+        const std::size_t before = bench.logged(collection, *remote.store);
+        state.ResumeTiming();
+
+        if (!pass(bench, *remote.store, store, scene)) {
+            state.SkipWithError("the pass failed");
+            return;
+        }
+
+        state.PauseTiming();
+        requests += static_cast<double>(bench.logged(collection, *remote.store) - before - 1);
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstSync)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_IdleSync(benchmark::State& state) {
+    yat::reactive::testing::install_test_posters();
+    Bench bench;
+    const auto file = bench.planner_file(static_cast<int>(state.range(0)));
+    auto store = bench.open(file);
+    auto scene = scene_of(store);
+    const std::string collection = bench.fresh_collection();
+    auto remote = bench.remote(apache().env().at("DAV_URL") + collection + "/");
+    if (!pass(bench, *remote.store, store, scene)) {
+        state.SkipWithError("the first pass failed");
+        return;
+    }
+    double requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::size_t before = bench.logged(collection, *remote.store);
+        state.ResumeTiming();
+        if (!pass(bench, *remote.store, store, scene)) {
+            state.SkipWithError("a pass failed");
+            return;
+        }
+        state.PauseTiming();
+        requests += static_cast<double>(bench.logged(collection, *remote.store) - before - 1);
+        state.ResumeTiming();
+    }
+    state.counters["requests"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_IdleSync)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

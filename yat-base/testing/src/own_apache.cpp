@@ -1,0 +1,120 @@
+#include "yat/testing/own_apache.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <vector>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+
+namespace yat::testing {
+
+namespace {
+
+// Runs `argv` to its end with its output appended to `log`. No pipe: the server
+// it starts lives on and would hold one open, so nobody would see its end.
+int run_logged(std::vector<std::string> argv, const std::string& log) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const char* path = std::getenv("PATH");
+    std::string path_entry = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
+    char* environment[] = {path_entry.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run_script(const std::string& script, const std::string& action, const std::string& folder,
+               const std::string& log) {
+    return run_logged({"/bin/bash", script, action, folder}, log);
+}
+
+std::string log_text(const std::string& log) {
+    std::ifstream in(log);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool accepts(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Polls `condition` until it holds, for a bounded while: the server runs in
+// processes of its own, which tell nobody when they are up or gone.
+bool wait_for(const auto& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+pid_t read_pid(const std::string& file) {
+    std::ifstream in(file);
+    pid_t pid = -1;
+    in >> pid;
+    return pid;
+}
+
+}  // namespace
+
+OwnApache::OwnApache(std::string script) : script_(std::move(script)) {
+    const std::string log = folder_.str() + "/script.log";
+    if (run_script(script_, "start", folder_.str(), log) != 0)
+        throw std::runtime_error("apache.sh did not start: " + log_text(log));
+    std::map<std::string, std::string, std::less<>> values;
+    std::ifstream in(folder_.str() + "/env");
+    for (std::string line; std::getline(in, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values.emplace(line.substr(0, equals), line.substr(equals + 1));
+    env_.emplace(std::move(values));
+}
+
+OwnApache::~OwnApache() { (void)run_script(script_, "stop", folder_.str(), folder_.str() + "/script.log"); }
+
+void OwnApache::halt() {
+    const pid_t pid = read_pid(folder_.str() + "/apache.pid");
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0) throw std::runtime_error("no Apache to halt");
+    if (!wait_for([&] { return ::kill(pid, 0) != 0; })) throw std::runtime_error("Apache did not stop");
+}
+
+void OwnApache::restart() {
+    const std::string log = folder_.str() + "/script.log";
+    if (run_logged({"/usr/sbin/apache2", "-f", folder_.str() + "/apache2.conf", "-k", "start"}, log) != 0)
+        throw std::runtime_error("Apache did not restart: " + log_text(log));
+    const auto port = static_cast<std::uint16_t>(std::stoi(env_->at("PORT")));
+    if (!wait_for([&] { return accepts(port); })) throw std::runtime_error("Apache did not come back");
+}
+
+}  // namespace yat::testing

@@ -1,0 +1,49 @@
+// The sync store against servers that ignore preconditions (nginx, rclone), as
+// CTest's fixtures start them: what the store does without them still works.
+#include <unistd.h>
+
+#include "store_test_support.hpp"
+#include "yat/testing/test_servers.hpp"
+
+namespace {
+
+using namespace yat::sync_webdav;
+using namespace yat::sync_webdav::testing;
+using yat::sync::RemotePath;
+using yat::webdav::testing::StringSink;
+
+class PlainServerStoreTest : public yat::reactive::testing::LoopTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlainServerStoreTest, CollectionsDocumentsAndListings) {
+    const std::string fixture = GetParam();
+    const auto server_or_none = yat::testing::fixture_server(fixture);
+    if (!server_or_none) GTEST_SKIP() << "the servers run under ctest";
+    const auto& server = *server_or_none;
+    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    std::string url_name = fixture == "nginx" ? "NGINX_URL" : "RCLONE_URL";
+    const std::string c = "store-" + std::to_string(::getpid());
+    run([&](ManualLoop& loop) {
+        auto endpoint = yat::webdav::parse_endpoint(server.at(url_name), false);
+        ASSERT_TRUE(endpoint);
+        WebDavStore dav(yat::webdav::WebDavClient::create(
+            std::move(*endpoint),
+            yat::webdav::Credentials::basic(server.at("DAV_USER"), yat::SecretText(server.at("DAV_PASSWORD")))));
+        const RemotePath path{c, "b"};
+        ASSERT_EQ(outcome_of(run_to_end(loop, dav.ensure_collection(path))), "ok");
+        ASSERT_EQ(outcome_of(run_to_end(loop, dav.ensure_collection(path))), "ok");
+        ASSERT_EQ(outcome_of(run_to_end(loop, dav.put(path, "n\xc3\xa9.json", "{}"))), "ok");
+        EXPECT_EQ(run_to_end(loop, dav.list_names(path)).value(), (std::vector<std::string>{"n\xc3\xa9.json"}));
+        EXPECT_EQ(run_to_end(loop, dav.get(path, "n\xc3\xa9.json")).value(), "{}");
+        StringSink sink;
+        EXPECT_TRUE(run_to_end(loop, dav.download_to(path, "n\xc3\xa9.json", sink, 10)).value());
+        EXPECT_EQ(sink.data, "{}");
+        EXPECT_TRUE(run_to_end(loop, dav.delete_document(path, "n\xc3\xa9.json")).value());
+        EXPECT_EQ(run_to_end(loop, dav.get(path, "n\xc3\xa9.json")).value(), std::nullopt);
+        EXPECT_TRUE(run_to_end(loop, dav.list_names(path)).value().empty());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PlainServerStoreTest, ::testing::Values("nginx", "rclone"));
+
+}  // namespace
