@@ -49,7 +49,7 @@ public:
             const NodeId id = real->create_node(kind, props, layout, params, native, boundary, owner);
             Created created{id, std::string(kind), {}, std::dynamic_pointer_cast<core::StackLayout>(layout)};
             keep<core::LabelProps, core::ButtonProps, core::ToggleProps, core::SliderProps, core::PickerProps,
-                 core::TextFieldProps, core::ImageProps, core::ProgressProps, core::ContainerProps>(created.props,
+                 core::TextFieldProps, core::ImageProps, core::ProgressProps, core::ContainerProps, core::NavPageProps>(created.props,
                                                                                                    props);
             nodes.push_back(std::move(created));
             return id;
