@@ -49,13 +49,16 @@ public:
             const NodeId id = real->create_node(kind, props, layout, params, native, boundary, owner);
             Created created{id, std::string(kind), {}, std::dynamic_pointer_cast<core::StackLayout>(layout)};
             keep<core::LabelProps, core::ButtonProps, core::ToggleProps, core::SliderProps, core::PickerProps,
-                 core::TextFieldProps, core::ImageProps, core::ProgressProps, core::ContainerProps>(created.props,
+                 core::TextFieldProps, core::ImageProps, core::ProgressProps, core::ContainerProps, core::NavPageProps>(created.props,
                                                                                                    props);
             nodes.push_back(std::move(created));
             return id;
         };
         recording->answers.update_props = [this](NodeId node, core::BoxedProps props, bool relayout) {
             if (const auto* p = props.get<core::LabelPatch>()) label_patches.emplace_back(node, *p);
+            std::any input;
+            keep<core::TogglePatch, core::SliderPatch, core::PickerPatch, core::TextFieldPatch>(input, props.ref());
+            if (input.has_value()) input_patches.emplace_back(node, std::move(input));
             real->update_props(node, std::move(props), relayout);
         };
         core::install_tree(std::move(wrapper));
@@ -121,9 +124,20 @@ public:
         return out;
     }
 
+    // The input patches of one type sent to `node`, in order.
+    template <class T>
+    std::vector<T> sent(NodeId node) const {
+        std::vector<T> out;
+        for (const auto& [target, patch] : input_patches)
+            if (target == node)
+                if (const T* p = std::any_cast<T>(&patch)) out.push_back(*p);
+        return out;
+    }
+
     core::TreeHost* real = nullptr;
     std::vector<Created> nodes;
     std::vector<std::pair<NodeId, core::LabelPatch>> label_patches;
+    std::vector<std::pair<NodeId, std::any>> input_patches;
 
 private:
     template <class... P>

@@ -85,8 +85,9 @@ TEST_F(InputsTest, WhatTheUserChoosesIsSnappedClampedAndWritten) {
         {"a NaN step: unchanged", 0, 10, nan, core::ev::ValueChanged{3.26}, 3.26},
         {"the current value again is written", 0, 10, 1.0, core::ev::ValueChanged{5}, 5.0},
         {"a NaN report writes nothing", 0, 10, 1.0, core::ev::ValueChanged{nan}, std::nullopt},
-        {"a NaN bound is passed over", nan, 10, std::nullopt, core::ev::ValueChanged{-3}, -3.0},
-        {"an inverted range writes no NaN", 10, 0, 1.0, core::ev::ValueChanged{4}, 0.0},
+        {"a NaN bound fails before the report is read", nan, 10, std::nullopt, core::ev::ValueChanged{-3},
+         std::nullopt},
+        {"an inverted range fails before the report is read", 10, 0, 1.0, core::ev::ValueChanged{4}, std::nullopt},
         {"a tap is not a value", 0, 10, 1.0, core::ev::Tap{}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "yat/base/panic.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
@@ -131,13 +134,14 @@ std::optional<double> slider_value(double reported, const SliderRange& range) no
 
 HandlerBody slider_handler(SliderRange range, ValueSink<double> write) {
     return [range, write = std::move(write)](NodeId, NativeEvent event) {
-        double reported = 0.0;
-        if (const auto* moved = std::get_if<ev::ValueChanged>(&event))
-            reported = moved->value;
-        else if (const auto* committed = std::get_if<ev::ValueCommitted>(&event))
-            reported = committed->value;
-        else
-            return;
+        const auto* moved = std::get_if<ev::ValueChanged>(&event);
+        const auto* committed = std::get_if<ev::ValueCommitted>(&event);
+        if (!moved && !committed) return;
+        // A range that holds no value is the program's fault, not the user's: it
+        // fails before the report is looked at, and the dispatcher contains it.
+        if (std::isnan(range.minimum) || std::isnan(range.maximum) || range.maximum < range.minimum)
+            panic(fmt::format("min > max, or either was NaN. min = {}, max = {}", range.minimum, range.maximum));
+        const double reported = moved ? moved->value : committed->value;
         if (auto value = slider_value(reported, range)) write(*value);
     };
 }

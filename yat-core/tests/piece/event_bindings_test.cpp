@@ -10,6 +10,7 @@
 #include "yat/core/piece/list_bindings.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/reactive/reactive.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace yat::core {
 namespace {
@@ -223,6 +224,28 @@ YAT_CORE_TEST(EventBindings, SliderValuesSnapToTheStepWithinTheRange) {
     post_event(slider, ev::ValueCommitted{-inf});
     post_event(slider, ev::Selected{1});
     EXPECT_EQ(written, (std::vector<double>{0.0, 1.0})) << "a NaN report changes nothing";
+}
+
+YAT_CORE_TEST(EventBindings, ASliderRangeThatHoldsNoValueFailsContainedBeforeTheReportIsRead) {
+    struct Case {
+        SliderRange range;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{10, 0, 1}, "min > max, or either was NaN. min = 10, max = 0"},
+        {{nan, 10, 0}, "min > max, or either was NaN. min = nan, max = 10"},
+        {{0, nan, 0.5}, "min > max, or either was NaN. min = 0, max = nan"},
+    };
+    for (const Case& c : cases) {
+        yat::testing::LogCapture log(LogLevel::warn);
+        std::vector<double> written;
+        const NodeId slider = self.bind(slider_handler(c.range, [&](double v) { written.push_back(v); }));
+        post_event(slider, ev::ValueChanged{nan});  // the range fails even for a report that would be ignored
+        post_event(slider, ev::ValueCommitted{4});
+        post_event(slider, ev::Tap{});  // not a slider report: no check
+        EXPECT_TRUE(written.empty()) << c.message;
+        EXPECT_EQ(log.count(c.message), 2u) << c.message;
+    }
 }
 
 YAT_CORE_TEST(EventBindings, DateSerials) {

@@ -141,7 +141,9 @@ struct SliderRange {
 // from zero), then kept within [minimum, maximum]. None for a value that is not
 // finite: such a report is not a position the user chose.
 std::optional<double> slider_value(double reported, const SliderRange& range) noexcept;
-// Moves and commits both write the snapped value.
+// Moves and commits both write the snapped value. A range with its maximum below
+// its minimum, or a NaN bound, panics on each move or commit before the report
+// is read (the dispatcher contains it); nothing is written.
 HandlerBody slider_handler(SliderRange range, ValueSink<double> write);
 
 // ---- Scrolling, drawing, taps --------------------------------------------------------

@@ -5,9 +5,9 @@
 // everything, so a NaN value is sent again on every run). What the user drags or
 // commits is snapped to `min + n * step` (n the nearest whole number) when `step`
 // is a finite number above 0, kept within the range and written, also when it
-// equals the bound value; a report that is not a finite number, or a range whose
-// bound is NaN or inverted, never writes a NaN (the bound passes the report over
-// it). A computed `enabled` is sent once right after the build, then on each
+// equals the bound value; a report that is not a finite number writes nothing,
+// and a range whose bound is NaN or inverted fails each report with a contained
+// panic ("min > max, or either was NaN. ..."). A computed `enabled` is sent once right after the build, then on each
 // change; a fixed one only rides in the props.
 //
 //     Slider volume(make_binding_cell(volume_signal), 0.0, 1.0);
