@@ -197,6 +197,15 @@ std::vector<std::string> Planner::toolbar_item_ids() const {
 
 std::optional<NodeId> Planner::search_field() const { return yat::core::active_search_field(); }
 
+std::optional<NodeId> Planner::context_menu_node(NodeId under) const {
+    for (NodeId node : nodes_in_order(under)) {
+        auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
+        const auto* view = handle ? fake_->view(*handle) : nullptr;
+        if (view && view->context_menu_provider) return node;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
     auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
@@ -261,6 +270,22 @@ void Planner::click_toolbar_item(std::string_view id) {
 }
 
 void Planner::type_search(std::string_view text, std::string_view before) {
+    // A bar with a search item takes the keystrokes there, as the native bar does.
+    for (const auto& [view, items] : fake_->toolbars) {
+        const auto* host = fake_->view(view);
+        if (!host || host->released) continue;
+        for (const auto& item : items) {
+            if (!std::holds_alternative<yat::spec::ToolbarItemKind::SearchField>(item.kind.value)) continue;
+            for (std::string& typed : keystrokes(text, before)) {
+                yat::core::ToolbarEvent change;
+                change.kind = yat::core::ToolbarEvent::search_text_changed;
+                change.text = std::move(typed);
+                fake_->emit(yat::core::CoreEvent::untargeted, ev::ToolbarItem{std::move(change), item.action});
+                settle();
+            }
+            return;
+        }
+    }
     const auto field = search_field();
     if (!field) {
         ADD_FAILURE() << "the window has no search field";

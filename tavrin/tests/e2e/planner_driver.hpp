@@ -91,6 +91,9 @@ public:
     std::vector<std::string> toolbar_item_ids() const;
     // The window's search field (the one Find focuses), if it has one.
     std::optional<NodeId> search_field() const;
+    // The first node at or below `under` whose view offers a context menu (a row's
+    // menu sits on the view inside its cell).
+    std::optional<NodeId> context_menu_node(NodeId under) const;
     // The titles the context menu of a node's view offers, in order.
     std::vector<std::string> context_menu_titles(NodeId node) const;
     // The invariant checker's findings; empty when the native views match the tree.
@@ -111,7 +114,9 @@ public:
     // Clicks the toolbar item with the id: its native key comes back as the
     // untargeted `ActionInvoked` a toolbar button sends.
     void click_toolbar_item(std::string_view id);
-    // One `SearchChanged` per keystroke in the window's search field.
+    // Typing in the window's search: one search-text change per keystroke on the
+    // toolbar's search item when the bar has one, else one `SearchChanged` on the
+    // window's search field.
     void type_search(std::string_view text, std::string_view before = {});
     // Opens the context menu of a node's view and chooses the entry titled `title`.
     void choose_in_context_menu(NodeId node, std::string_view title);
