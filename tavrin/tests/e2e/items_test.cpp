@@ -60,6 +60,13 @@ TEST(PlannerItems, AnEmptyFileShowsTheClearInbox) {
         EXPECT_EQ(header_count(p), "0 items");
         EXPECT_EQ(rows_of(p), (std::vector<std::vector<std::string>>{
                                   {"Your inbox is clear", "Capture a task above or start a note."}}));
+        // The sidebar opens on the Inbox; Tools holds two rows, the last of the bar.
+        const auto& sidebar = p.sidebar();
+        EXPECT_EQ(sidebar.selected, p.sidebar_row("Inbox"));
+        const auto& headers = sidebar.rows.header_titles;
+        const auto tools = std::ranges::find(headers, std::optional<std::string>("Tools"));
+        ASSERT_NE(tools, headers.end());
+        EXPECT_EQ(headers.end() - tools, 2);
         const auto bar = p.toolbar_item_ids();
         EXPECT_NE(std::ranges::find(bar, "new_task"), bar.end());
         EXPECT_NE(std::ranges::find(bar, "new_note"), bar.end());
@@ -93,6 +100,85 @@ TEST(PlannerItems, QuickCaptureByEnterAndByTheButtonAndTheToolbarsNewItems) {
     const auto titled = by_title(stored);
     EXPECT_TRUE(titled.contains("Milk"));
     EXPECT_TRUE(titled.contains("Bread"));
+}
+
+// The badge the sidebar shows beside the row titled `title` ("" for none).
+std::string badge_of(Planner& p, std::string_view title) {
+    const auto row = p.sidebar_row(title);
+    if (!row) {
+        ADD_FAILURE() << "no sidebar row " << title;
+        return "?";
+    }
+    return p.sidebar().rows.badges.at(*row).value_or("");
+}
+
+TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread", "Eggs"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_EQ(header_count(p), "3 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "3");
+        const auto titles = titles_of(p);
+        const auto at = [&](std::string_view title) {
+            return static_cast<std::uint64_t>(std::ranges::find(titles, title) - titles.begin());
+        };
+        // The row's done button finishes the task: it leaves the Inbox for Completed.
+        const auto done = p.find_under(row_node(p, at("Milk")), "row_done");
+        ASSERT_TRUE(done);
+        p.emit(*done, yat::core::ev::Pressed{});
+        EXPECT_EQ(header_count(p), "2 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+        // The row's context menu moves one to the Trash.
+        const auto left = titles_of(p);
+        const auto bread = static_cast<std::uint64_t>(std::ranges::find(left, "Bread") - left.begin());
+        p.choose_in_context_menu(row_node(p, bread), "Move to Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Eggs"}));
+        EXPECT_EQ(header_count(p), "One item");
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+
+        p.choose_in_sidebar("Completed");
+        EXPECT_EQ(p.texts().front(), "Completed");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        p.choose_in_sidebar("Trash");
+        EXPECT_EQ(p.texts().front(), "Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(p.context_menu_titles(row_node(p, 0)), (std::vector<std::string>{"Restore"}));
+        p.choose_in_context_menu(row_node(p, 0), "Restore");
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Inbox");
+        EXPECT_EQ(header_count(p), "2 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+    });
+    const auto stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_EQ(titled.size(), 3u);
+    EXPECT_EQ(titled.at("Milk")->value("done"), "1");
+    EXPECT_NE(titled.at("Bread")->value("trash"), "1");
+    EXPECT_NE(titled.at("Eggs")->value("done"), "1");
+}
+
+TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Pears", "apples", "Milk"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto first = titles_of(p);
+        p.pick("sort", 1);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
+        p.pick("sort", 0);
+        EXPECT_EQ(titles_of(p), first);
+        p.type_search("p");
+        EXPECT_EQ(header_count(p), "2 items");
+        p.type_search("ea", "p");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears"}));
+        p.type_search("zz");
+        EXPECT_EQ(header_count(p), "0 items");
+    });
 }
 
 }  // namespace
