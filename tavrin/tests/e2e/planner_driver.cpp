@@ -345,6 +345,8 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
         ManualLoop loop;
         auto backend = std::make_unique<FakeBackend>();
         backend->main_window_size = yat::core::Size{1220, 800};
+        // A desktop window: sidebar, item list and editor side by side.
+        backend->split_view = true;
         FakeBackend& fake = *backend;
         Planner planner(fake, loop);
         fake.message_loop = [&] {

@@ -234,6 +234,7 @@ struct FakeImpl {
     }
     static SupportLevel behave(F& f, Of<SupportLevel>, ops::supports, Cap& cap) {
         using enum Cap;
+        if ((cap == Split || cap == NavContentList) && f.split_view) return SupportLevel::Supported;
         switch (cap) {
             case Stepper: case PullRefresh: case Pager: case NavReorder: case BaselineAlignment: case Cover:
             case TextSelectable: case Cursor: case ListSections: case ScrollSnap:

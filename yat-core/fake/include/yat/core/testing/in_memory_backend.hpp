@@ -97,6 +97,9 @@ public:
     // Platform state the fake reports.
     bool dark = false;
     bool reduced_motion = false;
+    // A desktop's split view: side-by-side columns with a content list beside the
+    // sidebar (off: the navigation stacks its pages, as on a phone).
+    bool split_view = false;
     InputKind input = InputKind::Mouse;
     std::uint32_t os_build = 22000;
     std::uint8_t appearance_mode = 0;
