@@ -22,10 +22,18 @@ std::vector<std::vector<std::string>> rows_of(Planner& p) {
     return out;
 }
 
-// The row's title: the last text of a task's row (after its done button), the only one of a note's.
+// The rows' titles: a task's row leads with its done button, and a detail line may follow.
 std::vector<std::string> titles_of(Planner& p) {
+    ListDriver& list = p.list("item_list");
+    list.realize(0, 50, 370);
+    p.settle();
     std::vector<std::string> out;
-    for (const auto& row : rows_of(p)) out.push_back(row.empty() ? std::string() : row.back());
+    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) {
+        const auto cell = p.row_cell(list, row);
+        const auto texts = p.row_texts(list, row);
+        const std::size_t at = cell && p.find_under(*cell, "row_done") ? 1 : 0;
+        out.push_back(at < texts.size() ? texts[at] : std::string());
+    }
     return out;
 }
 
@@ -179,6 +187,50 @@ TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
         p.type_search("zz");
         EXPECT_EQ(header_count(p), "0 items");
     });
+}
+
+TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        // Ctrl+N from a view a new task cannot join opens it in the Inbox, in the editor.
+        p.choose_in_sidebar("Completed");
+        p.press_key("n");
+        EXPECT_EQ(p.texts().front(), "Inbox");
+        EXPECT_EQ(p.sidebar().selected, p.sidebar_row("Inbox"));
+        p.type("item_title", "Buy milk");
+        p.leave("item_title");
+        p.type("item_body", "Two litres");
+        p.leave("item_body");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk"}));
+        // Ctrl+Shift+N from Trash opens the note in the Inbox too.
+        p.choose_in_sidebar("Trash");
+        p.press_key("n", true);
+        EXPECT_EQ(p.sidebar().selected, p.sidebar_row("Inbox"));
+        p.type("item_title", "Ideas");
+        p.submit("item_title");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+    });
+    run_turn(home, [&](Planner& p) {
+        ASSERT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+        p.list("item_list").select(0);
+        p.settle();
+        p.toggle("item_done", true);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+        p.choose_in_sidebar("Notes");
+        p.list("item_list").select(0);
+        p.settle();
+        p.click("item_trash");
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+    });
+    const auto titled = by_title(home.stored_documents());
+    ASSERT_EQ(titled.size(), 2u);
+    EXPECT_EQ(titled.at("Buy milk")->kind, Kind::Task);
+    EXPECT_EQ(titled.at("Buy milk")->value("body"), "Two litres");
+    EXPECT_EQ(titled.at("Buy milk")->value("done"), "1");
+    EXPECT_EQ(titled.at("Ideas")->kind, Kind::Note);
+    EXPECT_EQ(titled.at("Ideas")->value("trash"), "1");
 }
 
 }  // namespace
