@@ -233,5 +233,37 @@ TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
     EXPECT_EQ(titled.at("Ideas")->value("trash"), "1");
 }
 
+TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        p.type("quick_capture", "Milk");
+        p.submit("quick_capture");
+        EXPECT_EQ(badge_of(p, "Important"), "");
+        EXPECT_EQ(badge_of(p, "My Day"), "");
+        p.list("item_list").select(0);
+        p.settle();
+        p.toggle("item_star", true);
+        p.toggle("item_today", true);
+        EXPECT_EQ(badge_of(p, "Important"), "1");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        // One keystroke past the longest title: the edit is refused, said so, and the
+        // field shows the stored title again.
+        p.type("item_title", "y", std::string(4096, 'x'));
+        const auto shown = p.texts();
+        EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& text) {
+            return text.starts_with("Couldn\u2019t save this edit.");
+        })) << ::testing::PrintToString(shown);
+        EXPECT_EQ(p.text_of(p.need("item_title")), "Milk");
+        p.choose_in_sidebar("Important");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        p.choose_in_sidebar("My Day");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+    });
+    const auto titled = by_title(home.stored_documents());
+    ASSERT_EQ(titled.size(), 1u);
+    EXPECT_EQ(titled.begin()->first, "Milk");
+    EXPECT_EQ(titled.begin()->second->value("star"), "1");
+}
+
 }  // namespace
 }  // namespace tavrin::e2e
