@@ -265,5 +265,45 @@ TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
     EXPECT_EQ(titled.begin()->second->value("star"), "1");
 }
 
+TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto titles = titles_of(p);
+        const auto milk = static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin());
+        p.list("item_list").select(milk);
+        p.settle();
+        p.type("tag_input", "home");
+        p.click("add_tag");
+        p.type("step_input", "Pour");
+        p.click("add_step");
+        p.pick("item_color", 2);
+        // The tag shows as the row's detail and gets a sidebar row of its own.
+        EXPECT_EQ(p.row_texts(p.list("item_list"), milk).back(), "home");
+        EXPECT_TRUE(p.sidebar_row("home"));
+        p.choose_in_sidebar("home");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Swiping a row's leading edge runs its one action: the task is done.
+        p.choose_in_sidebar("Inbox");
+        const auto now = titles_of(p);
+        const auto bread = static_cast<std::uint64_t>(std::ranges::find(now, "Bread") - now.begin());
+        EXPECT_TRUE(p.list("item_list").swipe(bread, 0, 0));
+        p.settle();
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+    });
+    Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_TRUE(titled.contains("Milk"));
+    ASSERT_TRUE(titled.contains("Bread"));
+    ASSERT_TRUE(titled.contains("Pour"));
+    EXPECT_EQ(titled.at("Milk")->tags(), (std::vector<std::string>{"home"}));
+    EXPECT_EQ(titled.at("Milk")->value("color"), "rose");
+    EXPECT_EQ(titled.at("Pour")->kind, Kind::Step);
+    EXPECT_EQ(titled.at("Bread")->value("done"), "1");
+}
+
 }  // namespace
 }  // namespace tavrin::e2e
