@@ -55,6 +55,9 @@ std::string header_count(Planner& p) {
     return all.size() > 1 ? all[1] : std::string();
 }
 
+// Points into `documents`, which must outlive the map.
+// Points into `documents`, which must outlive the map.
+std::map<std::string, const Document*> by_title(Documents&&) = delete;
 std::map<std::string, const Document*> by_title(const Documents& documents) {
     std::map<std::string, const Document*> out;
     for (const auto& [id, document] : documents) out[std::string(document.value("title"))] = &document;
@@ -224,7 +227,8 @@ TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
         p.choose_in_sidebar("Trash");
         EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
     });
-    const auto titled = by_title(home.stored_documents());
+    const Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
     ASSERT_EQ(titled.size(), 2u);
     EXPECT_EQ(titled.at("Buy milk")->kind, Kind::Task);
     EXPECT_EQ(titled.at("Buy milk")->value("body"), "Two litres");
@@ -259,7 +263,8 @@ TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
         p.choose_in_sidebar("My Day");
         EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
     });
-    const auto titled = by_title(home.stored_documents());
+    const Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
     ASSERT_EQ(titled.size(), 1u);
     EXPECT_EQ(titled.begin()->first, "Milk");
     EXPECT_EQ(titled.begin()->second->value("star"), "1");
