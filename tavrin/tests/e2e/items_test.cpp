@@ -56,7 +56,6 @@ std::string header_count(Planner& p) {
 }
 
 // Points into `documents`, which must outlive the map.
-// Points into `documents`, which must outlive the map.
 std::map<std::string, const Document*> by_title(Documents&&) = delete;
 std::map<std::string, const Document*> by_title(const Documents& documents) {
     std::map<std::string, const Document*> out;
