@@ -199,13 +199,50 @@ std::optional<NodeId> Planner::search_field() const { return yat::core::active_s
 
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
-    auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
-    const auto* view = handle ? fake_->view(*handle) : nullptr;
-    if (!view || !view->context_menu_provider) return titles;
-    for (const auto& entry : (*view->context_menu_provider->second)(0.0, 0.0))
+    for (const auto& entry : context_menu(node))
         if (const auto* item = std::get_if<yat::spec::MenuItem>(&entry.value))
             titles.push_back(yat::localization::strip_isolation_marks(item->title));
     return titles;
+}
+
+std::vector<yat::spec::MenuEntry> Planner::context_menu(NodeId node) const {
+    // A view with a native provider answers itself; else the native view asks the
+    // tree for the menu of the node clicked, as a right click does.
+    auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
+    const auto* view = handle ? fake_->view(*handle) : nullptr;
+    yat::core::ContextMenuProvider provider =
+        view && view->context_menu_provider
+            ? view->context_menu_provider->second
+            : with_tree([&](TreeHost& tree) { return tree.context_menu_provider_for(node); });
+    if (!provider) return {};
+    return (*provider)(0.0, 0.0);
+}
+
+const FakeBackend::NavMenu& Planner::sidebar() const {
+    for (const auto& [handle, menu] : fake_->nav_menus)
+        if (const auto* view = fake_->view(handle); view && !view->released) return menu;
+    yat::panic("the window shows no sidebar");
+}
+
+std::optional<std::uint64_t> Planner::sidebar_row(std::string_view title) const {
+    const auto& titles = sidebar().rows.titles;
+    for (std::size_t row = 0; row < titles.size(); ++row)
+        if (yat::localization::strip_isolation_marks(titles[row]) == title) return row;
+    return std::nullopt;
+}
+
+void Planner::choose_in_sidebar(std::string_view title) {
+    const auto row = sidebar_row(title);
+    if (!row) {
+        ADD_FAILURE() << "the sidebar has no row \"" << title << "\"";
+        yat::panic("a step chooses a sidebar row the sidebar does not show");
+    }
+    for (const auto& [handle, menu] : fake_->nav_menus) {
+        const auto* view = fake_->view(handle);
+        if (!view || view->released) continue;
+        emit(NodeId::from_bits(view->node), ev::Selected{static_cast<std::int64_t>(*row)});
+        return;
+    }
 }
 
 std::vector<std::string> Planner::problems() const {
@@ -261,6 +298,22 @@ void Planner::click_toolbar_item(std::string_view id) {
 }
 
 void Planner::type_search(std::string_view text, std::string_view before) {
+    // A bar with a search item takes the keystrokes there, as the native bar does.
+    for (const auto& [view, items] : fake_->toolbars) {
+        const auto* host = fake_->view(view);
+        if (!host || host->released) continue;
+        for (const auto& item : items) {
+            if (!std::holds_alternative<yat::spec::ToolbarItemKind::SearchField>(item.kind.value)) continue;
+            for (std::string& typed : keystrokes(text, before)) {
+                yat::core::ToolbarEvent change;
+                change.kind = yat::core::ToolbarEvent::search_text_changed;
+                change.text = std::move(typed);
+                fake_->emit(yat::core::CoreEvent::untargeted, ev::ToolbarItem{std::move(change), item.action});
+                settle();
+            }
+            return;
+        }
+    }
     const auto field = search_field();
     if (!field) {
         ADD_FAILURE() << "the window has no search field";
@@ -270,10 +323,7 @@ void Planner::type_search(std::string_view text, std::string_view before) {
 }
 
 void Planner::choose_in_context_menu(NodeId node, std::string_view title) {
-    auto handle = with_tree([&](TreeHost& tree) { return tree.native_handle(node); });
-    const auto* view = handle ? fake_->view(*handle) : nullptr;
-    if (!view || !view->context_menu_provider) yat::panic("the node's view has no context menu");
-    const auto entries = (*view->context_menu_provider->second)(0.0, 0.0);
+    const auto entries = context_menu(node);
     const auto* item = find_menu_item(entries, [&](const yat::spec::MenuItem& item) {
         return yat::localization::strip_isolation_marks(item.title) == title;
     });
@@ -295,6 +345,8 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
         ManualLoop loop;
         auto backend = std::make_unique<FakeBackend>();
         backend->main_window_size = yat::core::Size{1220, 800};
+        // A desktop window: sidebar, item list and editor side by side.
+        backend->split_view = true;
         FakeBackend& fake = *backend;
         Planner planner(fake, loop);
         fake.message_loop = [&] {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tavrin/model/document.hpp"
+#include "yat/spec/menu_entry.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/tree_types.hpp"
@@ -91,8 +92,15 @@ public:
     std::vector<std::string> toolbar_item_ids() const;
     // The window's search field (the one Find focuses), if it has one.
     std::optional<NodeId> search_field() const;
-    // The titles the context menu of a node's view offers, in order.
+    // The context menu a right click on the node's view opens: the view's own
+    // provider, else what the tree answers for the node.
+    std::vector<yat::spec::MenuEntry> context_menu(NodeId node) const;
+    // The titles that menu offers, in order.
     std::vector<std::string> context_menu_titles(NodeId node) const;
+    // The sidebar's rows as the native menu shows them (the window's live nav menu).
+    const FakeBackend::NavMenu& sidebar() const;
+    // The sidebar row titled `title` (isolation marks stripped), if any.
+    std::optional<std::uint64_t> sidebar_row(std::string_view title) const;
     // The invariant checker's findings; empty when the native views match the tree.
     std::vector<std::string> problems() const;
 
@@ -111,8 +119,12 @@ public:
     // Clicks the toolbar item with the id: its native key comes back as the
     // untargeted `ActionInvoked` a toolbar button sends.
     void click_toolbar_item(std::string_view id);
-    // One `SearchChanged` per keystroke in the window's search field.
+    // Typing in the window's search: one search-text change per keystroke on the
+    // toolbar's search item when the bar has one, else one `SearchChanged` on the
+    // window's search field.
     void type_search(std::string_view text, std::string_view before = {});
+    // Chooses the sidebar row titled `title`: the menu's `Selected` with its index.
+    void choose_in_sidebar(std::string_view title);
     // Opens the context menu of a node's view and chooses the entry titled `title`.
     void choose_in_context_menu(NodeId node, std::string_view title);
 

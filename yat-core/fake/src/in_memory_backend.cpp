@@ -56,9 +56,11 @@ struct FakeImpl {
             loop->post_after(static_cast<std::uint32_t>(std::min<std::uint64_t>(delay_ms, UINT32_MAX)), std::move(task));
     }
 
-    static NativeHandle behave(F& f, Of<NativeHandle>, ops::create_view, std::string_view& kind, PropsRef&,
+    static NativeHandle behave(F& f, Of<NativeHandle>, ops::create_view, std::string_view& kind, PropsRef& props,
                                std::uint64_t& node) {
-        return f.new_view(std::string(kind), node);
+        const NativeHandle made = f.new_view(std::string(kind), node);
+        if (const auto* menu = props.get<NavMenuProps>()) f.nav_menus[made] = F::NavMenu{menu->selected, menu->rows};
+        return made;
     }
     // Row containers belong to their native list; the tree never moves or releases them.
     static bool tree_touches_container(F& f, BackendOp op, NativeHandle view) {
@@ -115,6 +117,17 @@ struct FakeImpl {
     static void behave(F& f, Of<void>, ops::update_native, NativeHandle& view, std::string_view& kind,
                        const BoxedProps& patch, std::optional<Transition>&) {
         if (f.update_observer) f.update_observer(view, kind, patch);
+        if (const auto* update = patch.get<NavMenuUpdate>()) {
+            if (auto menu = f.nav_menus.find(view); menu != f.nav_menus.end()) {
+                if (const auto* rows = std::get_if<nav_menu_update::Rows>(update)) {
+                    menu->second.selected = rows->selected;
+                    menu->second.rows = rows->rows;
+                } else if (const auto* selected = std::get_if<nav_menu_update::Selected>(update)) {
+                    menu->second.selected = selected->index;
+                }
+            }
+            return;
+        }
         if (const auto* command = patch.get<ListCommand>()) {
             if (ListDriver* list = f.list_driver(view)) list->command(*command);
             return;
@@ -221,6 +234,7 @@ struct FakeImpl {
     }
     static SupportLevel behave(F& f, Of<SupportLevel>, ops::supports, Cap& cap) {
         using enum Cap;
+        if ((cap == Split || cap == NavContentList) && f.split_view) return SupportLevel::Supported;
         switch (cap) {
             case Stepper: case PullRefresh: case Pager: case NavReorder: case BaselineAlignment: case Cover:
             case TextSelectable: case Cursor: case ListSections: case ScrollSnap:

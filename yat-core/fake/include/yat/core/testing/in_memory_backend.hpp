@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "yat/core/native_backend.hpp"
+#include "yat/core/native_props.hpp"
 #include "yat/core/testing/describe.hpp"
 #include "yat/core/testing/fake_outline_driver.hpp"
 #include "yat/core/testing/list_driver.hpp"
@@ -96,6 +97,9 @@ public:
     // Platform state the fake reports.
     bool dark = false;
     bool reduced_motion = false;
+    // A desktop's split view: side-by-side columns with a content list beside the
+    // sidebar (off: the navigation stacks its pages, as on a phone).
+    bool split_view = false;
     InputKind input = InputKind::Mouse;
     std::uint32_t os_build = 22000;
     std::uint8_t appearance_mode = 0;
@@ -121,6 +125,13 @@ public:
         std::optional<ToolbarUpdate> update;
     };
     std::vector<ToolbarCall> toolbar_calls;
+    // What each sidebar menu ("yat.nav_menu") shows, as its creation and its row and
+    // selection updates left it: titles, badges and the selected row.
+    struct NavMenu {
+        std::optional<std::uint64_t> selected;
+        NavMenuRows rows;
+    };
+    std::map<NativeHandle, NavMenu> nav_menus;
     // What the fake was asked to open and share; nothing is started.
     std::vector<std::string> opened_urls;
     std::vector<std::pair<std::string, std::string>> shared;

@@ -1,0 +1,313 @@
+// The workspace as a user meets it: the empty Inbox, making items by capture, keys
+// and toolbar, finishing and trashing them from their rows, the header's count,
+// search and the orders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "planner_driver.hpp"
+#include "yat/base/panic.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+// The texts of every row the item list shows, realised as a tall window would.
+std::vector<std::vector<std::string>> rows_of(Planner& p) {
+    ListDriver& list = p.list("item_list");
+    list.realize(0, 50, 370);
+    p.settle();
+    std::vector<std::vector<std::string>> out;
+    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) out.push_back(p.row_texts(list, row));
+    return out;
+}
+
+// The rows' titles: a task's row leads with its done button, and a detail line may follow.
+std::vector<std::string> titles_of(Planner& p) {
+    ListDriver& list = p.list("item_list");
+    list.realize(0, 50, 370);
+    p.settle();
+    std::vector<std::string> out;
+    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) {
+        const auto cell = p.row_cell(list, row);
+        const auto texts = p.row_texts(list, row);
+        const std::size_t at = cell && p.find_under(*cell, "row_done") ? 1 : 0;
+        out.push_back(at < texts.size() ? texts[at] : std::string());
+    }
+    return out;
+}
+
+NodeId row_node(Planner& p, std::uint64_t index) {
+    ListDriver& list = p.list("item_list");
+    list.realize(0, 50, 370);
+    p.settle();
+    const auto cell = p.row_cell(list, index);
+    if (!cell) {
+        ADD_FAILURE() << "row " << index << " is not realised";
+        yat::panic("a step needs a row the list does not show");
+    }
+    return *cell;
+}
+
+// The header card's count, the text after the view's title.
+std::string header_count(Planner& p) {
+    const auto all = p.texts();
+    return all.size() > 1 ? all[1] : std::string();
+}
+
+// Points into `documents`, which must outlive the map.
+std::map<std::string, const Document*> by_title(Documents&&) = delete;
+std::map<std::string, const Document*> by_title(const Documents& documents) {
+    std::map<std::string, const Document*> out;
+    for (const auto& [id, document] : documents) out[std::string(document.value("title"))] = &document;
+    return out;
+}
+
+TEST(PlannerItems, AnEmptyFileShowsTheClearInbox) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        EXPECT_EQ(p.texts().front(), "Inbox");
+        EXPECT_EQ(header_count(p), "0 items");
+        EXPECT_EQ(rows_of(p), (std::vector<std::vector<std::string>>{
+                                  {"Your inbox is clear", "Capture a task above or start a note."}}));
+        // The sidebar opens on the Inbox; Tools holds two rows, the last of the bar.
+        const auto& sidebar = p.sidebar();
+        EXPECT_EQ(sidebar.selected, p.sidebar_row("Inbox"));
+        const auto& headers = sidebar.rows.header_titles;
+        const auto tools = std::ranges::find(headers, std::optional<std::string>("Tools"));
+        ASSERT_NE(tools, headers.end());
+        EXPECT_EQ(headers.end() - tools, 2);
+        const auto bar = p.toolbar_item_ids();
+        EXPECT_NE(std::ranges::find(bar, "new_task"), bar.end());
+        EXPECT_NE(std::ranges::find(bar, "new_note"), bar.end());
+    });
+}
+
+TEST(PlannerItems, QuickCaptureByEnterAndByTheButtonAndTheToolbarsNewItems) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        p.type("quick_capture", "Milk");
+        p.submit("quick_capture");
+        EXPECT_EQ(header_count(p), "One item");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Blank text captures nothing; the button captures as Enter does.
+        p.type("quick_capture", "  ");
+        p.click("capture");
+        EXPECT_EQ(header_count(p), "One item");
+        p.type("quick_capture", "Bread");
+        p.click("capture");
+        EXPECT_EQ(header_count(p), "2 items");
+        p.click_toolbar_item("new_task");
+        p.click_toolbar_item("new_note");
+        EXPECT_EQ(header_count(p), "4 items");
+        const auto titles = titles_of(p);
+        EXPECT_EQ(std::ranges::count(titles, "Untitled note"), 1) << ::testing::PrintToString(titles);
+    });
+    const auto stored = home.stored_documents();
+    std::map<Kind, int> kinds;
+    for (const auto& [id, document] : stored) ++kinds[document.kind];
+    EXPECT_EQ(kinds, (std::map<Kind, int>{{Kind::Task, 3}, {Kind::Note, 1}}));
+    const auto titled = by_title(stored);
+    EXPECT_TRUE(titled.contains("Milk"));
+    EXPECT_TRUE(titled.contains("Bread"));
+}
+
+// The badge the sidebar shows beside the row titled `title` ("" for none).
+std::string badge_of(Planner& p, std::string_view title) {
+    const auto row = p.sidebar_row(title);
+    if (!row) {
+        ADD_FAILURE() << "no sidebar row " << title;
+        return "?";
+    }
+    return p.sidebar().rows.badges.at(*row).value_or("");
+}
+
+TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread", "Eggs"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_EQ(header_count(p), "3 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "3");
+        const auto titles = titles_of(p);
+        const auto at = [&](std::string_view title) {
+            return static_cast<std::uint64_t>(std::ranges::find(titles, title) - titles.begin());
+        };
+        // The row's done button finishes the task: it leaves the Inbox for Completed.
+        const auto done = p.find_under(row_node(p, at("Milk")), "row_done");
+        ASSERT_TRUE(done);
+        p.emit(*done, yat::core::ev::Pressed{});
+        EXPECT_EQ(header_count(p), "2 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+        // The row's context menu moves one to the Trash.
+        const auto left = titles_of(p);
+        const auto bread = static_cast<std::uint64_t>(std::ranges::find(left, "Bread") - left.begin());
+        p.choose_in_context_menu(row_node(p, bread), "Move to Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Eggs"}));
+        EXPECT_EQ(header_count(p), "One item");
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+
+        p.choose_in_sidebar("Completed");
+        EXPECT_EQ(p.texts().front(), "Completed");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        p.choose_in_sidebar("Trash");
+        EXPECT_EQ(p.texts().front(), "Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(p.context_menu_titles(row_node(p, 0)), (std::vector<std::string>{"Restore"}));
+        p.choose_in_context_menu(row_node(p, 0), "Restore");
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Inbox");
+        EXPECT_EQ(header_count(p), "2 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+    });
+    const auto stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_EQ(titled.size(), 3u);
+    EXPECT_EQ(titled.at("Milk")->value("done"), "1");
+    EXPECT_NE(titled.at("Bread")->value("trash"), "1");
+    EXPECT_NE(titled.at("Eggs")->value("done"), "1");
+}
+
+TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Pears", "apples", "Milk"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto first = titles_of(p);
+        p.pick("sort", 1);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
+        p.pick("sort", 0);
+        EXPECT_EQ(titles_of(p), first);
+        p.type_search("p");
+        EXPECT_EQ(header_count(p), "2 items");
+        p.type_search("ea", "p");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears"}));
+        p.type_search("zz");
+        EXPECT_EQ(header_count(p), "0 items");
+    });
+}
+
+TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        // Ctrl+N from a view a new task cannot join opens it in the Inbox, in the editor.
+        p.choose_in_sidebar("Completed");
+        p.press_key("n");
+        EXPECT_EQ(p.texts().front(), "Inbox");
+        EXPECT_EQ(p.sidebar().selected, p.sidebar_row("Inbox"));
+        p.type("item_title", "Buy milk");
+        p.leave("item_title");
+        p.type("item_body", "Two litres");
+        p.leave("item_body");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk"}));
+        // Ctrl+Shift+N from Trash opens the note in the Inbox too.
+        p.choose_in_sidebar("Trash");
+        p.press_key("n", true);
+        EXPECT_EQ(p.sidebar().selected, p.sidebar_row("Inbox"));
+        p.type("item_title", "Ideas");
+        p.submit("item_title");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+    });
+    run_turn(home, [&](Planner& p) {
+        ASSERT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+        p.list("item_list").select(0);
+        p.settle();
+        p.toggle("item_done", true);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+        p.choose_in_sidebar("Notes");
+        p.list("item_list").select(0);
+        p.settle();
+        p.click("item_trash");
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Trash");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+    });
+    const Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_EQ(titled.size(), 2u);
+    EXPECT_EQ(titled.at("Buy milk")->kind, Kind::Task);
+    EXPECT_EQ(titled.at("Buy milk")->value("body"), "Two litres");
+    EXPECT_EQ(titled.at("Buy milk")->value("done"), "1");
+    EXPECT_EQ(titled.at("Ideas")->kind, Kind::Note);
+    EXPECT_EQ(titled.at("Ideas")->value("trash"), "1");
+}
+
+TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        p.type("quick_capture", "Milk");
+        p.submit("quick_capture");
+        EXPECT_EQ(badge_of(p, "Important"), "");
+        EXPECT_EQ(badge_of(p, "My Day"), "");
+        p.list("item_list").select(0);
+        p.settle();
+        p.toggle("item_star", true);
+        p.toggle("item_today", true);
+        EXPECT_EQ(badge_of(p, "Important"), "1");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        // One keystroke past the longest title: the edit is refused, said so, and the
+        // field shows the stored title again.
+        p.type("item_title", "y", std::string(4096, 'x'));
+        const auto shown = p.texts();
+        EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& text) {
+            return text.starts_with("Couldn\u2019t save this edit.");
+        })) << ::testing::PrintToString(shown);
+        EXPECT_EQ(p.text_of(p.need("item_title")), "Milk");
+        p.choose_in_sidebar("Important");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        p.choose_in_sidebar("My Day");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+    });
+    const Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_EQ(titled.size(), 1u);
+    EXPECT_EQ(titled.begin()->first, "Milk");
+    EXPECT_EQ(titled.begin()->second->value("star"), "1");
+}
+
+TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto titles = titles_of(p);
+        const auto milk = static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin());
+        p.list("item_list").select(milk);
+        p.settle();
+        p.type("tag_input", "home");
+        p.click("add_tag");
+        p.type("step_input", "Pour");
+        p.click("add_step");
+        p.pick("item_color", 2);
+        // The tag shows as the row's detail and gets a sidebar row of its own.
+        EXPECT_EQ(p.row_texts(p.list("item_list"), milk).back(), "home");
+        EXPECT_TRUE(p.sidebar_row("home"));
+        p.choose_in_sidebar("home");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Swiping a row's leading edge runs its one action: the task is done.
+        p.choose_in_sidebar("Inbox");
+        const auto now = titles_of(p);
+        const auto bread = static_cast<std::uint64_t>(std::ranges::find(now, "Bread") - now.begin());
+        EXPECT_TRUE(p.list("item_list").swipe(bread, 0, 0));
+        p.settle();
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+    });
+    Documents stored = home.stored_documents();
+    const auto titled = by_title(stored);
+    ASSERT_TRUE(titled.contains("Milk"));
+    ASSERT_TRUE(titled.contains("Bread"));
+    ASSERT_TRUE(titled.contains("Pour"));
+    EXPECT_EQ(titled.at("Milk")->tags(), (std::vector<std::string>{"home"}));
+    EXPECT_EQ(titled.at("Milk")->value("color"), "rose");
+    EXPECT_EQ(titled.at("Pour")->kind, Kind::Step);
+    EXPECT_EQ(titled.at("Bread")->value("done"), "1");
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
