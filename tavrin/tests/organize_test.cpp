@@ -1,9 +1,11 @@
 // The organize page on the real tree over the fake toolkit: creating from the name
 // fields, the rows' order and keys, renaming, trashing and restoring, the name
-// fields' accessible names, and a refused creation.
+// fields' accessible names, a refused creation, and the rows' colour and group
+// pickers.
 #include <gtest/gtest.h>
 
 #include "accounts_fixture.hpp"
+#include "view_fixture.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/organize/organize_view.hpp"
 #include "yat/core/core_ops.hpp"
@@ -160,6 +162,61 @@ YAT_CORE_TEST(OrganizeTest, ARefusedCreationKeepsTheName) {
     EXPECT_EQ(self.tree->automation_snapshot(group_name)->text, "Home");
     EXPECT_EQ(scene.notice.get_untracked(),
               "Couldn\u2019t save this edit. Check its length and the storage available on this device.");
+}
+
+// The rows' pickers are the editor's own: every row has a colour picker, only a
+// list has the group picker, offering no group and the live groups; each choice
+// is one write, and a refused one shows the stored value again.
+using testing::ViewTest;
+
+YAT_CORE_TEST(ViewTest, OrganizeRowsPickColoursAndGroups) {
+    const Scene scene = self.start();
+    const std::string home = testing::new_document(scene, Kind::Group, "Home");
+    const std::string old = testing::new_document(scene, Kind::Group, "Old");
+    testing::store_field(scene, old, "trash", "1");
+    const std::string list = testing::new_document(scene, Kind::List, "Errands");
+    const NodeId page = self.build(organize_view(scene));
+    loop.run_pending();
+
+    const std::vector<std::string> colours{"Iris", "Mint", "Rose", "Amber", "Blue", "Slate"};
+    std::vector<NodeId> colour_pickers;
+    std::vector<NodeId> group_pickers;
+    for (NodeId picker : self.nodes_of_kind(page, "yat.picker"))
+        (self.show(picker).options == colours ? colour_pickers : group_pickers).push_back(picker);
+    ASSERT_EQ(colour_pickers.size(), 3u) << "one for each row, trashed or not";
+    ASSERT_EQ(group_pickers.size(), 1u) << "the list's only";
+    const NodeId group_picker = group_pickers[0];
+    const NodeId list_colour = colour_pickers.back();  // the lists come after the groups
+    EXPECT_EQ(self.show(group_picker).options, (std::vector<std::string>{"Ungrouped", "Home"}));
+    EXPECT_EQ(self.show(group_picker).selected, 0u);
+    const std::vector<std::string> labels = self.labels_under(page);
+    EXPECT_EQ(std::ranges::count(labels, "Group"), 1);
+    EXPECT_EQ(std::ranges::count(labels, "Color"), 3);
+
+    auto stored = [&](std::string_view field) {
+        return std::string(scene.documents.get_untracked().at(list).value(field));
+    };
+    self.choose(group_picker, 1);
+    self.choose(list_colour, 2);
+    loop.run_pending();
+    EXPECT_EQ(stored("parent"), home);
+    EXPECT_EQ(stored("color"), "rose");
+    EXPECT_EQ(self.show(colour_pickers[0]).selected, 0u) << "the other rows keep theirs";
+
+    self.refuse_writes(true);
+    self.choose(group_picker, 0);
+    self.choose(list_colour, 4);
+    loop.run_pending();
+    EXPECT_EQ(stored("parent"), home);
+    EXPECT_EQ(stored("color"), "rose");
+    EXPECT_EQ(self.show(group_picker).selected, 1u) << "the stored group again";
+    EXPECT_EQ(self.show(list_colour).selected, 2u) << "the stored colour again";
+    EXPECT_FALSE(scene.notice.get_untracked().empty());
+    self.refuse_writes(false);
+
+    self.choose(group_picker, 0);
+    loop.run_pending();
+    EXPECT_EQ(stored("parent"), "") << "no group";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/editor/item_editor.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/views/view_pieces.hpp"
 #include "yat/base/white_space.hpp"
@@ -109,6 +110,10 @@ BoxedPiece organize_row(const Scene& scene, Kind kind, Signal<KindEntry> row) {
     children.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(title))).accessibility_label([name_key] {
         return yat::localization::translate(name_key);
     })));
+    // The editor's own pickers: a refused change shows the stored value again.
+    children.push_back(color_picker_row(scene, id));
+    // The kind is fixed for the section, so a row has its group picker from the start or never.
+    if (kind == Kind::List) children.push_back(parent_picker_row(scene, id, Kind::Group));
     children.push_back(std::move(trash));
     return yat::core::box_piece(PieceDescriptor(column_of(std::move(children), 8.0)).padding_all(8.0));
 }
