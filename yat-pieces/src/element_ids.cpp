@@ -1,5 +1,14 @@
 #include "yat/pieces/element_ids.hpp"
 
+#include <map>
+#include <string>
+#include <utility>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/thread_record.hpp"
+#include "yat/core/windows.hpp"
+#include "yat/reactive/scope.hpp"
+
 namespace yat::pieces {
 
 namespace {
@@ -40,6 +49,11 @@ constexpr yat::core::ElementIdDecl declarations[] = {
     {"stepper", library, version, "", 0, false},
 };
 
+// Live registrations by window and id, on this thread.
+struct ElementIdRegistrations {
+    Guarded<std::map<std::pair<std::uint64_t, std::string>, std::uint64_t>> counts;
+};
+
 }  // namespace
 
 yat::core::ElementIdTable element_id_table() noexcept { return declarations; }
@@ -50,6 +64,28 @@ const yat::core::ElementIdDecl& pieces_element_id(std::string_view id) noexcept 
     for (const auto& declaration : declarations)
         if (declaration.id == id) return declaration;
     return declarations[0];
+}
+
+void register_element_id_for_owner(const yat::core::ElementIdDecl& decl) {
+    std::pair<std::uint64_t, std::string> key{yat::core::current_window().bits(), std::string(decl.id)};
+    ++(*ThreadRecord<ElementIdRegistrations>::get().counts.write())[key];
+    yat::reactive::on_cleanup([key = std::move(key)] {
+        // Scopes disposed while the thread winds down find the record gone.
+        ElementIdRegistrations* record = ThreadRecord<ElementIdRegistrations>::try_get();
+        if (!record) return;
+        auto counts = record->counts.write();
+        auto found = counts->find(key);
+        if (found == counts->end()) return;
+        if (--found->second == 0) counts->erase(found);
+    });
+}
+
+std::uint64_t element_id_registrations(NodeId window, std::string_view id) {
+    ElementIdRegistrations* record = ThreadRecord<ElementIdRegistrations>::get_or_null();
+    if (!record) return 0;
+    auto counts = record->counts.read();
+    auto found = counts->find(std::pair<std::uint64_t, std::string>{window.bits(), std::string(id)});
+    return found == counts->end() ? 0 : found->second;
 }
 
 }  // namespace yat::pieces

@@ -23,6 +23,7 @@
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
+#include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -623,6 +624,31 @@ TEST_F(SplitViewTest, TheRouteHostTakesItsPriorityGatesAndOrderFromWhereItWasBui
         NavSplitView unregistered = three_rows(selection_cell(""));
         unregistered.route_host = false;
         EXPECT_FALSE(build_split(std::move(unregistered)).host_id);
+    });
+}
+
+TEST_F(SplitViewTest, AViewThatAnswersRoutesRegistersTheSidebarIdWhileItsOwnerLives) {
+    run([&](auto&) {
+        start_split();
+        const NodeId window = core::current_window();
+        auto live = [&] { return element_id_registrations(window, "sidebar"); };
+        struct Row {
+            const char* name;
+            bool route_host;
+            std::uint64_t while_built;
+        };
+        const Row rows[] = {{"the planner's", true, 1}, {"the settings window's", false, 0}};
+        for (const Row& row : rows) {
+            const ScopeKey owner = reactive::create_child_scope();
+            reactive::with_owner(owner, [&] {
+                NavSplitView view = three_rows(selection_cell(""));
+                view.route_host = row.route_host;
+                build_split(std::move(view));
+            });
+            EXPECT_EQ(live(), row.while_built) << row.name;
+            reactive::dispose_scope(owner);
+            EXPECT_EQ(live(), 0u) << row.name << ": released with the owner";
+        }
     });
 }
 

@@ -28,10 +28,10 @@ NodeId nav_section_page_content(NodeId page, core::ToolbarPredicate check,
     return core::build_boxed_piece(filling_both_axes(content()), page);
 }
 
-void nav_standalone_section_content(NodeId page, NodeId parent, core::ToolbarPredicate check,
-                                    const NavContent& content) {
+NodeId nav_standalone_section_content(NodeId page, NodeId parent, core::ToolbarPredicate check,
+                                      const NavContent& content) {
     core::ToolbarScopeGuard scope(page, core::current_window(), std::move(check), 2);
-    core::build_boxed_piece(filling_both_axes((*content)()), parent);
+    return core::build_boxed_piece(filling_both_axes((*content)()), parent);
 }
 
 void nav_pushed_section_content(NodeId page, core::BoxedPiece content) {

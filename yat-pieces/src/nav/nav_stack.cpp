@@ -66,7 +66,7 @@ void push_stack_page(StackState& s, const AnyRoute& route, std::uint64_t page_de
     const bool flag = s.routes->page_flag(&route);
     const ScopeKey scope = reactive::create_scope_under(s.owner);
     const NodeId page = reactive::with_owner(scope, [&] {
-        const NodeId node = nav_page_node(s.context.node, core::BoxedProps::make(core::NavPageProps{title, flag, 0}),
+        const NodeId node = nav_page_node(s.context.node, core::BoxedProps::make(core::NavPageProps{title, flag, 2}),
                                           s.context.page_sizes);
         core::BoxedPiece content = s.routes->destination(route);
         if (!content) content = empty_piece();
@@ -253,7 +253,7 @@ NodeId build_nav_stack(const NodeId& parent, NavStackParts parts, std::shared_pt
         state->context.page_sizes = page_sizes;
         const bool root_flag = state->routes->page_flag(nullptr);
         const NodeId root_page = nav_page_node(
-            navigation, core::BoxedProps::make(core::NavPageProps{initial_title, root_flag, 0}), page_sizes);
+            navigation, core::BoxedProps::make(core::NavPageProps{initial_title, root_flag, 2}), page_sizes);
         with_nav_context(state->context, [&] {
             nav_stacked_page_content(root_page, state->enclosing, state->depth, 0, std::move(parts.root));
         });

@@ -18,6 +18,7 @@
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
+#include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
@@ -510,6 +511,7 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
     std::optional<std::uint64_t> host_id;
     core::NavHost host = split_route_host(state);
     if (view.route_host) {
+        register_element_id_for_owner(pieces_element_id("sidebar"));
         note_nav_container();
         host_id = core::register_nav_host(host);
         reactive::on_cleanup([id = *host_id] { core::unregister_nav_host(id); });

@@ -47,8 +47,8 @@ decltype(auto) with_nav_gate(NavGate gate, std::optional<NavContext> context, F&
 NodeId nav_section_page_content(NodeId page, core::ToolbarPredicate check,
                                 const std::function<core::BoxedPiece()>& content);
 // The same with the content mounted under `parent`, the scope still on `page`.
-void nav_standalone_section_content(NodeId page, NodeId parent, core::ToolbarPredicate check,
-                                    const NavContent& content);
+NodeId nav_standalone_section_content(NodeId page, NodeId parent, core::ToolbarPredicate check,
+                                      const NavContent& content);
 // A section page pushed on a stack: fills both axes; placement 3, no check.
 void nav_pushed_section_content(NodeId page, core::BoxedPiece content);
 // The page of a selected row, built as it is; placement 3.
