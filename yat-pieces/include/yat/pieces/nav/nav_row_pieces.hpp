@@ -1,5 +1,6 @@
-// Small pieces a navigation sidebar and its pages are made of: a row's icon that
-// follows the row, and a region that remembers the toolbar scope it was built in.
+// Small pieces a navigation sidebar and its pages are made of: a row's content and
+// its icon that follow the row, and a region that remembers the toolbar scope it
+// was built in.
 //
 // A row's icon shows the row's symbol (variant 0) or its second symbol (variant
 // 1, the row's `detail`) tinted with the tint or the accent that goes with it; the
