@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "yat/core/native_props.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/with_tree.hpp"
-#include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/containers/stack.hpp"
 #include "yat/pieces/image/image.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
