@@ -31,18 +31,8 @@ namespace yat::piece_settings::testing {
 class PagesTest : public core::testing::TreeFixture {
 public:
     void start(double width = 800.0, double height = 600.0) {
-        core::set_backend_name("mock");
-        auto backend = std::make_unique<core::testing::FakeBackend>();
-        fake = backend.get();
-        const core::NativeHandle root = fake->main_root_view();
-        fake->set_event_sink(
-            [](std::uint64_t node, core::NativeEvent event) { core::native_event_in(node, std::move(event)); });
-        std::unique_ptr<core::TreeHost> host = core::tree_new(std::move(backend), root, width, height);
-        real = host.get();
-        structure = core::as_tree(*host);
-        auto wrapper = std::make_unique<core::testing::RecordingTreeHost>(std::move(host));
-        recording = wrapper.get();
-        tree = wrapper.get();
+        make_tree(width, height, true);
+        real = recording->inner();
         recording->answers.create_node = [this](std::string_view kind, core::PropsRef props,
                                                 std::shared_ptr<core::Layout> layout, core::LayoutParams params,
                                                 bool native, bool boundary, ScopeKey owner) {
@@ -61,7 +51,6 @@ public:
             if (input.has_value()) input_patches.emplace_back(node, std::move(input));
             real->update_props(node, std::move(props), relayout);
         };
-        core::install_tree(std::move(wrapper));
         pieces::install_services();
     }
 

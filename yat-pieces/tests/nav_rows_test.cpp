@@ -12,6 +12,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/localization_ui/localized_text.hpp"
+#include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/sidebar_entries.hpp"
 #include "yat/reactive/effect.hpp"
@@ -75,6 +76,16 @@ TEST_F(NavRowsTest, AnItemStartsBareAndEachStepReplacesWhatItSets) {
         EXPECT_EQ(read(*item.badge), "2");
         EXPECT_EQ(item.section->id, "b");
         EXPECT_EQ(read(item.section->title), "B");
+
+        // A builder set twice: only the second is kept, the first (and what it holds) released.
+        auto first_state = std::make_shared<int>(1);
+        const std::weak_ptr<int> first_alive = first_state;
+        item = std::move(item).with_content([held = std::move(first_state)] { return empty_piece(); });
+        EXPECT_FALSE(first_alive.expired());
+        item = std::move(item).with_content(marked("second"));
+        EXPECT_TRUE(first_alive.expired());
+        build((*item.content)());
+        EXPECT_EQ(built, (std::vector<std::string>{"second"}));
     });
 }
 

@@ -30,21 +30,9 @@ class PiecesTest : public core::testing::TreeFixture {
 public:
     // Installs the recorded tree and the services; call first in the body.
     void start(double width = 800.0, double height = 600.0) {
-        core::set_backend_name("mock");
-        auto backend = std::make_unique<core::testing::FakeBackend>();
-        fake = backend.get();
-        const core::NativeHandle root = fake->main_root_view();
-        fake->set_event_sink(
-            [](std::uint64_t node, core::NativeEvent event) { core::native_event_in(node, std::move(event)); });
-        fake->clear_calls();
-        std::unique_ptr<core::TreeHost> host = core::tree_new(std::move(backend), root, width, height);
-        real = host.get();
-        structure = core::as_tree(*host);
-        auto wrapper = std::make_unique<core::testing::RecordingTreeHost>(std::move(host));
-        recording = wrapper.get();
-        tree = wrapper.get();
+        make_tree(width, height, true);
+        real = recording->inner();
         keep_what_pieces_send();
-        core::install_tree(std::move(wrapper));
         install_services();
         core::register_nav_host(core::NavHost{.navigate_to = [this](const std::string& route) {
             navigated.push_back(route);

@@ -1,7 +1,7 @@
 // The tree piece over the real tree and the fake's native tree view and list:
 // the capability asked and the form built, expansion parents first and by binding
 // changes, reveal, selection, guarded moves, and the emulated outline's rows,
-// glyphs, indentation, header selections and reveal.
+// glyphs, indentation, header selections, reveal and the list's scroll request.
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "yat/core/outline/outline_operations.hpp"
 #include "yat/core/testing/list_driver.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
+#include "yat/pieces/structure/list.hpp"
 #include "yat/pieces/structure/tree_piece.hpp"
 #include "yat/reactive/signal.hpp"
 
@@ -378,6 +379,56 @@ TEST_F(EmulatedTreeTest, AHeaderSelectionIsUndoneAndRevealFollowsNearestFirst) {
         loop.run_pending();
         EXPECT_TRUE(expanded.get_untracked().contains("x"));
         EXPECT_EQ(shown(node), (std::vector<std::uint64_t>{rid("s1"), rid("x"), rid("y"), rid("s2"), rid("z")}));
+    });
+}
+
+}  // namespace
+}  // namespace yat::pieces
+
+namespace yat::pieces {
+namespace {
+
+TEST_F(EmulatedTreeTest, AHeaderRevealedIsScrolledToNotSelectedAndARowIsSelected) {
+    run([&](auto& loop) {
+        begin(core::SupportLevel::Unsupported);
+        items.set({{"s1", {}}, {"x", "s1"}, {"y", "x"}, {"s2", {}}, {"z", "s2"}});
+        auto target = reactive::create_signal(std::optional<std::string>());
+        auto tree = make_tree();
+        tree->sections = true;
+        tree->on_selection = [](std::vector<std::string>) {};
+        tree->reveal_key = [target] { return target.get(); };
+        const NodeId node = build(std::move(tree));
+        loop.run_pending();
+        const std::size_t selections = list(node).selections.size();
+
+        target.set("s2");
+        loop.run_pending();
+        ASSERT_EQ(list(node).reveals.size(), 1u);
+        EXPECT_EQ(list(node).reveals[0].position, 1u) << "s2 is the second row while s1 is folded";
+        EXPECT_TRUE(list(node).reveals[0].animated);
+        EXPECT_EQ(list(node).selections.size(), selections) << "a header is not selected";
+
+        target.set("y");
+        loop.run_pending();
+        EXPECT_EQ(shown(node), (std::vector<std::uint64_t>{rid("s1"), rid("x"), rid("y"), rid("s2")}));
+        ASSERT_FALSE(list(node).selections.empty());
+        EXPECT_EQ(list(node).selections.back(), (std::vector<std::uint64_t>{2}));
+        EXPECT_EQ(list(node).reveals.size(), 2u) << "one reveal, by the selection";
+        EXPECT_EQ(list(node).reveals.back().position, 2u);
+    });
+}
+
+TEST_F(TreePieceTest, TheScrollRequestAnswersAHeldRowAnimatedThenClearsIt) {
+    run([&](auto&) {
+        const auto source = std::make_shared<const TreeRowSource>(
+            TreeRowSource{reactive::create_signal<std::optional<std::uint64_t>>(std::nullopt)});
+        const ScrollRequestSource pair = tree_scroll_request(source);
+        EXPECT_EQ(pair.request(), std::nullopt);
+        source->row.set(7);
+        EXPECT_EQ(pair.request(), (ScrollRequest{7, false, true}));
+        pair.clear();
+        EXPECT_EQ(source->row.get_untracked(), std::nullopt);
+        EXPECT_EQ(pair.request(), std::nullopt);
     });
 }
 

@@ -36,10 +36,6 @@ core::BoxedPiece picture(core::ImageSource source, double side, double corner_ra
     return core::box_piece(std::move(sized));
 }
 
-core::BoxedPiece empty_square(double side) {
-    return core::box_piece(core::decorate(pieces::empty_piece()).size(side, side));
-}
-
 core::BoxedPiece scrolled(core::BoxedPiece content) {
     ScrollPiece piece;
     piece.scroll.content = std::move(content);

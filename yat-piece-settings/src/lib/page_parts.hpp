@@ -39,8 +39,6 @@ core::BoxedPiece stack_piece(std::vector<core::BoxedPiece> children, double spac
 
 // An image fixed at `side` x `side` with rounded corners (0: square ones).
 core::BoxedPiece picture(core::ImageSource source, double side, double corner_radius);
-// An empty space of `side` x `side`.
-core::BoxedPiece empty_square(double side);
 // The piece inside a scroll view.
 core::BoxedPiece scrolled(core::BoxedPiece content);
 

@@ -5,6 +5,7 @@
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/row_handlers.hpp"
 #include "yat/pieces/containers/card.hpp"
+#include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -44,10 +45,10 @@ BoxedPiece group_page_of(const State& state, std::shared_ptr<const SettingsGroup
 BoxedPiece group_picture(const SettingsGroup& group) {
     if (group.image) return detail::picture(core::image_source::Text{*group.image}, 40, 9);
     return std::visit(Overloaded{
-                          [](std::monostate) { return detail::empty_square(24); },
+                          [](std::monostate) { return pieces::square_placeholder(24); },
                           [](const spec::SymbolIcon& icon) {
                               auto svg = spec::SymbolIcon::to_svg(icon.index);
-                              if (!svg) return detail::empty_square(24);
+                              if (!svg) return pieces::square_placeholder(24);
                               auto bytes = std::make_shared<const std::vector<std::uint8_t>>(svg->begin(), svg->end());
                               return detail::picture(core::image_source::SharedBytes{std::move(bytes)}, 24, 0);
                           },

@@ -3,10 +3,14 @@
 #include <utility>
 
 #include "yat/core/native_props.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/with_tree.hpp"
+#include "yat/pieces/containers/stack.hpp"
 #include "yat/pieces/image/image.hpp"
+#include "yat/pieces/leaves/empty_piece.hpp"
+#include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/effect.hpp"
@@ -62,9 +66,41 @@ core::BoxedPiece nav_row_icon_piece(reactive::Signal<SidebarEntry> item, std::ui
             return symbol && nav_symbol_is_file(*symbol);
         },
         [item, variant](const bool& file) -> core::BoxedPiece {
+            if (!file) return row_icon_piece(item, variant);
             core::Wrapper size = core::modifier::size(20.0, 20.0);
-            return size(std::make_unique<NavRowIcon>(item, variant, file ? 0 : 1));
+            return size(std::make_unique<NavRowIcon>(item, variant, 0));
         });
+}
+
+core::BoxedPiece row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant) {
+    core::Wrapper size = core::modifier::size(20.0, 20.0);
+    return size(std::make_unique<NavRowIcon>(item, variant, 1));
+}
+
+core::BoxedPiece square_placeholder(double side) {
+    core::Wrapper size = core::modifier::size(side, side);
+    return size(empty_piece());
+}
+
+core::BoxedPiece nav_row_content(reactive::Signal<SidebarEntry> row, NavRowAccessory accessory) {
+    Label title(computed([row] { return row.get().title; }));
+    title.font = spec::Font::text_style(6);
+    Label badge(computed([row] { return row.get().badge.value_or(std::string()); }));
+    badge.font = spec::Font::text_style(9);
+    std::vector<core::BoxedPiece> children;
+    children.push_back(core::modifier::flex(core::FlexAxis::horizontal)(std::make_unique<Label>(std::move(title))));
+    children.push_back(std::make_unique<Label>(std::move(badge)));
+    children.push_back(Switch<std::string>::make(
+        [row, key = std::move(accessory.key)]() -> std::optional<std::string> {
+            if (!key) return std::nullopt;
+            return key(row.get());
+        },
+        [build = std::move(accessory.build)](const std::string& key) -> core::BoxedPiece {
+            return build ? build(key) : empty_piece();
+        }));
+    return core::box_piece(core::decorate(HStack(std::move(children)).spacing(8.0).alignment(core::StackAlignment::center))
+                               .padding(core::EdgeInsets{0.0, 8.0, 0.0, 8.0})
+                               .push_flex(core::FlexAxis::horizontal));
 }
 
 NodeId NavContextRegion::build(const NodeId& parent) {

@@ -11,6 +11,7 @@
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_moves.hpp"
+#include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/sidebar_entries.hpp"
 #include "yat/pieces/structure/list.hpp"
 #include "yat/pieces/structure/tree_piece.hpp"
@@ -68,7 +69,16 @@ core::BoxedPiece sidebar_own_list(SplitSidebarInputs in) {
     list->items = [entries] { return entries.get(); };
     list->key = [](const SidebarEntry& entry) { return entry.key; };
     list->cell = [](reactive::Signal<SidebarEntry> entry, reactive::Signal<std::string>) -> core::BoxedPiece {
-        return std::make_unique<Label>(computed([entry] { return entry.get().title; }));
+        // Items without a symbol keep the icon's place, so the rows line up.
+        NavRowAccessory icon;
+        icon.key = [](const SidebarEntry& row) -> std::optional<std::string> {
+            if (row.is_header()) return std::nullopt;
+            return row.symbol ? "icon" : "none";
+        };
+        icon.build = [entry](const std::string& key) {
+            return key == "icon" ? nav_row_icon_piece(entry, 0) : square_placeholder();
+        };
+        return nav_row_content(entry, std::move(icon));
     };
     list->selected_rows = [entries, selection = in.state->selection] {
         const std::string held = reactive::binding_value(selection);

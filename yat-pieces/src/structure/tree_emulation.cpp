@@ -30,6 +30,7 @@ struct Emulation {
     reactive::Signal<std::vector<std::uint64_t>> selection;  // ids the user selected
     reactive::Signal<std::uint64_t> header;                  // bumped by every header selection
     reactive::Signal<std::optional<std::uint64_t>> current;  // the row the list selects and shows
+    std::shared_ptr<const TreeRowSource> shown;              // a row the list only scrolls to
     double indent = default_tree_indent;
 };
 
@@ -188,6 +189,8 @@ NodeId build_emulated_tree(const NodeId& parent, const std::shared_ptr<TreeCore>
     e->current = reactive::create_signal<std::optional<std::uint64_t>>(std::nullopt);
     e->selection = reactive::create_signal(std::vector<std::uint64_t>{});
     e->header = reactive::create_signal<std::uint64_t>(0);
+    e->shown = std::make_shared<const TreeRowSource>(
+        TreeRowSource{reactive::create_signal<std::optional<std::uint64_t>>(std::nullopt)});
     const TreeOptions& o = tree->options;
 
     List<VisibleTreeRow> list;
@@ -201,6 +204,7 @@ NodeId build_emulated_tree(const NodeId& parent, const std::shared_ptr<TreeCore>
         [e](std::optional<std::uint64_t>) { e->current.set(std::nullopt); },
         [](const std::string& key) { return hash_str_default(key); },
     };
+    list.scroll_request = tree_scroll_request(e->shown);
     list.native_options[0] = o.multiple_selection ? 1 : 0;
     if (o.on_selection || (o.selection_fn && o.sections))
         list.on_select_many = [e](std::vector<std::string> keys) { on_rows_selected(*e, keys); };
@@ -243,11 +247,16 @@ NodeId build_emulated_tree(const NodeId& parent, const std::shared_ptr<TreeCore>
             reactive::untrack([&] {
                 const std::uint64_t id = hash_str_default(*key);
                 for (std::uint64_t ancestor : e->core->rows->ancestors(id)) emulated_set_expanded(*e->core, ancestor, true);
-                for (const VisibleTreeRow& row : emulated_visible_rows(e->core))
-                    if (row.id == id) {
+                const std::vector<VisibleTreeRow> rows = emulated_visible_rows(e->core);
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    if (rows[i].id != id) continue;
+                    // A section header is never selected: it is only scrolled to.
+                    if (tree_is_section(*e->core, id))
+                        e->shown->row.set(static_cast<std::uint64_t>(i));
+                    else
                         e->current.set(id);
-                        break;
-                    }
+                    break;
+                }
             });
         });
     }
@@ -255,3 +264,19 @@ NodeId build_emulated_tree(const NodeId& parent, const std::shared_ptr<TreeCore>
 }
 
 }  // namespace yat::pieces::detail
+
+namespace yat::pieces {
+
+ScrollRequestSource tree_scroll_request(std::shared_ptr<const TreeRowSource> source) {
+    const auto held = reactive::create_signal(std::move(source));
+    return ScrollRequestSource{
+        [held]() -> std::optional<ScrollRequest> {
+            const std::optional<std::uint64_t> row = held.get_untracked()->row.get();
+            if (!row) return std::nullopt;
+            return ScrollRequest{*row, false, true};
+        },
+        [held] { held.get_untracked()->row.set(std::nullopt); },
+    };
+}
+
+}  // namespace yat::pieces

@@ -1,5 +1,6 @@
-// Small pieces a navigation sidebar and its pages are made of: a row's icon that
-// follows the row, and a region that remembers the toolbar scope it was built in.
+// Small pieces a navigation sidebar and its pages are made of: a row's content and
+// its icon that follow the row, and a region that remembers the toolbar scope it
+// was built in.
 //
 // A row's icon shows the row's symbol (variant 0) or its second symbol (variant
 // 1, the row's `detail`) tinted with the tint or the accent that goes with it; the
@@ -52,6 +53,23 @@ bool nav_symbol_is_file(const std::string& text) noexcept;
 
 // The row's icon in the form its text asks for, 20 by 20.
 core::BoxedPiece nav_row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant);
+// The row's icon as a template symbol, 20 by 20.
+core::BoxedPiece row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant);
+// An empty square that keeps an icon's place.
+core::BoxedPiece square_placeholder(double side = 20.0);
+
+// ---- Row content -----------------------------------------------------------------------
+
+// The accessory at a row's trailing end: rebuilt whenever `key` (tracked) answers
+// another key than before; none leaves the place empty.
+struct NavRowAccessory {
+    std::function<std::optional<std::string>(const SidebarEntry& row)> key{};
+    std::function<core::BoxedPiece(const std::string& key)> build{};
+};
+
+// A sidebar row: the title (filling the width), the badge in a smaller style and
+// the accessory, 8 apart and centred, inset 8 at both ends; both texts follow the row.
+core::BoxedPiece nav_row_content(reactive::Signal<SidebarEntry> row, NavRowAccessory accessory);
 
 // ---- Context regions -----------------------------------------------------------------------
 

@@ -41,6 +41,20 @@
 
 namespace yat::pieces {
 
+struct ScrollRequestSource;
+
+// The row an emulated tree asks its list to bring into view: a position among the
+// visible rows, held until the list has asked for it.
+struct TreeRowSource {
+    reactive::Signal<std::optional<std::uint64_t>> row;
+};
+
+// The list's scroll request over the tree's row source: a held row is scrolled to
+// (not aligned to the top, animated), and clearing drops it. Both read the source
+// through one signal of the current owner; used after that owner ends they fail as
+// any read of a disposed signal.
+ScrollRequestSource tree_scroll_request(std::shared_ptr<const TreeRowSource> source);
+
 // Everything of a tree that does not depend on its item type.
 struct TreeOptions {
     std::uint64_t style = 0;

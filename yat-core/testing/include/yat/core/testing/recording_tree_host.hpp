@@ -48,6 +48,8 @@ public:
     // Ids `create_node` hands out before it counts fresh ones.
     void script_ids(std::vector<NodeId> ids) { scripted_ids_.insert(scripted_ids_.end(), ids.begin(), ids.end()); }
 
+    // The wrapped host (none without one), for answers that pass a call on.
+    TreeHost* inner() const noexcept { return inner_.get(); }
     const std::vector<Call>& calls() const noexcept { return calls_; }
     std::vector<TreeOp> ops() const;
     std::size_t count(TreeOp op) const;
