@@ -38,12 +38,11 @@ endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 
 # yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...] [LABEL <label>]): one GoogleTest executable. After each
-# link its tests are listed and CTest gets one entry per test suite, named after the
-# suite and labelled with the executable: starting and ending a sanitized process
-# costs a quarter to half a second of CPU, which one process per test paid over a
-# thousand times. A failing
-# entry's output names its failing tests; an entry whose tests all skipped is
-# reported as skipped. Each entry has a time-out of 10 s per test, 120 s at least.
+# link its tests are listed and CTest gets a few entries for them, named
+# "<executable without -tests>:<shard>/<shards>" and labelled with the executable
+# (cmake/yat_test_suites.cmake says why and how they are dealt). A failing entry's
+# output names its failing tests; an entry whose tests all skipped is reported as
+# skipped. Each entry has a time-out of 10 s per test, 120 s at least.
 # FIXTURES names the test servers its tests need (see test_servers.cmake); LABEL adds a
 # CTest label to the executable's own (`ctest -L <label>`).
 set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
@@ -60,6 +59,7 @@ function(yat_tests name)
     BYPRODUCTS ${suites}
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=120 -D SKIP_CODE=77
+            -D TESTS_PER_SHARD=60 -D MAX_SHARDS=8
             -D "LABEL=${T_LABEL}"
             -P ${YAT_TEST_SUITES_SCRIPT}
     VERBATIM)

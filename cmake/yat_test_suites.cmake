@@ -1,12 +1,16 @@
-# Run after a test executable is linked (cmake -P): lists its tests and writes one
-# CTest entry per test suite to OUT, each running the executable with a filter on
-# that suite. Every entry is a process of its own, so starting a sanitized process
-# is paid once per suite instead of once per test.
+# Run after a test executable is linked (cmake -P): lists its tests and writes the
+# CTest entries for them to OUT. Starting a sanitized executable costs about a
+# second of CPU, which one entry per suite paid over four hundred times, more than
+# the tests themselves; so the tests are dealt into a few shards, one entry each, by
+# GoogleTest's own sharding (round robin over the listing, which spreads a slow
+# suite's tests over the shards). An executable gets one shard per TESTS_PER_SHARD
+# tests, at most MAX_SHARDS.
 #
-# Inputs: EXE, OUT, WORKING_DIR, TIMEOUT (seconds per test of the suite, at least
-# MIN_TIMEOUT per entry), SKIP_CODE (the exit code of a run whose every test skipped);
-# optionally LABEL, a label every entry carries besides the executable's name.
-foreach(input EXE OUT WORKING_DIR TIMEOUT MIN_TIMEOUT SKIP_CODE)
+# Inputs: EXE, OUT, WORKING_DIR, TIMEOUT (seconds per test of a shard, at least
+# MIN_TIMEOUT per entry), SKIP_CODE (the exit code of a run whose every test skipped),
+# TESTS_PER_SHARD, MAX_SHARDS; optionally LABEL, a label every entry carries besides
+# the executable's name.
+foreach(input EXE OUT WORKING_DIR TIMEOUT MIN_TIMEOUT SKIP_CODE TESTS_PER_SHARD MAX_SHARDS)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "yat_test_suites.cmake needs -D ${input}=...")
   endif()
@@ -24,41 +28,42 @@ endif()
 # typed ones carry a "# ..." comment after the name.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(suites "")
-set(suite "")
+set(tests 0)
 foreach(line IN LISTS lines)
-  string(REGEX REPLACE "[ ]*#.*$" "" line "${line}")
-  if(line MATCHES "^([^ ].*)\\.$")
-    set(suite "${CMAKE_MATCH_1}")
-    list(APPEND suites "${suite}")
-    set(count_${suite} 0)
-  elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
-    math(EXPR count_${suite} "${count_${suite}} + 1")
+  if(line MATCHES "^  [^ ]")
+    math(EXPR tests "${tests} + 1")
   endif()
 endforeach()
-if(suites STREQUAL "")
+if(tests EQUAL 0)
   message(FATAL_ERROR "${EXE} lists no tests:\n${listing}")
 endif()
 
-# Entries are named "<executable without -tests>:<suite>": two executables may
-# hold suites of the same name.
+# Entries are named "<executable without -tests>:<shard>/<shards>".
 get_filename_component(exe_name "${EXE}" NAME)
 set(labels "${exe_name}")
 if(DEFINED LABEL AND NOT LABEL STREQUAL "")
   string(APPEND labels ";${LABEL}")
 endif()
 string(REGEX REPLACE "-tests$" "" prefix "${exe_name}")
+math(EXPR shards "(${tests} + ${TESTS_PER_SHARD} - 1) / ${TESTS_PER_SHARD}")
+if(shards GREATER MAX_SHARDS)
+  set(shards ${MAX_SHARDS})
+endif()
+math(EXPR timeout "${TIMEOUT} * ((${tests} + ${shards} - 1) / ${shards})")
+if(timeout LESS MIN_TIMEOUT)
+  set(timeout ${MIN_TIMEOUT})
+endif()
 set(script "# Written by yat_test_suites.cmake from ${exe_name} --gtest_list_tests\n")
 set(entries "")
-foreach(suite IN LISTS suites)
-  list(APPEND entries "[=[${prefix}:${suite}]=]")
-  math(EXPR timeout "${TIMEOUT} * ${count_${suite}}")
-  if(timeout LESS MIN_TIMEOUT)
-    set(timeout ${MIN_TIMEOUT})
-  endif()
+math(EXPR last "${shards} - 1")
+foreach(index RANGE ${last})
+  math(EXPR number "${index} + 1")
+  set(entry "${prefix}:${number}/${shards}")
+  list(APPEND entries "[=[${entry}]=]")
   string(APPEND script
-    "add_test([=[${prefix}:${suite}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-    "set_tests_properties([=[${prefix}:${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
+    "add_test([=[${entry}]=] [=[${EXE}]=])\n"
+    "set_tests_properties([=[${entry}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
+    " ENVIRONMENT [=[GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}]=]"
     " TIMEOUT ${timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
 endforeach()
 # The entries' names, for properties set after this file (test_servers.cmake).
