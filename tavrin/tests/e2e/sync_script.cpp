@@ -243,7 +243,7 @@ void run_two_planners(const SyncWorld& world) {
         }
         connect_account(p, world.url, world.user, world.password);
         EXPECT_EQ(sync_status(p), "Up to date");
-        EXPECT_TRUE(p.shows(world.url));
+        EXPECT_EQ(std::ranges::count(p.texts(), world.url), 2) << "the url's field and the account's row";
     });
     // B connects and lists them; then it edits a title, not yet synced.
     run_turn(b, world.b, [&](Planner& p) {
