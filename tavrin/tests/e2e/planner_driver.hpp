@@ -134,7 +134,8 @@ public:
 
     // ---- Time and plain buttons -------------------------------------------------------------
     // Time passing: the virtual clock moves `ms` forward, running what falls due (the
-    // sync loop's ticks) and settling after each.
+    // sync loop's ticks), then the turn settles. A pass a tick starts runs in the
+    // settling, so a span of one tick at a time lets each tick start its own.
     void wait(std::uint32_t ms);
     // Clicks the first node showing `text` (a button without an element id) after the
     // node showing `after`, in window order; "" looks from the start.

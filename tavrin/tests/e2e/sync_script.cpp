@@ -8,6 +8,7 @@
 
 #include "tavrin/sync/sync_loop.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/sync/testing/forwarding_remote.hpp"
 
 namespace tavrin::e2e {
 
@@ -32,58 +33,6 @@ yat::core::Task<T> counted(yat::core::Task<T> inner, std::shared_ptr<std::size_t
     co_return co_await std::move(inner);
 }
 
-using yat::sync::RemotePath;
-
-class CountedRemote final : public yat::sync::RemoteStore {
-public:
-    CountedRemote(std::shared_ptr<yat::sync::RemoteStore> inner, std::shared_ptr<std::size_t> count)
-        : inner_(std::move(inner)), count_(std::move(count)) {}
-
-    std::string base_url() const override { return inner_->base_url(); }
-    Op<> ensure_collection(RemotePath p) override { return counted(inner_->ensure_collection(std::move(p)), count_); }
-    Op<std::vector<std::string>> list_names(RemotePath p) override {
-        return counted(inner_->list_names(std::move(p)), count_);
-    }
-    Op<std::optional<std::string>> get(RemotePath p, std::string n) override {
-        return counted(inner_->get(std::move(p), std::move(n)), count_);
-    }
-    Op<yat::sync::FetchOutcome> get_if_changed(RemotePath p, std::string n, std::optional<std::string> k) override {
-        return counted(inner_->get_if_changed(std::move(p), std::move(n), std::move(k)), count_);
-    }
-    Op<> put(RemotePath p, std::string n, std::string b) override {
-        return counted(inner_->put(std::move(p), std::move(n), std::move(b)), count_);
-    }
-    Op<yat::sync::CreateOutcome> put_if_absent(RemotePath p, std::string n, std::string b) override {
-        return counted(inner_->put_if_absent(std::move(p), std::move(n), std::move(b)), count_);
-    }
-    Op<bool> upload_file(RemotePath p, std::string n, std::string l, std::uint64_t m) override {
-        return counted(inner_->upload_file(std::move(p), std::move(n), std::move(l), m), count_);
-    }
-    Op<yat::sync::UploadOutcome> upload_file_observed(RemotePath p, std::string n, std::string l, std::uint64_t m,
-                                                      yat::sync::TransferObserver& o) override {
-        return counted(inner_->upload_file_observed(std::move(p), std::move(n), std::move(l), m, o), count_);
-    }
-    Op<bool> download_to(RemotePath p, std::string n, yat::sync::ByteSink& s, std::uint64_t m) override {
-        return counted(inner_->download_to(std::move(p), std::move(n), s, m), count_);
-    }
-    Op<bool> delete_document(RemotePath p, std::string n) override {
-        return counted(inner_->delete_document(std::move(p), std::move(n)), count_);
-    }
-    Op<std::vector<yat::sync::RemoteEntry>> list(RemotePath p) override {
-        return counted(inner_->list(std::move(p)), count_);
-    }
-    Op<std::optional<yat::sync::TaggedBody>> get_tagged(RemotePath p, std::string n) override {
-        return counted(inner_->get_tagged(std::move(p), std::move(n)), count_);
-    }
-    Op<bool> put_if_match(RemotePath p, std::string n, std::optional<std::string> e, std::string b) override {
-        return counted(inner_->put_if_match(std::move(p), std::move(n), std::move(e), std::move(b)), count_);
-    }
-
-private:
-    std::shared_ptr<yat::sync::RemoteStore> inner_;
-    std::shared_ptr<std::size_t> count_;
-};
-
 }  // namespace counted_detail
 
 void CountedServices::settle(ManualLoop& loop) {
@@ -98,7 +47,8 @@ std::expected<ServerRemote, SyncFailure> CountedServices::build_remote(std::stri
                                                                        const SecretText& password) {
     auto remote = inner_->build_remote(url, user, password);
     if (!remote) return remote;
-    remote->store = std::make_shared<counted_detail::CountedRemote>(std::move(remote->store), out_);
+    remote->store = yat::sync::testing::forwarding_remote(
+        std::move(remote->store), [count = out_](auto op) { return counted_detail::counted(std::move(op), count); });
     remote->verify = [verify = std::move(remote->verify), count = out_] {
         return counted_detail::counted(verify(), count);
     };
