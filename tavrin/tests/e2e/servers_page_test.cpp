@@ -37,10 +37,18 @@ protected:
     yat::testing::EnvGuard config{"XDG_CONFIG_HOME", (user.path() / "config").string()};
     yat::testing::EnvGuard home{"HOME", (user.path() / "home").string()};
     yat::testing::EnvGuard xdg_data{"XDG_DATA_HOME", (user.path() / "xdg-data").string()};
+    std::optional<yat::testing::EnvGuard> ca;
 
     // A collection of this test alone below the server's DAV url (`url_name`),
-    // made as a client makes it: the server owns its folder.
-    std::string own_collection(const yat::testing::ServerEnv& server, const std::string& url_name = "DAV_URL") {
+    // made as a client makes it (the server owns its folder); the server's
+    // certificate is trusted from now on.
+    struct Collection {
+        std::string url;   // as typed on the servers page
+        std::string path;  // as the access log shows it
+        fs::path data;     // on the server's disk
+    };
+    Collection own_collection(const yat::testing::ServerEnv& server, const std::string& url_name = "DAV_URL") {
+        ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid());
         for (char& c : name)
@@ -54,7 +62,18 @@ protected:
             loop.run_until([&] { return made.has_value(); });
             EXPECT_TRUE(*made) << name;
         });
-        return name;
+        return Collection{server.at(url_name) + name + "/", "/dav/" + name + "/",
+                          fs::path(server.at("DAV_DATA")) / name};
+    }
+
+    // Apache's log lines for the collection after its own MKCOL, once there are `at_least`.
+    static std::vector<std::string> logged_after_making(const yat::testing::ServerEnv& server,
+                                                        const Collection& collection, std::size_t at_least) {
+        auto logged = yat::testing::apache_requests(yat::testing::apache_access_log(server), collection.path,
+                                                    at_least + 1);
+        EXPECT_EQ(logged.front(), "MKCOL " + collection.path + " 201");
+        logged.erase(logged.begin());
+        return logged;
     }
 
     static std::shared_ptr<CountedServices> planner_services() {
@@ -81,9 +100,8 @@ std::vector<std::string> with_test_names_hidden(std::vector<std::string> lines) 
 
 TEST_F(ServersPage, ApacheTakesTheTenStepsThenTheFirstPass) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
-    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    const std::string collection = own_collection(server);
-    const std::string url = server.at("DAV_URL") + collection + "/";
+    const Collection collection = own_collection(server);
+    const std::string& url = collection.url;
     PlannerHome planner;
     run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
         p.type("quick_capture", "Buy milk");
@@ -94,13 +112,9 @@ TEST_F(ServersPage, ApacheTakesTheTenStepsThenTheFirstPass) {
         EXPECT_EQ(times_shown(p, server.at("DAV_USER")), 2u);
     });
 
-    // After the test's own MKCOL: the connection test, then the pass, which creates
-    // the planner's collection.
-    const std::string path = "/dav/" + collection + "/";
-    auto logged = with_test_names_hidden(
-        yat::testing::apache_requests(yat::testing::apache_access_log(server), path, 12));
-    ASSERT_EQ(logged.front(), "MKCOL " + path + " 201");
-    logged.erase(logged.begin());
+    // The connection test, then the pass, which creates the planner's collection.
+    const std::string& path = collection.path;
+    const auto logged = with_test_names_hidden(logged_after_making(server, collection, 11));
     const std::vector<std::string> ten{
         "PROPFIND " + path + " 207",     "MKCOL " + path + "N/ 201",     "PUT " + path + "N/probe 201",
         "PUT " + path + "N/probe 412",   "PROPFIND " + path + "N/ 207",  "GET " + path + "N/probe 200",
@@ -115,17 +129,15 @@ TEST_F(ServersPage, ApacheTakesTheTenStepsThenTheFirstPass) {
     // The server holds the planner's task; nothing of the test is left.
     const Documents stored = planner.stored_documents();
     ASSERT_EQ(stored.size(), 1u);
-    const fs::path data = fs::path(server.at("DAV_DATA")) / collection;
-    EXPECT_EQ(server_copies_in(data / "tavrin-v1"), stored);
-    for (const auto& entry : fs::directory_iterator(data))
+    EXPECT_EQ(server_copies_in(collection.data / "tavrin-v1"), stored);
+    for (const auto& entry : fs::directory_iterator(collection.data))
         EXPECT_EQ(entry.path().filename(), "tavrin-v1") << entry.path();
 }
 
 TEST_F(ServersPage, AWrongPasswordIsRefusedAndCreatesNothing) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
-    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    const std::string collection = own_collection(server);
-    const std::string url = server.at("DAV_URL") + collection + "/";
+    const Collection collection = own_collection(server);
+    const std::string& url = collection.url;
     PlannerHome planner;
     run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
         connect_account(p, url, server.at("DAV_USER"), "not-" + server.at("DAV_PASSWORD"));
@@ -139,13 +151,9 @@ TEST_F(ServersPage, AWrongPasswordIsRefusedAndCreatesNothing) {
         EXPECT_EQ(times_shown(p, url), 0u);
         EXPECT_EQ(sync_status(p), "");
     });
-    // After the test's own MKCOL, only refusals.
-    const std::string path = "/dav/" + collection + "/";
-    auto logged = yat::testing::apache_requests(yat::testing::apache_access_log(server), path, 2);
-    ASSERT_EQ(logged.front(), "MKCOL " + path + " 201");
-    logged.erase(logged.begin());
-    for (const auto& line : logged) EXPECT_TRUE(line.ends_with(" 401")) << line;
-    EXPECT_TRUE(fs::is_empty(fs::path(server.at("DAV_DATA")) / collection));
+    // Only refusals, nothing created.
+    for (const auto& line : logged_after_making(server, collection, 1)) EXPECT_TRUE(line.ends_with(" 401")) << line;
+    EXPECT_TRUE(fs::is_empty(collection.data));
     EXPECT_FALSE(fs::exists(planner.path() / "yat-keychain") && !fs::is_empty(planner.path() / "yat-keychain"));
 }
 
@@ -157,17 +165,15 @@ TEST_P(PlainServersPage, RefusesTheServer) {
     const auto server_or_none = yat::testing::fixture_server(fixture);
     if (!server_or_none) GTEST_SKIP() << "the servers run under ctest";
     const auto& server = *server_or_none;
-    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    const std::string url_name = fixture == "nginx" ? "NGINX_URL" : "RCLONE_URL";
-    const std::string collection = own_collection(server, url_name);
-    const std::string url = server.at(url_name) + collection + "/";
+    const Collection collection = own_collection(server, fixture == "nginx" ? "NGINX_URL" : "RCLONE_URL");
+    const std::string& url = collection.url;
     PlannerHome planner;
     run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
         connect_account(p, url, server.at("DAV_USER"), server.at("DAV_PASSWORD"));
         EXPECT_EQ(sync_status(p), "The server must support WebDAV, strong ETags, and conditional writes.");
         EXPECT_EQ(times_shown(p, url), 1u);
     });
-    EXPECT_TRUE(fs::is_empty(fs::path(server.at("DAV_DATA")) / collection));
+    EXPECT_TRUE(fs::is_empty(collection.data));
     EXPECT_TRUE(planner.stored_documents().empty());
 }
 
@@ -175,15 +181,13 @@ INSTANTIATE_TEST_SUITE_P(Servers, PlainServersPage, ::testing::Values("nginx", "
 
 TEST_F(ServersPage, TwoPlannersConvergeThroughApache) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
-    yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    const std::string collection = own_collection(server);
-    const fs::path data = fs::path(server.at("DAV_DATA")) / collection;
-    SyncWorld world{server.at("DAV_URL") + collection + "/",
+    const Collection collection = own_collection(server);
+    SyncWorld world{collection.url,
                     server.at("DAV_USER"),
                     server.at("DAV_PASSWORD"),
                     counted_turns(planner_services()),
                     counted_turns(planner_services()),
-                    [&] { return server_copies_in(data / "tavrin-v1"); }};
+                    [&] { return server_copies_in(collection.data / "tavrin-v1"); }};
     run_two_planners(world);
 }
 
