@@ -199,6 +199,11 @@ EOF
     mv "$env.new" "$env"
 }
 
+launch() {
+    write_config "$1"
+    "$httpd" -f "$(conf)" -k start
+}
+
 start() {
     [ -x "$httpd" ] || { echo "apache.sh: $httpd is missing (scripts/setup.sh installs it)" >&2; exit 1; }
     stop
@@ -207,28 +212,7 @@ start() {
     make_certificates
     make_users
     make_content
-    local attempt port
-    for attempt in 1 2 3 4 5; do
-        port=$(free_port)
-        write_config "$port"
-        : > "$home/error.log"
-        # The port may be taken between choosing and binding: then another one.
-        if "$httpd" -f "$(conf)" -k start 2>>"$home/error.log"; then
-            for _ in $(seq 1 100); do
-                if own_pid >/dev/null && accepts "$port"; then
-                    write_env "$port"
-                    return 0
-                fi
-                sleep 0.1
-            done
-        fi
-        stop_server
-        grep -q 'Address already in use' "$home/error.log" || break
-    done
-    echo "apache.sh: Apache did not start; its log:" >&2
-    cat "$home/error.log" >&2
-    stop
-    exit 1
+    start_on_free_port "$home/error.log"
 }
 
 case "$action" in

@@ -124,3 +124,29 @@ start_python_server() {
     stop
     exit 1
 }
+
+# Starts the server on a free port and writes DIR/env once it accepts. The script
+# defines `launch PORT`, which writes its configuration and starts the server with
+# its messages in LOG; a port taken between choosing and binding means another try.
+start_on_free_port() {
+    local log=$1 attempt port
+    for attempt in 1 2 3 4 5; do
+        port=$(free_port)
+        : > "$log"
+        if launch "$port" 2>>"$log"; then
+            for _ in $(seq 1 100); do
+                if own_pid >/dev/null && accepts "$port"; then
+                    write_env "$port"
+                    return 0
+                fi
+                sleep 0.1
+            done
+        fi
+        stop_server
+        grep -qi 'address already in use' "$log" || break
+    done
+    echo "$name.sh: $name did not start; its log:" >&2
+    cat "$log" >&2
+    stop
+    exit 1
+}

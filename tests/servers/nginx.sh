@@ -77,6 +77,11 @@ write_env() {
         "DAV_PASSWORD=$dav_password" "DAV_DATA=$home/dav-data"
 }
 
+launch() {
+    write_config "$1"
+    "$nginx" -c "$home/nginx.conf" -p "$home"
+}
+
 start() {
     [ -x "$nginx" ] || { echo "nginx.sh: $nginx is missing (scripts/setup.sh installs it)" >&2; exit 1; }
     stop
@@ -85,27 +90,7 @@ start() {
     make_certificates
     make_dav_user
     make_folders
-    local attempt port
-    for attempt in 1 2 3 4 5; do
-        port=$(free_port)
-        write_config "$port"
-        : > "$home/error.log"
-        if "$nginx" -c "$home/nginx.conf" -p "$home" 2>>"$home/error.log"; then
-            for _ in $(seq 1 100); do
-                if own_pid >/dev/null && accepts "$port"; then
-                    write_env "$port"
-                    return 0
-                fi
-                sleep 0.1
-            done
-        fi
-        stop_server
-        grep -q 'Address already in use' "$home/error.log" || break
-    done
-    echo "nginx.sh: nginx did not start; its log:" >&2
-    cat "$home/error.log" >&2
-    stop
-    exit 1
+    start_on_free_port "$home/error.log"
 }
 
 case "$action" in

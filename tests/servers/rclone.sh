@@ -29,6 +29,16 @@ write_env() {
         "DAV_PASSWORD=$dav_password" "DAV_DATA=$home/dav-data"
 }
 
+# Detached from the caller's pipes, so that CTest does not wait for it; `as` is
+# start's.
+launch() {
+    XDG_CACHE_HOME=$home/cache RCLONE_CONFIG=/dev/null setsid "${as[@]}" "$rclone" serve webdav "$home/dav-data" \
+        --addr "127.0.0.1:$1" --baseurl /dav --htpasswd "$home/dav.users" \
+        --cert "$home/leaf.pem" --key "$home/leaf.key" \
+        >>"$home/rclone.log" 2>&1 </dev/null &
+    echo $! > "$pidfile"
+}
+
 start() {
     [ -x "$rclone" ] || { echo "rclone.sh: $rclone is missing (scripts/setup.sh installs it)" >&2; exit 1; }
     stop
@@ -44,32 +54,7 @@ start() {
         # setpriv runs rclone in its own place, so the pid below is rclone's.
         as=(setpriv --reuid=www-data --regid=www-data --clear-groups)
     fi
-    local attempt port pid
-    for attempt in 1 2 3 4 5; do
-        port=$(free_port)
-        : > "$home/rclone.log"
-        # Detached from the caller's pipes, so that CTest does not wait for it.
-        XDG_CACHE_HOME=$home/cache RCLONE_CONFIG=/dev/null setsid "${as[@]}" "$rclone" serve webdav "$home/dav-data" \
-            --addr "127.0.0.1:$port" --baseurl /dav --htpasswd "$home/dav.users" \
-            --cert "$home/leaf.pem" --key "$home/leaf.key" \
-            >>"$home/rclone.log" 2>&1 </dev/null &
-        pid=$!
-        echo "$pid" > "$pidfile"
-        for _ in $(seq 1 100); do
-            if ! kill -0 "$pid" 2>/dev/null; then break; fi
-            if own_pid >/dev/null && accepts "$port"; then
-                write_env "$port"
-                return 0
-            fi
-            sleep 0.1
-        done
-        stop_server
-        grep -q 'address already in use' "$home/rclone.log" || break
-    done
-    echo "rclone.sh: rclone did not start; its log:" >&2
-    cat "$home/rclone.log" >&2
-    stop
-    exit 1
+    start_on_free_port "$home/rclone.log"
 }
 
 case "$action" in
