@@ -88,7 +88,12 @@ Documents PlannerHome::stored_documents() const {
     return std::move(*documents);
 }
 
-void Planner::settle() { loop_->run_pending(); }
+void Planner::settle() {
+    if (settle_with_)
+        settle_with_(*loop_);
+    else
+        loop_->run_pending();
+}
 
 std::optional<NodeId> Planner::find(std::string_view element_id) const {
     return with_tree([&](TreeHost& tree) { return tree.find_by_element_id(std::string(element_id)); });
@@ -336,6 +341,10 @@ void Planner::choose_in_context_menu(NodeId node, std::string_view title) {
 }
 
 void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& steps) {
+    run_turn(home, TurnOptions{}, steps);
+}
+
+void run_turn(const PlannerHome& home, const TurnOptions& options, const std::function<void(Planner&)>& steps) {
     yat::reactive::testing::install_test_posters();
     // The process runs on the fake: the framework registers no exit hook.
     yat::core::set_backend_name("mock");
@@ -349,6 +358,7 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
         backend->split_view = true;
         FakeBackend& fake = *backend;
         Planner planner(fake, loop);
+        planner.settle_with_ = options.settle;
         fake.message_loop = [&] {
             planner.settle();
             try {
@@ -361,11 +371,37 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
             planner.settle();
         };
         planner.launched_at_ = std::chrono::steady_clock::now();
-        run_planner(std::move(backend));
+        if (options.services)
+            run_planner(std::move(backend), options.services);
+        else
+            run_planner(std::move(backend));
         EXPECT_TRUE(fake.launched) << "the planner never launched";
         yat::pieces::withdraw_app_menu(yat::pieces::app_menu_slot());
         if (yat::core::tree_installed()) yat::core::uninstall_tree();
     });
+}
+
+void Planner::wait(std::uint32_t ms) {
+    loop_->advance(ms);
+    settle();
+}
+
+void Planner::click_text(std::string_view text, std::string_view after) {
+    bool past = after.empty();
+    for (NodeId node : nodes_in_order(std::nullopt)) {
+        const auto shown = text_of(node);
+        if (!past) {
+            past = shown == after;
+            continue;
+        }
+        if (shown == text) {
+            emit(node, ev::Pressed{});
+            return;
+        }
+    }
+    ADD_FAILURE() << "nothing shows \"" << text << "\"" << (after.empty() ? "" : " after \"") << after
+                  << (after.empty() ? "" : "\"");
+    yat::panic("a step clicks a text the window does not show");
 }
 
 }  // namespace tavrin::e2e
