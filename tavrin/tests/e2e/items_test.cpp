@@ -8,6 +8,9 @@
 
 #include "planner_driver.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/lookups.hpp"
+#include "yat/core/native_props.hpp"
 
 namespace tavrin::e2e {
 namespace {
@@ -307,6 +310,160 @@ TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
     EXPECT_EQ(titled.at("Milk")->value("color"), "rose");
     EXPECT_EQ(titled.at("Pour")->kind, Kind::Step);
     EXPECT_EQ(titled.at("Bread")->value("done"), "1");
+}
+
+TEST(PlannerItems, FindFocusesTheSearchAndTypingThereFilters) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_FALSE(p.search_focused());
+        // The caret is in the capture field; Ctrl+F takes it to the search.
+        p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
+        EXPECT_FALSE(p.search_focused());
+        p.press_key("f");
+        EXPECT_TRUE(p.search_focused());
+        p.type_search("mi");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Away and back again: Find works every time, from any view.
+        p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
+        p.choose_in_sidebar("Completed");
+        p.press_key("f");
+        EXPECT_TRUE(p.search_focused());
+    });
+}
+
+// The detail line of the row titled `title`: the text after the title ("" for none).
+std::string detail_of(Planner& p, std::string_view title) {
+    const auto titles = titles_of(p);
+    const auto at = std::ranges::find(titles, title);
+    if (at == titles.end()) return "(no row " + std::string(title) + ")";
+    const auto texts = p.row_texts(p.list("item_list"), static_cast<std::uint64_t>(at - titles.begin()));
+    const auto shown = std::ranges::find(texts, title);
+    return shown != texts.end() && shown + 1 != texts.end() ? *(shown + 1) : std::string();
+}
+
+TEST(PlannerEditor, ScheduleWithAPickedDate) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        EXPECT_FALSE(p.find("item_due")) << "no date picker before the task is scheduled";
+        // Scheduling alone dates it today: in My Day and Scheduled.
+        p.toggle("schedule", true);
+        ASSERT_TRUE(p.find("item_due"));
+        EXPECT_TRUE(detail_of(p, "Milk").starts_with("Due ")) << detail_of(p, "Milk");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        EXPECT_EQ(badge_of(p, "Scheduled"), "1");
+        // A later day leaves My Day; an earlier one is overdue and back in it.
+        p.pick_date("item_due", "2030-05-17");
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        EXPECT_EQ(badge_of(p, "My Day"), "");
+        EXPECT_EQ(badge_of(p, "Scheduled"), "1");
+        p.pick_date("item_due", "2020-02-29");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        // A text that names no day changes nothing.
+        p.pick_date("item_due", "2021-02-30");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        p.pick_date("item_due", "2030-05-17");
+        EXPECT_EQ(detail_of(p, "Bread"), "") << "the other task stays undated";
+        p.choose_in_sidebar("Scheduled");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(header_count(p), "One item");
+    });
+    {
+        const Documents stored = home.stored_documents();
+        const auto titled = by_title(stored);
+        ASSERT_TRUE(titled.contains("Milk"));
+        EXPECT_EQ(titled.at("Milk")->value("due"), "2030-05-17");
+        EXPECT_EQ(titled.at("Bread")->value("due"), "");
+    }
+    run_turn(home, [&](Planner& p) {
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        ASSERT_TRUE(p.find("item_due"));
+        // Unscheduling clears the date: the picker and the badge go.
+        p.toggle("schedule", false);
+        EXPECT_FALSE(p.find("item_due"));
+        EXPECT_EQ(badge_of(p, "Scheduled"), "");
+        EXPECT_EQ(detail_of(p, "Milk"), "");
+    });
+    const Documents stored = home.stored_documents();
+    EXPECT_EQ(by_title(stored).at("Milk")->value("due"), "");
+}
+
+TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        p.choose_in_sidebar("Manage lists and groups");
+        for (const char* name : {"Groceries", "Errands"}) {
+            p.type("list_name", name);
+            p.click("new_list");
+        }
+        ASSERT_TRUE(p.sidebar_row("Groceries"));
+        ASSERT_TRUE(p.sidebar_row("Errands"));
+        EXPECT_EQ(badge_of(p, "Errands"), "") << "lists have no count";
+        p.choose_in_sidebar("Inbox");
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        EXPECT_EQ(p.text_of(p.need("parent_picker")), "Inbox");
+        // The picker offers the Inbox, then the lists by title.
+        p.pick("parent_picker", 1);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(header_count(p), "One item");
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        p.choose_in_sidebar("Errands");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(header_count(p), "One item");
+        p.list("item_list").select(0);
+        p.settle();
+        EXPECT_EQ(p.text_of(p.need("parent_picker")), "Errands");
+        p.pick("parent_picker", 2);
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Groceries");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        EXPECT_EQ(badge_of(p, "All open items"), "2");
+    });
+    std::string groceries;
+    {
+        const Documents stored = home.stored_documents();
+        for (const auto& [id, document] : stored)
+            if (document.kind == Kind::List && document.value("title") == "Groceries") groceries = id;
+        ASSERT_FALSE(groceries.empty());
+        const auto titled = by_title(stored);
+        EXPECT_EQ(titled.at("Milk")->value("parent"), groceries);
+        EXPECT_EQ(titled.at("Bread")->value("parent"), "");
+    }
+    run_turn(home, [&](Planner& p) {
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        p.choose_in_sidebar("Groceries");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Back to the Inbox through the picker's first choice.
+        p.list("item_list").select(0);
+        p.settle();
+        p.pick("parent_picker", 0);
+        EXPECT_EQ(header_count(p), "0 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+    });
+    const Documents stored = home.stored_documents();
+    EXPECT_EQ(by_title(stored).at("Milk")->value("parent"), "");
 }
 
 }  // namespace

@@ -197,6 +197,23 @@ std::vector<std::string> Planner::toolbar_item_ids() const {
 
 std::optional<NodeId> Planner::search_field() const { return yat::core::active_search_field(); }
 
+bool Planner::search_focused() const {
+    const auto& focused = fake_->focused;
+    if (!focused) return false;
+    const auto* view = fake_->view(focused->view);
+    if (!view || view->released) return false;
+    if (!focused->toolbar_item.empty()) {
+        const auto bar = fake_->toolbars.find(focused->view);
+        if (bar == fake_->toolbars.end()) return false;
+        return std::ranges::any_of(bar->second, [&](const yat::spec::ToolbarItem& item) {
+            return item.id == focused->toolbar_item &&
+                   std::holds_alternative<yat::spec::ToolbarItemKind::SearchField>(item.kind.value);
+        });
+    }
+    const auto field = search_field();
+    return field && view->node == field->bits();
+}
+
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
     for (const auto& entry : context_menu(node))
@@ -271,6 +288,10 @@ void Planner::leave(std::string_view element_id) { emit(need(element_id), ev::Fo
 void Planner::toggle(std::string_view element_id, bool on) { emit(need(element_id), ev::Toggled{on}); }
 
 void Planner::pick(std::string_view element_id, std::int64_t index) { emit(need(element_id), ev::Selected{index}); }
+
+void Planner::pick_date(std::string_view element_id, std::string_view date) {
+    emit(need(element_id), ev::Custom{std::string(date), "datepicker:value", 0.0});
+}
 
 void Planner::press_key(std::string_view key, bool shift) {
     const auto action = menu_action(key, shift);
