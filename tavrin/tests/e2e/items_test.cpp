@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "planner_driver.hpp"
@@ -464,6 +467,65 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
     });
     const Documents stored = home.stored_documents();
     EXPECT_EQ(by_title(stored).at("Milk")->value("parent"), "");
+}
+
+// Whether any file under `folder` holds `text`.
+bool some_file_holds(const std::filesystem::path& folder, std::string_view text) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(PlannerServers, ATypedPasswordReachesNoObserver) {
+    PlannerHome home;
+    const std::string secret = "hunter2";
+    run_turn(home, [&](Planner& p) {
+        p.choose_in_sidebar("Sync servers");
+        const NodeId password = p.need("server_password");
+        // The recorder's view of the events, and every text patch the native views get.
+        std::vector<std::pair<std::uint64_t, std::string>> observed;
+        yat::core::install_event_observer([&](std::uint64_t node, const yat::core::NativeEvent& event) {
+            if (const auto* typed = std::get_if<yat::core::ev::TextChanged>(&event)) observed.emplace_back(node, typed->text);
+        });
+        std::vector<std::pair<std::uint64_t, std::string>> patched;
+        p.fake().update_observer = [&](yat::core::NativeHandle view, std::string_view, const yat::core::BoxedProps& patch) {
+            const auto* shown = p.fake().view(view);
+            const std::uint64_t node = shown ? shown->node : 0;
+            if (const auto* field = patch.get<yat::core::TextFieldPatch>())
+                if (const auto* text = std::get_if<yat::core::text_field_patch::Text>(field))
+                    patched.emplace_back(node, text->text);
+            if (const auto* label = patch.get<yat::core::LabelPatch>())
+                if (const auto* text = std::get_if<yat::core::label_patch::Text>(label)) patched.emplace_back(node, text->text);
+        };
+        p.type("server_url", "ftp://nowhere");
+        p.type("server_user", "ann");
+        p.type("server_password", secret);
+        p.click("connect");
+        yat::core::remove_event_observer();
+        p.fake().update_observer = nullptr;
+
+        // The password was typed and used: the page checked the address next.
+        EXPECT_TRUE(p.shows("Enter a valid HTTPS WebDAV collection URL."));
+        std::vector<std::string> typed_there;
+        for (const auto& [node, text] : observed) {
+            EXPECT_EQ(text.find(secret), std::string::npos) << "the observer saw " << text;
+            if (node == password.bits()) typed_there.push_back(text);
+        }
+        // One masked change per keystroke: not even the first letter shows.
+        EXPECT_EQ(typed_there, std::vector<std::string>(secret.size(), yat::core::secure_text_mask));
+        // Only the field itself is told the text it holds; nothing else shows it.
+        for (const auto& [node, text] : patched)
+            if (text.find(secret) != std::string::npos) EXPECT_EQ(node, password.bits()) << "the secret went to node " << node;
+        for (const auto& text : p.texts()) EXPECT_EQ(text.find(secret), std::string::npos) << "the window shows " << text;
+        EXPECT_EQ(p.text_of(password), yat::core::secure_text_mask);
+        EXPECT_EQ(yat::core::node_label(password).value_or("").find(secret), std::string::npos);
+        EXPECT_EQ(p.fake().log_text().find(secret), std::string::npos);
+    });
+    EXPECT_FALSE(some_file_holds(home.path(), secret));
 }
 
 }  // namespace
