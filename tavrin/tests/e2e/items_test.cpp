@@ -427,6 +427,7 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
         p.settle();
         EXPECT_EQ(p.text_of(p.need("parent_picker")), "Inbox");
         // The picker offers the Inbox, then the lists by title.
+        EXPECT_EQ(p.picker_options("parent_picker"), (std::vector<std::string>{"Inbox", "Errands", "Groceries"}));
         p.pick("parent_picker", 1);
         EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
         EXPECT_EQ(header_count(p), "One item");

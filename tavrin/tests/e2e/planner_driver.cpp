@@ -289,6 +289,15 @@ void Planner::toggle(std::string_view element_id, bool on) { emit(need(element_i
 
 void Planner::pick(std::string_view element_id, std::int64_t index) { emit(need(element_id), ev::Selected{index}); }
 
+std::vector<std::string> Planner::picker_options(std::string_view element_id) const {
+    const NodeId picker = need(element_id);
+    auto snapshot = with_tree([&](TreeHost& tree) { return tree.automation_snapshot(picker); });
+    std::vector<std::string> options;
+    if (snapshot)
+        for (const auto& label : snapshot->items) options.push_back(yat::localization::strip_isolation_marks(label));
+    return options;
+}
+
 void Planner::pick_date(std::string_view element_id, std::string_view date) {
     emit(need(element_id), ev::Custom{std::string(date), "datepicker:value", 0.0});
 }

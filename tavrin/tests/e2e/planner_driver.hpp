@@ -95,6 +95,8 @@ public:
     // Whether the keyboard focus is in the window's search, as the toolkit holds it:
     // the toolbar's search item when the bar has one, else the window's search field.
     bool search_focused() const;
+    // The options the picker with the element id offers, in order.
+    std::vector<std::string> picker_options(std::string_view element_id) const;
     // The context menu a right click on the node's view opens: the view's own
     // provider, else what the tree answers for the node.
     std::vector<yat::spec::MenuEntry> context_menu(NodeId node) const;
