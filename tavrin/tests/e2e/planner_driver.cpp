@@ -202,6 +202,23 @@ std::vector<std::string> Planner::toolbar_item_ids() const {
 
 std::optional<NodeId> Planner::search_field() const { return yat::core::active_search_field(); }
 
+bool Planner::search_focused() const {
+    const auto& focused = fake_->focused;
+    if (!focused) return false;
+    const auto* view = fake_->view(focused->view);
+    if (!view || view->released) return false;
+    if (!focused->toolbar_item.empty()) {
+        const auto bar = fake_->toolbars.find(focused->view);
+        if (bar == fake_->toolbars.end()) return false;
+        return std::ranges::any_of(bar->second, [&](const yat::spec::ToolbarItem& item) {
+            return item.id == focused->toolbar_item &&
+                   std::holds_alternative<yat::spec::ToolbarItemKind::SearchField>(item.kind.value);
+        });
+    }
+    const auto field = search_field();
+    return field && view->node == field->bits();
+}
+
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
     for (const auto& entry : context_menu(node))
@@ -276,6 +293,19 @@ void Planner::leave(std::string_view element_id) { emit(need(element_id), ev::Fo
 void Planner::toggle(std::string_view element_id, bool on) { emit(need(element_id), ev::Toggled{on}); }
 
 void Planner::pick(std::string_view element_id, std::int64_t index) { emit(need(element_id), ev::Selected{index}); }
+
+std::vector<std::string> Planner::picker_options(std::string_view element_id) const {
+    const NodeId picker = need(element_id);
+    auto snapshot = with_tree([&](TreeHost& tree) { return tree.automation_snapshot(picker); });
+    std::vector<std::string> options;
+    if (snapshot)
+        for (const auto& label : snapshot->items) options.push_back(yat::localization::strip_isolation_marks(label));
+    return options;
+}
+
+void Planner::pick_date(std::string_view element_id, std::string_view date) {
+    emit(need(element_id), ev::Custom{std::string(date), "datepicker:value", 0.0});
+}
 
 void Planner::press_key(std::string_view key, bool shift) {
     const auto action = menu_action(key, shift);

@@ -96,6 +96,11 @@ public:
     std::vector<std::string> toolbar_item_ids() const;
     // The window's search field (the one Find focuses), if it has one.
     std::optional<NodeId> search_field() const;
+    // Whether the keyboard focus is in the window's search, as the toolkit holds it:
+    // the toolbar's search item when the bar has one, else the window's search field.
+    bool search_focused() const;
+    // The options the picker with the element id offers, in order.
+    std::vector<std::string> picker_options(std::string_view element_id) const;
     // The context menu a right click on the node's view opens: the view's own
     // provider, else what the tree answers for the node.
     std::vector<yat::spec::MenuEntry> context_menu(NodeId node) const;
@@ -117,6 +122,9 @@ public:
     void leave(std::string_view element_id);  // focus moves away
     void toggle(std::string_view element_id, bool on);
     void pick(std::string_view element_id, std::int64_t index);
+    // Picks a day in the date picker with the element id: the `Custom` event the
+    // native calendar sends with the date's text ("2027-03-05").
+    void pick_date(std::string_view element_id, std::string_view date);
     // A key equivalent of the menu bar (Ctrl+key), sent as the menu's untargeted
     // `ActionInvoked`, as the native menu does.
     void press_key(std::string_view key, bool shift = false);
