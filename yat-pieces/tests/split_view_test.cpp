@@ -222,6 +222,16 @@ TEST(NavDisplayMode, FollowsTheCapabilitiesTheOptionsAndTheSizeClass) {
         {"re-presenting, split policy", represents, 2, 255, compact, 0, 1, false},
         {"re-presenting, tabs policy", {full, full, none, part, none}, 1, 255, wide, 2, 2, false},
         {"re-presenting, forced", represents, 0, 3, wide, 3, 3, true},
+        {"override 0 without split", {part, full, none, none, none}, 2, 0, wide, 1, 1, true},
+        {"adaptive, not re-presenting", winui, 0, 255, compact, 0, 0, false},
+        // The width class decides and the height class only has to be known:
+        // a narrow tall window and a wide short one are not the other way round.
+        {"following, narrow and tall", follows, 2, 255, core::SizeClass{0, 2}, 1, 1, false},
+        {"following, wide and short", follows, 2, 255, core::SizeClass{2, 0}, 0, 0, false},
+        {"following, narrow, unknown height", follows, 2, 255, core::SizeClass{0, 255}, 0, 0, false},
+        {"adaptive, narrow and tall", follows, 0, 255, core::SizeClass{0, 2}, 2, 2, false},
+        {"adaptive, medium and short", follows, 0, 255, core::SizeClass{1, 0}, 3, 3, false},
+        {"adaptive, wide and medium height", follows, 0, 255, core::SizeClass{2, 1}, 0, 0, false},
     };
     for (const Row& row : rows) {
         const NavModeDecision got = nav_decide_mode(row.caps, row.policy, row.override_mode, row.size);
