@@ -24,6 +24,7 @@
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/split_view.hpp"
+#include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "pieces_fixture.hpp"
@@ -1144,6 +1145,25 @@ TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
         fake->emit(outline, core::ev::OutlineSelection{{hash_str_default("header:s1")}});
         loop.run_pending();
         EXPECT_EQ(reactive::binding_value_untracked(selection), "c") << "a header selects nothing";
+
+        // Off and on again: the set ends as it was, and its readers hear both reports.
+        int heard = 0;
+        reactive::create_change_effect([folded] { return folded.get(); },
+                                       [&](const std::set<std::string>&) { ++heard; });
+        told.clear();
+        native.toggle(hash_str_default("header:s1"), false);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{"s1"});
+        native.toggle(hash_str_default("header:s1"), true);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{});
+        EXPECT_EQ(heard, 2);
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"s1", false}, {"s1", true}}));
+        // An item row reported open is no header: no section changes.
+        native.toggle(hash_str_default("item:a"), true);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{});
+        EXPECT_EQ(told.size(), 2u);
     });
 }
 
