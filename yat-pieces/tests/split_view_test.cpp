@@ -24,6 +24,7 @@
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/split_view.hpp"
+#include "yat/core/nav/navigation.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -946,9 +947,21 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
         ASSERT_FALSE(list_node.is_none());
         core::testing::ListDriver& list = fake->list(view_of(list_node));
         EXPECT_EQ(list.mirror.size(), 5u) << "two rows, a header, two rows";
+        std::vector<std::string> reports;  // route, title and the selection then
+        core::set_route_observer([&](const std::string& route, const std::optional<std::string>& title) {
+            reports.push_back(route + " " + title.value_or("-") + " " + reactive::binding_value_untracked(selection));
+        });
         list.select(3);
         loop.run_pending();
         EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front(), "c C a") << "the route is out before the selection moves";
+        reports.clear();
+        list.select(2);  // the header: no route, no selection
+        loop.run_pending();
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        core::set_route_observer(nullptr);
         EXPECT_EQ(list.move(3, 4), std::optional<std::uint64_t>(4));
         EXPECT_EQ(list.move(0, 1), std::nullopt) << "onto the fixed row";
         EXPECT_EQ(list.move(4, 1), std::nullopt) << "across the header";
