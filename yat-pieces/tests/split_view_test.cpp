@@ -3,6 +3,7 @@
 // restoring and saving, and the widths the layout gives.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -859,6 +860,10 @@ TEST_F(SplitViewTest, ProgressIsClampedAndANumberThatIsNotOneHasNoValue) {
         loop.run_pending();
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0], (core::NavRowProgress{1, true, 0.0}));
+        value.set(std::numeric_limits<double>::infinity());
+        loop.run_pending();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0], (core::NavRowProgress{1, false, 0.0})) << "infinity has no value";
     });
 }
 
@@ -1059,6 +1064,12 @@ TEST_F(SplitViewTest, ARowIconFollowsItsRowAndSendsATintOnlyWhenItChanged) {
         entry.set(renamed);
         loop.run_pending();
         EXPECT_EQ(image_patches, (std::vector<std::string>{"source", "tint"}));
+        renamed.tint = spec::Color::rgba(std::nan(""), 0, 0, 1);
+        entry.set(renamed);
+        loop.run_pending();
+        entry.set(renamed);  // the same row: a NaN component never equals
+        loop.run_pending();
+        EXPECT_EQ(image_patches, (std::vector<std::string>{"source", "tint", "tint", "tint"}));
 
         renamed.symbol = "/usr/share/icons/tray.png";
         entry.set(renamed);
