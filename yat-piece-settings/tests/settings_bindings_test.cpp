@@ -142,5 +142,32 @@ YAT_LOOP_TEST(PagesTest, ARowsControlSendsItsEnabledStateOnceAtTheBuildAndItsVal
     }
 }
 
+YAT_LOOP_TEST(PagesTest, RemovingARowsNodesReleasesWhatTheirHandlersHoldWhileTheOwnerLives) {
+    self.start();
+    SettingsBuilder builder;
+    builder.skip_linked_providers = true;
+    const State state = std::move(builder).build();
+    int runs = 0;
+    std::weak_ptr<const std::function<void()>> held;
+    NodeId built;
+    {
+        auto action = std::make_shared<const std::function<void()>>([&runs] { ++runs; });
+        held = action;
+        SettingsRow row;
+        row.label = TextSource(std::string("Run"));
+        row.kind = kind::Action{action, std::nullopt, std::nullopt, std::nullopt};
+        row.element_id = core::static_element_id(declared_element_id("theme_picker"));
+        built = self.build(render_settings_row(state, row));
+    }
+    loop.run_pending();
+    self.fake->emit(self.get("theme_picker"), core::ev::Pressed{});
+    loop.run_pending();
+    EXPECT_EQ(runs, 1);
+    ASSERT_FALSE(held.expired()) << "the button's handler holds the action";
+    self.tree->remove_node(built);
+    loop.run_pending();
+    EXPECT_TRUE(held.expired());
+}
+
 }  // namespace
 }  // namespace yat::piece_settings
