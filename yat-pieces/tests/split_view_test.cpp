@@ -558,6 +558,35 @@ TEST_F(SplitViewTest, ASelectedRowThatGoesAwayIsDroppedUnlessKeptAndThePageFollo
     }
 }
 
+TEST_F(SplitViewTest, ARowThatGoesAndReturnsIsBuiltAFreshPageWhenSelectedAgain) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("c");
+        const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
+        NavSplitView view;
+        view.selection = selection;
+        view = std::move(view).item(rows_of(ids));
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+        ASSERT_EQ(pages(handle), 1u);
+        const NodeId first = handle.selection->pages->read()->front().node;
+        const ScopeKey first_scope = handle.selection->pages->read()->front().scope;
+
+        ids.set({"a", "b"});
+        loop.run_pending();
+        EXPECT_FALSE(tree->contains(first));
+        EXPECT_FALSE(reactive::scope_is_alive(first_scope));
+        ids.set({"a", "b", "c"});
+        loop.run_pending();
+        built.clear();
+        reactive::binding_write(selection, std::string("c"));
+        loop.run_pending();
+        EXPECT_EQ(built, std::vector<std::string>{"c"});
+        ASSERT_EQ(pages(handle), 1u);
+        EXPECT_NE(handle.selection->pages->read()->front().node, first);
+    });
+}
+
 TEST_F(SplitViewTest, InTheTabsMovedRowsReorderTheirPagesOnce) {
     run([&](auto& loop) {
         start_split();
