@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "pages_fixture.hpp"
+#include "settings_test_support.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/settings_pages.hpp"
@@ -28,15 +29,8 @@ public:
             if (const auto* update = props.get<core::NavMenuUpdate>()) menu_updates.emplace_back(node, *update);
             next(node, std::move(props), relayout);
         };
-        SettingsBuilder builder;
-        builder.skip_linked_providers = true;
+        SettingsBuilder builder = testing::three_titled_groups();
         builder.compact = false;
-        for (const char* id : {"general", "sync", "backup"}) {
-            SettingsGroup group;
-            group.title = TextSource(std::string("Title of ") + id);
-            group.id = id;
-            builder = std::move(builder).group(std::move(group).row(SettingsRow::note(TextSource(std::string(id)))));
-        }
         return std::move(builder).build();
     }
     template <class Kind>

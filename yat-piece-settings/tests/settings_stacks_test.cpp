@@ -24,15 +24,7 @@ public:
         start();
         answer_unsupported(*fake, {Cap::MultiWindow, Cap::AppMenu});
         install_settings_window();
-        SettingsBuilder builder;
-        builder.skip_linked_providers = true;
-        for (const char* id : {"general", "sync", "backup"}) {
-            SettingsGroup group;
-            group.title = TextSource(std::string("Title of ") + id);
-            group.id = id;
-            builder = std::move(builder).group(std::move(group).row(SettingsRow::note(TextSource(std::string(id)))));
-        }
-        return std::move(builder).with_about(SettingsAbout{}).build();
+        return testing::three_titled_groups().with_about(SettingsAbout{}).build();
     }
     // The live pages above the stack's root under `root`, in creation order.
     std::vector<NodeId> pages(NodeId root) const {

@@ -172,6 +172,13 @@ public:
         };
     }
 
+    // A split view over `rows_of(ids)`, otherwise at the defaults.
+    NavSplitView rows_view(reactive::BindingCell<std::string> selection, reactive::Signal<std::vector<std::string>> ids) {
+        NavSplitView view;
+        view.selection = std::move(selection);
+        return std::move(view).item(rows_of(ids));
+    }
+
     NavSplitHandle build_split(NavSplitView view) {
         return build_nav_split_view(std::move(view), tree->main_root());
     }
@@ -563,10 +570,7 @@ TEST_F(SplitViewTest, ARowThatGoesAndReturnsIsBuiltAFreshPageWhenSelectedAgain) 
         start_split();
         const auto selection = selection_cell("c");
         const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
-        NavSplitView view;
-        view.selection = selection;
-        view = std::move(view).item(rows_of(ids));
-        const NavSplitHandle handle = build_split(std::move(view));
+        const NavSplitHandle handle = build_split(rows_view(selection, ids));
         loop.run_pending();
         ASSERT_EQ(pages(handle), 1u);
         const NodeId first = handle.selection->pages->read()->front().node;
