@@ -591,6 +591,24 @@ TEST_F(SplitViewTest, ARowThatGoesAndReturnsIsBuiltAFreshPageWhenSelectedAgain) 
     });
 }
 
+TEST_F(SplitViewTest, ASelectionThatIsNoRowIsCorrectedByTheNextChangeOfTheRowsOnly) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("b");
+        const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
+        const NavSplitHandle handle = build_split(rows_view(selection, ids));
+        loop.run_pending();
+        reactive::binding_write(selection, std::string("zzz"));
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "zzz") << "a selection alone is not checked";
+        EXPECT_EQ(pages(handle), 0u);
+        ids.set({"a", "c"});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "a") << "dropped, then the first row";
+        EXPECT_EQ(pages(handle), 1u);
+    });
+}
+
 TEST_F(SplitViewTest, InTheTabsMovedRowsReorderTheirPagesOnce) {
     run([&](auto& loop) {
         start_split();
