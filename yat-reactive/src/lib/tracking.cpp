@@ -54,13 +54,15 @@ namespace {
 
 // Marks one reader of `from` and, through memos read by one node, the readers after
 // it, as pushing and popping each such step would without the round trip through
-// the work list; a memo read by several leaves its readers on the list. Inlined:
-// the call would cost as much as the marking of a node.
-[[gnu::always_inline]] inline void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
+// the work list. Returns a memo read by several (`key` then names it and `state` is
+// what its readers get), whose readers are left to the caller; null when the walk
+// ended. Inlined: the call would cost as much as the marking of a node.
+[[gnu::always_inline]] inline ReactiveNode* mark_chain(ReactiveRuntime& rt, NodeKey& key, NodeKey from,
+                                                       NodeState& state) {
     for (;;) {
         auto* node = rt.nodes.get(key);
-        if (!node || node->state >= state) return;
-        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        if (!node || node->state >= state) return nullptr;
+        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return nullptr;
         // Kind and queued flag read before the state is written: read after it, as
         // one word with the byte just stored, the load waits for the store to retire.
         NodeKind kind = node->kind;
@@ -69,36 +71,45 @@ namespace {
         if (kind == NodeKind::memo) {
             // A memo's readers only learn that it may have changed.
             state = NodeState::check;
-            if (node->subscribers.size() == 1) {
-                from = key;
-                key = node->subscribers.front();
-                continue;
-            }
-            for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
-        } else if (kind == NodeKind::effect && !queued) {
+            if (node->subscribers.size() != 1) return node;
+            from = key;
+            key = node->subscribers.front();
+            continue;
+        }
+        if (kind == NodeKind::effect && !queued) {
             node->queued = 1;
             rt.pending.push_back(key);
         }
-        return;
+        return nullptr;
+    }
+}
+
+// The walk where a node is read by several: their chains are marked one by one
+// from a work list, last reader first. Out of line, so that the common walk down
+// single-reader chains keeps its registers.
+[[gnu::noinline]] void mark_fanned_out(ReactiveRuntime& rt, NodeKey from, const ReactiveNode& node,
+                                       NodeState state) {
+    auto& work = rt.mark_work;
+    work.clear();
+    for (NodeKey reader : node.subscribers) work.push_back({reader, from, state});
+    while (!work.empty()) {
+        auto [key, step_from, step_state] = work.back();
+        work.pop_back();
+        if (auto* fanned = mark_chain(rt, key, step_from, step_state))
+            for (NodeKey reader : fanned->subscribers) work.push_back({reader, key, step_state});
     }
 }
 
 }  // namespace
 
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state) {
-    auto& work = rt.mark_work;
-    work.clear();
-    // Most sources have one reader: no work list to fill for it.
-    if (changed.subscribers.size() == 1) {
-        mark_reader(rt, changed.subscribers.front(), source, state);
-    } else {
-        for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    // Most sources have one reader, and most memos too: no work list for them.
+    if (changed.subscribers.size() != 1) {
+        if (!changed.subscribers.empty()) mark_fanned_out(rt, source, changed, state);
+        return;
     }
-    while (!work.empty()) {
-        auto [key, from, new_state] = work.back();
-        work.pop_back();
-        mark_reader(rt, key, from, new_state);
-    }
+    NodeKey key = changed.subscribers.front();
+    if (auto* fanned = mark_chain(rt, key, source, state)) mark_fanned_out(rt, key, *fanned, state);
 }
 
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
