@@ -101,13 +101,8 @@ namespace {
     auto* node = rt->nodes.get(key);
     if (!node || !effect_fn_of(*node)) return;
     node->state = NodeState::clean;
-    if (node->cleanups) {
-        std::vector<Cleanup> cleanups = node->take_cleanups();
-        rt.release();
-        run_all(cleanups);
-        rt.retake();
-        node = rt->nodes.get(key);
-    }
+    if (node->cleanups) [[unlikely]]
+        node = run_cleanups_before_run(rt, key, node);
     // An effect whose owner was disposed is not run, but its sources are cleared,
     // its cleanups run and its last run stamped.
     if (node) {

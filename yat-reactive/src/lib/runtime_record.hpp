@@ -178,8 +178,9 @@ public:
 private:
     // Forced inline: taken again after every run, it is otherwise a call each time.
     [[gnu::always_inline]] void acquire(std::source_location where) {
-        // The common case inline: the record alive and free.
-        auto* rt = RuntimeSlot::try_get();
+        // The common case inline: the record alive and free. The read record's
+        // pointer is the thread's record while it is alive: one load.
+        auto* rt = static_cast<ReactiveRuntime*>(detail::live_read_record);
         if (!rt || rt->taken) [[unlikely]]
             rt = &acquire_slow(where);
         rt->taken = true;
@@ -287,6 +288,10 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
         finish_tracking(*rt, key);
     return true;
 }
+
+// Runs a node's cleanups before its next run, with the record free; returns the
+// node afterwards, null when they disposed it. Out of line: most nodes have none.
+ReactiveNode* run_cleanups_before_run(Take& rt, NodeKey key, ReactiveNode* node);
 
 // Brings a memo up to date (nothing for other nodes or a clean memo) and returns
 // the node's change stamp, 0 for a stale key: a reader checks whether a source

@@ -134,6 +134,14 @@ void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
     node->tracked = not_tracking;
 }
 
+ReactiveNode* run_cleanups_before_run(Take& rt, NodeKey key, ReactiveNode* node) {
+    std::vector<Cleanup> cleanups = node->take_cleanups();
+    rt.release();
+    run_all(cleanups);
+    rt.retake();
+    return rt->nodes.get(key);
+}
+
 void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
     auto& sources = reader.sources;
     auto found = std::find(sources.begin(), sources.end(), source);
@@ -150,17 +158,37 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
 
 namespace {
 
+// What a memo run leaves when its store replaced a value whose destruction may
+// run code, or its node went meanwhile: destroyed with the record free, the
+// function still pinned; then the function unpinned and the node's change stamp
+// handed back. Out of line, as the common store leaves nothing.
+[[gnu::noinline]] std::uint64_t drop_memo_garbage(Take& rt, NodeKey key, detail::MemoFnBase* fn) {
+    struct Unpin {
+        detail::MemoFnBase* fn;
+        ~Unpin() {
+            if (fn) fn->runs -= 1;
+        }
+    } unpin{fn};
+    rt.release();
+    fn->drop_garbage();
+    rt.retake();
+    auto* node = rt->nodes.get(key);
+    std::uint64_t stamp = node ? node->changed : 0;
+    if (!rt->running_orphans.empty()) {
+        unpin.fn = nullptr;
+        fn->runs -= 1;
+        release_orphans(rt);
+    }
+    return stamp;
+}
+
 // Runs the memo's function and stores its result; hands back the node's change
 // stamp afterwards, 0 when the run disposed it. The function stays in its node,
 // pinned for the run: a read of the memo from inside it finds it pinned, and a
 // disposal meanwhile parks it until the run returns.
 std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
-    if (node->cleanups) {
-        std::vector<Cleanup> cleanups = node->take_cleanups();
-        rt.release();
-        run_all(cleanups);
-        rt.retake();
-        node = rt->nodes.get(key);
+    if (node->cleanups) [[unlikely]] {
+        node = run_cleanups_before_run(rt, key, node);
         if (!node) return 0;
     }
     detail::MemoFnBase* fn = memo_fn_of(*node);
@@ -173,7 +201,7 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     } unpin{fn};
     fn->runs += 1;
     if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return node->changed;
-    if (node) {
+    if (node) [[likely]] {
         auto c = rt->clock;
         bool changed = fn->store(*node);
         node->last_run = c;
@@ -184,19 +212,8 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
         }
         if (fn->garbage_is_trivial) return node->changed;
     }
-    // What the store replaced (or the value computed for a node disposed meanwhile)
-    // is destroyed with the record free; the function stays pinned meanwhile.
-    rt.release();
-    fn->drop_garbage();
-    rt.retake();
-    node = rt->nodes.get(key);
-    std::uint64_t stamp = node ? node->changed : 0;
-    if (!rt->running_orphans.empty()) {
-        unpin.fn = nullptr;
-        fn->runs -= 1;
-        release_orphans(rt);
-    }
-    return stamp;
+    unpin.fn = nullptr;
+    return drop_memo_garbage(rt, key, fn);
 }
 
 // Brings one memo (live, not clean) up to date: when checked, its sources first.
