@@ -29,11 +29,12 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     rt.pending.clear();
     // Creation stamps are unique, so the key is a total order for live effects and an
     // unstable sort gives the stable order without the merge buffer a stable sort
-    // allocates on every drain. Most drains hold one or two effects.
-    if (queue.size() > 1)
-        std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-            return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
-        });
+    // allocates on every drain. Most drains hold one or two effects, and marking
+    // queues effects mostly in creation order: a queue already in order is left so.
+    auto before = [](const Queued& a, const Queued& b) {
+        return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
+    };
+    if (!std::is_sorted(queue.begin(), queue.end(), before)) std::sort(queue.begin(), queue.end(), before);
     return queue;
 }
 
