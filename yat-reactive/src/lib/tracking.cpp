@@ -84,27 +84,19 @@ namespace {
     }
 }
 
-// Pushes the readers of `node` on the work list, last first, so that they are
-// marked in the order they subscribed: effects then reach the queue mostly in
-// creation order, which the drain's sort leaves as it is.
-void push_readers(std::vector<ReactiveRuntime::MarkStep>& work, NodeKey from, const ReactiveNode& node,
-                  NodeState state) {
-    for (auto reader = node.subscribers.end(); reader != node.subscribers.begin();)
-        work.push_back({*--reader, from, state});
-}
-
 // The walk where a node is read by several: their chains are marked one by one
-// from a work list. Out of line, so that the common walk down single-reader chains
-// keeps its registers.
+// from a work list, last reader first. Out of line, so that the common walk down
+// single-reader chains keeps its registers.
 [[gnu::noinline]] void mark_fanned_out(ReactiveRuntime& rt, NodeKey from, const ReactiveNode& node,
                                        NodeState state) {
     auto& work = rt.mark_work;
     work.clear();
-    push_readers(work, from, node, state);
+    for (NodeKey reader : node.subscribers) work.push_back({reader, from, state});
     while (!work.empty()) {
         auto [key, step_from, step_state] = work.back();
         work.pop_back();
-        if (auto* fanned = mark_chain(rt, key, step_from, step_state)) push_readers(work, key, *fanned, step_state);
+        if (auto* fanned = mark_chain(rt, key, step_from, step_state))
+            for (NodeKey reader : fanned->subscribers) work.push_back({reader, key, step_state});
     }
 }
 
