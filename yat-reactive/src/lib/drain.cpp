@@ -20,7 +20,10 @@ using Queued = QueuedEffect;
 std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     std::vector<Queued> queue = std::move(rt.spare_queue);
     queue.clear();
-    for (NodeKey key : rt.pending) {
+    // Taken last first: marking queues the readers of a node from its last
+    // subscriber back, so the queue comes out mostly in creation order.
+    for (auto at = rt.pending.end(); at != rt.pending.begin();) {
+        NodeKey key = *--at;
         if (auto* node = rt.nodes.get(key))
             queue.push_back({node->priority, node->depth, node->created, key});
         else  // stale keys sort last and are skipped
@@ -29,8 +32,8 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     rt.pending.clear();
     // Creation stamps are unique, so the key is a total order for live effects and an
     // unstable sort gives the stable order without the merge buffer a stable sort
-    // allocates on every drain. Most drains hold one or two effects, and marking
-    // queues effects mostly in creation order: a queue already in order is left so.
+    // allocates on every drain. Most drains hold one or two effects, and a queue
+    // already in order is left so.
     auto before = [](const Queued& a, const Queued& b) {
         return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
     };
