@@ -41,10 +41,15 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     return queue;
 }
 
+[[gnu::noinline]] void grow_counts(ReactiveRuntime& rt, NodeKey key) {
+    auto& entries = rt.rerun_counts.entries;
+    entries.resize(std::max<std::size_t>(rt.nodes.capacity_slots(), std::size_t{key.index} + 1));
+}
+
 std::uint32_t count_take(ReactiveRuntime& rt, NodeKey key) {
     auto& counts = rt.rerun_counts;
-    if (counts.entries.size() <= key.index) counts.entries.resize(rt.nodes.capacity_slots());
-    if (counts.entries.size() <= key.index) counts.entries.resize(std::size_t{key.index} + 1);
+    if (counts.entries.size() <= key.index) [[unlikely]]
+        grow_counts(rt, key);
     auto& entry = counts.entries[key.index];
     if (entry.pass != counts.pass || entry.version != key.version) entry = {counts.pass, key.version, 0};
     return ++entry.count;

@@ -158,7 +158,9 @@ using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
 // and passes it down; it is let go only around calls into the caller's code.
 class Take {
 public:
-    explicit Take(std::source_location where = std::source_location::current()) { acquire(where); }
+    [[gnu::always_inline]] explicit Take(std::source_location where = std::source_location::current()) {
+        acquire(where);
+    }
     Take(const Take&) = delete;
     Take& operator=(const Take&) = delete;
     ~Take() {
