@@ -150,7 +150,10 @@ static_assert(sizeof(ReactiveNode) == 192, "three cache lines, the first the hot
 // the line the node's hot fields live on.
 class NodeArena {
 public:
-    NodeArena() { slots_.emplace_back(); }
+    NodeArena() {
+        slots_.emplace_back();
+        slots_[0].version = reserved_version;
+    }
     NodeArena(NodeArena&& other) noexcept
         : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
           live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
@@ -204,17 +207,25 @@ public:
         node->created_at = SourceLocation{};
         node->owned = false;
         ::new (static_cast<void*>(node->held_storage)) ValueCellBase(nullptr);
-        node->version = key.version + 1;
-        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
-        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
+        // Retired at the last odd version: wrapping to 0 would let stale keys name new
+        // nodes (and the none key name the slot).
+        if (key.version != 0xFFFF'FFFFu) {
+            node->version = key.version + 1;
+            free_.push_back(key.index);
+        } else {
+            node->version = reserved_version;
+        }
         --live_;
         return out;
     }
 
+    // One compare on the version: a live slot's is odd, a free one's even (the
+    // reserved slot's and a retired one's too, never 0), and a node's key carries
+    // the odd version of its slot, so only the node's own key matches.
     ReactiveNode* get(NodeKey key) noexcept {
         if (key.index >= count_) return nullptr;
         auto& slot = slots_[key.index];
-        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
+        return slot.version == key.version ? &slot : nullptr;
     }
     const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
     bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
@@ -235,6 +246,9 @@ public:
     std::uint32_t capacity_slots() const noexcept { return count_; }
 
 private:
+    // The version of the reserved slot and of retired ones: even (free) and not 0,
+    // which the none key carries.
+    static constexpr std::uint32_t reserved_version = 0xFFFF'FFFEu;
     std::vector<ReactiveNode> slots_;
     std::vector<std::uint32_t> free_;
     std::uint32_t live_ = 0;
