@@ -30,7 +30,7 @@ CellRef track_signal_value(NodeKey key, bool tracked) {
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return nullptr;
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     return node->value;
 }
 
@@ -38,7 +38,7 @@ bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return false;
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     auto* cell = node->cell();
     if (!cell || cell->type != type) return false;
     copy(*cell, out);

@@ -304,7 +304,7 @@ ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
         node = rt->nodes.get(key);
         if (!node) return nullptr;
     }
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     return node;
 }
 
@@ -332,7 +332,7 @@ bool begin_held_read(NodeKey key, bool memo, bool tracked, const void* type, Cop
         node = refreshed_memo(rt, key, tracked);
     } else {
         node = rt->nodes.get(key);
-        if (node && tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+        if (node && tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     }
     if (!node || node->held()->type != type) return false;
     copy(*node->held(), out);

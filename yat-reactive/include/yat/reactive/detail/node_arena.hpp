@@ -275,8 +275,8 @@ struct ReadRecord {
 inline thread_local ReadRecord* live_read_record = nullptr;
 
 // A read the reader's last run made at the same place: nothing to write but the
-// cursor. `read` is the live node under `source`.
-inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode* read) noexcept {
+// cursor.
+inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
     auto* reader = rt.reader;
     if (!reader) [[unlikely]] {
         if (rt.observers.empty()) return true;
@@ -286,7 +286,8 @@ inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode*
         if (!reader) return false;
         rt.reader = reader;
     }
-    if (reader == read) return true;
+    // A node reading itself fails the compare (it is never its own source): the
+    // slow path, which tracks nothing for it, has the last word.
     if (reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source) return false;
     reader->tracked += 1;
     return true;
@@ -310,9 +311,19 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
         cell = node ? node->value.get() : nullptr;
     if (!cell || node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
         return nullptr;
-    if (tracked && !track_read_again(*rt, key, node)) [[unlikely]]
+    if (tracked && !track_read_again(*rt, key)) [[unlikely]]
         return nullptr;
     return &static_cast<const ValueCell<T>&>(*cell).value;
+}
+
+// The copying read of a signal through the runtime; out of line, so that the
+// inline read before it needs no frame of its own.
+template <class T>
+[[gnu::noinline]] T copy_signal_through_runtime(NodeKey key, SourceLocation created_at, bool tracked,
+                                                SourceLocation where) {
+    return copy_with<T>([&](const void* type, CopyOut copy,
+                            void* out) { return copy_signal_value(key, tracked, type, copy, out); },
+                        created_at, where);
 }
 
 // A copy of a signal's value: inline when it is settled and read as last time.
@@ -321,9 +332,7 @@ T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const 
     if constexpr (copied_under_hold<T>) {
         if (const T* value = settled_value<T>(key, tracked)) [[likely]]
             return *value;
-        return copy_with<T>([&](const void* type, CopyOut copy,
-                                void* out) { return copy_signal_value(key, tracked, type, copy, out); },
-                            created_at, where);
+        return copy_signal_through_runtime<T>(key, created_at, tracked, where);
     } else {
         auto cell = typed_cell<T>(track_signal_value(key, tracked));
         if (!cell) fail_disposed_read(created_at, where);
