@@ -280,10 +280,13 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     std::forward<F>(body)();
     rt.retake();
     guard.armed = false;
+    // The reader pointer outlives the run only when no node was inserted or
+    // removed meanwhile (each clears it, and only this node's key sets it again):
+    // then `node` is still this node, in its place.
+    if (rt->reader != node) node = rt->nodes.get(key);
     if (!rt->observers.empty()) rt->observers.pop_back();
     rt->reader = nullptr;
     rt->owner = guard.saved_owner;
-    node = rt->nodes.get(key);
     if (node && node->tracked == node->sources.size())
         node->tracked = not_tracking;  // read exactly what the last run read
     else

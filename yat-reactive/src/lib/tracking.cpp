@@ -191,7 +191,8 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
         node = run_cleanups_before_run(rt, key, node);
         if (!node) return 0;
     }
-    detail::MemoFnBase* fn = memo_fn_of(*node);
+    // A memo: every caller found it so.
+    auto* fn = static_cast<detail::MemoFnBase*>(node->body.get());
     if (fn->runs != 0) detail::fail_memo_cycle();
     struct Unpin {
         detail::MemoFnBase* fn;

@@ -304,12 +304,17 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     if (!rt || rt->taken) [[unlikely]]
         return nullptr;
     auto* node = rt->nodes.get(key);
+    if (!node) [[unlikely]]
+        return nullptr;
     const ValueCellBase* cell;
-    if constexpr (held_in_node<T>)
-        cell = node ? node->held() : nullptr;
-    else
-        cell = node ? node->value.get() : nullptr;
-    if (!cell || node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
+    if constexpr (held_in_node<T>) {
+        cell = node->held();  // never null: its type is null while there is no value
+    } else {
+        cell = node->value.get();
+        if (!cell) [[unlikely]]
+            return nullptr;
+    }
+    if (node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
         return nullptr;
     if (tracked && !track_read_again(*rt, key)) [[unlikely]]
         return nullptr;
