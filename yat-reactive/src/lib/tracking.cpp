@@ -1,6 +1,7 @@
 // Dependency tracking: who read what, the marking walk after a change, and the
 // refresh of memos.
 #include <algorithm>
+#include <bit>
 
 #include "runtime_record.hpp"
 
@@ -252,7 +253,8 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
     // and brought up to date on the way back up, as `refresh_one` would recursively;
     // past `max_steps` the rest of the chain recurses once and loops again.
     struct Step {
-        std::uint64_t key_bits;  // not a NodeKey, whose initializers would fill the whole array
+        // The key's bytes, not a NodeKey, whose initializers would fill the whole array.
+        std::uint64_t key_bytes;
         std::uint64_t last_run;
     };
     constexpr std::size_t max_steps = 64;
@@ -264,7 +266,7 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
             stamp = refresh_one(rt, key, node);
             break;
         }
-        steps[depth++] = {key.bits(), node->last_run};
+        steps[depth++] = {std::bit_cast<std::uint64_t>(key), node->last_run};
         key = node->sources.front();
         node = rt->nodes.get(key);
         if (!node) {
@@ -277,8 +279,8 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
         }
     }
     while (depth > 0) {
-        auto [up_bits, last_run] = steps[--depth];
-        NodeKey up = NodeKey::from_bits(up_bits);
+        auto [up_bytes, last_run] = steps[--depth];
+        auto up = std::bit_cast<NodeKey>(up_bytes);
         node = rt->nodes.get(up);
         if (!node) {
             stamp = 0;
