@@ -85,19 +85,27 @@ namespace {
     }
 }
 
-// The walk where a node is read by several: their chains are marked one by one
-// from a work list, last reader first. Out of line, so that the common walk down
-// single-reader chains keeps its registers.
+// The walk where a node is read by several: their chains are marked one by one,
+// last reader first, and the readers of a memo read by several below them through
+// a work list, depth first (as if every reader went through the list). Out of
+// line, so that the common walk down single-reader chains keeps its registers.
 [[gnu::noinline]] void mark_fanned_out(ReactiveRuntime& rt, NodeKey from, const ReactiveNode& node,
                                        NodeState state) {
     auto& work = rt.mark_work;
-    work.clear();
-    for (NodeKey reader : node.subscribers) work.push_back({reader, from, state});
-    while (!work.empty()) {
-        auto [key, step_from, step_state] = work.back();
-        work.pop_back();
-        if (auto* fanned = mark_chain(rt, key, step_from, step_state))
-            for (NodeKey reader : fanned->subscribers) work.push_back({reader, key, step_state});
+    // Marking changes no reader list, so the node's own is walked in place.
+    for (auto reader = node.subscribers.end(); reader != node.subscribers.begin();) {
+        NodeKey key = *--reader;
+        NodeState step_state = state;
+        auto* fanned = mark_chain(rt, key, from, step_state);
+        if (!fanned) continue;
+        work.clear();
+        for (NodeKey next : fanned->subscribers) work.push_back({next, key, step_state});
+        while (!work.empty()) {
+            auto [step_key, step_from, next_state] = work.back();
+            work.pop_back();
+            if (auto* further = mark_chain(rt, step_key, step_from, next_state))
+                for (NodeKey next : further->subscribers) work.push_back({next, step_key, next_state});
+        }
     }
 }
 
