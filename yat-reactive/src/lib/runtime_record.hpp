@@ -267,7 +267,7 @@ struct ObserverRun {
 // `node` at the node after the run (null when the run disposed it), so the
 // caller needs no lookup of its own.
 template <class F>
-bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
+[[gnu::always_inline]] inline bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     node->tracked = 0;
     if (!node->owned) {
         finish_tracking(*rt, key);  // it reads nothing
