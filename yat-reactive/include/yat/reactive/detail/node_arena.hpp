@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -287,8 +288,11 @@ inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
         rt.reader = reader;
     }
     // A node reading itself fails the compare (it is never its own source): the
-    // slow path, which tracks nothing for it, has the last word.
-    if (reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source) return false;
+    // slow path, which tracks nothing for it, has the last word. The keys are
+    // compared as one word.
+    if (reader->tracked >= reader->sources.size() ||
+        std::bit_cast<std::uint64_t>(reader->sources[reader->tracked]) != std::bit_cast<std::uint64_t>(source))
+        return false;
     reader->tracked += 1;
     return true;
 }
