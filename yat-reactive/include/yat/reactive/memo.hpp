@@ -156,22 +156,12 @@ CellRef refreshed_memo_value(NodeKey key, bool tracked);
 // The memo form of `copy_signal_value`.
 bool copy_memo_value(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
 
-// The copying read of a memo through the runtime; out of line, so that the
-// inline read before it needs no frame of its own.
-template <class T>
-[[gnu::noinline]] T copy_memo_through_runtime(NodeKey key, SourceLocation created_at, bool tracked,
-                                              SourceLocation where) {
-    return copy_with<T>([&](const void* type, CopyOut copy,
-                            void* out) { return copy_memo_value(key, tracked, type, copy, out); },
-                        created_at, where);
-}
-
 template <class T>
 T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const SourceLocation& where) {
     if constexpr (copied_under_hold<T>) {
         if (const T* value = settled_value<T>(key, tracked)) [[likely]]
             return *value;
-        return copy_memo_through_runtime<T>(key, created_at, tracked, where);
+        return copy_through_runtime<T>(&copy_memo_value, key, created_at, tracked, where);
     } else {
         auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
         if (!cell) fail_disposed_read(created_at, where);

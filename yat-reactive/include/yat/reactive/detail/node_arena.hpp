@@ -325,13 +325,13 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     return &static_cast<const ValueCell<T>&>(*cell).value;
 }
 
-// The copying read of a signal through the runtime; out of line, so that the
-// inline read before it needs no frame of its own.
+// The copying read through the runtime (`copy_signal_value` or `copy_memo_value`);
+// out of line, so that the inline read before it needs no frame of its own.
+using CopyRead = bool (*)(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
 template <class T>
-[[gnu::noinline]] T copy_signal_through_runtime(NodeKey key, SourceLocation created_at, bool tracked,
-                                                SourceLocation where) {
-    return copy_with<T>([&](const void* type, CopyOut copy,
-                            void* out) { return copy_signal_value(key, tracked, type, copy, out); },
+[[gnu::noinline]] T copy_through_runtime(CopyRead read, NodeKey key, SourceLocation created_at, bool tracked,
+                                         SourceLocation where) {
+    return copy_with<T>([&](const void* type, CopyOut copy, void* out) { return read(key, tracked, type, copy, out); },
                         created_at, where);
 }
 
@@ -341,7 +341,7 @@ T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const 
     if constexpr (copied_under_hold<T>) {
         if (const T* value = settled_value<T>(key, tracked)) [[likely]]
             return *value;
-        return copy_signal_through_runtime<T>(key, created_at, tracked, where);
+        return copy_through_runtime<T>(&copy_signal_value, key, created_at, tracked, where);
     } else {
         auto cell = typed_cell<T>(track_signal_value(key, tracked));
         if (!cell) fail_disposed_read(created_at, where);
