@@ -5,8 +5,8 @@
 // Planner files are made once per size, outside the timed spans, from a fixed
 // seed. Each start is a whole run on a fresh UI thread (the runtimes are per
 // thread); the teardown (quit, root scope disposed, tree uninstalled) runs on that
-// thread after the span. Typing reports itself skipped, with the reason, while the
-// window lacks what it types into.
+// thread after the span. A typing run that cannot reach the title, or does not
+// see the row show what it typed, reports an error with the reason instead of a time.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>

@@ -1,7 +1,9 @@
-// A planner's sync pass against a local Apache over HTTPS: the first sync of a
-// file of N tasks into an empty collection, and a pass with nothing to do. Apache
-// comes from tests/servers/apache.sh, in a temporary folder of this process,
-// stopped at exit; the counter "requests" is what it logged per pass.
+// A planner's sync against a local Apache over HTTPS, as the "sync now" button
+// starts it: `start_sync` on a scene with the account connected and its password
+// cached, until the pass ends on "Up to date". The first sync of a file of N tasks
+// into an empty collection, and a sync with nothing to do. Apache comes from
+// tests/servers/apache.sh, in a temporary folder of this process, stopped at exit;
+// the counter "requests" is what it logged per sync.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -9,10 +11,13 @@
 #include <filesystem>
 #include <random>
 
+#include "tavrin/catalog.hpp"
 #include "tavrin/scene/scene.hpp"
 #include "tavrin/store/planner_store.hpp"
-#include "tavrin/sync/sync_server.hpp"
+#include "tavrin/sync/sync_pass.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
+#include "yat/localization/localizer.hpp"
+#include "yat/localization/translate.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/testing/own_apache.hpp"
@@ -101,13 +106,26 @@ struct Bench {
     int marks = 0;
 };
 
-std::expected<void, SyncFailure> pass(Bench& bench, yat::sync::RemoteStore& remote, PlannerStore& store, Scene& scene) {
-    return bench.run(sync_server(remote, store, scene));
+// One sync as the button starts it, to its end; false unless it ends "Up to date".
+bool sync(Bench& bench, const Scene& scene) {
+    start_sync(scene);
+    if (!scene.syncing.get_untracked()) return false;
+    bench.loop.run_until([&] { return !scene.syncing.get_untracked(); });
+    return scene.sync_status.get_untracked() == yat::localization::translate(key::synced);
 }
 
-Scene scene_of(const PlannerStore& store) {
+// The scene the planner builds on `store`, with the application's account services
+// and the account of `url` connected, its password cached as after a connection test.
+Scene connected_scene(Bench& bench, const PlannerStore& store, const std::string& url) {
+    yat::localization::install_app_catalog(app_base_locale, app_catalog_locales());
+    const auto& env = apache().env();
+    if (!store.set_server(url, env.at("DAV_USER"))) throw std::runtime_error("set_server failed");
     auto scene = build_scene(store);
     if (!scene) throw std::runtime_error(scene.error().display());
+    install_account_services(*scene, bench.accounts);
+    scene->passwords.update([&](PasswordCache& cache) {
+        cache[{url, env.at("DAV_USER")}] = std::make_shared<const yat::SecretText>(env.at("DAV_PASSWORD"));
+    });
     return *scene;
 }
 
@@ -122,14 +140,15 @@ void BM_FirstSync(benchmark::State& state) {
         const auto copy = bench.files.path() / fmt::format("copy-{}.sqlite", ++copies);
         std::filesystem::copy_file(file, copy);
         auto store = bench.open(copy);
-        auto scene = scene_of(store);
         const std::string collection = bench.fresh_collection();
-        auto remote = bench.remote(apache().env().at("DAV_URL") + collection + "/");
+        const std::string url = apache().env().at("DAV_URL") + collection + "/";
+        auto remote = bench.remote(url);
+        const Scene scene = connected_scene(bench, store, url);
         const std::size_t before = bench.logged(collection, *remote.store);
         state.ResumeTiming();
 
-        if (!pass(bench, *remote.store, store, scene)) {
-            state.SkipWithError("the pass failed");
+        if (!sync(bench, scene)) {
+            state.SkipWithError("the sync did not end up to date");
             return;
         }
 
@@ -146,11 +165,12 @@ void BM_IdleSync(benchmark::State& state) {
     Bench bench;
     const auto file = bench.planner_file(static_cast<int>(state.range(0)));
     auto store = bench.open(file);
-    auto scene = scene_of(store);
     const std::string collection = bench.fresh_collection();
-    auto remote = bench.remote(apache().env().at("DAV_URL") + collection + "/");
-    if (!pass(bench, *remote.store, store, scene)) {
-        state.SkipWithError("the first pass failed");
+    const std::string url = apache().env().at("DAV_URL") + collection + "/";
+    auto remote = bench.remote(url);
+    const Scene scene = connected_scene(bench, store, url);
+    if (!sync(bench, scene)) {
+        state.SkipWithError("the first sync did not end up to date");
         return;
     }
     double requests = 0;
@@ -158,8 +178,8 @@ void BM_IdleSync(benchmark::State& state) {
         state.PauseTiming();
         const std::size_t before = bench.logged(collection, *remote.store);
         state.ResumeTiming();
-        if (!pass(bench, *remote.store, store, scene)) {
-            state.SkipWithError("a pass failed");
+        if (!sync(bench, scene)) {
+            state.SkipWithError("a sync did not end up to date");
             return;
         }
         state.PauseTiming();

@@ -20,6 +20,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/task/completion_slot.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/sync/testing/forwarding_remote.hpp"
 #include "yat/sync/testing/memory_remote.hpp"
 
 namespace tavrin::testing {
@@ -54,56 +55,6 @@ Task<T> relay(Task<T> inner, WakeList* list) {
     Relayed<Task<T>> relayed{std::move(inner), list};
     co_return co_await relayed;
 }
-
-// A memory remote whose waiting operations are woken by `settle`.
-class WakingRemote final : public yat::sync::RemoteStore {
-public:
-    WakingRemote(std::shared_ptr<MemoryRemote> inner, WakeList* list) : inner_(std::move(inner)), list_(list) {}
-
-    std::string base_url() const override { return inner_->base_url(); }
-    Op<> ensure_collection(RemotePath p) override { return relay(inner_->ensure_collection(std::move(p)), list_); }
-    Op<std::vector<std::string>> list_names(RemotePath p) override {
-        return relay(inner_->list_names(std::move(p)), list_);
-    }
-    Op<std::optional<std::string>> get(RemotePath p, std::string n) override {
-        return relay(inner_->get(std::move(p), std::move(n)), list_);
-    }
-    Op<yat::sync::FetchOutcome> get_if_changed(RemotePath p, std::string n, std::optional<std::string> k) override {
-        return relay(inner_->get_if_changed(std::move(p), std::move(n), std::move(k)), list_);
-    }
-    Op<> put(RemotePath p, std::string n, std::string b) override {
-        return relay(inner_->put(std::move(p), std::move(n), std::move(b)), list_);
-    }
-    Op<yat::sync::CreateOutcome> put_if_absent(RemotePath p, std::string n, std::string b) override {
-        return relay(inner_->put_if_absent(std::move(p), std::move(n), std::move(b)), list_);
-    }
-    Op<bool> upload_file(RemotePath p, std::string n, std::string l, std::uint64_t m) override {
-        return relay(inner_->upload_file(std::move(p), std::move(n), std::move(l), m), list_);
-    }
-    Op<yat::sync::UploadOutcome> upload_file_observed(RemotePath p, std::string n, std::string l, std::uint64_t m,
-                                                      yat::sync::TransferObserver& o) override {
-        return relay(inner_->upload_file_observed(std::move(p), std::move(n), std::move(l), m, o), list_);
-    }
-    Op<bool> download_to(RemotePath p, std::string n, yat::sync::ByteSink& s, std::uint64_t m) override {
-        return relay(inner_->download_to(std::move(p), std::move(n), s, m), list_);
-    }
-    Op<bool> delete_document(RemotePath p, std::string n) override {
-        return relay(inner_->delete_document(std::move(p), std::move(n)), list_);
-    }
-    Op<std::vector<yat::sync::RemoteEntry>> list(RemotePath p) override {
-        return relay(inner_->list(std::move(p)), list_);
-    }
-    Op<std::optional<yat::sync::TaggedBody>> get_tagged(RemotePath p, std::string n) override {
-        return relay(inner_->get_tagged(std::move(p), std::move(n)), list_);
-    }
-    Op<bool> put_if_match(RemotePath p, std::string n, std::optional<std::string> e, std::string b) override {
-        return relay(inner_->put_if_match(std::move(p), std::move(n), std::move(e), std::move(b)), list_);
-    }
-
-private:
-    std::shared_ptr<MemoryRemote> inner_;
-    WakeList* list_;
-};
 
 // What a server's probe answers.
 struct Probe {
@@ -156,7 +107,9 @@ public:
         auto found = remotes.find(base);
         if (found == remotes.end()) return std::unexpected(SyncFailure::Unsupported);
         ServerRemote remote;
-        remote.store = std::make_shared<WakingRemote>(found->second, &wakes_);
+        // A waiting operation is woken by `settle`.
+        remote.store = yat::sync::testing::forwarding_remote(
+            found->second, [list = &wakes_](auto op) { return relay(std::move(op), list); });
         remote.base_url = base;
         remote.verify = [this, base] { return run_probe(this, base); };
         return remote;

@@ -93,7 +93,10 @@ YAT_CORE_TEST(ServersViewTest, ConnectChecksTheTextsThenStartsTheTest) {
     for (const Case& c : cases) {
         self.connect(page, c.url, c.user, c.password, loop);
         EXPECT_EQ(scene.sync_status.get_untracked(), c.status) << c.url << "|" << c.user;
-        EXPECT_EQ(self.text_of(self.find(page, "server_password")), c.password) << "kept after a refusal";
+        // Automation reads a password field as a mask.
+        EXPECT_EQ(self.text_of(self.find(page, "server_password")),
+                  c.password.empty() ? "" : yat::core::secure_text_mask)
+            << "kept after a refusal";
         EXPECT_FALSE(scene.syncing.get_untracked());
     }
     EXPECT_EQ(self.accounts->probes_run, 0);

@@ -23,6 +23,7 @@
 #include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 #include "yat/web/codecs.hpp"
+#include "yat/sync/testing/forwarding_remote.hpp"
 #include "yat/testing/own_apache.hpp"
 #include "yat/testing/test_servers.hpp"
 
@@ -278,65 +279,6 @@ TEST_F(WebDavSyncTest, TwoPlannersConvergeThroughApache) {
     });
 }
 
-// Lets the first `count` operations through, then calls `stop` before the next.
-class StoppingRemote final : public RemoteStore {
-public:
-    StoppingRemote(RemoteStore& inner, int count, std::function<void()> stop)
-        : inner_(inner), left_(count), stop_(std::move(stop)) {}
-
-    std::string base_url() const override { return inner_.base_url(); }
-    Op<> ensure_collection(yat::sync::RemotePath p) override { return (tick(), inner_.ensure_collection(std::move(p))); }
-    Op<std::vector<std::string>> list_names(yat::sync::RemotePath p) override {
-        return (tick(), inner_.list_names(std::move(p)));
-    }
-    Op<std::optional<std::string>> get(yat::sync::RemotePath p, std::string n) override {
-        return (tick(), inner_.get(std::move(p), std::move(n)));
-    }
-    Op<yat::sync::FetchOutcome> get_if_changed(yat::sync::RemotePath p, std::string n,
-                                               std::optional<std::string> k) override {
-        return (tick(), inner_.get_if_changed(std::move(p), std::move(n), std::move(k)));
-    }
-    Op<> put(yat::sync::RemotePath p, std::string n, std::string b) override {
-        return (tick(), inner_.put(std::move(p), std::move(n), std::move(b)));
-    }
-    Op<yat::sync::CreateOutcome> put_if_absent(yat::sync::RemotePath p, std::string n, std::string b) override {
-        return (tick(), inner_.put_if_absent(std::move(p), std::move(n), std::move(b)));
-    }
-    Op<bool> upload_file(yat::sync::RemotePath p, std::string n, std::string l, std::uint64_t m) override {
-        return (tick(), inner_.upload_file(std::move(p), std::move(n), std::move(l), m));
-    }
-    Op<yat::sync::UploadOutcome> upload_file_observed(yat::sync::RemotePath p, std::string n, std::string l,
-                                                      std::uint64_t m, yat::sync::TransferObserver& o) override {
-        return (tick(), inner_.upload_file_observed(std::move(p), std::move(n), std::move(l), m, o));
-    }
-    Op<bool> download_to(yat::sync::RemotePath p, std::string n, yat::sync::ByteSink& s, std::uint64_t m) override {
-        return (tick(), inner_.download_to(std::move(p), std::move(n), s, m));
-    }
-    Op<bool> delete_document(yat::sync::RemotePath p, std::string n) override {
-        return (tick(), inner_.delete_document(std::move(p), std::move(n)));
-    }
-    Op<std::vector<yat::sync::RemoteEntry>> list(yat::sync::RemotePath p) override {
-        return (tick(), inner_.list(std::move(p)));
-    }
-    Op<std::optional<yat::sync::TaggedBody>> get_tagged(yat::sync::RemotePath p, std::string n) override {
-        return (tick(), inner_.get_tagged(std::move(p), std::move(n)));
-    }
-    Op<bool> put_if_match(yat::sync::RemotePath p, std::string n, std::optional<std::string> e,
-                          std::string b) override {
-        return (tick(), inner_.put_if_match(std::move(p), std::move(n), std::move(e), std::move(b)));
-    }
-
-    bool stopped() const { return left_ < 0; }
-
-private:
-    void tick() {
-        if (left_-- == 0) stop_();
-    }
-    RemoteStore& inner_;
-    int left_;
-    std::function<void()> stop_;
-};
-
 TEST_F(WebDavSyncTest, AServerStoppedMidPassIsUnreachableThenConverges) {
     // An Apache of this test alone: it is stopped on purpose.
     YAT_FIXTURE_SERVER_OR_SKIP(shared, "apache");
@@ -355,10 +297,15 @@ TEST_F(WebDavSyncTest, AServerStoppedMidPassIsUnreachableThenConverges) {
         ASSERT_EQ(outcome_text(run_pass(loop, remote, a)), "ok");
         editor.edit(a, 3);
 
-        // Past the listings, in the middle of b's documents.
-        StoppingRemote stopping(remote, 6, [&] { apache.halt(); });
-        EXPECT_EQ(outcome_text(run_pass(loop, stopping, b)), "sync_network");
-        EXPECT_TRUE(stopping.stopped());
+        // Past the listings, in the middle of b's documents: the server stops
+        // before the seventh operation is sent.
+        int left = 6;
+        auto stopping = yat::sync::testing::forwarding_remote(dav.remote.store, [&](auto op) {
+            if (left-- == 0) apache.halt();
+            return op;
+        });
+        EXPECT_EQ(outcome_text(run_pass(loop, *stopping, b)), "sync_network");
+        EXPECT_LT(left, 0) << "the server was stopped";
 
         apache.restart();
         for (Device* device : {&a, &b, &a, &b}) ASSERT_EQ(outcome_text(run_pass(loop, remote, *device)), "ok");

@@ -94,5 +94,37 @@ TEST_F(FakeBackendTest, TheUpdateObserverHearsPatchesTheFakeStillApplies) {
     });
 }
 
+// A run's checks read where the caret is: the fake follows the tree's focus
+// requests and the focus the user moves, and a toolbar takes it only on a search item.
+TEST_F(FakeBackendTest, TheFocusFollowsRequestsAndFocusEvents) {
+    using Focus = FakeBackend::Focus;
+    run([&](auto&) {
+        make_tree();
+        const NodeId field = child(tree->main_root(), "yat.text_field");
+        const NodeId search = child(tree->main_root(), "yat.search_field");
+        EXPECT_EQ(fake->focused, std::nullopt);
+        tree->focus(field, 0);
+        EXPECT_EQ(fake->focused, (Focus{view_of(field), ""}));
+        tree->update_props(search, BoxedProps::make(SearchFieldPatch(search_field_patch::Focus{})), false);
+        EXPECT_EQ(fake->focused, (Focus{view_of(search), ""}));
+
+        const NativeHandle bar = fake->main_root_view();
+        spec::ToolbarItem button{.id = "b"};
+        spec::ToolbarItem find{.id = "yat::search", .kind = {spec::ToolbarItemKind::SearchField{}}};
+        fake->set_toolbar_items(bar, {{ToolbarChange::InsertItem{button, 0}}, {ToolbarChange::InsertItem{find, 1}}});
+        fake->update_toolbar(bar, {"b", ToolbarUpdate::FocusItem{}});
+        EXPECT_EQ(fake->focused, (Focus{view_of(search), ""})) << "a button takes no focus";
+        fake->update_toolbar(bar, {"yat::search", ToolbarUpdate::FocusItem{}});
+        EXPECT_EQ(fake->focused, (Focus{bar, "yat::search"}));
+
+        fake->emit(field, ev::FocusChanged{true});
+        EXPECT_EQ(fake->focused, (Focus{view_of(field), ""}));
+        fake->emit(search, ev::FocusChanged{false});
+        EXPECT_EQ(fake->focused, (Focus{view_of(field), ""})) << "another view's loss moves nothing";
+        fake->emit(field, ev::FocusChanged{false});
+        EXPECT_EQ(fake->focused, std::nullopt);
+    });
+}
+
 }  // namespace
 }  // namespace yat::core

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
@@ -117,9 +118,13 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
         tree->layout_if_needed();
         const NativeHandle before = view_of(field);
 
+        tree->update_props(field, BoxedProps::make(TextFieldPatch(text_field_patch::Text{"hunter2", true})), false);
+        EXPECT_EQ(tree->automation_snapshot(field)->text, "hunter2");
+
         // Kept as it was: nothing changes in the tree.
         tree->set_secure(field, TextInputTraits{.secure = true});
         EXPECT_TRUE(core_runtime().access.secure_entry.read()->contains(field)) << "kept from the event observer";
+        EXPECT_EQ(tree->automation_snapshot(field)->text, secure_text_mask) << "automation reads the mask";
         EXPECT_EQ(view_of(field), before);
         EXPECT_TRUE(tree->frame(field));
 
@@ -137,6 +142,7 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
         EXPECT_EQ(log.count("`.secure()` rebuilt this widget"), 1u);
         EXPECT_EQ(view_of(field), rebuilt);
         EXPECT_FALSE(core_runtime().access.secure_entry.read()->contains(field));
+        EXPECT_EQ(tree->automation_snapshot(field)->text, "hunter2");
         EXPECT_EQ(fake->args_of(BackendOp::set_automation_id).size(), 1u);
         EXPECT_FALSE(tree->frame(field));
         tree->layout_if_needed();

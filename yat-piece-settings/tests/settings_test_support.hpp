@@ -20,6 +20,20 @@ struct NothingPiece final : core::Piece {
     NodeId build(const NodeId& parent) override { return parent; }
 };
 
+// Three groups "general", "sync" and "backup" titled "Title of " and their id,
+// each with one note row, on a builder that leaves the linked providers out.
+inline SettingsBuilder three_titled_groups() {
+    SettingsBuilder builder;
+    builder.skip_linked_providers = true;
+    for (const char* id : {"general", "sync", "backup"}) {
+        SettingsGroup group;
+        group.title = TextSource(std::string("Title of ") + id);
+        group.id = id;
+        builder = std::move(builder).group(std::move(group).row(SettingsRow::note(TextSource(std::string(id)))));
+    }
+    return builder;
+}
+
 // Installs entry points that append what was called to `calls`.
 inline void install_recording_entries(std::vector<std::string>& calls) {
     SettingsWindowEntries entries;

@@ -142,6 +142,39 @@ TEST_F(LayoutTreeTest, FixedSizesAreSanitisedAndOnlyTwoFixedSidesMakeABoundary) 
     });
 }
 
+TEST_F(LayoutTreeTest, ABoundWidthThatIsNotFiniteAndPositiveCountsAsZeroAndRelaysOut) {
+    run([&](auto& loop) {
+        start_layouts();
+        auto width = reactive::create_signal(40.0);
+        const NodeId node =
+            mount(core::decorate(Sized{50, 30}).size(core::bound<double>([&] { return width.get(); }), 5.0));
+        LayoutStub cx;
+        const NodeId child = cx.add_fixed(50, 30);
+        const std::vector<NodeId> kids{child};
+        const double nan = std::nan("");
+        const double inf = std::numeric_limits<double>::infinity();
+        // Each from a laid-out width of 40; a width already 0 stays put.
+        for (const double given : {-5.0, nan, inf, 12.0}) {
+            width.set(40.0);
+            loop.run_pending();
+            recording->clear_calls();
+            width.set(given);
+            loop.run_pending();
+            EXPECT_EQ(recording->count(core::TreeOp::mark_needs_layout), 1u) << given;
+            const double expected = std::isfinite(given) && given > 0 ? given : 0.0;
+            EXPECT_EQ(layout_of<core::FrameLayout>(node)->measure(cx, kids, core::Proposal{}),
+                      (core::Size{expected, 5}))
+                << given;
+        }
+        recording->clear_calls();
+        width.set(nan);
+        loop.run_pending();
+        width.set(-1.0);
+        loop.run_pending();
+        EXPECT_EQ(recording->count(core::TreeOp::mark_needs_layout), 1u) << "0 after 0 is no change";
+    });
+}
+
 TEST_F(LayoutTreeTest, WidthLimitsBoundTheirPieceAndFollowABoundWidth) {
     run([&](auto& loop) {
         start_layouts();

@@ -475,6 +475,10 @@ TEST_F(ListTest, SelectedRowsScrollRequestsAndTheDynamicMode) {
         ASSERT_EQ(d.reveals.size(), 1u);
         EXPECT_EQ(d.reveals[0], (ListDriver::Reveal{1, false, 0, true}));
         EXPECT_EQ(cleared, 1);
+        request.set(ScrollRequest{1, false, true});  // the same request again: no comparison
+        loop.run_pending();
+        EXPECT_EQ(d.reveals.size(), 2u);
+        EXPECT_EQ(cleared, 2);
 
         mode.set(true);
         loop.run_pending();

@@ -190,6 +190,14 @@ TEST_F(ScrollTest, ARequestHeldAtTheBuildIsInertAndLaterOnesScrollOnceEach) {
             EXPECT_TRUE(scrolled.back().animated);
         }
         EXPECT_EQ(fake->count(core::BackendOp::scroll_to_rect), 2u) << "the element is not in the tree";
+
+        // Two requests before the drain: one scroll, to the last.
+        request.binding->set(core::scroll::Top{});
+        request.binding->set(core::scroll::Bottom{});
+        loop.run_pending();
+        ASSERT_EQ(scrolled.size(), expected + 1);
+        EXPECT_EQ(scrolled.back().target, core::ScrollTarget(core::scroll::Bottom{}));
+        EXPECT_EQ(request.binding->value.get_untracked(), std::nullopt);
     });
 }
 

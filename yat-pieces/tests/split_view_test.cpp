@@ -3,6 +3,7 @@
 // restoring and saving, and the widths the layout gives.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/nav/split_view.hpp"
+#include "yat/core/nav/navigation.hpp"
+#include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "pieces_fixture.hpp"
@@ -170,6 +173,13 @@ public:
         };
     }
 
+    // A split view over `rows_of(ids)`, otherwise at the defaults.
+    NavSplitView rows_view(reactive::BindingCell<std::string> selection, reactive::Signal<std::vector<std::string>> ids) {
+        NavSplitView view;
+        view.selection = std::move(selection);
+        return std::move(view).item(rows_of(ids));
+    }
+
     NavSplitHandle build_split(NavSplitView view) {
         return build_nav_split_view(std::move(view), tree->main_root());
     }
@@ -223,6 +233,16 @@ TEST(NavDisplayMode, FollowsTheCapabilitiesTheOptionsAndTheSizeClass) {
         {"re-presenting, split policy", represents, 2, 255, compact, 0, 1, false},
         {"re-presenting, tabs policy", {full, full, none, part, none}, 1, 255, wide, 2, 2, false},
         {"re-presenting, forced", represents, 0, 3, wide, 3, 3, true},
+        {"override 0 without split", {part, full, none, none, none}, 2, 0, wide, 1, 1, true},
+        {"adaptive, not re-presenting", winui, 0, 255, compact, 0, 0, false},
+        // The width class decides and the height class only has to be known:
+        // a narrow tall window and a wide short one are not the other way round.
+        {"following, narrow and tall", follows, 2, 255, core::SizeClass{0, 2}, 1, 1, false},
+        {"following, wide and short", follows, 2, 255, core::SizeClass{2, 0}, 0, 0, false},
+        {"following, narrow, unknown height", follows, 2, 255, core::SizeClass{0, 255}, 0, 0, false},
+        {"adaptive, narrow and tall", follows, 0, 255, core::SizeClass{0, 2}, 2, 2, false},
+        {"adaptive, medium and short", follows, 0, 255, core::SizeClass{1, 0}, 3, 3, false},
+        {"adaptive, wide and medium height", follows, 0, 255, core::SizeClass{2, 1}, 0, 0, false},
     };
     for (const Row& row : rows) {
         const NavModeDecision got = nav_decide_mode(row.caps, row.policy, row.override_mode, row.size);
@@ -544,6 +564,50 @@ TEST_F(SplitViewTest, ASelectedRowThatGoesAwayIsDroppedUnlessKeptAndThePageFollo
             EXPECT_EQ(pages(handle), row.pages) << row.name;
         });
     }
+}
+
+TEST_F(SplitViewTest, ARowThatGoesAndReturnsIsBuiltAFreshPageWhenSelectedAgain) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("c");
+        const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
+        const NavSplitHandle handle = build_split(rows_view(selection, ids));
+        loop.run_pending();
+        ASSERT_EQ(pages(handle), 1u);
+        const NodeId first = handle.selection->pages->read()->front().node;
+        const ScopeKey first_scope = handle.selection->pages->read()->front().scope;
+
+        ids.set({"a", "b"});
+        loop.run_pending();
+        EXPECT_FALSE(tree->contains(first));
+        EXPECT_FALSE(reactive::scope_is_alive(first_scope));
+        ids.set({"a", "b", "c"});
+        loop.run_pending();
+        built.clear();
+        reactive::binding_write(selection, std::string("c"));
+        loop.run_pending();
+        EXPECT_EQ(built, std::vector<std::string>{"c"});
+        ASSERT_EQ(pages(handle), 1u);
+        EXPECT_NE(handle.selection->pages->read()->front().node, first);
+    });
+}
+
+TEST_F(SplitViewTest, ASelectionThatIsNoRowIsCorrectedByTheNextChangeOfTheRowsOnly) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("b");
+        const auto ids = reactive::create_signal(std::vector<std::string>{"a", "b", "c"});
+        const NavSplitHandle handle = build_split(rows_view(selection, ids));
+        loop.run_pending();
+        reactive::binding_write(selection, std::string("zzz"));
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "zzz") << "a selection alone is not checked";
+        EXPECT_EQ(pages(handle), 0u);
+        ids.set({"a", "c"});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "a") << "dropped, then the first row";
+        EXPECT_EQ(pages(handle), 1u);
+    });
 }
 
 TEST_F(SplitViewTest, InTheTabsMovedRowsReorderTheirPagesOnce) {
@@ -873,6 +937,10 @@ TEST_F(SplitViewTest, ProgressIsClampedAndANumberThatIsNotOneHasNoValue) {
         loop.run_pending();
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0], (core::NavRowProgress{1, true, 0.0}));
+        value.set(std::numeric_limits<double>::infinity());
+        loop.run_pending();
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0], (core::NavRowProgress{1, false, 0.0})) << "infinity has no value";
     });
 }
 
@@ -961,9 +1029,21 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
         ASSERT_FALSE(list_node.is_none());
         core::testing::ListDriver& list = fake->list(view_of(list_node));
         EXPECT_EQ(list.mirror.size(), 5u) << "two rows, a header, two rows";
+        std::vector<std::string> reports;  // route, title and the selection then
+        core::set_route_observer([&](const std::string& route, const std::optional<std::string>& title) {
+            reports.push_back(route + " " + title.value_or("-") + " " + reactive::binding_value_untracked(selection));
+        });
         list.select(3);
         loop.run_pending();
         EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front(), "c C a") << "the route is out before the selection moves";
+        reports.clear();
+        list.select(2);  // the header: no route, no selection
+        loop.run_pending();
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        core::set_route_observer(nullptr);
         EXPECT_EQ(list.move(3, 4), std::optional<std::uint64_t>(4));
         EXPECT_EQ(list.move(0, 1), std::nullopt) << "onto the fixed row";
         EXPECT_EQ(list.move(4, 1), std::nullopt) << "across the header";
@@ -1061,6 +1141,12 @@ TEST_F(SplitViewTest, ARowIconFollowsItsRowAndSendsATintOnlyWhenItChanged) {
         entry.set(renamed);
         loop.run_pending();
         EXPECT_EQ(image_patches, (std::vector<std::string>{"source", "tint"}));
+        renamed.tint = spec::Color::rgba(std::nan(""), 0, 0, 1);
+        entry.set(renamed);
+        loop.run_pending();
+        entry.set(renamed);  // the same row: a NaN component never equals
+        loop.run_pending();
+        EXPECT_EQ(image_patches, (std::vector<std::string>{"source", "tint", "tint", "tint"}));
 
         renamed.symbol = "/usr/share/icons/tray.png";
         entry.set(renamed);
@@ -1160,6 +1246,25 @@ TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
         fake->emit(outline, core::ev::OutlineSelection{{hash_str_default("header:s1")}});
         loop.run_pending();
         EXPECT_EQ(reactive::binding_value_untracked(selection), "c") << "a header selects nothing";
+
+        // Off and on again: the set ends as it was, and its readers hear both reports.
+        int heard = 0;
+        reactive::create_change_effect([folded] { return folded.get(); },
+                                       [&](const std::set<std::string>&) { ++heard; });
+        told.clear();
+        native.toggle(hash_str_default("header:s1"), false);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{"s1"});
+        native.toggle(hash_str_default("header:s1"), true);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{});
+        EXPECT_EQ(heard, 2);
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"s1", false}, {"s1", true}}));
+        // An item row reported open is no header: no section changes.
+        native.toggle(hash_str_default("item:a"), true);
+        loop.run_pending();
+        EXPECT_EQ(folded.get_untracked(), std::set<std::string>{});
+        EXPECT_EQ(told.size(), 2u);
     });
 }
 

@@ -178,6 +178,17 @@ TEST_F(TreePieceTest, WithoutABindingTheTreeKeepsItsExpansion) {
         items.update([](Rows& rows) { rows.push_back({"f", {}}); });
         loop.run_pending();
         EXPECT_EQ(take_commands(node), (std::vector<Cmd>{reload(), expand("a")}));
+
+        items.set(items.get_untracked());  // equal content: reloaded all the same
+        loop.run_pending();
+        EXPECT_EQ(take_commands(node), (std::vector<Cmd>{reload(), expand("a")}));
+        const Rows before = items.get_untracked();
+        items.set(Rows{{"e", {}}, {"f", {}}});  // "a" is gone: not expanded, still remembered
+        loop.run_pending();
+        EXPECT_EQ(take_commands(node), (std::vector<Cmd>{reload()}));
+        items.set(before);
+        loop.run_pending();
+        EXPECT_EQ(take_commands(node), (std::vector<Cmd>{reload(), expand("a")}));
     });
 }
 

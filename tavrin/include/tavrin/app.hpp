@@ -29,6 +29,8 @@ class NativeBackend;
 
 namespace tavrin {
 
+class AccountServices;
+
 inline constexpr const char* app_version = "1.0.2";
 // The planner database's file in the per-user data directory.
 inline constexpr const char* planner_database_file = "tavrin-v1.sqlite";
@@ -40,11 +42,14 @@ yat::spec::AppSpec app_spec();
 // the file) and builds the scene on it under the current owner.
 [[nodiscard]] StoreResult<Scene> open_app_state();
 
-// The root the framework builds: a switch over a new `root_rebuild` signal.
+// The root the framework builds: a switch over a new `root_rebuild` signal. Every
+// scene it opens gets `services` (without them, the WebDAV ones).
 yat::core::BoxedPiece build_root();
+yat::core::BoxedPiece build_root(std::shared_ptr<AccountServices> services);
 // One run of the root: the workspace with its menu bar and sync loop, or the
 // storage failure view.
-yat::core::BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild);
+yat::core::BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild,
+                                std::shared_ptr<AccountServices> services);
 yat::core::BoxedPiece storage_failure_view(yat::reactive::Signal<std::uint32_t> root_rebuild);
 // The workspace's outer column: for now only the notice line.
 yat::core::BoxedPiece workspace_view(const Scene& scene);
@@ -61,8 +66,11 @@ void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild);
 
 // The start-up on a given toolkit, returning once the planner quits: element ids,
 // locales, the navigation state store, the catalogue and the title, then the
-// framework's run with `build_root`. The toolkit's tree stays installed.
+// framework's run with `build_root`. The toolkit's tree stays installed. The
+// scene's account services are `services`, else the WebDAV client's over the
+// user's credential store.
 void run_planner(std::unique_ptr<yat::core::NativeBackend> backend);
+void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_ptr<AccountServices> services);
 // The process entry: `run_planner` on the in-memory toolkit; answers the exit status.
 int app_main();
 

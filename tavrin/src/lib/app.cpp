@@ -7,6 +7,7 @@
 #include "tavrin/element_ids.hpp"
 #include "tavrin/main_loop.hpp"
 #include "tavrin/nav_state.hpp"
+#include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/run.hpp"
 #include "yat/core/testing/in_memory_backend.hpp"
@@ -32,6 +33,10 @@ yat::spec::AppSpec app_spec() {
 }
 
 void run_planner(std::unique_ptr<yat::core::NativeBackend> backend) {
+    run_planner(std::move(backend), webdav_account_services());
+}
+
+void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_ptr<AccountServices> services) {
     yat::init_logging();
     register_element_ids();
     yat::spec::AppSpec spec = app_spec();
@@ -40,7 +45,8 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend) {
     yat::pieces::install_services();
     yat::localization::install_app_localization(app_base_locale, app_catalog_locales());
     spec.title = spec.title_message();
-    yat::core::run(std::move(backend), std::move(spec), [] { return build_root(); });
+    yat::core::run(std::move(backend), std::move(spec),
+                   [services = std::move(services)] { return build_root(services); });
 }
 
 int app_main() {

@@ -68,20 +68,22 @@ StoreResult<Scene> open_app_state() {
     return build_scene(std::move(store));
 }
 
-BoxedPiece build_root() {
+BoxedPiece build_root() { return build_root(webdav_account_services()); }
+
+BoxedPiece build_root(std::shared_ptr<AccountServices> services) {
     auto root_rebuild = yat::reactive::create_signal(std::uint32_t{0});
     return yat::pieces::Switch<std::uint32_t>::make([root_rebuild] { return std::optional(root_rebuild.get()); },
-                                                    [root_rebuild](const std::uint32_t&) {
-                                                        return root_body(root_rebuild);
+                                                    [root_rebuild, services](const std::uint32_t&) {
+                                                        return root_body(root_rebuild, services);
                                                     });
 }
 
-BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild) {
+BoxedPiece root_body(yat::reactive::Signal<std::uint32_t> root_rebuild, std::shared_ptr<AccountServices> services) {
     // The error's text is for no one: the failure view says what the user can do.
     StoreResult<Scene> opened = open_app_state();
     if (!opened) return storage_failure_view(root_rebuild);
     const Scene scene = std::move(*opened);
-    install_account_services(scene, webdav_account_services());
+    install_account_services(scene, std::move(services));
     yat::pieces::install_app_menu(yat::pieces::app_menu_slot(), yat::pieces::MenuSource(app_menus(scene)));
     const std::uint64_t loop = yat::core::spawn_local(sync_loop(scene, [](const Scene& s) { start_sync(s); }));
     yat::reactive::on_cleanup([loop] { yat::core::cancel_main_task(loop); });

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "planner_driver.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/core/dispatch.hpp"
+#include "yat/core/lookups.hpp"
+#include "yat/core/native_props.hpp"
 
 namespace tavrin::e2e {
 namespace {
@@ -307,6 +313,220 @@ TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
     EXPECT_EQ(titled.at("Milk")->value("color"), "rose");
     EXPECT_EQ(titled.at("Pour")->kind, Kind::Step);
     EXPECT_EQ(titled.at("Bread")->value("done"), "1");
+}
+
+TEST(PlannerItems, FindFocusesTheSearchAndTypingThereFilters) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_FALSE(p.search_focused());
+        // The caret is in the capture field; Ctrl+F takes it to the search.
+        p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
+        EXPECT_FALSE(p.search_focused());
+        p.press_key("f");
+        EXPECT_TRUE(p.search_focused());
+        p.type_search("mi");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Away and back again: Find works every time, from any view.
+        p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
+        p.choose_in_sidebar("Completed");
+        p.press_key("f");
+        EXPECT_TRUE(p.search_focused());
+    });
+}
+
+// The detail line of the row titled `title`: the text after the title ("" for none).
+std::string detail_of(Planner& p, std::string_view title) {
+    const auto titles = titles_of(p);
+    const auto at = std::ranges::find(titles, title);
+    if (at == titles.end()) return "(no row " + std::string(title) + ")";
+    const auto texts = p.row_texts(p.list("item_list"), static_cast<std::uint64_t>(at - titles.begin()));
+    const auto shown = std::ranges::find(texts, title);
+    return shown != texts.end() && shown + 1 != texts.end() ? *(shown + 1) : std::string();
+}
+
+TEST(PlannerEditor, ScheduleWithAPickedDate) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        EXPECT_FALSE(p.find("item_due")) << "no date picker before the task is scheduled";
+        // Scheduling alone dates it today: in My Day and Scheduled.
+        p.toggle("schedule", true);
+        ASSERT_TRUE(p.find("item_due"));
+        EXPECT_TRUE(detail_of(p, "Milk").starts_with("Due ")) << detail_of(p, "Milk");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        EXPECT_EQ(badge_of(p, "Scheduled"), "1");
+        // A later day leaves My Day; an earlier one is overdue and back in it.
+        p.pick_date("item_due", "2030-05-17");
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        EXPECT_EQ(badge_of(p, "My Day"), "");
+        EXPECT_EQ(badge_of(p, "Scheduled"), "1");
+        p.pick_date("item_due", "2020-02-29");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        EXPECT_EQ(badge_of(p, "My Day"), "1");
+        // A text that names no day changes nothing.
+        p.pick_date("item_due", "2021-02-30");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        p.pick_date("item_due", "2030-05-17");
+        EXPECT_EQ(detail_of(p, "Bread"), "") << "the other task stays undated";
+        p.choose_in_sidebar("Scheduled");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(header_count(p), "One item");
+    });
+    {
+        const Documents stored = home.stored_documents();
+        const auto titled = by_title(stored);
+        ASSERT_TRUE(titled.contains("Milk"));
+        EXPECT_EQ(titled.at("Milk")->value("due"), "2030-05-17");
+        EXPECT_EQ(titled.at("Bread")->value("due"), "");
+    }
+    run_turn(home, [&](Planner& p) {
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        ASSERT_TRUE(p.find("item_due"));
+        // Unscheduling clears the date: the picker and the badge go.
+        p.toggle("schedule", false);
+        EXPECT_FALSE(p.find("item_due"));
+        EXPECT_EQ(badge_of(p, "Scheduled"), "");
+        EXPECT_EQ(detail_of(p, "Milk"), "");
+    });
+    const Documents stored = home.stored_documents();
+    EXPECT_EQ(by_title(stored).at("Milk")->value("due"), "");
+}
+
+TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        p.choose_in_sidebar("Manage lists and groups");
+        for (const char* name : {"Groceries", "Errands"}) {
+            p.type("list_name", name);
+            p.click("new_list");
+        }
+        ASSERT_TRUE(p.sidebar_row("Groceries"));
+        ASSERT_TRUE(p.sidebar_row("Errands"));
+        EXPECT_EQ(badge_of(p, "Errands"), "") << "lists have no count";
+        p.choose_in_sidebar("Inbox");
+        for (const char* title : {"Milk", "Bread"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+        const auto titles = titles_of(p);
+        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
+        p.settle();
+        EXPECT_EQ(p.text_of(p.need("parent_picker")), "Inbox");
+        // The picker offers the Inbox, then the lists by title.
+        EXPECT_EQ(p.picker_options("parent_picker"), (std::vector<std::string>{"Inbox", "Errands", "Groceries"}));
+        p.pick("parent_picker", 1);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(header_count(p), "One item");
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        p.choose_in_sidebar("Errands");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(header_count(p), "One item");
+        p.list("item_list").select(0);
+        p.settle();
+        EXPECT_EQ(p.text_of(p.need("parent_picker")), "Errands");
+        p.pick("parent_picker", 2);
+        EXPECT_EQ(header_count(p), "0 items");
+        p.choose_in_sidebar("Groceries");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        EXPECT_EQ(badge_of(p, "All open items"), "2");
+    });
+    std::string groceries;
+    {
+        const Documents stored = home.stored_documents();
+        for (const auto& [id, document] : stored)
+            if (document.kind == Kind::List && document.value("title") == "Groceries") groceries = id;
+        ASSERT_FALSE(groceries.empty());
+        const auto titled = by_title(stored);
+        EXPECT_EQ(titled.at("Milk")->value("parent"), groceries);
+        EXPECT_EQ(titled.at("Bread")->value("parent"), "");
+    }
+    run_turn(home, [&](Planner& p) {
+        EXPECT_EQ(badge_of(p, "Inbox"), "1");
+        p.choose_in_sidebar("Groceries");
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        // Back to the Inbox through the picker's first choice.
+        p.list("item_list").select(0);
+        p.settle();
+        p.pick("parent_picker", 0);
+        EXPECT_EQ(header_count(p), "0 items");
+        EXPECT_EQ(badge_of(p, "Inbox"), "2");
+    });
+    const Documents stored = home.stored_documents();
+    EXPECT_EQ(by_title(stored).at("Milk")->value("parent"), "");
+}
+
+// Whether any file under `folder` holds `text`.
+bool some_file_holds(const std::filesystem::path& folder, std::string_view text) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(PlannerServers, ATypedPasswordReachesNoObserver) {
+    PlannerHome home;
+    const std::string secret = "hunter2";
+    run_turn(home, [&](Planner& p) {
+        p.choose_in_sidebar("Sync servers");
+        const NodeId password = p.need("server_password");
+        // The recorder's view of the events, and every text patch the native views get.
+        std::vector<std::pair<std::uint64_t, std::string>> observed;
+        yat::core::install_event_observer([&](std::uint64_t node, const yat::core::NativeEvent& event) {
+            if (const auto* typed = std::get_if<yat::core::ev::TextChanged>(&event)) observed.emplace_back(node, typed->text);
+        });
+        std::vector<std::pair<std::uint64_t, std::string>> patched;
+        p.fake().update_observer = [&](yat::core::NativeHandle view, std::string_view, const yat::core::BoxedProps& patch) {
+            const auto* shown = p.fake().view(view);
+            const std::uint64_t node = shown ? shown->node : 0;
+            if (const auto* field = patch.get<yat::core::TextFieldPatch>())
+                if (const auto* text = std::get_if<yat::core::text_field_patch::Text>(field))
+                    patched.emplace_back(node, text->text);
+            if (const auto* label = patch.get<yat::core::LabelPatch>())
+                if (const auto* text = std::get_if<yat::core::label_patch::Text>(label)) patched.emplace_back(node, text->text);
+        };
+        p.type("server_url", "ftp://nowhere");
+        p.type("server_user", "ann");
+        p.type("server_password", secret);
+        p.click("connect");
+        yat::core::remove_event_observer();
+        p.fake().update_observer = nullptr;
+
+        // The password was typed and used: the page checked the address next.
+        EXPECT_TRUE(p.shows("Enter a valid HTTPS WebDAV collection URL."));
+        std::vector<std::string> typed_there;
+        for (const auto& [node, text] : observed) {
+            EXPECT_EQ(text.find(secret), std::string::npos) << "the observer saw " << text;
+            if (node == password.bits()) typed_there.push_back(text);
+        }
+        // One masked change per keystroke: not even the first letter shows.
+        EXPECT_EQ(typed_there, std::vector<std::string>(secret.size(), yat::core::secure_text_mask));
+        // Only the field itself is told the text it holds; nothing else shows it.
+        for (const auto& [node, text] : patched)
+            if (text.find(secret) != std::string::npos) EXPECT_EQ(node, password.bits()) << "the secret went to node " << node;
+        for (const auto& text : p.texts()) EXPECT_EQ(text.find(secret), std::string::npos) << "the window shows " << text;
+        EXPECT_EQ(p.text_of(password), yat::core::secure_text_mask);
+        EXPECT_EQ(yat::core::node_label(password).value_or("").find(secret), std::string::npos);
+        EXPECT_EQ(p.fake().log_text().find(secret), std::string::npos);
+    });
+    EXPECT_FALSE(some_file_holds(home.path(), secret));
 }
 
 }  // namespace

@@ -88,7 +88,12 @@ Documents PlannerHome::stored_documents() const {
     return std::move(*documents);
 }
 
-void Planner::settle() { loop_->run_pending(); }
+void Planner::settle() {
+    if (settle_with_)
+        settle_with_(*loop_);
+    else
+        loop_->run_pending();
+}
 
 std::optional<NodeId> Planner::find(std::string_view element_id) const {
     return with_tree([&](TreeHost& tree) { return tree.find_by_element_id(std::string(element_id)); });
@@ -197,6 +202,23 @@ std::vector<std::string> Planner::toolbar_item_ids() const {
 
 std::optional<NodeId> Planner::search_field() const { return yat::core::active_search_field(); }
 
+bool Planner::search_focused() const {
+    const auto& focused = fake_->focused;
+    if (!focused) return false;
+    const auto* view = fake_->view(focused->view);
+    if (!view || view->released) return false;
+    if (!focused->toolbar_item.empty()) {
+        const auto bar = fake_->toolbars.find(focused->view);
+        if (bar == fake_->toolbars.end()) return false;
+        return std::ranges::any_of(bar->second, [&](const yat::spec::ToolbarItem& item) {
+            return item.id == focused->toolbar_item &&
+                   std::holds_alternative<yat::spec::ToolbarItemKind::SearchField>(item.kind.value);
+        });
+    }
+    const auto field = search_field();
+    return field && view->node == field->bits();
+}
+
 std::vector<std::string> Planner::context_menu_titles(NodeId node) const {
     std::vector<std::string> titles;
     for (const auto& entry : context_menu(node))
@@ -272,6 +294,19 @@ void Planner::toggle(std::string_view element_id, bool on) { emit(need(element_i
 
 void Planner::pick(std::string_view element_id, std::int64_t index) { emit(need(element_id), ev::Selected{index}); }
 
+std::vector<std::string> Planner::picker_options(std::string_view element_id) const {
+    const NodeId picker = need(element_id);
+    auto snapshot = with_tree([&](TreeHost& tree) { return tree.automation_snapshot(picker); });
+    std::vector<std::string> options;
+    if (snapshot)
+        for (const auto& label : snapshot->items) options.push_back(yat::localization::strip_isolation_marks(label));
+    return options;
+}
+
+void Planner::pick_date(std::string_view element_id, std::string_view date) {
+    emit(need(element_id), ev::Custom{std::string(date), "datepicker:value", 0.0});
+}
+
 void Planner::press_key(std::string_view key, bool shift) {
     const auto action = menu_action(key, shift);
     if (!action) {
@@ -336,6 +371,10 @@ void Planner::choose_in_context_menu(NodeId node, std::string_view title) {
 }
 
 void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& steps) {
+    run_turn(home, TurnOptions{}, steps);
+}
+
+void run_turn(const PlannerHome& home, const TurnOptions& options, const std::function<void(Planner&)>& steps) {
     yat::reactive::testing::install_test_posters();
     // The process runs on the fake: the framework registers no exit hook.
     yat::core::set_backend_name("mock");
@@ -349,6 +388,7 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
         backend->split_view = true;
         FakeBackend& fake = *backend;
         Planner planner(fake, loop);
+        planner.settle_with_ = options.settle;
         fake.message_loop = [&] {
             planner.settle();
             try {
@@ -361,11 +401,37 @@ void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& step
             planner.settle();
         };
         planner.launched_at_ = std::chrono::steady_clock::now();
-        run_planner(std::move(backend));
+        if (options.services)
+            run_planner(std::move(backend), options.services);
+        else
+            run_planner(std::move(backend));
         EXPECT_TRUE(fake.launched) << "the planner never launched";
         yat::pieces::withdraw_app_menu(yat::pieces::app_menu_slot());
         if (yat::core::tree_installed()) yat::core::uninstall_tree();
     });
+}
+
+void Planner::wait(std::uint32_t ms) {
+    loop_->advance(ms);
+    settle();
+}
+
+void Planner::click_text(std::string_view text, std::string_view after) {
+    bool past = after.empty();
+    for (NodeId node : nodes_in_order(std::nullopt)) {
+        const auto shown = text_of(node);
+        if (!past) {
+            past = shown == after;
+            continue;
+        }
+        if (shown == text) {
+            emit(node, ev::Pressed{});
+            return;
+        }
+    }
+    ADD_FAILURE() << "nothing shows \"" << text << "\"" << (after.empty() ? "" : " after \"") << after
+                  << (after.empty() ? "" : "\"");
+    yat::panic("a step clicks a text the window does not show");
 }
 
 }  // namespace tavrin::e2e

@@ -24,12 +24,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tavrin/model/document.hpp"
+#include "tavrin/sync/account_services.hpp"
 #include "yat/spec/menu_entry.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/testing/fake_backend.hpp"
@@ -56,6 +58,8 @@ public:
 private:
     yat::testing::TempDir dir_;
 };
+
+struct TurnOptions;
 
 class Planner {
 public:
@@ -92,6 +96,11 @@ public:
     std::vector<std::string> toolbar_item_ids() const;
     // The window's search field (the one Find focuses), if it has one.
     std::optional<NodeId> search_field() const;
+    // Whether the keyboard focus is in the window's search, as the toolkit holds it:
+    // the toolbar's search item when the bar has one, else the window's search field.
+    bool search_focused() const;
+    // The options the picker with the element id offers, in order.
+    std::vector<std::string> picker_options(std::string_view element_id) const;
     // The context menu a right click on the node's view opens: the view's own
     // provider, else what the tree answers for the node.
     std::vector<yat::spec::MenuEntry> context_menu(NodeId node) const;
@@ -113,6 +122,9 @@ public:
     void leave(std::string_view element_id);  // focus moves away
     void toggle(std::string_view element_id, bool on);
     void pick(std::string_view element_id, std::int64_t index);
+    // Picks a day in the date picker with the element id: the `Custom` event the
+    // native calendar sends with the date's text ("2027-03-05").
+    void pick_date(std::string_view element_id, std::string_view date);
     // A key equivalent of the menu bar (Ctrl+key), sent as the menu's untargeted
     // `ActionInvoked`, as the native menu does.
     void press_key(std::string_view key, bool shift = false);
@@ -128,17 +140,42 @@ public:
     // Opens the context menu of a node's view and chooses the entry titled `title`.
     void choose_in_context_menu(NodeId node, std::string_view title);
 
+    // ---- Time and plain buttons -------------------------------------------------------------
+    // Time passing: the virtual clock moves `ms` forward, running what falls due (the
+    // sync loop's ticks), then the turn settles. A pass a tick starts runs in the
+    // settling, so a span of one tick at a time lets each tick start its own.
+    void wait(std::uint32_t ms);
+    // Clicks the first node showing `text` (a button without an element id) after the
+    // node showing `after`, in window order; "" looks from the start.
+    void click_text(std::string_view text, std::string_view after = {});
+
 private:
     std::vector<NodeId> nodes_in_order(std::optional<NodeId> under) const;
 
     friend void run_turn(const PlannerHome&, const std::function<void(Planner&)>&);
+    friend void run_turn(const PlannerHome&, const TurnOptions&, const std::function<void(Planner&)>&);
 
     FakeBackend* fake_;
     ManualLoop* loop_;
     std::chrono::steady_clock::time_point launched_at_;
+    std::function<void(ManualLoop&)> settle_with_;
 };
 
 // Starts the planner on `home` in a turn of its own and runs `steps` in it; see above.
 void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& steps);
+
+// How a turn reaches the world beyond the window.
+struct TurnOptions {
+    // The scene's account services; none: the WebDAV client's over the user's
+    // credential store, as `tavrin` starts.
+    std::shared_ptr<AccountServices> services;
+    // "Until idle" when work also completes outside the loop (a remote's turns, a
+    // server's answers): runs the loop and that work until neither has anything
+    // left. None: the loop's queue alone.
+    std::function<void(ManualLoop&)> settle;
+};
+
+// `run_turn` with the test's account services and settling.
+void run_turn(const PlannerHome& home, const TurnOptions& options, const std::function<void(Planner&)>& steps);
 
 }  // namespace tavrin::e2e

@@ -128,6 +128,11 @@ struct FakeImpl {
             }
             return;
         }
+        if (const auto* search = patch.get<SearchFieldPatch>();
+            search && std::holds_alternative<search_field_patch::Focus>(*search)) {
+            f.focused = F::Focus{view, {}};
+            return;
+        }
         if (const auto* command = patch.get<ListCommand>()) {
             if (ListDriver* list = f.list_driver(view)) list->command(*command);
             return;
@@ -178,7 +183,15 @@ struct FakeImpl {
     }
     static void behave(F& f, Of<void>, ops::update_toolbar, NativeHandle& view, const ToolbarUpdate& update) {
         f.toolbar_calls.push_back({view, {}, update});
-        if (auto it = f.toolbars.find(view); it != f.toolbars.end()) spec::apply_toolbar_item_update(update, it->second);
+        auto it = f.toolbars.find(view);
+        if (it == f.toolbars.end()) return;
+        // Only a search item takes the focus the update asks for.
+        if (spec::apply_toolbar_item_update(update, it->second) &&
+            std::holds_alternative<ToolbarUpdate::FocusItem>(update.change))
+            f.focused = F::Focus{view, update.id};
+    }
+    static void behave(F& f, Of<void>, ops::focus, NativeHandle& view, std::uint64_t&, std::uint8_t&) {
+        if (f.find(view)) f.focused = F::Focus{view, {}};
     }
 
     // Window hosts are the main window's root and every opened window.
@@ -448,6 +461,16 @@ std::string InMemoryBackend::log_text() const {
 
 void InMemoryBackend::emit(std::uint64_t node, NativeEvent event) {
     if (!sink_) yat::panic("InMemoryBackend::emit: no event sink installed");
+    // A control that reports a focus change has, or has lost, the focus.
+    if (const auto* change = std::get_if<ev::FocusChanged>(&event)) {
+        const auto shown = std::ranges::find_if(views_, [&](const auto& entry) {
+            return entry.second.node == node && node != 0 && !entry.second.released && entry.second.list == 0;
+        });
+        if (shown != views_.end()) {
+            if (change->focused) focused = Focus{shown->first, {}};
+            else if (focused && focused->view == shown->first && focused->toolbar_item.empty()) focused.reset();
+        }
+    }
     sink_(node, std::move(event));
 }
 

@@ -61,6 +61,7 @@ struct Node {
     bool needs_arrange = true;
     bool layout_boundary = false;
     bool tweaked = false;
+    bool secure_entry = false;  // a text field taking a password: automation never reads its text
 };
 
 struct WindowEntry {

@@ -4,6 +4,7 @@
 // and its temporary files are the backend's.
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
+#include "yat/core/dispatch.hpp"
 
 namespace yat::core {
 
@@ -49,6 +50,9 @@ std::optional<AutomationSnapshot> Tree::automation_snapshot(NodeId id) {
     if (!n) return std::nullopt;
     AutomationSnapshot snapshot = n->automation;
     if (disabled_by_set(id)) snapshot.enabled = false;
+    // A password field shows a mask, to automation as on screen: the typed text
+    // is the secret.
+    if (n->secure_entry && !snapshot.text.empty()) snapshot.text = secure_text_mask;
     return snapshot;
 }
 

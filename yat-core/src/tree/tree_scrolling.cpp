@@ -120,8 +120,9 @@ void Tree::set_selectable(NodeId id, bool selectable) {
 }
 
 void Tree::set_secure(NodeId id, TextInputTraits options) {
-    const Node* n = node(id);
+    Node* n = node(id);
     if (!n) return;
+    n->secure_entry = options.secure;
     services::mark_secure_entry(id, options.secure);
     if (!n->native_view) return;
     const RebuiltView rebuilt = backend_->set_secure(*n->native_view, options);

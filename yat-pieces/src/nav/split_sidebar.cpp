@@ -92,13 +92,21 @@ core::BoxedPiece sidebar_own_list(SplitSidebarInputs in) {
         });
         return rows;
     };
+    // As in the menu: the route is out before the selection moves, so a route
+    // observer hears it ahead of what follows the selection.
     list->on_select = [entries, selection = in.state->selection](const std::string& key) {
         std::optional<std::string> id;
+        std::string title;
         entries.with_untracked([&](const std::vector<SidebarEntry>& all) {
             for (const SidebarEntry& entry : all)
-                if (entry.key == key) id = entry.item_id;
+                if (entry.key == key) {
+                    id = entry.item_id;
+                    title = entry.title;
+                }
         });
-        if (id) reactive::binding_write(selection, std::move(*id));
+        if (!id) return;
+        core::report_route(*id, std::move(title));
+        reactive::binding_write(selection, std::move(*id));
     };
     const NavRowMove move = *in.row_move;
     ReorderOptions reorder;

@@ -20,7 +20,10 @@ using Queued = QueuedEffect;
 std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     std::vector<Queued> queue = std::move(rt.spare_queue);
     queue.clear();
-    for (NodeKey key : rt.pending) {
+    // Taken last first: marking queues the readers of a node from its last
+    // subscriber back, so the queue comes out mostly in creation order.
+    for (auto at = rt.pending.end(); at != rt.pending.begin();) {
+        NodeKey key = *--at;
         if (auto* node = rt.nodes.get(key))
             queue.push_back({node->priority, node->depth, node->created, key});
         else  // stale keys sort last and are skipped
@@ -29,18 +32,24 @@ std::vector<Queued> take_sorted_pending(ReactiveRuntime& rt) {
     rt.pending.clear();
     // Creation stamps are unique, so the key is a total order for live effects and an
     // unstable sort gives the stable order without the merge buffer a stable sort
-    // allocates on every drain. Most drains hold one or two effects.
-    if (queue.size() > 1)
-        std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-            return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
-        });
+    // allocates on every drain. Most drains hold one or two effects, and a queue
+    // already in order is left so.
+    auto before = [](const Queued& a, const Queued& b) {
+        return std::tie(a.priority, a.depth, a.created) < std::tie(b.priority, b.depth, b.created);
+    };
+    if (!std::is_sorted(queue.begin(), queue.end(), before)) std::sort(queue.begin(), queue.end(), before);
     return queue;
+}
+
+[[gnu::noinline]] void grow_counts(ReactiveRuntime& rt, NodeKey key) {
+    auto& entries = rt.rerun_counts.entries;
+    entries.resize(std::max<std::size_t>(rt.nodes.capacity_slots(), std::size_t{key.index} + 1));
 }
 
 std::uint32_t count_take(ReactiveRuntime& rt, NodeKey key) {
     auto& counts = rt.rerun_counts;
-    if (counts.entries.size() <= key.index) counts.entries.resize(rt.nodes.capacity_slots());
-    if (counts.entries.size() <= key.index) counts.entries.resize(std::size_t{key.index} + 1);
+    if (counts.entries.size() <= key.index) [[unlikely]]
+        grow_counts(rt, key);
     auto& entry = counts.entries[key.index];
     if (entry.pass != counts.pass || entry.version != key.version) entry = {counts.pass, key.version, 0};
     return ++entry.count;
@@ -101,13 +110,8 @@ namespace {
     auto* node = rt->nodes.get(key);
     if (!node || !effect_fn_of(*node)) return;
     node->state = NodeState::clean;
-    if (node->cleanups) {
-        std::vector<Cleanup> cleanups = node->take_cleanups();
-        rt.release();
-        run_all(cleanups);
-        rt.retake();
-        node = rt->nodes.get(key);
-    }
+    if (node->cleanups) [[unlikely]]
+        node = run_cleanups_before_run(rt, key, node);
     // An effect whose owner was disposed is not run, but its sources are cleared,
     // its cleanups run and its last run stamped.
     if (node) {

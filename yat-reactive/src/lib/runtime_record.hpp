@@ -158,7 +158,9 @@ using RuntimeSlot = ThreadRecord<ReactiveRuntime>;
 // and passes it down; it is let go only around calls into the caller's code.
 class Take {
 public:
-    explicit Take(std::source_location where = std::source_location::current()) { acquire(where); }
+    [[gnu::always_inline]] explicit Take(std::source_location where = std::source_location::current()) {
+        acquire(where);
+    }
     Take(const Take&) = delete;
     Take& operator=(const Take&) = delete;
     ~Take() {
@@ -178,8 +180,9 @@ public:
 private:
     // Forced inline: taken again after every run, it is otherwise a call each time.
     [[gnu::always_inline]] void acquire(std::source_location where) {
-        // The common case inline: the record alive and free.
-        auto* rt = RuntimeSlot::try_get();
+        // The common case inline: the record alive and free. The read record's
+        // pointer is the thread's record while it is alive: one load.
+        auto* rt = static_cast<ReactiveRuntime*>(detail::live_read_record);
         if (!rt || rt->taken) [[unlikely]]
             rt = &acquire_slow(where);
         rt->taken = true;
@@ -264,7 +267,7 @@ struct ObserverRun {
 // `node` at the node after the run (null when the run disposed it), so the
 // caller needs no lookup of its own.
 template <class F>
-bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
+[[gnu::always_inline]] inline bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     node->tracked = 0;
     if (!node->owned) {
         finish_tracking(*rt, key);  // it reads nothing
@@ -277,16 +280,23 @@ bool run_as_observer(Take& rt, NodeKey key, ReactiveNode*& node, F&& body) {
     std::forward<F>(body)();
     rt.retake();
     guard.armed = false;
+    // The reader pointer outlives the run only when no node was inserted or
+    // removed meanwhile (each clears it, and only this node's key sets it again):
+    // then `node` is still this node, in its place.
+    if (rt->reader != node) node = rt->nodes.get(key);
     if (!rt->observers.empty()) rt->observers.pop_back();
     rt->reader = nullptr;
     rt->owner = guard.saved_owner;
-    node = rt->nodes.get(key);
     if (node && node->tracked == node->sources.size())
         node->tracked = not_tracking;  // read exactly what the last run read
     else
         finish_tracking(*rt, key);
     return true;
 }
+
+// Runs a node's cleanups before its next run, with the record free; returns the
+// node afterwards, null when they disposed it. Out of line: most nodes have none.
+ReactiveNode* run_cleanups_before_run(Take& rt, NodeKey key, ReactiveNode* node);
 
 // Brings a memo up to date (nothing for other nodes or a clean memo) and returns
 // the node's change stamp, 0 for a stale key: a reader checks whether a source

@@ -30,7 +30,7 @@ CellRef track_signal_value(NodeKey key, bool tracked) {
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return nullptr;
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     return node->value;
 }
 
@@ -38,7 +38,7 @@ bool copy_signal_value(NodeKey key, bool tracked, const void* type, CopyOut copy
     Take rt;
     auto* node = rt->nodes.get(key);
     if (!node) return false;
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     auto* cell = node->cell();
     if (!cell || cell->type != type) return false;
     copy(*cell, out);
@@ -60,8 +60,22 @@ void end_held_read(NodeKey key) noexcept {
     if (auto* node = rt->nodes.get(key); node && node->held()->borrows > 0) node->held()->borrows -= 1;
 }
 
+namespace {
+
+// The calling thread's record while it is alive (one load), else as `get` makes
+// or refuses it.
+ReactiveRuntime& record_for_write(const SourceLocation& where) {
+    if (auto* rt = live_read_record) [[likely]]
+        return static_cast<ReactiveRuntime&>(*rt);
+    return RuntimeSlot::get(where);
+}
+
+ReactiveRuntime* live_record_for_write() noexcept { return static_cast<ReactiveRuntime*>(live_read_record); }
+
+}  // namespace
+
 WriteScope::WriteScope(NodeKey key, const SourceLocation& where) : key_(key) {
-    auto& rt = RuntimeSlot::get(where);
+    auto& rt = record_for_write(where);
     if (rt.taken) panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
     rt.taken = true;
     held_ = true;
@@ -81,12 +95,12 @@ WriteScope::~WriteScope() { release(); }
 void WriteScope::release() noexcept {
     if (!held_) return;
     held_ = false;
-    if (auto* rt = RuntimeSlot::try_get()) rt->taken = false;
+    if (auto* rt = live_record_for_write()) rt->taken = false;
 }
 
 SharedCallback WriteScope::commit(bool changed) {
     SharedCallback poster;
-    if (changed && held_) poster = stamp_and_schedule(*RuntimeSlot::try_get(), key_, *node_);
+    if (changed && held_) poster = stamp_and_schedule(*live_record_for_write(), key_, *node_);
     release();
     return poster;
 }

@@ -1,6 +1,7 @@
 // Dependency tracking: who read what, the marking walk after a change, and the
 // refresh of memos.
 #include <algorithm>
+#include <bit>
 
 #include "runtime_record.hpp"
 
@@ -54,13 +55,15 @@ namespace {
 
 // Marks one reader of `from` and, through memos read by one node, the readers after
 // it, as pushing and popping each such step would without the round trip through
-// the work list; a memo read by several leaves its readers on the list. Inlined:
-// the call would cost as much as the marking of a node.
-[[gnu::always_inline]] inline void mark_reader(ReactiveRuntime& rt, NodeKey key, NodeKey from, NodeState state) {
+// the work list. Returns a memo read by several (`key` then names it and `state` is
+// what its readers get), whose readers are left to the caller; null when the walk
+// ended. Inlined: the call would cost as much as the marking of a node.
+[[gnu::always_inline]] inline ReactiveNode* mark_chain(ReactiveRuntime& rt, NodeKey& key, NodeKey from,
+                                                       NodeState& state) {
     for (;;) {
         auto* node = rt.nodes.get(key);
-        if (!node || node->state >= state) return;
-        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return;
+        if (!node || node->state >= state) return nullptr;
+        if (node->tracked != not_tracking && !reads_this_run(*node, from)) return nullptr;
         // Kind and queued flag read before the state is written: read after it, as
         // one word with the byte just stored, the load waits for the store to retire.
         NodeKind kind = node->kind;
@@ -69,36 +72,53 @@ namespace {
         if (kind == NodeKind::memo) {
             // A memo's readers only learn that it may have changed.
             state = NodeState::check;
-            if (node->subscribers.size() == 1) {
-                from = key;
-                key = node->subscribers.front();
-                continue;
-            }
-            for (NodeKey reader : node->subscribers) rt.mark_work.push_back({reader, key, state});
-        } else if (kind == NodeKind::effect && !queued) {
+            if (node->subscribers.size() != 1) return node;
+            from = key;
+            key = node->subscribers.front();
+            continue;
+        }
+        if (kind == NodeKind::effect && !queued) {
             node->queued = 1;
             rt.pending.push_back(key);
         }
-        return;
+        return nullptr;
+    }
+}
+
+// The walk where a node is read by several: their chains are marked one by one,
+// last reader first, and the readers of a memo read by several below them through
+// a work list, depth first (as if every reader went through the list). Out of
+// line, so that the common walk down single-reader chains keeps its registers.
+[[gnu::noinline]] void mark_fanned_out(ReactiveRuntime& rt, NodeKey from, const ReactiveNode& node,
+                                       NodeState state) {
+    auto& work = rt.mark_work;
+    // Marking changes no reader list, so the node's own is walked in place.
+    for (auto reader = node.subscribers.end(); reader != node.subscribers.begin();) {
+        NodeKey key = *--reader;
+        NodeState step_state = state;
+        auto* fanned = mark_chain(rt, key, from, step_state);
+        if (!fanned) continue;
+        work.clear();
+        for (NodeKey next : fanned->subscribers) work.push_back({next, key, step_state});
+        while (!work.empty()) {
+            auto [step_key, step_from, next_state] = work.back();
+            work.pop_back();
+            if (auto* further = mark_chain(rt, step_key, step_from, next_state))
+                for (NodeKey next : further->subscribers) work.push_back({next, step_key, next_state});
+        }
     }
 }
 
 }  // namespace
 
 void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed, NodeState state) {
-    auto& work = rt.mark_work;
-    work.clear();
-    // Most sources have one reader: no work list to fill for it.
-    if (changed.subscribers.size() == 1) {
-        mark_reader(rt, changed.subscribers.front(), source, state);
-    } else {
-        for (NodeKey subscriber : changed.subscribers) work.push_back({subscriber, source, state});
+    // Most sources have one reader, and most memos too: no work list for them.
+    if (changed.subscribers.size() != 1) {
+        if (!changed.subscribers.empty()) mark_fanned_out(rt, source, changed, state);
+        return;
     }
-    while (!work.empty()) {
-        auto [key, from, new_state] = work.back();
-        work.pop_back();
-        mark_reader(rt, key, from, new_state);
-    }
+    NodeKey key = changed.subscribers.front();
+    if (auto* fanned = mark_chain(rt, key, source, state)) mark_fanned_out(rt, key, *fanned, state);
 }
 
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
@@ -123,6 +143,14 @@ void finish_tracking(ReactiveRuntime& rt, NodeKey key) noexcept {
     node->tracked = not_tracking;
 }
 
+ReactiveNode* run_cleanups_before_run(Take& rt, NodeKey key, ReactiveNode* node) {
+    std::vector<Cleanup> cleanups = node->take_cleanups();
+    rt.release();
+    run_all(cleanups);
+    rt.retake();
+    return rt->nodes.get(key);
+}
+
 void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
     auto& sources = reader.sources;
     auto found = std::find(sources.begin(), sources.end(), source);
@@ -139,20 +167,41 @@ void forget_source(ReactiveNode& reader, NodeKey source) noexcept {
 
 namespace {
 
+// What a memo run leaves when its store replaced a value whose destruction may
+// run code, or its node went meanwhile: destroyed with the record free, the
+// function still pinned; then the function unpinned and the node's change stamp
+// handed back. Out of line, as the common store leaves nothing.
+[[gnu::noinline]] std::uint64_t drop_memo_garbage(Take& rt, NodeKey key, detail::MemoFnBase* fn) {
+    struct Unpin {
+        detail::MemoFnBase* fn;
+        ~Unpin() {
+            if (fn) fn->runs -= 1;
+        }
+    } unpin{fn};
+    rt.release();
+    fn->drop_garbage();
+    rt.retake();
+    auto* node = rt->nodes.get(key);
+    std::uint64_t stamp = node ? node->changed : 0;
+    if (!rt->running_orphans.empty()) {
+        unpin.fn = nullptr;
+        fn->runs -= 1;
+        release_orphans(rt);
+    }
+    return stamp;
+}
+
 // Runs the memo's function and stores its result; hands back the node's change
 // stamp afterwards, 0 when the run disposed it. The function stays in its node,
 // pinned for the run: a read of the memo from inside it finds it pinned, and a
 // disposal meanwhile parks it until the run returns.
 std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
-    if (node->cleanups) {
-        std::vector<Cleanup> cleanups = node->take_cleanups();
-        rt.release();
-        run_all(cleanups);
-        rt.retake();
-        node = rt->nodes.get(key);
+    if (node->cleanups) [[unlikely]] {
+        node = run_cleanups_before_run(rt, key, node);
         if (!node) return 0;
     }
-    detail::MemoFnBase* fn = memo_fn_of(*node);
+    // A memo: every caller found it so.
+    auto* fn = static_cast<detail::MemoFnBase*>(node->body.get());
     if (fn->runs != 0) detail::fail_memo_cycle();
     struct Unpin {
         detail::MemoFnBase* fn;
@@ -162,7 +211,7 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     } unpin{fn};
     fn->runs += 1;
     if (!run_as_observer(rt, key, node, [fn] { fn->compute(); })) return node->changed;
-    if (node) {
+    if (node) [[likely]] {
         auto c = rt->clock;
         bool changed = fn->store(*node);
         node->last_run = c;
@@ -173,19 +222,8 @@ std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
         }
         if (fn->garbage_is_trivial) return node->changed;
     }
-    // What the store replaced (or the value computed for a node disposed meanwhile)
-    // is destroyed with the record free; the function stays pinned meanwhile.
-    rt.release();
-    fn->drop_garbage();
-    rt.retake();
-    node = rt->nodes.get(key);
-    std::uint64_t stamp = node ? node->changed : 0;
-    if (!rt->running_orphans.empty()) {
-        unpin.fn = nullptr;
-        fn->runs -= 1;
-        release_orphans(rt);
-    }
-    return stamp;
+    unpin.fn = nullptr;
+    return drop_memo_garbage(rt, key, fn);
 }
 
 // Brings one memo (live, not clean) up to date: when checked, its sources first.
@@ -223,7 +261,8 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
     // and brought up to date on the way back up, as `refresh_one` would recursively;
     // past `max_steps` the rest of the chain recurses once and loops again.
     struct Step {
-        std::uint64_t key_bits;  // not a NodeKey, whose initializers would fill the whole array
+        // The key's bytes, not a NodeKey, whose initializers would fill the whole array.
+        std::uint64_t key_bytes;
         std::uint64_t last_run;
     };
     constexpr std::size_t max_steps = 64;
@@ -235,7 +274,7 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
             stamp = refresh_one(rt, key, node);
             break;
         }
-        steps[depth++] = {key.bits(), node->last_run};
+        steps[depth++] = {std::bit_cast<std::uint64_t>(key), node->last_run};
         key = node->sources.front();
         node = rt->nodes.get(key);
         if (!node) {
@@ -248,8 +287,8 @@ std::uint64_t refresh_memo(Take& rt, NodeKey key) {
         }
     }
     while (depth > 0) {
-        auto [up_bits, last_run] = steps[--depth];
-        NodeKey up = NodeKey::from_bits(up_bits);
+        auto [up_bytes, last_run] = steps[--depth];
+        auto up = std::bit_cast<NodeKey>(up_bytes);
         node = rt->nodes.get(up);
         if (!node) {
             stamp = 0;
@@ -276,7 +315,7 @@ ReactiveNode* refreshed_memo(Take& rt, NodeKey key, bool tracked) {
         node = rt->nodes.get(key);
         if (!node) return nullptr;
     }
-    if (tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+    if (tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     return node;
 }
 
@@ -304,7 +343,7 @@ bool begin_held_read(NodeKey key, bool memo, bool tracked, const void* type, Cop
         node = refreshed_memo(rt, key, tracked);
     } else {
         node = rt->nodes.get(key);
-        if (node && tracked && !track_read_again(*rt, key, node)) track_read(*rt, key, *node);
+        if (node && tracked && !track_read_again(*rt, key)) track_read(*rt, key, *node);
     }
     if (!node || node->held()->type != type) return false;
     copy(*node->held(), out);

@@ -161,9 +161,7 @@ T read_memo_clone(NodeKey key, const SourceLocation& created_at, bool tracked, c
     if constexpr (copied_under_hold<T>) {
         if (const T* value = settled_value<T>(key, tracked)) [[likely]]
             return *value;
-        return copy_with<T>([&](const void* type, CopyOut copy,
-                                void* out) { return copy_memo_value(key, tracked, type, copy, out); },
-                            created_at, where);
+        return copy_through_runtime<T>(&copy_memo_value, key, created_at, tracked, where);
     } else {
         auto cell = typed_cell<T>(refreshed_memo_value(key, tracked));
         if (!cell) fail_disposed_read(created_at, where);

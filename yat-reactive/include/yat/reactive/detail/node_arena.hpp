@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -150,7 +151,10 @@ static_assert(sizeof(ReactiveNode) == 192, "three cache lines, the first the hot
 // the line the node's hot fields live on.
 class NodeArena {
 public:
-    NodeArena() { slots_.emplace_back(); }
+    NodeArena() {
+        slots_.emplace_back();
+        slots_[0].version = reserved_version;
+    }
     NodeArena(NodeArena&& other) noexcept
         : slots_(std::move(other.slots_)), free_(std::move(other.free_)),
           live_(std::exchange(other.live_, 0)), count_(std::exchange(other.count_, 0)) {}
@@ -204,17 +208,25 @@ public:
         node->created_at = SourceLocation{};
         node->owned = false;
         ::new (static_cast<void*>(node->held_storage)) ValueCellBase(nullptr);
-        node->version = key.version + 1;
-        // Retired at the last odd version: wrapping to 0 would let stale keys name new nodes.
-        if (key.version != 0xFFFF'FFFFu) free_.push_back(key.index);
+        // Retired at the last odd version: wrapping to 0 would let stale keys name new
+        // nodes (and the none key name the slot).
+        if (key.version != 0xFFFF'FFFFu) {
+            node->version = key.version + 1;
+            free_.push_back(key.index);
+        } else {
+            node->version = reserved_version;
+        }
         --live_;
         return out;
     }
 
+    // One compare on the version: a live slot's is odd, a free one's even (the
+    // reserved slot's and a retired one's too, never 0), and a node's key carries
+    // the odd version of its slot, so only the node's own key matches.
     ReactiveNode* get(NodeKey key) noexcept {
         if (key.index >= count_) return nullptr;
         auto& slot = slots_[key.index];
-        return slot.version == key.version && (key.version & 1u) ? &slot : nullptr;
+        return slot.version == key.version ? &slot : nullptr;
     }
     const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
     bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
@@ -235,6 +247,9 @@ public:
     std::uint32_t capacity_slots() const noexcept { return count_; }
 
 private:
+    // The version of the reserved slot and of retired ones: even (free) and not 0,
+    // which the none key carries.
+    static constexpr std::uint32_t reserved_version = 0xFFFF'FFFEu;
     std::vector<ReactiveNode> slots_;
     std::vector<std::uint32_t> free_;
     std::uint32_t live_ = 0;
@@ -261,8 +276,8 @@ struct ReadRecord {
 inline thread_local ReadRecord* live_read_record = nullptr;
 
 // A read the reader's last run made at the same place: nothing to write but the
-// cursor. `read` is the live node under `source`.
-inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode* read) noexcept {
+// cursor.
+inline bool track_read_again(ReadRecord& rt, NodeKey source) noexcept {
     auto* reader = rt.reader;
     if (!reader) [[unlikely]] {
         if (rt.observers.empty()) return true;
@@ -272,8 +287,12 @@ inline bool track_read_again(ReadRecord& rt, NodeKey source, const ReactiveNode*
         if (!reader) return false;
         rt.reader = reader;
     }
-    if (reader == read) return true;
-    if (reader->tracked >= reader->sources.size() || reader->sources[reader->tracked] != source) return false;
+    // A node reading itself fails the compare (it is never its own source): the
+    // slow path, which tracks nothing for it, has the last word. The keys are
+    // compared as one word.
+    if (reader->tracked >= reader->sources.size() ||
+        std::bit_cast<std::uint64_t>(reader->sources[reader->tracked]) != std::bit_cast<std::uint64_t>(source))
+        return false;
     reader->tracked += 1;
     return true;
 }
@@ -289,16 +308,31 @@ const T* settled_value(NodeKey key, bool tracked) noexcept {
     if (!rt || rt->taken) [[unlikely]]
         return nullptr;
     auto* node = rt->nodes.get(key);
-    const ValueCellBase* cell;
-    if constexpr (held_in_node<T>)
-        cell = node ? node->held() : nullptr;
-    else
-        cell = node ? node->value.get() : nullptr;
-    if (!cell || node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
+    if (!node) [[unlikely]]
         return nullptr;
-    if (tracked && !track_read_again(*rt, key, node)) [[unlikely]]
+    const ValueCellBase* cell;
+    if constexpr (held_in_node<T>) {
+        cell = node->held();  // never null: its type is null while there is no value
+    } else {
+        cell = node->value.get();
+        if (!cell) [[unlikely]]
+            return nullptr;
+    }
+    if (node->state != NodeState::clean || cell->type != type_id<T>()) [[unlikely]]
+        return nullptr;
+    if (tracked && !track_read_again(*rt, key)) [[unlikely]]
         return nullptr;
     return &static_cast<const ValueCell<T>&>(*cell).value;
+}
+
+// The copying read through the runtime (`copy_signal_value` or `copy_memo_value`);
+// out of line, so that the inline read before it needs no frame of its own.
+using CopyRead = bool (*)(NodeKey key, bool tracked, const void* type, CopyOut copy, void* out);
+template <class T>
+[[gnu::noinline]] T copy_through_runtime(CopyRead read, NodeKey key, SourceLocation created_at, bool tracked,
+                                         SourceLocation where) {
+    return copy_with<T>([&](const void* type, CopyOut copy, void* out) { return read(key, tracked, type, copy, out); },
+                        created_at, where);
 }
 
 // A copy of a signal's value: inline when it is settled and read as last time.
@@ -307,9 +341,7 @@ T read_clone(NodeKey key, const SourceLocation& created_at, bool tracked, const 
     if constexpr (copied_under_hold<T>) {
         if (const T* value = settled_value<T>(key, tracked)) [[likely]]
             return *value;
-        return copy_with<T>([&](const void* type, CopyOut copy,
-                                void* out) { return copy_signal_value(key, tracked, type, copy, out); },
-                            created_at, where);
+        return copy_through_runtime<T>(&copy_signal_value, key, created_at, tracked, where);
     } else {
         auto cell = typed_cell<T>(track_signal_value(key, tracked));
         if (!cell) fail_disposed_read(created_at, where);

@@ -132,6 +132,15 @@ public:
         NavMenuRows rows;
     };
     std::map<NativeHandle, NavMenu> nav_menus;
+    // What holds the keyboard focus, as the tree's requests (`focus`, a search
+    // field's focus patch, a toolbar's focus update) and the focus events emitted
+    // through the fake left it: a view, or an item of a toolbar. None at first.
+    struct Focus {
+        NativeHandle view = 0;     // the focused view, or the bar's view
+        std::string toolbar_item;  // empty: the view itself
+        friend bool operator==(const Focus&, const Focus&) = default;
+    };
+    std::optional<Focus> focused;
     // What the fake was asked to open and share; nothing is started.
     std::vector<std::string> opened_urls;
     std::vector<std::pair<std::string, std::string>> shared;
