@@ -197,6 +197,40 @@ TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
     });
 }
 
+TEST(PlannerItems, TheThreeOrdersSortStarsDatesAndTitles) {
+    PlannerHome home;
+    run_turn(home, [&](Planner& p) {
+        for (const char* title : {"Pears", "apples", "Milk"}) {
+            p.type("quick_capture", title);
+            p.submit("quick_capture");
+        }
+        const auto open = [&](std::string_view title) {
+            const auto titles = titles_of(p);
+            p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, title) - titles.begin()));
+            p.settle();
+        };
+        open("Pears");
+        p.toggle("schedule", true);
+        p.pick_date("item_due", "2030-05-17");
+        open("Milk");
+        p.toggle("schedule", true);
+        p.pick_date("item_due", "2025-01-01");
+        open("Pears");
+        p.toggle("item_star", true);
+        // Focus: starred first, then by day, the undated last; Due: by day alone.
+        p.pick("sort", 0);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
+        p.pick("sort", 2);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk", "Pears", "apples"}));
+        p.pick("sort", 1);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
+        open("Milk");
+        p.pick_date("item_due", "2031-01-01");
+        p.pick("sort", 2);
+        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
+    });
+}
+
 TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
