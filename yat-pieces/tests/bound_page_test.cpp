@@ -10,6 +10,7 @@
 
 #include "yat/core/nav/nav_registry.hpp"
 #include "yat/pieces/nav/bound_page.hpp"
+#include "yat/pieces/nav/nav_section.hpp"
 #include "yat/reactive/scope.hpp"
 #include "widgets_fixture.hpp"
 
@@ -51,8 +52,13 @@ public:
         return out;
     }
     std::size_t page_count() { return tree->child_count(nav); }
-    PushedSectionPage section() {
-        return PushedSectionPage{"detail", "Label", std::string("Closed"), std::string("Open"), open, rows};
+    NavSection section() {
+        return NavSection{.id = "detail",
+                          .label = "Label",
+                          .title = std::string("Closed"),
+                          .page_title = std::string("Open"),
+                          .rows = rows,
+                          .open = open};
     }
 
     NodeId nav;

@@ -6,6 +6,7 @@
 #include "yat/core/with_tree.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
+#include "yat/pieces/nav/nav_section.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -141,7 +142,7 @@ std::shared_ptr<Guarded<std::uint64_t>> nav_piece_setup(const NavPieceDescriptio
     return bind_nav_page(std::move(options)).pending_native_pops;
 }
 
-void pushed_section_page_setup(const PushedSectionPage& section, const NavContext& context) {
+void pushed_section_page_setup(const NavSection& section, const NavContext& context) {
     BoundPageOptions options;
     options.context = context;
     options.is_open = [open = section.open] { return open.get(); };
@@ -153,10 +154,11 @@ void pushed_section_page_setup(const PushedSectionPage& section, const NavContex
     options.build_content = [rows = section.rows, id = section.id](NodeId page) {
         nav_pushed_section_content(page, nav_find_row_by_key(*rows, id));
     };
-    options.nav_title = [section] {
-        if (section.open.get() && section.page_title) return read(*section.page_title);
-        if (section.title) return read(*section.title);
-        return section.label;
+    options.nav_title = [open = section.open, title = section.title, page_title = section.page_title,
+                         label = section.label] {
+        if (open.get() && page_title) return read(*page_title);
+        if (title) return read(*title);
+        return label;
     };
     bind_nav_page(std::move(options));
 }

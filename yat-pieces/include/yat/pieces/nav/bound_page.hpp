@@ -33,6 +33,8 @@
 
 namespace yat::pieces {
 
+struct NavSection;
+
 struct BoundPageOptions {
     NavContext context;
     std::function<bool()> is_open{};             // tracked
@@ -77,17 +79,9 @@ struct NavPieceDescription {
 // pages the native view already removed.
 std::shared_ptr<Guarded<std::uint64_t>> nav_piece_setup(const NavPieceDescription& piece, const NavContext& context);
 
-// A section page's own page, open while `open` is true: registered in `rows`
-// under `id`, titled `page_title` (else `label`); the navigation title is
-// `page_title` while it is open, else `title`, else `label`.
-struct PushedSectionPage {
-    std::string id;
-    std::string label;
-    std::optional<TextSource> title;
-    std::optional<TextSource> page_title;
-    reactive::Signal<bool> open;
-    SharedNavRows rows;
-};
-void pushed_section_page_setup(const PushedSectionPage& section, const NavContext& context);
+// A section page's own page, open while the section's `open` is true: registered
+// in its `rows` under its `id`, titled `page_title` (else `label`); the
+// navigation title is `page_title` while it is open, else `title`, else `label`.
+void pushed_section_page_setup(const NavSection& section, const NavContext& context);
 
 }  // namespace yat::pieces
