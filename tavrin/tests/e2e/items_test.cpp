@@ -28,21 +28,6 @@ std::vector<std::vector<std::string>> rows_of(Planner& p) {
     return out;
 }
 
-// The rows' titles: a task's row leads with its done button, and a detail line may follow.
-std::vector<std::string> titles_of(Planner& p) {
-    ListDriver& list = p.list("item_list");
-    list.realize(0, 50, 370);
-    p.settle();
-    std::vector<std::string> out;
-    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) {
-        const auto cell = p.row_cell(list, row);
-        const auto texts = p.row_texts(list, row);
-        const std::size_t at = cell && p.find_under(*cell, "row_done") ? 1 : 0;
-        out.push_back(at < texts.size() ? texts[at] : std::string());
-    }
-    return out;
-}
-
 NodeId row_node(Planner& p, std::uint64_t index) {
     ListDriver& list = p.list("item_list");
     list.realize(0, 50, 370);
@@ -95,7 +80,7 @@ TEST(PlannerItems, QuickCaptureByEnterAndByTheButtonAndTheToolbarsNewItems) {
         p.type("quick_capture", "Milk");
         p.submit("quick_capture");
         EXPECT_EQ(header_count(p), "One item");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         // Blank text captures nothing; the button captures as Enter does.
         p.type("quick_capture", "  ");
         p.click("capture");
@@ -106,7 +91,7 @@ TEST(PlannerItems, QuickCaptureByEnterAndByTheButtonAndTheToolbarsNewItems) {
         p.click_toolbar_item("new_task");
         p.click_toolbar_item("new_note");
         EXPECT_EQ(header_count(p), "4 items");
-        const auto titles = titles_of(p);
+        const auto titles = list_titles(p);
         EXPECT_EQ(std::ranges::count(titles, "Untitled note"), 1) << ::testing::PrintToString(titles);
     });
     const auto stored = home.stored_documents();
@@ -137,7 +122,7 @@ TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
         }
         EXPECT_EQ(header_count(p), "3 items");
         EXPECT_EQ(badge_of(p, "Inbox"), "3");
-        const auto titles = titles_of(p);
+        const auto titles = list_titles(p);
         const auto at = [&](std::string_view title) {
             return static_cast<std::uint64_t>(std::ranges::find(titles, title) - titles.begin());
         };
@@ -148,19 +133,19 @@ TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
         EXPECT_EQ(header_count(p), "2 items");
         EXPECT_EQ(badge_of(p, "Inbox"), "2");
         // The row's context menu moves one to the Trash.
-        const auto left = titles_of(p);
+        const auto left = list_titles(p);
         const auto bread = static_cast<std::uint64_t>(std::ranges::find(left, "Bread") - left.begin());
         p.choose_in_context_menu(row_node(p, bread), "Move to Trash");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Eggs"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Eggs"}));
         EXPECT_EQ(header_count(p), "One item");
         EXPECT_EQ(badge_of(p, "Inbox"), "1");
 
         p.choose_in_sidebar("Completed");
         EXPECT_EQ(p.texts().front(), "Completed");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         p.choose_in_sidebar("Trash");
         EXPECT_EQ(p.texts().front(), "Trash");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Bread"}));
         EXPECT_EQ(p.context_menu_titles(row_node(p, 0)), (std::vector<std::string>{"Restore"}));
         p.choose_in_context_menu(row_node(p, 0), "Restore");
         EXPECT_EQ(header_count(p), "0 items");
@@ -183,15 +168,15 @@ TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
             p.type("quick_capture", title);
             p.submit("quick_capture");
         }
-        const auto first = titles_of(p);
+        const auto first = list_titles(p);
         p.pick("sort", 1);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
         p.pick("sort", 0);
-        EXPECT_EQ(titles_of(p), first);
+        EXPECT_EQ(list_titles(p), first);
         p.type_search("p");
         EXPECT_EQ(header_count(p), "2 items");
         p.type_search("ea", "p");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Pears"}));
         p.type_search("zz");
         EXPECT_EQ(header_count(p), "0 items");
     });
@@ -204,30 +189,25 @@ TEST(PlannerItems, TheThreeOrdersSortStarsDatesAndTitles) {
             p.type("quick_capture", title);
             p.submit("quick_capture");
         }
-        const auto open = [&](std::string_view title) {
-            const auto titles = titles_of(p);
-            p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, title) - titles.begin()));
-            p.settle();
-        };
-        open("Pears");
+        select_title(p, "Pears");
         p.toggle("schedule", true);
         p.pick_date("item_due", "2030-05-17");
-        open("Milk");
+        select_title(p, "Milk");
         p.toggle("schedule", true);
         p.pick_date("item_due", "2025-01-01");
-        open("Pears");
+        select_title(p, "Pears");
         p.toggle("item_star", true);
         // Focus: starred first, then by day, the undated last; Due: by day alone.
         p.pick("sort", 0);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
         p.pick("sort", 2);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk", "Pears", "apples"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk", "Pears", "apples"}));
         p.pick("sort", 1);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
-        open("Milk");
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
+        select_title(p, "Milk");
         p.pick_date("item_due", "2031-01-01");
         p.pick("sort", 2);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Pears", "Milk", "apples"}));
     });
 }
 
@@ -243,28 +223,28 @@ TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
         p.leave("item_title");
         p.type("item_body", "Two litres");
         p.leave("item_body");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Buy milk"}));
         // Ctrl+Shift+N from Trash opens the note in the Inbox too.
         p.choose_in_sidebar("Trash");
         p.press_key("n", true);
         EXPECT_EQ(p.sidebar().selected, p.sidebar_row("Inbox"));
         p.type("item_title", "Ideas");
         p.submit("item_title");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
     });
     run_turn(home, [&](Planner& p) {
-        ASSERT_EQ(titles_of(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
+        ASSERT_EQ(list_titles(p), (std::vector<std::string>{"Buy milk", "Ideas"}));
         p.list("item_list").select(0);
         p.settle();
         p.toggle("item_done", true);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Ideas"}));
         p.choose_in_sidebar("Notes");
         p.list("item_list").select(0);
         p.settle();
         p.click("item_trash");
         EXPECT_EQ(header_count(p), "0 items");
         p.choose_in_sidebar("Trash");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Ideas"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Ideas"}));
     });
     const Documents stored = home.stored_documents();
     const auto titled = by_title(stored);
@@ -298,9 +278,9 @@ TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
         })) << ::testing::PrintToString(shown);
         EXPECT_EQ(p.text_of(p.need("item_title")), "Milk");
         p.choose_in_sidebar("Important");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         p.choose_in_sidebar("My Day");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
     });
     const Documents stored = home.stored_documents();
     const auto titled = by_title(stored);
@@ -316,27 +296,24 @@ TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
             p.type("quick_capture", title);
             p.submit("quick_capture");
         }
-        const auto titles = titles_of(p);
-        const auto milk = static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin());
-        p.list("item_list").select(milk);
-        p.settle();
+        select_title(p, "Milk");
         p.type("tag_input", "home");
         p.click("add_tag");
         p.type("step_input", "Pour");
         p.click("add_step");
         p.pick("item_color", 2);
         // The tag shows as the row's detail and gets a sidebar row of its own.
-        EXPECT_EQ(p.row_texts(p.list("item_list"), milk).back(), "home");
+        EXPECT_EQ(p.row_texts(p.list("item_list"), row_titled(p, "Milk")).back(), "home");
         EXPECT_TRUE(p.sidebar_row("home"));
         p.choose_in_sidebar("home");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         // Swiping a row's leading edge runs its one action: the task is done.
         p.choose_in_sidebar("Inbox");
-        const auto now = titles_of(p);
+        const auto now = list_titles(p);
         const auto bread = static_cast<std::uint64_t>(std::ranges::find(now, "Bread") - now.begin());
         EXPECT_TRUE(p.list("item_list").swipe(bread, 0, 0));
         p.settle();
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
     });
     Documents stored = home.stored_documents();
     const auto titled = by_title(stored);
@@ -363,7 +340,7 @@ TEST(PlannerItems, FindFocusesTheSearchAndTypingThereFilters) {
         p.press_key("f");
         EXPECT_TRUE(p.search_focused());
         p.type_search("mi");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         // Away and back again: Find works every time, from any view.
         p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
         p.choose_in_sidebar("Completed");
@@ -374,7 +351,7 @@ TEST(PlannerItems, FindFocusesTheSearchAndTypingThereFilters) {
 
 // The detail line of the row titled `title`: the text after the title ("" for none).
 std::string detail_of(Planner& p, std::string_view title) {
-    const auto titles = titles_of(p);
+    const auto titles = list_titles(p);
     const auto at = std::ranges::find(titles, title);
     if (at == titles.end()) return "(no row " + std::string(title) + ")";
     const auto texts = p.row_texts(p.list("item_list"), static_cast<std::uint64_t>(at - titles.begin()));
@@ -389,9 +366,7 @@ TEST(PlannerEditor, ScheduleWithAPickedDate) {
             p.type("quick_capture", title);
             p.submit("quick_capture");
         }
-        const auto titles = titles_of(p);
-        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
-        p.settle();
+        select_title(p, "Milk");
         EXPECT_FALSE(p.find("item_due")) << "no date picker before the task is scheduled";
         // Scheduling alone dates it today: in My Day and Scheduled.
         p.toggle("schedule", true);
@@ -413,7 +388,7 @@ TEST(PlannerEditor, ScheduleWithAPickedDate) {
         p.pick_date("item_due", "2030-05-17");
         EXPECT_EQ(detail_of(p, "Bread"), "") << "the other task stays undated";
         p.choose_in_sidebar("Scheduled");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         EXPECT_EQ(header_count(p), "One item");
     });
     {
@@ -425,9 +400,7 @@ TEST(PlannerEditor, ScheduleWithAPickedDate) {
     }
     run_turn(home, [&](Planner& p) {
         EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
-        const auto titles = titles_of(p);
-        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
-        p.settle();
+        select_title(p, "Milk");
         ASSERT_TRUE(p.find("item_due"));
         // Unscheduling clears the date: the picker and the badge go.
         p.toggle("schedule", false);
@@ -456,18 +429,16 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
             p.submit("quick_capture");
         }
         EXPECT_EQ(badge_of(p, "Inbox"), "2");
-        const auto titles = titles_of(p);
-        p.list("item_list").select(static_cast<std::uint64_t>(std::ranges::find(titles, "Milk") - titles.begin()));
-        p.settle();
+        select_title(p, "Milk");
         EXPECT_EQ(p.text_of(p.need("parent_picker")), "Inbox");
         // The picker offers the Inbox, then the lists by title.
         EXPECT_EQ(p.picker_options("parent_picker"), (std::vector<std::string>{"Inbox", "Errands", "Groceries"}));
         p.pick("parent_picker", 1);
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Bread"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Bread"}));
         EXPECT_EQ(header_count(p), "One item");
         EXPECT_EQ(badge_of(p, "Inbox"), "1");
         p.choose_in_sidebar("Errands");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         EXPECT_EQ(header_count(p), "One item");
         p.list("item_list").select(0);
         p.settle();
@@ -475,7 +446,7 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
         p.pick("parent_picker", 2);
         EXPECT_EQ(header_count(p), "0 items");
         p.choose_in_sidebar("Groceries");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         EXPECT_EQ(badge_of(p, "Inbox"), "1");
         EXPECT_EQ(badge_of(p, "All open items"), "2");
     });
@@ -492,7 +463,7 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
     run_turn(home, [&](Planner& p) {
         EXPECT_EQ(badge_of(p, "Inbox"), "1");
         p.choose_in_sidebar("Groceries");
-        EXPECT_EQ(titles_of(p), (std::vector<std::string>{"Milk"}));
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
         // Back to the Inbox through the picker's first choice.
         p.list("item_list").select(0);
         p.settle();

@@ -434,4 +434,33 @@ void Planner::click_text(std::string_view text, std::string_view after) {
     yat::panic("a step clicks a text the window does not show");
 }
 
+std::vector<std::string> list_titles(Planner& p) {
+    ListDriver& list = p.list("item_list");
+    list.realize(0, 50, 370);
+    p.settle();
+    std::vector<std::string> out;
+    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) {
+        const auto cell = p.row_cell(list, row);
+        const auto texts = p.row_texts(list, row);
+        const std::size_t at = cell && p.find_under(*cell, "row_done") ? 1 : 0;
+        out.push_back(at < texts.size() ? texts[at] : std::string());
+    }
+    return out;
+}
+
+std::uint64_t row_titled(Planner& p, std::string_view title) {
+    const auto titles = list_titles(p);
+    const auto found = std::ranges::find(titles, title);
+    if (found == titles.end()) {
+        ADD_FAILURE() << "no row shows \"" << title << "\": " << ::testing::PrintToString(titles);
+        yat::panic("a step looks for a row the list does not show");
+    }
+    return static_cast<std::uint64_t>(found - titles.begin());
+}
+
+void select_title(Planner& p, std::string_view title) {
+    p.list("item_list").select(row_titled(p, title));
+    p.settle();
+}
+
 }  // namespace tavrin::e2e

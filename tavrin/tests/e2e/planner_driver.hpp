@@ -161,6 +161,14 @@ private:
     std::function<void(ManualLoop&)> settle_with_;
 };
 
+// The titles of the item list's rows, every row realised; a task's row leads with
+// its done button, and a detail line may follow.
+std::vector<std::string> list_titles(Planner& p);
+// The index of the row titled `title`; fails the step when no row shows it.
+std::uint64_t row_titled(Planner& p, std::string_view title);
+// Selects the row titled `title`; fails the step when no row shows it.
+void select_title(Planner& p, std::string_view title);
+
 // Starts the planner on `home` in a turn of its own and runs `steps` in it; see above.
 void run_turn(const PlannerHome& home, const std::function<void(Planner&)>& steps);
 

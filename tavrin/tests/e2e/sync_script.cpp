@@ -93,31 +93,6 @@ Documents server_copies_in(const std::filesystem::path& folder) {
     return decode_server_copies(copies);
 }
 
-std::vector<std::string> list_titles(Planner& p) {
-    ListDriver& list = p.list("item_list");
-    list.realize(0, 50, 370);
-    p.settle();
-    std::vector<std::string> out;
-    for (std::uint64_t row = 0; row < list.mirror.size(); ++row) {
-        const auto cell = p.row_cell(list, row);
-        const auto texts = p.row_texts(list, row);
-        const std::size_t at = cell && p.find_under(*cell, "row_done") ? 1 : 0;
-        out.push_back(at < texts.size() ? texts[at] : std::string());
-    }
-    return out;
-}
-
-void select_title(Planner& p, std::string_view title) {
-    const auto titles = list_titles(p);
-    const auto found = std::ranges::find(titles, title);
-    if (found == titles.end()) {
-        ADD_FAILURE() << "no row shows \"" << title << "\": " << ::testing::PrintToString(titles);
-        yat::panic("a step selects a row the list does not show");
-    }
-    p.list("item_list").select(static_cast<std::uint64_t>(found - titles.begin()));
-    p.settle();
-}
-
 void connect_account(Planner& p, std::string_view url, std::string_view user, std::string_view password) {
     p.choose_in_sidebar("Sync servers");
     p.type("server_url", url);

@@ -67,11 +67,6 @@ Documents decode_server_copies(const std::map<std::string, std::string>& copies)
 // The server copies below a folder on a server's disk.
 Documents server_copies_in(const std::filesystem::path& folder);
 
-// The titles of the item list's rows, every row realised; a task's row leads with
-// its done button.
-std::vector<std::string> list_titles(Planner& p);
-// Selects the row titled `title`; fails the step when no row shows it.
-void select_title(Planner& p, std::string_view title);
 // Opens the servers page, types the account into its form keystroke by keystroke
 // and presses "connect"; the connection test and a first pass settle.
 void connect_account(Planner& p, std::string_view url, std::string_view user, std::string_view password);
