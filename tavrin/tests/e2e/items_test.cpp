@@ -116,10 +116,7 @@ std::string badge_of(Planner& p, std::string_view title) {
 TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Milk", "Bread", "Eggs"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Milk", "Bread", "Eggs"});
         EXPECT_EQ(header_count(p), "3 items");
         EXPECT_EQ(badge_of(p, "Inbox"), "3");
         const auto titles = list_titles(p);
@@ -164,10 +161,7 @@ TEST(PlannerItems, DoneFromTheRowTrashFromItsMenuAndRestoreFromTrash) {
 TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Pears", "apples", "Milk"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Pears", "apples", "Milk"});
         const auto first = list_titles(p);
         p.pick("sort", 1);
         EXPECT_EQ(list_titles(p), (std::vector<std::string>{"apples", "Milk", "Pears"}));
@@ -185,10 +179,7 @@ TEST(PlannerItems, SearchFiltersAndTheOrdersSort) {
 TEST(PlannerItems, TheThreeOrdersSortStarsDatesAndTitles) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Pears", "apples", "Milk"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Pears", "apples", "Milk"});
         select_title(p, "Pears");
         p.toggle("schedule", true);
         p.pick_date("item_due", "2030-05-17");
@@ -292,10 +283,7 @@ TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
 TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Milk", "Bread"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Milk", "Bread"});
         select_title(p, "Milk");
         p.type("tag_input", "home");
         p.click("add_tag");
@@ -329,10 +317,7 @@ TEST(PlannerEditor, TagsStepsColourAndTheSwipe) {
 TEST(PlannerItems, FindFocusesTheSearchAndTypingThereFilters) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Milk", "Bread"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Milk", "Bread"});
         EXPECT_FALSE(p.search_focused());
         // The caret is in the capture field; Ctrl+F takes it to the search.
         p.emit(p.need("quick_capture"), yat::core::ev::FocusChanged{true});
@@ -362,10 +347,7 @@ std::string detail_of(Planner& p, std::string_view title) {
 TEST(PlannerEditor, ScheduleWithAPickedDate) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
-        for (const char* title : {"Milk", "Bread"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Milk", "Bread"});
         select_title(p, "Milk");
         EXPECT_FALSE(p.find("item_due")) << "no date picker before the task is scheduled";
         // Scheduling alone dates it today: in My Day and Scheduled.
@@ -424,10 +406,7 @@ TEST(PlannerEditor, TheParentListMovesAnItemBetweenLists) {
         ASSERT_TRUE(p.sidebar_row("Errands"));
         EXPECT_EQ(badge_of(p, "Errands"), "") << "lists have no count";
         p.choose_in_sidebar("Inbox");
-        for (const char* title : {"Milk", "Bread"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Milk", "Bread"});
         EXPECT_EQ(badge_of(p, "Inbox"), "2");
         select_title(p, "Milk");
         EXPECT_EQ(p.text_of(p.need("parent_picker")), "Inbox");

@@ -434,6 +434,13 @@ void Planner::click_text(std::string_view text, std::string_view after) {
     yat::panic("a step clicks a text the window does not show");
 }
 
+void capture(Planner& p, std::initializer_list<std::string_view> titles) {
+    for (const auto title : titles) {
+        p.type("quick_capture", title);
+        p.submit("quick_capture");
+    }
+}
+
 std::vector<std::string> list_titles(Planner& p) {
     ListDriver& list = p.list("item_list");
     list.realize(0, 50, 370);

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -161,6 +162,8 @@ private:
     std::function<void(ManualLoop&)> settle_with_;
 };
 
+// Types each title into the quick capture field and submits it, in order.
+void capture(Planner& p, std::initializer_list<std::string_view> titles);
 // The titles of the item list's rows, every row realised; a task's row leads with
 // its done button, and a detail line may follow.
 std::vector<std::string> list_titles(Planner& p);

@@ -162,10 +162,7 @@ void run_two_planners(const SyncWorld& world) {
 
     // A makes two tasks and connects: the first pass sends them.
     run_turn(a, world.a, [&](Planner& p) {
-        for (const char* title : {"Buy milk", "Bread"}) {
-            p.type("quick_capture", title);
-            p.submit("quick_capture");
-        }
+        capture(p, {"Buy milk", "Bread"});
         connect_account(p, world.url, world.user, world.password);
         EXPECT_EQ(sync_status(p), "Up to date");
         EXPECT_EQ(std::ranges::count(p.texts(), world.url), 2) << "the url's field and the account's row";
