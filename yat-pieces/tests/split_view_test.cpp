@@ -775,6 +775,51 @@ TEST_F(SplitViewTest, NativeBackRunsTheLastActionOrLocksAGatedPageBesideTheList)
     });
 }
 
+TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndAPickIsNoScope) {
+    run([&](auto& loop) {
+        start_split();
+        const auto query = reactive::create_signal(std::string());
+        const auto scope = reactive::create_signal(std::uint64_t{0});
+        std::vector<std::string> heard;
+        auto hear = [&](std::string who) {
+            return std::make_shared<const std::function<void(std::uint64_t)>>(
+                [&heard, who](std::uint64_t index) { heard.push_back(fmt::format("{} {}", who, index)); });
+        };
+        const auto chosen = reactive::create_signal<SuggestionChosen>(hear("first"));
+        SidebarSearch search{.text = reactive::make_binding_cell(query), .placement = SearchPlacement::Inline};
+        search.scope = reactive::make_binding_cell(scope);
+        search.on_submit = std::make_shared<const std::function<void(const std::string&)>>(
+            [&](const std::string& text) { heard.push_back("submit " + text); });
+        search.on_suggestion = chosen;
+        NavSplitView view = three_rows(selection_cell("a"));
+        view.search = search;
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+
+        fake->emit(handle.node, core::ev::SearchChanged{"mi"});
+        fake->emit(handle.node, core::ev::SearchValue{2});
+        chosen.set(hear("second"));
+        fake->emit(handle.node, core::ev::SearchValue{0});
+        fake->emit(handle.node, core::ev::SearchSubmitted{"milk"});
+        chosen.set(nullptr);
+        fake->emit(handle.node, core::ev::SearchValue{1});
+        loop.run_pending();
+        EXPECT_EQ(query.get_untracked(), "mi");
+        EXPECT_EQ(heard, (std::vector<std::string>{"first 2", "second 0", "submit milk"}))
+            << "each pick goes to the callback the signal holds when it arrives; none held: nothing";
+        EXPECT_EQ(scope.get_untracked(), 0u) << "a field that hears picks takes no scope from the number";
+
+        NavSplitView plain = three_rows(selection_cell("a"));
+        search.on_suggestion.reset();
+        plain.search = search;
+        const NavSplitHandle other = build_split(std::move(plain));
+        loop.run_pending();
+        fake->emit(other.node, core::ev::SearchValue{3});
+        loop.run_pending();
+        EXPECT_EQ(scope.get_untracked(), 3u) << "without a pick callback the number is the scope";
+    });
+}
+
 TEST_F(SplitViewTest, TheSelectionIsRestoredFromTheStoreAndSavedWhenItChanges) {
     struct Row {
         const char* name;
