@@ -18,10 +18,13 @@
 #include "yat/base/siphash.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/native_event.hpp"
+#include "yat/core/core_ops.hpp"
 #include "yat/core/windows.hpp"
+#include "yat/pieces/leaves/canvas_commands.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
+#include "yat/pieces/nav/nav_row_fraction.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/element_ids.hpp"
@@ -775,6 +778,51 @@ TEST_F(SplitViewTest, NativeBackRunsTheLastActionOrLocksAGatedPageBesideTheList)
     });
 }
 
+TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndAPickIsNoScope) {
+    run([&](auto& loop) {
+        start_split();
+        const auto query = reactive::create_signal(std::string());
+        const auto scope = reactive::create_signal(std::uint64_t{0});
+        std::vector<std::string> heard;
+        auto hear = [&](std::string who) {
+            return std::make_shared<const std::function<void(std::uint64_t)>>(
+                [&heard, who](std::uint64_t index) { heard.push_back(fmt::format("{} {}", who, index)); });
+        };
+        const auto chosen = reactive::create_signal<SuggestionChosen>(hear("first"));
+        SidebarSearch search{.text = reactive::make_binding_cell(query), .placement = SearchPlacement::Inline};
+        search.scope = reactive::make_binding_cell(scope);
+        search.on_submit = std::make_shared<const std::function<void(const std::string&)>>(
+            [&](const std::string& text) { heard.push_back("submit " + text); });
+        search.on_suggestion = chosen;
+        NavSplitView view = three_rows(selection_cell("a"));
+        view.search = search;
+        const NavSplitHandle handle = build_split(std::move(view));
+        loop.run_pending();
+
+        fake->emit(handle.node, core::ev::SearchChanged{"mi"});
+        fake->emit(handle.node, core::ev::SearchValue{2});
+        chosen.set(hear("second"));
+        fake->emit(handle.node, core::ev::SearchValue{0});
+        fake->emit(handle.node, core::ev::SearchSubmitted{"milk"});
+        chosen.set(nullptr);
+        fake->emit(handle.node, core::ev::SearchValue{1});
+        loop.run_pending();
+        EXPECT_EQ(query.get_untracked(), "mi");
+        EXPECT_EQ(heard, (std::vector<std::string>{"first 2", "second 0", "submit milk"}))
+            << "each pick goes to the callback the signal holds when it arrives; none held: nothing";
+        EXPECT_EQ(scope.get_untracked(), 0u) << "a field that hears picks takes no scope from the number";
+
+        NavSplitView plain = three_rows(selection_cell("a"));
+        search.on_suggestion.reset();
+        plain.search = search;
+        const NavSplitHandle other = build_split(std::move(plain));
+        loop.run_pending();
+        fake->emit(other.node, core::ev::SearchValue{3});
+        loop.run_pending();
+        EXPECT_EQ(scope.get_untracked(), 3u) << "without a pick callback the number is the scope";
+    });
+}
+
 TEST_F(SplitViewTest, TheSelectionIsRestoredFromTheStoreAndSavedWhenItChanges) {
     struct Row {
         const char* name;
@@ -941,6 +989,67 @@ TEST_F(SplitViewTest, ProgressIsClampedAndANumberThatIsNotOneHasNoValue) {
         loop.run_pending();
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_EQ(sent[0], (core::NavRowProgress{1, false, 0.0})) << "infinity has no value";
+    });
+}
+
+TEST(NavRowFraction, TheFirstEntryOfTheKeyCountsClampedAndNothingCountsAsZero) {
+    const double nan = std::nan("");
+    const std::vector<NavRowBadge> entries = {{"half", true, 0.5},    {"off", false, 0.7},  {"over", true, 1.5},
+                                              {"under", true, -0.5},  {"nan", true, nan},   {std::nullopt, true, 0.25},
+                                              {"half", true, 0.9},    {"inf", true, std::numeric_limits<double>::infinity()}};
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"half", 0.5}, {"off", 0.0}, {"over", 1.0}, {"under", 0.0}, {"nan", 0.0}, {"", 0.25}, {"inf", 0.0}, {"gone", 0.0}};
+    for (const auto& [key, fraction] : cases) EXPECT_EQ(nav_row_fraction(entries, key), fraction) << key;
+}
+
+TEST_F(SplitViewTest, ARowsFractionCanvasDrawsItsEntryInsideItsFrameAndOnlyChangedDrawings) {
+    run([&](auto& loop) {
+        start_split();
+        std::vector<std::string> drawn;  // what the toolkit is asked to draw
+        fake->answers.draw_canvas = [&](core::NativeHandle, const std::vector<spec::CanvasCommand>& commands,
+                                        std::optional<core::Size>) {
+            ASSERT_EQ(commands.size(), 1u);
+            const auto& stroke = std::get<spec::CanvasCommand::Stroke>(commands[0].value);
+            const auto& arc = std::get<spec::CanvasShape::Arc>(stroke.shape.value);
+            drawn.push_back(fmt::format("{}x{} {}", arc.width, arc.height, arc.sweep_angle));
+        };
+        const auto key = reactive::create_signal(std::string("b"));
+        const auto value = reactive::create_signal(0.25);
+        const auto tint = reactive::create_signal(std::optional<spec::Color>());
+        std::vector<std::optional<spec::Color>> tints;
+        const NavBadges fractions = std::make_shared<const std::function<std::vector<NavRowBadge>()>>([=] {
+            return std::vector<NavRowBadge>{{"a", true, 0.5}, {"b", true, value.get()}};
+        });
+        build(nav_row_fraction_canvas(key, fractions, tint,
+                                      [&](core::Size inner, double fraction, const std::optional<spec::Color>& colour) {
+                                          tints.push_back(colour);
+                                          std::vector<spec::CanvasCommand> commands;
+                                          stroke_shape(commands,
+                                                       {spec::CanvasShape::Arc{-90.0, fraction * 360.0, 1.0, 1.0,
+                                                                               inner.width, inner.height}},
+                                                       colour.value_or(spec::Color::rgba(0, 0, 0, 1)), 2.0);
+                                          return commands;
+                                      }));
+        EXPECT_EQ(drawn, (std::vector<std::string>{"0x0 90"})) << "before its first layout the canvas has no size";
+        core::relayout();
+        loop.run_pending();
+        EXPECT_EQ(drawn.back(), "18x18 90") << "the frame less 2 each way";
+
+        value.set(1.5);
+        loop.run_pending();
+        key.set("a");
+        loop.run_pending();
+        key.set("gone");
+        loop.run_pending();
+        EXPECT_EQ(drawn, (std::vector<std::string>{"0x0 90", "18x18 90", "18x18 360", "18x18 180", "18x18 0"}));
+        const std::size_t draws = drawn.size();
+        value.set(0.75);  // the shown row is gone: the same drawing
+        loop.run_pending();
+        EXPECT_EQ(drawn.size(), draws) << "an equal drawing is not sent again";
+        tint.set(spec::Color::rgba(1, 0, 0, 1));
+        loop.run_pending();
+        EXPECT_EQ(tints.back(), spec::Color::rgba(1, 0, 0, 1));
+        EXPECT_EQ(drawn.size(), draws + 1) << "the tint changes the drawing";
     });
 }
 

@@ -34,6 +34,7 @@
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_moves.hpp"
+#include "yat/pieces/nav/nav_row_fraction.hpp"
 #include "yat/pieces/nav/nav_selection.hpp"
 #include "yat/pieces/search/search_field.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
@@ -56,14 +57,6 @@ struct NavRowMove {
     }
     bool is_regroup() const noexcept { return on_regroup != nullptr; }
 };
-
-// One row's progress badge; a row is named by its key (none: the empty key).
-struct NavRowBadge {
-    std::optional<std::string> key;
-    bool has_value = false;
-    double value = 0.0;
-};
-using NavBadges = std::shared_ptr<const std::function<std::vector<NavRowBadge>()>>;
 
 // A flag the sidebar menu shows; the menu asks for it through `request` while it reads false.
 struct NavMenuFlag {

@@ -36,6 +36,7 @@ inline constexpr const char* search_item_id = "yat::search";
 
 using SuggestionSource = std::shared_ptr<const std::function<std::vector<std::string>(const std::string& query)>>;
 using SubmitHandler = std::shared_ptr<const std::function<void(const std::string& query)>>;
+using SuggestionChosen = std::shared_ptr<const std::function<void(std::uint64_t index)>>;
 
 struct SearchField {
     std::optional<FlagSource> enabled{};  // none: always shown
@@ -55,6 +56,12 @@ struct SidebarSearch {
     std::optional<reactive::BindingCell<std::uint64_t>> scope{};  // the selected scope's index
     SuggestionSource suggestions{};
     SubmitHandler on_submit{};
+    // Hears the index of the suggestion the user picked. The native field reports
+    // a pick and a scope change with the same number, so a field that listens for
+    // picks takes the number as a pick only: its scope is then set from code alone.
+    // Kept in a signal and read when the pick arrives, so it can be swapped while
+    // the view lives.
+    std::optional<reactive::Signal<SuggestionChosen>> on_suggestion{};
     std::array<std::uint8_t, 2> flags{};  // the split view's own
     SearchPlacement placement = SearchPlacement::Automatic;
 };
