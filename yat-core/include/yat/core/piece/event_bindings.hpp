@@ -92,7 +92,7 @@ bool shows_already(const ValueSlot<T>& slot, const T& next) {
 // ---- Text entry -------------------------------------------------------------------
 
 using TextSlot = ValueSlot<std::string>;
-inline TextSlot make_text_slot() { return std::make_shared<Guarded<std::optional<std::string>>>(); }
+inline TextSlot make_text_slot() { return make_value_slot<std::string>(); }
 // The slot's text, leaving it empty.
 inline std::optional<std::string> take_text(const TextSlot& slot) { return std::exchange(*slot->write(), std::nullopt); }
 
