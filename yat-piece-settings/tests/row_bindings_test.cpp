@@ -80,12 +80,15 @@ YAT_LOOP_TEST(RowBindingsTest, ToggleSliderTextAndStepperRowsWriteTheirSignalsWi
     loop.run_pending();
     EXPECT_TRUE(on.get_untracked());
     EXPECT_EQ(*on_writes, 1);
-    // The bound flag's one change reaches the native toggle as the state it
-    // already shows, and it reports nothing for it.
-    EXPECT_EQ((count_of<core::TogglePatch, core::toggle_patch::On>(self.sent<core::TogglePatch>(toggle))), 1u);
-    EXPECT_TRUE(std::get<core::toggle_patch::On>(self.sent<core::TogglePatch>(toggle).back()).on);
+    EXPECT_EQ((count_of<core::TogglePatch, core::toggle_patch::On>(self.sent<core::TogglePatch>(toggle))), 0u)
+        << "the toggle shows the state already";
+    on.set(false);
+    loop.run_pending();
+    ASSERT_EQ((count_of<core::TogglePatch, core::toggle_patch::On>(self.sent<core::TogglePatch>(toggle))), 1u);
+    EXPECT_FALSE(std::get<core::toggle_patch::On>(self.sent<core::TogglePatch>(toggle).back()).on);
 
     auto level = reactive::create_signal(0.0);
+    const auto level_writes = self.writes_of(level);
     const NodeId slider = self.row(kind::Slider{level, 0, 10, 0.5, nullptr});
     self.fake->emit(slider, core::ev::ValueChanged{3.26});
     loop.run_pending();
@@ -93,15 +96,19 @@ YAT_LOOP_TEST(RowBindingsTest, ToggleSliderTextAndStepperRowsWriteTheirSignalsWi
     self.fake->emit(slider, core::ev::ValueCommitted{10.4});
     loop.run_pending();
     EXPECT_EQ(level.get_untracked(), 10.0);
-    // Each written value reaches the native slider once, which takes it without
-    // reporting it back.
+    self.fake->emit(slider, core::ev::ValueChanged{4});
+    loop.run_pending();
+    EXPECT_EQ(*level_writes, 3);
+    level.set(6.0);
+    loop.run_pending();
+    level.set(6.0);
+    loop.run_pending();
+    // The slider shows where the user left it: only a snapped or clamped value
+    // that differs goes back, and each write from code once.
     std::vector<double> values;
     for (const auto& patch : self.sent<core::SliderPatch>(slider))
         if (const auto* value = std::get_if<core::slider_patch::Value>(&patch)) values.push_back(value->value);
-    EXPECT_EQ(values, (std::vector<double>{3.5, 10.0}));
-    level.set(10.0);
-    loop.run_pending();
-    EXPECT_EQ(self.sent<core::SliderPatch>(slider).size(), 2u) << "an equal value is not sent again";
+    EXPECT_EQ(values, (std::vector<double>{3.5, 10.0, 6.0}));
 
     auto name = reactive::create_signal(std::string("old"));
     const NodeId field = self.row(kind::TextField{name, std::nullopt, false});
@@ -161,6 +168,8 @@ YAT_LOOP_TEST(RowBindingsTest, AChoicePastTheOptionsSendsNothingAndAClosedPageIs
     self.fake->emit(picker, core::ev::Selected{0});
     loop.run_pending();
     EXPECT_EQ(selection.get_untracked(), 0u);
+    EXPECT_EQ(*selection_writes, 1);
+    EXPECT_EQ(self.sent<core::PickerPatch>(picker).size(), before) << "the picker shows the choice already";
 
     reactive::dispose_scope(page);
     self.fake->emit(picker, core::ev::Selected{1});
@@ -200,14 +209,14 @@ YAT_LOOP_TEST(RowBindingsTest, TheThemePickerAndTheAppearancePreferenceFollowEac
             if (const auto* s = std::get_if<core::picker_patch::Selected>(&patch)) out.push_back(s->index);
         return out;
     };
-    EXPECT_EQ(selected(), std::vector<std::uint64_t>{1}) << "the choice the picker shows, once";
+    EXPECT_TRUE(selected().empty()) << "the picker shows the choice already";
     self.fake->emit(picker, core::ev::Selected{1});
     loop.run_pending();
-    EXPECT_EQ(selected(), std::vector<std::uint64_t>{1}) << "re-choosing sends nothing";
+    EXPECT_TRUE(selected().empty()) << "re-choosing sends nothing";
 
     preferences::APPEARANCE.set(preferences::Appearance::Light);
     loop.run_pending();
-    EXPECT_EQ(selected(), (std::vector<std::uint64_t>{1, 0}));
+    EXPECT_EQ(selected(), std::vector<std::uint64_t>{0});
     EXPECT_EQ(selection.get_untracked(), 0u);
     EXPECT_EQ(self.stored("yat.appearance"), "light");
 }

@@ -59,7 +59,28 @@ TEST_F(InputsTest, TheSettingsPickerBuildsAtTheSelectedIdAndWritesTheChoice) {
         fake->emit(node, core::ev::Selected{0});
         loop.run_pending();
         EXPECT_EQ(selection.get_untracked(), 0u);
-        EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), Texts{"S0+"});
+        EXPECT_TRUE(sent<core::PickerPatch>(node).empty()) << "the picker shows the choice already";
+        selection.set(1);
+        loop.run_pending();
+        EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), Texts{"S1+"});
+    });
+}
+
+TEST_F(InputsTest, ARefusedChoiceSetsThePickerBackToTheBoundKey) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto [cell, binding] = recorded_binding(Key("b"));
+        const NodeId node = build(std::make_unique<Picker<std::string>>(
+            cell, OptionSource<std::string>(text_options({"a", "b", "c"}))));
+        binding->refuses = true;
+        fake->emit(node, core::ev::Selected{0});
+        loop.run_pending();
+        EXPECT_EQ(binding->sets, std::vector<Key>{Key("a")});
+        EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), Texts{"S1+"});
+        binding->refuses = false;
+        fake->emit(node, core::ev::Selected{2});
+        loop.run_pending();
+        EXPECT_EQ(described(sent<core::PickerPatch>(node), relayouts_of(node)), Texts{"S1+"}) << "a kept choice: no echo";
     });
 }
 

@@ -107,6 +107,33 @@ TEST_F(InputsTest, WhatTheUserChoosesIsSnappedClampedAndWritten) {
     }
 }
 
+TEST_F(InputsTest, ADragIsNotSentBackButASnappedCodeOrRefusedValueIs) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto [cell, binding] = recorded_binding(0.0);
+        Slider slider(cell, 0, 10);
+        slider.step = 0.5;
+        const NodeId node = build(std::make_unique<Slider>(std::move(slider)));
+        fake->emit(node, core::ev::ValueChanged{4.0});
+        loop.run_pending();
+        EXPECT_EQ(binding->sets, std::vector<double>{4.0});
+        EXPECT_TRUE(sent<core::SliderPatch>(node).empty()) << "the slider shows the value already";
+        fake->emit(node, core::ev::ValueCommitted{3.26});
+        loop.run_pending();
+        binding->signal.set(6.0);
+        loop.run_pending();
+        EXPECT_EQ(values(sent<core::SliderPatch>(node)), (std::vector<double>{3.5, 6.0}))
+            << "the snapped value differs from the dragged one; code writes are sent";
+
+        binding->refuses = true;
+        fake->emit(node, core::ev::ValueChanged{2.0});
+        loop.run_pending();
+        EXPECT_EQ(binding->sets, (std::vector<double>{4.0, 3.5, 2.0}));
+        EXPECT_EQ(values(sent<core::SliderPatch>(node)), (std::vector<double>{3.5, 6.0, 6.0}))
+            << "set back to the bound value";
+    });
+}
+
 TEST_F(InputsTest, ASliderSendsAComputedEnabledStateAndFallsSilentWithItsScope) {
     run([&](auto& loop) {
         start_inputs();

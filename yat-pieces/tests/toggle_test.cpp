@@ -1,5 +1,6 @@
 // The toggle: the switch follows the bound flag once per change, a flip writes
-// only a differing state, and a computed enabled state is sent after the build.
+// only a differing state and is not sent back, and a computed enabled state is
+// sent after the build.
 #include <gtest/gtest.h>
 
 #include "yat/core/native_event.hpp"
@@ -50,7 +51,7 @@ TEST_F(InputsTest, AToggleSendsOneOnPerProgrammaticChangeAndNoneForAnEqualWrite)
     });
 }
 
-TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteSetsTheSwitchBack) {
+TEST_F(InputsTest, AFlipIsWrittenOnceWithoutEchoAndARefusedWriteSetsTheSwitchBack) {
     run([&](auto& loop) {
         start_inputs();
         auto [cell, binding] = recorded_binding(false);
@@ -61,14 +62,19 @@ TEST_F(InputsTest, AFlipIsWrittenOnlyWhenItDiffersAndARefusedWriteSetsTheSwitchB
         fake->emit(node, core::ev::Toggled{true});
         loop.run_pending();
         EXPECT_EQ(binding->sets, std::vector<bool>{true});
-        // The switch shows the state already: the echo `On` it gets is harmless.
-        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), std::vector<bool>{true});
+        EXPECT_TRUE(sent<core::TogglePatch>(node).empty()) << "the switch shows the state already";
+        binding->signal.set(false);
+        loop.run_pending();
+        binding->signal.set(true);
+        loop.run_pending();
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), (std::vector<bool>{false, true})) << "writes from code are sent";
 
         binding->refuses = true;
         fake->emit(node, core::ev::Toggled{false});
         loop.run_pending();
         EXPECT_EQ(binding->sets, (std::vector<bool>{true, false}));
-        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), (std::vector<bool>{true, true})) << "set back to the bound state";
+        EXPECT_EQ(ons(sent<core::TogglePatch>(node)), (std::vector<bool>{false, true, true}))
+            << "set back to the bound state";
     });
 }
 

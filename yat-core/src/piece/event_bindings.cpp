@@ -65,18 +65,19 @@ HandlerBody text_area_handler(TextAreaTargets targets) {
 
 // ---- Choices -----------------------------------------------------------------------
 
-HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply) {
-    return [current = std::move(current), write = std::move(write), reapply = std::move(reapply)](NodeId,
-                                                                                                NativeEvent event) {
+HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply,
+                           ValueSlot<bool> shown) {
+    return [current = std::move(current), write = std::move(write), reapply = std::move(reapply),
+            shown = std::move(shown)](NodeId, NativeEvent event) {
         const auto* toggled = std::get_if<ev::Toggled>(&event);
         if (!toggled || toggled->on == current()) return;
-        if (!write(toggled->on) && reapply) reapply();
+        if (!write_shown(write, toggled->on, shown, toggled->on) && reapply) reapply();
     };
 }
 
-HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply) {
+HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply, ValueSlot<bool> shown) {
     return toggle_handler([state] { return reactive::binding_value_untracked(state); }, sink_to(state),
-                          std::move(reapply));
+                          std::move(reapply), std::move(shown));
 }
 
 HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text,
@@ -132,8 +133,9 @@ std::optional<double> slider_value(double reported, const SliderRange& range) no
     return std::fmin(std::fmax(value, range.minimum), range.maximum);
 }
 
-HandlerBody slider_handler(SliderRange range, ValueSink<double> write) {
-    return [range, write = std::move(write)](NodeId, NativeEvent event) {
+HandlerBody slider_handler(SliderRange range, KeptSink<double> write, Action reapply, ValueSlot<double> shown) {
+    return [range, write = std::move(write), reapply = std::move(reapply), shown = std::move(shown)](NodeId,
+                                                                                                  NativeEvent event) {
         const auto* moved = std::get_if<ev::ValueChanged>(&event);
         const auto* committed = std::get_if<ev::ValueCommitted>(&event);
         if (!moved && !committed) return;
@@ -142,7 +144,8 @@ HandlerBody slider_handler(SliderRange range, ValueSink<double> write) {
         if (std::isnan(range.minimum) || std::isnan(range.maximum) || range.maximum < range.minimum)
             panic(fmt::format("min > max, or either was NaN. min = {}, max = {}", range.minimum, range.maximum));
         const double reported = moved ? moved->value : committed->value;
-        if (auto value = slider_value(reported, range)) write(*value);
+        if (auto value = slider_value(reported, range))
+            if (!write_shown(write, *value, shown, reported) && reapply) reapply();
     };
 }
 

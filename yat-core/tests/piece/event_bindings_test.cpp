@@ -123,6 +123,7 @@ YAT_CORE_TEST(EventBindings, ARefusedWriteReappliesAndIsNotSentAgain) {
                     picker_handler<std::string>([](std::uint64_t) { return std::optional<std::string>("a"); }, refuse,
                                                 count),
                     ev::Selected{0}});
+    rows.push_back({"slider", slider_handler({0, 1, 0}, refuse, count), ev::ValueChanged{0.5}});
     rows.push_back({"date", date_picker_handler({.on_change = refuse, .reapply = count}), ev::TextChanged{"2024-01-02"}});
     for (Row& row : rows) {
         const int before = refused_rows;
@@ -217,7 +218,11 @@ YAT_CORE_TEST(EventBindings, SliderValuesSnapToTheStepWithinTheRange) {
     }
 
     std::vector<double> written;
-    const NodeId slider = self.bind(slider_handler({0, 1, 0.5}, [&](double v) { written.push_back(v); }));
+    auto record = [&](double v) {
+        written.push_back(v);
+        return true;
+    };
+    const NodeId slider = self.bind(slider_handler({0, 1, 0.5}, record));
     post_event(slider, ev::ValueChanged{0.2});
     post_event(slider, ev::ValueChanged{nan});
     post_event(slider, ev::ValueCommitted{0.8});
@@ -239,7 +244,11 @@ YAT_CORE_TEST(EventBindings, ASliderRangeThatHoldsNoValueFailsContainedBeforeThe
     for (const Case& c : cases) {
         yat::testing::LogCapture log(LogLevel::warn);
         std::vector<double> written;
-        const NodeId slider = self.bind(slider_handler(c.range, [&](double v) { written.push_back(v); }));
+        auto record = [&](double v) {
+            written.push_back(v);
+            return true;
+        };
+        const NodeId slider = self.bind(slider_handler(c.range, record));
         post_event(slider, ev::ValueChanged{nan});  // the range fails even for a report that would be ignored
         post_event(slider, ev::ValueCommitted{4});
         post_event(slider, ev::Tap{});  // not a slider report: no check

@@ -16,20 +16,25 @@ NodeId Toggle::build(const NodeId& parent) {
     const core::ToggleProps props{on, enabled_now};
     const NodeId node = core::append_native_child(parent, "yat.toggle", core::PropsRef::of(props), core::LayoutParams{});
 
-    bind_value_seeded(on, [cell = value] { return reactive::binding_value(cell); },
-                      [node](bool next) { send_input_patch(node, core::TogglePatch(core::toggle_patch::On{next}), false); });
+    // The switch already shows a state the user flipped it to: the value effect
+    // sends nothing for it. A refused flip sets the switch back to the bound state.
+    const auto shown = core::make_value_slot<bool>();
+    bind_value_seeded(on, [cell = value] { return reactive::binding_value(cell); }, [node, shown](bool next) {
+        if (core::shows_already(shown, next)) return;
+        send_input_patch(node, core::TogglePatch(core::toggle_patch::On{next}), false);
+    });
     bind_flag_to_node(enabled, node, [](NodeId target, bool flag) {
         send_input_patch(target, core::TogglePatch(core::toggle_patch::Enabled{flag}), false);
     });
-    // The switch already shows the user's state: when the write changes the
-    // binding, the value effect sends an `On` the switch ignores; when the binding
-    // refuses it, the switch is set back to the bound state.
-    core::attach_event_handler(node, core::toggle_handler(value, [node, cell = value] {
-                                   send_input_patch(node,
-                                                    core::TogglePatch(core::toggle_patch::On{
-                                                        reactive::binding_value_untracked(cell)}),
-                                                    false);
-                               }));
+    core::attach_event_handler(node, core::toggle_handler(
+                                         value,
+                                         [node, cell = value] {
+                                             send_input_patch(node,
+                                                              core::TogglePatch(core::toggle_patch::On{
+                                                                  reactive::binding_value_untracked(cell)}),
+                                                              false);
+                                         },
+                                         shown));
     return node;
 }
 

@@ -17,7 +17,9 @@
 // refuses the value (a kept sink answers false), the handlers of the input controls
 // drop what they keep to send again and call the piece's re-apply target, which
 // shows the bound value again through the piece's own apply step; the control
-// never keeps showing a value that was not kept.
+// never keeps showing a value that was not kept. When the binding keeps it, the
+// handler records what the control shows in a slot shared with the piece's value
+// binding (`write_shown`), and that binding sends nothing for it (`shows_already`).
 #pragma once
 
 #include <cstdint>
@@ -58,12 +60,39 @@ KeptSink<T> sink_to(reactive::BindingCell<T> cell) {
     return [cell](T value) { return reactive::binding_write(cell, std::move(value)); };
 }
 
+// A value shared between a control's handler and its piece's effects. Borrowed
+// only for a copy or an exchange, never across a write, a tree call or a callback.
+template <class T>
+using ValueSlot = std::shared_ptr<Guarded<std::optional<T>>>;
+template <class T>
+ValueSlot<T> make_value_slot() {
+    return std::make_shared<Guarded<std::optional<T>>>();
+}
+
+// Writes the user's `value` with `shown` (what the control shows) recorded first,
+// so a binding that applies at once during the write finds it; a refused write
+// forgets it again. A null slot records nothing.
+template <class T, class V>
+bool write_shown(const KeptSink<V>& write, V value, const ValueSlot<T>& slot, T shown) {
+    if (slot) *slot->write() = std::move(shown);
+    if (write(std::move(value))) return true;
+    if (slot) *slot->write() = std::nullopt;
+    return false;
+}
+// For a value binding's apply step: whether the control shows `next` already
+// because the user put it there. The slot is emptied either way, so a later write
+// from code is sent even when it brings the same value back.
+template <class T>
+bool shows_already(const ValueSlot<T>& slot, const T& next) {
+    if (!slot) return false;
+    const std::optional<T> shown = std::exchange(*slot->write(), std::nullopt);
+    return shown && *shown == next;
+}
+
 // ---- Text entry -------------------------------------------------------------------
 
-// A text shared between a text control's handler and its piece's effects. Borrowed
-// only for a copy or an exchange, never across a write, a tree call or a callback.
-using TextSlot = std::shared_ptr<Guarded<std::optional<std::string>>>;
-inline TextSlot make_text_slot() { return std::make_shared<Guarded<std::optional<std::string>>>(); }
+using TextSlot = ValueSlot<std::string>;
+inline TextSlot make_text_slot() { return make_value_slot<std::string>(); }
 // The slot's text, leaving it empty.
 inline std::optional<std::string> take_text(const TextSlot& slot) { return std::exchange(*slot->write(), std::nullopt); }
 
@@ -98,23 +127,26 @@ HandlerBody text_area_handler(TextAreaTargets targets);
 // ---- Choices -----------------------------------------------------------------------
 
 // Writes only a state that differs from the bound one; re-applies when refused.
-HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply = {});
-HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply = {});
+// A kept state is recorded in `shown`.
+HandlerBody toggle_handler(std::function<bool()> current, KeptSink<bool> write, Action reapply = {},
+                           ValueSlot<bool> shown = {});
+HandlerBody toggle_handler(reactive::BindingCell<bool> state, Action reapply = {}, ValueSlot<bool> shown = {});
 // A toggle bound to a text: off writes the empty text, on the current value of `on_text`.
 HandlerBody toggle_text_handler(reactive::BindingCell<std::string> state, std::function<std::string()> on_text,
                                 Action reapply = {});
 
 // Writes the option at each reported index, also the current one again;
-// re-applies when refused.
+// re-applies when refused. The index of a kept option is recorded in `shown`.
 template <class T>
 HandlerBody picker_handler(std::function<std::optional<T>(std::uint64_t index)> option_at, KeptSink<T> write,
-                           Action reapply = {}) {
-    return [option_at = std::move(option_at), write = std::move(write), reapply = std::move(reapply)](NodeId,
-                                                                                                    NativeEvent event) {
+                           Action reapply = {}, ValueSlot<std::uint64_t> shown = {}) {
+    return [option_at = std::move(option_at), write = std::move(write), reapply = std::move(reapply),
+            shown = std::move(shown)](NodeId, NativeEvent event) {
         const auto* selected = std::get_if<ev::Selected>(&event);
         if (!selected || selected->index < 0) return;
-        if (auto value = option_at(static_cast<std::uint64_t>(selected->index)))
-            if (!write(std::move(*value)) && reapply) reapply();
+        const auto index = static_cast<std::uint64_t>(selected->index);
+        if (auto value = option_at(index))
+            if (!write_shown(write, std::move(*value), shown, index) && reapply) reapply();
     };
 }
 
@@ -141,10 +173,13 @@ struct SliderRange {
 // from zero), then kept within [minimum, maximum]. None for a value that is not
 // finite: such a report is not a position the user chose.
 std::optional<double> slider_value(double reported, const SliderRange& range) noexcept;
-// Moves and commits both write the snapped value. A range with its maximum below
-// its minimum, or a NaN bound, panics on each move or commit before the report
-// is read (the dispatcher contains it); nothing is written.
-HandlerBody slider_handler(SliderRange range, ValueSink<double> write);
+// Moves and commits both write the snapped value; re-applies when refused. The
+// reported value, which the slider shows, is recorded in `shown` when the write is
+// kept, so a snapped value that differs from it is still sent. A range with its
+// maximum below its minimum, or a NaN bound, panics on each move or commit before
+// the report is read (the dispatcher contains it); nothing is written.
+HandlerBody slider_handler(SliderRange range, KeptSink<double> write, Action reapply = {},
+                           ValueSlot<double> shown = {});
 
 // ---- Scrolling, drawing, taps --------------------------------------------------------
 

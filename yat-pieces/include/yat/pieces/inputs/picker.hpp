@@ -152,15 +152,18 @@ NodeId Picker<K>::build(const NodeId& parent) {
         std::optional(std::move(split.labels)));
 
     // The state starts as found at the built index, also when nothing matched:
-    // a bound key that is not listed then sends nothing until it is.
+    // a bound key that is not listed then sends nothing until it is. An index the
+    // user chose is shown already and not sent.
+    const auto shown = core::make_value_slot<std::uint64_t>();
     reactive::create_binding_effect(
         [cell = value, keys] {
             const std::optional<K> current = reactive::binding_value(cell);
             auto listed = keys->read();
             return picker_detail::index_of(current, *listed);
         },
-        [node, selection_relayout](const std::optional<std::uint64_t>& index) {
-            if (index) picker_detail::send_selected(node, *index, selection_relayout);
+        [node, selection_relayout, shown](const std::optional<std::uint64_t>& index) {
+            if (index && !core::shows_already(shown, *index))
+                picker_detail::send_selected(node, *index, selection_relayout);
         },
         std::optional(std::optional<std::uint64_t>(selected)));
 
@@ -181,7 +184,8 @@ NodeId Picker<K>::build(const NodeId& parent) {
                           return picker_detail::index_of(current, *listed).value_or(0);
                       }();
                       picker_detail::send_selected(node, index, selection_relayout);
-                  }));
+                  },
+                  shown));
     return node;
 }
 
