@@ -12,7 +12,14 @@ fi
 
 awk -F '\t' '
   /^#/ { next }
-  NF >= 4 { ms[$4] = $2 - $1 }
+  # An edge with several outputs (a link and its byproducts) logs one line per
+  # output with the same times and command hash: count it once, under its first.
+  NF >= 5 {
+    edge = $1 FS $2 FS $5
+    if (edge in seen) next
+    seen[edge] = 1
+    ms[$4] = $2 - $1
+  }
   END {
     for (out in ms) {
       total += ms[out]
