@@ -60,6 +60,17 @@ std::string split_describe_update(const core::NavPageUpdate& update) {
 
 std::string split_describe_row(std::optional<std::uint64_t> row) { return row ? std::to_string(*row) : std::string("-"); }
 
+// A row style as text, so that styles holding a NaN can be told apart.
+std::string split_style(const std::optional<spec::Color>& style) {
+    if (!style) return "none";
+    return std::visit(Overloaded{[](const spec::Rgba& c) { return fmt::format("{} {} {} {}", c.red, c.green, c.blue, c.alpha); },
+                                 [](const spec::AdaptiveColor&) { return std::string("pair"); },
+                                 [](const spec::ThemedColor& t) {
+                                     return fmt::format("slot {} {}", int(t.slot), t.alpha.value_or(-1.0));
+                                 }},
+                      style->value());
+}
+
 class SplitNavStore final : public core::NavStateStore {
 public:
     std::map<std::string, std::string> saved;
@@ -86,6 +97,7 @@ public:
     NodeId list_node;  // the last "yat.list" created
     std::vector<core::ImageProps> images;
     std::vector<std::string> image_patches;  // "tint" or "source"
+    std::vector<std::pair<NodeId, std::optional<spec::Color>>> row_styles;
     std::map<Cap, SupportLevel> caps;
 
     void start_split(double width = 800.0, double height = 600.0) {
@@ -98,6 +110,7 @@ public:
         element_ids.clear();
         images.clear();
         image_patches.clear();
+        row_styles.clear();
         start(width, height);
         auto& answers = recording->answers;
         answers.create_node = [this, next = answers.create_node](std::string_view kind, core::PropsRef props,
@@ -115,6 +128,7 @@ public:
         };
         answers.update_props = [this, next = answers.update_props](NodeId node, core::BoxedProps props, bool relayout) {
             if (const auto* update = props.get<core::NavPageUpdate>()) log.push_back(split_describe_update(*update));
+            if (const auto* style = props.get<core::NavRowStyle>()) row_styles.emplace_back(node, style->entry);
             if (const auto* patch = props.get<core::ImagePatch>())
                 image_patches.push_back(std::holds_alternative<core::image_patch::Tint>(*patch) ? "tint" : "source");
             if (const auto* update = props.get<core::NavMenuUpdate>()) {
@@ -1120,6 +1134,7 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
             for (const std::string& id : ids.get()) {
                 NavItem row = item(id, std::string(1, char(id[0] - 32)));
                 if (id == "c") row = std::move(row).with_section("tools", std::string("Tools"));
+                if (id == "d") row = std::move(row).with_tint(spec::Color::rgba(1, 0, 0, 1));
                 out.push_back(std::move(row));
             }
             return out;
@@ -1138,6 +1153,12 @@ TEST_F(SplitViewTest, TheOwnListSelectsItemsAndMovesThemWithinTheirRun) {
         ASSERT_FALSE(list_node.is_none());
         core::testing::ListDriver& list = fake->list(view_of(list_node));
         EXPECT_EQ(list.mirror.size(), 5u) << "two rows, a header, two rows";
+        list.realize(0, 4, 240.0);
+        loop.run_pending();
+        const std::vector<std::pair<NodeId, std::optional<spec::Color>>> styles = row_styles;
+        ASSERT_EQ(styles.size(), 5u) << "every row's node takes its style";
+        EXPECT_EQ(std::count(styles.begin(), styles.end(), std::pair(styles.back().first, std::optional(spec::Color::rgba(1, 0, 0, 1)))), 1)
+            << "the tinted row's";
         std::vector<std::string> reports;  // route, title and the selection then
         core::set_route_observer([&](const std::string& route, const std::optional<std::string>& title) {
             reports.push_back(route + " " + title.value_or("-") + " " + reactive::binding_value_untracked(selection));
@@ -1263,6 +1284,59 @@ TEST_F(SplitViewTest, ARowIconFollowsItsRowAndSendsATintOnlyWhenItChanged) {
         ASSERT_EQ(images.size(), 3u) << "a path rebuilds the icon as an image file";
         EXPECT_EQ(images[2].options[1], 0);
     });
+}
+
+TEST_F(SplitViewTest, ARowStyleIsSentFirstThenOnlyWhenTheChosenEntryChanged) {
+    const spec::Color red = spec::Color::rgba(1, 0, 0, 1);
+    const spec::Color blue = spec::Color::rgba(0, 0, 1, 1);
+    const spec::Color nan = spec::Color::rgba(std::nan(""), 0, 0, 1);
+    const spec::Color slot = spec::Color::themed(spec::ThemeColor::Critical, 0.5);
+    const auto entry = [](std::optional<spec::Color> tint, std::optional<spec::Color> accent, std::string title = "A") {
+        SidebarEntry out;
+        out.title = std::move(title);
+        out.tint = tint;
+        out.accent = accent;
+        return out;
+    };
+    struct Row {
+        const char* name;
+        bool second;
+        SidebarEntry before;
+        SidebarEntry after;
+        bool resent;
+    };
+    const Row rows[] = {
+        {"another title, the same tint", false, entry(red, blue), entry(red, blue, "B"), false},
+        {"a changed tint", false, entry(red, blue), entry(blue, blue), true},
+        {"the flag follows the accent, not the tint", true, entry(red, blue), entry(blue, blue), false},
+        {"a changed accent", true, entry(red, blue), entry(red, red), true},
+        {"a NaN never equals, even itself", false, entry(nan, blue), entry(nan, blue), true},
+        {"none equals none", false, entry(std::nullopt, red), entry(std::nullopt, blue), false},
+        {"a colour after none", false, entry(std::nullopt, red), entry(red, red), true},
+        {"none after a colour", false, entry(red, red), entry(std::nullopt, red), true},
+        {"the same palette slot and alpha", false, entry(slot, red), entry(slot, red, "B"), false},
+    };
+    for (const Row& row : rows) {
+        run([&](auto& loop) {
+            start_split();
+            const auto item = reactive::create_signal(row.before);
+            const NodeId node = build(empty_piece());
+            bind_nav_row_style(node, item, row.second);
+            loop.run_pending();
+            ASSERT_EQ(row_styles.size(), 1u) << row.name << ": the first run sends the style";
+            EXPECT_EQ(row_styles[0].first, node) << row.name;
+            EXPECT_EQ(split_style(row_styles[0].second), split_style(row.second ? row.before.accent : row.before.tint))
+                << row.name;
+
+            item.set(row.after);
+            loop.run_pending();
+            ASSERT_EQ(row_styles.size(), row.resent ? 2u : 1u) << row.name;
+            if (row.resent) {
+                EXPECT_EQ(split_style(row_styles[1].second), split_style(row.second ? row.after.accent : row.after.tint))
+                    << row.name;
+            }
+        });
+    }
 }
 
 class SplitScopeProbe final : public core::Piece {

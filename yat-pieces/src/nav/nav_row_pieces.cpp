@@ -1,5 +1,8 @@
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "yat/core/native_props.hpp"
@@ -33,6 +36,25 @@ bool nav_symbol_is_file(const std::string& text) noexcept {
     return drive_letter;
 }
 
+namespace {
+
+// Sends the row's tint or accent whenever it differs from the one held, which
+// starts as `last` (none: the first run sends). Colours holding a NaN never
+// compare equal, so such a colour is sent again on every change of the row.
+void follow_nav_item_tint(reactive::Signal<SidebarEntry> item, std::uint8_t variant,
+                          std::optional<std::optional<spec::Color>> last,
+                          std::function<void(const std::optional<spec::Color>&)> send) {
+    reactive::create_effect([item, variant, send = std::move(send),
+                             last = std::make_shared<std::optional<std::optional<spec::Color>>>(std::move(last))] {
+        std::optional<spec::Color> tint = nav_item_tint(item.get(), variant);
+        if (*last && **last == tint) return;
+        reactive::untrack([&] { send(tint); });
+        *last = std::move(tint);
+    });
+}
+
+}  // namespace
+
 NodeId NavRowIcon::build(const NodeId& parent) {
     const std::optional<spec::Color> first = reactive::untrack([&] { return nav_item_tint(item_.get(), variant_); });
     Image image;
@@ -42,21 +64,21 @@ NodeId NavRowIcon::build(const NodeId& parent) {
     image.tint = first;
     image.options = {0, static_cast<std::uint8_t>(image_flag_ == 1 ? 1 : 0), 0};
     const NodeId node = image.build(parent);
-    // Tints holding a NaN never compare equal, so such a tint is sent again on every change of the row.
-    reactive::create_effect([node, item = item_, variant = variant_,
-                             last = std::make_shared<std::optional<std::optional<spec::Color>>>(first)] {
-        std::optional<spec::Color> tint = nav_item_tint(item.get(), variant);
-        if (*last && **last == tint) return;
-        reactive::untrack([&] {
-            if (tint)
-                core::with_tree([&](core::TreeHost& tree) {
-                    tree.update_props(node, core::BoxedProps::make(core::ImagePatch(core::image_patch::Tint{*tint})),
-                                      false);
-                });
+    follow_nav_item_tint(item_, variant_, first, [node](const std::optional<spec::Color>& tint) {
+        if (!tint) return;
+        core::with_tree([&](core::TreeHost& tree) {
+            tree.update_props(node, core::BoxedProps::make(core::ImagePatch(core::image_patch::Tint{*tint})), false);
         });
-        *last = std::move(tint);
     });
     return node;
+}
+
+void bind_nav_row_style(NodeId row, reactive::Signal<SidebarEntry> item, bool second) {
+    follow_nav_item_tint(item, second ? 1 : 0, std::nullopt, [row](const std::optional<spec::Color>& entry) {
+        core::with_tree([&](core::TreeHost& tree) {
+            tree.update_props(row, core::BoxedProps::make(core::NavRowStyle{entry}), false);
+        });
+    });
 }
 
 core::BoxedPiece nav_row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant) {

@@ -39,6 +39,22 @@ private:
     std::string_view id_;
 };
 
+// A row of the own list, its node styled by the row's tint.
+class StyledSidebarRow final : public core::Piece {
+public:
+    StyledSidebarRow(core::BoxedPiece content, reactive::Signal<SidebarEntry> entry)
+        : content_(std::move(content)), entry_(entry) {}
+    NodeId build(const NodeId& parent) override {
+        const NodeId node = core::build_boxed_piece(std::move(content_), parent);
+        bind_nav_row_style(node, entry_, false);
+        return node;
+    }
+
+private:
+    core::BoxedPiece content_;
+    reactive::Signal<SidebarEntry> entry_;
+};
+
 core::BoxedPiece sidebar_menu(SplitSidebarInputs in) {
     auto menu = std::make_unique<NavMenu>();
     const std::string held = reactive::binding_value_untracked(in.state->selection);
@@ -78,7 +94,7 @@ core::BoxedPiece sidebar_own_list(SplitSidebarInputs in) {
         icon.build = [entry](const std::string& key) {
             return key == "icon" ? nav_row_icon_piece(entry, 0) : square_placeholder();
         };
-        return nav_row_content(entry, std::move(icon));
+        return std::make_unique<StyledSidebarRow>(nav_row_content(entry, std::move(icon)), entry);
     };
     list->selected_rows = [entries, selection = in.state->selection] {
         const std::string held = reactive::binding_value(selection);

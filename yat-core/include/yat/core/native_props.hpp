@@ -192,6 +192,9 @@ struct NavRowProgress {
     friend bool operator==(const NavRowProgress&, const NavRowProgress&) = default;
 };
 
+// The style a keyed row of a navigation list takes; none clears it.
+struct NavRowStyle { std::optional<spec::Color> entry; };
+
 // What the split view sends its "yat.nav_menu" node after creation.
 namespace nav_menu_update {
 // The rows anew; `changed` lists the rows that only look different, when only that changed.

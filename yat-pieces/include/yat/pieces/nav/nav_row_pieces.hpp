@@ -10,6 +10,9 @@
 //
 //     nav_row_icon_piece(entry, 0);   // the row's symbol, tinted
 //
+// A keyed row's node takes the row's tint (or accent) as its style the same way:
+// sent once when bound, then only when it changed.
+//
 // A context region keeps the toolbar context it was built in, so that what is
 // built in it later (after the region's own build returned) contributes to the
 // same toolbar scope.
@@ -57,6 +60,10 @@ core::BoxedPiece nav_row_icon_piece(reactive::Signal<SidebarEntry> item, std::ui
 core::BoxedPiece row_icon_piece(reactive::Signal<SidebarEntry> item, std::uint8_t variant);
 // An empty square that keeps an icon's place.
 core::BoxedPiece square_placeholder(double side = 20.0);
+
+// Keeps a keyed row's node styled by its row's tint, or its accent when `second`
+// is set: the first run sends the style, later runs only a changed one.
+void bind_nav_row_style(NodeId row, reactive::Signal<SidebarEntry> item, bool second);
 
 // ---- Row content -----------------------------------------------------------------------
 
