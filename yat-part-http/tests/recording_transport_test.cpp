@@ -18,7 +18,7 @@ using yat::http::testing::RecordingSink;
 using yat::http::testing::RecordingWebSocketSink;
 using yat::http::testing::Script;
 
-TransportRequest request_to(std::string url, TransportBody body = transport_body::Empty{}) {
+TransportRequest put_request_to(std::string url, TransportBody body = transport_body::Empty{}) {
     TransportRequest request;
     request.method = "PUT";
     request.url = std::move(url);
@@ -40,7 +40,7 @@ TEST(RecordingTransport, KeepsTheLast256EntriesAndCountsEveryOne) {
     const std::size_t process_before = process_activity_log()->counters().started;
     std::uint64_t first_id = 0;
     for (int i = 0; i < 300; ++i) {
-        recording->send(request_to("http://e.com/" + std::to_string(i)), std::make_shared<RecordingSink>());
+        recording->send(put_request_to("http://e.com/" + std::to_string(i)), std::make_shared<RecordingSink>());
         if (i == 0) first_id = environment.activity_log()->entries().front()->record().id;
     }
     const auto entries = environment.activity_log()->entries();
@@ -82,7 +82,7 @@ TEST(RecordingTransport, CountsTheRequestBodyOnceFromTheHeadOrFromProgress) {
         auto log = std::make_shared<ActivityLog>();
         auto body = std::make_shared<const std::vector<std::uint8_t>>(1000, 'x');
         make_recording_transport(fake, log, false)
-            ->send(request_to("http://e.com/up", transport_body::Bytes{body}), std::make_shared<RecordingSink>());
+            ->send(put_request_to("http://e.com/up", transport_body::Bytes{body}), std::make_shared<RecordingSink>());
         const ActivityRecord record = only_record(*log);
         EXPECT_EQ(record.counters.bytes_sent, row.sent) << row.name;
         EXPECT_EQ(log->counters().bytes_sent, row.sent) << row.name;
@@ -99,9 +99,9 @@ TEST(RecordingTransport, CountsBodyChunksAndRecordsFailures) {
     fake->script("http://e.com/slow", Script{{Failed{http_error::Timeout{}}}});
     auto log = std::make_shared<ActivityLog>();
     auto recording = make_recording_transport(fake, log, false);
-    auto handle = recording->send(request_to("http://e.com/body"), std::make_shared<RecordingSink>());
+    auto handle = recording->send(put_request_to("http://e.com/body"), std::make_shared<RecordingSink>());
     handle->grant_read_credits(4);
-    recording->send(request_to("http://e.com/slow"), std::make_shared<RecordingSink>());
+    recording->send(put_request_to("http://e.com/slow"), std::make_shared<RecordingSink>());
 
     const auto entries = log->entries();
     ASSERT_EQ(entries.size(), 2u);
@@ -123,7 +123,7 @@ TEST(RecordingTransport, ACancelledExchangeFinishesOnceAsCancelled) {
     fake->script("http://e.com/never", Script{{}, yat::http::testing::Delivery::Never});
     auto log = std::make_shared<ActivityLog>();
     auto sink = std::make_shared<RecordingSink>();
-    auto handle = make_recording_transport(fake, log, false)->send(request_to("http://e.com/never"), sink);
+    auto handle = make_recording_transport(fake, log, false)->send(put_request_to("http://e.com/never"), sink);
     handle->cancel();
     handle->cancel();
     EXPECT_EQ(sink->kinds(), (std::vector<std::string>{"failed"}));  // the transport's Cancelled passed on
@@ -142,7 +142,7 @@ TEST(RecordingTransport, CountsWebSocketMessagesThatWentAndCame) {
                                  });
     auto log = std::make_shared<ActivityLog>();
     auto events = std::make_shared<RecordingWebSocketSink>();
-    TransportRequest request = request_to("wss://sim.test/socket");
+    TransportRequest request = put_request_to("wss://sim.test/socket");
     request.method = "GET";
     auto socket = make_recording_transport(network, log, true)->open_websocket(std::move(request), events);
     clock->advance({});
@@ -180,7 +180,7 @@ TEST(RecordingTransport, ASimulatedAnswerCountsInThePlainAndTheSimulatedCounters
         select_transport(environment, TransportSettings{}, cache, "https://sim.test/a", "PUT");
     ASSERT_EQ(selected.clock, clock);
     auto body = std::make_shared<const std::vector<std::uint8_t>>(4, 'y');
-    auto handle = selected.transport->send(request_to("https://sim.test/a", transport_body::Bytes{body}),
+    auto handle = selected.transport->send(put_request_to("https://sim.test/a", transport_body::Bytes{body}),
                                            std::make_shared<RecordingSink>());
     handle->grant_read_credits(4);
     clock->advance({});

@@ -17,7 +17,7 @@ namespace yat::core {
 namespace {
 
 using testing::CoreTest;
-using Log = std::vector<std::string>;
+using NavLog = std::vector<std::string>;
 
 class Navigation : public CoreTest {};
 
@@ -34,7 +34,7 @@ struct Script {
     bool goes_back = false;
 };
 
-NavHost scripted(Log& log, Script s) {
+NavHost scripted(NavLog& log, Script s) {
     auto shared = std::make_shared<Script>(std::move(s));
     return NavHost{
         .navigate_to = [&log, shared](const std::string& segment) {
@@ -63,24 +63,24 @@ auto only(std::string wanted) {
 }
 
 YAT_CORE_TEST(Navigation, SegmentsWaitForTheHostsNestedInsideTheRoot) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "sidebar", .shows = only("lists")}));
     EXPECT_TRUE(navigate("lists/inbox/item7")) << "the first segment was taken";
     EXPECT_EQ(pending_routes(), (std::vector<std::string>{"inbox", "item7"}));
 
     log.clear();
     register_nav_host(scripted(log, {.name = "picky", .order = 1}));
-    EXPECT_EQ(log, (Log{"picky.show()", "picky.push(inbox)"}));
+    EXPECT_EQ(log, (NavLog{"picky.show()", "picky.push(inbox)"}));
     EXPECT_EQ(pending_routes(), (std::vector<std::string>{"inbox", "item7"})) << "a refusal leaves all pending";
 
     log.clear();
     register_nav_host(scripted(log, {.name = "stack", .pushes = only("inbox"), .order = 1}));
-    EXPECT_EQ(log, (Log{"stack.show()", "stack.push(inbox)", "stack.push(item7)"}));
+    EXPECT_EQ(log, (NavLog{"stack.show()", "stack.push(inbox)", "stack.push(item7)"}));
     EXPECT_EQ(pending_routes(), (std::vector<std::string>{"item7"}));
 
     log.clear();
     register_nav_host(scripted(log, {.name = "detail", .pushes = yes, .order = 2}));
-    EXPECT_EQ(log, (Log{"detail.show()", "detail.push(item7)"}));
+    EXPECT_EQ(log, (NavLog{"detail.show()", "detail.push(item7)"}));
     EXPECT_TRUE(pending_routes().empty());
 
     log.clear();
@@ -89,7 +89,7 @@ YAT_CORE_TEST(Navigation, SegmentsWaitForTheHostsNestedInsideTheRoot) {
 }
 
 YAT_CORE_TEST(Navigation, AHostBuiltByTheRootReceivesTheRest) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "nested-old", .order = 1}));
     NavHost root = scripted(log, {.name = "root"});
     root.navigate_to = [&](const std::string& segment) {
@@ -100,24 +100,24 @@ YAT_CORE_TEST(Navigation, AHostBuiltByTheRootReceivesTheRest) {
     register_nav_host(std::move(root));
     log.clear();
     EXPECT_TRUE(navigate("lists/a/b"));
-    EXPECT_EQ(log, (Log{"nested-old.show(lists)", "root.show(lists)", "page.show()", "page.push(a)", "page.push(b)"}))
+    EXPECT_EQ(log, (NavLog{"nested-old.show(lists)", "root.show(lists)", "page.show()", "page.push(a)", "page.push(b)"}))
         << "offered in registration order; nothing left for the hosts after the root";
     EXPECT_TRUE(pending_routes().empty());
 }
 
 YAT_CORE_TEST(Navigation, ARootShowingTheFirstSegmentKeepsIt) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "sidebar", .segment = "lists"}));
     register_nav_host(scripted(log, {.name = "stack", .pushes = yes, .order = 1, .enabled = false}));
     register_nav_host(scripted(log, {.name = "detail", .pushes = yes, .order = 2}));
     log.clear();
     EXPECT_TRUE(navigate("lists/x/y"));
-    EXPECT_EQ(log, (Log{"detail.show()", "stack.show()", "stack.push(x)", "stack.push(y)"}))
+    EXPECT_EQ(log, (NavLog{"detail.show()", "stack.show()", "stack.push(x)", "stack.push(y)"}))
         << "nested hosts return to their roots innermost first, enabled or not";
 }
 
 YAT_CORE_TEST(Navigation, OffersGoByPriorityNestingAndNewestRegistration) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "a"}));
     register_nav_host(scripted(log, {.name = "b"}));
     register_nav_host(scripted(log, {.name = "high", .priority = 5}));
@@ -126,18 +126,18 @@ YAT_CORE_TEST(Navigation, OffersGoByPriorityNestingAndNewestRegistration) {
     register_fallback_nav_host(scripted(log, {.name = "fallback-off", .enabled = false}));
     register_fallback_nav_host(scripted(log, {.name = "fallback"}));
     EXPECT_FALSE(navigate("one"));
-    EXPECT_EQ(log, (Log{"high.show(one)", "inner.show(one)", "b.show(one)", "a.show(one)", "fallback.show(one)"}));
+    EXPECT_EQ(log, (NavLog{"high.show(one)", "inner.show(one)", "b.show(one)", "a.show(one)", "fallback.show(one)"}));
 
     log.clear();
     register_nav_host(scripted(log, {.name = "c", .shows = yes}));
     register_nav_host(scripted(log, {.name = "d", .shows = yes}));
     EXPECT_TRUE(navigate("/"));
-    EXPECT_EQ(log, (Log{"high.show()", "inner.show()", "d.show()"}))
+    EXPECT_EQ(log, (NavLog{"high.show()", "inner.show()", "d.show()"}))
         << "no segment: the hosts return to their roots until one did; of equal hosts the newer is first";
 }
 
 YAT_CORE_TEST(Navigation, ARouteNoHostTakesLeavesNothingPending) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "a"}));
     register_fallback_nav_host(scripted(log, {.name = "settings", .shows = only("settings"), .pushes = yes}));
     EXPECT_TRUE(navigate("settings/sync/servers"));
@@ -156,7 +156,7 @@ YAT_CORE_TEST(Navigation, ARouteNoHostTakesLeavesNothingPending) {
 
 YAT_CORE_TEST(Navigation, CurrentRouteAndTheReportedRoute) {
     EXPECT_EQ(current_route(), std::nullopt) << "no host";
-    Log log;
+    NavLog log;
     const auto inner = register_nav_host(scripted(log, {.order = 1, .enabled = false, .path = {"b/c"}}));
     EXPECT_EQ(current_route(), "") << "hosts, none enabled";
     register_nav_host(scripted(log, {.order = 1, .path = {"b/c", "d"}}));
@@ -172,7 +172,7 @@ YAT_CORE_TEST(Navigation, CurrentRouteAndTheReportedRoute) {
     reconcile_reported_route();
     open_route("lists/b%2Fc/d");
     EXPECT_TRUE(heard.empty()) << "the current route: no navigation, nothing to report";
-    EXPECT_EQ(log, Log{});
+    EXPECT_EQ(log, NavLog{});
 
     report_route("lists/7", "Groceries");
     report_route("lists/7", "another detail");
@@ -185,7 +185,7 @@ YAT_CORE_TEST(Navigation, CurrentRouteAndTheReportedRoute) {
 }
 
 YAT_CORE_TEST(Navigation, IdsCountOnUntilReset) {
-    Log log;
+    NavLog log;
     const auto a = register_nav_host(scripted(log, {}));
     const auto b = register_fallback_nav_host(scripted(log, {.name = "f", .shows = yes}));
     EXPECT_EQ(register_back_handler({}), 3u);
@@ -201,14 +201,14 @@ YAT_CORE_TEST(Navigation, IdsCountOnUntilReset) {
 // ---- Back -----------------------------------------------------------------------------
 
 YAT_CORE_TEST(Navigation, BackStepsThroughHostsFallbacksThenHandlers) {
-    Log log;
+    NavLog log;
     register_nav_host(scripted(log, {.name = "a", .goes_back = true}));
     register_nav_host(scripted(log, {.name = "b", .priority = 1}));
     register_fallback_nav_host(scripted(log, {.name = "settings", .goes_back = true}));
     int handled = 0;
     register_back_handler({.handle = [&] { ++handled; }});
     EXPECT_TRUE(navigate_back());
-    EXPECT_EQ(log, (Log{"b.back()", "a.back()"}));
+    EXPECT_EQ(log, (NavLog{"b.back()", "a.back()"}));
 
     reset_nav_state();
     log.clear();
@@ -220,7 +220,7 @@ YAT_CORE_TEST(Navigation, BackStepsThroughHostsFallbacksThenHandlers) {
     EXPECT_EQ(handled, 1);
     reset_nav_state();
     EXPECT_FALSE(navigate_back());
-    EXPECT_EQ(log, (Log{"settings.back()"}));
+    EXPECT_EQ(log, (NavLog{"settings.back()"}));
 }
 
 YAT_CORE_TEST(Navigation, TheDeepestReadyHandlerOfTheHighestPriorityTakesSystemBack) {
@@ -229,7 +229,7 @@ YAT_CORE_TEST(Navigation, TheDeepestReadyHandlerOfTheHighestPriorityTakesSystemB
         if (node.index <= 1) return std::nullopt;
         return NodeId{1, node.index - 1};
     };
-    Log log;
+    NavLog log;
     auto handler = [&](std::string name, NodeId node, std::uint64_t priority, bool ready = true) {
         return register_back_handler({.node = node,
                                       .priority = [=] { return priority; },
@@ -241,7 +241,7 @@ YAT_CORE_TEST(Navigation, TheDeepestReadyHandlerOfTheHighestPriorityTakesSystemB
     const auto list = handler("list", {1, 2}, 0);
     handler("unready-dialog", {1, 1}, 7, false);
     handle_system_back();
-    EXPECT_EQ(log, Log{"row"});
+    EXPECT_EQ(log, NavLog{"row"});
 
     const auto dialog = handler("dialog", {1, 1}, 7);
     handler("row-again", {1, 3}, 0);
