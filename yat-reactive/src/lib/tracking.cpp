@@ -122,11 +122,11 @@ void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed
 }
 
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
-    auto sources = std::move(rt.nodes.at(key).sources);
-    for (NodeKey source : sources)
-        if (auto* read = rt.nodes.get(source)) swap_remove(read->subscribers, key);
     auto& node = rt.nodes.at(key);
-    node.sources = std::move(sources);  // keeps the capacity for the next run
+    // Walked in place: a node is never its own source, so only other nodes' lists
+    // change meanwhile, and the list keeps its room for the next run.
+    for (NodeKey source : node.sources)
+        if (auto* read = rt.nodes.get(source)) swap_remove(read->subscribers, key);
     node.sources.clear();
     if (node.tracked != not_tracking) node.tracked = 0;
     return node.take_cleanups();
