@@ -195,7 +195,7 @@ namespace {
 // stamp afterwards, 0 when the run disposed it. The function stays in its node,
 // pinned for the run: a read of the memo from inside it finds it pinned, and a
 // disposal meanwhile parks it until the run returns.
-std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
+[[gnu::always_inline]] inline std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     if (node->cleanups) [[unlikely]] {
         node = run_cleanups_before_run(rt, key, node);
         if (!node) return 0;
