@@ -263,10 +263,15 @@ public:
     // One compare on the version: a live slot's is odd, a free one's even (the
     // reserved slot's and a retired one's too, never 0), and a node's key carries
     // the odd version of its slot, so only the node's own key matches.
+    // The key is split from one integer word: taken field by field, a key just
+    // loaded is moved through a vector register first, which a walk from node to
+    // node waits on at every step.
     ReactiveNode* get(NodeKey key) noexcept {
-        if (key.index >= count_) return nullptr;
-        auto& slot = slots_[key.index];
-        return slot.version == key.version ? &slot : nullptr;
+        auto bits = std::bit_cast<std::uint64_t>(key);
+        auto index = static_cast<std::uint32_t>(bits >> 32);
+        if (index >= count_) return nullptr;
+        auto& slot = slots_[index];
+        return slot.version == static_cast<std::uint32_t>(bits) ? &slot : nullptr;
     }
     const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
     bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
