@@ -226,5 +226,70 @@ YAT_LOOP_TEST(MemoTest, TrackingRecordsEachPairOnceAndMarksFromTheLastSubscriber
     EXPECT_EQ(inspect::node(source.key())->subscribers.size(), 3u);
 }
 
+// A node keeps one source or reader in place and moves them to the heap past one:
+// both lists cross that line both ways here, and every edge keeps working.
+YAT_LOOP_TEST(MemoTest, ReadSetsGrowPastOneAndShrinkBack) {
+    auto count = create_signal(0);
+    std::vector<Signal<int>> inputs{create_signal(1), create_signal(2)};
+    auto total = create_memo([count, inputs] {
+        int n = count.get();
+        int sum = 0;
+        for (int i = 0; i < n; ++i) sum += inputs[i].get();
+        return sum;
+    });
+    int seen = -1;
+    int runs = 0;
+    create_effect([&seen, &runs, total] {
+        seen = total.get();
+        ++runs;
+    });
+    auto sources = [&] { return inspect::node(total.key())->sources; };
+    EXPECT_EQ(sources(), std::vector<NodeKey>{count.key()});
+
+    count.set(2);
+    loop.run_pending();
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(sources(), (std::vector<NodeKey>{count.key(), inputs[0].key(), inputs[1].key()}));
+    inputs[1].set(5);
+    loop.run_pending();
+    EXPECT_EQ(seen, 6);
+
+    count.set(0);
+    loop.run_pending();
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(sources(), std::vector<NodeKey>{count.key()});
+    EXPECT_TRUE(inspect::node(inputs[0].key())->subscribers.empty());
+    EXPECT_TRUE(inspect::node(inputs[1].key())->subscribers.empty());
+    inputs[0].set(7);  // no longer read
+    loop.run_pending();
+    EXPECT_EQ(runs, 4);
+
+    count.set(1);
+    loop.run_pending();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(sources(), (std::vector<NodeKey>{count.key(), inputs[0].key()}));
+
+    ScopeKey extra = create_child_scope();
+    int extra_runs = 0;
+    with_owner(extra, [&] {
+        for (int i = 0; i < 2; ++i)
+            create_effect([&extra_runs, input = inputs[0]] {
+                (void)input.get();
+                ++extra_runs;
+            });
+    });
+    EXPECT_EQ(inspect::node(inputs[0].key())->subscribers.size(), 3u);
+    inputs[0].set(8);
+    loop.run_pending();
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(extra_runs, 4);
+    dispose_scope(extra);
+    EXPECT_EQ(inspect::node(inputs[0].key())->subscribers, std::vector<NodeKey>{total.key()});
+    inputs[0].set(9);
+    loop.run_pending();
+    EXPECT_EQ(seen, 9);
+    EXPECT_EQ(extra_runs, 4);
+}
+
 }  // namespace
 }  // namespace yat::reactive

@@ -34,14 +34,20 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
-void detail::KeyList::grow() {
-    std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
+template <bool inline_one>
+void detail::BasicKeyList<inline_one>::grow() {
+    // A node's list past its one key held in place: four, then doubling; a stack
+    // starts at sixteen.
+    std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ == 1 ? 4 : capacity_ * 2;
     if (capacity <= capacity_) panic("yat-reactive: key stack is full");
-    auto data = std::make_unique<NodeKey[]>(capacity);
-    std::copy(data_.get(), data_.get() + size_, data.get());
-    data_ = std::move(data);
+    auto* keys = new NodeKey[capacity];
+    std::copy(data(), data() + size_, keys);
+    release();
+    word_.heap = keys;
     capacity_ = capacity;
 }
+template void detail::BasicKeyList<true>::grow();
+template void detail::BasicKeyList<false>::grow();
 
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
 

@@ -123,7 +123,7 @@ struct ReactiveRuntime : detail::ReadRecord {
     ReactiveRuntime& operator=(const ReactiveRuntime&) = delete;
 
     SlotMap<Scope, ScopeKey> scopes;
-    detail::KeyList pending;
+    detail::KeyStack pending;
     std::vector<detail::SharedCallback> turn_end_hooks;
     std::vector<Cleanup> turn_end_callbacks;
     ScopeKey root;

@@ -122,11 +122,11 @@ void mark_subscribers(ReactiveRuntime& rt, NodeKey source, ReactiveNode& changed
 }
 
 std::vector<Cleanup> clear_sources(ReactiveRuntime& rt, NodeKey key) {
-    auto sources = std::move(rt.nodes.at(key).sources);
-    for (NodeKey source : sources)
-        if (auto* read = rt.nodes.get(source)) swap_remove(read->subscribers, key);
     auto& node = rt.nodes.at(key);
-    node.sources = std::move(sources);  // keeps the capacity for the next run
+    // Walked in place: a node is never its own source, so only other nodes' lists
+    // change meanwhile, and the list keeps its room for the next run.
+    for (NodeKey source : node.sources)
+        if (auto* read = rt.nodes.get(source)) swap_remove(read->subscribers, key);
     node.sources.clear();
     if (node.tracked != not_tracking) node.tracked = 0;
     return node.take_cleanups();
@@ -195,7 +195,7 @@ namespace {
 // stamp afterwards, 0 when the run disposed it. The function stays in its node,
 // pinned for the run: a read of the memo from inside it finds it pinned, and a
 // disposal meanwhile parks it until the run returns.
-std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
+[[gnu::always_inline]] inline std::uint64_t recompute_memo(Take& rt, NodeKey key, ReactiveNode* node) {
     if (node->cleanups) [[unlikely]] {
         node = run_cleanups_before_run(rt, key, node);
         if (!node) return 0;

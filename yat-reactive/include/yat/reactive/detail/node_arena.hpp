@@ -24,30 +24,42 @@ namespace yat::reactive::detail {
 enum class NodeKind : std::uint8_t { signal = 0, memo = 1, effect = 2 };
 enum class NodeState : std::uint8_t { clean = 0, check = 1, dirty = 2 };
 
-// A list of keys in one allocation with its size and capacity beside the pointer
-// (16 bytes, against a vector's 24, and a size that is one load): a node's sources
-// and subscribers, the observer stack and the effect queue. Pushes stay inline;
-// growing is out of line.
-class KeyList {
+// A list of keys with its size and capacity beside the storage word (16 bytes,
+// against a vector's 24, and a size that is one load): a node's sources and
+// subscribers (`KeyList`), the observer stack and the effect queue (`KeyStack`).
+// Most nodes read one node and are read by one, so a node's list of capacity one
+// keeps its key in the storage word itself: reading it is no load further than the
+// node's own line, and such a list allocates nothing. Past one key the keys move
+// to the heap, where they stay when the list shrinks, so a list reused for the
+// next run or the next node keeps its room. The record's stacks, which grow past
+// one at once, keep theirs on the heap from the start and pay no test for where
+// the keys are. Pushes stay inline; growing is out of line.
+template <bool inline_one>
+class BasicKeyList {
 public:
-    KeyList() = default;
-    KeyList(KeyList&& other) noexcept
-        : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0u)),
-          capacity_(std::exchange(other.capacity_, 0u)) {}
-    KeyList& operator=(KeyList&& other) noexcept {
-        data_ = std::move(other.data_);
-        size_ = std::exchange(other.size_, 0u);
-        capacity_ = std::exchange(other.capacity_, 0u);
+    BasicKeyList() noexcept = default;
+    BasicKeyList(BasicKeyList&& other) noexcept : word_(other.word_), size_(other.size_), capacity_(other.capacity_) {
+        other.forget();
+    }
+    BasicKeyList& operator=(BasicKeyList&& other) noexcept {
+        if (this != &other) {
+            release();
+            word_ = other.word_;
+            size_ = other.size_;
+            capacity_ = other.capacity_;
+            other.forget();
+        }
         return *this;
     }
+    ~BasicKeyList() { release(); }
 
     void push_back(NodeKey key) {
         if (size_ == capacity_) [[unlikely]]
             grow();
-        data_[size_++] = key;
+        data()[size_++] = key;
     }
     void pop_back() noexcept { --size_; }
-    NodeKey back() const noexcept { return data_[size_ - 1]; }
+    NodeKey back() const noexcept { return data()[size_ - 1]; }
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
     void clear() noexcept { size_ = 0; }
@@ -55,13 +67,13 @@ public:
     void resize(std::size_t count) noexcept {
         if (count < size_) size_ = static_cast<std::uint32_t>(count);
     }
-    NodeKey front() const noexcept { return data_[0]; }
-    NodeKey operator[](std::size_t i) const noexcept { return data_[i]; }
-    NodeKey& operator[](std::size_t i) noexcept { return data_[i]; }
-    const NodeKey* begin() const noexcept { return data_.get(); }
-    const NodeKey* end() const noexcept { return data_.get() + size_; }
-    NodeKey* begin() noexcept { return data_.get(); }
-    NodeKey* end() noexcept { return data_.get() + size_; }
+    NodeKey front() const noexcept { return data()[0]; }
+    NodeKey operator[](std::size_t i) const noexcept { return data()[i]; }
+    NodeKey& operator[](std::size_t i) noexcept { return data()[i]; }
+    const NodeKey* begin() const noexcept { return data(); }
+    const NodeKey* end() const noexcept { return data() + size_; }
+    NodeKey* begin() noexcept { return data(); }
+    NodeKey* end() noexcept { return data() + size_; }
     // Removes the entry at `at`, keeping the order of the rest.
     void erase(NodeKey* at) noexcept {
         std::copy(at + 1, end(), at);
@@ -70,18 +82,46 @@ public:
     // Drops the keys `pred` holds for, keeping the others in order.
     template <class Pred>
     void remove_if(Pred pred) {
+        NodeKey* keys = data();
         std::uint32_t kept = 0;
         for (std::uint32_t i = 0; i < size_; ++i)
-            if (!pred(data_[i])) data_[kept++] = data_[i];
+            if (!pred(keys[i])) keys[kept++] = keys[i];
         size_ = kept;
     }
 
 private:
+    // The storage word: the one key while the capacity is one, else the heap array
+    // (null while there is none).
+    union Word {
+        NodeKey one{};
+        NodeKey* heap;
+    };
+    static constexpr std::uint32_t first_capacity = inline_one ? 1 : 0;
+    bool inline_storage() const noexcept { return inline_one && capacity_ == 1; }
+    static Word make_word() noexcept {
+        Word word;
+        if constexpr (!inline_one) word.heap = nullptr;
+        return word;
+    }
+    NodeKey* data() noexcept { return inline_storage() ? &word_.one : word_.heap; }
+    const NodeKey* data() const noexcept { return inline_storage() ? &word_.one : word_.heap; }
+    void release() noexcept {
+        if (!inline_storage()) delete[] word_.heap;
+    }
+    // Leaves the list empty, owning nothing.
+    void forget() noexcept {
+        word_ = make_word();
+        size_ = 0;
+        capacity_ = first_capacity;
+    }
     void grow();
-    std::unique_ptr<NodeKey[]> data_;
+    Word word_ = make_word();
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
+    std::uint32_t capacity_ = first_capacity;
 };
+using KeyList = BasicKeyList<true>;
+using KeyStack = BasicKeyList<false>;
+static_assert(sizeof(KeyList) == 16 && sizeof(KeyStack) == 16);
 
 // A node's `tracked` while no run of it is in progress.
 inline constexpr std::uint32_t not_tracking = 0xFFFF'FFFFu;
@@ -223,10 +263,15 @@ public:
     // One compare on the version: a live slot's is odd, a free one's even (the
     // reserved slot's and a retired one's too, never 0), and a node's key carries
     // the odd version of its slot, so only the node's own key matches.
+    // The key is split from one integer word: taken field by field, a key just
+    // loaded is moved through a vector register first, which a walk from node to
+    // node waits on at every step.
     ReactiveNode* get(NodeKey key) noexcept {
-        if (key.index >= count_) return nullptr;
-        auto& slot = slots_[key.index];
-        return slot.version == key.version ? &slot : nullptr;
+        auto bits = std::bit_cast<std::uint64_t>(key);
+        auto index = static_cast<std::uint32_t>(bits >> 32);
+        if (index >= count_) return nullptr;
+        auto& slot = slots_[index];
+        return slot.version == static_cast<std::uint32_t>(bits) ? &slot : nullptr;
     }
     const ReactiveNode* get(NodeKey key) const noexcept { return const_cast<NodeArena*>(this)->get(key); }
     bool contains(NodeKey key) const noexcept { return get(key) != nullptr; }
@@ -263,7 +308,7 @@ struct ReadRecord {
     bool taken = false;
     NodeArena nodes;
     // The running observers, innermost last; an untracked region pushes the none key.
-    KeyList observers;
+    KeyStack observers;
     // The innermost observer's node, or null when not known: set when a run starts
     // and on a read that looks it up, cleared whenever the observer stack changes
     // otherwise and on every insertion into or removal from the arena (which may
