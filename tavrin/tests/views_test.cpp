@@ -109,6 +109,15 @@ TEST(Views, TagsListsChoicesAndSteps) {
     EXPECT_EQ(kinds, (std::vector<KindEntry>{{false, g}, {true, id_of('8')}}));
 
     EXPECT_EQ(task_steps(docs, task), (std::vector<std::string>{id_of('4'), id_of('7'), id_of('6')}));
+
+    // A new step is listed last even within the millisecond of the newest, or after
+    // the clock stepped back; another task's steps do not count.
+    EXPECT_EQ(new_step_created(docs, task, 50), 50u);
+    EXPECT_EQ(new_step_created(docs, task, 10), 11u);
+    EXPECT_EQ(new_step_created(docs, task, 3), 11u);
+    EXPECT_EQ(new_step_created(docs, id_of('1'), 3), 3u);
+    docs.emplace(id_of('f'), titled('f', Kind::Step, "late", {{"parent", task}, {"trash", "1"}, {"created", "60"}}));
+    EXPECT_EQ(new_step_created(docs, task, 50), 61u) << "a trashed step may come back";
 }
 
 TEST(Orders, CreatedNumbers) {

@@ -110,6 +110,16 @@ std::vector<std::string> task_steps(const Documents& documents, std::string_view
     return out;
 }
 
+std::uint64_t new_step_created(const Documents& documents, std::string_view parent, std::uint64_t now) {
+    std::uint64_t created = now;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == Kind::Step && doc.value("parent") == parent) {
+            const std::uint64_t newest = created_number(doc.value("created"));
+            if (newest >= created && newest != UINT64_MAX) created = newest + 1;
+        }
+    return created;
+}
+
 std::string search_needle(std::string_view search) { return yat::lower_case(yat::trim_white_space(search)); }
 
 bool matches_search(const Document& document, std::string_view needle) {

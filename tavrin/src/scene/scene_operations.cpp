@@ -1,5 +1,7 @@
 // The scene's state-changing operations: each document change is one store
 // transaction, mirrored into `documents` once committed.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "tavrin/catalog.hpp"
@@ -70,7 +72,13 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
     const std::string selected_view = view.get_untracked().value_or(std::string());
     std::vector<FieldChange> fields;
     fields.push_back({"title", std::move(title)});
-    if (kind == Kind::Step) fields.push_back({"created", fmt::format("{}", yat::spec::now_unix_millis())});
+    if (kind == Kind::Step) {
+        const std::uint64_t created = documents.with_untracked([&](const Documents& map) {
+            const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(0, yat::spec::now_unix_millis()));
+            return new_step_created(map, parent, now);
+        });
+        fields.push_back({"created", fmt::format("{}", created)});
+    }
     if (!parent.empty()) fields.push_back({"parent", std::string(parent)});
     if (kind == Kind::Task || kind == Kind::Note) {
         if (selected_view == "planned") fields.push_back({"due", today.get_untracked()});

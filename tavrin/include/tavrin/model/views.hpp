@@ -33,6 +33,12 @@ std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind);
 // The ids of a task's live steps in step order.
 std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id);
 
+// The "created" number for a new step of `parent`: the time `now`, or one past the
+// newest of its steps (in the trash too) when that is not older, so that a step
+// added within the same millisecond as the last, or after the clock stepped back,
+// is still listed last.
+std::uint64_t new_step_created(const Documents& documents, std::string_view parent, std::uint64_t now);
+
 // The search text as the item list matches it: trimmed and lower-cased.
 std::string search_needle(std::string_view search);
 
