@@ -138,7 +138,9 @@ YAT_LOOP_TEST(CatalogTest, SmartViewsTitlesAndColours) {
         Document document;
         document.id = std::string(32, '1');
         document.kind = c.kind;
-        if (c.title) ASSERT_FALSE(document.set_field(std::string(32, 'a'), "title", *c.title));
+        if (c.title) {
+            ASSERT_FALSE(document.set_field(std::string(32, 'a'), "title", *c.title));
+        }
         EXPECT_EQ(untitled_title(document), c.shown) << c.title.value_or("(absent)");
     }
 }

@@ -247,7 +247,9 @@ YAT_LOOP_TEST(SceneTest, FieldBindingsReadTheStoredTextAndWriteThroughEdit) {
     // A free text field, so every text can be stored.
     for (const Case& c : std::vector<Case>{{std::nullopt, false}, {"1", true}, {"0", false}, {" 1", false},
                                            {"1 ", false}, {"01", false}, {"", false}}) {
-        if (c.stored) ASSERT_TRUE(scene.edit(id, "body", *c.stored));
+        if (c.stored) {
+            ASSERT_TRUE(scene.edit(id, "body", *c.stored));
+        }
         EXPECT_EQ(read_field(bool_field(scene, id, "body")), c.shown) << c.stored.value_or("(absent)");
     }
     EXPECT_FALSE(read_field(bool_field(scene, std::string(32, 'e'), "done"), Tracking::untracked));

@@ -280,8 +280,9 @@ TEST_F(WebDavSyncTest, TwoPlannersConvergeThroughApache) {
 }
 
 TEST_F(WebDavSyncTest, AServerStoppedMidPassIsUnreachableThenConverges) {
-    // An Apache of this test alone: it is stopped on purpose.
-    YAT_FIXTURE_SERVER_OR_SKIP(shared, "apache");
+    // An Apache of this test alone: it is stopped on purpose. It runs where the
+    // shared one does, under ctest.
+    if (!yat::testing::fixture_server("apache")) GTEST_SKIP() << "the apache server runs under ctest";
     yat::testing::OwnApache apache(YAT_APACHE_SCRIPT);
     const auto& server = apache.env();
     yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));

@@ -258,7 +258,9 @@ TEST(Utf8, ScalarDecodingIsStrict) {
     for (const auto& c : cases) {
         const auto got = yat::decode_utf8_scalar(c.text, c.pos);
         EXPECT_EQ(got.length, c.length) << testing::PrintToString(c.text);
-        if (c.length != 0) EXPECT_EQ(got.scalar, c.scalar) << testing::PrintToString(c.text);
+        if (c.length != 0) {
+            EXPECT_EQ(got.scalar, c.scalar) << testing::PrintToString(c.text);
+        }
     }
 }
 

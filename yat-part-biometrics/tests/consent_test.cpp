@@ -121,8 +121,6 @@ protected:
 
 ConsentError err(ConsentError::Kind kind) { return ConsentError{kind}; }
 
-}  // namespace
-
 TEST_F(Consent, AvailabilityFollowsTheVerifierAndUndoesOnlyItsOwnApartment) {
     const struct {
         pf::ConsentCallResult<std::int32_t> answer;
@@ -298,3 +296,5 @@ TEST(ConsentProvider, TheProductHasNoDeviceAndKeepsItForUnknownNames) {
             << name << ": " << result.stderr_text;
     }
 }
+
+}  // namespace

@@ -159,7 +159,9 @@ TEST(SimulatedNetwork, BreaksTheConnectionAfterTheNamedChunk) {
         handle->grant_read_credits(4);
         sim.advance();
         EXPECT_EQ(sim.sink->kinds(), row.kinds) << *row.fail_after;
-        if (row.kinds.back() == "failed") EXPECT_EQ(sim.failure(), "simulated connection failure");
+        if (row.kinds.back() == "failed") {
+            EXPECT_EQ(sim.failure(), "simulated connection failure");
+        }
     }
 }
 

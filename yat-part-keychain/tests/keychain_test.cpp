@@ -114,8 +114,6 @@ std::size_t files_in(const fs::path& folder) {
     return count;
 }
 
-}  // namespace
-
 TEST_F(Keychain, AnEntryIsAPrivateFileNamedByTheDigestOfItsName) {
     EXPECT_EQ(entry_file_name("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad.yatk");
 
@@ -435,3 +433,5 @@ TEST_F(Keychain, AnotherProcessOfTheSameUserReadsTheEntryAndAnotherUserCannot) {
     EXPECT_EQ(other_user.stdout_text, "error " + std::to_string(KeychainError::Corrupt) + "\n");
     EXPECT_FALSE(fs::exists(other_home.path() / ".config")) << "reading never makes a key";
 }
+
+}  // namespace

@@ -172,8 +172,9 @@ TEST_F(InputsTest, TraitsAreSentOnlyWhenNotDefaultAndFollowComputedSwitches) {
             build(std::make_unique<TextField>(std::move(field)));
             loop.run_pending();
             ASSERT_EQ(traits_sent.size(), row.calls);
-            if (row.calls)
+            if (row.calls) {
                 EXPECT_EQ(traits_sent[0].second, (core::TextInputTraits{row.max, row.secure, false, 0, row.kind}));
+            }
         }
 
         forget_sent();

@@ -7,11 +7,9 @@
 #include "yat/sync/testing/memory_remote.hpp"
 
 namespace yat::sync {
-namespace {
-
-using testing::ManualExecutor;
-using testing::MemoryRemote;
-using testing::Scheduler;
+// In a named namespace: the frame of `sync_document<WordsCodec>` holds a codec, and
+// that frame's type is seen outside this file.
+namespace sync_document_test {
 
 // A document that is a set of words, written "id:w1,w2"; merging is the union.
 struct WordsCodec {
@@ -40,6 +38,15 @@ struct WordsCodec {
         return out;
     }
 };
+
+}  // namespace sync_document_test
+
+namespace {
+
+using sync_document_test::WordsCodec;
+using testing::ManualExecutor;
+using testing::MemoryRemote;
+using testing::Scheduler;
 
 const RemotePath bucket{"c", "x"};
 

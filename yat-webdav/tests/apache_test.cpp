@@ -85,7 +85,9 @@ TEST_F(ApacheTest, EveryRequestOfTheClient) {
         EXPECT_EQ(hrefs, (std::vector<std::string>{collection_url, collection_url + "a%20b.txt", collection_url + "sub/"}));
         for (const Resource& r : listing->resources) {
             EXPECT_EQ(r.is_collection(), r.href.back() == '/') << r.href;
-            if (r.href.back() != '/') EXPECT_TRUE(r.etag() && EntityTag::parse(*r.etag())) << r.href;
+            if (r.href.back() != '/') {
+                EXPECT_TRUE(r.etag() && EntityTag::parse(*r.etag())) << r.href;
+            }
         }
         const auto own = run_to_end(loop, dav->propfind(c, 0));
         ASSERT_EQ(error_of(own), "ok");

@@ -19,15 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Entry {
-    Clock::time_point deadline;
-    TimerId id;
-    // Ordered by deadline, then id: equal deadlines fire in registration order.
-    bool operator>(const Entry& other) const noexcept {
-        return deadline != other.deadline ? deadline > other.deadline : id > other.id;
-    }
-};
-
 // now + delay, or the clock's last instant when that is not representable: such a
 // timer never fires but stays cancellable.
 Clock::time_point deadline_after(Duration delay) {
@@ -41,6 +32,15 @@ Clock::time_point deadline_after(Duration delay) {
 }  // namespace
 
 struct TimerRegistry::State {
+    struct Entry {
+        Clock::time_point deadline;
+        TimerId id;
+        // Ordered by deadline, then id: equal deadlines fire in registration order.
+        bool operator>(const Entry& other) const noexcept {
+            return deadline != other.deadline ? deadline > other.deadline : id > other.id;
+        }
+    };
+
     std::string thread_name;
     ThreadStarter starter;
     mutable std::mutex mutex;

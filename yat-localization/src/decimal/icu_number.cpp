@@ -27,11 +27,10 @@ std::unique_ptr<icu::Locale> icu_locale_for_tag(std::string_view tag) {
     return locale;
 }
 
-namespace {
-
 // Formatters derived from one locale's base for each digit shape, kept because ICU
 // only compiles a formatter after it has been used a few times: a fresh one per call
-// would pay the slow path every time.
+// would pay the slow path every time. In the module's namespace rather than a
+// file-local one: the formatters' Impl records, whose names are seen outside, hold one.
 class DigitShapes {
 public:
     explicit DigitShapes(nf::LocalizedNumberFormatter base) : base_(std::move(base)) {}
@@ -54,8 +53,6 @@ private:
     nf::LocalizedNumberFormatter base_;
     std::map<std::pair<std::size_t, std::size_t>, nf::LocalizedNumberFormatter> shapes_;
 };
-
-}  // namespace
 
 struct DecimalFormatter::Impl {
     mutable DigitShapes formatter;

@@ -98,11 +98,6 @@ private:
     bool mismatched_ = false;
 };
 
-class SilentObserver final : public yat::sync::TransferObserver {
-public:
-    void progress(std::uint64_t) override {}
-};
-
 using PutResult = std::expected<void, yat::webdav::DavError>;
 
 RemoteStore::Op<UploadOutcome> upload_task(Client client, RemotePath path, std::string name, std::string local_path,
@@ -190,7 +185,7 @@ RemoteStore::Op<UploadOutcome> upload_task(Client client, RemotePath path, std::
 
 RemoteStore::Op<bool> upload_quietly(Client client, RemotePath path, std::string name, std::string local_path,
                                      std::uint64_t limit) {
-    SilentObserver observer;
+    yat::sync::SilentTransferObserver observer;
     auto outcome = co_await upload_task(std::move(client), std::move(path), std::move(name), std::move(local_path),
                                         limit, observer);
     if (!outcome) co_return std::unexpected(std::move(outcome).error());

@@ -231,9 +231,7 @@ RemoteStore::Op<CreateOutcome> MemoryRemote::put_if_absent(RemotePath path, std:
 
 RemoteStore::Op<bool> MemoryRemote::upload_file(RemotePath path, std::string name, std::string local_path,
                                                 std::uint64_t limit) {
-    struct Quiet final : TransferObserver {
-        void progress(std::uint64_t) override {}
-    } quiet;
+    SilentTransferObserver quiet;
     auto outcome = co_await upload_file_observed(std::move(path), std::move(name), std::move(local_path), limit, quiet);
     if (!outcome) co_return std::unexpected(std::move(outcome).error());
     co_return outcome->kind == UploadOutcome::Kind::DestinationExists;

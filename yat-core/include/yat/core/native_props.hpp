@@ -55,11 +55,11 @@ struct LabelFont {
 struct LabelProps {
     std::string text;
     LabelFont font;
-    std::vector<spec::TextRun> runs;
-    std::optional<spec::Color> color;  // none: the tree's text colour
-    double letter_spacing = 0.0;       // in ems
-    double line_height = 0.0;          // multiple of the size; 0 or less: the font's own
-    std::uint32_t line_limit = 0;      // 0: no limit
+    std::vector<spec::TextRun> runs{};
+    std::optional<spec::Color> color{};  // none: the tree's text colour
+    double letter_spacing = 0.0;         // in ems
+    double line_height = 0.0;            // multiple of the size; 0 or less: the font's own
+    std::uint32_t line_limit = 0;        // 0: no limit
     bool secondary = false;
     bool wraps = true;
     bool reports_selection = false;

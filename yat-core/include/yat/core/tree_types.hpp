@@ -123,7 +123,7 @@ private:
 // the native keyboard, spell checking and prediction; `input_option` is one more
 // byte for the native side; 0 is the plain default of both.
 struct TextInputTraits {
-    std::optional<std::uint32_t> max_chars;  // in characters
+    std::optional<std::uint32_t> max_chars{};  // in characters
     bool secure = false;
     bool read_only = false;
     std::uint8_t input_option = 0;

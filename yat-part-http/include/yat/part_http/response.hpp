@@ -20,8 +20,8 @@ struct HttpResponse {
     std::uint16_t status = 0;
     HeaderList headers;  // as received
     std::string url;     // the final URL
-    std::optional<std::uint64_t> declared_length;
-    HttpBodyStream body;
+    std::optional<std::uint64_t> declared_length{};
+    HttpBodyStream body{};  // none: a body at its end at once
 
     // The body, letting go of the head.
     HttpBodyStream into_body() && { return std::move(body); }

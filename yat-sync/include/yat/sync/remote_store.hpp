@@ -65,6 +65,12 @@ public:
     virtual void progress(std::uint64_t bytes_sent) = 0;
 };
 
+// The observer of an upload whose progress nobody follows.
+class SilentTransferObserver final : public TransferObserver {
+public:
+    void progress(std::uint64_t) override {}
+};
+
 // A caller's writable byte stream: takes every chunk whole, in order.
 class ByteSink {
 public:

@@ -25,11 +25,11 @@
 namespace yat::pieces {
 
 struct AccessibilitySpec {
-    std::optional<FlagSource> flag;         // the record's last flag; absent: the fixed part's
-    spec::AccessibilityPatch fixed;         // texts, role, identifier and flags as they are
-    std::optional<TextSource> label;        // the accessible name
-    std::optional<TextSource> value;
-    std::optional<TextSource> hint;
+    std::optional<FlagSource> flag{};       // the record's last flag; absent: the fixed part's
+    spec::AccessibilityPatch fixed{};       // texts, role, identifier and flags as they are
+    std::optional<TextSource> label{};      // the accessible name
+    std::optional<TextSource> value{};
+    std::optional<TextSource> hint{};
 };
 
 core::Wrapper accessibility(AccessibilitySpec spec);

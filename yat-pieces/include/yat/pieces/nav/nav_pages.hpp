@@ -39,11 +39,11 @@
 namespace yat::pieces {
 
 struct NavPage {
-    std::optional<NavContext> context;  // the container's; none: whatever is current at the build
-    TextSource title = std::string();   // the stack form's root page
-    NavContent content;                 // none: an empty page
-    std::vector<ToolbarItems> toolbars;  // the stack form's, on its root page
-    std::optional<core::NavHost> host;   // the pane's route host, for as long as its build owner lives
+    std::optional<NavContext> context{};  // the container's; none: whatever is current at the build
+    TextSource title = std::string();     // the stack form's root page
+    NavContent content{};                 // none: an empty page
+    std::vector<ToolbarItems> toolbars{};  // the stack form's, on its root page
+    std::optional<core::NavHost> host{};   // the pane's route host, for as long as its build owner lives
 };
 
 class NavPagePane final : public core::Piece {

@@ -33,13 +33,13 @@ namespace yat::pieces {
 struct NavSection {
     std::string id;     // the key of the pushed page in `rows`
     std::string label;  // the route text, and the title where the sources below are absent
-    std::vector<NavEntry> entries;  // the rows the section was declared with
-    std::optional<TextSource> title;       // the navigation title while the pushed page is closed
-    std::optional<TextSource> page_title;  // the pushed page's title, and the navigation's while it is open
-    NavContent content;                    // the section page's own content; none: an empty page
+    std::vector<NavEntry> entries{};  // the rows the section was declared with
+    std::optional<TextSource> title{};       // the navigation title while the pushed page is closed
+    std::optional<TextSource> page_title{};  // the pushed page's title, and the navigation's while it is open
+    NavContent content{};                    // the section page's own content; none: an empty page
     SharedNavRows rows;
-    reactive::Signal<bool> open;           // true while the pushed page is shown
-    std::optional<NavContext> context;     // none: the navigation around the build, or one of its own
+    reactive::Signal<bool> open;             // true while the pushed page is shown
+    std::optional<NavContext> context{};     // none: the navigation around the build, or one of its own
 };
 
 // The section page as a piece, over a copy of the section.
