@@ -267,6 +267,7 @@ public:
     // loaded is moved through a vector register first, which a walk from node to
     // node waits on at every step.
     ReactiveNode* get(NodeKey key) noexcept {
+        static_assert(std::endian::native == std::endian::little, "the split takes the version from the low half");
         auto bits = std::bit_cast<std::uint64_t>(key);
         auto index = static_cast<std::uint32_t>(bits >> 32);
         if (index >= count_) return nullptr;
