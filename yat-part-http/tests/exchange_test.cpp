@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "yat/async/timers.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/part_http/client.hpp"
@@ -605,6 +606,13 @@ YAT_LOOP_TEST(ExchangeTest, AnUnansweredDecisionTimesOutAsDefault) {
     EXPECT_EQ(out, "200");
     probe.responders.at(0).answer(auth_answer::Cancel{});  // after the time-out: nothing
     EXPECT_EQ(fake->requests().size(), 2u);
+    // The time-out's callback holds the exchange on the timer thread until it
+    // returns, which may be after the response arrived here. Callbacks run one
+    // at a time, so once a later one has run, that hold is gone.
+    bool timers_passed = false;
+    yat::async::async_timer_register(yat::Duration::from_millis(0),
+                                     [&] { loop.post([&] { timers_passed = true; }); });
+    loop.run_until([&] { return timers_passed; });
 }
 
 YAT_LOOP_TEST(ExchangeTest, PinsRejectBeforeAnyTrustHook) {
