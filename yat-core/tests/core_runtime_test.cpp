@@ -81,6 +81,7 @@ struct CountedHost : RecordingTreeHost {
 };
 
 TEST(CoreRuntimeRecord, TeardownLeavesTheTreeAndRefusesLateWork) {
+    const int before = CountedHost::destroyed;
     CountedHost* leaked = nullptr;
     yat::testing::on_fresh_thread([&] {
         auto host = std::make_unique<CountedHost>();
@@ -95,7 +96,7 @@ TEST(CoreRuntimeRecord, TeardownLeavesTheTreeAndRefusesLateWork) {
         EXPECT_EQ(panic_text([] { (void)core_runtime(); }),
                   "cannot access a Thread Local Storage value during or after destruction");
     });
-    EXPECT_EQ(CountedHost::destroyed, 0);  // the installed tree outlives the record
+    EXPECT_EQ(CountedHost::destroyed, before);  // the installed tree outlives the record
     delete leaked;
 }
 
