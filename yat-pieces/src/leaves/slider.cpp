@@ -1,6 +1,6 @@
 #include "yat/pieces/leaves/slider.hpp"
 
-#include "inputs/input_patch.hpp"
+#include "inputs/shown_value.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/layout_params.hpp"
@@ -19,24 +19,14 @@ NodeId Slider::build(const NodeId& parent) {
     bind_flag_to_node(enabled, node, [](NodeId target, bool flag) {
         send_input_patch(target, core::SliderPatch(core::slider_patch::Enabled{flag}), false);
     });
-    // The native slider shows what the user dragged it to: the value effect sends
-    // nothing for that value, only for a snapped or clamped one that differs. A
-    // refused value sets the slider back to the bound one.
-    const auto shown = core::make_value_slot<double>();
-    bind_value_seeded(now, [cell = value] { return reactive::binding_value(cell); }, [node, shown](double next) {
-        if (core::shows_already(shown, next)) return;
-        send_input_patch(node, core::SliderPatch(core::slider_patch::Value{next}), false);
-    });
+    // The native slider shows what the user dragged it to: nothing is sent for
+    // that value, only for a snapped or clamped one that differs. A refused value
+    // sets the slider back to the bound one.
+    auto bound = bind_shown_value(node, value, now,
+                                  [](double next) { return core::SliderPatch(core::slider_patch::Value{next}); });
     const core::SliderRange range{min, max, step.value_or(0.0)};
-    core::attach_event_handler(node, core::slider_handler(
-                                         range, core::sink_to(value),
-                                         [node, cell = value] {
-                                             send_input_patch(node,
-                                                              core::SliderPatch(core::slider_patch::Value{
-                                                                  reactive::binding_value_untracked(cell)}),
-                                                              false);
-                                         },
-                                         shown));
+    core::attach_event_handler(
+        node, core::slider_handler(range, core::sink_to(value), std::move(bound.reapply), std::move(bound.shown)));
     return node;
 }
 
