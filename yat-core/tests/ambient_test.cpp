@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/reactive.hpp"
@@ -120,10 +120,10 @@ YAT_CORE_TEST(Ambient, SizeClassEntriesAddHeightForOneExactSize) {
         EXPECT_EQ(classify_window_size(c.root, c.width, c.height), c.expected) << c.root.index << " " << c.height;
 
     forget_size_class_entries(NodeId{9, 9});  // none of its own: nothing changes
-    EXPECT_EQ(core_runtime().ambient.size_class_entries.read()->size(), 3u);
+    EXPECT_EQ(ambient_group().size_class_entries.read()->size(), 3u);
     (void)ambient_entry(window);
     remove_window_ambient(window);
-    EXPECT_EQ(*core_runtime().ambient.size_class_entries.read(),
+    EXPECT_EQ(*ambient_group().size_class_entries.read(),
               (std::vector<SizeClassEntry>{{800, 470, other, 0}, {800, 470, std::nullopt, 500}}));
 }
 
@@ -131,7 +131,7 @@ YAT_CORE_TEST(Ambient, TheCurrentClassIsTheBuildingWindowsElseTheMainWindows) {
     report_size_class(self.host->main_root_id, {3, 2});
     report_size_class(window, {0, 1});
     EXPECT_EQ(current_size_class(), (SizeClass{3, 2}));
-    core_runtime().toolbar.building_window = window;
+    window_group().building_window = window;
     EXPECT_EQ(current_size_class(), (SizeClass{0, 1}));
 }
 

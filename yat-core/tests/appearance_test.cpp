@@ -2,8 +2,8 @@
 // direction, read through the tree and degrading without it.
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "yat/core/appearance.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/layout_direction.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/signal_cells.hpp"
@@ -64,15 +64,15 @@ YAT_CORE_TEST(PlatformLook, ARefreshWhileTheTreeIsBusyChangesNothing) {
 
     self.host->answers.reduce_motion = [] { return true; };
     with_tree([](TreeHost&) { refresh_reduce_motion(); });
-    EXPECT_FALSE(core_runtime().library.reduce_motion);
+    EXPECT_FALSE(appearance_group().reduce_motion);
     refresh_reduce_motion();
-    EXPECT_TRUE(core_runtime().library.reduce_motion);
+    EXPECT_TRUE(appearance_group().reduce_motion);
     EXPECT_TRUE(reduced_motion_active());
 }
 
 YAT_CORE_TEST(PlatformLook, TextScaleChangesReachReadersAndRelayout) {
     text_scale_changed();
-    EXPECT_FALSE(core_runtime().library.environment_trigger.filled()) << "no reader yet: nothing to bump";
+    EXPECT_FALSE(appearance_group().environment_trigger.filled()) << "no reader yet: nothing to bump";
     EXPECT_EQ(self.host->count(TreeOp::invalidate_all_layout), 1u);
     EXPECT_EQ(self.host->count(TreeOp::layout_if_needed), 1u) << "laid out again all the same";
 
@@ -93,7 +93,7 @@ TEST(AppearanceWithoutATree, DegradesToTheBuiltInTheme) {
         EXPECT_EQ(text_scale_for(), 1.0);
         refresh_theme();
         refresh_reduce_motion();
-        EXPECT_FALSE(core_runtime().library.dark_appearance.filled()) << "refreshes change nothing";
+        EXPECT_FALSE(appearance_group().dark_appearance.filled()) << "refreshes change nothing";
         EXPECT_EQ(theme_signal(), spec::Theme::current());
     });
 }

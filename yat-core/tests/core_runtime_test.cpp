@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/event_handler.hpp"
@@ -28,17 +28,18 @@ std::string panic_text(const std::function<void()>& fn) {
 
 TEST(CoreRuntimeRecord, StartsWithItsInitialValuesAndStaysTheSameRecord) {
     yat::testing::on_fresh_thread([] {
-        CoreRuntime& record = core_runtime();
-        EXPECT_EQ(&record, &core_runtime());
-        auto& access = record.access;
+        EXPECT_FALSE(core_runtime_alive()) << "not made before its first use";
+        DispatchGroup& dispatch = dispatch_group();
+        EXPECT_TRUE(core_runtime_alive());
+        EXPECT_EQ(&dispatch, &dispatch_group());
         EXPECT_FALSE(tree_installed());
-        EXPECT_TRUE(access.events.read()->empty());
-        EXPECT_TRUE(access.deferred.read()->empty());
-        EXPECT_FALSE(*access.event_observer.read());
+        EXPECT_TRUE(dispatch.events.read()->empty());
+        EXPECT_TRUE(deferred_group().deferred.read()->empty());
+        EXPECT_FALSE(*dispatch.event_observer.read());
         EXPECT_EQ(dispatch_generation(), 0u);
         EXPECT_EQ(focused_node(), std::nullopt);
-        EXPECT_FALSE(access.flush_pending);
-        EXPECT_FALSE(access.dispatching);
+        EXPECT_FALSE(dispatch.flush_pending);
+        EXPECT_FALSE(dispatch.dispatching);
 
         struct Counter {
             const char* name;
@@ -46,31 +47,31 @@ TEST(CoreRuntimeRecord, StartsWithItsInitialValuesAndStaysTheSameRecord) {
             std::uint64_t initial;
         };
         const Counter counters[] = {
-            {"next_menu_action_id", record.menu.next_menu_action_id, 1},
-            {"next_task_id", record.tasks.next_task_id, 1},
-            {"next_dialog_id", record.tasks.next_dialog_id, 1},
-            {"next_nav_host_id", record.navigation.next_nav_host_id, 1},
-            {"next_status_item_id", record.status.next_status_item_id, 1},
-            {"next_toolbar_id", record.toolbar.next_toolbar_id, 1},
-            {"next_shield_id", record.shields.next_shield_id, 1},
-            {"next_image_id_a", record.images.next_image_id_a, 1},
-            {"next_image_id_b", record.images.next_image_id_b, 1},
-            {"frame request ids", record.frames.frame_requests.read()->next_request_id, 0},
-            {"image_support[0]", record.images.image_support[0], 2},
-            {"dialog_mode", record.tasks.dialog_mode, 2},
-            {"status_mode", record.status.status_mode, 0},
-            {"status_shown", record.status.status_shown, 2},
-            {"locale_direction", record.library.locale_direction, 2},
-            {"main_window version", record.windows.main_window.version, 0},
-            {"preferences_action", record.windows.preferences_action, 0},
-            {"builtin_actions[3]", record.library.builtin_actions[3], 0},
+            {"next_menu_action_id", menu_group().next_menu_action_id, 1},
+            {"next_task_id", task_group().next_task_id, 1},
+            {"next_dialog_id", present_group().next_dialog_id, 1},
+            {"next_nav_host_id", navigation_group().next_nav_host_id, 1},
+            {"next_status_item_id", status_group().next_status_item_id, 1},
+            {"next_toolbar_id", toolbar_group().next_toolbar_id, 1},
+            {"next_shield_id", shield_group().next_shield_id, 1},
+            {"next_image_id_a", image_group().next_image_id_a, 1},
+            {"next_image_id_b", image_group().next_image_id_b, 1},
+            {"frame request ids", frame_group().frame_requests.read()->next_request_id, 0},
+            {"image_support[0]", image_group().image_support[0], 2},
+            {"dialog_mode", present_group().dialog_mode, 2},
+            {"status_mode", status_group().status_mode, 0},
+            {"status_shown", status_group().status_shown, 2},
+            {"locale_direction", appearance_group().locale_direction, 2},
+            {"main_window version", window_group().main_window.version, 0},
+            {"preferences_action", window_group().preferences_action, 0},
+            {"builtin_actions[3]", menu_command_group().builtin_actions[3], 0},
         };
         for (const auto& counter : counters) EXPECT_EQ(counter.value, counter.initial) << counter.name;
-        EXPECT_FALSE(record.navigation.system_back_enabled);
-        EXPECT_FALSE(record.menu.menu_bar_shown);
-        EXPECT_FALSE(record.conformance.captured_urls.read()->has_value());
-        EXPECT_FALSE(record.gestures.gesture_signal.filled());
-        EXPECT_FALSE(record.library.dark_appearance.filled());
+        EXPECT_FALSE(navigation_group().system_back_enabled);
+        EXPECT_FALSE(menu_group().menu_bar_shown);
+        EXPECT_FALSE(conformance_group().captured_urls.read()->has_value());
+        EXPECT_FALSE(gesture_group().gesture_signal.filled());
+        EXPECT_FALSE(appearance_group().dark_appearance.filled());
     });
 }
 
@@ -87,13 +88,14 @@ TEST(CoreRuntimeRecord, TeardownLeavesTheTreeAndRefusesLateWork) {
         auto host = std::make_unique<CountedHost>();
         leaked = host.get();
         install_tree(std::move(host));
-        CoreRuntimeRecord::destroy();
+        destroy_core_runtime();
 
         EXPECT_FALSE(tree_installed());
         bool ran = false;
         run_or_defer([&] { ran = true; });
         EXPECT_FALSE(ran);
-        EXPECT_EQ(panic_text([] { (void)core_runtime(); }),
+        EXPECT_FALSE(core_runtime_available());
+        EXPECT_EQ(panic_text([] { (void)menu_group(); }),
                   "cannot access a Thread Local Storage value during or after destruction");
     });
     EXPECT_EQ(CountedHost::destroyed, before);  // the installed tree outlives the record
@@ -118,14 +120,14 @@ YAT_CORE_TEST(WithTree, FailsWithoutATree) {
     EXPECT_EQ(panic_text([] { with_tree([](TreeHost& tree) { tree.quit(); }); }),
               "yat: no tree installed on this thread");
     EXPECT_EQ(std::string(no_tree_message).size(), 37u);
-    EXPECT_FALSE(core_runtime().access.tree.is_borrowed());
+    EXPECT_FALSE(tree_access_group().tree.is_borrowed());
     EXPECT_FALSE(try_with_tree([](TreeHost& tree) { tree.quit(); }));
 }
 
 YAT_CORE_TEST(WithTree, NestedAccessFailsAndFreesTheSlot) {
     self.host->before(TreeOp::quit, [] { with_tree([](TreeHost& tree) { tree.request_layout(); }); });
     EXPECT_THROW(with_tree([](TreeHost& tree) { tree.quit(); }), Panic);
-    EXPECT_FALSE(core_runtime().access.tree.is_borrowed());
+    EXPECT_FALSE(tree_access_group().tree.is_borrowed());
     EXPECT_TRUE(tree_installed());
     with_tree([](TreeHost& tree) { tree.request_layout(); });
     EXPECT_EQ(self.host->count(TreeOp::request_layout), 1u);  // the nested one never ran
@@ -139,11 +141,11 @@ YAT_CORE_TEST(WithTree, AnEventPostedInAnOperationIsDispatchedBeforeTheAccessRet
         post_event(node, ev::Pressed{});
         order.push_back("operation done");
         EXPECT_TRUE(tree_installed());  // true while borrowed
-        EXPECT_TRUE(core_runtime().access.flush_pending);
+        EXPECT_TRUE(dispatch_group().flush_pending);
     });
     with_tree([](TreeHost& tree) { tree.request_layout(); });
     EXPECT_EQ(order, (std::vector<std::string>{"operation done", "handler"}));
-    EXPECT_FALSE(core_runtime().access.flush_pending);
+    EXPECT_FALSE(dispatch_group().flush_pending);
 }
 
 YAT_CORE_TEST(WithTree, DeferredWorkRunsAtTheEndOfTheAccessInPasses) {
@@ -192,14 +194,14 @@ YAT_CORE_TEST(WithTree, AFailingDeferredCallbackIsContained) {
 
 YAT_CORE_TEST(WithTree, OpenUrlIsCapturedWhileConformanceCaptures) {
     open_url("https://example.org/a");
-    core_runtime().conformance.captured_urls.write()->emplace();
+    conformance_group().captured_urls.write()->emplace();
     open_url("https://example.org/b");
     EXPECT_EQ(self.host->count(TreeOp::open_url), 1u);
-    EXPECT_EQ(**core_runtime().conformance.captured_urls.read(), std::vector<std::string>{"https://example.org/b"});
+    EXPECT_EQ(**conformance_group().captured_urls.read(), std::vector<std::string>{"https://example.org/b"});
 }
 
 YAT_CORE_TEST(WithTree, DarkAppearanceIsReadWhenTheTreeIsInstalled) {
-    EXPECT_TRUE(core_runtime().library.dark_appearance.filled());
+    EXPECT_TRUE(appearance_group().dark_appearance.filled());
     self.host->answers.prefers_dark = [] { return true; };
     const auto count = self.host->count(TreeOp::prefers_dark);
     const auto signal = dark_appearance_signal();
@@ -223,7 +225,7 @@ TEST(CoreRuntimeRecordSignals, FillingACellFromItsOwnFillingIsReentrantInit) {
 TEST(CoreRuntimeRecordSignals, DarkAppearanceNeedsATree) {
     yat::testing::on_fresh_thread([] {
         EXPECT_EQ(panic_text([] { (void)dark_appearance_signal(); }), "yat: no tree installed on this thread");
-        EXPECT_FALSE(core_runtime().library.dark_appearance.filled());
+        EXPECT_FALSE(appearance_group().dark_appearance.filled());
     });
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "yat/core/gesture.hpp"
+#include "core_state.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/event_handler.hpp"
-#include "yat/core/signal_cells.hpp"
+#include "yat/core/gesture.hpp"
+#include "yat/core/input_kind.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/reactive.hpp"
@@ -63,7 +63,7 @@ YAT_CORE_TEST(Dispatch, AMenuActionsEffectsRunAsItsBatchEnds) {
     deliveries.watch(node_b, "b");
     // A menu action runs in a batch of its own: its effect runs as the batch ends,
     // and what it posts is served in the same pass.
-    core_runtime().menu.menu_actions.write()->emplace(
+    menu_group().menu_actions.write()->emplace(
         1, std::make_shared<const std::function<void()>>([=] { count.set(1); }));
     const auto before = dispatch_generation();
     post_event(CoreEvent::untargeted, ev::ActionInvoked{1});
@@ -184,8 +184,8 @@ YAT_CORE_TEST(Dispatch, AFailingHandlerIsContainedOnceAndTheNextEventRuns) {
     EXPECT_EQ(log.count(contained_warning), 1u);
     EXPECT_EQ(log.count("Cause: handler broke"), 1u);
     EXPECT_TRUE(deliveries.seen.empty());
-    EXPECT_TRUE(core_runtime().access.events.read()->empty());
-    EXPECT_FALSE(core_runtime().access.dispatching);
+    EXPECT_TRUE(dispatch_group().events.read()->empty());
+    EXPECT_FALSE(dispatch_group().dispatching);
     EXPECT_FALSE(reactive::runtime_busy());
 
     post_event(node_b, ev::Pressed{});  // a fresh dispatch
@@ -197,7 +197,7 @@ YAT_CORE_TEST(Dispatch, AFailingHandlerIsContainedOnceAndTheNextEventRuns) {
 YAT_CORE_TEST(Dispatch, AnActionWithoutAHandlerWarns) {
     yat::testing::LogCapture log;
     int ran = 0;
-    core_runtime().menu.menu_actions.write()->emplace(
+    menu_group().menu_actions.write()->emplace(
         7, std::make_shared<const std::function<void()>>([&] { ++ran; }));
     post_event(CoreEvent::untargeted, ev::ActionInvoked{7});
     post_event(CoreEvent::untargeted, ev::ActionInvoked{8});
@@ -233,7 +233,7 @@ YAT_CORE_TEST(Dispatch, TheObserverSeesEachEventOnceWithSecureTextsMasked) {
         if (auto* typed = std::get_if<ev::TextChanged>(&event)) text += "=" + typed->text;
         if (auto* key = std::get_if<ev::Key>(&event)) text += "=" + key->text.value_or("");
         observed.push_back(text);
-        EXPECT_TRUE(core_runtime().access.events.read()->empty());  // told before queueing
+        EXPECT_TRUE(dispatch_group().events.read()->empty());  // told before queueing
     });
     std::vector<std::string> handled;
     attach_event_handler(node_a, [&](NodeId, NativeEvent event) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/task/completion_slot.hpp"
 #include "yat/core/task/executor.hpp"
@@ -56,7 +56,7 @@ private:
 
 const std::vector<std::uint64_t>& rewoken_list() {
     static std::vector<std::uint64_t> copy;
-    copy = *core_runtime().tasks.rewoken_tasks.read();
+    copy = *task_group().rewoken_tasks.read();
     return copy;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
@@ -34,7 +34,7 @@ MenuEntry separator() { return {MenuSeparator{}}; }
 YAT_CORE_TEST(Menus, ActionIdsStartAtOneAndSkipZero) {
     EXPECT_EQ(register_menu_action([] {}), 1u);
     EXPECT_EQ(register_menu_action([] {}), 2u);
-    core_runtime().menu.next_menu_action_id = ~std::uint64_t{0};
+    menu_group().next_menu_action_id = ~std::uint64_t{0};
     EXPECT_EQ(register_menu_action([] {}), ~std::uint64_t{0});
     EXPECT_EQ(next_action_id(), 1u);
 }
@@ -89,7 +89,7 @@ YAT_CORE_TEST(Menus, ABarDifferingOnlyInIdsKeepsTheNativeIds) {
 }
 
 YAT_CORE_TEST(Menus, ReservedIdsSurviveABarChange) {
-    auto& windows = core_runtime().windows;
+    auto& windows = window_group();
     windows.about_action = register_menu_action([] {});
     const auto cut = builtin_action(0);
     EXPECT_EQ(builtin_action(0), cut);
@@ -128,7 +128,7 @@ YAT_CORE_TEST(Menus, BuiltInActionsForwardToTheInstalledHandlers) {
 }
 
 YAT_CORE_TEST(Menus, PreferencesAreAddedOrBound) {
-    auto& windows = core_runtime().windows;
+    auto& windows = window_group();
     windows.preferences_action = 40;
     MenuItem prefs;
     prefs.action = 40;
@@ -150,7 +150,7 @@ YAT_CORE_TEST(Menus, AboutGoesIntoTheHelpMenu) {
     std::vector<Bar> sent;
     self.host->answers.set_menu_bar = [&](std::vector<MenuEntry> entries) { sent.push_back(std::move(entries)); };
     set_menu_bar({submenu("App", {})});
-    core_runtime().windows.about_action = 50;
+    window_group().about_action = 50;
     refresh_menu_bar();
     EXPECT_EQ(menu_bar_snapshot(), (Bar{submenu("App", {})})) << "no Help menu: left to the composition";
 
@@ -158,13 +158,13 @@ YAT_CORE_TEST(Menus, AboutGoesIntoTheHelpMenu) {
     EXPECT_EQ(menu_bar_snapshot(), (Bar{submenu("App", {}), submenu("Help", {item("", 50, MenuRole::About)})}));
 
     // Binding a newly registered id to an item that had none reaches the native menu.
-    core_runtime().windows.updates_action = 60;
+    window_group().updates_action = 60;
     set_menu_bar({submenu("Help", {item("", 0, MenuRole::CheckForUpdates)})});
     const auto before = sent.size();
-    core_runtime().windows.updates_action = 61;
+    window_group().updates_action = 61;
     set_menu_bar({submenu("Help", {item("", 0, MenuRole::About), item("", 0, MenuRole::CheckForUpdates)})});
-    core_runtime().windows.about_action = 0;
-    core_runtime().windows.updates_action = 0;
+    window_group().about_action = 0;
+    window_group().updates_action = 0;
     set_menu_bar({submenu("Help", {item("", 0, MenuRole::About), item("", 0, MenuRole::CheckForUpdates)})});
     EXPECT_EQ(sent.size(), before + 2);
 }
@@ -173,7 +173,7 @@ YAT_CORE_TEST(Menus, ARefreshThatOnlyBindsAnIdIsSent) {
     std::vector<Bar> sent;
     self.host->answers.set_menu_bar = [&](std::vector<MenuEntry> entries) { sent.push_back(std::move(entries)); };
     set_menu_bar({submenu("App", {item("", 0, MenuRole::Preferences)})});
-    core_runtime().windows.preferences_action = 70;
+    window_group().preferences_action = 70;
     refresh_menu_bar();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.back(), (Bar{submenu("App", {item("", 70, MenuRole::Preferences)})}));
@@ -226,10 +226,10 @@ YAT_CORE_TEST(Menus, MenuElementIdsAreCollectedByName) {
 YAT_CORE_TEST(Menus, LauncherMenuIsSentOnlyWhenThereIsOne) {
     install_launcher_menu({});
     EXPECT_EQ(self.host->count(TreeOp::set_extra_menu), 0u);
-    *core_runtime().menu.menu_list_c.write() = {item("Open", 5)};
+    *menu_group().menu_list_c.write() = {item("Open", 5)};
     install_launcher_menu({item("New task", 6)});
     EXPECT_EQ(self.host->count(TreeOp::set_extra_menu), 1u);
-    EXPECT_TRUE(core_runtime().menu.menu_bar_shown);
+    EXPECT_TRUE(menu_group().menu_bar_shown);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/present/present.hpp"
 #include "yat/core/task/executor.hpp"

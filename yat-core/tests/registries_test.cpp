@@ -2,8 +2,8 @@
 // URLs and the small look-ups.
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/lookups.hpp"
@@ -50,12 +50,12 @@ YAT_CORE_TEST(MenuRegistry, HandlersAreReplacedMovedAndRemoved) {
     remove_menu_action(2);
     remove_menu_action(3);
     remove_menu_action(9);
-    EXPECT_TRUE(core_runtime().menu.menu_actions.read()->empty());
+    EXPECT_TRUE(menu_group().menu_actions.read()->empty());
 
     store_menu_bar({spec::MenuEntry{spec::MenuSeparator{}}});
     store_menu_bar_actions({4, 5});
-    EXPECT_EQ(core_runtime().menu.menu_bar.read()->size(), 1u);
-    EXPECT_EQ(*core_runtime().menu.menu_bar_actions.read(), (std::vector<std::uint64_t>{4, 5}));
+    EXPECT_EQ(menu_group().menu_bar.read()->size(), 1u);
+    EXPECT_EQ(*menu_group().menu_bar_actions.read(), (std::vector<std::uint64_t>{4, 5}));
 }
 
 YAT_CORE_TEST(MenuRegistry, HandlersMayChangeTheTableTheyCameFrom) {
@@ -74,7 +74,7 @@ YAT_CORE_TEST(Lookups, WindowNodesPieceOperationsAndImageReleases) {
     const NodeId node{5, 1}, w1{1, 1}, w2{2, 1};
     register_window_node(node, w1);
     register_window_node(node, w2);
-    EXPECT_EQ(*core_runtime().library.node_pairs.read(), (std::vector<std::pair<NodeId, NodeId>>{{w2, node}}));
+    EXPECT_EQ(*window_node_group().node_pairs.read(), (std::vector<std::pair<NodeId, NodeId>>{{w2, node}}));
     EXPECT_EQ(window_node(w2), node);
     EXPECT_EQ(window_node(w1), std::nullopt);
 

@@ -1,8 +1,8 @@
 // Window search fields and the Find command, over the shell's window registry.
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "shell_fixture.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/search_fields.hpp"
 #include "yat/core/toolbar.hpp"
 
@@ -25,7 +25,7 @@ void register_in(NodeId window, NodeId field) {
     toolbar_scope_pop();
 }
 
-std::vector<std::pair<NodeId, NodeId>> registry() { return *core_runtime().windows.search_fields.read(); }
+std::vector<std::pair<NodeId, NodeId>> registry() { return *search_group().search_fields.read(); }
 
 YAT_CORE_TEST(SearchFields, AFieldIsListedOnceAtItsLatestPlace) {
     const NodeId w1 = self.native("one"), w2 = self.native("two");

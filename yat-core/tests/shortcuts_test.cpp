@@ -2,7 +2,7 @@
 // action per route, and what performing it does.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/menu_registry.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/core/shortcuts.hpp"
@@ -15,7 +15,7 @@ namespace {
 
 class Shortcuts : public testing::CoreTest {};
 
-std::size_t registered_actions() { return core_runtime().menu.menu_actions.read()->size(); }
+std::size_t registered_actions() { return menu_group().menu_actions.read()->size(); }
 
 const spec::MenuItem& item(const spec::MenuEntry& entry) { return std::get<spec::MenuItem>(entry.value); }
 
@@ -35,7 +35,7 @@ YAT_CORE_TEST(Shortcuts, RunTimeFirstThenLinkTimeOneActionPerRoute) {
 
     add_launcher_shortcut("new-task", "Write a task");
     add_launcher_shortcut("", "Nowhere");
-    const std::vector<RuntimeShortcut> runtime = *core_runtime().shortcuts.launcher_shortcuts.read();
+    const std::vector<RuntimeShortcut> runtime = *shortcut_group().launcher_shortcuts.read();
     const auto entries = launcher_shortcut_items(runtime, link_time);
     ASSERT_EQ(entries.size(), 5u);
 

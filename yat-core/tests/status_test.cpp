@@ -2,7 +2,7 @@
 // backend.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/status.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
@@ -31,7 +31,7 @@ TEST_F(StatusTest, TheAreaIsShownAtLaunchByItsMode) {
     for (const Case& c : cases) {
         run([&](auto&) {
             make_tree();
-            StatusGroup& status = core_runtime().status;
+            StatusGroup& status = status_group();
             status.status_mode = c.mode;
             status.status_shown = 0;
             if (c.has_item) status.status_items.write()->push_back(StatusItem{1, "Tavrin", {}, ""});
@@ -47,9 +47,9 @@ TEST_F(StatusTest, TheAreaIsShownAtLaunchByItsMode) {
 
 TEST_F(StatusTest, WithoutATreeTheAreaIsOnlyMarkedShown) {
     run([&](auto&) {
-        core_runtime().status.status_mode = 1;
+        status_group().status_mode = 1;
         apply_status_visibility_at_launch();
-        EXPECT_EQ(core_runtime().status.status_shown, 1);
+        EXPECT_EQ(status_group().status_shown, 1);
     });
 }
 
@@ -65,7 +65,7 @@ TEST_F(StatusTest, ShieldReadersFollowTheShieldSet) {
         EXPECT_FALSE(seen) << "no shield is raised";
         EXPECT_EQ(runs, 1);
 
-        core_runtime().shields.shields.write()->push_back(1);
+        shield_group().shields.write()->push_back(1);
         shields_changed().notify();
         reactive::drain_effects();
         EXPECT_TRUE(seen);

@@ -2,7 +2,7 @@
 // popovers, focus, menus, toolbars, input areas, system services and images.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/layout_direction.hpp"
 #include "yat/core/testing/fake_backend.hpp"
@@ -474,7 +474,7 @@ TEST_F(TreeInputTest, ImagesLoadThroughEvents) {
         std::vector<CoreEvent> seen;
         auto observer = std::make_shared<const EventObserver>(
             [&](std::uint64_t target, const NativeEvent& event) { seen.push_back({target, event}); });
-        *core_runtime().access.event_observer.write() = observer;
+        *dispatch_group().event_observer.write() = observer;
 
         tree->load_image(1, 10, png_header());
         tree->load_image(2, 11, {'n', 'o', 't'});
@@ -518,7 +518,7 @@ TEST_F(TreeInputTest, ImagesLoadThroughEvents) {
         EXPECT_EQ(tree->measure_text("abcd", 100, {})->size, (Size{32, 16}));
         fake->idle = false;
         EXPECT_FALSE(tree->ui_idle(0, 0));
-        *core_runtime().access.event_observer.write() = nullptr;
+        *dispatch_group().event_observer.write() = nullptr;
     });
 }
 

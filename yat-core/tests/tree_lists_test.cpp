@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/list/list_operations.hpp"
 #include "yat/core/list/list_update.hpp"
@@ -354,7 +354,7 @@ TEST_F(TreeListsTest, RevealsAndSelectionsUseVisiblePositions) {
         EXPECT_EQ(native.selections, (std::vector<std::vector<std::uint64_t>>{{1, 3}}));
 
         // Animations off: reveals are not animated.
-        core_runtime().library.reduce_motion = true;
+        appearance_group().reduce_motion = true;
         native.reveals.clear();
         tree->list_reveal_row(list, 1, 0, true);
         EXPECT_EQ(native.reveals, (std::vector<ListDriver::Reveal>{{2, false, 0, false}}));

@@ -6,20 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "yat/core/conformance/capture.hpp"
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/core_ops.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/frames.hpp"
-#include "yat/core/state/frame_group.hpp"
+#include "yat/core/layout/protocol.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
-#include "yat/core/layout/protocol.hpp"
-#include "yat/reactive/scope.hpp"
 #include "yat/reactive/effect.hpp"
+#include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
 
 namespace yat::core {

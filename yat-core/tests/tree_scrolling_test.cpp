@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "yat/core/core_runtime.hpp"
+#include "core_state.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/testing/fake_backend.hpp"
@@ -123,7 +123,7 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
 
         // Kept as it was: nothing changes in the tree.
         tree->set_secure(field, TextInputTraits{.secure = true});
-        EXPECT_TRUE(core_runtime().access.secure_entry.read()->contains(field)) << "kept from the event observer";
+        EXPECT_TRUE(dispatch_group().secure_entry.read()->contains(field)) << "kept from the event observer";
         EXPECT_EQ(tree->automation_snapshot(field)->text, secure_text_mask) << "automation reads the mask";
         EXPECT_EQ(view_of(field), before);
         EXPECT_TRUE(tree->frame(field));
@@ -141,7 +141,7 @@ TEST_F(TreeScrollingTest, SecureRebuildsMoveTheNodeToTheNewView) {
         tree->set_secure(field, TextInputTraits{.secure = false});
         EXPECT_EQ(log.count("`.secure()` rebuilt this widget"), 1u);
         EXPECT_EQ(view_of(field), rebuilt);
-        EXPECT_FALSE(core_runtime().access.secure_entry.read()->contains(field));
+        EXPECT_FALSE(dispatch_group().secure_entry.read()->contains(field));
         EXPECT_EQ(tree->automation_snapshot(field)->text, "hunter2");
         EXPECT_EQ(fake->args_of(BackendOp::set_automation_id).size(), 1u);
         EXPECT_FALSE(tree->frame(field));

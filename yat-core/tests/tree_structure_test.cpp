@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core_state.hpp"
 #include "yat/core/ambient.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/frames.hpp"
 #include "yat/core/gesture.hpp"
@@ -280,35 +280,34 @@ TEST_F(TreeStructureTest, DestroyedNodesLeaveTheCoreRuntime) {
         install_frame_requester(std::make_shared<const FrameRequester>([&](NodeId node, FrameRequestCallback) {
             return FrameRequestHandle([&withdrawn, node] { withdrawn.push_back(node); });
         }));
-        CoreRuntime& runtime = core_runtime();
         for (NodeId node : {leaf, sibling}) {
             register_gesture(node, GestureKind::Tap, false);
             add_node_frame_callback(node, [](const FrameInfo&) { return false; });
-            runtime.lists.list_models.write()->emplace(node, std::weak_ptr<ListModel>());
-            runtime.lists.list_handlers.write()->emplace(node, nullptr);
+            list_group().list_models.write()->emplace(node, std::weak_ptr<ListModel>());
+            list_group().list_handlers.write()->emplace(node, nullptr);
             mark_secure_entry(node, true);
-            runtime.library.node_pairs.write()->emplace_back(root, node);
+            window_node_group().node_pairs.write()->emplace_back(root, node);
             (void)ambient_entry(node);
         }
-        runtime.library.node_pairs.write()->emplace_back(leaf, sibling);
+        window_node_group().node_pairs.write()->emplace_back(leaf, sibling);
         record_focus(leaf, true);
 
         tree->remove_node(box);
         EXPECT_FALSE(has_gesture_state(leaf));
         EXPECT_EQ(withdrawn, std::vector<NodeId>{leaf}) << "the leaf's frame request is withdrawn";
-        EXPECT_EQ(runtime.frames.frame_state.read()->callbacks.size(), 1u);
-        EXPECT_FALSE(runtime.lists.list_models.read()->contains(leaf));
-        EXPECT_FALSE(runtime.lists.list_handlers.read()->contains(leaf));
-        EXPECT_FALSE(runtime.access.secure_entry.read()->contains(leaf));
+        EXPECT_EQ(frame_group().frame_state.read()->callbacks.size(), 1u);
+        EXPECT_FALSE(list_group().list_models.read()->contains(leaf));
+        EXPECT_FALSE(list_group().list_handlers.read()->contains(leaf));
+        EXPECT_FALSE(dispatch_group().secure_entry.read()->contains(leaf));
         EXPECT_EQ(focused_node(), std::nullopt);
-        EXPECT_EQ(*runtime.library.node_pairs.read(),
+        EXPECT_EQ(*window_node_group().node_pairs.read(),
                   (std::vector<std::pair<NodeId, NodeId>>{{root, sibling}, {leaf, sibling}}))
             << "pairs go with their second node";
-        EXPECT_EQ(runtime.ambient.window_ambients.read()->size(), 1u);
+        EXPECT_EQ(ambient_group().window_ambients.read()->size(), 1u);
 
         EXPECT_TRUE(has_gesture_state(sibling));
-        EXPECT_TRUE(runtime.lists.list_models.read()->contains(sibling));
-        EXPECT_TRUE(runtime.access.secure_entry.read()->contains(sibling));
+        EXPECT_TRUE(list_group().list_models.read()->contains(sibling));
+        EXPECT_TRUE(dispatch_group().secure_entry.read()->contains(sibling));
         // The requester and the sibling's handle refer to this body's locals.
         forget_node_frames(sibling);
         install_frame_requester(nullptr);

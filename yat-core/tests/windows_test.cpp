@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "core_state.hpp"
 #include "shell_fixture.hpp"
 #include "shell_support.hpp"
 #include "yat/core/ambient.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/remembered_frames.hpp"
@@ -206,7 +206,7 @@ YAT_CORE_TEST(Windows, PendingWindowsKeepTheirBuilderForLater) {
     EXPECT_FALSE(built);
     EXPECT_EQ(find_window_record("later"), (NodeId{1, 310}));
     EXPECT_EQ(self.host->count(TreeOp::layout_if_needed), 0u);
-    const auto& records = *core_runtime().windows.records.read();
+    const auto& records = *window_group().records.read();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(std::get<window_host::Pending>(records[0].host).title, "Later");
 }
@@ -439,8 +439,8 @@ YAT_CORE_TEST(Windows, QuitPoliciesAndStatusItemsDecide) {
     for (const Case& c : cases) {
         self.host->clear_calls();
         set_quit_policy(c.policy);
-        core_runtime().status.status_items.write()->clear();
-        if (c.status_item) core_runtime().status.status_items.write()->push_back(StatusItem{1, "Tavrin", {}, ""});
+        status_group().status_items.write()->clear();
+        if (c.status_item) status_group().status_items.write()->push_back(StatusItem{1, "Tavrin", {}, ""});
         finish_window_close(self.native());
         EXPECT_EQ(self.host->count(TreeOp::quit), c.quits ? 1u : 0u) << static_cast<int>(c.policy);
         EXPECT_TRUE(window_roots().empty());
@@ -458,7 +458,7 @@ YAT_CORE_TEST(Windows, QuitClosesEveryWindowAndTerminatesOnce) {
     EXPECT_EQ(closed, (std::vector<NodeId>{windows[0], windows[1], windows[2]}));
     EXPECT_EQ(terminations.will_terminate, 1);
     EXPECT_EQ(self.host->count(TreeOp::quit), 1u);
-    EXPECT_FALSE(core_runtime().windows.closing_all);
+    EXPECT_FALSE(window_group().closing_all);
 }
 
 YAT_CORE_TEST(Windows, MaximisedWindowsSaveTheirFrameAndMinimisedOnesKeepTheOldOne) {
@@ -508,7 +508,7 @@ YAT_CORE_TEST(Windows, TerminationRemembersTheOpenKeyedNativeWindows) {
     deliver_lifecycle(LifecyclePhase::WillTerminate);
     EXPECT_EQ(remembered_frame("k"), (RememberedFrame{1, 2, 3, 4, false}));
     EXPECT_EQ(dir.frames(), "k\t1\t2\t3\t4\t0\n");
-    EXPECT_TRUE(core_runtime().tasks.shutting_down);
+    EXPECT_TRUE(task_group().shutting_down);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "yat/core/ambient.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/capability.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/status.hpp"
+#include "yat/core/testing/module_probes.hpp"
 #include "yat/pieces/nav/cover.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"
@@ -49,14 +49,7 @@ public:
         for (const auto& patch : sent<core::CoverPatch>(node)) out.push_back(patch.index());
         return out;
     }
-    void raise_shield(bool up) {
-        auto& shields = core::core_runtime().shields;
-        if (up)
-            shields.shields.write()->push_back(1);
-        else
-            shields.shields.write()->clear();
-        core::shields_changed().notify();
-    }
+    void raise_shield(bool up) { core::testing::set_shield_raised(up); }
     std::vector<std::string> log;
 };
 

@@ -12,10 +12,10 @@
 
 #include "yat/base/panic.hpp"
 #include "yat/core/builders.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/native_event.hpp"
 #include "yat/core/nav/nav_registry.hpp"
+#include "yat/core/testing/module_probes.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/core/windows.hpp"
@@ -157,13 +157,13 @@ TEST_F(NavPagesTest, AStandalonePageStackMakesItsNodeRootPageAndToolbars) {
         EXPECT_EQ(seen[0].context->node, nav) << "pieces inside join the stack";
 
         std::vector<std::string> ids;
-        for (const auto& [key, source] : *core::core_runtime().toolbar.toolbar_contributions.read()) {
+        for (const auto& source : core::testing::toolbar_sources()) {
             EXPECT_EQ(source.host, core::ToolbarHost::scope(pages[0]));
             for (const spec::ToolbarItem& item : source.items) ids.push_back(item.id);
         }
         EXPECT_EQ(ids, std::vector<std::string>{"add"});
         reactive::dispose_scope(owner);
-        EXPECT_TRUE(core::core_runtime().toolbar.toolbar_contributions.read()->empty()) << "withdrawn with the owner";
+        EXPECT_TRUE(core::testing::toolbar_sources().empty()) << "withdrawn with the owner";
     });
 }
 

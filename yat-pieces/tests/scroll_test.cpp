@@ -10,7 +10,7 @@
 
 #include "yat/core/capability.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"

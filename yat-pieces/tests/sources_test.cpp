@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/builders.hpp"
+#include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/layout_params.hpp"

@@ -8,11 +8,11 @@
 
 #include "yat/core/builders.hpp"
 #include "yat/core/capability.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/layout_params.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/testing/module_probes.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/localization/localizer.hpp"
@@ -54,7 +54,7 @@ public:
         e.toggled = on;
         return e;
     }
-    std::size_t handler_count() { return core::core_runtime().toolbar.toolbar_handlers.read()->size(); }
+    std::size_t handler_count() { return core::testing::toolbar_handler_count(); }
     std::vector<Update> updates;
 };
 
@@ -291,7 +291,7 @@ TEST_F(ToolbarTest, TheSplitViewsToolbarsWithAndWithoutTheToggle) {
             EXPECT_EQ(core::toolbar_scope_placement(), 0) << "the scope is popped";
 
             std::vector<std::string> ids;
-            for (const auto& [key, source] : *core::core_runtime().toolbar.toolbar_contributions.read()) {
+            for (const auto& source : core::testing::toolbar_sources()) {
                 EXPECT_EQ(source.host, core::ToolbarHost::scope(split));
                 for (const spec::ToolbarItem& item : source.items) {
                     ids.push_back(item.id);

@@ -10,7 +10,6 @@
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/sync/account_services.hpp"
 #include "tavrin/sync/sync_server.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/posters.hpp"
@@ -39,8 +38,7 @@ namespace {
 
 // The thread's runtime is gone or its executor is dropping the last tasks.
 bool tearing_down() noexcept {
-    const yat::core::CoreRuntime* runtime = yat::core::CoreRuntimeRecord::try_get();
-    return !runtime || runtime->tasks.shutting_down || !yat::reactive::main_poster_installed();
+    return yat::core::main_tasks_shut_down() || !yat::reactive::main_poster_installed();
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "../windows/finite_number.hpp"
+#include "ambient/ambient_group.hpp"
 #include "yat/base/env.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/runtime/core_record.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -15,14 +17,14 @@ namespace {
 
 // Looks the window up without creating anything.
 std::optional<WindowAmbient> find_ambient(NodeId window) {
-    auto table = core_runtime().ambient.window_ambients.read();
+    auto table = ambient_group().window_ambients.read();
     for (const auto& [node, ambient] : *table)
         if (node == window) return ambient;
     return std::nullopt;
 }
 
 EdgeInsets initial_insets() {
-    if (auto taken = std::exchange(core_runtime().ambient.pending_safe_area, std::nullopt)) return *taken;
+    if (auto taken = std::exchange(ambient_group().pending_safe_area, std::nullopt)) return *taken;
     if (auto text = env_utf8("YAT_SAFE_AREA_TOP"))
         if (auto top = detail::parse_finite_number(*text)) return {*top, 0.0, 0.0, 0.0};
     return {};
@@ -47,14 +49,14 @@ WindowAmbient new_window_ambient() {
 WindowAmbient ambient_entry(NodeId window) {
     if (auto found = find_ambient(window)) return *found;
     WindowAmbient created = new_window_ambient();
-    core_runtime().ambient.window_ambients.write()->emplace_back(window, created);
+    ambient_group().window_ambients.write()->emplace_back(window, created);
     return created;
 }
 
 void remove_window_ambient(NodeId window) {
     std::vector<std::pair<NodeId, WindowAmbient>> removed;  // released after the borrow
     {
-        auto table = core_runtime().ambient.window_ambients.write();
+        auto table = ambient_group().window_ambients.write();
         std::erase_if(*table, [&](auto& entry) {
             if (entry.first != window) return false;
             removed.push_back(entry);
@@ -65,11 +67,11 @@ void remove_window_ambient(NodeId window) {
 }
 
 void register_size_class_entry(SizeClassEntry entry) {
-    core_runtime().ambient.size_class_entries.write()->push_back(entry);
+    ambient_group().size_class_entries.write()->push_back(entry);
 }
 
 void forget_size_class_entries(NodeId window) {
-    std::erase_if(*core_runtime().ambient.size_class_entries.write(),
+    std::erase_if(*ambient_group().size_class_entries.write(),
                   [&](const SizeClassEntry& entry) { return entry.window == window; });
 }
 
@@ -80,17 +82,16 @@ std::optional<SizeClass> size_class_untracked(NodeId window) {
 }
 
 std::optional<SizeClass> current_size_class() {
-    CoreRuntime* runtime = core_runtime_get();
-    if (runtime == nullptr || !tree_installed()) return std::nullopt;
-    std::optional<NodeId> window = runtime->toolbar.building_window;
+    if (!core_runtime_available() || !tree_installed()) return std::nullopt;
+    std::optional<NodeId> window = building_window();
     if (!window) window = try_with_tree([](TreeHost& tree) { return tree.main_root(); });
     if (!window) return std::nullopt;
     return size_class(*window);
 }
 
 SizeClass classify_window_size(NodeId window, double width, double height) {
-    if (CoreRuntime* runtime = core_runtime_get()) {
-        const auto entries = runtime->ambient.size_class_entries.read();
+    if (core_runtime_available()) {
+        const auto entries = ambient_group().size_class_entries.read();
         for (const SizeClassEntry& entry : *entries)
             if (entry.width == width && entry.height == height && (!entry.window || *entry.window == window)) {
                 height += entry.extra_height;
@@ -136,6 +137,6 @@ void set_safe_area(NodeId window, EdgeInsets insets) { ambient_entry(window).saf
 
 void set_main_window_safe_area(EdgeInsets insets) { set_safe_area(main_window_root(), insets); }
 
-void set_initial_safe_area(EdgeInsets insets) { core_runtime().ambient.pending_safe_area = insets; }
+void set_initial_safe_area(EdgeInsets insets) { ambient_group().pending_safe_area = insets; }
 
 }  // namespace yat::core

@@ -1,4 +1,5 @@
-// Window ambient values of a thread's core record.
+// The ambient module's state in the core record: window ambient values and
+// size-class entries.
 #pragma once
 
 #include <optional>
@@ -8,7 +9,6 @@
 #include "yat/base/guarded.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/geometry.hpp"
-#include "yat/core/tree_types.hpp"
 
 namespace yat::core {
 
@@ -17,7 +17,8 @@ struct AmbientGroup {
     Guarded<std::vector<std::pair<NodeId, WindowAmbient>>> window_ambients;
     Guarded<std::vector<SizeClassEntry>> size_class_entries;  // registration order
     std::optional<EdgeInsets> pending_safe_area;  // taken by the next new entry
-    std::optional<Transition> ambient_transition;
 };
+
+AmbientGroup& ambient_group();
 
 }  // namespace yat::core

@@ -1,6 +1,6 @@
 #include "yat/core/appearance.hpp"
 
-#include "yat/core/core_runtime.hpp"
+#include "appearance/appearance_group.hpp"
 #include "yat/core/signal_cells.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
@@ -27,7 +27,7 @@ spec::Theme platform_theme() {
 }
 
 reactive::Signal<spec::Theme> theme_cell() {
-    return core_runtime().library.theme.get_or_fill([] {
+    return appearance_group().theme.get_or_fill([] {
         const spec::Theme theme = platform_theme();
         return reactive::with_owner(reactive::create_detached_scope(),
                                     [&] { return reactive::create_signal(theme); });
@@ -41,7 +41,7 @@ void refresh_theme() {
     if (!dark) return;
     dark_appearance_signal().set(*dark);
     const spec::Theme theme = platform_theme();
-    if (const auto& cell = core_runtime().library.theme.get()) cell->set(theme);
+    if (const auto& cell = appearance_group().theme.get()) cell->set(theme);
 }
 
 void set_appearance_public(Appearance appearance) {
@@ -60,7 +60,7 @@ double text_scale_for() {
 }
 
 void text_scale_changed() {
-    if (const auto& trigger = core_runtime().library.environment_trigger.get()) trigger->notify();
+    if (const auto& trigger = appearance_group().environment_trigger.get()) trigger->notify();
     try_with_tree([](TreeHost& tree) {
         tree.invalidate_all_layout();
         tree.layout_if_needed();

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "appearance/appearance_group.hpp"
 #include "yat/base/env.hpp"
-#include "yat/core/core_runtime.hpp"
 
 namespace yat::core {
 
@@ -26,10 +26,10 @@ bool is_rtl_language(std::string_view tag) {
     return false;
 }
 
-void set_layout_rtl(bool rtl) { core_runtime().library.locale_direction = rtl ? right_to_left : left_to_right; }
+void set_layout_rtl(bool rtl) { appearance_group().locale_direction = rtl ? right_to_left : left_to_right; }
 
 bool locale_is_rtl() {
-    std::uint8_t& direction = core_runtime().library.locale_direction;
+    std::uint8_t& direction = appearance_group().locale_direction;
     if (direction != left_to_right && direction != right_to_left) {
         const auto locale = env_utf8("YAT_LOCALE");
         direction = locale && is_rtl_language(*locale) ? right_to_left : left_to_right;

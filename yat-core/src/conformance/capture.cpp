@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "conformance_state.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "conformance/conformance_group.hpp"
 
 namespace yat::core {
 

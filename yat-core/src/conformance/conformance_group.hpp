@@ -1,5 +1,5 @@
-// Conformance state of a thread's core record: what the conformance runner and the
-// automation engine's assertions read instead of real side effects.
+// The conformance module's state in the core record: what the conformance runner
+// and the automation engine's assertions read instead of real side effects.
 #pragma once
 
 #include <optional>
@@ -22,5 +22,7 @@ struct ConformanceGroup {
     // The application's test host, told whenever the current case changes.
     Guarded<TestHost> capture_hook;
 };
+
+ConformanceGroup& conformance_group();
 
 }  // namespace yat::core

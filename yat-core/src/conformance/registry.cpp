@@ -5,10 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "conformance/conformance_group.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/white_space.hpp"
-#include "conformance_state.hpp"
-#include "yat/core/core_runtime.hpp"
 
 namespace yat::core {
 

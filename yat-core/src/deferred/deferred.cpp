@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "deferred/deferred_group.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/runtime/core_record.hpp"
+#include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {
@@ -24,14 +26,13 @@ void run_contained(DeferredCallback callback) {
 }
 
 void defer_callback(DeferredCallback callback) {
-    core_runtime().access.deferred.write()->push_back(std::move(callback));
+    deferred_group().deferred.write()->push_back(std::move(callback));
 }
 
 void run_or_defer(DeferredCallback callback) {
-    auto* record = core_runtime_get();
-    if (!record) return;  // the thread is being torn down: dropped unrun
-    if (record->access.tree.is_borrowed()) {
-        record->access.deferred.write()->push_back(std::move(callback));
+    if (!core_runtime_available()) return;  // the thread is being torn down: dropped unrun
+    if (tree_borrowed()) {
+        deferred_group().deferred.write()->push_back(std::move(callback));
         return;
     }
     run_contained(std::move(callback));
@@ -41,14 +42,12 @@ void run_deferred() {
     for (;;) {
         std::vector<DeferredCallback> pass;
         {
-            auto deferred = core_runtime().access.deferred.write();
+            auto deferred = deferred_group().deferred.write();
             pass.swap(*deferred);
         }
         if (pass.empty()) return;
         for (auto& callback : pass) run_contained(std::move(callback));
     }
 }
-
-void request_flush() { core_runtime().access.flush_pending = true; }
 
 }  // namespace yat::core

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "dispatch/dispatch_group.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/input_kind.hpp"
 #include "yat/core/menu.hpp"
-#include "yat/core/signal_cells.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/spec/animation.hpp"
@@ -18,13 +18,13 @@ namespace {
 
 // The copy of an event the observer is shown: typed texts of fields in secure
 // entry are masked.
-std::optional<NativeEvent> masked_for_observer(TreeAccessGroup& access, std::uint64_t target,
+std::optional<NativeEvent> masked_for_observer(DispatchGroup& state, std::uint64_t target,
                                                const NativeEvent& event) {
     const bool has_text = std::holds_alternative<ev::TextChanged>(event) ||
                           (std::holds_alternative<ev::Key>(event) && std::get<ev::Key>(event).text);
     if (!has_text || target == CoreEvent::untargeted) return std::nullopt;
     {
-        auto secure = access.secure_entry.read();
+        auto secure = state.secure_entry.read();
         if (secure->empty() || !secure->contains(CoreEvent{target, {}}.target_node())) return std::nullopt;
     }
     NativeEvent masked = event;
@@ -36,8 +36,8 @@ std::optional<NativeEvent> masked_for_observer(TreeAccessGroup& access, std::uin
     return masked;
 }
 
-std::optional<CoreEvent> pop_front(TreeAccessGroup& access) {
-    auto events = access.events.write();
+std::optional<CoreEvent> pop_front(DispatchGroup& state) {
+    auto events = state.events.write();
     if (events->empty()) return std::nullopt;
     CoreEvent event = std::move(events->front());
     events->pop_front();
@@ -147,35 +147,35 @@ void handle_event(CoreEvent event) {
     }
 }
 
-void dispatch_loop(TreeAccessGroup& access) {
+void dispatch_loop(DispatchGroup& state) {
     do {
         handoff::release_deferred_images();
-        ++access.dispatch_passes;
+        ++state.dispatch_passes;
         handoff::publish_route_if_changed();
-        while (auto event = pop_front(access)) handle_event(std::move(*event));
+        while (auto event = pop_front(state)) handle_event(std::move(*event));
         reactive::drain_effects();
         handoff::publish_route_if_changed();
         handoff::update_system_back_enabled();
-    } while (!access.events.read()->empty());
+    } while (!state.events.read()->empty());
 }
 
 }  // namespace
 
 void post_event(std::uint64_t target, NativeEvent event) {
-    auto& access = core_runtime().access;
-    std::shared_ptr<const EventObserver> observer = *access.event_observer.read();
+    auto& state = dispatch_group();
+    std::shared_ptr<const EventObserver> observer = *state.event_observer.read();
     if (observer) {
-        if (auto masked = masked_for_observer(access, target, event))
+        if (auto masked = masked_for_observer(state, target, event))
             (*observer)(target, *masked);
         else
             (*observer)(target, event);
     }
-    access.events.write()->push_back(CoreEvent{target, std::move(event)});
+    state.events.write()->push_back(CoreEvent{target, std::move(event)});
     observer.reset();
-    if (!access.tree.is_borrowed())
+    if (!tree_borrowed())
         dispatch_events();
     else
-        access.flush_pending = true;
+        state.flush_pending = true;
 }
 
 void native_event_in(std::uint64_t target, NativeEvent event) {
@@ -187,20 +187,26 @@ void native_event_in(std::uint64_t target, NativeEvent event) {
 }
 
 void dispatch_events() {
-    auto& access = core_runtime().access;
-    if (access.dispatching) return;
-    access.dispatching = true;
-    auto failure = contain([&] { dispatch_loop(access); });
+    auto& state = dispatch_group();
+    if (state.dispatching) return;
+    state.dispatching = true;
+    auto failure = contain([&] { dispatch_loop(state); });
     if (failure) {
         YAT_LOG(warn, "yat_core::tree",
                 "a native event handler panicked and was contained — the app continues, but reactive/UI state "
                 "may be inconsistent until the next interaction. Cause: {}",
                 *failure);
-        access.events.write()->clear();
-        access.flush_pending = false;
+        state.events.write()->clear();
+        state.flush_pending = false;
         reactive::reset_runtime();
     }
-    access.dispatching = false;
+    state.dispatching = false;
+}
+
+void request_flush() { dispatch_group().flush_pending = true; }
+
+void dispatch_requested_flush() {
+    if (std::exchange(dispatch_group().flush_pending, false)) dispatch_events();
 }
 
 void deliver_event(std::uint64_t target, NativeEvent event) {
@@ -234,7 +240,7 @@ void install_event_observer(EventObserver observer) {
     auto replacement = std::make_shared<const EventObserver>(std::move(observer));
     std::shared_ptr<const EventObserver> previous;
     {
-        auto slot = core_runtime().access.event_observer.write();
+        auto slot = dispatch_group().event_observer.write();
         previous = std::exchange(*slot, std::move(replacement));
     }
 }
@@ -242,28 +248,30 @@ void install_event_observer(EventObserver observer) {
 void remove_event_observer() {
     std::shared_ptr<const EventObserver> previous;
     {
-        auto slot = core_runtime().access.event_observer.write();
+        auto slot = dispatch_group().event_observer.write();
         previous = std::move(*slot);
     }
 }
 
 void mark_secure_entry(NodeId node, bool secure) {
-    auto nodes = core_runtime().access.secure_entry.write();
+    auto nodes = dispatch_group().secure_entry.write();
     if (secure)
         nodes->insert(node);
     else
         nodes->erase(node);
 }
 
-void queue_push(CoreEvent event) { core_runtime().access.events.write()->push_back(std::move(event)); }
+bool in_secure_entry(NodeId node) { return dispatch_group().secure_entry.read()->contains(node); }
+
+void queue_push(CoreEvent event) { dispatch_group().events.write()->push_back(std::move(event)); }
 
 void queue_extend(std::vector<CoreEvent> events) {
-    auto queue = core_runtime().access.events.write();
+    auto queue = dispatch_group().events.write();
     for (auto& event : events) queue->push_back(std::move(event));
 }
 
 std::optional<CoreEvent> take_waiting_focus_gain(NodeId node) {
-    auto events = core_runtime().access.events.write();
+    auto events = dispatch_group().events.write();
     for (auto it = events->begin(); it != events->end(); ++it) {
         auto* focus = std::get_if<ev::FocusChanged>(&it->kind);
         if (focus && focus->focused && it->target_node() != node) {
@@ -275,18 +283,18 @@ std::optional<CoreEvent> take_waiting_focus_gain(NodeId node) {
     return std::nullopt;
 }
 
-std::uint64_t dispatch_generation() { return core_runtime().access.dispatch_passes; }
+std::uint64_t dispatch_generation() { return dispatch_group().dispatch_passes; }
 
-std::optional<NodeId> focused_node() { return core_runtime().access.focused; }
+std::optional<NodeId> focused_node() { return dispatch_group().focused; }
 
 void record_focus(NodeId node, bool focused) {
-    auto& current = core_runtime().access.focused;
+    auto& current = dispatch_group().focused;
     if (focused)
         current = node;
     else if (current == node)
         current.reset();
 }
 
-void clear_dispatching() { core_runtime().access.dispatching = false; }
+void clear_dispatching() { dispatch_group().dispatching = false; }
 
 }  // namespace yat::core

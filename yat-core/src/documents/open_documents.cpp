@@ -3,8 +3,8 @@
 #include <mutex>
 #include <optional>
 
+#include "documents/documents_group.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/documents.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/reactive/posters.hpp"
@@ -66,7 +66,7 @@ void post_open_requests(std::vector<std::string> requests) {
 void deliver_open_documents() {
     for (;;) {
         // A copy, so the slot is free while the handler runs (it may set another).
-        const DocumentsHandler handler = *core_runtime().urls.documents_handler.read();
+        const DocumentsHandler handler = *documents_group().documents_handler.read();
         if (!handler) return;
         std::optional<Batch> batch = take_batch();
         if (!batch) return;
@@ -76,7 +76,7 @@ void deliver_open_documents() {
 
 void set_open_documents_handler(DocumentsHandler handler) {
     const bool set = handler != nullptr;
-    *core_runtime().urls.documents_handler.write() = std::move(handler);
+    *documents_group().documents_handler.write() = std::move(handler);
     if (set) post_delivery();
 }
 

@@ -1,4 +1,5 @@
-// Frame requests and node frame callbacks of a thread's core record.
+// The frame module's state in the core record: frame requests and node frame
+// callbacks.
 #pragma once
 
 #include <cstdint>
@@ -68,5 +69,7 @@ struct FrameGroup {
     Guarded<FrameState> frame_state;
     FrameClock frame_time;
 };
+
+FrameGroup& frame_group();
 
 }  // namespace yat::core

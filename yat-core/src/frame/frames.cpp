@@ -5,7 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "yat/core/core_runtime.hpp"
+#include "frame/frame_group.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {
@@ -14,13 +15,11 @@ namespace {
 
 constexpr double two_to_64 = 18446744073709551616.0;
 
-FrameGroup& frames() { return core_runtime().frames; }
-
 std::vector<ArmedFrameEntry> claim_frame_tick(NodeId node, std::uint64_t token, double time) {
     std::optional<FrameRequestHandle> answered;  // dropped after the table is released
     std::vector<ArmedFrameEntry> claimed;
     {
-        auto state = frames().frame_state.write();
+        auto state = frame_group().frame_state.write();
         auto request = state->node_requests.find(node);
         if (request == state->node_requests.end() || !request->second.pending || request->second.token != token)
             return claimed;
@@ -37,7 +36,7 @@ std::vector<ArmedFrameEntry> claim_frame_tick(NodeId node, std::uint64_t token, 
 
 std::optional<FrameInfo> frame_info_for(std::uint64_t id, std::uint64_t generation, double time,
                                         std::optional<double> target) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     if (state->suspended) return std::nullopt;
     auto it = state->callbacks.find(id);
     if (it == state->callbacks.end() || !it->second.active || it->second.generation != generation) return std::nullopt;
@@ -54,7 +53,7 @@ std::optional<FrameInfo> frame_info_for(std::uint64_t id, std::uint64_t generati
 }
 
 void stop_frame_callback(std::uint64_t id, std::uint64_t generation) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     auto it = state->callbacks.find(id);
     if (it == state->callbacks.end() || it->second.generation != generation) return;
     it->second.active = false;
@@ -62,7 +61,7 @@ void stop_frame_callback(std::uint64_t id, std::uint64_t generation) {
 }
 
 void end_frame_tick(NodeId node) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     if (auto it = state->node_requests.find(node); it != state->node_requests.end()) it->second.in_tick = false;
 }
 
@@ -71,7 +70,7 @@ bool has_active_callback(const FrameState& state, NodeId node) {
 }
 
 std::optional<FrameRequestHandle> release_frame_request(NodeId node) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     if (!state->suspended && has_active_callback(*state, node)) return std::nullopt;
     auto it = state->node_requests.find(node);
     if (it == state->node_requests.end()) return std::nullopt;
@@ -81,7 +80,7 @@ std::optional<FrameRequestHandle> release_frame_request(NodeId node) {
 }
 
 std::optional<std::pair<std::shared_ptr<const FrameRequester>, std::uint64_t>> prepare_frame_request(NodeId node) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     if (state->suspended || !state->requester || !has_active_callback(*state, node)) return std::nullopt;
     NodeFrameRequest& request = state->node_requests[node];
     if (request.pending || request.in_tick) return std::nullopt;
@@ -91,7 +90,7 @@ std::optional<std::pair<std::shared_ptr<const FrameRequester>, std::uint64_t>> p
 }
 
 void store_frame_handle(NodeId node, FrameRequestHandle handle) {
-    auto state = frames().frame_state.write();
+    auto state = frame_group().frame_state.write();
     auto it = state->node_requests.find(node);
     if (it == state->node_requests.end()) return;  // dropped at once: the request is withdrawn
     it->second.cancel = std::move(handle);
@@ -138,7 +137,7 @@ std::optional<FrameDuration> frame_duration(double seconds) {
 
 std::uint64_t register_frame_request(FrameRequestCallback callback) {
     std::optional<FrameRequestCallback> replaced;
-    auto requests = frames().frame_requests.write();
+    auto requests = frame_group().frame_requests.write();
     const std::uint64_t id = ++requests->next_request_id;
     if (auto it = requests->callbacks.find(id); it != requests->callbacks.end()) replaced = std::move(it->second);
     requests->callbacks[id] = std::move(callback);
@@ -146,10 +145,9 @@ std::uint64_t register_frame_request(FrameRequestCallback callback) {
 }
 
 void cancel_frame_request(std::uint64_t id) {
-    CoreRuntime* record = core_runtime_get();
-    if (!record) return;  // the thread's record is gone: nothing is waiting any more
+    if (!core_runtime_available()) return;  // the thread's record is gone: nothing is waiting any more
     std::optional<FrameRequestCallback> dropped;
-    auto requests = record->frames.frame_requests.write();
+    auto requests = frame_group().frame_requests.write();
     if (auto it = requests->callbacks.find(id); it != requests->callbacks.end()) {
         dropped = std::move(it->second);
         requests->callbacks.erase(it);
@@ -159,7 +157,7 @@ void cancel_frame_request(std::uint64_t id) {
 void fire_frame_request(std::uint64_t id, std::optional<double> target, double time) {
     FrameRequestCallback callback;
     {
-        auto requests = frames().frame_requests.write();
+        auto requests = frame_group().frame_requests.write();
         auto it = requests->callbacks.find(id);
         if (it == requests->callbacks.end()) return;
         callback = std::move(it->second);
@@ -169,13 +167,13 @@ void fire_frame_request(std::uint64_t id, std::optional<double> target, double t
 }
 
 void install_frame_requester(std::shared_ptr<const FrameRequester> requester) {
-    frames().frame_state.write()->requester = std::move(requester);
+    frame_group().frame_state.write()->requester = std::move(requester);
 }
 
 std::uint64_t add_node_frame_callback(NodeId node, NodeFrameCallback callback) {
     std::uint64_t id = 0;
     {
-        auto state = frames().frame_state.write();
+        auto state = frame_group().frame_state.write();
         id = state->next_callback_id++;
         FrameCallbackEntry entry;
         entry.node = node;
@@ -189,7 +187,7 @@ std::uint64_t add_node_frame_callback(NodeId node, NodeFrameCallback callback) {
 }
 
 void frame_tick(NodeId node, std::uint64_t token, std::optional<double> target, double time) {
-    FrameClock& clock = frames().frame_time;
+    FrameClock& clock = frame_group().frame_time;
     if (!clock.has_origin) {
         clock.origin = time;
         clock.has_origin = true;
@@ -203,7 +201,7 @@ void frame_tick(NodeId node, std::uint64_t token, std::optional<double> target, 
         NodeId node;
         int exceptions = std::uncaught_exceptions();
         ~EndTickOnUnwind() {
-            if (std::uncaught_exceptions() > exceptions && core_runtime_get()) end_frame_tick(node);
+            if (std::uncaught_exceptions() > exceptions && core_runtime_available()) end_frame_tick(node);
         }
     } end_on_unwind{node};
     reactive::batch([&] {
@@ -233,7 +231,7 @@ void request_node_frame(NodeId node) {
 void set_frames_suspended(bool suspended) {
     std::vector<NodeId> nodes;
     {
-        auto state = frames().frame_state.write();
+        auto state = frame_group().frame_state.write();
         if (state->suspended == suspended) return;
         state->suspended = suspended;
         for (auto& [id, entry] : state->callbacks) {
@@ -254,7 +252,7 @@ void forget_node_frames(NodeId node) {
     std::optional<FrameRequestHandle> handle;
     std::vector<FrameCallbackEntry> removed;
     {
-        auto state = frames().frame_state.write();
+        auto state = frame_group().frame_state.write();
         removed = take_frame_entries(*state, frame_entries_for_node(*state, node));
         if (auto it = state->node_requests.find(node); it != state->node_requests.end()) {
             handle = std::move(it->second.cancel);

@@ -4,8 +4,8 @@
 // velocity reports and disabling reach the records here too.
 #include <utility>
 
+#include "gesture/gesture_group.hpp"
 #include "yat/core/core_bodies.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/gesture.hpp"
@@ -155,7 +155,7 @@ void record_gesture_velocity(NodeId target, Point velocity, std::uint8_t gesture
 }
 
 void cancel_gestures_on_disabled(double time) {
-    auto nodes = core_runtime().gestures.gesture_states.read()->nodes();
+    auto nodes = gesture_group().gesture_states.read()->nodes();
     for (NodeId node : nodes) {
         if (!with_tree([&](TreeHost& tree) { return tree.is_disabled(node); })) continue;
         deliver_draining(node, run_recognisers(node, [&](GestureState& state, std::vector<GestureOutput>& out) {

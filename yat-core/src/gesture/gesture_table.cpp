@@ -1,12 +1,12 @@
 // The thread's gesture records and the operations on them. Each operation holds
 // the table's borrow flag for exactly its own duration.
-#include "yat/core/core_runtime.hpp"
+#include "gesture/gesture_group.hpp"
 #include "yat/core/gesture.hpp"
 
 namespace yat::core {
 
 namespace {
-Guarded<GestureStates>& table() { return core_runtime().gestures.gesture_states; }
+Guarded<GestureStates>& table() { return gesture_group().gesture_states; }
 }  // namespace
 
 void register_gesture(NodeId node, GestureKind kind, bool value) {

@@ -1,4 +1,4 @@
-// The image module's per-thread state.
+// The image module's state in the core record.
 #pragma once
 
 #include <array>
@@ -25,5 +25,7 @@ struct ImageGroup {
     // Capability bytes asked of the tree on first need; 2 in the first: not asked.
     std::array<std::uint8_t, 3> image_support{2, 2, 2};
 };
+
+ImageGroup& image_group();
 
 }  // namespace yat::core

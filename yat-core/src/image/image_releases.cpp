@@ -4,16 +4,16 @@
 
 #include <utility>
 
-#include "yat/core/core_runtime.hpp"
+#include "image/image_group.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
 
-void queue_image_release(std::uint64_t image) { core_runtime().images.pending_image_releases.write()->push_back(image); }
+void queue_image_release(std::uint64_t image) { image_group().pending_image_releases.write()->push_back(image); }
 
 std::vector<std::uint64_t> take_image_releases() {
-    return std::exchange(*core_runtime().images.pending_image_releases.write(), {});
+    return std::exchange(*image_group().pending_image_releases.write(), {});
 }
 
 namespace handoff {

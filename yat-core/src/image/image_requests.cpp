@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "yat/core/core_runtime.hpp"
+#include "image/image_group.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/lookups.hpp"
 #include "yat/core/with_tree.hpp"
@@ -19,13 +20,13 @@ Table<Answer>& table_of(ImageRequestKind kind);
 
 template <>
 Table<ImageResult>& table_of<ImageResult>(ImageRequestKind kind) {
-    auto& images = core_runtime().images;
+    auto& images = image_group();
     return kind == ImageRequestKind::RasterizedDrawing ? images.pending_drawings : images.pending_loads;
 }
 
 template <>
 Table<ImageBytes>& table_of<ImageBytes>(ImageRequestKind kind) {
-    auto& images = core_runtime().images;
+    auto& images = image_group();
     return kind == ImageRequestKind::Fourth ? images.pending_fourth : images.pending_pixels;
 }
 
@@ -88,12 +89,12 @@ void release_now_or_later(std::uint64_t image) {
 }  // namespace
 
 ImageRequest<ImageResult> request_image_load(std::vector<std::uint8_t> bytes) {
-    return open_request<ImageResult>(ImageRequestKind::LoadImage, core_runtime().images.next_image_id_a,
+    return open_request<ImageResult>(ImageRequestKind::LoadImage, image_group().next_image_id_a,
                                      [&](TreeHost& tree, std::uint64_t id) { tree.load_image(id, id, std::move(bytes)); });
 }
 
 std::uint64_t request_image_load(std::vector<std::uint8_t> bytes, std::move_only_function<void(ImageResult)> done) {
-    auto& images = core_runtime().images;
+    auto& images = image_group();
     const std::uint64_t id = fresh_id(images.pending_loads, images.next_image_id_a);
     images.pending_loads.write()->insert_or_assign(id, PendingImageRequest<ImageResult>{std::nullopt, std::move(done)});
     with_tree([&](TreeHost& tree) { tree.load_image(id, id, std::move(bytes)); });
@@ -101,14 +102,14 @@ std::uint64_t request_image_load(std::vector<std::uint8_t> bytes, std::move_only
 }
 
 ImageRequest<ImageBytes> request_image_pixels(std::uint64_t image, PixelRequest pixels) {
-    return open_request<ImageBytes>(ImageRequestKind::ImageBytes, core_runtime().images.next_image_id_b,
+    return open_request<ImageBytes>(ImageRequestKind::ImageBytes, image_group().next_image_id_b,
                                     [&](TreeHost& tree, std::uint64_t id) { tree.load_image_pixels(id, image, pixels); });
 }
 
 ImageRequest<ImageResult> request_drawing(std::vector<DrawCommand> commands, double width, double height,
                                           double scale) {
     return open_request<ImageResult>(
-        ImageRequestKind::RasterizedDrawing, core_runtime().images.next_drawing_id,
+        ImageRequestKind::RasterizedDrawing, image_group().next_drawing_id,
         [&](TreeHost& tree, std::uint64_t id) { tree.rasterize_drawing(id, std::move(commands), width, height, scale); });
 }
 
@@ -130,7 +131,12 @@ void complete_image_request(ImageRequestKind kind, std::uint64_t id, ImageBytes 
 
 void release_image_later(std::uint64_t image) {
     queue_image_release(image);
-    core_runtime().access.flush_pending = true;  // a dispatch pass follows and releases it
+    request_flush();  // a dispatch pass follows and releases it
+}
+
+void remember_image_support(const std::array<bool, 3>& support) {
+    auto& cached = image_group().image_support;
+    for (std::size_t i = 0; i < cached.size(); ++i) cached[i] = support[i] ? 1 : 0;
 }
 
 namespace handoff {

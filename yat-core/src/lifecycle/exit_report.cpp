@@ -10,9 +10,9 @@
 #include "yat/base/clock.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/memory_profile.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/platform/process_memory.hpp"
 
@@ -78,7 +78,7 @@ void shut_down_task_executor() { shutdown_main_tasks(); }
 
 void deliver_did_exit(bool with_runtime) {
     if (exit_state().exited.exchange(true)) return;
-    if (with_runtime && core_runtime_get() != nullptr) {
+    if (with_runtime && core_runtime_available()) {
         shut_down_task_executor();
         run_lifecycle_handlers(LifecyclePhase::DidExit);
     }

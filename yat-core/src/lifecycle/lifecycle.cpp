@@ -4,19 +4,18 @@
 #include <array>
 #include <utility>
 
+#include "lifecycle/lifecycle_group.hpp"
+#include "lifecycle_internal.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
-#include "lifecycle_internal.hpp"
 
 namespace yat::core {
 
 namespace {
-
 
 constexpr std::array<std::string_view, 9> kPhaseNames = {
     "WillLaunch",  "DidLaunch",           "DidBecomeActive",         "WillResignActive", "WillEnterForeground",
@@ -31,42 +30,7 @@ bool never_delivered(LifecyclePhase phase) noexcept {
            phase == LifecyclePhase::DidReceiveMemoryWarning;
 }
 
-// Remembers the frames of the native keyed windows still open.
-void remember_open_window_frames() {
-    CoreRuntime* runtime = core_runtime_get();
-    if (runtime == nullptr) return;
-    std::vector<std::pair<NodeId, std::string>> keyed;
-    {
-        auto records = runtime->windows.records.read();
-        for (const WindowRecord& record : *records)
-            if (std::holds_alternative<window_host::Native>(record.host) && record.frame_key)
-                keyed.emplace_back(record.window, *record.frame_key);
-    }
-    for (const auto& [window, key] : keyed) {
-        auto state = detail::record_window_state(window);
-        remember_window_frame(window, key, state);
-    }
-}
-
 }  // namespace
-
-namespace detail {
-
-WindowState record_window_state(NodeId window) {
-    std::optional<reactive::Signal<WindowState>> signal;
-    {
-        auto records = core_runtime().windows.records.read();
-        for (const WindowRecord& record : *records)
-            if (record.window == window) {
-                signal = record.state.state;
-                break;
-            }
-    }
-    if (!signal) return WindowState::Normal;
-    return reactive::untrack([&] { return signal->try_get(); }).value_or(WindowState::Normal);
-}
-
-}  // namespace detail
 
 std::string_view lifecycle_phase_name(LifecyclePhase phase) noexcept {
     return code(phase) < kPhaseNames.size() ? kPhaseNames[code(phase)] : std::string_view("unknown");
@@ -74,7 +38,7 @@ std::string_view lifecycle_phase_name(LifecyclePhase phase) noexcept {
 
 void on_lifecycle(LifecyclePhase phase, LifecycleHandler handler) {
     {
-        auto table = core_runtime().lifecycle.handlers.write();
+        auto table = lifecycle_group().handlers.write();
         auto& entry = (*table)[code(phase)];
         if (!entry) entry.emplace();
         entry->push_back(std::move(handler));
@@ -92,7 +56,7 @@ bool lifecycle_supported(LifecyclePhase phase) {
 
 void warn_if_lifecycle_unsupported(LifecyclePhase phase) {
     if (lifecycle_supported(phase)) return;
-    if (!core_runtime().lifecycle.warned_phases.write()->insert(phase).second) return;
+    if (!lifecycle_group().warned_phases.write()->insert(phase).second) return;
     YAT_LOG(warn, detail::kLifecycleLog,
             "an `on_lifecycle({})` handler was registered, but this backend never delivers that phase, so it will "
             "not run. Guard it with `yat::lifecycle_supported(..)` or a `yat::require_lifecycle!(..)` compile-time "
@@ -105,14 +69,14 @@ void check_registered_lifecycle_phases() {
 }
 
 std::vector<LifecycleHandler> lifecycle_handlers_for(LifecyclePhase phase) {
-    auto table = core_runtime().lifecycle.handlers.read();
+    auto table = lifecycle_group().handlers.read();
     const auto& entry = (*table)[code(phase)];
     return entry ? *entry : std::vector<LifecycleHandler>{};
 }
 
 std::vector<LifecyclePhase> phases_with_handlers() {
     std::vector<LifecyclePhase> phases;
-    auto table = core_runtime().lifecycle.handlers.read();
+    auto table = lifecycle_group().handlers.read();
     for (std::size_t i = 0; i < table->size(); ++i)
         if ((*table)[i]) phases.push_back(static_cast<LifecyclePhase>(i));
     return phases;

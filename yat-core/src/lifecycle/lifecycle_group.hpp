@@ -1,4 +1,4 @@
-// Lifecycle bookkeeping of a thread's core record.
+// The lifecycle module's state in the core record.
 #pragma once
 
 #include <array>
@@ -19,5 +19,7 @@ struct LifecycleGroup {
     // Phases whose unsupported-phase warning was logged (once per phase).
     Guarded<std::unordered_set<LifecyclePhase>> warned_phases;
 };
+
+LifecycleGroup& lifecycle_group();
 
 }  // namespace yat::core

@@ -1,15 +1,9 @@
 // What the lifecycle delivery shares between its files.
 #pragma once
 
-#include "yat/base/keys.hpp"
-#include "yat/core/window_record.hpp"
-
 namespace yat::core::detail {
 
 inline constexpr const char* kLifecycleLog = "yat_core::lifecycle";
-
-// The state signal of the window's record, read untracked; Normal without one.
-WindowState record_window_state(NodeId window);
 
 // Shuts the main-thread task executor down (only the first call does anything).
 void shut_down_task_executor();

@@ -1,16 +1,12 @@
-// The list registry of a thread's core record.
+// The list module's state in the core record: the list registry.
 #pragma once
 
-#include <cstdint>
-#include <expected>
-#include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/list/list_registry.hpp"
 
 namespace yat::core {
 
@@ -23,13 +19,11 @@ struct ListRegistration {
     std::weak_ptr<VisibleRows> rows;
 };
 
-// A piece that reorders its rows itself: (from, to) → the landing row, or why not.
-using ReorderHandler =
-    std::shared_ptr<const std::function<std::expected<std::uint64_t, std::string>(std::uint64_t, std::uint64_t)>>;
-
 struct ListGroup {
     Guarded<std::unordered_map<NodeId, ListRegistration>> list_models;
     Guarded<std::unordered_map<NodeId, ReorderHandler>> list_handlers;
 };
+
+ListGroup& list_group();
 
 }  // namespace yat::core

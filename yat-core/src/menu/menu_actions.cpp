@@ -2,19 +2,20 @@
 
 #include <fmt/format.h>
 
+#include "menu/menu_group.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {
 
 MenuActionId next_action_id() {
-    auto& counter = core_runtime().menu.next_menu_action_id;
+    auto& counter = menu_group().next_menu_action_id;
     if (counter == 0) counter = 1;
     const MenuActionId id = counter;
     counter = id + 1 == 0 ? 1 : id + 1;  // 0 is never issued
@@ -30,7 +31,7 @@ MenuActionId register_menu_action(std::function<void()> handler) {
 MenuActionId register_owned_menu_action(std::function<void()> handler) {
     const MenuActionId id = register_menu_action(std::move(handler));
     reactive::on_cleanup([id] {
-        if (core_runtime_get()) remove_menu_action(id);
+        if (core_runtime_available()) remove_menu_action(id);
     });
     return id;
 }
@@ -67,35 +68,35 @@ void invoke_handler(Guarded<EditCommandHandler>& cell, std::uint8_t code, bool* 
 
 MenuActionId builtin_action(std::uint8_t edit_command) {
     if (edit_command > 3) panic(fmt::format("unknown edit command {}", edit_command));
-    if (auto id = core_runtime().library.builtin_actions[edit_command]) return id;
+    if (auto id = menu_command_group().builtin_actions[edit_command]) return id;
     const MenuActionId id = register_menu_action([edit_command] { invoke_edit_command(edit_command); });
-    core_runtime().library.builtin_actions[edit_command] = id;
+    menu_command_group().builtin_actions[edit_command] = id;
     return id;
 }
 
 MenuActionId builtin_toggle_action(bool redo) {
     const std::size_t slot = redo ? 1 : 0;
-    if (auto id = core_runtime().library.builtin_toggle_actions[slot]) return id;
+    if (auto id = menu_command_group().builtin_toggle_actions[slot]) return id;
     const MenuActionId id = register_menu_action([redo] { invoke_undo(redo); });
-    core_runtime().library.builtin_toggle_actions[slot] = id;
+    menu_command_group().builtin_toggle_actions[slot] = id;
     return id;
 }
 
 void set_edit_command_handler(EditCommandHandler handler) {
-    EditCommandHandler old = std::exchange(*core_runtime().library.edit_command_handler.write(), std::move(handler));
+    EditCommandHandler old = std::exchange(*menu_command_group().edit_command_handler.write(), std::move(handler));
 }
 
 void set_undo_handler(EditCommandHandler handler) {
-    EditCommandHandler old = std::exchange(*core_runtime().library.undo_handler.write(), std::move(handler));
+    EditCommandHandler old = std::exchange(*menu_command_group().undo_handler.write(), std::move(handler));
 }
 
-void invoke_edit_command(std::uint8_t code) { invoke_handler(core_runtime().library.edit_command_handler, code); }
+void invoke_edit_command(std::uint8_t code) { invoke_handler(menu_command_group().edit_command_handler, code); }
 
 void invoke_undo(bool redo) { (void)try_invoke_undo(redo); }
 
 bool try_invoke_undo(bool redo) {
     bool installed = false;
-    invoke_handler(core_runtime().library.undo_handler, redo ? 1 : 0, &installed);
+    invoke_handler(menu_command_group().undo_handler, redo ? 1 : 0, &installed);
     return installed;
 }
 

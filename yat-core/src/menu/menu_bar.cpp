@@ -1,9 +1,10 @@
 #include <algorithm>
 
-#include "yat/core/core_runtime.hpp"
+#include "menu/menu_group.hpp"
 #include "yat/core/element_id.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/menu_registry.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/localization/translate.hpp"
 
@@ -141,15 +142,14 @@ bool same_menu_ignoring_ids(std::span<const MenuEntry> a, std::span<const MenuEn
 }
 
 void set_menu_bar(std::vector<MenuEntry> entries) {
-    const WindowGroup& windows = core_runtime().windows;
-    const MenuActionId preferences = windows.preferences_action;
-    const MenuActionId about = windows.about_action;
-    const MenuActionId updates = windows.updates_action;
-    const MenuActionId new_window = windows.new_window_action;
+    const MenuActionId preferences = preferences_action_id();
+    const MenuActionId about = about_action_id();
+    const MenuActionId updates = check_for_updates_action_id();
+    const MenuActionId new_window = new_window_action_id();
     if (preferences != 0) add_preferences(entries, preferences);
     if (about != 0 || updates != 0) add_about_and_updates(entries, about, updates);
 
-    auto& menu = core_runtime().menu;
+    auto& menu = menu_group();
     std::vector<MenuEntry> installed = *menu.menu_bar.read();
     if (same_menu_ignoring_ids(entries, installed)) {
         keep_installed_ids(installed, entries);
@@ -183,10 +183,10 @@ void refresh_menu_bar() {
     if (!bar.empty()) set_menu_bar(std::move(bar));
 }
 
-std::vector<MenuEntry> menu_bar_snapshot() { return *core_runtime().menu.menu_bar.read(); }
+std::vector<MenuEntry> menu_bar_snapshot() { return *menu_group().menu_bar.read(); }
 
 void install_launcher_menu(std::vector<MenuEntry> shortcut_entries) {
-    auto& menu = core_runtime().menu;
+    auto& menu = menu_group();
     std::vector<MenuEntry> list = std::move(shortcut_entries);
     {
         auto launcher = menu.menu_list_c.read();

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <string>
 
-#include "yat/core/core_runtime.hpp"
+#include "menu/menu_group.hpp"
 #include "yat/core/menu.hpp"
 
 namespace yat::core {
 
 MenuActionHandler menu_action_handler(MenuActionId id) {
-    auto actions = core_runtime().menu.menu_actions.read();
+    auto actions = menu_group().menu_actions.read();
     auto it = actions->find(id);
     return it == actions->end() ? nullptr : it->second;
 }
 
 MenuActionHandler insert_menu_action(MenuActionId id, MenuActionHandler handler) {
-    auto actions = core_runtime().menu.menu_actions.write();
+    auto actions = menu_group().menu_actions.write();
     MenuActionHandler& slot = (*actions)[id];
     return std::exchange(slot, std::move(handler));
 }
@@ -23,7 +23,7 @@ MenuActionHandler insert_menu_action(MenuActionId id, MenuActionHandler handler)
 void remove_menu_action(MenuActionId id) {
     MenuActionHandler removed;  // dropped after the table is released
     {
-        auto actions = core_runtime().menu.menu_actions.write();
+        auto actions = menu_group().menu_actions.write();
         if (auto it = actions->find(id); it != actions->end()) {
             removed = std::move(it->second);
             actions->erase(it);
@@ -34,7 +34,7 @@ void remove_menu_action(MenuActionId id) {
 void move_menu_action(MenuActionId from, MenuActionId to) {
     MenuActionHandler replaced;
     {
-        auto actions = core_runtime().menu.menu_actions.write();
+        auto actions = menu_group().menu_actions.write();
         auto it = actions->find(from);
         if (it == actions->end()) return;
         MenuActionHandler moving = std::move(it->second);
@@ -46,11 +46,11 @@ void move_menu_action(MenuActionId from, MenuActionId to) {
 void store_menu_bar(std::vector<spec::MenuEntry> entries) {
     std::vector<spec::MenuEntry> previous;
     {
-        auto bar = core_runtime().menu.menu_bar.write();
+        auto bar = menu_group().menu_bar.write();
         previous = std::exchange(*bar, std::move(entries));
     }
 }
 
-void store_menu_bar_actions(std::vector<MenuActionId> ids) { *core_runtime().menu.menu_bar_actions.write() = std::move(ids); }
+void store_menu_bar_actions(std::vector<MenuActionId> ids) { *menu_group().menu_bar_actions.write() = std::move(ids); }
 
 }  // namespace yat::core

@@ -2,8 +2,8 @@
 #include <array>
 #include <optional>
 
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/menu.hpp"
+#include "yat/core/windows.hpp"
 #include "yat/localization/translate.hpp"
 
 namespace yat::core {
@@ -80,10 +80,9 @@ std::optional<MenuEntry> default_standard_menu(StandardMenu kind, MenuBarStyle s
     case StandardMenu::View: children = {role_item(MenuRole::FullScreen)}; break;
     case StandardMenu::Help:
         if (style != MenuBarStyle::Style0) {
-            const auto& windows = core_runtime().windows;
-            children.push_back(role_item(MenuRole::About, windows.about_action));
-            if (windows.updates_action != 0)
-                children.push_back(role_item(MenuRole::CheckForUpdates, windows.updates_action));
+            children.push_back(role_item(MenuRole::About, about_action_id()));
+            if (const MenuActionId updates = check_for_updates_action_id(); updates != 0)
+                children.push_back(role_item(MenuRole::CheckForUpdates, updates));
         }
         break;
     default: return std::nullopt;  // File, Untitled and Window have no default

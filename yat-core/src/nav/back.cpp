@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host_calls.hpp"
+#include "nav/navigation_group.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/nav/nav_collections.hpp"
@@ -23,11 +23,6 @@ bool some_back_handler_available() {
     return reactive::untrack([&] {
         return std::ranges::any_of(handlers, [](const auto& handler) { return available(*handler); });
     });
-}
-
-bool tree_in_use() {
-    const CoreRuntime* record = core_runtime_get();
-    return record != nullptr && record->access.tree.is_borrowed();
 }
 
 }  // namespace
@@ -73,22 +68,22 @@ void handle_system_back() {
     if (!run_back_handlers()) {
         YAT_LOG(debug, "yat_core::nav", "yat: system back with no enabled handler; releasing it");
         // Forces the refresh below to tell the backend again.
-        core_runtime().navigation.system_back_enabled = true;
+        navigation_group().system_back_enabled = true;
     }
     refresh_system_back();
 }
 
 void refresh_system_back() {
     const bool available_now = some_back_handler_available();
-    if (available_now == core_runtime().navigation.system_back_enabled) return;
-    if (tree_in_use()) {
+    if (available_now == navigation_group().system_back_enabled) return;
+    if (tree_borrowed()) {
         run_or_defer([] { refresh_system_back(); });
         return;
     }
     auto borrow = TreeBorrow::try_take();
     if (!borrow) return;  // the backend hears it once a tree is installed
     borrow->tree().set_system_back_enabled(available_now);
-    core_runtime().navigation.system_back_enabled = available_now;
+    navigation_group().system_back_enabled = available_now;
 }
 
 // The dispatcher's hand-overs: the untargeted back event, and the checks after

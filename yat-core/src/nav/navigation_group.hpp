@@ -1,4 +1,4 @@
-// Navigation bookkeeping of a thread's core record.
+// The navigation module's state in the core record.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,7 @@ struct NavigationGroup {
     Guarded<std::shared_ptr<const RouteObserver>> route_observer;
     bool system_back_enabled = false;  // last sent to the tree
 };
+
+NavigationGroup& navigation_group();
 
 }  // namespace yat::core

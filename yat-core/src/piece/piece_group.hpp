@@ -1,4 +1,4 @@
-// The piece-building module's state: the services the pieces library installed.
+// The piece-building module's state in the core record: the services the pieces library installed.
 #pragma once
 
 #include <memory>
@@ -12,5 +12,7 @@ struct PieceServices;
 struct PieceGroup {
     Guarded<std::shared_ptr<const PieceServices>> services;
 };
+
+PieceGroup& piece_group();
 
 }  // namespace yat::core

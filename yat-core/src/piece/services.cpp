@@ -1,7 +1,7 @@
 #include "yat/core/piece/services.hpp"
 
+#include "piece/piece_group.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 
 namespace yat::core {
 
@@ -9,13 +9,13 @@ void install_piece_services(PieceServices services) {
     auto installed = std::make_shared<const PieceServices>(std::move(services));
     std::shared_ptr<const PieceServices> previous;
     {
-        auto slot = core_runtime().pieces.services.write();
+        auto slot = piece_group().services.write();
         previous = std::exchange(*slot, std::move(installed));
     }
 }
 
 std::shared_ptr<const PieceServices> piece_services() {
-    auto services = *core_runtime().pieces.services.read();
+    auto services = *piece_group().services.read();
     if (!services) panic("yat: piece services are not installed on this thread");
     return services;
 }

@@ -6,7 +6,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_record.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
@@ -45,7 +45,7 @@ std::optional<NodeId> find_element(std::span<const std::string> texts) {
 }
 
 std::optional<std::string> node_label(NodeId node) {
-    const bool secure = core_runtime().access.secure_entry.read()->contains(node);
+    const bool secure = in_secure_entry(node);
     auto answer = try_with_tree([&](TreeHost& tree) -> std::optional<std::string> {
         if (auto record = tree.spec_snapshot(node); record && record->label && !record->label->empty())
             return record->label;

@@ -1,7 +1,7 @@
 #include "yat/core/present/present.hpp"
 
+#include "present/present_group.hpp"
 #include "yat/base/env.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/with_tree.hpp"
 
@@ -9,14 +9,14 @@ namespace yat::core {
 
 namespace {
 
-TaskGroup& state() { return core_runtime().tasks; }
+PresentGroup& state() { return present_group(); }
 
 constexpr std::uint8_t undecided_mode = 2;
 
 }  // namespace
 
 Presentation present(PresentSpec request) {
-    TaskGroup& s = state();
+    PresentGroup& s = state();
     return Presentation(std::move(request), s.next_dialog_id++);
 }
 
@@ -82,7 +82,7 @@ std::optional<PendingDialogInfo> oldest_pending_dialog() {
 }
 
 DialogMode dialog_mode() {
-    TaskGroup& s = state();
+    PresentGroup& s = state();
     if (s.dialog_mode == undecided_mode)
         s.dialog_mode = env_is("YAT_TEST_DIALOGS", "scripted") ? std::uint8_t{1} : std::uint8_t{0};
     return s.dialog_mode == 1 ? DialogMode::Scripted : DialogMode::Native;

@@ -1,4 +1,4 @@
-// What the launch keeps in a thread's core record: the observers of the main
+// What the launch keeps in the core record: the observers of the main
 // window's flag (kind 8) and code (kind 9) events.
 #pragma once
 
@@ -14,5 +14,7 @@ struct LaunchGroup {
     WindowEventObserver flag_observer;  // event kind 8
     WindowEventObserver code_observer;  // event kind 9
 };
+
+LaunchGroup& launch_group();
 
 }  // namespace yat::core

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "run/launch_group.hpp"
 #include "yat/base/debug_text.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
@@ -14,11 +15,11 @@
 #include "yat/core/ambient.hpp"
 #include "yat/core/autodrive.hpp"
 #include "yat/core/core_bodies.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/documents.hpp"
 #include "yat/core/frames.hpp"
+#include "yat/core/image_requests.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/motion.hpp"
@@ -109,10 +110,10 @@ EventHandler main_root_handler(NodeId main_root) {
                 with_tree([&](TreeHost& tree) { tree.set_main_window_size(resized->width, resized->height); });
                 report_size_class(main_root, classify_window_size(main_root, resized->width, resized->height));
             } else if (const auto* flag = std::get_if<ev::Flag>(&event)) {
-                WindowEventObserver observer = core_runtime().launch.flag_observer;
+                WindowEventObserver observer = launch_group().flag_observer;
                 if (observer) (*observer)(flag->value);
             } else if (const auto* code = std::get_if<ev::Code>(&event)) {
-                WindowEventObserver observer = core_runtime().launch.code_observer;
+                WindowEventObserver observer = launch_group().code_observer;
                 if (observer) (*observer)(code->value);
             } else if (const auto* route = std::get_if<ev::RouteRequested>(&event)) {
                 open_route(route->route);
@@ -126,10 +127,7 @@ void launch(Launch& state, NativeHandle root_view, double width, double height) 
     std::unique_ptr<TreeHost> tree = tree_new(std::move(*state.owned), root_view, width, height);
     const NodeId main_root = tree->main_root();
     install_tree(std::move(tree));
-    if (auto support = probe_image_support()) {
-        auto& cached = core_runtime().images.image_support;
-        for (std::size_t i = 0; i < cached.size(); ++i) cached[i] = (*support)[i] ? 1 : 0;
-    }
+    if (auto support = probe_image_support()) remember_image_support(*support);
     refresh_reduce_motion();
 
     report_size_class(main_root, classify_window_size(main_root, width, height));
@@ -185,11 +183,11 @@ WindowEventObserver share(std::function<void(std::uint32_t)> observer) {
 }  // namespace
 
 void set_window_flag_observer(std::function<void(std::uint32_t)> observer) {
-    core_runtime().launch.flag_observer = share(std::move(observer));
+    launch_group().flag_observer = share(std::move(observer));
 }
 
 void set_window_code_observer(std::function<void(std::uint32_t)> observer) {
-    core_runtime().launch.code_observer = share(std::move(observer));
+    launch_group().code_observer = share(std::move(observer));
 }
 
 std::optional<std::string_view> platform_toolkit() {

@@ -1,10 +1,13 @@
-// `CoreRuntime`: the core's per-thread record.
+// `CoreRuntime`: the core's per-thread record, as only its definition sees it.
 //
 // Every thread that touches the core has one, created on first use with fixed
 // initial values; only the UI thread ever installs a tree in it. Each core module
-// keeps its state in a group of its own (state/*.hpp), each field behind its own
-// borrow flag, held only for the length of one operation: handlers and callbacks
-// run after the field is released.
+// keeps its state in a group of its own, declared in the module's folder and
+// reached by the other modules only through the module's functions; each field
+// sits behind its own borrow flag, held only for the length of one operation:
+// handlers and callbacks run after the field is released. A module's files reach
+// its group through the accessor its group header declares (defined in
+// core_record.cpp, the one file that includes this header).
 //
 // The groups are declared in the reverse of their release order, since members
 // are destroyed last to first. Teardown leaves an installed tree in place. Using
@@ -12,44 +15,52 @@
 // must not fail (`tree_installed`, `run_or_defer`) check first.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
-#include "yat/base/keys.hpp"
+#include "ambient/ambient_group.hpp"
+#include "appearance/appearance_group.hpp"
+#include "conformance/conformance_group.hpp"
+#include "deferred/deferred_group.hpp"
+#include "dispatch/dispatch_group.hpp"
+#include "documents/documents_group.hpp"
+#include "frame/frame_group.hpp"
+#include "gesture/gesture_group.hpp"
+#include "image/image_group.hpp"
+#include "lifecycle/lifecycle_group.hpp"
+#include "list/list_group.hpp"
+#include "menu/menu_group.hpp"
+#include "nav/navigation_group.hpp"
+#include "piece/piece_group.hpp"
+#include "present/present_group.hpp"
+#include "run/launch_group.hpp"
+#include "search/search_group.hpp"
+#include "shortcuts/shortcut_group.hpp"
+#include "status/shield_group.hpp"
+#include "status/status_group.hpp"
+#include "task/task_group.hpp"
+#include "toolbar/toolbar_group.hpp"
+#include "tree_access/tree_access_group.hpp"
+#include "urls/url_group.hpp"
+#include "windows/window_group.hpp"
 #include "yat/base/thread_record.hpp"
-#include "yat/core/state/ambient_group.hpp"
-#include "yat/core/state/conformance_group.hpp"
-#include "yat/core/state/frame_group.hpp"
-#include "yat/core/state/gesture_group.hpp"
-#include "yat/core/state/image_group.hpp"
-#include "yat/core/state/library_group.hpp"
-#include "yat/core/state/launch_group.hpp"
-#include "yat/core/state/lifecycle_group.hpp"
-#include "yat/core/state/list_group.hpp"
-#include "yat/core/state/menu_group.hpp"
-#include "yat/core/state/navigation_group.hpp"
-#include "yat/core/state/piece_group.hpp"
-#include "yat/core/state/shield_group.hpp"
-#include "yat/core/state/shortcut_group.hpp"
-#include "yat/core/state/status_group.hpp"
-#include "yat/core/state/task_group.hpp"
-#include "yat/core/state/toolbar_group.hpp"
-#include "yat/core/state/tree_access_group.hpp"
-#include "yat/core/state/url_group.hpp"
-#include "yat/core/state/window_group.hpp"
 
 namespace yat::core {
 
 struct CoreRuntime {
     WindowGroup windows;
+    SearchGroup search;
     TreeAccessGroup access;
+    DispatchGroup dispatch;
+    DeferredGroup deferred;
     UrlGroup urls;
+    DocumentsGroup documents;
     ToolbarGroup toolbar;
     StatusGroup status;
     ShortcutGroup shortcuts;
     ShieldGroup shields;
-    LibraryGroup library;
+    WindowNodeGroup window_nodes;
+    MenuCommandGroup menu_commands;
+    AppearanceGroup appearance;
     TaskGroup tasks;
+    PresentGroup presents;
     NavigationGroup navigation;
     MenuGroup menu;
     LifecycleGroup lifecycle;
@@ -64,21 +75,5 @@ struct CoreRuntime {
 };
 
 using CoreRuntimeRecord = ThreadRecord<CoreRuntime>;
-
-// This thread's record, created on first use; a Panic once it was destroyed.
-inline CoreRuntime& core_runtime() { return CoreRuntimeRecord::get(); }
-// This thread's record, created on first use; nothing during or after teardown.
-inline CoreRuntime* core_runtime_get() { return CoreRuntimeRecord::get_or_null(); }
-
-// Outer passes the dispatcher has made on this thread; the automation engine
-// compares two readings to learn whether dispatching ran in between.
-std::uint64_t dispatch_generation();
-// The node that last reported gaining focus.
-std::optional<NodeId> focused_node();
-// Records a node's focus report: gaining makes it the focused node; losing clears
-// it only when it is the focused node. Called by the tree.
-void record_focus(NodeId node, bool focused);
-// Clears the dispatcher's running flag after a contained failure.
-void clear_dispatching();
 
 }  // namespace yat::core

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <ranges>
 
+#include "search/search_group.hpp"
 #include "yat/core/core_bodies.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/windows.hpp"
 
 namespace yat::core {
 
 namespace {
-auto& search_fields() { return core_runtime().windows.search_fields; }
+auto& search_fields() { return search_group().search_fields; }
 }  // namespace
 
 void register_search_field(NodeId field) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "yat/core/core_runtime.hpp"
+#include "shortcuts/shortcut_group.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/open_urls.hpp"
 #include "yat/localization/translate.hpp"
@@ -32,17 +32,17 @@ std::vector<LauncherShortcut> concat_shortcut_lists(std::span<const LauncherShor
 std::vector<LauncherShortcut> link_time_shortcuts() { return concat_shortcut_lists(LAUNCHER_SHORTCUTS); }
 
 void add_launcher_shortcut(std::string route, std::string title) {
-    core_runtime().shortcuts.launcher_shortcuts.write()->emplace_back(std::move(route), std::move(title));
+    shortcut_group().launcher_shortcuts.write()->emplace_back(std::move(route), std::move(title));
 }
 
 spec::MenuActionId shortcut_action(std::string_view route) {
     {
-        auto actions = core_runtime().shortcuts.shortcut_actions.read();
+        auto actions = shortcut_group().shortcut_actions.read();
         auto found = std::ranges::find_if(*actions, [&](const auto& entry) { return entry.first == route; });
         if (found != actions->end()) return found->second;
     }
     const spec::MenuActionId id = register_menu_action([route = std::string(route)] { post_open_url(route); });
-    core_runtime().shortcuts.shortcut_actions.write()->emplace_back(std::string(route), id);
+    shortcut_group().shortcut_actions.write()->emplace_back(std::string(route), id);
     return id;
 }
 
@@ -58,7 +58,7 @@ std::vector<spec::MenuEntry> launcher_shortcut_items(std::span<const RuntimeShor
 
 std::vector<spec::MenuEntry> launcher_shortcut_entries() {
     // A copy: binding an action must not meet the list borrowed.
-    const std::vector<RuntimeShortcut> runtime = *core_runtime().shortcuts.launcher_shortcuts.read();
+    const std::vector<RuntimeShortcut> runtime = *shortcut_group().launcher_shortcuts.read();
     return launcher_shortcut_items(runtime, link_time_shortcuts());
 }
 

@@ -1,4 +1,4 @@
-// Shields of a thread's core record.
+// The shield state in the core record (the status module keeps it).
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,7 @@ struct ShieldGroup {
     std::optional<reactive::Trigger> shield_signal;  // see `shields_changed`
     std::uint64_t next_shield_id = 1;
 };
+
+ShieldGroup& shield_group();
 
 }  // namespace yat::core

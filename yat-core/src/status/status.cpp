@@ -1,7 +1,8 @@
 #include "yat/core/status.hpp"
 
+#include "status/shield_group.hpp"
+#include "status/status_group.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -16,7 +17,7 @@ constexpr std::uint8_t not_yet_applied = 2;
 }  // namespace
 
 void apply_status_visibility_at_launch() {
-    StatusGroup& status = core_runtime().status;
+    StatusGroup& status = status_group();
     status.status_shown = not_yet_applied;
     if (status.status_mode == mode_never) return;
     if (status.status_mode == mode_while_items && status.status_items.read()->empty()) return;
@@ -24,15 +25,17 @@ void apply_status_visibility_at_launch() {
     if (tree_installed()) prepare_status_host(true);
 }
 
+bool has_status_items() { return !status_group().status_items.read()->empty(); }
+
 reactive::Trigger shields_changed() {
-    ShieldGroup& shields = core_runtime().shields;
+    ShieldGroup& shields = shield_group();
     if (!shields.shield_signal) shields.shield_signal = reactive::create_trigger_under(reactive::root_scope());
     return *shields.shield_signal;
 }
 
 bool shield_active() {
     shields_changed().track();
-    return !core_runtime().shields.shields.read()->empty();
+    return !shield_group().shields.read()->empty();
 }
 
 }  // namespace yat::core

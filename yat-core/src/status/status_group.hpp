@@ -1,4 +1,4 @@
-// Status items (the notification area) of a thread's core record.
+// The status module's state in the core record: status items (the notification area).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,7 @@ struct StatusGroup {
     std::uint8_t status_mode = 0;   // 0 while items exist, 1 always, 2 never
     std::uint8_t status_shown = 2;  // 0 hidden, 1 shown, 2 not yet applied
 };
+
+StatusGroup& status_group();
 
 }  // namespace yat::core

@@ -4,19 +4,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "task/task_group.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {
 
 namespace {
 
-TaskGroup* task_state() {
-    CoreRuntime* runtime = core_runtime_get();
-    return runtime ? &runtime->tasks : nullptr;
-}
+TaskGroup* task_state() { return core_runtime_available() ? &task_group() : nullptr; }
 
 // Removes every occurrence of the id from the re-woken list; true when there was one.
 bool take_rewoken(TaskGroup& s, std::uint64_t id) {
@@ -133,6 +131,11 @@ void shutdown_main_tasks() {
         if (contain([box] { delete box; }))
             YAT_LOG(warn, "yat_core::present", "an async task panicked during shutdown; continuing task cleanup");
     }
+}
+
+bool main_tasks_shut_down() noexcept {
+    if (!core_runtime_alive()) return true;
+    return task_group().shutting_down;
 }
 
 void install_main_task_spawner() {

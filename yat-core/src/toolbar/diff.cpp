@@ -5,10 +5,10 @@
 #include <string>
 #include <unordered_set>
 
+#include "toolbar/queries.hpp"
 #include "yat/base/debug_text.hpp"
-#include "yat/base/longest_increasing_run.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/toolbar/queries.hpp"
+#include "yat/base/longest_increasing_run.hpp"
 
 namespace yat::core {
 

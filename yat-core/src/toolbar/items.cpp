@@ -2,10 +2,10 @@
 // search field, and the native keys' actions.
 #include <algorithm>
 
-#include "toolbar_state.hpp"
+#include "toolbar/queries.hpp"
+#include "toolbar/toolbar_state.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/toolbar.hpp"
-#include "yat/core/toolbar/queries.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -24,7 +24,7 @@ struct FoundItem {
 // The first item carrying the native key: on window bars first, then, unless
 // `window_bars_only`, on the others.
 std::optional<FoundItem> find_item_by_key(std::uint64_t key, bool window_bars_only) {
-    auto bars = toolbar().toolbar_items.read();
+    auto bars = toolbar_group().toolbar_items.read();
     for (bool window_bars : {true, false}) {
         if (!window_bars && window_bars_only) break;
         for (const ToolbarBar& bar : *bars) {
@@ -37,13 +37,13 @@ std::optional<FoundItem> find_item_by_key(std::uint64_t key, bool window_bars_on
 }
 
 void apply_to_bar(ToolbarHost host, const Update& update) {
-    auto bars = toolbar().toolbar_items.write();
+    auto bars = toolbar_group().toolbar_items.write();
     for (ToolbarBar& bar : *bars)
         if (bar.host == host) spec::apply_toolbar_item_update(update, bar.items);
 }
 
 void apply_to_last_sent(NodeId window, const Update& update) {
-    auto last_sent = toolbar().window_toolbar_items.write();
+    auto last_sent = toolbar_group().window_toolbar_items.write();
     if (auto it = last_sent->find(window); it != last_sent->end()) spec::apply_toolbar_item_update(update, it->second);
 }
 
@@ -66,7 +66,7 @@ std::optional<Update> update_for_event(const std::string& id, const ToolbarEvent
 void update_toolbar_item(ToolbarHost host, Update update) {
     std::optional<NodeId> window;
     {
-        auto sources = toolbar().toolbar_contributions.write();
+        auto sources = toolbar_group().toolbar_contributions.write();
         for (auto& [key, source] : *sources) {
             if (source.host != host) continue;
             spec::apply_toolbar_item_update(update, source.items);
@@ -84,7 +84,7 @@ void on_toolbar_item_event(std::uint64_t native_key, ToolbarEvent event) {
         if (auto update = update_for_event(found->id, event)) {
             const bool window_host = found->host.kind == ToolbarHost::Kind::Window;
             {
-                auto sources = toolbar().toolbar_contributions.write();
+                auto sources = toolbar_group().toolbar_contributions.write();
                 for (auto& [key, source] : *sources) {
                     const bool of_host = window_host ? source.effective_window() == found->host.node
                                                      : source.host == found->host;
@@ -97,7 +97,7 @@ void on_toolbar_item_event(std::uint64_t native_key, ToolbarEvent event) {
         }
     ToolbarHandler handler;
     {
-        auto handlers = toolbar().toolbar_handlers.read();
+        auto handlers = toolbar_group().toolbar_handlers.read();
         if (auto it = handlers->find(resolve_toolbar_key(native_key)); it != handlers->end()) handler = it->second;
     }
     if (handler) reactive::batch([&] { (*handler)(event); });
@@ -115,7 +115,7 @@ void automation_toolbar_event(std::uint64_t native_key, ToolbarEvent event) {
 }
 
 MenuActionId resolve_toolbar_key(std::uint64_t key) {
-    auto key_actions = toolbar().toolbar_action_aliases.read();
+    auto key_actions = toolbar_group().toolbar_action_aliases.read();
     auto it = key_actions->find(key);
     return it == key_actions->end() ? key : it->second;
 }
@@ -123,7 +123,7 @@ MenuActionId resolve_toolbar_key(std::uint64_t key) {
 bool focus_toolbar_search() {
     const NodeId window = frontmost_window();
     const bool has_field = [&] {
-        auto bars = toolbar().toolbar_items.read();
+        auto bars = toolbar_group().toolbar_items.read();
         return std::ranges::any_of(*bars, [&](const ToolbarBar& bar) {
             return bar.host == ToolbarHost::window(window) &&
                    std::ranges::any_of(bar.items, [](const ToolbarItem& item) { return item.id == toolbar_search_id; });
@@ -140,7 +140,7 @@ bool bind_sidebar_toggle(NodeId node) {
     return with_tree([&](TreeHost& tree) { return tree.bind_sidebar_toggle(node); });
 }
 
-std::vector<ToolbarItem> all_toolbar_items() { return all_published_items(*toolbar().toolbar_items.read()); }
+std::vector<ToolbarItem> all_toolbar_items() { return all_published_items(*toolbar_group().toolbar_items.read()); }
 
 namespace handoff {
 

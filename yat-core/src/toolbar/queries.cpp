@@ -1,4 +1,4 @@
-#include "yat/core/toolbar/queries.hpp"
+#include "toolbar/queries.hpp"
 
 #include <fmt/format.h>
 

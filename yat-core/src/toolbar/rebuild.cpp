@@ -4,11 +4,12 @@
 #include <exception>
 #include <unordered_set>
 
-#include "toolbar_state.hpp"
+#include "toolbar/queries.hpp"
+#include "toolbar/toolbar_state.hpp"
 #include "yat/core/menu.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/toolbar/diff.hpp"
-#include "yat/core/toolbar/queries.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
@@ -22,8 +23,8 @@ class NativeKeys {
 public:
     explicit NativeKeys(NodeId window)
         : window_(window),
-          keys_(toolbar().toolbar_action_ids.write()),
-          key_actions_(toolbar().toolbar_action_aliases.write()) {}
+          keys_(toolbar_group().toolbar_action_ids.write()),
+          key_actions_(toolbar_group().toolbar_action_aliases.write()) {}
 
     void assign(std::vector<ToolbarItem>& items) {
         for (ToolbarItem& item : items) {
@@ -68,7 +69,7 @@ private:
 };
 
 std::vector<ToolbarItem> compute_bar(NodeId window) {
-    std::vector<ScopeItems> lists = scope_items_for_window(*toolbar().toolbar_contributions.read(), window);
+    std::vector<ScopeItems> lists = scope_items_for_window(*toolbar_group().toolbar_contributions.read(), window);
     std::ranges::stable_sort(lists, {}, &ScopeItems::first);
     std::vector<ToolbarItem> items = arrange_toolbar_items(concat_scope_items(std::move(lists)));
     NativeKeys keys(window);
@@ -78,19 +79,19 @@ std::vector<ToolbarItem> compute_bar(NodeId window) {
 }
 
 void store_bar(NodeId window, const std::vector<ToolbarItem>& items) {
-    auto bars = toolbar().toolbar_items.write();
+    auto bars = toolbar_group().toolbar_items.write();
     const auto it = std::ranges::find(*bars, ToolbarHost::window(window), &ToolbarBar::host);
     if (it != bars->end()) it->items = items;
     else bars->push_back({ToolbarHost::window(window), items});
 }
 
 bool has_bar(NodeId window) {
-    auto bars = toolbar().toolbar_items.read();
+    auto bars = toolbar_group().toolbar_items.read();
     return std::ranges::find(*bars, ToolbarHost::window(window), &ToolbarBar::host) != bars->end();
 }
 
 bool has_sources(NodeId window) {
-    auto sources = toolbar().toolbar_contributions.read();
+    auto sources = toolbar_group().toolbar_contributions.read();
     return std::ranges::any_of(*sources, [&](const auto& entry) { return entry.second.effective_window() == window; });
 }
 
@@ -102,7 +103,7 @@ void rebuild_window(NodeId window) {
     store_bar(window, items);
     std::vector<ToolbarItem> shown;
     {
-        auto last_sent = toolbar().window_toolbar_items.read();
+        auto last_sent = toolbar_group().window_toolbar_items.read();
         if (auto it = last_sent->find(window); it != last_sent->end()) shown = it->second;
     }
     ToolbarDiff diff = diff_toolbar(shown, items);
@@ -115,12 +116,12 @@ void rebuild_window(NodeId window) {
     for (spec::ToolbarUpdate& update : diff.updates)
         with_tree([&](TreeHost& tree) { return tree.update_toolbar(window, std::move(update)); });
     if (!has_bar(window)) return;  // it closed while it was being sent to
-    (*toolbar().window_toolbar_items.write())[window] = std::move(items);
+    (*toolbar_group().window_toolbar_items.write())[window] = std::move(items);
 }
 
 std::vector<NodeId> windows_to_rebuild() {
-    std::vector<NodeId> windows = scope_windows(*toolbar().toolbar_contributions.read());
-    std::ranges::copy(published_bar_windows(*toolbar().toolbar_items.read()), std::back_inserter(windows));
+    std::vector<NodeId> windows = scope_windows(*toolbar_group().toolbar_contributions.read());
+    std::ranges::copy(published_bar_windows(*toolbar_group().toolbar_items.read()), std::back_inserter(windows));
     std::ranges::sort(windows, {}, [](NodeId id) { return std::pair{id.index, id.version}; });
     const auto [first, last] = std::ranges::unique(windows);
     windows.erase(first, last);
@@ -130,12 +131,12 @@ std::vector<NodeId> windows_to_rebuild() {
 }  // namespace
 
 void schedule_toolbar_rebuild() {
-    if (std::exchange(toolbar().toolbar_dirty, true)) return;
+    if (std::exchange(toolbar_group().toolbar_dirty, true)) return;
     if (auto now = reactive::defer_to_turn_end([] { rebuild_toolbars(); })) now();
 }
 
 void rebuild_toolbars() {
-    ToolbarGroup& state = toolbar();
+    ToolbarGroup& state = toolbar_group();
     if (state.toolbar_rebuild_a) {
         state.toolbar_rebuild_b = true;
         return;
@@ -145,12 +146,13 @@ void rebuild_toolbars() {
     struct EndRebuild {
         int failures = std::uncaught_exceptions();
         ~EndRebuild() {
-            if (CoreRuntime* runtime = core_runtime_get()) {
-                runtime->toolbar.toolbar_rebuild_a = false;
-                runtime->toolbar.toolbar_rebuild_b = false;
+            if (core_runtime_available()) {
+                ToolbarGroup& toolbar = toolbar_group();
+                toolbar.toolbar_rebuild_a = false;
+                toolbar.toolbar_rebuild_b = false;
                 // A request taken during the failed pass waits for a pass that will not
                 // run; left set, it would turn every later request away.
-                if (std::uncaught_exceptions() > failures) runtime->toolbar.toolbar_dirty = false;
+                if (std::uncaught_exceptions() > failures) toolbar.toolbar_dirty = false;
             }
         }
     } end;

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "toolbar_state.hpp"
+#include "toolbar/queries.hpp"
+#include "toolbar/toolbar_state.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/toolbar.hpp"
-#include "yat/core/toolbar/queries.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -15,13 +15,13 @@ namespace {
 
 template <class F>
 auto with_innermost_scope(F&& f) {
-    auto scopes = toolbar().toolbar_scopes.read();
+    auto scopes = toolbar_group().toolbar_scopes.read();
     return f(scopes->empty() ? nullptr : &scopes->back());
 }
 
 // Removes the source under `key`; its cell and predicate go with nothing held.
 std::optional<ToolbarSource> take_source(std::uint64_t key) {
-    auto sources = toolbar().toolbar_contributions.write();
+    auto sources = toolbar_group().toolbar_contributions.write();
     auto it = sources->find(key);
     if (it == sources->end()) return std::nullopt;
     ToolbarSource source = std::move(it->second);
@@ -34,12 +34,12 @@ std::optional<ToolbarSource> take_source(std::uint64_t key) {
 // ---- Scope stack ---------------------------------------------------------------------------
 
 void toolbar_scope_push(NodeId node, NodeId owner, ToolbarPredicate visible_when, std::uint8_t placement) {
-    toolbar().toolbar_scopes.write()->push_back({node, owner, std::move(visible_when), placement});
+    toolbar_group().toolbar_scopes.write()->push_back({node, owner, std::move(visible_when), placement});
 }
 
 void toolbar_scope_pop() {
     std::optional<ToolbarScope> popped;  // its predicate is released with nothing held
-    auto scopes = toolbar().toolbar_scopes.write();
+    auto scopes = toolbar_group().toolbar_scopes.write();
     if (scopes->empty()) return;
     popped = std::move(scopes->back());
     scopes->pop_back();
@@ -69,12 +69,12 @@ std::uint8_t toolbar_scope_placement() {
 
 std::uint64_t register_toolbar_source(ToolbarHost host, std::vector<ToolbarItem> items,
                                       ToolbarPredicate visible_when) {
-    const std::uint64_t key = toolbar().next_toolbar_id++;
+    const std::uint64_t key = toolbar_group().next_toolbar_id++;
     ToolbarSource source{std::move(items), toolbar_scope_owner(), key, reactive::use_context<ToolbarWindowCell>(),
                          std::move(visible_when), host};
     std::optional<ToolbarSource> older;
     {
-        auto sources = toolbar().toolbar_contributions.write();
+        auto sources = toolbar_group().toolbar_contributions.write();
         if (auto it = sources->find(key); it != sources->end()) older = std::move(it->second);
         (*sources)[key] = std::move(source);
     }
@@ -89,7 +89,7 @@ std::uint64_t register_toolbar_source_without_predicate(ToolbarHost host, std::v
 void replace_toolbar_source_items(std::uint64_t key, std::vector<ToolbarItem> items) {
     std::vector<ToolbarItem> old;
     {
-        auto sources = toolbar().toolbar_contributions.write();
+        auto sources = toolbar_group().toolbar_contributions.write();
         auto it = sources->find(key);
         if (it == sources->end()) return;
         old = std::exchange(it->second.items, std::move(items));
@@ -102,7 +102,7 @@ void set_toolbar_source_labels(std::uint64_t key,
                                std::vector<std::pair<std::string, std::optional<std::string>>> labels) {
     std::vector<ToolbarItem> items;
     {
-        auto sources = toolbar().toolbar_contributions.read();
+        auto sources = toolbar_group().toolbar_contributions.read();
         auto it = sources->find(key);
         if (it == sources->end()) return;
         items = it->second.items;
@@ -125,7 +125,7 @@ MenuActionId register_toolbar_handler(ToolbarHandler handler) {
     const MenuActionId id = next_action_id();
     ToolbarHandler older;  // released with nothing held
     {
-        auto handlers = toolbar().toolbar_handlers.write();
+        auto handlers = toolbar_group().toolbar_handlers.write();
         older = std::exchange((*handlers)[id], std::move(handler));
     }
     return id;
@@ -134,14 +134,14 @@ MenuActionId register_toolbar_handler(ToolbarHandler handler) {
 void release_toolbar_actions(const std::vector<ToolbarItem>& released) {
     std::unordered_set<MenuActionId> in_use;
     {
-        auto sources = toolbar().toolbar_contributions.read();
+        auto sources = toolbar_group().toolbar_contributions.read();
         for (const auto& [key, source] : *sources)
             for (const ToolbarItem& item : source.items) in_use.insert(item.action);
     }
     std::vector<MenuActionId> menu_actions;
     std::vector<ToolbarHandler> dropped;  // released with nothing held
     {
-        auto handlers = toolbar().toolbar_handlers.write();
+        auto handlers = toolbar_group().toolbar_handlers.write();
         for (const ToolbarItem& item : released) {
             if (item.action == 0 || in_use.contains(item.action)) continue;
             if (auto it = handlers->find(item.action); it != handlers->end()) {
@@ -163,7 +163,7 @@ void forget_window_toolbar(NodeId window) {
     std::vector<ToolbarSource> removed;  // cells and predicates go with nothing held
     std::vector<ToolbarItem> items;
     {
-        auto sources = toolbar().toolbar_contributions.write();
+        auto sources = toolbar_group().toolbar_contributions.write();
         for (auto it = sources->begin(); it != sources->end();) {
             if (it->second.effective_window() != window) {
                 ++it;
@@ -175,10 +175,10 @@ void forget_window_toolbar(NodeId window) {
         }
     }
     release_toolbar_actions(items);
-    forget_published_bar(*toolbar().toolbar_items.write(), window);
-    toolbar().window_toolbar_items.write()->erase(window);
-    auto key_actions = toolbar().toolbar_action_aliases.write();
-    auto native_keys = toolbar().toolbar_action_ids.write();
+    forget_published_bar(*toolbar_group().toolbar_items.write(), window);
+    toolbar_group().window_toolbar_items.write()->erase(window);
+    auto key_actions = toolbar_group().toolbar_action_aliases.write();
+    auto native_keys = toolbar_group().toolbar_action_ids.write();
     std::erase_if(*native_keys, [&](const auto& entry) {
         if (entry.first.first != window) return false;
         key_actions->erase(entry.second);

@@ -1,4 +1,4 @@
-// The toolbar module's per-thread state.
+// The toolbar module's state in the core record, and the tables it is made of.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +13,10 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/toolbar.hpp"
 #include "yat/spec/toolbar.hpp"
 
 namespace yat::core {
-
-// What a source is registered under: a window (its root node) or a toolbar scope
-// (the scope's node). The host groups sources for in-place updates and item
-// events; it does not choose the bar, the source's window does.
-struct ToolbarHost {
-    enum class Kind : std::uint8_t { Window = 0, Scope = 1 };
-    Kind kind = Kind::Window;
-    NodeId node;
-
-    static ToolbarHost window(NodeId node) { return {Kind::Window, node}; }
-    static ToolbarHost scope(NodeId node) { return {Kind::Scope, node}; }
-    friend bool operator==(const ToolbarHost&, const ToolbarHost&) = default;
-};
-
-// A visibility predicate: the items show only while it answers true.
-using ToolbarPredicate = std::shared_ptr<const std::function<bool()>>;
-
-// Receives the events of the items that carry its id as their action.
-using ToolbarHandler = std::shared_ptr<const std::function<void(const ToolbarEvent&)>>;
 
 // One frame of the scope stack: contributions built inside it are hosted by
 // `node`, attributed to `owner`, shown while `visible_when` holds, and read
@@ -96,10 +77,11 @@ struct ToolbarGroup {
     // What the native host is known to show for each window.
     Guarded<std::unordered_map<NodeId, std::vector<spec::ToolbarItem>>> window_toolbar_items;
     std::uint64_t next_toolbar_id = 1;  // the next source key
-    std::optional<NodeId> building_window;  // the window being built
     bool toolbar_dirty = false;      // a rebuild is requested and not yet started
     bool toolbar_rebuild_a = false;  // a rebuild is running
     bool toolbar_rebuild_b = false;  // a rebuild was requested while one was running
 };
+
+ToolbarGroup& toolbar_group();
 
 }  // namespace yat::core

@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/core_runtime.hpp"
+#include "toolbar/toolbar_group.hpp"
 #include "yat/spec/toolbar.hpp"
 
 namespace yat::core {
-
-inline ToolbarGroup& toolbar() { return core_runtime().toolbar; }
 
 inline constexpr std::string_view toolbar_search_id = "yat::search";
 

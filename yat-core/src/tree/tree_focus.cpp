@@ -3,7 +3,7 @@
 // toolbar ids it installs, so automation can list them.
 #include "tree/tree.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/element_id.hpp"
 #include "yat/core/menu.hpp"
 

@@ -1,7 +1,6 @@
 #include "yat/core/core_ops.hpp"
 
 #include "yat/core/conformance/capture.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/dispatch_handoffs.hpp"
 #include "yat/core/with_tree.hpp"

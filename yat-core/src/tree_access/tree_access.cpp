@@ -1,30 +1,29 @@
+#include "tree_access/tree_access_group.hpp"
 #include "yat/core/appearance.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/motion.hpp"
 #include "yat/core/nav/nav_registry.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/core/with_tree.hpp"
 
 namespace yat::core {
 
 TreeBorrow::Slot::WriteGuard TreeBorrow::take() {
-    auto guard = core_runtime().access.tree.write();  // a conflicting borrow fails here
-    if (!*guard) panic(no_tree_message);              // the guard frees the slot as this unwinds
+    auto guard = tree_access_group().tree.write();  // a conflicting borrow fails here
+    if (!*guard) panic(no_tree_message);            // the guard frees the slot as this unwinds
     return guard;
 }
 
 std::optional<TreeBorrow> TreeBorrow::try_take() {
-    auto* record = core_runtime_get();
-    if (!record) return std::nullopt;
-    auto& slot = record->access.tree;
+    if (!core_runtime_available()) return std::nullopt;
+    auto& slot = tree_access_group().tree;
     if (slot.is_borrowed() || !*slot.read()) return std::nullopt;
     return TreeBorrow(slot.write());
 }
 
 void flush_tree_work() {
-    auto& access = core_runtime().access;
-    if (std::exchange(access.flush_pending, false)) dispatch_events();
+    dispatch_requested_flush();
     run_deferred();
 }
 
@@ -32,7 +31,7 @@ void install_tree(std::unique_ptr<TreeHost> host) {
     reset_nav_state();
     std::unique_ptr<TreeHost> previous;
     {
-        auto slot = core_runtime().access.tree.write();
+        auto slot = tree_access_group().tree.write();
         previous = std::exchange(*slot, std::move(host));
     }
     // Released after the slot is free again: its destructor may reach the runtime.
@@ -46,18 +45,19 @@ void install_tree(std::unique_ptr<TreeHost> host) {
 void uninstall_tree() {
     std::unique_ptr<TreeHost> previous;
     {
-        auto slot = core_runtime().access.tree.write();
+        auto slot = tree_access_group().tree.write();
         previous = std::move(*slot);
     }
     previous.reset();
 }
 
 bool tree_installed() noexcept {
-    auto* record = CoreRuntimeRecord::try_get();
-    if (!record) return false;  // never created (so no tree), or gone
-    auto& slot = record->access.tree;
+    if (!core_runtime_alive()) return false;  // never created (so no tree), or gone
+    auto& slot = tree_access_group().tree;
     // A borrow in progress implies a host.
     return slot.borrow_count() < 0 || (slot.borrow_count() == 0 && *slot.read() != nullptr);
 }
+
+bool tree_borrowed() { return core_runtime_available() && tree_access_group().tree.is_borrowed(); }
 
 }  // namespace yat::core

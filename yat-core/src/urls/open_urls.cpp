@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "yat/core/core_runtime.hpp"
+#include "urls/url_group.hpp"
 #include "yat/reactive/posters.hpp"
 #include "yat/spec/pending_link.hpp"
 #include "yat/spec/transfer.hpp"
@@ -46,7 +46,7 @@ void post_open_url(std::string url) {
 
 void drain_open_urls() {
     while (auto url = pop_url()) {
-        const std::vector<UrlHandler> handlers = *core_runtime().urls.url_handlers.read();
+        const std::vector<UrlHandler> handlers = *url_group().url_handlers.read();
         bool handled = false;
         for (const UrlHandler& handler : handlers)
             if ((*handler)(*url)) {
@@ -57,6 +57,6 @@ void drain_open_urls() {
     }
 }
 
-void add_url_handler(UrlHandler handler) { core_runtime().urls.url_handlers.write()->push_back(std::move(handler)); }
+void add_url_handler(UrlHandler handler) { url_group().url_handlers.write()->push_back(std::move(handler)); }
 
 }  // namespace yat::core

@@ -1,22 +1,17 @@
-// URL and document hand-over to the application.
+// The incoming-URL module's state in the core record: the URL handlers.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "yat/base/guarded.hpp"
+#include "yat/core/open_urls.hpp"
 
 namespace yat::core {
 
-// Offered each incoming URL in registration order until one answers true.
-using UrlHandler = std::shared_ptr<const std::function<bool(const std::string&)>>;
-using DocumentsHandler = std::shared_ptr<const std::function<void(const std::vector<std::string>&)>>;
-
 struct UrlGroup {
     Guarded<std::vector<UrlHandler>> url_handlers;
-    Guarded<DocumentsHandler> documents_handler;
 };
+
+UrlGroup& url_group();
 
 }  // namespace yat::core

@@ -1,14 +1,18 @@
 // The teardown of a closed window, the quit decision and the Quit command.
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "windows/window_group.hpp"
 #include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/lifecycle.hpp"
 #include "yat/core/remembered_frames.hpp"
+#include "yat/core/runtime/core_record.hpp"
+#include "yat/core/status.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
@@ -50,14 +54,14 @@ bool run_close_handlers(const WindowRecord& record) {
 }
 
 bool primary_window_registered() {
-    auto records = core_runtime().windows.records.read();
+    auto records = window_group().records.read();
     for (const WindowRecord& record : *records)
         if (!record.auxiliary) return true;
     return false;
 }
 
 bool keeps_running_without_windows() {
-    switch (core_runtime().windows.quit_policy) {
+    switch (window_group().quit_policy) {
         case QuitPolicy::KeepRunning:
             return true;
         case QuitPolicy::Quit:
@@ -65,10 +69,40 @@ bool keeps_running_without_windows() {
         case QuitPolicy::Automatic:
             break;
     }
-    return !core_runtime().status.status_items.read()->empty();
+    return has_status_items();
+}
+
+// The state signal of the window's record, read untracked; Normal without one.
+WindowState record_window_state(NodeId window) {
+    std::optional<reactive::Signal<WindowState>> signal;
+    {
+        auto records = window_group().records.read();
+        for (const WindowRecord& record : *records)
+            if (record.window == window) {
+                signal = record.state.state;
+                break;
+            }
+    }
+    if (!signal) return WindowState::Normal;
+    return reactive::untrack([&] { return signal->try_get(); }).value_or(WindowState::Normal);
 }
 
 }  // namespace
+
+void remember_open_window_frames() {
+    if (!core_runtime_available()) return;
+    std::vector<std::pair<NodeId, std::string>> keyed;
+    {
+        auto records = window_group().records.read();
+        for (const WindowRecord& record : *records)
+            if (std::holds_alternative<window_host::Native>(record.host) && record.frame_key)
+                keyed.emplace_back(record.window, *record.frame_key);
+    }
+    for (const auto& [window, key] : keyed) {
+        auto state = record_window_state(window);
+        remember_window_frame(window, key, state);
+    }
+}
 
 void remember_window_frame(NodeId window, std::string_view key, WindowState state) {
     if (state == WindowState::Minimized || state == WindowState::FullScreen) return;
@@ -96,7 +130,7 @@ void finish_window_close(NodeId window) {
     // A failed close handler leaves the application as it is: quitting on the
     // strength of a half-run teardown could lose what the handler was saving.
     if (!run_close_handlers(*record)) return;
-    if (record->auxiliary || primary_window_registered() || core_runtime().windows.closing_all) return;
+    if (record->auxiliary || primary_window_registered() || window_group().closing_all) return;
     if (keeps_running_without_windows()) return;
     for (NodeId remaining : window_roots()) finish_window_close(remaining);
     deliver_lifecycle(LifecyclePhase::WillTerminate);
@@ -106,9 +140,9 @@ void finish_window_close(NodeId window) {
 void quit_app() {
     for (NodeId window : window_roots()) {
         struct Quitting {
-            Quitting() { core_runtime().windows.closing_all = true; }
+            Quitting() { window_group().closing_all = true; }
             ~Quitting() {
-                if (CoreRuntime* runtime = core_runtime_get()) runtime->windows.closing_all = false;
+                if (core_runtime_available()) window_group().closing_all = false;
             }
         } quitting;
         finish_window_close(window);
@@ -117,8 +151,8 @@ void quit_app() {
     with_tree([](TreeHost& tree) { tree.quit(); });
 }
 
-void set_quit_policy(QuitPolicy policy) { core_runtime().windows.quit_policy = policy; }
+void set_quit_policy(QuitPolicy policy) { window_group().quit_policy = policy; }
 
-QuitPolicy quit_policy() { return core_runtime().windows.quit_policy; }
+QuitPolicy quit_policy() { return window_group().quit_policy; }
 
 }  // namespace yat::core

@@ -3,14 +3,14 @@
 // application moves to or from the background, and cleaned up with the window.
 #include <utility>
 
-#include "yat/core/core_runtime.hpp"
+#include "windows/window_group.hpp"
 #include "yat/core/windows.hpp"
 
 namespace yat::core {
 
 namespace {
 
-Guarded<std::vector<WindowFrameEntry>>& frame_table() { return core_runtime().windows.frame_builders; }
+Guarded<std::vector<WindowFrameEntry>>& frame_table() { return window_group().frame_builders; }
 
 // Runs a clean-up and a build with no borrow of the table held, then stores the
 // new clean-up if the window still has this builder.
@@ -52,7 +52,7 @@ void forget_window_frame(NodeId window) {
 }
 
 void set_frames_background(bool background) {
-    if (std::exchange(core_runtime().windows.frames_background, background) == background) return;
+    if (std::exchange(window_group().frames_background, background) == background) return;
     std::vector<std::pair<NodeId, FrameBuilder>> windows;
     {
         auto table = frame_table().read();
@@ -69,6 +69,6 @@ void set_frames_background(bool background) {
     }
 }
 
-bool frames_background() { return core_runtime().windows.frames_background; }
+bool frames_background() { return window_group().frames_background; }
 
 }  // namespace yat::core

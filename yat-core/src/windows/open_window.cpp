@@ -4,14 +4,15 @@
 #include <cmath>
 #include <utility>
 
+#include "windows/window_group.hpp"
 #include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/menu.hpp"
 #include "yat/core/remembered_frames.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
@@ -72,11 +73,13 @@ bool overlaps_enough(const RememberedFrame& frame, const Rect& area) {
 }  // namespace
 
 BuildingWindow::BuildingWindow(NodeId window)
-    : previous_(std::exchange(core_runtime().toolbar.building_window, window)) {}
+    : previous_(std::exchange(window_group().building_window, window)) {}
 
 BuildingWindow::~BuildingWindow() {
-    if (CoreRuntime* runtime = core_runtime_get()) runtime->toolbar.building_window = previous_;
+    if (core_runtime_available()) window_group().building_window = previous_;
 }
+
+std::optional<NodeId> building_window() { return window_group().building_window; }
 
 // ---- Registration ---------------------------------------------------------------------------
 
@@ -94,7 +97,7 @@ void attach_window_events(NodeId window) {
 void revive_cover(NodeId window) {
     std::optional<window_host::Cover> cover;
     {
-        auto records = core_runtime().windows.records.read();
+        auto records = window_group().records.read();
         auto found = std::ranges::find(*records, window, &WindowRecord::window);
         if (found != records->end())
             if (auto* host = std::get_if<window_host::Cover>(&found->host)) cover = *host;
@@ -195,7 +198,7 @@ NodeId open_window(spec::AppSpec description, ContentBuilder builder) {
 void register_main_window(NodeId window, ScopeKey owner) {
     register_window(window, std::nullopt, false, owner, window_host::Native{});
     attach_window_events(window);
-    core_runtime().windows.main_window = window;
+    window_group().main_window = window;
     auto spec = app_spec();
     if (spec && spec->frame_key) restore_remembered_frame(window, *spec->frame_key);
 }
@@ -217,7 +220,7 @@ void restore_remembered_frame(NodeId window, std::string key) {
         displays, [&](const DisplayInfo& display) { return overlaps_enough(*frame, display.work_area); });
     bool native = false;
     {
-        auto records = core_runtime().windows.records.read();
+        auto records = window_group().records.read();
         auto found = std::ranges::find(*records, window, &WindowRecord::window);
         native = found != records->end() && std::holds_alternative<window_host::Native>(found->host);
     }
@@ -231,11 +234,11 @@ void restore_remembered_frame(NodeId window, std::string key) {
 
 void set_app_spec(spec::AppSpec spec) {
     std::optional<spec::AppSpec> previous;  // dropped after the borrow
-    auto slot = core_runtime().windows.app_spec.write();
+    auto slot = window_group().app_spec.write();
     previous = std::exchange(*slot, std::move(spec));
 }
 
-std::optional<spec::AppSpec> app_spec() { return *core_runtime().windows.app_spec.read(); }
+std::optional<spec::AppSpec> app_spec() { return *window_group().app_spec.read(); }
 
 // ---- About and preferences ---------------------------------------------------------------------------------
 
@@ -247,20 +250,20 @@ void register_about(spec::AppSpec description, ContentBuilder builder) {
             about.window_kind = 2;
             open_window(std::move(about), builder);
         }));
-    give_standard_command_an_action(core_runtime().windows.about_action, [] { open_about(); });
+    give_standard_command_an_action(window_group().about_action, [] { open_about(); });
 }
 
 void register_preferences(spec::AppSpec description, ContentBuilder builder) {
     {
         std::optional<PreferencesRegistration> previous;  // dropped after the borrow
-        auto slot = core_runtime().windows.preferences.write();
+        auto slot = window_group().preferences.write();
         previous = std::exchange(*slot, PreferencesRegistration{std::move(builder), std::move(description)});
     }
-    give_standard_command_an_action(core_runtime().windows.preferences_action, [] { open_preferences(); });
+    give_standard_command_an_action(window_group().preferences_action, [] { open_preferences(); });
 }
 
 std::optional<PreferencesRegistration> preferences_registration() {
-    return *core_runtime().windows.preferences.read();
+    return *window_group().preferences.read();
 }
 
 bool open_preferences() {
@@ -275,9 +278,9 @@ bool open_preferences() {
     return true;
 }
 
-std::uint64_t about_action_id() { return core_runtime().windows.about_action; }
-std::uint64_t preferences_action_id() { return core_runtime().windows.preferences_action; }
-std::uint64_t new_window_action_id() { return core_runtime().windows.new_window_action; }
-std::uint64_t check_for_updates_action_id() { return core_runtime().windows.updates_action; }
+std::uint64_t about_action_id() { return window_group().about_action; }
+std::uint64_t preferences_action_id() { return window_group().preferences_action; }
+std::uint64_t new_window_action_id() { return window_group().new_window_action; }
+std::uint64_t check_for_updates_action_id() { return window_group().updates_action; }
 
 }  // namespace yat::core

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "windows/window_group.hpp"
 #include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/ambient.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/core_bodies.hpp"
 #include "yat/core/windows.hpp"
 #include "yat/core/with_tree.hpp"
@@ -20,7 +20,7 @@ namespace yat::core {
 namespace {
 
 
-Guarded<std::vector<WindowRecord>>& registry() { return core_runtime().windows.records; }
+Guarded<std::vector<WindowRecord>>& registry() { return window_group().records; }
 
 // A copy of the first record of the window, taken under a short shared borrow.
 template <class F>
@@ -44,7 +44,7 @@ bool WindowRecord::closing() const noexcept {
 // ---- Revision ----------------------------------------------------------------------------
 
 reactive::Signal<std::uint64_t> windows_revision() {
-    auto& slot = core_runtime().windows.windows_revision;
+    auto& slot = window_group().windows_revision;
     if (!slot) slot = reactive::create_signal_under(reactive::root_scope(), std::uint64_t{0});
     return *slot;
 }
@@ -144,13 +144,13 @@ NodeId frontmost_window() {
 }
 
 std::optional<NodeId> main_window() {
-    const NodeId main = core_runtime().windows.main_window;
+    const NodeId main = window_group().main_window;
     if (main.is_none() || !with_record(main, [](const WindowRecord&) { return true; })) return std::nullopt;
     return main;
 }
 
 NodeId current_window() {
-    if (auto building = core_runtime().toolbar.building_window) return *building;
+    if (auto building = window_group().building_window) return *building;
     return with_tree([](TreeHost& tree) { return tree.main_root(); });
 }
 
@@ -264,12 +264,12 @@ void handle_cover_event(NodeId cover, const std::shared_ptr<std::optional<Size>>
 
 void register_about(std::shared_ptr<const std::function<void()>> handler) {
     std::shared_ptr<const std::function<void()>> previous;  // dropped after the borrow
-    auto slot = core_runtime().windows.about_handler.write();
+    auto slot = window_group().about_handler.write();
     previous = std::exchange(*slot, std::move(handler));
 }
 
 bool open_about() {
-    auto handler = *core_runtime().windows.about_handler.read();
+    auto handler = *window_group().about_handler.read();
     if (!handler) {
         YAT_LOG(warn, detail::kWindowsLog, "open_about without register_about — ignored");
         return false;

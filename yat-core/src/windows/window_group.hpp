@@ -1,4 +1,5 @@
-// The window registry's per-thread state.
+// The window module's state in the core record: the window registry, the window
+// being built, and the nodes registered for windows.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,6 @@ struct WindowGroup {
     Guarded<std::optional<PreferencesRegistration>> preferences;
     Guarded<std::optional<spec::AppSpec>> app_spec;
     Guarded<std::vector<WindowFrameEntry>> frame_builders;
-    // (window root, search field), registration order; a field at most once.
-    Guarded<std::vector<std::pair<NodeId, NodeId>>> search_fields;
     NodeId main_window{};  // index 0, version 0 until the main window registers
     std::uint64_t preferences_action = 0;
     std::uint64_t about_action = 0;
@@ -35,6 +34,15 @@ struct WindowGroup {
     QuitPolicy quit_policy = QuitPolicy::Automatic;
     bool closing_all = false;  // the Quit command is closing every window
     bool frames_background = false;
+    std::optional<NodeId> building_window;  // see `BuildingWindow`
 };
+
+// Released apart from the registry, in the record's order.
+struct WindowNodeGroup {
+    Guarded<std::vector<std::pair<NodeId, NodeId>>> node_pairs;  // (window root, node)
+};
+
+WindowGroup& window_group();
+WindowNodeGroup& window_node_group();
 
 }  // namespace yat::core

@@ -1,25 +1,25 @@
 // For each node, the window root it was registered for; the last registration wins.
 #include "yat/core/lookups.hpp"
 
-#include "yat/core/core_runtime.hpp"
+#include "windows/window_group.hpp"
 
 namespace yat::core {
 
 void register_window_node(NodeId node, NodeId window_root) {
-    auto pairs = core_runtime().library.node_pairs.write();
+    auto pairs = window_node_group().node_pairs.write();
     std::erase_if(*pairs, [&](const auto& entry) { return entry.second == node; });
     pairs->emplace_back(window_root, node);
 }
 
 std::optional<NodeId> window_node(NodeId window_root) {
-    auto pairs = core_runtime().library.node_pairs.read();
+    auto pairs = window_node_group().node_pairs.read();
     for (auto it = pairs->rbegin(); it != pairs->rend(); ++it)
         if (it->first == window_root) return it->second;
     return std::nullopt;
 }
 
 void remove_window_node(NodeId node) {
-    std::erase_if(*core_runtime().library.node_pairs.write(), [&](const auto& entry) { return entry.second == node; });
+    std::erase_if(*window_node_group().node_pairs.write(), [&](const auto& entry) { return entry.second == node; });
 }
 
 }  // namespace yat::core

@@ -1,7 +1,7 @@
 #include "yat/core/testing/core_test.hpp"
 
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/deferred.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
@@ -32,7 +32,7 @@ void CoreTest::thread_set_up(reactive::testing::ManualLoop& loop) {
 
 void CoreTest::thread_tear_down(reactive::testing::ManualLoop&) {
     host = nullptr;
-    if (CoreRuntimeRecord::try_get() && tree_installed()) uninstall_tree();
+    if (tree_installed()) uninstall_tree();
 }
 
 }  // namespace yat::core::testing

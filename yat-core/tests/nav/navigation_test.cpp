@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../core_state.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/core_runtime.hpp"
 #include "yat/core/dispatch.hpp"
 #include "yat/core/nav/nav_collections.hpp"
 #include "yat/core/nav/navigation.hpp"
@@ -349,16 +349,16 @@ YAT_CORE_TEST(Navigation, HostsListBothWaysAndAResetKeepsTheReportedRoute) {
     add_back_handler(4, std::make_shared<const BackHandler>());
     set_last_route("kept");
     set_pending_routes({"x", "y"});
-    core_runtime().navigation.next_nav_host_id = 5;
-    core_runtime().navigation.system_back_enabled = true;
+    navigation_group().next_nav_host_id = 5;
+    navigation_group().system_back_enabled = true;
 
     reset_nav_state();
     EXPECT_TRUE(nav_hosts_in_order().empty());
     EXPECT_TRUE(fallback_hosts_in_order().empty());
     EXPECT_TRUE(back_handlers_newest_first().empty());
     EXPECT_TRUE(pending_routes().empty());
-    EXPECT_EQ(core_runtime().navigation.next_nav_host_id, 1u);
-    EXPECT_FALSE(core_runtime().navigation.system_back_enabled);
+    EXPECT_EQ(navigation_group().next_nav_host_id, 1u);
+    EXPECT_FALSE(navigation_group().system_back_enabled);
     EXPECT_EQ(last_route(), "kept") << "the reset leaves the last route";
 }
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "../core_state.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/toolbar/diff.hpp"
-#include "yat/core/toolbar/queries.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::core {

@@ -90,7 +90,7 @@ YAT_CORE_TEST(ToolbarRebuild, MenuEntriesAreKeyedByTheirPathAndResolveToTheirAct
                        .action = more};
     self.add({button});
 
-    const auto keys = *core_runtime().toolbar.toolbar_action_ids.read();
+    const auto keys = *toolbar_group().toolbar_action_ids.read();
     EXPECT_EQ(keys.size(), 3u) << "the item, more/0 and more/2/0; the separator and the submenu have no action";
     const auto key_more = self.native_key(self.window, "more"), key_a = self.native_key(self.window, "more/0"),
                key_b = self.native_key(self.window, "more/2/0");
@@ -127,7 +127,7 @@ YAT_CORE_TEST(ToolbarRebuild, AnItemThatComesBackGetsItsOldKey) {
 
 YAT_CORE_TEST(ToolbarRebuild, ARequestDuringARebuildRunsOneMorePass) {
     self.start(/*recorded=*/true);
-    core_runtime().toolbar.building_window = self.window;
+    window_group().building_window = self.window;
     int depth = 0, deepest = 0, passes = 0;
     self.recording->before(TreeOp::set_toolbar_items, [&] {
         ++passes;
@@ -141,8 +141,8 @@ YAT_CORE_TEST(ToolbarRebuild, ARequestDuringARebuildRunsOneMorePass) {
     EXPECT_EQ(passes, 2) << "one more pass";
     EXPECT_EQ(deepest, 1) << "never nested";
     EXPECT_EQ(self.shown(), (std::vector<std::string>{"first", "late"}));
-    EXPECT_FALSE(core_runtime().toolbar.toolbar_rebuild_a);
-    EXPECT_FALSE(core_runtime().toolbar.toolbar_rebuild_b);
+    EXPECT_FALSE(toolbar_group().toolbar_rebuild_a);
+    EXPECT_FALSE(toolbar_group().toolbar_rebuild_b);
 }
 
 YAT_CORE_TEST(ToolbarRebuild, AFailedPassLeavesLaterRequestsWorking) {
@@ -156,7 +156,7 @@ YAT_CORE_TEST(ToolbarRebuild, AFailedPassLeavesLaterRequestsWorking) {
                                 return true;
                             }));
     toolbar_scope_pop();
-    core_runtime().toolbar.building_window = self.window;  // the hook runs with the tree borrowed
+    window_group().building_window = self.window;  // the hook runs with the tree borrowed
     bool requested = false;
     self.recording->before(TreeOp::set_toolbar_items, [&] {
         if (!std::exchange(requested, true)) self.add({item("late")});
@@ -172,9 +172,9 @@ YAT_CORE_TEST(ToolbarRebuild, AWindowClosedDuringThePassKeepsNoRecords) {
     self.start(/*recorded=*/true);
     const NodeId other = self.node("window");
     ASSERT_LT(self.window.index, other.index) << "the main window is rebuilt first";
-    core_runtime().toolbar.building_window = other;
+    window_group().building_window = other;
     self.add({item("o")});
-    core_runtime().toolbar.building_window = self.window;  // the hook runs with the tree borrowed
+    window_group().building_window = self.window;  // the hook runs with the tree borrowed
     // The other window closes in a flush: after the main window's change, then while
     // its own change is sent.
     int sends = 0, close_at = 1;
@@ -189,9 +189,9 @@ YAT_CORE_TEST(ToolbarRebuild, AWindowClosedDuringThePassKeepsNoRecords) {
     close_at = 2;
     reactive::batch([&] {
         replace_toolbar_source_items(key, {item("second")});
-        core_runtime().toolbar.building_window = other;
+        window_group().building_window = other;
         self.add({item("p")});
-        core_runtime().toolbar.building_window = self.window;
+        window_group().building_window = self.window;
     });
     EXPECT_EQ(sends, 2);
     EXPECT_EQ(self.bar(other), std::nullopt);

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "yat/core/core_runtime.hpp"
+#include "../core_state.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/toolbar.hpp"
@@ -74,23 +74,23 @@ public:
     std::vector<std::string> shown(NativeHandle bar = 0) { return ids_of(fake->toolbars[bar ? bar : view]); }
 
     std::optional<std::vector<ToolbarItem>> last_sent(NodeId w) {
-        auto lists = core_runtime().toolbar.window_toolbar_items.read();
+        auto lists = toolbar_group().window_toolbar_items.read();
         auto it = lists->find(w);
         return it == lists->end() ? std::nullopt : std::optional{it->second};
     }
 
     std::optional<std::vector<ToolbarItem>> bar(NodeId w) {
-        for (const ToolbarBar& b : *core_runtime().toolbar.toolbar_items.read())
+        for (const ToolbarBar& b : *toolbar_group().toolbar_items.read())
             if (b.host == ToolbarHost::window(w)) return b.items;
         return std::nullopt;
     }
 
     std::vector<ToolbarItem> source_items(std::uint64_t key) {
-        return core_runtime().toolbar.toolbar_contributions.read()->at(key).items;
+        return toolbar_group().toolbar_contributions.read()->at(key).items;
     }
 
     std::uint64_t native_key(NodeId w, const std::string& path) {
-        return core_runtime().toolbar.toolbar_action_ids.read()->at({w, path});
+        return toolbar_group().toolbar_action_ids.read()->at({w, path});
     }
 };
 

@@ -91,7 +91,7 @@ YAT_CORE_TEST(Toolbars, ActionsGoWhenNoSourceCarriesThemAnyMore) {
 
     replace_toolbar_source_items(first, {});
     EXPECT_NE(menu_action_handler(shared), nullptr) << "the other source still carries it";
-    EXPECT_FALSE(core_runtime().toolbar.toolbar_handlers.read()->contains(handler));
+    EXPECT_FALSE(toolbar_group().toolbar_handlers.read()->contains(handler));
     EXPECT_NE(menu_action_handler(entry), nullptr) << "menu entries' actions are not released here";
 
     remove_toolbar_source(second);
@@ -233,14 +233,14 @@ YAT_CORE_TEST(Toolbars, AClosedWindowLeavesNothingBehind) {
     const NodeId other = self.node("window");
     const MenuActionId action = register_menu_action([] {});
     self.add({item("main", 0, 11)});
-    core_runtime().toolbar.building_window = other;
+    window_group().building_window = other;
     const auto gone = self.add({item("button", 0, action)});
-    core_runtime().toolbar.building_window.reset();
+    window_group().building_window.reset();
     const auto native = self.native_key(other, "button");
     EXPECT_EQ(resolve_toolbar_key(native), action);
 
     forget_window_toolbar(other);
-    auto& state = core_runtime().toolbar;
+    auto& state = toolbar_group();
     EXPECT_FALSE(state.toolbar_contributions.read()->contains(gone));
     EXPECT_EQ(state.toolbar_contributions.read()->size(), 1u) << "the main window's source stays";
     EXPECT_EQ(menu_action_handler(action), nullptr);
@@ -279,8 +279,8 @@ YAT_CORE_TEST(Toolbars, AWindowsContentFillsItsBarUntilTheWindowCloses) {
     loop.run_pending();
     EXPECT_EQ(self.bar(second), std::nullopt);
     EXPECT_EQ(self.last_sent(second), std::nullopt);
-    EXPECT_TRUE(core_runtime().toolbar.toolbar_contributions.read()->empty());
-    EXPECT_TRUE(core_runtime().toolbar.toolbar_action_ids.read()->empty());
+    EXPECT_TRUE(toolbar_group().toolbar_contributions.read()->empty());
+    EXPECT_TRUE(toolbar_group().toolbar_action_ids.read()->empty());
 }
 
 }  // namespace

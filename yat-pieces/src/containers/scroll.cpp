@@ -8,7 +8,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/core/builders.hpp"
 #include "yat/core/capability.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/dispatch.hpp"
 #include "yat/core/event_handler.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/layout_params.hpp"

@@ -25,7 +25,19 @@ NavContext NavContext::make(NodeId node) {
     return context;
 }
 
+namespace {
+
+struct NavThreadState {
+    Guarded<std::vector<std::optional<NavContext>>> contexts;  // none: a build without enclosing node
+    Guarded<std::vector<NavGate>> gates;
+    std::uint64_t next_serial = 1;
+    Guarded<std::unordered_map<std::uint64_t, std::uint64_t>> container_counts;
+};
+
+// This thread's record, created on first use; a Panic during thread teardown.
 NavThreadState& nav_thread_state() { return ThreadRecord<NavThreadState>::get(); }
+
+}  // namespace
 
 NavContextFrame::NavContextFrame(std::optional<NavContext> context) {
     nav_thread_state().contexts.write()->push_back(std::move(context));

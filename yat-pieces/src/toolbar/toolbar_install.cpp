@@ -4,7 +4,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/core/capability.hpp"
 #include "yat/core/core_ops.hpp"
-#include "yat/core/core_runtime.hpp"
+#include "yat/core/runtime/core_record.hpp"
 #include "yat/core/toolbar.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/sources/bindings.hpp"
@@ -102,7 +102,7 @@ void Toolbar::install(core::ToolbarHost host, ToolbarItems items) {
             1);
     }
     reactive::on_cleanup([key] {
-        if (core::core_runtime_get()) core::remove_toolbar_source(key);
+        if (core::core_runtime_available()) core::remove_toolbar_source(key);
     });
 }
 

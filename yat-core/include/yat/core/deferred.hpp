@@ -22,7 +22,5 @@ void defer_callback(DeferredCallback callback);
 // Runs the deferred callbacks in order, in passes, until a pass finds none;
 // callbacks deferred during a pass run in the next.
 void run_deferred();
-// Makes the access that holds the tree dispatch when it ends.
-void request_flush();
 
 }  // namespace yat::core

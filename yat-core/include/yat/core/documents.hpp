@@ -15,15 +15,18 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "yat/core/state/url_group.hpp"
-
 namespace yat::core {
+
+// Told the documents to open, in the order they came.
+using DocumentsHandler = std::shared_ptr<const std::function<void(const std::vector<std::string>&)>>;
 
 // The scheme of the application's deep links when `YAT_APP_SCHEME` names none.
 inline constexpr std::string_view kDefaultUrlScheme = "yat";

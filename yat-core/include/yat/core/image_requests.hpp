@@ -10,6 +10,7 @@
 // UI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,5 +53,9 @@ void complete_image_request(ImageRequestKind kind, std::uint64_t id, ImageBytes 
 // Queues a native image's release for the next dispatch pass, which releases the
 // queued images first of all.
 void release_image_later(std::uint64_t image);
+
+// Keeps what the backend answered the launch's probe: bitmaps supported, PDFs
+// supported, default bytes hold a zero.
+void remember_image_support(const std::array<bool, 3>& support);
 
 }  // namespace yat::core

@@ -20,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/state/menu_group.hpp"
 #include "yat/spec/menu_entry.hpp"
 
 namespace yat::core {

@@ -7,14 +7,16 @@
 // or remove actions. UI thread only.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
-#include "yat/core/state/menu_group.hpp"
 #include "yat/spec/menu_entry.hpp"
 
 namespace yat::core {
 
 using spec::MenuActionId;
+using MenuActionHandler = std::shared_ptr<const std::function<void()>>;
 
 // The handler registered under the id; null when there is none.
 MenuActionHandler menu_action_handler(MenuActionId id);

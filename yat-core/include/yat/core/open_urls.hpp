@@ -12,13 +12,16 @@
 // handler runs: handlers may post URLs and register handlers.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "yat/core/state/url_group.hpp"
-
 namespace yat::core {
+
+// Offered each incoming URL in registration order until one answers true.
+using UrlHandler = std::shared_ptr<const std::function<bool(const std::string&)>>;
 
 // Any thread. Ignores the empty text.
 void post_open_url(std::string url);

@@ -18,6 +18,9 @@ namespace yat::core {
 
 // Called once by the launch after the tree is installed.
 void apply_status_visibility_at_launch();
+// Whether any status item is registered (closing the last window then does not
+// quit under the Automatic policy).
+bool has_status_items();
 
 // Whether a shield is up; an effect that asks re-runs when the shields change.
 bool shield_active();

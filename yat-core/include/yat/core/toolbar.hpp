@@ -17,18 +17,39 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "yat/core/state/toolbar_group.hpp"
+#include "yat/base/keys.hpp"
 #include "yat/core/tree_types.hpp"
 
 namespace yat::core {
 
 using spec::MenuActionId;
 using spec::ToolbarItem;
+
+// What a source is registered under: a window (its root node) or a toolbar scope
+// (the scope's node). The host groups sources for in-place updates and item
+// events; it does not choose the bar, the source's window does.
+struct ToolbarHost {
+    enum class Kind : std::uint8_t { Window = 0, Scope = 1 };
+    Kind kind = Kind::Window;
+    NodeId node;
+
+    static ToolbarHost window(NodeId node) { return {Kind::Window, node}; }
+    static ToolbarHost scope(NodeId node) { return {Kind::Scope, node}; }
+    friend bool operator==(const ToolbarHost&, const ToolbarHost&) = default;
+};
+
+// A visibility predicate: the items show only while it answers true.
+using ToolbarPredicate = std::shared_ptr<const std::function<bool()>>;
+
+// Receives the events of the items that carry its id as their action.
+using ToolbarHandler = std::shared_ptr<const std::function<void(const ToolbarEvent&)>>;
 
 // ---- The scope stack (innermost last) ------------------------------------------------
 

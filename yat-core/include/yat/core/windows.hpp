@@ -76,6 +76,8 @@ public:
 private:
     std::optional<NodeId> previous_;
 };
+// The window a `BuildingWindow` marks, if any.
+std::optional<NodeId> building_window();
 
 // The handlers the shell installs on window roots and covers.
 void handle_window_event(NodeId window, const NativeEvent& event);
@@ -147,6 +149,9 @@ QuitPolicy quit_policy();
 
 // Saves the frame of a native keyed window, unless it is minimised or full screen.
 void remember_window_frame(NodeId window, std::string_view key, WindowState state);
+// Saves the frames of the native keyed windows still open (the application is
+// terminating); nothing once the record is gone.
+void remember_open_window_frames();
 
 // ---- Window commands --------------------------------------------------------------------
 

@@ -104,5 +104,7 @@ void uninstall_tree();
 // True while a tree is installed or borrowed; false once the record is gone.
 // Never fails.
 bool tree_installed() noexcept;
+// True while an access holds the tree; false once the record is gone.
+bool tree_borrowed();
 
 }  // namespace yat::core

@@ -3,15 +3,22 @@
 // that move their rows themselves. UI thread only.
 #pragma once
 
+#include <cstdint>
+#include <expected>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/state/list_group.hpp"
 
 namespace yat::core {
 
 class ListModel;
 class VisibleRows;
+
+// A piece that reorders its rows itself: (from, to) → the landing row, or why not.
+using ReorderHandler =
+    std::shared_ptr<const std::function<std::expected<std::uint64_t, std::string>(std::uint64_t, std::uint64_t)>>;
 
 struct RegisteredList {
     std::shared_ptr<ListModel> model;
@@ -35,5 +42,9 @@ std::size_t list_registry_size();
 // replaced.
 ReorderHandler register_reorder_handler(NodeId node, ReorderHandler handler);
 ReorderHandler list_handler_for(NodeId node);
+
+// Drops the node's entry and reorder handler once the node is destroyed; what they
+// held goes after the tables are released (it may call back into the core).
+void forget_list_node(NodeId node);
 
 }  // namespace yat::core

@@ -90,6 +90,10 @@ void cancel_main_task(std::uint64_t id);
 // cleanup") and the others are still dropped. Only the first call does anything.
 void shutdown_main_tasks();
 
+// True once the executor is shut down or this thread's core record is gone (or
+// was never made): nothing spawned now would be polled. Never fails.
+bool main_tasks_shut_down() noexcept;
+
 // Whether the id has an entry (spawned, not finished, not cancelled).
 bool main_task_alive(std::uint64_t id);
 

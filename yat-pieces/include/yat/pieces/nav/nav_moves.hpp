@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-#include "yat/core/state/list_group.hpp"
+#include "yat/core/list/list_registry.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/sidebar_entries.hpp"
 

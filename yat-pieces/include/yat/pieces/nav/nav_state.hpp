@@ -1,12 +1,13 @@
 // The navigation state every navigation container shares, and the page node.
 //
-// `NavThreadState` is this thread's record: the navigation contexts of the
-// containers being built around the current build (innermost last), their
-// enablement gates, the serial of the next cover presentation and the number of
-// live containers per nesting depth. Containers push a context and a gate around
-// the build of a page's content and pop them right after, so the stacks are empty
-// between builds. A page node ("yat.nav_page") reports its size into its
-// container's shared page-size map and relays itself out when the size moved.
+// This thread's navigation record (kept in nav_state.cpp) holds the navigation
+// contexts of the containers being built around the current build (innermost
+// last), their enablement gates, the serial of the next cover presentation and the
+// number of live containers per nesting depth. Containers push a context and a
+// gate around the build of a page's content and pop them right after, so the
+// stacks are empty between builds. A page node ("yat.nav_page") reports its size
+// into its container's shared page-size map and relays itself out when the size
+// moved.
 //
 //     NavContextFrame frame(context);           // popped when `frame` ends
 //     const NodeId page = nav_page_node(nav, core::BoxedProps::make(page_props), context.page_sizes);
@@ -27,7 +28,7 @@
 #include "yat/core/geometry.hpp"
 #include "yat/core/native_props.hpp"
 #include "yat/core/props.hpp"
-#include "yat/core/state/toolbar_group.hpp"
+#include "yat/core/toolbar.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/value_binding.hpp"
 
@@ -62,16 +63,6 @@ struct NavContext {
     static NavContext make(NodeId node);
     ActivityCounter back_counter() const { return ActivityCounter{node, back_count}; }
 };
-
-struct NavThreadState {
-    Guarded<std::vector<std::optional<NavContext>>> contexts;  // none: a build without enclosing node
-    Guarded<std::vector<NavGate>> gates;
-    std::uint64_t next_serial = 1;
-    Guarded<std::unordered_map<std::uint64_t, std::uint64_t>> container_counts;
-};
-
-// This thread's record, created on first use; a Panic during thread teardown.
-NavThreadState& nav_thread_state();
 
 // ---- The stacks -------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/state/toolbar_group.hpp"
+#include "toolbar/toolbar_group.hpp"
 #include "yat/core/tree_types.hpp"
 
 namespace yat::core {
