@@ -19,8 +19,8 @@
 
 #include "planner_driver.hpp"
 #include "tavrin/store/planner_store.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/persistence/store_options.hpp"
 
 namespace {

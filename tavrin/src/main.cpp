@@ -1,7 +1,7 @@
 // The planner's process entry.
 #include "tavrin/app.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/memory_profile.hpp"
+#include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/platform/process_memory.hpp"
 
 int main() {

@@ -7,8 +7,8 @@
 #include "tavrin/navigation/item_list.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "view_fixture.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 
 namespace tavrin {

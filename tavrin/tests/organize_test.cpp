@@ -8,7 +8,7 @@
 #include "view_fixture.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/organize/organize_view.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/pieces/services.hpp"

@@ -5,7 +5,7 @@
 
 #include "tavrin/views/progress_ring.hpp"
 #include "view_fixture.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/reactive/signal.hpp"
 
 namespace tavrin {

@@ -6,10 +6,10 @@
 #include "accounts_fixture.hpp"
 #include "tavrin/servers/servers_view.hpp"
 #include "tavrin/sync/sync_pass.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/services.hpp"
 #include "yat/reactive/scope.hpp"
 

@@ -1,4 +1,4 @@
-#include "yat/core/ambient.hpp"
+#include "yat/core/ambient/ambient.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "core_state.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/testing/env_guard.hpp"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/appearance.hpp"
-#include "yat/core/layout_direction.hpp"
-#include "yat/core/motion.hpp"
-#include "yat/core/signal_cells.hpp"
+#include "yat/core/appearance/appearance.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
+#include "yat/core/appearance/motion.hpp"
+#include "yat/core/appearance/signal_cells.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/testing/env_guard.hpp"

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/autodrive.hpp"
+#include "yat/core/autodrive/autodrive.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 

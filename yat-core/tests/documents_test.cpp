@@ -1,7 +1,7 @@
 // Launch arguments and open requests: the command-line grammar over real files,
 // folders and links, the document queue and its handler, a second instance's
 // hand-over, and the launch inputs that are decided once per process.
-#include "yat/core/documents.hpp"
+#include "yat/core/documents/documents.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "shell_fixture.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/platform/single_instance.hpp"
 #include "yat/spec/pending_link.hpp"
 #include "yat/testing/child_process.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace {
 

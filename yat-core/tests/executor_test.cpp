@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core_state.hpp"
-#include "yat/core/lifecycle.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
 #include "yat/core/task/completion_slot.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "yat/base/log.hpp"
-#include "yat/core/lifecycle.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
 
 int main(int argc, char** argv) {
     using namespace yat::core;

@@ -4,8 +4,8 @@
 
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/run.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/run/run.hpp"
 
 namespace yat::core {
 namespace {

@@ -2,8 +2,8 @@
 // handlers of the real tree's nodes.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_ops.hpp"
-#include "yat/core/gesture.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/gesture/gesture.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 

@@ -1,7 +1,7 @@
 // The gesture records, their velocity trackers and the recognisers.
 #include <gtest/gtest.h>
 
-#include "yat/core/gesture.hpp"
+#include "yat/core/gesture/gesture.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 
 namespace yat::core {

@@ -1,10 +1,10 @@
-#include "yat/core/image_requests.hpp"
+#include "yat/core/image/image_requests.hpp"
 
 #include <gtest/gtest.h>
 
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/documents.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/documents/documents.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/reactive/posters.hpp"
 
 namespace core = yat::core;

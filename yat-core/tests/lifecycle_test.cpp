@@ -1,11 +1,11 @@
-#include "yat/core/lifecycle.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
 
 #include <gtest/gtest.h>
 
 
 #include "shell_fixture.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/log_capture.hpp"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/memory_profile.hpp"
+#include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/testing/child_process.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/testing/log_capture.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 
 namespace yat::core {
 namespace {

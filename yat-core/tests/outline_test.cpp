@@ -13,13 +13,13 @@
 #include <fmt/format.h>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/event_handler.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/outline/outline_driver.hpp"
 #include "yat/core/outline/outline_operations.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

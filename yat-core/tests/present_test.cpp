@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "core_state.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/present/present.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/core/task/ui_sleep.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 
 namespace yat::core {

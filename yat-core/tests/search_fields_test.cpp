@@ -3,8 +3,8 @@
 
 #include "core_state.hpp"
 #include "shell_fixture.hpp"
-#include "yat/core/search_fields.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/search/search_fields.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 
 namespace yat::core {
 namespace {

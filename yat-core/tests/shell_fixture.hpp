@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "yat/core/dispatch.hpp"
-#include "yat/core/lifecycle.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core::testing {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/menu_registry.hpp"
-#include "yat/core/open_urls.hpp"
-#include "yat/core/shortcuts.hpp"
+#include "yat/core/menu/menu_registry.hpp"
+#include "yat/core/urls/open_urls.hpp"
+#include "yat/core/shortcuts/shortcuts.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/spec/pending_link.hpp"

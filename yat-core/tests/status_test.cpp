@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/status.hpp"
+#include "yat/core/status/status.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/reactive/effect.hpp"

@@ -2,7 +2,7 @@
 // "reduce=<0|1> profile=<summary or none>".
 #include <cstdio>
 
-#include "yat/core/memory_profile.hpp"
+#include "yat/core/memory_profile/memory_profile.hpp"
 
 int main() {
     yat::core::start_memory_profile();

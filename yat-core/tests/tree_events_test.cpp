@@ -2,8 +2,8 @@
 // registration of gestures, over the real tree and the fake backend.
 #include <gtest/gtest.h>
 
-#include "yat/core/gesture.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/gesture/gesture.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"

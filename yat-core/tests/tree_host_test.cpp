@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/testing/recording_tree_host.hpp"
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core {
 namespace {

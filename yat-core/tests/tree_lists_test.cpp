@@ -15,7 +15,7 @@
 #include "yat/core/list/list_update.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/inspect.hpp"
 #include "yat/reactive/scope.hpp"
 

@@ -167,7 +167,7 @@ TEST_F(TreeServicesTest, StaleKeysAreAbsent) {
 #define YAT_SWEEP_ARG_(type, name) sweep_arg<type>(stale)
 #define YAT_TREE_OP(index, group, result, name, params, default_) \
     sweep(TreeOp::name, [&] { return tree->name(YAT_TREE_MAP(YAT_SWEEP_ARG_, params)); });
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 #undef YAT_SWEEP_ARG_
         EXPECT_EQ(swept, ours.size());

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/ambient.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/frames.hpp"
-#include "yat/core/gesture.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/ambient/ambient.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/frame/frames.hpp"
+#include "yat/core/gesture/gesture.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/spec/keys.hpp"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "yat/core/dispatch.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/lookups.hpp"
-#include "yat/core/piece_ops.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/automation/piece_operations.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/try_tree.hpp"
+#include "yat/core/tree_access/try_tree.hpp"
 
 namespace yat::core {
 namespace {

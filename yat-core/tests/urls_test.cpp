@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "yat/core/open_urls.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/spec/pending_link.hpp"
 

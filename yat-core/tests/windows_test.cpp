@@ -1,4 +1,4 @@
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include "core_state.hpp"
 #include "shell_fixture.hpp"
 #include "shell_support.hpp"
-#include "yat/core/ambient.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/remembered_frames.hpp"
+#include "yat/core/ambient/ambient.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/windows/remembered_frames.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::core {

@@ -1,4 +1,4 @@
-#include "yat/core/layout_direction.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
 

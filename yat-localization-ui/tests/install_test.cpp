@@ -2,7 +2,7 @@
 // layout direction; later locale changes do not.
 #include <gtest/gtest.h>
 
-#include "yat/core/layout_direction.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
 #include "yat/reactive/testing/loop_test.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pages_fixture.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/piece_settings/row_card.hpp"
 #include "yat/reactive/scope.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 
 namespace yat::piece_settings {
 namespace {

@@ -11,7 +11,7 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/scope.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/capability.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/piece_settings/settings_registry.hpp"

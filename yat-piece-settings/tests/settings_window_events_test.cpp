@@ -7,7 +7,7 @@
 #include "pages_fixture.hpp"
 #include "settings_test_support.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/piece_settings/settings_window.hpp"
 
 namespace yat::piece_settings {

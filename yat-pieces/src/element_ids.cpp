@@ -6,7 +6,7 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/thread_record.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::pieces {

@@ -5,7 +5,7 @@
 
 #include "yat/base/panic.hpp"
 #include "yat/core/piece/services.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
 #include "yat/pieces/menus/context_menu.hpp"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/base/key_format.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/localization/localizer.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/appearance.hpp"
+#include "yat/core/appearance/appearance.hpp"
 #include "yat/pieces/leaves/canvas_commands.hpp"
 #include "yat/reactive/effect.hpp"
 #include "pieces_fixture.hpp"

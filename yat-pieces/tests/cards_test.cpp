@@ -2,7 +2,7 @@
 // and layout, and where headers, footers and rows go.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/stack_layout.hpp"
 #include "yat/pieces/containers/card.hpp"

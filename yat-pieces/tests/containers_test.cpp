@@ -1,8 +1,8 @@
 // Boxed stacks, the inset container and the row content builder.
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/reactive/scope.hpp"
 #include "layout_stub.hpp"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "yat/core/layout_params.hpp"
-#include "yat/core/props.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/props.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
 
 namespace yat::pieces::testing {

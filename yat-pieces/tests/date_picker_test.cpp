@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/datetime/date_picker.hpp"
 #include "inputs_fixture.hpp"
 

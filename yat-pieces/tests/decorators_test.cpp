@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/size_callbacks.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"

@@ -8,7 +8,7 @@
 
 #include "created_nodes.hpp"
 #include "pieces_fixture.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/structure/for_each.hpp"
 #include "yat/pieces/structure/switch.hpp"

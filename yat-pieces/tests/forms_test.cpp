@@ -2,9 +2,9 @@
 // not fit, and the label as the control's accessible name.
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/forms/form.hpp"
 #include "yat/reactive/signal.hpp"
 #include "layout_stub.hpp"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/dispatch.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/value_binding.hpp"
 #include "widgets_fixture.hpp"

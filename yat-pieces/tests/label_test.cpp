@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/capability.hpp"
-#include "yat/core/gesture_kind.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/gesture/gesture_kind.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/testing/log_capture.hpp"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/size_callbacks.hpp"
 #include "yat/core/piece/descriptor.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/containers/full_width_layout.hpp"
 #include "yat/pieces/leaves/button.hpp"
 #include "yat/reactive/signal.hpp"

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/appearance.hpp"
-#include "yat/core/builders.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/appearance/appearance.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/menus/app_menu.hpp"

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/nav/nav_registry.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_stack.hpp"
 #include "yat/pieces/nav/nav_state.hpp"

@@ -10,7 +10,7 @@
 
 #include "sized_piece.hpp"
 #include "yat/core/layout/stack_layout.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 
 namespace yat::pieces {

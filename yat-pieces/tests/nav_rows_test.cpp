@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"

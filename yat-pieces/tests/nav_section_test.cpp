@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_section.hpp"
 #include "yat/reactive/scope.hpp"

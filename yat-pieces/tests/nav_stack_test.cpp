@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "pieces_fixture.hpp"
 

@@ -2,8 +2,8 @@
 // end with their owner, toolbar gates and page size reports.
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"
 #include "widgets_fixture.hpp"

@@ -5,7 +5,7 @@
 
 #include "yat/base/overloaded.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/inputs/picker.hpp"
 #include "yat/reactive/scope.hpp"
 #include "inputs_fixture.hpp"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/piece/descriptor.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/pieces/containers/row_overflow.hpp"
 #include "scroll_fixture.hpp"
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/pieces/containers/scoped_pane.hpp"
 #include "pieces_fixture.hpp"
 

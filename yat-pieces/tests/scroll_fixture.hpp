@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/capability.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/reactive/inspect.hpp"
 #include "pieces_fixture.hpp"
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/capability.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"

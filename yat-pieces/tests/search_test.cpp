@@ -3,8 +3,8 @@
 // the sidebar field's placement and its scope and suggestions.
 #include <gtest/gtest.h>
 
-#include "yat/core/capability.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/leaves/button.hpp"
 #include "yat/pieces/search/search_field.hpp"

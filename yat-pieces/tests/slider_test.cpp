@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/slider.hpp"
 #include "yat/reactive/scope.hpp"
 #include "inputs_fixture.hpp"

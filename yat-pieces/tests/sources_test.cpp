@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/leaves/label.hpp"

@@ -2,7 +2,7 @@
 // overflow and cross-axis alignment.
 #include <gtest/gtest.h>
 
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/stack_layout.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/containers/stack.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/base/overloaded.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/inputs/text_area.hpp"
 #include "inputs_fixture.hpp"
 

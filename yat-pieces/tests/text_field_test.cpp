@@ -3,7 +3,7 @@
 // commits write the typed text again; traits, placeholder and selections.
 #include <gtest/gtest.h>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/text_field.hpp"
 #include "yat/reactive/trigger.hpp"
 #include "inputs_fixture.hpp"

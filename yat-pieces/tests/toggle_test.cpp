@@ -3,7 +3,7 @@
 // sent after the build.
 #include <gtest/gtest.h>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/toggle.hpp"
 #include "yat/reactive/scope.hpp"
 #include "inputs_fixture.hpp"

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/capability.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/testing/module_probes.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
-#include "yat/core/window_record.hpp"
+#include "yat/core/windows/window_record.hpp"
 #include "pieces_fixture.hpp"
 
 namespace yat::pieces::testing {

@@ -6,7 +6,7 @@
 #include "tavrin/catalog.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/views/view_pieces.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/localization/decimal.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/settings_registry.hpp"

@@ -11,9 +11,9 @@
 
 #include "planner_driver.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/lookups.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace tavrin::e2e {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "planner_driver.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace tavrin::e2e {
 namespace {

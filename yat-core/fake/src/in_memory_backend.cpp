@@ -8,9 +8,9 @@
 #include <fmt/ranges.h>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/frames.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/frame/frames.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree/tree.hpp"
 #include "yat/spec/app_spec.hpp"
 #include "yat/spec/image_header.hpp"
 
@@ -18,7 +18,7 @@ namespace yat::core::testing {
 
 namespace ops {
 #define YAT_NATIVE_OP(index, result, name, params) struct name {};
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
 }  // namespace ops
 
@@ -551,7 +551,7 @@ std::vector<std::string> InMemoryBackend::check(const Tree& tree) const {
             return FakeImpl::behave(*this, std::type_identity<result>{}, ops::name{}, args...); \
         }(YAT_TREE_NAMES(params));                                                            \
     }
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
 
 }  // namespace yat::core::testing

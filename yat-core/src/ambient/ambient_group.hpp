@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/ambient.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/ambient/ambient.hpp"
+#include "yat/core/layout/geometry.hpp"
 
 namespace yat::core {
 

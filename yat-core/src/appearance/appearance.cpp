@@ -1,8 +1,8 @@
-#include "yat/core/appearance.hpp"
+#include "yat/core/appearance/appearance.hpp"
 
 #include "appearance/appearance_group.hpp"
-#include "yat/core/signal_cells.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/appearance/signal_cells.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

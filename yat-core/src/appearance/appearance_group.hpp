@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "runtime/signal_cell.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/trigger.hpp"
 #include "yat/spec/color.hpp"

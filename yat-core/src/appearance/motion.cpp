@@ -1,9 +1,9 @@
-#include "yat/core/motion.hpp"
+#include "yat/core/appearance/motion.hpp"
 
 #include "appearance/appearance_group.hpp"
-#include "yat/core/memory_profile.hpp"
+#include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

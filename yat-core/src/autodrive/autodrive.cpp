@@ -1,4 +1,4 @@
-#include "yat/core/autodrive.hpp"
+#include "yat/core/autodrive/autodrive.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,9 @@
 #include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/private_files.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

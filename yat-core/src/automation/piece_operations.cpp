@@ -1,4 +1,4 @@
-#include "yat/core/lookups.hpp"
+#include "yat/core/automation/element_lookup.hpp"
 
 #include <algorithm>
 #include <map>
@@ -6,8 +6,8 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_record.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

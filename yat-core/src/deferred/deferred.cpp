@@ -1,4 +1,4 @@
-#include "yat/core/deferred.hpp"
+#include "yat/core/deferred/deferred.hpp"
 
 #include <utility>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/deferred.hpp"
+#include "yat/core/deferred/deferred.hpp"
 
 namespace yat::core {
 

@@ -1,14 +1,14 @@
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 
 #include <utility>
 
 #include "dispatch/dispatch_group.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/input_kind.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/gesture/input_kind.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/spec/animation.hpp"
 

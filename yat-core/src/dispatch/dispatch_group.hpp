@@ -14,8 +14,8 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/events/native_event.hpp"
 
 namespace yat::core {
 

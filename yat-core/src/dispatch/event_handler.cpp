@@ -1,9 +1,9 @@
-#include "yat/core/event_handler.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 
 #include <memory>
 #include <optional>
 
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

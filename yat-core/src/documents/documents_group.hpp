@@ -2,7 +2,7 @@
 #pragma once
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/documents.hpp"
+#include "yat/core/documents/documents.hpp"
 
 namespace yat::core {
 

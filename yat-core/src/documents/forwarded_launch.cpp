@@ -1,6 +1,6 @@
 // A second instance's command line, handed over to the running one.
-#include "yat/core/documents.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/documents/documents.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/posters.hpp"
 
 namespace yat::core {

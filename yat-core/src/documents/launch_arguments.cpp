@@ -12,8 +12,8 @@
 
 #include "yat/base/env.hpp"
 #include "yat/base/utf8.hpp"
-#include "yat/core/documents.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/documents/documents.hpp"
+#include "yat/core/urls/open_urls.hpp"
 
 namespace yat::core {
 

@@ -5,8 +5,8 @@
 
 #include "documents/documents_group.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/documents.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/documents/documents.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/reactive/posters.hpp"
 
 namespace yat::core {

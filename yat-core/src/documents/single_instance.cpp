@@ -1,5 +1,5 @@
 // The application's claim to run as the only instance for its id.
-#include "yat/core/documents.hpp"
+#include "yat/core/documents/documents.hpp"
 #include "yat/platform/single_instance.hpp"
 #include "yat/spec/app_paths.hpp"
 

@@ -1,7 +1,7 @@
 #include <mutex>
 #include <vector>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::core {
 

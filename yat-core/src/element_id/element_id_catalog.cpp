@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::core {
 

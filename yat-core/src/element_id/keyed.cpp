@@ -1,6 +1,6 @@
 #include <string>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::core {
 

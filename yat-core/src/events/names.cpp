@@ -1,8 +1,8 @@
 #include <array>
 
-#include "yat/core/capability.hpp"
-#include "yat/core/gesture_kind.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/gesture/gesture_kind.hpp"
+#include "yat/core/events/native_event.hpp"
 
 namespace yat::core {
 
@@ -42,7 +42,7 @@ std::string_view gesture_kind_name(GestureKind kind) noexcept {
 std::string_view cap_name(Cap cap) noexcept {
     static constexpr std::array cap_names{
 #define YAT_CAP(code, name) std::string_view(#name),
-#include "yat/core/capability.def"
+#include "yat/core/tree/capability.def"
 #undef YAT_CAP
     };
     const auto i = static_cast<std::size_t>(cap);

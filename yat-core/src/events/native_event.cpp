@@ -1,4 +1,4 @@
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 
 #include <ostream>
 #include <type_traits>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/frames.hpp"
+#include "yat/core/frame/frames.hpp"
 
 namespace yat::core {
 

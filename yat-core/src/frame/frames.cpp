@@ -1,4 +1,4 @@
-#include "yat/core/frames.hpp"
+#include "yat/core/frame/frames.hpp"
 
 #include <algorithm>
 #include <cmath>

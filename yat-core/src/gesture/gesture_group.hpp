@@ -6,7 +6,7 @@
 
 #include "runtime/signal_cell.hpp"
 #include "yat/base/guarded.hpp"
-#include "yat/core/gesture_state.hpp"
+#include "yat/core/gesture/gesture_state.hpp"
 #include "yat/reactive/signal.hpp"
 
 namespace yat::core {

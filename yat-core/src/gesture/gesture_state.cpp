@@ -1,4 +1,4 @@
-#include "yat/core/gesture_state.hpp"
+#include "yat/core/gesture/gesture_state.hpp"
 
 #include <utility>
 

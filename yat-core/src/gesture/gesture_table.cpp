@@ -1,7 +1,7 @@
 // The thread's gesture records and the operations on them. Each operation holds
 // the table's borrow flag for exactly its own duration.
 #include "gesture/gesture_group.hpp"
-#include "yat/core/gesture.hpp"
+#include "yat/core/gesture/gesture.hpp"
 
 namespace yat::core {
 

@@ -1,7 +1,7 @@
-#include "yat/core/input_kind.hpp"
+#include "yat/core/gesture/input_kind.hpp"
 
 #include "gesture/gesture_group.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-#include "yat/core/gesture.hpp"
+#include "yat/core/gesture/gesture.hpp"
 
 namespace yat::core {
 

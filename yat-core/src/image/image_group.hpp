@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/image_requests.hpp"
+#include "yat/core/image/image_requests.hpp"
 
 namespace yat::core {
 

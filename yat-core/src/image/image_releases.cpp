@@ -1,12 +1,12 @@
 // Image handles whose release found the tree busy wait in a queue until the
 // dispatcher hands them back.
-#include "yat/core/lookups.hpp"
+#include "yat/core/automation/element_lookup.hpp"
 
 #include <utility>
 
 #include "image/image_group.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

@@ -1,12 +1,12 @@
-#include "yat/core/image_requests.hpp"
+#include "yat/core/image/image_requests.hpp"
 
 #include <utility>
 
 #include "image/image_group.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/lookups.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

@@ -1,10 +1,10 @@
-#include "yat/core/card_host.hpp"
+#include "yat/core/layout/card_host.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core {
 

@@ -1,4 +1,4 @@
-#include "tree/default_layout.hpp"
+#include "yat/core/layout/default_container_layout.hpp"
 
 #include "yat/core/layout/stack_layout.hpp"
 

@@ -1,5 +1,5 @@
 // The lifecycle table and the delivery of phases.
-#include "yat/core/lifecycle.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
 
 #include <array>
 #include <utility>
@@ -8,9 +8,9 @@
 #include "lifecycle_internal.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/windows.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

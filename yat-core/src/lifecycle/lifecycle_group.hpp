@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/lifecycle.hpp"
-#include "yat/core/lifecycle_phase.hpp"
+#include "yat/core/lifecycle/lifecycle.hpp"
+#include "yat/core/lifecycle/lifecycle_phase.hpp"
 
 namespace yat::core {
 

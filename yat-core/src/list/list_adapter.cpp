@@ -4,11 +4,11 @@
 #include <bit>
 #include <cmath>
 
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/list/visible_rows.hpp"
-#include "yat/core/try_tree.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/try_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
 

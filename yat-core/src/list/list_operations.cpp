@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
 #include "yat/core/list/list_registry.hpp"
 #include "yat/core/list/visible_rows.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

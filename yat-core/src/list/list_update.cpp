@@ -1,7 +1,7 @@
 #include <unordered_map>
 
 #include "yat/core/list/list_update.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

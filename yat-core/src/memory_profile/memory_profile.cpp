@@ -1,4 +1,4 @@
-#include "yat/core/memory_profile.hpp"
+#include "yat/core/memory_profile/memory_profile.hpp"
 
 #include <chrono>
 #include <fmt/core.h>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/spec/menu_entry.hpp"
 
 namespace yat::core {

@@ -1,10 +1,10 @@
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "menu/menu_group.hpp"
-#include "yat/core/menu.hpp"
+#include "yat/core/menu/menu.hpp"
 
 namespace yat::core {
 

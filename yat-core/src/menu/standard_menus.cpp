@@ -2,8 +2,8 @@
 #include <array>
 #include <optional>
 
-#include "yat/core/menu.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/translate.hpp"
 
 namespace yat::core {

@@ -5,11 +5,11 @@
 #include "host_calls.hpp"
 #include "nav/navigation_group.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
 #include "yat/core/nav/nav_collections.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

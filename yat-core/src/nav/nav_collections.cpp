@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core {
 

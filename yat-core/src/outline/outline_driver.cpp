@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/try_tree.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/try_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

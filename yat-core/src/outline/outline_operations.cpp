@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

@@ -1,5 +1,5 @@
 #include "yat/core/piece/descriptor.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

@@ -11,7 +11,7 @@
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/core/task/ui_sleep.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

@@ -5,12 +5,12 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/builders.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/services.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/runtime.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "present/present_group.hpp"
 #include "yat/base/env.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

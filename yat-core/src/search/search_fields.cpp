@@ -1,12 +1,12 @@
-#include "yat/core/search_fields.hpp"
+#include "yat/core/search/search_fields.hpp"
 
 #include <algorithm>
 #include <ranges>
 
 #include "search/search_group.hpp"
-#include "yat/core/core_bodies.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/tree_access/tree_sequences.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 
 namespace yat::core {
 

@@ -1,10 +1,10 @@
-#include "yat/core/shortcuts.hpp"
+#include "yat/core/shortcuts/shortcuts.hpp"
 
 #include <algorithm>
 
 #include "shortcuts/shortcut_group.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/localization/translate.hpp"
 
 namespace yat::core {

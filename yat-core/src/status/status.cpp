@@ -1,9 +1,9 @@
-#include "yat/core/status.hpp"
+#include "yat/core/status/status.hpp"
 
 #include "status/shield_group.hpp"
 #include "status/status_group.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

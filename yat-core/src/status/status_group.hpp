@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

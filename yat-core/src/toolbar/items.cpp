@@ -4,10 +4,10 @@
 
 #include "toolbar/queries.hpp"
 #include "toolbar/toolbar_state.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

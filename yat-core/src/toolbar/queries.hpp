@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "toolbar/toolbar_group.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -6,11 +6,11 @@
 
 #include "toolbar/queries.hpp"
 #include "toolbar/toolbar_state.hpp"
-#include "yat/core/menu.hpp"
+#include "yat/core/menu/menu.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/toolbar/diff.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

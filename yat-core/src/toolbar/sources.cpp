@@ -4,9 +4,9 @@
 
 #include "toolbar/queries.hpp"
 #include "toolbar/toolbar_state.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

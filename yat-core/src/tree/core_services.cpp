@@ -1,15 +1,15 @@
 #include "tree/core_services.hpp"
 
-#include "yat/core/ambient.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/frames.hpp"
-#include "yat/core/gesture.hpp"
-#include "yat/core/layout_direction.hpp"
+#include "yat/core/ambient/ambient.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/frame/frames.hpp"
+#include "yat/core/gesture/gesture.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
 #include "yat/core/list/list_registry.hpp"
-#include "yat/core/lookups.hpp"
-#include "yat/core/motion.hpp"
+#include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/appearance/motion.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core::services {

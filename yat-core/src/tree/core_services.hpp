@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core::services {
 

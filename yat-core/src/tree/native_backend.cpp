@@ -1,4 +1,4 @@
-#include "yat/core/native_backend.hpp"
+#include "yat/core/tree/native_backend.hpp"
 
 #include <array>
 
@@ -7,7 +7,7 @@ namespace yat::core {
 std::string_view backend_op_name(BackendOp op) noexcept {
     static constexpr std::array<std::string_view, backend_op_count> names = {
 #define YAT_NATIVE_OP(index, result, name, params) #name,
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
     };
     auto index = static_cast<std::size_t>(op);

@@ -1,4 +1,4 @@
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 
 namespace yat::core {

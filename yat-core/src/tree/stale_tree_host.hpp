@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core::detail {
 
@@ -22,7 +22,7 @@ public:
 #define YAT_STALE_NONE(result, name, params)
 #define YAT_TREE_OP(index, group, result, name, params, default_) \
     YAT_TREE_CAT(YAT_STALE_, default_)(result, name, params)
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 #undef YAT_STALE_pure
 #undef YAT_STALE_fallback

@@ -1,5 +1,5 @@
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core::handoff {
 

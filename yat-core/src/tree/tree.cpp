@@ -7,8 +7,8 @@
 #include <bit>
 
 #include "tree/core_services.hpp"
-#include "tree/default_layout.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/layout/default_container_layout.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/spec/keys.hpp"
 
 namespace yat::core {

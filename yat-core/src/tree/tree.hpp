@@ -21,8 +21,8 @@
 
 #include "tree/stale_tree_host.hpp"
 #include "yat/base/slot_map.hpp"
-#include "yat/core/native_backend.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/native_backend.hpp"
+#include "yat/core/tree/tree.hpp"
 
 namespace yat::core {
 

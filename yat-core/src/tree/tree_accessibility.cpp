@@ -1,7 +1,7 @@
 // Element ids and their static names, automation ids, accessibility descriptions,
 // announcements, popovers and toasts.
 #include "tree/tree.hpp"
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::core {
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "yat/base/debug_text.hpp"
-#include "yat/core/gesture.hpp"
+#include "yat/core/gesture/gesture.hpp"
 #include "tree/tree.hpp"
 #include "yat/base/key_format.hpp"
 #include "yat/base/log.hpp"

@@ -3,9 +3,9 @@
 // toolbar ids it installs, so automation can list them.
 #include "tree/tree.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/element_id.hpp"
-#include "yat/core/menu.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/element_id/element_id.hpp"
+#include "yat/core/menu/menu.hpp"
 
 namespace yat::core {
 

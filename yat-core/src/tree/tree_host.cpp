@@ -1,4 +1,4 @@
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 #include <array>
 
@@ -8,19 +8,19 @@ namespace {
 
 constexpr std::array<std::string_view, tree_op_count> op_names{
 #define YAT_TREE_OP(index, group, result, name, params, default_) #name,
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 };
 
 constexpr std::array<std::string_view, tree_op_count> op_groups{
 #define YAT_TREE_OP(index, group, result, name, params, default_) #group,
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 };
 
 constexpr std::array<bool, tree_op_count> op_defaults{
 #define YAT_TREE_OP(index, group, result, name, params, default_) YAT_TREE_HAS_DEFAULT(default_),
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 };
 

@@ -6,7 +6,7 @@
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
 #include "yat/base/log.hpp"
-#include "yat/core/gesture.hpp"
+#include "yat/core/gesture/gesture.hpp"
 
 namespace yat::core {
 

@@ -7,7 +7,7 @@
 #include "tree/tree.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/core/layout/protocol.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core {
 

@@ -4,7 +4,7 @@
 // and its temporary files are the backend's.
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 
 namespace yat::core {
 

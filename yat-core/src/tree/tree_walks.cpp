@@ -6,7 +6,7 @@
 
 #include "tree/core_services.hpp"
 #include "tree/tree.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core {
 

@@ -4,7 +4,7 @@
 // the list never becomes empty.
 #include <algorithm>
 
-#include "tree/default_layout.hpp"
+#include "yat/core/layout/default_container_layout.hpp"
 #include "tree/tree.hpp"
 #include "yat/reactive/scope.hpp"
 

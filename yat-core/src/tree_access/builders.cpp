@@ -1,7 +1,7 @@
-#include "yat/core/builders.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 #include "yat/core/layout/box_layouts.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

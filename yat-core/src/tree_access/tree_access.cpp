@@ -1,11 +1,11 @@
 #include "tree_access/tree_access_group.hpp"
-#include "yat/core/appearance.hpp"
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/motion.hpp"
+#include "yat/core/appearance/appearance.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/appearance/motion.hpp"
 #include "yat/core/nav/nav_registry.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

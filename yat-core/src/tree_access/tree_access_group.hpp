@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core {
 

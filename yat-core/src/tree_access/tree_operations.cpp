@@ -1,9 +1,9 @@
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 
 #include "yat/core/conformance/capture.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/dispatch_handoffs.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 

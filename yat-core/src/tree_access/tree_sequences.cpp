@@ -1,11 +1,11 @@
-#include "yat/core/core_bodies.hpp"
+#include "yat/core/tree_access/tree_sequences.hpp"
 
 #include <algorithm>
 
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/protocol.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

@@ -1,4 +1,4 @@
-#include "yat/core/open_urls.hpp"
+#include "yat/core/urls/open_urls.hpp"
 
 #include <deque>
 #include <mutex>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/open_urls.hpp"
+#include "yat/core/urls/open_urls.hpp"
 
 namespace yat::core {
 

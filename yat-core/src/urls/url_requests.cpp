@@ -1,5 +1,5 @@
 // Which launch requests are URLs, and handing those to the URL intake.
-#include "yat/core/open_urls.hpp"
+#include "yat/core/urls/open_urls.hpp"
 
 #include <algorithm>
 

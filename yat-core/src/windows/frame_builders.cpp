@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "windows/window_group.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 
 namespace yat::core {
 

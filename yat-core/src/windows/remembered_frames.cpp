@@ -1,4 +1,4 @@
-#include "yat/core/remembered_frames.hpp"
+#include "yat/core/windows/remembered_frames.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/window_record.hpp"
+#include "yat/core/windows/window_record.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/spec/app_spec.hpp"
 

@@ -1,5 +1,5 @@
 // For each node, the window root it was registered for; the last registration wins.
-#include "yat/core/lookups.hpp"
+#include "yat/core/automation/element_lookup.hpp"
 
 #include "windows/window_group.hpp"
 

@@ -1,8 +1,8 @@
 #include "yat/core/testing/core_test.hpp"
 
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core::testing {

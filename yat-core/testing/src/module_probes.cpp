@@ -2,7 +2,7 @@
 
 #include "status/shield_group.hpp"
 #include "toolbar/toolbar_group.hpp"
-#include "yat/core/status.hpp"
+#include "yat/core/status/status.hpp"
 
 namespace yat::core::testing {
 

@@ -38,7 +38,7 @@ R RecordingTreeHost::empty_answer(TreeOp op) {
 #define YAT_RECORDING_BASE(result, name, params) return TreeHost::name(YAT_TREE_ARGS(params));
 #define YAT_RECORDING_FALLBACK(default_, result, name, params) \
     YAT_TREE_CAT(YAT_RECORDING_PICK_, default_)(result, name, params)
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 #undef YAT_RECORDING_PICK_pure
 #undef YAT_RECORDING_PICK_fallback

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "yat/core/dispatch.hpp"
-#include "yat/core/run.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/run/run.hpp"
 #include "yat/core/testing/fake_backend.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core::testing {
 

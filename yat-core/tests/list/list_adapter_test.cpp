@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "list_fixture.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/event_handler.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/list/list_adapter.hpp"
 #include "yat/core/list/visible_rows.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "../core_state.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/nav/nav_collections.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::core {

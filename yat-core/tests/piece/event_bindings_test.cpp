@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/dispatch.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/piece/list_bindings.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/reactive/reactive.hpp"

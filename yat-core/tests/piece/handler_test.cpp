@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "yat/core/deferred.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/event_handler.hpp"
+#include "yat/core/deferred/deferred.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/testing/core_test.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/inspect.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/testing/log_capture.hpp"

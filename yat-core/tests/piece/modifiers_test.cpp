@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "probes.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/services.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/reactive/reactive.hpp"

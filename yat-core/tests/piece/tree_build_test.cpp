@@ -2,9 +2,9 @@
 // wrapper chains that input then follows.
 #include <gtest/gtest.h>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/dispatch.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 

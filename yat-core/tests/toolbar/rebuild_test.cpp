@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "toolbar_fixture.hpp"
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/testing/log_capture.hpp"
 

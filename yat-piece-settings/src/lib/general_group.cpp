@@ -2,9 +2,9 @@
 
 #include "settings_record.hpp"
 #include "yat/base/env.hpp"
-#include "yat/core/appearance.hpp"
-#include "yat/core/capability.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/appearance/appearance.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/preference_pickers.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "yat/core/layout/stack_layout.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"

@@ -1,9 +1,9 @@
 #include "registry_parts.hpp"
 
-#include "yat/core/capability.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/window_entries.hpp"
 #include "yat/reactive/runtime.hpp"

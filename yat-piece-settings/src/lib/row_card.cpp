@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "yat/core/props.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree/props.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/binding_effect.hpp"
 
 namespace yat::piece_settings {

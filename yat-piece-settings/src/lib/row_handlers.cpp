@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "yat/core/core_ops.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/piece_settings/confirmation.hpp"
 #include "yat/piece_settings/settings_window.hpp"

@@ -1,7 +1,7 @@
 #include "yat/piece_settings/settings_window.hpp"
 
 #include "page_parts.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/piece_settings/element_ids.hpp"

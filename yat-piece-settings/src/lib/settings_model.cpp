@@ -1,6 +1,6 @@
 #include "yat/piece_settings/settings_model.hpp"
 
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 
 namespace yat::piece_settings {

@@ -4,7 +4,7 @@
 #include "settings_record.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/pieces/containers/card.hpp"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/reactive/scope.hpp"
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "yat/base/overloaded.hpp"
-#include "yat/core/builders.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/layout/flow_layout.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 
 namespace yat::pieces {

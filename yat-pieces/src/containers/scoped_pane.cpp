@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "yat/core/piece/descriptor.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 
 namespace yat::pieces {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 
 namespace yat::pieces {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "yat/core/piece/modifiers.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/platform/settings_xaml.h"
 
 namespace yat::pieces {

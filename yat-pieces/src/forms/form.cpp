@@ -4,10 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/core_ops.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/reactive/scope.hpp"

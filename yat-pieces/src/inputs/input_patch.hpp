@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/props.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree/props.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::pieces {
 

@@ -4,12 +4,12 @@
 #include <tuple>
 #include <utility>
 
-#include "yat/core/builders.hpp"
-#include "yat/core/event_handler.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/box_layouts.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/native_event.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 
 namespace yat::pieces {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "yat/core/appearance.hpp"
+#include "yat/core/appearance/appearance.hpp"
 
 namespace yat::pieces {
 

@@ -1,10 +1,10 @@
 #include "yat/pieces/leaves/slider.hpp"
 
 #include "inputs/shown_value.hpp"
-#include "yat/core/builders.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/event_bindings.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 

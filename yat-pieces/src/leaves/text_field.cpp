@@ -1,12 +1,12 @@
 #include "yat/pieces/leaves/text_field.hpp"
 
 #include "inputs/input_patch.hpp"
-#include "yat/core/builders.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/layout_params.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/event_bindings.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/reactive/scope.hpp"
 

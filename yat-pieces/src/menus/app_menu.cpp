@@ -5,8 +5,8 @@
 #include <span>
 #include <utility>
 
-#include "yat/core/menu.hpp"
-#include "yat/core/menu_registry.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/menu/menu_registry.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"

@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/native_event.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/nav/cover.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/reactive/runtime.hpp"

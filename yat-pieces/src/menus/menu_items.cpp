@@ -1,7 +1,7 @@
 #include <utility>
 
-#include "yat/core/menu.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 

@@ -5,8 +5,8 @@
 
 #include "yat/core/layout/split_view_layout.hpp"
 #include "yat/core/piece/modifiers.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/windows.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/windows/windows.hpp"
 
 namespace yat::pieces {
 

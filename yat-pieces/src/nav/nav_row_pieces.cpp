@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/modifiers.hpp"
-#include "yat/core/toolbar.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/containers/stack.hpp"
 #include "yat/pieces/image/image.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/bound_page.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"

@@ -1,8 +1,8 @@
 #include <utility>
 
 #include "split_view_internal.hpp"
-#include "yat/core/ambient.hpp"
-#include "yat/core/core_ops.hpp"
+#include "yat/core/ambient/ambient.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::pieces {

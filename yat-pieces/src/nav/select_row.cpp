@@ -1,8 +1,8 @@
 #include <utility>
 
 #include "split_view_internal.hpp"
-#include "yat/core/native_props.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_selection.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/nav/nav_selection.hpp"
 
 namespace yat::pieces {

@@ -1,9 +1,9 @@
 #include "yat/pieces/sources/bindings.hpp"
 
-#include "yat/core/core_ops.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/nav/navigation.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/posters.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/spec/text_run.hpp"

@@ -9,7 +9,7 @@
 #include "yat/core/list/list_operations.hpp"
 #include "yat/core/outline/outline_operations.hpp"
 #include "yat/core/piece/modifiers.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/leaves/label.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/spec/canvas.hpp"
 #include "yat/spec/color.hpp"

@@ -1,7 +1,7 @@
 // The element ids yat-piece-orbel's views declare, for automation's catalogue.
 #pragma once
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::piece_orbel {
 

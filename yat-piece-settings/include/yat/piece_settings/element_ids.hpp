@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::piece_settings {
 

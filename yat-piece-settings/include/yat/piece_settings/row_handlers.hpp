@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "yat/core/event_handler.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/piece_settings/settings_model.hpp"
 #include "yat/piece_settings/settings_registry.hpp"
 

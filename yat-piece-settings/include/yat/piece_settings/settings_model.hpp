@@ -27,7 +27,7 @@
 #include <variant>
 #include <vector>
 
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/reactive/signal.hpp"

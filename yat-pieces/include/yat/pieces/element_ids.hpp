@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/element_id.hpp"
+#include "yat/core/element_id/element_id.hpp"
 
 namespace yat::pieces {
 

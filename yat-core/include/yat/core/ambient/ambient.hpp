@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/reactive/signal.hpp"
 
 namespace yat::core {

@@ -9,7 +9,7 @@
 // layout_direction.hpp's.
 #pragma once
 
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/spec/color.hpp"
 
 namespace yat::core {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 
 namespace yat::core {
 

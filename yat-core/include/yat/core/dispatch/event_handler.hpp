@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/geometry.hpp"
-#include "yat/core/lifecycle_phase.hpp"
+#include "yat/core/layout/geometry.hpp"
+#include "yat/core/lifecycle/lifecycle_phase.hpp"
 #include "yat/spec/keys.hpp"
 #include "yat/core/present/present_types.hpp"
 

@@ -20,7 +20,7 @@
 
 #include "yat/base/duration.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

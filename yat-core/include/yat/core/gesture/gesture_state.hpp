@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/gesture_kind.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/gesture/gesture_kind.hpp"
+#include "yat/core/layout/geometry.hpp"
 
 namespace yat::core {
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/task/completion_slot.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/layout/protocol.hpp"
 
 namespace yat::core {

@@ -25,8 +25,8 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/geometry.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/layout/geometry.hpp"
+#include "yat/core/layout/layout_params.hpp"
 
 namespace yat::core {
 

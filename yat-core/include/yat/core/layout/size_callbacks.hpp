@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/props.hpp"
+#include "yat/core/tree/props.hpp"
 
 namespace yat::core {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/lifecycle_phase.hpp"
+#include "yat/core/lifecycle/lifecycle_phase.hpp"
 
 namespace yat::core {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/spec/color.hpp"
 #include "yat/spec/symbol_icon.hpp"
 

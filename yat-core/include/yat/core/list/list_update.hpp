@@ -14,7 +14,7 @@
 
 #include "yat/base/keys.hpp"
 #include "yat/core/list/visible_rows.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

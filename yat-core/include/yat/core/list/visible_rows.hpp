@@ -25,7 +25,7 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
 #include "yat/core/list/list_model.hpp"
-#include "yat/core/native_event.hpp"
+#include "yat/core/events/native_event.hpp"
 
 namespace yat::core {
 

@@ -18,7 +18,7 @@
 
 #include "yat/base/keys.hpp"
 #include "yat/core/list/list_model.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -30,8 +30,8 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/trigger.hpp"
 #include "yat/reactive/value_binding.hpp"

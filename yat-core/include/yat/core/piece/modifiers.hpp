@@ -20,13 +20,13 @@
 #include <string>
 #include <variant>
 
-#include "yat/core/element_id.hpp"
-#include "yat/core/event_handler.hpp"
-#include "yat/core/geometry.hpp"
+#include "yat/core/element_id/element_id.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/piece/piece.hpp"
-#include "yat/core/props.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/props.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/spec/color.hpp"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "yat/core/native_props.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "yat/spec/menu_entry.hpp"
-#include "yat/core/native_backend.hpp"
+#include "yat/core/tree/native_backend.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/spec/app_spec.hpp"
 

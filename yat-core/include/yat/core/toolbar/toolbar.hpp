@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -11,7 +11,7 @@ namespace yat::core {
 
 enum class Cap : std::uint8_t {
 #define YAT_CAP(code, name) name = code,
-#include "yat/core/capability.def"
+#include "yat/core/tree/capability.def"
 #undef YAT_CAP
 };
 

@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/tree_host_macros.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_host_macros.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::spec {
 struct AppSpec;
@@ -74,13 +74,13 @@ struct NativeWindowOpening {
 
 enum class BackendOp : std::uint8_t {
 #define YAT_NATIVE_OP(index, result, name, params) name = index,
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
 };
 
 inline constexpr std::size_t backend_op_count = 0
 #define YAT_NATIVE_OP(index, result, name, params) +1
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
     ;
 
@@ -89,7 +89,7 @@ constexpr bool backend_ops_in_order() {
     std::size_t expected = 0;
     bool ok = true;
 #define YAT_NATIVE_OP(index, result, name, params) ok = ok && (index == expected++);
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
     return ok;
 }
@@ -104,7 +104,7 @@ public:
     virtual ~NativeBackend() = default;
 
 #define YAT_NATIVE_OP(index, result, name, params) virtual result name(YAT_TREE_PARAMS(params)) = 0;
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
 };
 

@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "yat/core/props.hpp"
+#include "yat/core/tree/props.hpp"
 #include "yat/spec/color.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/spec/menu_entry.hpp"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/native_backend.hpp"
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/native_backend.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core {
 

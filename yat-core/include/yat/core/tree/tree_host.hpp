@@ -17,20 +17,20 @@
 #include <cstdint>
 #include <string_view>
 
-#include "yat/core/tree_host_macros.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_host_macros.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 
 enum class TreeOp : std::uint8_t {
 #define YAT_TREE_OP(index, group, result, name, params, default_) name = index,
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 };
 
 inline constexpr std::size_t tree_op_count = 0
 #define YAT_TREE_OP(index, group, result, name, params, default_) +1
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
     ;
 static_assert(tree_op_count == 184);
@@ -41,7 +41,7 @@ constexpr bool tree_ops_in_order() {
     std::size_t expected = 0;
     bool ok = true;
 #define YAT_TREE_OP(index, group, result, name, params, default_) ok = ok && (index == expected++);
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
     return ok;
 }
@@ -61,7 +61,7 @@ public:
 
 #define YAT_TREE_OP(index, group, result, name, params, default_) \
     virtual result name(YAT_TREE_PARAMS(params)) YAT_TREE_BODY(default_)
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 };
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 
 namespace yat::core {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "yat/core/with_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/spec/color.hpp"
 
 namespace yat::core {

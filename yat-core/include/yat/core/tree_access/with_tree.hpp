@@ -25,7 +25,7 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core {
 

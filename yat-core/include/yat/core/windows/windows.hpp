@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/native_event.hpp"
-#include "yat/core/tree_types.hpp"
-#include "yat/core/window_record.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree/tree_types.hpp"
+#include "yat/core/windows/window_record.hpp"
 #include "yat/spec/app_spec.hpp"
 
 namespace yat::core {

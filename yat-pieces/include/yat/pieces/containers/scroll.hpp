@@ -25,10 +25,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "yat/core/geometry.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/layout/geometry.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/value_binding.hpp"
 
 namespace yat::pieces {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/spec/canvas.hpp"
 

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/pieces/sources/value_source.hpp"

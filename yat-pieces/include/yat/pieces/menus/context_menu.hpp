@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "yat/core/piece/piece.hpp"
-#include "yat/core/tree_types.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 #include "yat/reactive/signal.hpp"
 

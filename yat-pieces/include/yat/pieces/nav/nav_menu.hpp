@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "yat/core/layout/protocol.hpp"
-#include "yat/core/native_event.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/split_view.hpp"

@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "yat/core/piece/piece.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/signal.hpp"

@@ -29,7 +29,7 @@
 
 #include "yat/core/nav/nav_types.hpp"
 #include "yat/core/piece/piece.hpp"
-#include "yat/core/props.hpp"
+#include "yat/core/tree/props.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/pieces/sources/value_source.hpp"

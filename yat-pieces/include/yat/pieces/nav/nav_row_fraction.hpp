@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/spec/canvas.hpp"

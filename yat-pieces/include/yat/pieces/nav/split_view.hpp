@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/native_event.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/nav/nav_types.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/pieces/nav/nav_item.hpp"

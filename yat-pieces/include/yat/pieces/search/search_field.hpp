@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/reactive/value_binding.hpp"
 #include "yat/spec/toolbar.hpp"

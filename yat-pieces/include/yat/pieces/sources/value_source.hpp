@@ -21,7 +21,7 @@
 #include <utility>
 #include <variant>
 
-#include "yat/core/geometry.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/spec/color.hpp"

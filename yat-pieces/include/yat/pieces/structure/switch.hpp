@@ -20,7 +20,7 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/layout_params.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"

@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
 #include "yat/reactive/value_binding.hpp"
 

@@ -29,8 +29,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "yat/core/native_backend.hpp"
-#include "yat/core/native_props.hpp"
+#include "yat/core/tree/native_backend.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/describe.hpp"
 #include "yat/core/testing/fake_outline_driver.hpp"
 #include "yat/core/testing/list_driver.hpp"
@@ -83,7 +83,7 @@ public:
     // Typed replacements, one per operation, named as the operation.
     struct Answers {
 #define YAT_NATIVE_OP(index, result, name, params) std::function<result(YAT_TREE_TYPES(params))> name;
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
     };
 
@@ -199,7 +199,7 @@ public:
     NativeHandle rebuild_view(NativeHandle old);
 
 #define YAT_NATIVE_OP(index, result, name, params) result name(YAT_TREE_PARAMS(params)) override;
-#include "yat/core/native_backend_ops.def"
+#include "yat/core/tree/native_backend_ops.def"
 #undef YAT_NATIVE_OP
 
 private:

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "yat/core/list/list_adapter.hpp"
-#include "yat/core/native_backend.hpp"
+#include "yat/core/tree/native_backend.hpp"
 
 namespace yat::core::testing {
 

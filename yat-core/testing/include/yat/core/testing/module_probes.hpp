@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "yat/core/toolbar.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/spec/toolbar.hpp"
 
 namespace yat::core::testing {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/tree_host.hpp"
+#include "yat/core/tree/tree_host.hpp"
 
 namespace yat::core::testing {
 
@@ -33,7 +33,7 @@ public:
     struct Answers {
 #define YAT_TREE_OP(index, group, result, name, params, default_) \
     std::function<result(YAT_TREE_TYPES(params))> name;
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
     };
 
@@ -63,7 +63,7 @@ public:
     // The operations, defined out of line from the same table: the files that only
     // use the host compile none of them.
 #define YAT_TREE_OP(index, group, result, name, params, default_) result name(YAT_TREE_PARAMS(params)) override;
-#include "yat/core/tree_host_ops.def"
+#include "yat/core/tree/tree_host_ops.def"
 #undef YAT_TREE_OP
 
 private:

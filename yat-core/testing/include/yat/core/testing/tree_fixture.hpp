@@ -23,7 +23,7 @@
 
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
-#include "yat/core/tree.hpp"
+#include "yat/core/tree/tree.hpp"
 
 namespace yat::core::testing {
 

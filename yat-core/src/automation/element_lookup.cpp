@@ -1,7 +1,7 @@
-#include "yat/core/piece_ops.hpp"
+#include "yat/core/automation/piece_operations.hpp"
 
-#include "yat/core/lookups.hpp"
-#include "yat/core/with_tree.hpp"
+#include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {
 
