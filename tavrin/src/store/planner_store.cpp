@@ -166,13 +166,14 @@ StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std:
 StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote, std::string_view server,
                                                  std::string_view validator) {
     return in_transaction(driver, [&]() -> StoreResult<MergeOutcome> {
+        const std::string actor = YAT_TRY(device_actor(driver));
         auto stored = YAT_TRY(read_document(driver, remote.id));
         MergeOutcome outcome;
         if (!stored) {
             outcome.document = remote;
             YAT_TRY_VOID(write_document(driver, outcome.document));
         } else {
-            auto merged = merge_documents(*stored, remote);
+            auto merged = merge_documents(*stored, remote, actor);
             if (!merged) return std::unexpected(planner_error("planner.invalid_document"));
             outcome.document = std::move(*merged);
             if (outcome.document != *stored) YAT_TRY_VOID(write_document(driver, outcome.document));
@@ -180,9 +181,8 @@ StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document&
         if (outcome.document == remote)
             YAT_TRY(driver.execute("INSERT OR REPLACE INTO planner_receipt VALUES(?,?,?)",
                                    {SqlValue(outcome.document.id), SqlValue(server), SqlValue(validator)}));
-        // Another device writes under this actor; a fresh one keeps this device's
-        // next writes from colliding with its twin's.
-        const std::string actor = YAT_TRY(device_actor(driver));
+        // Another device writes under this actor, or an older copy of this file was
+        // restored; a fresh actor keeps this device's next writes from colliding.
         if (shows_shared_actor(stored ? &*stored : nullptr, remote, actor)) {
             outcome.new_actor = YAT_TRY(rotate_actor(driver));
             YAT_LOG(warn, "tavrin::store",
