@@ -4,82 +4,19 @@
 // servers without strong tags or conditional writes refused, a wrong password
 // refused with nothing created, and two planners converging through Apache.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "server_fixture.hpp"
 #include "sync_script.hpp"
-#include "tavrin/sync/webdav_accounts.hpp"
-#include "yat/core/task/executor.hpp"
-#include "yat/reactive/testing/loop_test.hpp"
-#include "yat/testing/env_guard.hpp"
-#include "yat/testing/temp_dir.hpp"
-#include "yat/testing/test_servers.hpp"
 
 namespace tavrin::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-yat::core::Task<> make_collection(std::shared_ptr<yat::sync::RemoteStore> store, std::string name,
-                                  std::optional<bool>* made) {
-    yat::sync::RemotePath path;
-    path.push_back(std::move(name));
-    const auto outcome = co_await store->ensure_collection(std::move(path));
-    made->emplace(outcome.has_value());
-}
-
-// The user's folders (the credential store's key among them) are the test's own.
-class ServersPage : public yat::reactive::testing::LoopTest {
-protected:
-    yat::testing::TempDir user{"tavrin-e2e-user"};
-    yat::testing::EnvGuard config{"XDG_CONFIG_HOME", (user.path() / "config").string()};
-    yat::testing::EnvGuard home{"HOME", (user.path() / "home").string()};
-    yat::testing::EnvGuard xdg_data{"XDG_DATA_HOME", (user.path() / "xdg-data").string()};
-    std::optional<yat::testing::EnvGuard> ca;
-
-    // A collection of this test alone below the server's DAV url (`url_name`),
-    // made as a client makes it (the server owns its folder); the server's
-    // certificate is trusted from now on.
-    struct Collection {
-        std::string url;   // as typed on the servers page
-        std::string path;  // as the access log shows it
-        fs::path data;     // on the server's disk
-    };
-    Collection own_collection(const yat::testing::ServerEnv& server, const std::string& url_name = "DAV_URL") {
-        ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '-';
-        run([&](ManualLoop& loop) {
-            auto base = webdav_account_services()->build_remote(server.at(url_name), server.at("DAV_USER"),
-                                                                yat::SecretText(server.at("DAV_PASSWORD")));
-            ASSERT_TRUE(base);
-            std::optional<bool> made;
-            yat::core::spawn_local(make_collection(base->store, name, &made));
-            loop.run_until([&] { return made.has_value(); });
-            EXPECT_TRUE(*made) << name;
-        });
-        return Collection{server.at(url_name) + name + "/", "/dav/" + name + "/",
-                          fs::path(server.at("DAV_DATA")) / name};
-    }
-
-    // Apache's log lines for the collection after its own MKCOL, once there are `at_least`.
-    static std::vector<std::string> logged_after_making(const yat::testing::ServerEnv& server,
-                                                        const Collection& collection, std::size_t at_least) {
-        auto logged = yat::testing::apache_requests(yat::testing::apache_access_log(server), collection.path,
-                                                    at_least + 1);
-        EXPECT_EQ(logged.front(), "MKCOL " + collection.path + " 201");
-        logged.erase(logged.begin());
-        return logged;
-    }
-
-    static std::shared_ptr<CountedServices> planner_services() {
-        return std::make_shared<CountedServices>(webdav_account_services());
-    }
-};
+using ServersPage = ServerFixture;
 
 // How many of the window's texts are `text`: a connected url shows in its field
 // and in the account's row.
