@@ -2,11 +2,17 @@
 // the planner's own services (its WebDAV client, the credential store in each
 // planner's data folder): the connection test on Apache and then a first pass,
 // servers without strong tags or conditional writes refused, a wrong password
-// refused with nothing created, and two planners converging through Apache.
+// refused with nothing created, servers that never answer told apart from
+// unfit ones, and two planners converging through Apache.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "server_fixture.hpp"
 #include "sync_script.hpp"
@@ -115,6 +121,100 @@ TEST_P(PlainServersPage, RefusesTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PlainServersPage, ::testing::Values("nginx", "rclone"));
+
+// A TCP socket of 127.0.0.1 bound to a port of the system's choosing.
+int bound_socket(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A port on which nothing listens: bound to learn it, closed again.
+std::uint16_t closed_port() {
+    std::uint16_t port = 0;
+    ::close(bound_socket(port));
+    return port;
+}
+
+// A listener that reads what a client sends first and answers in plain HTTP, so
+// a TLS handshake with it fails. It stops with the object.
+class PlainTextListener {
+public:
+    PlainTextListener() : fd_(bound_socket(port_)) {
+        EXPECT_EQ(::listen(fd_, 8), 0);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PlainTextListener() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the accept
+        thread_.join();
+        ::close(fd_);
+    }
+    PlainTextListener(const PlainTextListener&) = delete;
+    PlainTextListener& operator=(const PlainTextListener&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve() const {
+        for (;;) {
+            const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;
+            }
+            char hello[512];
+            (void)::recv(connection, hello, sizeof hello, 0);
+            constexpr std::string_view reply = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+            (void)::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(connection);
+        }
+    }
+
+    std::uint16_t port_ = 0;
+    int fd_;
+    std::thread thread_;
+};
+
+constexpr std::string_view unavailable = "The server is unavailable. Local changes are saved and sync will retry.";
+
+// A mistyped port or a port without TLS is no verdict on the server's WebDAV: the
+// test says the server is unavailable, and keeps nothing.
+TEST_F(ServersPage, AServerThatNeverAnswersIsUnavailable) {
+    const PlainTextListener plain;
+    const std::pair<const char*, std::string> cases[] = {
+        {"a refused port", "https://127.0.0.1:" + std::to_string(closed_port()) + "/dav/"},
+        {"no TLS on the port", "https://127.0.0.1:" + std::to_string(plain.port()) + "/dav/"},
+    };
+    PlannerHome planner;
+    for (const auto& [name, url] : cases) {
+        run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+            connect_account(p, url, "ann", "pw");
+            EXPECT_EQ(sync_status(p), unavailable) << name;
+            EXPECT_EQ(times_shown(p, url), 1u) << name << ": in its field only, no account row";
+        });
+    }
+    EXPECT_FALSE(fs::exists(planner.path() / "yat-keychain") && !fs::is_empty(planner.path() / "yat-keychain"));
+}
+
+// A certificate the device does not trust fails the handshake: unavailable too.
+TEST_F(ServersPage, AnUntrustedCertificateIsUnavailable) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    const yat::testing::EnvGuard no_ca("SSL_CERT_FILE", std::nullopt);
+    const std::string url = server.at("DAV_URL");
+    PlannerHome planner;
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        connect_account(p, url, server.at("DAV_USER"), server.at("DAV_PASSWORD"));
+        EXPECT_EQ(sync_status(p), unavailable);
+        EXPECT_EQ(times_shown(p, url), 1u);
+    });
+}
 
 TEST_F(ServersPage, TwoPlannersConvergeThroughApache) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");

@@ -259,6 +259,12 @@ void register_preferences(spec::AppSpec description, ContentBuilder builder) {
     give_standard_command_an_action(core_runtime().windows.preferences_action, [] { open_preferences(); });
 }
 
+void unregister_preferences() {
+    std::optional<PreferencesRegistration> previous;  // dropped after the borrow
+    auto slot = core_runtime().windows.preferences.write();
+    previous = std::exchange(*slot, std::nullopt);
+}
+
 std::optional<PreferencesRegistration> preferences_registration() {
     return *core_runtime().windows.preferences.read();
 }

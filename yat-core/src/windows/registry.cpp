@@ -268,6 +268,12 @@ void register_about(std::shared_ptr<const std::function<void()>> handler) {
     previous = std::exchange(*slot, std::move(handler));
 }
 
+void unregister_about() {
+    std::shared_ptr<const std::function<void()>> previous;  // dropped after the borrow
+    auto slot = core_runtime().windows.about_handler.write();
+    previous = std::exchange(*slot, nullptr);
+}
+
 bool open_about() {
     auto handler = *core_runtime().windows.about_handler.read();
     if (!handler) {

@@ -66,10 +66,16 @@ core::BoxedPiece settings_root_page(const State& state, bool with_done) {
 
 core::BoxedPiece settings_about_content(const AboutContent& content) {
     if (!content.framed) return settings_about_page(content.state);
-    // The window's own stack: it ends with the window.
+    // The window's own stack: it ends with the window. Its pages see a state whose
+    // page stack is this one, so the rows on them (the licences, a named page)
+    // push here and never onto the settings window's stack.
     auto about_stack = reactive::create_signal(std::vector<SettingsRoute>{});
-    pieces::NavStack<SettingsRoute> stack(about_stack, settings_about_page(content.state));
+    auto own = std::make_shared<SettingsState>(*content.state);
+    own->page_stack = about_stack;
+    pieces::NavStack<SettingsRoute> stack(about_stack, settings_about_page(own));
     stack.title = pieces::localized(content.title);
+    stack = std::move(stack).with_destination(
+        [own](const SettingsRoute& route) { return page_for_path_entry(own, route.page); });
     stack.toolbars.push_back(done_item("about_done", "yat.about"));
     return detail::box(std::move(stack));
 }

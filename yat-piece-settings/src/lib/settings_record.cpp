@@ -1,6 +1,6 @@
 #include "settings_record.hpp"
 
-#include "yat/base/panic.hpp"
+#include "yat/base/log.hpp"
 #include "yat/base/thread_record.hpp"
 
 namespace yat::piece_settings {
@@ -14,10 +14,13 @@ void install_settings_window_entries(SettingsWindowEntries entries) {
     std::swap(detail::settings_record().entries, installed);
 }
 
-std::shared_ptr<const SettingsWindowEntries> settings_window_entries() {
-    auto entries = detail::settings_record().entries;
-    if (!entries) panic("yat-piece-settings: the settings window's entry points are not installed on this thread");
-    return entries;
+std::shared_ptr<const SettingsWindowEntries> settings_window_entries() { return detail::settings_record().entries; }
+
+void detail::log_missing_entry(std::string_view name) {
+    YAT_LOG(error, settings_log,
+            "yat-piece-settings: the settings window's entry point {} is not installed on this thread; nothing is "
+            "opened",
+            name);
 }
 
 std::shared_ptr<SettingsState> current_settings_state() { return *detail::settings_record().current.read(); }

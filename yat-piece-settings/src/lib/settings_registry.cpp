@@ -148,8 +148,9 @@ std::shared_ptr<SettingsState> SettingsBuilder::build() && {
         previous = std::exchange(*current, state);
     }
 
-    detail::register_preferences_window(state, window_size, app_menu);
+    const bool preferences = detail::register_preferences_window(state, window_size, app_menu);
     if (state->about) detail::register_about_window(state, !multi_window);
+    detail::keep_only_this_builds_windows(preferences, state->about.has_value());
     detail::register_route_hosts(state);
     return state;
 }

@@ -64,14 +64,15 @@ bool show_settings_group(std::string_view path) {
 }
 
 void open_settings_window(const State& state) {
+    const auto root_page = detail::window_entry(&SettingsWindowEntries::root_page, "root_page");
+    if (!root_page) return;
     // A reopened window starts at the root; an open one keeps its page.
     if (!core::window_node(preferences_window)) state->page_stack.set(PageStack{});
     spec::AppSpec description;
     description.title = pieces::read_untracked(state->title);
     description.window_id = std::string(preferences_window);
     description.window_kind = 1;
-    core::open_window(std::move(description),
-                      window_content([state] { return settings_window_entries()->root_page(state, true); }));
+    core::open_window(std::move(description), window_content([state, root_page] { return root_page(state, true); }));
 }
 
 void open_settings_page(const State& state, const std::string& name, PageBuilder builder) {

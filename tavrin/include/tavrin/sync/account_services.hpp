@@ -41,9 +41,11 @@ struct Scene;
 using yat::SecretText;
 
 // Why a server failed its probe: the HTTP status of the refused request, or none
-// when the server answered unfit or could not be reached at all.
+// when the server answered unfit or did not answer at all.
 struct ServerRefusal {
     std::optional<std::uint16_t> status;
+    // No answer came: refused, unreachable, timed out, or a failed TLS handshake.
+    bool unanswered = false;
     bool operator==(const ServerRefusal&) const = default;
 };
 
