@@ -1,6 +1,8 @@
 #include "winhttp/handles.hpp"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +17,8 @@ BOOL fail(DWORD code) {
 }
 
 namespace {
+
+std::atomic<std::uint64_t> header_wipes{0};
 
 struct Registry {
     std::mutex mutex;
@@ -54,6 +58,18 @@ std::shared_ptr<Handle> remove_handle(HINTERNET id) {
     auto h = std::move(it->second);
     r.handles.erase(it);
     return h;
+}
+
+void wipe_text(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.capacity()); }
+
+std::uint64_t header_wipe_count() noexcept { return header_wipes.load(std::memory_order_relaxed); }
+
+void Request::wipe_headers() noexcept {
+    for (curl_slist* node = header_list; node != nullptr; node = node->next)
+        if (node->data != nullptr) OPENSSL_cleanse(node->data, std::strlen(node->data));
+    for (std::string& line : added_headers) wipe_text(line);
+    if (ws) wipe_text(ws->out);
+    header_wipes.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<Request> live_request(HINTERNET id) { return find_as<Request>(id, Kind::request); }

@@ -39,6 +39,11 @@ namespace yat::platform::winhttp {
 
 using Clock = std::chrono::steady_clock;
 
+// Overwrites a text, capacity and all: header texts may carry a credential.
+void wipe_text(std::string& text) noexcept;
+// How many requests have had their header texts overwritten, for tests.
+std::uint64_t header_wipe_count() noexcept;
+
 // The calling thread's last error, as `GetLastError` answers it.
 extern thread_local DWORD last_error;
 // Records `code` as the last error and answers FALSE.
@@ -127,13 +132,14 @@ struct Request final : Handle {
         if (ws && ws->added) curl_multi_remove_handle(ws->multi, easy);
         if (easy != nullptr) curl_easy_cleanup(easy);
         if (ws && ws->multi != nullptr) curl_multi_cleanup(ws->multi);
-        // The lines may carry credentials (an Authorization value): overwritten
-        // before their memory goes back to the allocator.
-        for (curl_slist* node = header_list; node != nullptr; node = node->next)
-            if (node->data != nullptr) OPENSSL_cleanse(node->data, std::strlen(node->data));
+        wipe_headers();
         if (header_list != nullptr) curl_slist_free_all(header_list);
-        for (std::string& line : added_headers) OPENSSL_cleanse(line.data(), line.size());
     }
+
+    // Overwrites every text of the request that may carry a credential (an
+    // Authorization value): the caller's lines, libcurl's copies of them and a
+    // WebSocket's handshake. The destructor runs it before the memory goes back.
+    void wipe_headers() noexcept;
 
     // Set before the request is sent, by the caller's thread.
     std::string method = "GET";
@@ -141,7 +147,7 @@ struct Request final : Handle {
     int connect_ms = 60000;
     int send_ms = 30000;
     int receive_ms = 30000;
-    std::vector<std::string> added_headers;
+    std::deque<std::string> added_headers;  // a deque: a line never moves, so none is left behind
     bool sent = false;
     bool websocket = false;   // option 114
     std::string host_header;  // host, and the port when it is not the scheme's

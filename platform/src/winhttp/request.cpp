@@ -60,23 +60,26 @@ extern "C" BOOL WinHttpAddRequestHeaders(HINTERNET request, LPCWSTR headers, DWO
     if (headers == nullptr) return fail(ERROR_INVALID_PARAMETER);
     std::u16string_view wide = length == static_cast<DWORD>(-1) ? std::u16string_view(headers)
                                                                  : std::u16string_view(headers, length);
-    const std::string text = yat::platform::from_wide(wide);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
+    std::string text = yat::platform::from_wide(wide);
+    // The lines are read in place and copied once, where they stay: the text
+    // may carry a credential, so no other copy of it is made.
+    std::vector<std::string_view> lines;
+    bool sound = true;
+    for (std::size_t start = 0; start < text.size() && sound;) {
         auto end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        const std::string_view line = std::string_view(text).substr(start, end - start);
         start = end + 2;
         if (line.empty()) continue;
         // A bare CR or LF inside a line would start a header of its own.
-        if (line.find_first_of("\r\n") != std::string::npos || line.find(':') == std::string::npos ||
-            line.front() == ':')
-            return fail(ERROR_INVALID_PARAMETER);
-        lines.push_back(std::move(line));
+        sound = line.find_first_of("\r\n") == std::string_view::npos && line.find(':') != std::string_view::npos &&
+                line.front() != ':';
+        lines.push_back(line);
     }
-    r->added_headers.insert(r->added_headers.end(), lines.begin(), lines.end());
-    return 1;
+    if (sound)
+        for (const std::string_view line : lines) r->added_headers.emplace_back(line);
+    wipe_text(text);
+    return sound ? 1 : fail(ERROR_INVALID_PARAMETER);
 }
 
 extern "C" BOOL WinHttpSendRequest(HINTERNET request, LPCWSTR, DWORD, LPVOID, DWORD, DWORD total_length,

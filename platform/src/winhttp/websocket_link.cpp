@@ -96,10 +96,12 @@ void connection_lost(Session& s, const std::shared_ptr<Request>& r) {
         fail_socket(s, *r, ERROR_WINHTTP_CONNECTION_ERROR);
 }
 
+// Built in one text sized once: the caller's lines may carry a credential, and a
+// text that grew would leave copies of them behind.
 std::string handshake_text(const Session& s, Request& r) {
-    std::string text = "GET " + r.path + " HTTP/1.1\r\nHost: " + r.host_header +
-                       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + r.ws_key +
-                       "\r\nSec-WebSocket-Version: 13\r\n";
+    std::vector<std::string_view> parts{"GET ", r.path, " HTTP/1.1\r\nHost: ", r.host_header,
+                                        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: ",
+                                        r.ws_key, "\r\nSec-WebSocket-Version: 13\r\n"};
     bool has_agent = false;
     for (const auto& line : r.added_headers) {
         const std::string name = lower_ascii(trim(std::string_view(line).substr(0, line.find(':'))));
@@ -108,10 +110,16 @@ std::string handshake_text(const Session& s, Request& r) {
             name == "sec-websocket-version" || name == "content-length" || name == "transfer-encoding")
             continue;
         if (name == "user-agent") has_agent = true;
-        text += line + "\r\n";
+        parts.insert(parts.end(), {line, "\r\n"});
     }
-    if (!has_agent && !s.agent.empty()) text += "User-Agent: " + s.agent + "\r\n";
-    return text + "\r\n";
+    if (!has_agent && !s.agent.empty()) parts.insert(parts.end(), {"User-Agent: ", s.agent, "\r\n"});
+    parts.push_back("\r\n");
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string_view part : parts) text.append(part);
+    return text;
 }
 
 }  // namespace
@@ -302,6 +310,7 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
             w.out_done += sent;
         }
         if (w.out_pos == w.out.size()) {
+            if (w.out_done == w.handshake_end) wipe_text(w.out);  // the handshake's text, sent whole
             w.out.clear();
             w.out_pos = 0;
         }
