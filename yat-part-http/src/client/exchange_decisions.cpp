@@ -271,9 +271,9 @@ void answer_challenge(HttpExchange& exchange, const AuthChallenge& challenge, bo
         return;
     }
     const auto url = yat::web::Url::parse(s.request.url);
-    std::optional<std::string> value;
+    std::optional<SecretText> value;
     if (auto* bearer = std::get_if<auth_answer::Bearer>(&answer)) {
-        value = "Bearer " + std::string(bearer->token.view());
+        value = SecretText::joined({"Bearer ", bearer->token.view()});
     } else if (auto* password = std::get_if<auth_answer::Password>(&answer)) {
         if (std::holds_alternative<auth_scheme::Digest>(challenge.scheme)) {
             if (url) {
@@ -293,7 +293,7 @@ void answer_challenge(HttpExchange& exchange, const AuthChallenge& challenge, bo
     const char* name = proxy ? "Proxy-Authorization" : "Authorization";
     RequestBuilder next = s.request;
     remove_headers_named(next.headers, name);
-    next.headers.emplace_back(name, std::move(*value));
+    next.headers.emplace_back(name, HeaderValue::secret(std::move(*value)));
     ++s.authentication_attempts;
     s.recorded = RecordedAnswer{url->origin(), std::move(realm), std::move(answer)};
     resend_request(exchange, std::move(next), effects);

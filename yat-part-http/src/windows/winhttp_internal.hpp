@@ -67,11 +67,12 @@ struct OpenedRequest {
 };
 
 // Connects and opens a request for an http, https, ws or wss URL, with the
-// headers, the time-outs and the identity set.
+// headers, the time-outs and the identity set. This is where a secret header
+// value is read: the texts it is written into are wiped once the service took them.
 std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSession& session,
                                                              const WinHttpClientIdentity* identity,
                                                              const std::string& method, const std::string& url,
-                                                             const HeaderList& headers, Duration timeout);
+                                                             const RequestHeaderList& headers, Duration timeout);
 
 struct ResponseHeadRead {
     std::uint16_t status = 0;

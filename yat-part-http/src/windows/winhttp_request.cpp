@@ -1,5 +1,7 @@
 // Opening a request over the system HTTP service, reading an answer's head, and
 // what the service's error codes mean to the client.
+#include <string.h>  // explicit_bzero
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -12,6 +14,15 @@
 #include "yat/platform/wide_text.hpp"
 
 namespace yat::http {
+namespace {
+
+// Overwritten, capacity and all, before the memory goes back.
+template <class Text>
+void wipe_text(Text& text) noexcept {
+    explicit_bzero(text.data(), text.capacity() * sizeof(typename Text::value_type));
+}
+
+}  // namespace
 
 std::expected<ResponseHeadRead, HttpError> read_response_head(const WinHttpApi& api, HINTERNET request) {
     DWORD status = 0;
@@ -53,7 +64,7 @@ HttpError last_error(const WinHttpApi& api) { return map_winhttp_error(api.GetLa
 std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSession& session,
                                                              const WinHttpClientIdentity* identity,
                                                              const std::string& method, const std::string& url,
-                                                             const HeaderList& headers, Duration timeout) {
+                                                             const RequestHeaderList& headers, Duration timeout) {
     const WinHttpApi& api = *session.api;
     auto bad = [&] { return std::unexpected(HttpError(http_error::BadUrl{url})); };
     struct Scheme {
@@ -118,11 +129,18 @@ std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSessio
     else
         api.WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, nullptr, 0);
     if (!headers.empty()) {
+        // Sized once, so no growth leaves a copy of a credential behind.
+        std::size_t size = 0;
+        for (const auto& [name, value] : headers) size += name.size() + value.wire().size() + 4;
         std::string text;
-        for (const auto& [name, value] : headers) text += fmt::format("{}: {}\r\n", name, value);
-        const std::u16string wide = platform::to_wide(text);
-        if (api.WinHttpAddRequestHeaders(request, wide.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD) ==
-            0) {
+        text.reserve(size);
+        for (const auto& [name, value] : headers) text.append(name).append(": ").append(value.wire()).append("\r\n");
+        std::u16string wide = platform::to_wide(text);
+        wipe_text(text);
+        const BOOL added =
+            api.WinHttpAddRequestHeaders(request, wide.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
+        wipe_text(wide);
+        if (added == 0) {
             HttpError error = last_error(api);
             api.WinHttpCloseHandle(request);
             api.WinHttpCloseHandle(connection);

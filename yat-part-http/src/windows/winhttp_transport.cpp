@@ -94,7 +94,7 @@ std::shared_ptr<ExchangeHandle> WinHttpTransport::send(TransportRequest request,
     if (!identity) return failed(sink, identity.error());
     const std::shared_ptr<WinHttpSession>& s = *session;
 
-    HeaderList headers;
+    RequestHeaderList headers;
     for (auto& h : request.headers)
         if (!equals_ascii_nocase(h.first, "transfer-encoding") && !equals_ascii_nocase(h.first, "content-length"))
             headers.push_back(std::move(h));
