@@ -408,3 +408,9 @@ TEST(SecretText, CopiesOnlyByNameAndWipesEveryBuffer) {
     // secret owns nothing to wipe.
     EXPECT_EQ(yat::secret_text_wipe_count() - before, 4u);
 }
+
+TEST(SecretText, JoinsItsPartsInItsOwnBuffer) {
+    EXPECT_EQ(yat::SecretText::joined({"ana", ":", "pw"}).view(), "ana:pw");
+    EXPECT_EQ(yat::SecretText::joined({}).view(), "");
+    EXPECT_EQ(yat::SecretText::joined({"", "x", ""}).size(), 1u);
+}

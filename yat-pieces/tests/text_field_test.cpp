@@ -196,6 +196,32 @@ TEST_F(InputsTest, TraitsAreSentOnlyWhenNotDefaultAndFollowComputedSwitches) {
     });
 }
 
+TEST_F(InputsTest, ASecureFieldIsNotToldWhatWasTypedButHearsChangesFromElsewhere) {
+    run([&](auto& loop) {
+        start_inputs();
+        auto hidden = reactive::create_signal(true);
+        auto [cell, binding] = recorded_binding(std::string());
+        TextField field(cell);
+        field.secure = computed([hidden] { return hidden.get(); });
+        const NodeId node = build(std::make_unique<TextField>(std::move(field)));
+        for (const char* typed : {"h", "hu", "hun"}) {
+            fake->emit(node, core::ev::TextChanged{typed});
+            loop.run_pending();
+        }
+        EXPECT_EQ(binding->sets, (Texts{"h", "hu", "hun"}));
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{});
+        // Cleared by its owner, as the servers page does once it took the password.
+        binding->signal.set(std::string());
+        loop.run_pending();
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{"|0"});
+        // No longer secure: typing comes back as the field's own again.
+        hidden.set(false);
+        fake->emit(node, core::ev::TextChanged{"x"});
+        loop.run_pending();
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{"|0", "x|1"}));
+    });
+}
+
 TEST_F(InputsTest, ASecureFieldMasksTypedTextForTheObserverUntilSecureTurnsOff) {
     run([&](auto& loop) {
         start_inputs();

@@ -99,7 +99,9 @@ TEST(WinHttpTransport, GetsAResponseFromARealServer) {
     TestServer server(answer_with(
         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Text: caf\xC3\xA9\r\n\r\nhello"));
     auto request = get(server.url("/path?q=1#fragment"));
-    request.headers = {{"X-One", "1"}, {"Content-Length", "99"}};
+    request.headers = {{"X-One", "1"},
+                       {"Content-Length", "99"},
+                       {"Authorization", HeaderValue::secret(yat::SecretText("Basic dTpww6Q="))}};
     const auto sink = run(std::move(request));
     ASSERT_EQ(sink->kinds(), (std::vector<std::string>{"head", "chunk", "info", "finished"}));
     const auto head = only<transport_event::ResponseHead>(*sink);
@@ -120,6 +122,7 @@ TEST(WinHttpTransport, GetsAResponseFromARealServer) {
     EXPECT_EQ(wire[0].request_line, "GET /path?q=1 HTTP/1.1");
     EXPECT_EQ(wire[0].header("User-Agent"), "yat-part-http");
     EXPECT_EQ(wire[0].header("X-One"), "1");
+    EXPECT_EQ(wire[0].header("Authorization"), "Basic dTpww6Q=");  // a secret value goes on the wire as it is
     EXPECT_FALSE(wire[0].has_header("Accept"));
     EXPECT_FALSE(wire[0].has_header("Expect"));
     EXPECT_FALSE(wire[0].has_header("Content-Length"));  // the caller's own is not sent

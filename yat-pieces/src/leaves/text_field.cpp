@@ -49,11 +49,14 @@ NodeId TextField::build(const NodeId& parent) {
     const core::TextSlot echo = core::make_text_slot();
     const core::TextSlot pending = core::make_text_slot();
     bind_value_seeded(text, [cell = value] { return reactive::binding_value(cell); },
-                      [node, echo, pending](const std::string& next) {
+                      [node, echo, pending, secure = secure](const std::string& next) {
                           const bool from_native = core::take_text(echo) == next;
                           // A change from elsewhere wins over what the user typed
                           // and has not committed yet.
                           if (!from_native) core::take_text(pending);
+                          // A secure field already shows what was typed: its
+                          // password is not handed back to the native view.
+                          if (from_native && read_untracked(secure)) return;
                           send_text_field_patch(node, core::TextFieldPatch(core::text_field_patch::Text{next, from_native}));
                       });
     reactive::on_cleanup([pending] { core::take_text(pending); });

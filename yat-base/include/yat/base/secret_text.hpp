@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ public:
     explicit SecretText(const char* text) : SecretText(std::string_view(text)) {}
     // Takes the text and wipes the caller's copy.
     explicit SecretText(std::string&& text);
+    // The parts one after another ("user", ":", password), joined in this
+    // secret's own buffer, with no copy left on the way.
+    static SecretText joined(std::initializer_list<std::string_view> parts);
     SecretText(SecretText&& other) noexcept;
     SecretText& operator=(SecretText&& other) noexcept;
     SecretText(const SecretText&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <ostream>
 
 #include "yat/base/utf8.hpp"
 
@@ -10,13 +11,22 @@ namespace {
 
 char fold(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-void remove_named_any(HeaderList& headers, std::initializer_list<std::string_view> names) {
-    std::erase_if(headers, [&](const Header& h) {
+template <class List>
+void remove_named_any(List& headers, std::initializer_list<std::string_view> names) {
+    std::erase_if(headers, [&](const auto& h) {
         return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return header_name_equals(h.first, n); });
     });
 }
 
 }  // namespace
+
+HeaderValue HeaderValue::secret(SecretText value) {
+    HeaderValue out;
+    out.secret_ = std::make_shared<const SecretText>(std::move(value));
+    return out;
+}
+
+void PrintTo(const HeaderValue& value, std::ostream* out) { *out << '"' << value.debug() << '"'; }
 
 bool header_name_equals(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
@@ -33,13 +43,37 @@ std::optional<std::string_view> find_header(const HeaderList& headers, std::stri
     return std::nullopt;
 }
 
+const HeaderValue* find_header(const RequestHeaderList& headers, std::string_view name) noexcept {
+    for (const auto& [n, v] : headers) {
+        if (header_name_equals(n, name)) return &v;
+    }
+    return nullptr;
+}
+
 void remove_headers_named(HeaderList& headers, std::string_view name) { remove_named_any(headers, {name}); }
+void remove_headers_named(RequestHeaderList& headers, std::string_view name) { remove_named_any(headers, {name}); }
 void remove_conditional_headers(HeaderList& headers) {
     remove_named_any(headers, {"If-None-Match", "If-Modified-Since"});
 }
+void remove_conditional_headers(RequestHeaderList& headers) {
+    remove_named_any(headers, {"If-None-Match", "If-Modified-Since"});
+}
 void remove_body_headers(HeaderList& headers) { remove_named_any(headers, {"Content-Length", "Content-Type"}); }
+void remove_body_headers(RequestHeaderList& headers) { remove_named_any(headers, {"Content-Length", "Content-Type"}); }
 void remove_credential_headers(HeaderList& headers) {
     remove_named_any(headers, {"Authorization", "Proxy-Authorization", "Cookie"});
+}
+void remove_credential_headers(RequestHeaderList& headers) {
+    remove_named_any(headers, {"Authorization", "Proxy-Authorization", "Cookie"});
+}
+
+std::string debug_headers(const RequestHeaderList& headers) {
+    std::string out = "[";
+    for (const auto& [name, value] : headers) {
+        if (out.size() > 1) out += ", ";
+        out.append(name).append(": ").append(value.debug());
+    }
+    return out + "]";
 }
 
 std::string ascii_lowercase(std::string_view bytes) {

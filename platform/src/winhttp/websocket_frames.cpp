@@ -1,4 +1,4 @@
-#include "websocket_frames.hpp"
+#include "winhttp/websocket_frames.hpp"
 
 #include <openssl/rand.h>
 
