@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 #include "localization_test.hpp"
 #include "yat/localization/decimal.hpp"
 #include "yat/localization/keys.hpp"

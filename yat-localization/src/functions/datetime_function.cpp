@@ -1,4 +1,4 @@
-#include "lib/datetime_function.hpp"
+#include "functions/datetime_function.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "lib/number_functions.hpp"
+#include "functions/number_functions.hpp"
 
 #include <charconv>
 #include <clocale>
@@ -10,7 +10,7 @@
 
 #include "decimal/decimal.hpp"
 #include "decimal/icu_number.hpp"
-#include "lib/datetime_function.hpp"
+#include "functions/datetime_function.hpp"
 #include "yat/localization/decimal.hpp"
 
 namespace yat::localization {

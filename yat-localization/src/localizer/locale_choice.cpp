@@ -1,6 +1,6 @@
 // Which bundle serves a locale, and which locale the application starts in.
 // Every comparison is byte for byte: case matters and '_' is no separator here.
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 
 namespace yat::localization {
 

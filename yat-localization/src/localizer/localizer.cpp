@@ -1,9 +1,9 @@
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 
 #include <algorithm>
 
-#include "lib/number_functions.hpp"
-#include "lib/record.hpp"
+#include "functions/number_functions.hpp"
+#include "localizer/record.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/localization/localizer.hpp"

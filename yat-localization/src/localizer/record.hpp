@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decimal/icu_number.hpp"
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 #include "yat/base/guarded.hpp"
 #include "yat/base/thread_record.hpp"
 

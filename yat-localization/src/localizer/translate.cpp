@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
 

@@ -1,6 +1,6 @@
 #include "yat/piece_settings/general_group.hpp"
 
-#include "settings_record.hpp"
+#include "registry/settings_record.hpp"
 #include "yat/base/env.hpp"
 #include "yat/core/appearance.hpp"
 #include "yat/core/capability.hpp"

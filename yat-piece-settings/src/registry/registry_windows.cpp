@@ -1,4 +1,4 @@
-#include "registry_parts.hpp"
+#include "registry/registry_windows.hpp"
 
 #include "yat/core/capability.hpp"
 #include "yat/core/core_ops.hpp"

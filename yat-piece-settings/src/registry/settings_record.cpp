@@ -1,4 +1,4 @@
-#include "settings_record.hpp"
+#include "registry/settings_record.hpp"
 
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_record.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "registry_parts.hpp"
-#include "settings_record.hpp"
+#include "registry/registry_windows.hpp"
+#include "registry/settings_record.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/capability.hpp"
 #include "yat/core/core_ops.hpp"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "page_parts.hpp"
-#include "settings_record.hpp"
+#include "pages/page_pieces.hpp"
+#include "registry/settings_record.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/piece_settings/element_ids.hpp"

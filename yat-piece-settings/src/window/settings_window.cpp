@@ -1,7 +1,7 @@
 #include "yat/piece_settings/settings_window.hpp"
 
-#include "page_parts.hpp"
-#include "settings_record.hpp"
+#include "pages/page_pieces.hpp"
+#include "registry/settings_record.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/windows.hpp"

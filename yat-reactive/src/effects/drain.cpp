@@ -5,7 +5,7 @@
 #include <span>
 #include <tuple>
 
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 #include "yat/base/log.hpp"
 
 namespace yat::reactive {

@@ -1,6 +1,6 @@
 #include "yat/reactive/inspect.hpp"
 
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 
 namespace yat::reactive::inspect {
 

@@ -1,4 +1,4 @@
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 
 #include <fmt/core.h>
 

@@ -1,5 +1,5 @@
 // Owner scopes: creation, the current owner, disposal, cleanups and contexts.
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 
 namespace yat::reactive {
 

@@ -1,5 +1,5 @@
 // The untyped steps of signal and trigger reads and writes.
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 #include "yat/reactive/trigger.hpp"
 
 namespace yat::reactive {

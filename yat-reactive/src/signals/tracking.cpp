@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "runtime_record.hpp"
+#include "runtime/runtime_record.hpp"
 
 namespace yat::reactive {
 

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "byte_order.hpp"
-#include "text_util.hpp"
+#include "assets/byte_order.hpp"
+#include "text/text_util.hpp"
 #include "yat/base/env.hpp"
 #include "yat/spec/assets.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "byte_order.hpp"
+#include "assets/byte_order.hpp"
 
 namespace yat::spec {
 namespace {

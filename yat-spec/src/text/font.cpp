@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-#include "text_util.hpp"
+#include "text/text_util.hpp"
 
 namespace yat::spec {
 namespace {

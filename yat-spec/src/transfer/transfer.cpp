@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text_util.hpp"
+#include "text/text_util.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/spec/ffi_guard.hpp"
 
