@@ -6,6 +6,7 @@
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/editor/item_editor.hpp"
+#include "tavrin/element_ids.hpp"
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/item_list.hpp"
 #include "tavrin/navigation/workspace.hpp"
@@ -41,8 +42,6 @@ using yat::localization::LocalizedText;
 using yat::pieces::localized;
 using yat::pieces::MenuItemSpec;
 using yat::pieces::TextSource;
-
-constexpr yat::core::ElementIdDecl retry_storage_id{"retry_storage", "tavrin", app_version, "", 0, false};
 
 TextSource text_of(std::string_view id) { return app_text(id); }
 
@@ -96,7 +95,7 @@ BoxedPiece storage_failure_view(yat::reactive::Signal<std::uint32_t> root_rebuil
     std::vector<BoxedPiece> children;
     children.push_back(std::make_unique<yat::pieces::Label>(text_of(key::storage_failed)));
     children.push_back(yat::core::box_piece(
-        PieceDescriptor(BoxedPiece(std::move(retry))).element_id(yat::core::static_element_id(retry_storage_id))));
+        PieceDescriptor(BoxedPiece(std::move(retry))).element_id(app_element_id("retry_storage"))));
     return inset_column(std::move(children), yat::core::SpacingStep::xl);
 }
 
