@@ -23,8 +23,11 @@ yat::core::Task<> make_collection(std::shared_ptr<yat::sync::RemoteStore> store,
 ServerFixture::Collection ServerFixture::own_collection(const yat::testing::ServerEnv& server,
                                                         const std::string& url_name) {
     ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
+    // The process and a count of collections made in it: a repeated test makes a fresh one.
+    static int made_here = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid());
+    std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(++made_here);
     for (char& c : name)
         if (c == '/') c = '-';
     run([&](ManualLoop& loop) {
