@@ -197,6 +197,7 @@ TEST_F(InputsTest, TraitsAreSentOnlyWhenNotDefaultAndFollowComputedSwitches) {
 }
 
 TEST_F(InputsTest, ASecureFieldIsNotToldWhatWasTypedButHearsChangesFromElsewhere) {
+    const std::string mask = core::secure_text_mask;
     run([&](auto& loop) {
         start_inputs();
         auto hidden = reactive::create_signal(true);
@@ -209,16 +210,17 @@ TEST_F(InputsTest, ASecureFieldIsNotToldWhatWasTypedButHearsChangesFromElsewhere
             loop.run_pending();
         }
         EXPECT_EQ(binding->sets, (Texts{"h", "hu", "hun"}));
-        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{});
+        // Only that it now holds a text, once.
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{mask + "|1"});
         // Cleared by its owner, as the servers page does once it took the password.
         binding->signal.set(std::string());
         loop.run_pending();
-        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{"|0"});
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{mask + "|1", "|0"}));
         // No longer secure: typing comes back as the field's own again.
         hidden.set(false);
         fake->emit(node, core::ev::TextChanged{"x"});
         loop.run_pending();
-        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{"|0", "x|1"}));
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{mask + "|1", "|0", "x|1"}));
     });
 }
 

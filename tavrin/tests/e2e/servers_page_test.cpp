@@ -14,8 +14,18 @@
 #include <filesystem>
 #include <thread>
 
+#include "leak_watch.hpp"
 #include "server_fixture.hpp"
 #include "sync_script.hpp"
+#include "tavrin/sync/sync_pass.hpp"
+#include "tavrin/sync/webdav_accounts.hpp"
+#include "yat/core/task/executor.hpp"
+#include "yat/keychain/keychain.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/temp_dir.hpp"
+#include "yat/testing/test_servers.hpp"
+#include "yat/web/codecs.hpp"
 
 namespace tavrin::e2e {
 namespace {
@@ -98,6 +108,53 @@ TEST_F(ServersPage, AWrongPasswordIsRefusedAndCreatesNothing) {
     for (const auto& line : logged_after_making(server, collection, 1)) EXPECT_TRUE(line.ends_with(" 401")) << line;
     EXPECT_TRUE(fs::is_empty(collection.data));
     EXPECT_FALSE(fs::exists(planner.path() / "yat-keychain") && !fs::is_empty(planner.path() / "yat-keychain"));
+}
+
+// The password through the connection test, its first pass and a sync after a
+// restart (read back from the credential store), with every log at trace level,
+// the HTTP activity log and the toolkit's recording on: neither it nor its Basic
+// encoding shows up there, in the planner's data folder (its file, the sealed
+// credential, the preferences' folder) or the user's folders (the data
+// protection key).
+TEST_F(ServersPage, ThePasswordShowsUpNowhere) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    const Collection collection = own_collection(server);
+    const std::string& name = server.at("DAV_USER");
+    const std::string& password = server.at("DAV_PASSWORD");
+    PlannerHome planner;
+    LeakWatch watch;
+    watch.watch_folder(planner.path());
+    watch.watch_folder(user.path());
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        watch.record_patches(p.fake());
+        p.type("quick_capture", "Buy milk");
+        p.submit("quick_capture");
+        connect_account(p, collection.url, name, password);
+        EXPECT_EQ(sync_status(p), "Up to date");
+        watch.record(p.fake().log_text());
+    });
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        watch.record_patches(p.fake());
+        p.type("quick_capture", "Bread");
+        p.submit("quick_capture");
+        p.choose_in_sidebar("Sync servers");
+        p.click("sync_now");
+        EXPECT_EQ(sync_status(p), "Up to date");
+        watch.record(p.fake().log_text());
+    });
+    EXPECT_EQ(server_copies_in(collection.data / "tavrin-v1").size(), 2u) << "the second pass reached the server";
+    EXPECT_TRUE(fs::is_regular_file(planner.path() / "yat-keychain" /
+                                    yat::keychain::entry_file_name(credential_key(collection.url, name))))
+        << "the sealed password is among the files scanned";
+    // The trace was on: the calls and the requests were logged, credentials hidden.
+    EXPECT_GT(watch.logged("tavrin::accounts: build_remote("), 0u);
+    EXPECT_GT(watch.logged("Authorization: <hidden>"), 0u);
+    const std::vector<std::string> needles{password, yat::web::base64_encode(name + ":" + password),
+                                           yat::web::base64_encode(password)};
+    const std::vector<std::string> places = watch.places_holding(needles);
+    std::string listed;
+    for (const std::string& place : places) listed += "\n  " + place.substr(0, 160);
+    EXPECT_TRUE(places.empty()) << places.size() << " places hold the password:" << listed;
 }
 
 // Servers that ignore preconditions fail the test; it leaves nothing there.

@@ -31,7 +31,7 @@ std::expected<std::shared_ptr<WinHttpClientIdentity>, HttpError> import_identity
     if (api == nullptr) return std::unexpected(http_error::Unsupported{});
     const std::size_t size = configured.pkcs12 ? configured.pkcs12->size() : 0;
     if (size >= 4294967296ULL) return std::unexpected(http_error::Tls{"the client identity is too large"});
-    std::u16string password = platform::to_wide(configured.password);
+    std::u16string password = platform::to_wide(configured.password ? configured.password->view() : "");
     CRYPT_DATA_BLOB blob{static_cast<DWORD>(size),
                          size > 0 ? const_cast<std::uint8_t*>(configured.pkcs12->data()) : nullptr};
     HCERTSTORE store = api->PFXImportCertStore(&blob, password.c_str(), PKCS12_NO_PERSIST_KEY);

@@ -576,6 +576,7 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
                                                                       &SSL_CTX_free);
     TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring.get());
     ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
+    const auto secret = [](const char* text) { return std::make_shared<const yat::SecretText>(text); };
     auto run_with = [&](std::optional<ClientIdentity> identity) {
         TransportSettings settings;
         settings.identity = std::move(identity);
@@ -589,20 +590,21 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
             if (kinds.back() == "finished" || kinds.back() == "failed") return sink;
         }
     };
-    const auto accepted = run_with(ClientIdentity{certificates.bytes("client.p12"), "secret"});
+    const auto accepted = run_with(ClientIdentity{certificates.bytes("client.p12"), secret("secret")});
     ASSERT_EQ(accepted->kinds().back(), "finished");
     EXPECT_EQ(body_of(*accepted), "ok");
     EXPECT_EQ(run_with(std::nullopt)->kinds().back(), "failed");
     // Archives sealed the old way (RC2) are read too.
-    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("legacy.p12"), "secret"})->kinds().back(), "finished");
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("legacy.p12"), secret("secret")})->kinds().back(),
+              "finished");
 
-    EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), "wrong"})),
+    EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), secret("wrong")})),
               HttpError(http_error::Tls{"the client identity could not be read (86)"}));
     auto junk = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
-    EXPECT_EQ(failure(*run_with(ClientIdentity{junk, ""})),
+    EXPECT_EQ(failure(*run_with(ClientIdentity{junk, secret("")})),
               HttpError(http_error::Tls{"the client identity could not be read (2148081666)"}));
     // A certificate without its key is still the one presented (and refused here).
-    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), "secret"})->kinds().back(), "failed");
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), secret("secret")})->kinds().back(), "failed");
     ::unsetenv("SSL_CERT_FILE");
 }
 

@@ -40,7 +40,7 @@ public:
     // and keep no string of them.
     std::string_view wire() const noexcept { return secret_ ? secret_->view() : std::string_view(text_); }
     // The text, or "<hidden>" for a secret.
-    std::string_view debug() const noexcept { return secret_ ? std::string_view("<hidden>") : std::string_view(text_); }
+    std::string_view debug() const noexcept { return secret_ ? hidden_secret : std::string_view(text_); }
 
     // Equal when both are texts or both secrets, with the same bytes.
     friend bool operator==(const HeaderValue& a, const HeaderValue& b) noexcept {

@@ -251,7 +251,9 @@ public:
 
 struct ClientIdentity {
     SharedBytes pkcs12;
-    std::string password;
+    // The archive's password, shared by the configuration's copies; none is the
+    // empty one.
+    std::shared_ptr<const SecretText> password;
 };
 
 struct TransportSettings {
