@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sized_piece.hpp"
+#include "yat/core/core_ops.hpp"
 #include "yat/core/layout/stack_layout.hpp"
 #include "yat/core/tree.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"

@@ -7,9 +7,10 @@
 namespace yat::piece_settings {
 
 core::Task<bool> ask_confirmation(std::string title, std::string message, std::optional<std::string> confirm_label) {
-    auto dialog = pieces::ConfirmDialog::create(TextSource(std::move(title))).with_message(TextSource(std::move(message)));
+    auto dialog = pieces::ConfirmDialog::create(pieces::TextSource(std::move(title)))
+                      .with_message(pieces::TextSource(std::move(message)));
     dialog.destructive = true;
-    if (confirm_label) dialog = std::move(dialog).with_confirm_label(TextSource(std::move(*confirm_label)));
+    if (confirm_label) dialog = std::move(dialog).with_confirm_label(pieces::TextSource(std::move(*confirm_label)));
     co_return co_await std::move(dialog).present();
 }
 
