@@ -494,13 +494,13 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
         if (view.search->on_submit)
             targets.on_search_submitted = [submit = view.search->on_submit](std::string query) { (*submit)(query); };
         if (view.search->on_suggestion)
-            targets.on_search_number = [chosen = *view.search->on_suggestion](std::uint64_t index) {
+            targets.on_suggestion_chosen = [chosen = *view.search->on_suggestion](std::uint64_t index) {
                 const SuggestionChosen call = chosen.get_untracked();
                 if (call) (*call)(index);
             };
-        else if (view.search->scope)
-            targets.on_search_number = [scope = *view.search->scope](std::uint64_t value) {
-                reactive::binding_write(scope, value);
+        if (view.search->scope)
+            targets.on_scope_selected = [scope = *view.search->scope](std::uint64_t index) {
+                reactive::binding_write(scope, index);
             };
     }
     core::attach_event_handler(node, core::split_view_handler(std::move(targets)));

@@ -110,7 +110,8 @@ detail::SharedCallback stamp_and_schedule(ReactiveRuntime& rt, NodeKey key, Reac
     node.changed = rt.clock++;
     mark_subscribers(rt, key, node, NodeState::dirty);
     if (rt.batch_depth == 0 && !rt.draining && !rt.drain_scheduled) {
-        // Set even with no poster installed: the next drain started otherwise runs the work.
+        // Set even with no poster installed: installing one posts the drain owed,
+        // and a drain started otherwise before that runs the work.
         rt.drain_scheduled = true;
         return rt.drain_poster;
     }
@@ -131,8 +132,14 @@ void run_all(std::vector<Cleanup>& callbacks) {
 void install_drain_poster(std::function<void()> poster) {
     auto fresh = std::make_shared<const std::function<void()>>(std::move(poster));
     Take rt;
+    // A write made before any poster existed scheduled a drain nobody posted; the
+    // new poster carries it, or that work would wait for the first input.
+    const bool owed = rt->drain_scheduled && !(rt->drain_poster && *rt->drain_poster);
     std::swap(rt->drain_poster, fresh);
+    auto carrier = owed ? rt->drain_poster : nullptr;
     rt.release();  // the previous poster is released here, with the record free
+    fresh.reset();
+    if (carrier && *carrier) (*carrier)();
 }
 
 void install_task_spawner(std::shared_ptr<const TaskSpawner> spawner) {
