@@ -4,7 +4,6 @@
 // servers without strong tags or conditional writes refused, a wrong password
 // refused with nothing created, and two planners converging through Apache.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,7 +49,7 @@ protected:
     Collection own_collection(const yat::testing::ServerEnv& server, const std::string& url_name = "DAV_URL") {
         ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid());
+        std::string name = yat::testing::own_name(std::string("e2e-") + info->name());
         for (char& c : name)
             if (c == '/') c = '-';
         run([&](ManualLoop& loop) {
