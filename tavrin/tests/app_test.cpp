@@ -217,6 +217,7 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
 std::atomic<std::int64_t> main_loop_now_ms{0};
 
 TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
+    main_loop_now_ms = 0;  // a repeated run starts the clock again
     yat::set_clock_source(
         []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
     MainLoop loop;

@@ -119,11 +119,12 @@ TEST(ThreadRecord, IsPerThreadAndReleasedAtThreadExit) {
 }
 
 TEST(SetOnce, KeepsTheFirstValue) {
-    static yat::SetOnce<int> value;
+    yat::SetOnce<int> value;  // the test's own, so that a repeated run starts unset
     EXPECT_FALSE(value);
     EXPECT_TRUE(value.set(std::make_unique<int>(1)));
     EXPECT_FALSE(value.set(std::make_unique<int>(2)));
     EXPECT_EQ(*value.get(), 1);
+    delete value.get();  // a process's value is leaked on purpose; the test's is not
 }
 
 using Key = yat::NodeKey;

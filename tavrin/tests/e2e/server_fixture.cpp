@@ -1,7 +1,5 @@
 #include "server_fixture.hpp"
 
-#include <unistd.h>
-
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/core/task/executor.hpp"
 
@@ -23,11 +21,8 @@ yat::core::Task<> make_collection(std::shared_ptr<yat::sync::RemoteStore> store,
 ServerFixture::Collection ServerFixture::own_collection(const yat::testing::ServerEnv& server,
                                                         const std::string& url_name) {
     ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    // The process and a count of collections made in it: a repeated test makes a fresh one.
-    static int made_here = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(++made_here);
+    std::string name = yat::testing::own_name(std::string("e2e-") + info->name());
     for (char& c : name)
         if (c == '/') c = '-';
     run([&](ManualLoop& loop) {
