@@ -44,7 +44,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 # "<executable without -tests>:<shard>/<shards>" and labelled with the executable
 # (cmake/yat_test_suites.cmake says why and how they are dealt). A failing entry's
 # output names its failing tests; an entry whose tests all skipped is reported as
-# skipped. Each entry has a time-out of 10 s per test, 120 s at least.
+# skipped. Each entry has a time-out of 10 s per test, 300 s at least: well past
+# the tests' own hang bound (yat/testing/hang_guard.hpp, two minutes), so a wait
+# that never ends fails with its message before CTest ends the process silently.
 # FIXTURES names the test servers its tests need (see test_servers.cmake); LABEL adds a
 # CTest label to the executable's own (`ctest -L <label>`).
 set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
@@ -60,7 +62,7 @@ function(yat_tests name)
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS ${suites}
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
-            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=120 -D SKIP_CODE=77
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=300 -D SKIP_CODE=77
             -D TESTS_PER_SHARD=60 -D MAX_SHARDS=8
             -D "LABEL=${T_LABEL}"
             -P ${YAT_TEST_SUITES_SCRIPT}

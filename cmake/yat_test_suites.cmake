@@ -53,7 +53,14 @@ math(EXPR timeout "${TIMEOUT} * ((${tests} + ${shards} - 1) / ${shards})")
 if(timeout LESS MIN_TIMEOUT)
   set(timeout ${MIN_TIMEOUT})
 endif()
-set(script "# Written by yat_test_suites.cmake from ${exe_name} --gtest_list_tests\n")
+# Read by CTest when it runs: under GTEST_REPEAT=N (scripts/test.sh --repeat) each
+# test runs N times, and the entries' time-outs grow with it.
+string(CONCAT script "# Written by yat_test_suites.cmake from ${exe_name} --gtest_list_tests\n"
+  "set(yat_repeat \"\$ENV{GTEST_REPEAT}\")\n"
+  "if(NOT yat_repeat MATCHES \"^[1-9][0-9]*\$\")\n"
+  "  set(yat_repeat 1)\n"
+  "endif()\n"
+  "math(EXPR yat_timeout \"${timeout} * \${yat_repeat}\")\n")
 set(entries "")
 math(EXPR last "${shards} - 1")
 foreach(index RANGE ${last})
@@ -64,7 +71,7 @@ foreach(index RANGE ${last})
     "add_test([=[${entry}]=] [=[${EXE}]=])\n"
     "set_tests_properties([=[${entry}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
     " ENVIRONMENT [=[GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}]=]"
-    " TIMEOUT ${timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
+    " TIMEOUT \${yat_timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
 endforeach()
 # The entries' names, for properties set after this file (test_servers.cmake).
 list(JOIN entries " " entries)

@@ -4,4 +4,5 @@ cd "$root"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-jobs=$(nproc)
+# JOBS limits the parallel jobs of builds and test runs on a shared machine.
+jobs=${JOBS:-$(nproc)}

@@ -2,15 +2,26 @@
 # Installs what is missing, then builds and runs every test under AddressSanitizer
 # and UndefinedBehaviorSanitizer. With --plain, a plain build and its test run come
 # first (the sanitizer build is the one every change must pass; the plain one adds
-# the optimizer's view and costs about as much again).
+# the optimizer's view and costs about as much again), after a check that every
+# public header compiles on its own (scripts/check-headers.sh: it needs only the
+# configured build, so a header fault shows before the long build).
+#
+# With --repeat N, the check before a stop: the sanitizer build, then the tests of
+# the libraries this branch changed (against main, the work tree included) run N
+# times in a shuffled order, through CTest so that the servers their fixtures
+# need are started as usual. Every library's tests run when the change cannot be
+# pinned to libraries (build files, test servers, scripts) or nothing differs.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
+usage() { echo "usage: $0 [--plain | --repeat N]" >&2; exit 2; }
 presets=(asan)
+repeat=""
 case "${1:-}" in
-  "") ;;
-  --plain) presets=(plain asan) ;;
-  *) echo "usage: $0 [--plain]" >&2; exit 2 ;;
+  "") [ $# -eq 0 ] || usage ;;
+  --plain) [ $# -eq 1 ] || usage; presets=(plain asan) ;;
+  --repeat) [ $# -eq 2 ] && [[ $2 =~ ^[1-9][0-9]*$ ]] || usage; repeat=$2 ;;
+  *) usage ;;
 esac
 
 stage() {
@@ -20,9 +31,54 @@ stage() {
   echo "== $name: $((SECONDS - start)) s"
 }
 
+# The paths that differ from main: this branch's commits and the work tree.
+changed_paths() {
+  git rev-parse --verify -q main > /dev/null || return 0
+  { git diff --name-only main...HEAD; git diff --name-only HEAD; git ls-files --others --exclude-standard; } | sort -u
+}
+
+# A CTest label regex for the test executables of the changed libraries; nothing
+# when every test should run.
+changed_labels() {
+  local path folder folders=() exe names=()
+  while IFS= read -r path; do
+    folder=${path%%/*}
+    # A path outside a library's folder may change what every test runs on.
+    [ "$folder" != "$path" ] && [ -d "$folder/tests" ] || return 0
+    folders+=("$folder")
+  done < <(changed_paths)
+  [ ${#folders[@]} -gt 0 ] || return 0
+  for folder in $(printf '%s\n' "${folders[@]}" | sort -u); do
+    [ -d "build/asan/$folder" ] || continue
+    while IFS= read -r exe; do names+=("$exe"); done \
+      < <(find "build/asan/$folder" -maxdepth 3 -type f -perm -u+x -name '*-tests' -printf '%f\n')
+  done
+  [ ${#names[@]} -gt 0 ] || return 0
+  local joined
+  joined=$(printf '%s|' "${names[@]}")
+  echo "^(${joined%|})\$"
+}
+
 stage setup bash scripts/setup.sh
+if [ -n "$repeat" ]; then
+  stage "configure asan" cmake --preset asan --log-level=ERROR
+  stage "build asan" cmake --build --preset asan -j "$jobs"
+  labels=$(changed_labels)
+  selection=()
+  if [ -n "$labels" ]; then
+    echo "== repeating the tests labelled $labels"
+    selection=(-L "$labels")
+  else
+    echo "== repeating every test"
+  fi
+  # GoogleTest reads these itself; each CTest entry's time-out grows with N.
+  stage "test asan, $repeat times shuffled" env GTEST_SHUFFLE=1 GTEST_REPEAT="$repeat" \
+    ctest --preset asan -j "$jobs" "${selection[@]}"
+  exit 0
+fi
 for preset in "${presets[@]}"; do
   stage "configure $preset" cmake --preset "$preset" --log-level=ERROR
+  if [ "$preset" = plain ]; then stage headers bash scripts/check-headers.sh "build/$preset"; fi
   stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
   stage "test $preset" ctest --preset "$preset" -j "$jobs"
 done

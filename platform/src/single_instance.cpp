@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -221,10 +222,13 @@ struct InstanceClaim::Owner {
                 serve(client.get());
                 continue;
             }
-            if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) continue;
+            const int error = errno;
+            if (error == EINTR || error == EAGAIN || error == ECONNABORTED) continue;
             // Out of descriptors or memory: the connection stays queued and the listener
             // stays readable, so wait a little (still woken by the owner's end) rather
             // than spin on it.
+            YAT_LOG(debug, kLogTarget, "a hand-over waits: accepting it failed ({}); trying again in {} ms",
+                    std::error_code(error, std::generic_category()).message(), kAcceptRetryMs);
             pollfd wake{wake_read.get(), POLLIN, 0};
             if (::poll(&wake, 1, kAcceptRetryMs) > 0) return;
         }

@@ -7,7 +7,11 @@
 namespace yat::platform {
 
 std::u16string to_wide(std::string_view utf8) {
-    const std::string valid = decode_utf8_lossy(utf8);
+    // Valid text is read where it is, so a header holding a credential leaves no
+    // copy behind here; the result is sized once for the same reason.
+    std::string repaired;
+    if (!is_valid_utf8(utf8)) repaired = decode_utf8_lossy(utf8);
+    const std::string_view valid = repaired.empty() ? utf8 : std::string_view(repaired);
     std::u16string out;
     out.reserve(valid.size());
     for (std::size_t i = 0; i < valid.size();) {
@@ -40,8 +44,10 @@ std::u16string to_wide(std::string_view utf8) {
 }
 
 std::string from_wide(std::u16string_view utf16) {
+    // Sized once (a unit gives at most three bytes, a pair four): a text that
+    // grew would leave copies of a header's credential behind.
     std::string out;
-    out.reserve(utf16.size());
+    out.reserve(utf16.size() * 3);
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t cp = utf16[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {

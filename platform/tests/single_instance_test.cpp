@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "yat/base/panic.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -210,6 +211,8 @@ TEST(SingleInstance, AnOwnerOutOfDescriptorsWaitsInsteadOfSpinning) {
     const Folder folder;
     const pid_t child = ::fork();
     if (child == 0) {
+        // Every failed accept is logged: the test counts them.
+        yat::testing::LogCapture capture(LogLevel::debug);
         InstanceClaim owner = InstanceClaim::claim(folder.path(), "app", {}, nullptr, 500ms);
         if (owner.role() != InstanceRole::owner) ::_exit(3);
         const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -221,20 +224,22 @@ TEST(SingleInstance, AnOwnerOutOfDescriptorsWaitsInsteadOfSpinning) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, owner.socket_path().c_str(), sizeof address.sun_path - 1);
+        const auto connected = std::chrono::steady_clock::now();
         if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(5);
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_SELF, &before);
-        std::this_thread::sleep_for(500ms);
-        ::getrusage(RUSAGE_SELF, &after);
-        const auto cpu_ms = [](const rusage& r) {
-            return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
-        };
-        ::_exit(cpu_ms(after) - cpu_ms(before) < 150 ? 0 : 1);
+        // An owner that pauses 100 ms after each failed accept needs at least four
+        // pauses for five of them, however slow the machine; one that spins makes
+        // them at once. A slow machine only lengthens the wait, so this cannot fail
+        // a listener that waits.
+        constexpr std::size_t failed_accepts = 5;
+        if (!yat::testing::poll_until([&] { return capture.count("a hand-over waits") >= failed_accepts; }))
+            ::_exit(6);
+        ::_exit(std::chrono::steady_clock::now() - connected >= (failed_accepts - 1) * 100ms ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the listener spun; 3-5: the set-up failed";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the listener retried its accept without a pause; 3-5: the set-up failed; 6: it never retried";
 }
 
 TEST(SingleInstance, AnotherUsersHandOverIsRefused) {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "yat/platform/dl.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/winhttp.hpp"
+
+#include "winhttp/handles.hpp"
 
 namespace {
 
@@ -29,6 +37,34 @@ TEST(WinHttpLayer, RefusesHeadersThatWouldStartHeadersOfTheirOwn) {
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     EXPECT_NE(WinHttpAddRequestHeaders(h.request, u"X-A: 1\r\nX-B: 2\r\n", static_cast<DWORD>(-1), 0), 0);
+}
+
+TEST(WinHttpLayer, OverwritesEveryHeaderTextItKeptBeforeTheMemoryGoes) {
+    namespace engine = yat::platform::winhttp;
+    const std::string line = "Authorization: Basic " + std::string(48, 'c');
+    {
+        // The caller's line, libcurl's copy of it and a WebSocket handshake holding it.
+        auto r = std::make_shared<engine::Request>();
+        r->added_headers.push_back(line);
+        r->header_list = curl_slist_append(nullptr, line.c_str());
+        r->ws = std::make_unique<engine::WebSocketLink>();
+        r->ws->out = "GET / HTTP/1.1\r\n" + line + "\r\n\r\n";
+        const std::string_view kept[] = {r->added_headers.front(), r->header_list->data, r->ws->out};
+        r->wipe_headers();
+        for (const std::string_view text : kept) {
+            ASSERT_GE(text.size(), line.size());
+            EXPECT_EQ(text.find_first_not_of('\0'), std::string_view::npos) << "a copy kept its bytes";
+        }
+    }
+    // Through the calls: the request the layer let go of had its texts overwritten.
+    const std::uint64_t before = engine::header_wipe_count();
+    {
+        Handles h;
+        const std::u16string wide = yat::platform::to_wide(line + "\r\n");
+        ASSERT_NE(WinHttpAddRequestHeaders(h.request, wide.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD), 0);
+        ASSERT_NE(WinHttpSendRequest(h.request, nullptr, 0, nullptr, 0, 0, 0), 0);
+    }  // closing the session ends its engine: every record it held is gone
+    EXPECT_GT(engine::header_wipe_count(), before);
 }
 
 TEST(WinHttpLayer, RefusesRequestLinesWithSpacesOrControls) {

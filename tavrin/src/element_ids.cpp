@@ -48,6 +48,10 @@ constexpr yat::core::ElementIdDecl declarations[] = {
     {"connect", library, version, "", 0, false},
     {"sync_now", library, version, "", 0, false},
     {"server_user", library, version, "", 0, false},
+    {"organize_name", library, version, "", 0, true},
+    {"organize_color", library, version, "", 0, true},
+    {"organize_group", library, version, "", 0, true},
+    {"organize_trash", library, version, "", 0, true},
 };
 
 }  // namespace

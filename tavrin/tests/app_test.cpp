@@ -17,8 +17,8 @@
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/tree/tree.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/pieces/menus/app_menu.hpp"
@@ -217,6 +217,7 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
 std::atomic<std::int64_t> main_loop_now_ms{0};
 
 TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
+    main_loop_now_ms = 0;  // a repeated run starts the clock again
     yat::set_clock_source(
         []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
     MainLoop loop;

@@ -11,8 +11,8 @@ TEST(ElementIds, TheCatalogueListsEveryDeclaredId) {
     tavrin::register_element_ids();  // a second registration in one process changes nothing
     auto catalog = yat::core::element_id_catalog();
     ASSERT_TRUE(catalog) << catalog.error();
-    EXPECT_EQ(catalog->size(), 85u);
-    EXPECT_EQ(yat::core::element_id_declarations().size(), 89u);
+    EXPECT_EQ(catalog->size(), 89u);
+    EXPECT_EQ(yat::core::element_id_declarations().size(), 93u);
     EXPECT_TRUE(std::ranges::is_sorted(*catalog, {}, &yat::core::ElementIdEntry::id));
     auto find = [&](std::string_view id) {
         auto found = std::ranges::find(*catalog, id, &yat::core::ElementIdEntry::id);
@@ -25,6 +25,7 @@ TEST(ElementIds, TheCatalogueListsEveryDeclaredId) {
         bool keyed;
     };
     const Row rows[] = {{"row_done", "tavrin", "1.0.2", true},
+                        {"organize_color", "tavrin", "1.0.2", true},
                         {"orbel_app", "yat-piece-orbel", "0.1.2", true},
                         {"prefs_group", "yat-piece-settings", "0.7.15", true},
                         {"yat::search", "yat-pieces", "0.7.15", false},

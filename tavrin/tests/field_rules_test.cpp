@@ -186,6 +186,49 @@ TEST(Merge, SharedActorKeepsBothValues) {
     EXPECT_EQ(twin, "8595041774787b43bea68e888fef6601");
 }
 
+// This device (actor A) renamed at 2 in a restored older copy, while the server holds
+// A's later write at 5: the rename is kept beside it, under its derived actor.
+TEST(Merge, ALaterRemoteTipOfTheOwnActorKeepsTheLocalOne) {
+    const auto renamed = reg({{actor_a, 2}}, {{actor_a, "renamed"}});
+    const std::string twin = derived_actor(actor_a, 2, "renamed");
+    const auto both = reg({{actor_a, 5}, {twin, 2}}, {{actor_a, "server"}, {twin, "renamed"}});
+    struct Case {
+        const char* name;
+        Register local;
+        Register remote;
+        std::string local_actor;
+        Register merged;
+    } cases[] = {
+        {"own actor, later tip with another value", renamed, reg({{actor_a, 5}}, {{actor_a, "server"}}), actor_a, both},
+        {"merged again, either way round", both, renamed, actor_a, both},
+        {"merged again with the server's copy", both, reg({{actor_a, 5}}, {{actor_a, "server"}}), actor_a, both},
+        // Everything else is a plain later write: the earlier tip goes.
+        {"another device's actor", renamed, reg({{actor_a, 5}}, {{actor_a, "server"}}), actor_b,
+         reg({{actor_a, 5}}, {{actor_a, "server"}})},
+        {"no actor given", renamed, reg({{actor_a, 5}}, {{actor_a, "server"}}), "",
+         reg({{actor_a, 5}}, {{actor_a, "server"}})},
+        {"the same value", renamed, reg({{actor_a, 5}}, {{actor_a, "renamed"}}), actor_a,
+         reg({{actor_a, 5}}, {{actor_a, "renamed"}})},
+        {"superseded by another device", renamed, reg({{actor_a, 5}, {actor_b, 6}}, {{actor_b, "theirs"}}), actor_a,
+         reg({{actor_a, 5}, {actor_b, 6}}, {{actor_b, "theirs"}})},
+        {"the server is the older side", reg({{actor_a, 5}}, {{actor_a, "server"}}), renamed, actor_a,
+         reg({{actor_a, 5}}, {{actor_a, "server"}})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Register::merge(c.local, c.remote, c.local_actor), c.merged) << c.name;
+
+    // Through the document merge, as the store and the sync pass call it: both
+    // values show, the server's later write wins.
+    Document local = make_document('1', Kind::Task);
+    local.fields["title"] = renamed;
+    Document remote = local;
+    remote.fields["title"] = reg({{actor_a, 5}}, {{actor_a, "server"}});
+    const auto merged = merge_documents(local, remote, actor_a);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->versions("title"), (std::vector<std::string>{"renamed", "server"}));
+    EXPECT_EQ(merged->value("title"), "server");
+    EXPECT_EQ(merge_documents(local, remote)->versions("title"), std::vector<std::string>{"server"});
+}
+
 TEST(Merge, Documents) {
     Document local = make_document('1', Kind::Task, {{"star", "1"}});
     EXPECT_EQ(merge_documents(local, local), local);

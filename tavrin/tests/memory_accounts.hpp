@@ -59,10 +59,12 @@ Task<T> relay(Task<T> inner, WakeList* list) {
 // What a server's probe answers.
 struct Probe {
     enum class Kind { Pass, Refuse, Panic } kind = Kind::Pass;
-    std::optional<std::uint16_t> status;  // Refuse only; none: transport failure
+    std::optional<std::uint16_t> status;  // Refuse only; none: answered, but unfit
+    bool unanswered = false;              // Refuse only: no answer came at all
 
     static Probe pass() { return {}; }
     static Probe refuse(std::optional<std::uint16_t> status) { return {Kind::Refuse, status}; }
+    static Probe no_answer() { return {Kind::Refuse, std::nullopt, true}; }
     static Probe panic() { return {Kind::Panic, std::nullopt}; }
 };
 
@@ -179,7 +181,7 @@ private:
             queue.pop_front();
         }
         if (probe.kind == Probe::Kind::Panic) yat::panic("probe test failure");
-        if (probe.kind == Probe::Kind::Refuse) co_return std::unexpected(ServerRefusal{probe.status});
+        if (probe.kind == Probe::Kind::Refuse) co_return std::unexpected(ServerRefusal{probe.status, probe.unanswered});
         co_return VerifyOutcome{};
     }
 

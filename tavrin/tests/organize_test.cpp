@@ -4,13 +4,16 @@
 // pickers.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "accounts_fixture.hpp"
-#include "view_fixture.hpp"
+#include "tavrin/element_ids.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/organize/organize_view.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "view_fixture.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/services.hpp"
 
 namespace tavrin {
@@ -162,6 +165,37 @@ YAT_CORE_TEST(OrganizeTest, ARefusedCreationKeepsTheName) {
     EXPECT_EQ(self.tree->automation_snapshot(group_name)->text, "Home");
     EXPECT_EQ(scene.notice.get_untracked(),
               "Couldn\u2019t save this edit. Check its length and the storage available on this device.");
+}
+
+// The rows repeat the same controls: each has an id of its own, keyed by its
+// row's document, and choosing through a keyed id changes that row alone.
+YAT_CORE_TEST(OrganizeTest, EveryElementIdOnThePageIsUnique) {
+    const Scene scene = self.open_scene();
+    const std::string home = *scene.create_item(Kind::Group, "Home", "");
+    const std::string work = *scene.create_item(Kind::Group, "Work", "");
+    const std::string errands = *scene.create_item(Kind::List, "Errands", "");
+    const std::string chores = *scene.create_item(Kind::List, "Chores", "");
+    self.show(scene);
+    loop.run_pending();
+
+    // The ids as automation finds nodes by them, node by node.
+    std::map<std::string, int> shown;
+    for (NodeId node : self.tree->all_nodes())
+        if (auto id = self.tree->node_element_id(node)) ++shown[*id];
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [id, count] : shown) EXPECT_EQ(count, 1) << id;
+    const auto keyed = [](std::string_view name, const std::string& document) {
+        return app_element_id(name, document).text;
+    };
+    for (const std::string& document : {home, work, errands, chores})
+        for (std::string_view name : {"organize_name", "organize_color", "organize_trash"})
+            EXPECT_TRUE(shown.contains(keyed(name, document))) << name << " " << document;
+    for (const std::string& list : {errands, chores}) EXPECT_TRUE(shown.contains(keyed("organize_group", list)));
+    for (const std::string& group : {home, work}) EXPECT_FALSE(shown.contains(keyed("organize_group", group)));
+
+    self.emit(self.find(keyed("organize_color", chores)), ev::Selected{2}, loop);
+    EXPECT_EQ(scene.documents.get_untracked().at(chores).value("color"), "rose");
+    EXPECT_EQ(scene.documents.get_untracked().at(errands).value("color"), "");
 }
 
 // The rows' pickers are the editor's own: every row has a colour picker, only a

@@ -8,6 +8,7 @@
 #include "tavrin/store/document_rows.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/persistence/testing/test_model.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace tavrin {
@@ -42,7 +43,7 @@ TEST(PlannerStore, OpenCreatesTheTablesAndKeepsOneActor) {
         }
         EXPECT_EQ(columns,
                   "planner_document: id TEXT 11 json TEXT 10\n"
-                  "planner_device: slot INTEGER 01 actor TEXT 10\n"
+                  "planner_device: slot INTEGER 01 actor TEXT 10 writes INTEGER 10\n"
                   "planner_receipt: id TEXT 11 server TEXT 12 validator TEXT 10\n"
                   "planner_server: url TEXT 11 username TEXT 10\n");
     }
@@ -55,7 +56,7 @@ TEST(PlannerStore, TheDeviceMarkerKeepsOneActorForOneFileAtOnePath) {
     const std::string first = opened.actor();
     ASSERT_TRUE(opened.create_item(Kind::Task, {{"title", "kept"}}));
     const auto marker = device_marker_file(files.config(), files.file("a.sqlite"));
-    EXPECT_EQ(read_device_marker(marker), first);
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{first, 1}));
     EXPECT_EQ(std::filesystem::status(marker).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(files.open("a.sqlite").actor(), first) << "the same file at the same path";
@@ -63,16 +64,117 @@ TEST(PlannerStore, TheDeviceMarkerKeepsOneActorForOneFileAtOnePath) {
     EXPECT_NE(device_marker_file(files.config(), files.file("b.sqlite")), marker);
 
     // A marker naming another actor, or none at all: a fresh actor, and nothing lost.
-    ASSERT_TRUE(write_device_marker(marker, std::string(32, 'c')));
+    ASSERT_TRUE(write_device_marker(marker, {std::string(32, 'c'), 1}));
     const std::string second = files.open("a.sqlite").actor();
     EXPECT_NE(second, first);
-    EXPECT_EQ(read_device_marker(marker), second);
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{second, 1}));
     std::filesystem::remove_all(files.config());
     const std::string third = files.open("a.sqlite").actor();
     EXPECT_NE(third, second);
-    EXPECT_EQ(read_device_marker(marker), third);
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{third, 1}));
     EXPECT_EQ(files.open("a.sqlite").actor(), third);
     EXPECT_EQ(load_documents(opened.database())->size(), 1u);
+}
+
+TEST(PlannerStore, AnOlderCopyRestoredInPlaceTakesAFreshActor) {
+    PlannerFiles files;
+    const auto marker = device_marker_file(files.config(), files.file("a.sqlite"));
+    std::string actor;
+    Document task;
+    {
+        auto store = files.open("a.sqlite");
+        actor = store.actor();
+        task = *store.create_item(Kind::Task, {{"title", "Buy milk"}});
+    }
+    files.copy_database("a.sqlite", "backup.sqlite");
+    // After the backup: two renames, which a pass may have sent.
+    Document sent;
+    {
+        auto store = files.open("a.sqlite");
+        ASSERT_EQ(store.actor(), actor);
+        ASSERT_TRUE(store.apply_edit(task.id, {{"title", "Buy oat"}}));
+        sent = *store.apply_edit(task.id, {{"title", "Buy oat milk"}});
+    }
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, 3}));
+
+    // The backup restored in place: its marker names its actor, but counts more writes.
+    files.copy_database("backup.sqlite", "a.sqlite");
+    auto restored = files.open("a.sqlite");
+    EXPECT_NE(restored.actor(), actor);
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{restored.actor(), 1}));
+    // A rename there counts under the fresh actor, so the server's later writes of
+    // the old one cannot hide it: both values stay.
+    auto renamed = restored.apply_edit(task.id, {{"title", "Eggs"}});
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->fields.at("title").seen.at(restored.actor()), 2u);
+    auto merged = restored.merge_remote_documents(sent, "https://s", "\"1\"");
+    ASSERT_TRUE(merged) << error_of(merged);
+    EXPECT_EQ(merged->versions("title"), (std::vector<std::string>{"Buy oat milk", "Eggs"}));
+}
+
+// A file with the actor "a..." and two writes, opened against each marker.
+TEST(PlannerStore, TheMarkersWriteCountDecidesTheActorAtOpen) {
+    const std::string actor = testing::actor_a;
+    struct Case {
+        const char* name;
+        std::string marker_text;
+        bool keeps_actor;
+    } cases[] = {
+        {"the same count", actor + " 2\n", true},
+        {"a marker behind the file (its write failed)", actor + " 1\n", true},
+        {"a file behind the marker (an older copy)", actor + " 3\n", false},
+        {"a marker of an older version: the actor alone", actor + "\n", false},
+        {"a count that does not read", actor + " 2x\n", false},
+        {"another actor", std::string(testing::actor_b) + " 2\n", false},
+    };
+    PlannerFiles files;
+    int number = 0;
+    for (const auto& c : cases) {
+        const std::string name = "case" + std::to_string(++number) + ".sqlite";
+        const auto marker = device_marker_file(files.config(), files.file(name));
+        {
+            auto database = files.open_database(name);
+            auto driver = database->driver_mut();
+            ASSERT_TRUE(open_planner_store(*driver, files.config()));
+            ASSERT_TRUE(driver->execute("UPDATE planner_device SET actor=?, writes=2", {SqlValue(actor)}));
+        }
+        ASSERT_TRUE(yat::replace_file(marker, c.marker_text)) << c.name;
+        const std::string opened = files.open(name).actor();
+        EXPECT_EQ(opened == actor, c.keeps_actor) << c.name;
+        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{opened, 2})) << c.name;
+    }
+}
+
+// A file and marker as the planner wrote them before it counted writes: the file
+// opens with its documents, gains the count, and takes one fresh actor, since the
+// marker cannot tell whether it was restored.
+TEST(PlannerStore, AFileAndMarkerWithoutAWriteCountStillOpen) {
+    PlannerFiles files;
+    const Document task = testing::make_document('1', Kind::Task, {{"title", "Buy milk"}});
+    {
+        auto database = files.open_database("old.sqlite");
+        auto driver = database->driver_mut();
+        ASSERT_TRUE(driver->execute_batch(
+            "CREATE TABLE planner_document(id TEXT PRIMARY KEY NOT NULL, json TEXT NOT NULL);\n"
+            "CREATE TABLE planner_device(slot INTEGER PRIMARY KEY CHECK(slot=1), actor TEXT NOT NULL);\n"
+            "CREATE TABLE planner_receipt(id TEXT NOT NULL, server TEXT NOT NULL, validator TEXT NOT NULL, "
+            "PRIMARY KEY(id,server));\n"
+            "CREATE TABLE planner_server(url TEXT PRIMARY KEY NOT NULL, username TEXT NOT NULL);"));
+        ASSERT_TRUE(driver->execute("INSERT INTO planner_device VALUES(1,?)", {SqlValue(testing::actor_a)}));
+        ASSERT_TRUE(driver->execute("INSERT INTO planner_document VALUES(?,?)",
+                                    {SqlValue(task.id), SqlValue(*encode_document(task))}));
+    }
+    const auto marker = device_marker_file(files.config(), files.file("old.sqlite"));
+    std::filesystem::create_directories(marker.parent_path());
+    ASSERT_TRUE(yat::replace_file(marker, testing::actor_a + "\n"));
+
+    auto store = files.open("old.sqlite");
+    EXPECT_NE(store.actor(), testing::actor_a);
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{store.actor(), 0}));
+    EXPECT_EQ(*load_documents(store.database()), (Documents{{task.id, task}}));
+    ASSERT_TRUE(store.apply_edit(task.id, {{"title", "Buy oat milk"}}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{store.actor(), 1}));
+    EXPECT_EQ(files.open("old.sqlite").actor(), store.actor());
 }
 
 TEST(PlannerStore, RefusesABrokenDeviceRow) {

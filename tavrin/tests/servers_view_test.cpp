@@ -12,6 +12,7 @@
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/services.hpp"
 #include "yat/reactive/scope.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace tavrin {
 namespace {
@@ -245,6 +246,24 @@ YAT_CORE_TEST(ServersViewTest, ThePasswordStaysOutOfTheEventObserver) {
     self.type(self.find(page, "server_url"), "http://x/", loop);
     self.press(self.find(page, "connect"), loop);
     EXPECT_EQ(scene.sync_status.get_untracked(), url_hint) << "the typed password reached the page";
+}
+
+YAT_CORE_TEST(ServersViewTest, AccountCallsAreTracedWithTheirSecretsHidden) {
+    const Scene scene = self.open_scene();
+    self.accounts->accept("https://a.example/dav/");
+    const NodeId page = self.show(scene);
+    const yat::testing::LogCapture trace(yat::LogLevel::trace);
+    self.connect(page, "https://a.example/dav", "ann", "hunter2", loop);
+    self.accounts->settle(loop);
+    ASSERT_EQ(scene.servers.get_untracked().size(), 1u);
+    disconnect_server(scene, "https://a.example/dav/", "ann");
+    const std::string key = credential_key("https://a.example/dav/", "ann");
+    EXPECT_EQ(trace.count("tavrin::accounts: build_remote(url: \"https://a.example/dav\", user: \"ann\", "
+                          "password: <hidden>)"),
+              1u);
+    EXPECT_EQ(trace.count("tavrin::accounts: write_secret(name: \"" + key + "\", secret: <hidden>)"), 1u);
+    EXPECT_EQ(trace.count("tavrin::accounts: remove_secret(name: \"" + key + "\")"), 1u);
+    EXPECT_EQ(trace.count("hunter2"), 0u);
 }
 
 YAT_CORE_TEST(ServersViewTest, TwoPlannersSyncThroughOneServer) {

@@ -12,6 +12,19 @@
 
 namespace tavrin::testing {
 
+// Copies the closed database file `from` over `to`, as a backup or a restore in
+// place does: the write-ahead journal goes along, and one that `to` has but
+// `from` lacks is removed.
+inline void copy_database_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path source = from.string() + suffix, target = to.string() + suffix;
+        if (std::filesystem::exists(source))
+            std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+        else
+            std::filesystem::remove(target);
+    }
+}
+
 class PlannerFiles {
 public:
     std::filesystem::path file(const std::string& name) const { return dir_.path() / name; }
@@ -22,6 +35,11 @@ public:
         auto database = Database::open(std::move(options));
         if (!database) throw std::runtime_error(database.error().display());
         return *database;
+    }
+
+    // `copy_database_file` between two files here.
+    void copy_database(const std::string& from, const std::string& to) const {
+        copy_database_file(file(from), file(to));
     }
 
     // The device markers of the stores opened here, as on one device.
@@ -43,7 +61,7 @@ inline std::string dump_tables(Database& database) {
     auto driver = database.driver_mut();
     std::string out;
     for (const char* sql : {"SELECT id,json,'' FROM planner_document ORDER BY id",
-                            "SELECT slot,actor,'' FROM planner_device ORDER BY slot",
+                            "SELECT slot,actor,writes FROM planner_device ORDER BY slot",
                             "SELECT id,server,validator FROM planner_receipt ORDER BY id,server",
                             "SELECT url,username,'' FROM planner_server ORDER BY url"}) {
         out += sql;

@@ -175,12 +175,15 @@ YAT_LOOP_TEST(SyncPassTest, FailedProbesSaveNothing) {
     self.accounts->accept(url_a);
     const std::string access = "The server refused access. Check the username, app password, and collection permissions.";
     const std::string server = "The server must support WebDAV, strong ETags, and conditional writes.";
+    const std::string unavailable = "The server is unavailable. Local changes are saved and sync will retry.";
     const std::vector<std::pair<Probe, std::string>> cases = {
         {Probe::refuse(401), access}, {Probe::refuse(403), access},       {Probe::refuse(404), server},
         {Probe::refuse(412), server}, {Probe::refuse(std::nullopt), server}, {Probe::refuse(500), server},
+        {Probe::no_answer(), unavailable},
     };
     for (const auto& [probe, text] : cases) {
-        const std::string label = probe.status ? std::to_string(*probe.status) : "transport";
+        const std::string label =
+            probe.status ? std::to_string(*probe.status) : probe.unanswered ? "no answer" : "answered unfit";
         self.accounts->probes[url_a].push_back(probe);
         connect(scene, url_a, "ann", "pw");
         self.accounts->settle(loop);

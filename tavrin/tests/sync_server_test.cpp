@@ -111,6 +111,43 @@ YAT_LOOP_TEST(SyncServerTest, ACopiedDatabaseKeepsBothValuesOfAFieldChangedOnBot
     EXPECT_EQ(self.files.open("original.sqlite").actor(), actor) << "reopened, the original keeps its actor";
 }
 
+// A backup of the whole home brings the device marker back with the file, so the
+// open cannot tell the file is older; the pass's merge keeps the rename beside
+// the server's later one, on the server at once, and then writes under a fresh actor.
+YAT_LOOP_TEST(SyncServerTest, ARestoredFileWhoseMarkerCameBackTooKeepsTheRename) {
+    namespace fs = std::filesystem;
+    Scheduler scheduler(5);
+    MemoryRemote remote(scheduler, server);
+    std::string id, actor;
+    {
+        Device device(self.files.open());
+        id = device.create(Kind::Task, {{"title", "Buy milk"}}).id;
+        actor = device.store.actor();
+        ASSERT_TRUE(run_pass(device, remote, scheduler));
+    }
+    self.files.copy_database("planner.sqlite", "backup.sqlite");
+    fs::copy(self.files.config(), self.files.file("config-backup"), fs::copy_options::recursive);
+    {
+        Device device(self.files.open());
+        device.edit(id, "title", "Buy oat");
+        device.edit(id, "title", "Buy oat milk");
+        ASSERT_TRUE(run_pass(device, remote, scheduler));
+    }
+    self.files.copy_database("backup.sqlite", "planner.sqlite");
+    fs::remove_all(self.files.config());
+    fs::copy(self.files.file("config-backup"), self.files.config(), fs::copy_options::recursive);
+
+    Device restored(self.files.open());
+    ASSERT_EQ(restored.store.actor(), actor) << "the marker matches the restored file";
+    restored.edit(id, "title", "Eggs");
+    ASSERT_TRUE(run_pass(restored, remote, scheduler));
+    const auto on_server = decode_document(id, remote.body({"tavrin-v1", id.substr(0, 1)}, id + ".json").value());
+    ASSERT_TRUE(on_server);
+    EXPECT_EQ(on_server->versions("title"), (std::vector<std::string>{"Buy oat milk", "Eggs"}));
+    EXPECT_EQ(restored.stored().at(id), *on_server);
+    EXPECT_NE(restored.store.actor(), actor);
+}
+
 YAT_LOOP_TEST(SyncServerTest, ServerOnlyBucketsAndForeignNames) {
     Device device(self.files.open());
     Scheduler scheduler(2);

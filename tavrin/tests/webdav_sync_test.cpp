@@ -196,7 +196,7 @@ private:
 
 std::string own_collection() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string("planner-") + info->name() + "-" + std::to_string(::getpid());
+    return yat::testing::own_name(std::string("planner-") + info->name());
 }
 
 TEST_F(WebDavSyncTest, AccountRemotesAndTheirProbe) {

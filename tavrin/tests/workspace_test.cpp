@@ -7,9 +7,9 @@
 #include "tavrin/navigation/workspace.hpp"
 #include "tavrin/organize/organize_view.hpp"
 #include "tavrin/servers/servers_view.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/services.hpp"
 

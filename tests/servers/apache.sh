@@ -113,7 +113,9 @@ MinSpareThreads 25
 MaxSpareThreads 75
 KeepAliveTimeout 30
 TypesConfig /etc/mime.types
-LogFormat "%h \"%r\" %>s %b %{SSL_PROTOCOL}x %H If-Match=\"%{If-Match}i\" If-None-Match=\"%{If-None-Match}i\" ETag=%{ETag}o" requests
+# A line is written once its answer went out, which with several workers is not
+# always the order the requests came in: each starts with that moment (microseconds).
+LogFormat "%{begin:usec}t %h \"%r\" %>s %b %{SSL_PROTOCOL}x %H If-Match=\"%{If-Match}i\" If-None-Match=\"%{If-None-Match}i\" ETag=%{ETag}o" requests
 CustomLog "$home/access.log" requests
 
 SSLEngine on

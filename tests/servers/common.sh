@@ -42,18 +42,32 @@ own_pid() {
     echo "$pid"
 }
 
+# How long, in seconds, a script waits for a server to come up or go: far more
+# than any honest start takes, even with several test runs sharing the machine,
+# so only a server that will never get there meets it.
+patience=120
+
+# Runs COMMAND... every tenth of a second until it succeeds; fails once
+# `patience` seconds passed without that.
+wait_patiently() {
+    local deadline=$((SECONDS + patience))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
 # Ends process PID (which the caller checked is its own server) with SIGTERM and
 # waits a bounded while for it to leave; fails when it does not.
 end_process() {
     local pid=$1 who=$2
     kill -TERM "$pid"
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    echo "$who: pid $pid did not stop" >&2
+    wait_patiently gone "$pid" && return 0
+    echo "$who: pid $pid did not stop within $patience s" >&2
     return 1
 }
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
 stop_server() {
     local pid
@@ -106,41 +120,68 @@ write_env_lines() {
     mv "$env.new" "$env"
 }
 
-# True once something accepts on the port.
-accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# True when process PID holds a socket listening on 127.0.0.1:PORT. That
+# something accepts on the port is not enough: between choosing a port and
+# binding it, another process may have taken it.
+listens() {
+    local pid=$1 address inode
+    address=$(printf '0100007F:%04X' "$2")
+    for inode in $(awk -v a="$address" '$2 == a && $4 == "0A" { print $10 }' /proc/net/tcp); do
+        find "/proc/$pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q . && return 0
+    done
+    return 1
+}
+
+env_written_or_gone() { [ -f "$dir/env" ] || gone "$1"; }
 
 # Starts `python3 SCRIPT DIR` in a session of its own, its pid in $pidfile, and
-# waits a bounded while for DIR/env; when none comes, shows its log and fails.
+# waits a bounded while for DIR/env (the script binds port 0 and writes the ports
+# it got); when none comes, or the server ends first, shows its log and fails.
 start_python_server() {
     setsid python3 "$1" "$dir" < /dev/null > "$dir/log" 2>&1 &
     echo $! > "$pidfile"
-    for _ in $(seq 1 100); do
-        [ -f "$dir/env" ] && return 0
-        kill -0 "$(cat "$pidfile")" 2>/dev/null || break
-        sleep 0.1
-    done
+    if wait_patiently env_written_or_gone $! && [ -f "$dir/env" ]; then
+        return 0
+    fi
     echo "$name.sh: the server did not start; its log:" >&2
     cat "$dir/log" >&2
     stop
     exit 1
 }
 
-# Starts the server on a free port and writes DIR/env once it accepts. The script
-# defines `launch PORT`, which writes its configuration and starts the server with
-# its messages in LOG; a port taken between choosing and binding means another try.
+# Waits a bounded while until the server of the pid file listens on PORT, or on
+# the port it reported when PORT is 0; sets `port`. Fails at once when the server
+# ended.
+wait_for_listener() {
+    local wanted=$1 deadline=$((SECONDS + patience)) pid
+    while ((SECONDS < deadline)); do
+        if pid=$(own_pid); then
+            port=$wanted
+            [ "$wanted" != 0 ] || port=$(reported_port)
+            [ -n "$port" ] && listens "$pid" "$port" && return 0
+        elif [ -f "$pidfile" ] && gone "$(tr -dc '0-9' < "$pidfile")"; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the server and writes DIR/env once it listens. The script defines
+# `launch PORT`, which writes its configuration and starts the server with its
+# messages in LOG. A server that can tell which port it got (the script defines
+# `reported_port`, which prints it once the server said it) is given port 0, so
+# no other process can take its port first. Others get a port that was free a
+# moment ago; when another process took it before the server bound it, the
+# server is started again on another one.
 start_on_free_port() {
     local log=$1 attempt port
-    for attempt in 1 2 3 4 5; do
-        port=$(free_port)
+    for attempt in 1 2 3 4 5 6 7 8; do
+        if declare -F reported_port > /dev/null; then port=0; else port=$(free_port); fi
         : > "$log"
-        if launch "$port" 2>>"$log"; then
-            for _ in $(seq 1 100); do
-                if own_pid >/dev/null && accepts "$port"; then
-                    write_env "$port"
-                    return 0
-                fi
-                sleep 0.1
-            done
+        if launch "$port" 2>>"$log" && wait_for_listener "$port"; then
+            write_env "$port"
+            return 0
         fi
         stop_server
         grep -qi 'address already in use' "$log" || break

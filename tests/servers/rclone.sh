@@ -29,6 +29,11 @@ write_env() {
         "DAV_PASSWORD=$dav_password" "DAV_DATA=$home/dav-data"
 }
 
+# rclone is given port 0 and says which port it got: "... started on https://127.0.0.1:PORT/dav/".
+reported_port() {
+    grep -o 'started on .*127\.0\.0\.1:[0-9]*' "$home/rclone.log" 2>/dev/null | tail -n 1 | sed 's/.*://'
+}
+
 # Detached from the caller's pipes, so that CTest does not wait for it; `as` is
 # start's.
 launch() {

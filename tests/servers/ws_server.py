@@ -131,7 +131,7 @@ def close_with(sock, query):
 def report(sock, query):
     tag = query.get("tag", "")
     with replies_changed:
-        replies_changed.wait_for(lambda: tag in replies, timeout=20)
+        replies_changed.wait_for(lambda: tag in replies, timeout=120)
         text = replies.get(tag, "missing")
     sock.sendall(frame(1, text.encode()))
     echo(sock)

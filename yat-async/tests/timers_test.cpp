@@ -3,6 +3,8 @@
 
 #include <future>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "yat/async/timers.hpp"
 #include "yat/base/clock.hpp"
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace {
@@ -26,7 +29,8 @@ std::string thread_name() {
     return name;
 }
 
-// Collects the labels of fired callbacks; `wait_for(n)` blocks until n fired.
+// Collects the labels of fired callbacks; `wait_for(n)` blocks until n fired, or
+// fails at the hang bound.
 class Fired {
 public:
     TimerCallback record(std::string label) {
@@ -38,7 +42,9 @@ public:
     }
     std::vector<std::string> wait_for(std::size_t n) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return labels_.size() >= n; });
+        if (!changed_.wait_for(lock, yat::testing::kHangBound, [&] { return labels_.size() >= n; }))
+            throw std::runtime_error("gave up waiting for " + std::to_string(n) + " timers to fire; " +
+                                     std::to_string(labels_.size()) + " did");
         return labels_;
     }
 
@@ -62,13 +68,14 @@ TEST(Timers, FireEarliestFirstOnTheTimerThread) {
         released.wait();
     });
     EXPECT_TRUE(registry.thread_started());
-    // A second apart, so a loaded machine that is slow between two registrations
-    // still leaves "late" the later deadline.
-    registry.register_timer(Duration::from_millis(1000), fired.record("late"));
+    // Registered first, due last: an hour away, so however slow the machine is
+    // between two registrations, the later ones are due before it.
+    registry.register_timer(hour, fired.record("late"));
     registry.register_timer(Duration::from_millis(1), fired.record("early"));
     registry.register_timer(Duration::from_millis(1), fired.record("early, second"));
     go.set_value();
-    EXPECT_EQ(fired.wait_for(3), (std::vector<std::string>{"early", "early, second", "late"}));
+    EXPECT_EQ(fired.wait_for(2), (std::vector<std::string>{"early", "early, second"}));
+    EXPECT_EQ(registry.pending(), 1u) << "the late one waits on";
     const auto [name, id] = seen.get_future().get();
     EXPECT_EQ(name, "yat-timers");
     EXPECT_NE(id, std::this_thread::get_id());

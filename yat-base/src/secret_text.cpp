@@ -26,6 +26,18 @@ SecretText::SecretText(std::string&& text) : SecretText(std::string_view(text)) 
     text.clear();
 }
 
+SecretText SecretText::joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    SecretText out;
+    out.bytes_ = std::make_unique<char[]>(size + 1);
+    for (const std::string_view part : parts) {
+        if (!part.empty()) std::memcpy(out.bytes_.get() + out.size_, part.data(), part.size());
+        out.size_ += part.size();
+    }
+    return out;
+}
+
 SecretText::SecretText(SecretText&& other) noexcept
     : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
 

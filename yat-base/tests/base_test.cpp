@@ -119,11 +119,12 @@ TEST(ThreadRecord, IsPerThreadAndReleasedAtThreadExit) {
 }
 
 TEST(SetOnce, KeepsTheFirstValue) {
-    static yat::SetOnce<int> value;
+    yat::SetOnce<int> value;  // the test's own, so that a repeated run starts unset
     EXPECT_FALSE(value);
     EXPECT_TRUE(value.set(std::make_unique<int>(1)));
     EXPECT_FALSE(value.set(std::make_unique<int>(2)));
     EXPECT_EQ(*value.get(), 1);
+    delete value.get();  // a process's value is leaked on purpose; the test's is not
 }
 
 using Key = yat::NodeKey;
@@ -407,4 +408,10 @@ TEST(SecretText, CopiesOnlyByNameAndWipesEveryBuffer) {
     // moved, its text copy, the invalid one and the taken one; a moved-from
     // secret owns nothing to wipe.
     EXPECT_EQ(yat::secret_text_wipe_count() - before, 4u);
+}
+
+TEST(SecretText, JoinsItsPartsInItsOwnBuffer) {
+    EXPECT_EQ(yat::SecretText::joined({"ana", ":", "pw"}).view(), "ana:pw");
+    EXPECT_EQ(yat::SecretText::joined({}).view(), "");
+    EXPECT_EQ(yat::SecretText::joined({"", "x", ""}).size(), 1u);
 }

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/layout/card_host.hpp"
 #include "yat/core/deferred/deferred.hpp"
-#include "yat/core/tree/native_props.hpp"
+#include "yat/core/layout/card_host.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/appearance/signal_cells.hpp"
 #include "yat/core/deferred/deferred.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
-#include "yat/core/appearance/signal_cells.hpp"
 #include "yat/core/testing/core_test.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/testing/log_capture.hpp"

@@ -9,9 +9,12 @@ using yat::core::ElementIdDecl;
 constexpr ElementIdDecl app_ids[] = {{"new_task", "tavrin", "1.0.2", "", 0, false}, {"row_done", "tavrin", "1.0.2", "", 0, true}};
 constexpr ElementIdDecl piece_ids[] = {{"nav_menu", "yat-pieces", "0.7.15", "", 0, false}};
 
-// One process-wide registry: this is the only test that registers.
+// One process-wide registry, gathered once: this is the only test that registers,
+// so only a repeated run (--gtest_repeat) finds its tables there already.
 TEST(ElementIdDeclarations, GatheredOnceInTableOrder) {
-    ASSERT_TRUE(yat::core::register_element_id_tables({app_ids, piece_ids}));
+    static bool registered_before = false;
+    ASSERT_EQ(yat::core::register_element_id_tables({app_ids, piece_ids}), !registered_before);
+    registered_before = true;
     auto all = yat::core::element_id_declarations();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].id, "new_task");

@@ -2,10 +2,10 @@
 // views, or every tree test built on it would pass blind.
 #include <gtest/gtest.h>
 
+#include "yat/core/run/run.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/core/tree/native_props.hpp"
-#include "yat/core/run/run.hpp"
 
 namespace yat::core {
 namespace {

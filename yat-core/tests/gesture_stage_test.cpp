@@ -2,10 +2,10 @@
 // handlers of the real tree's nodes.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/gesture/gesture.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 
 namespace yat::core {
 namespace {

@@ -2,12 +2,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace {
 
@@ -43,13 +44,6 @@ struct ManualTicks {
     ~ManualTicks() { release(); }
 };
 
-// Waits for the sampler thread with no time limit: a loaded machine may be slow
-// to run it, and a sampler that never gets there ends at the runner's time-out.
-template <class F>
-void wait_until(F condition) {
-    while (!condition()) std::this_thread::yield();
-}
-
 TEST(MemoryProfile, SummaryAfterSamples) {
     ManualTicks ticks;
     std::vector<std::optional<std::uint64_t>> samples{3'000'000, 1'000'000, std::nullopt, 2'000'000};
@@ -59,14 +53,15 @@ TEST(MemoryProfile, SummaryAfterSamples) {
     EXPECT_FALSE(stats.start());
     for (int i = 1; i <= 3; ++i) {
         ticks.tick();
-        wait_until([&] { return next.load() == static_cast<std::size_t>(i + 1); });
+        yat::testing::wait_until(fmt::format("the sampler's sample {}", i + 1),
+                                 [&] { return next.load() == static_cast<std::size_t>(i + 1); });
     }
     // A failed final read leaves the figures and makes "end" unknown.
     EXPECT_EQ(stats.summary(std::nullopt),
               "Memory profile: min 1.00 MB, max 3.00 MB, avg 2.00 MB, end unknown MB (3 samples; 1s interval)");
     // The sampler ends at its next wake-up; the record keeps its final values.
     ticks.tick();
-    wait_until([&] { return !stats.sampler_running(); });
+    yat::testing::wait_until("the sampler to end", [&] { return !stats.sampler_running(); });
     EXPECT_EQ(stats.summary(5'000'000),
               "Memory profile: min 1.00 MB, max 3.00 MB, avg 2.00 MB, end unknown MB (3 samples; 1s interval)");
     ticks.release();

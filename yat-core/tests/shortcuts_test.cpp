@@ -4,9 +4,9 @@
 
 #include "core_state.hpp"
 #include "yat/core/menu/menu_registry.hpp"
-#include "yat/core/urls/open_urls.hpp"
 #include "yat/core/shortcuts/shortcuts.hpp"
 #include "yat/core/testing/core_test.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/spec/pending_link.hpp"
 

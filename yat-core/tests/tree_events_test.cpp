@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "yat/core/gesture/gesture.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::core {

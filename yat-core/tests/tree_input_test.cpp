@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core_state.hpp"
-#include "yat/core/layout/protocol.hpp"
 #include "yat/core/appearance/layout_direction.hpp"
+#include "yat/core/layout/protocol.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"

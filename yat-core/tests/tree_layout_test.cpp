@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/appearance/motion.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/protocol.hpp"
-#include "yat/core/appearance/motion.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 
 
 namespace yat::core {

@@ -11,9 +11,9 @@
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/frame/frames.hpp"
 #include "yat/core/gesture/gesture.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/spec/keys.hpp"
 
 namespace yat::core {

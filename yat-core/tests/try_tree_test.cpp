@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "yat/core/dispatch/dispatch.hpp"
-#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/automation/element_lookup.hpp"
 #include "yat/core/automation/piece_operations.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/tree_access/try_tree.hpp"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "yat/core/urls/open_urls.hpp"
 #include "yat/core/testing/core_test.hpp"
+#include "yat/core/urls/open_urls.hpp"
 #include "yat/spec/pending_link.hpp"
 
 namespace yat::core {

@@ -313,6 +313,42 @@ YAT_CORE_TEST(Windows, PreferencesOpenOnceUnderTheirOwnId) {
     EXPECT_EQ(self.host->count(TreeOp::activate_window), 1u);
 }
 
+// An unregistered window opens no more, as before any registration; its command
+// keeps its id for the next registration, and an open window stays open.
+YAT_CORE_TEST(Windows, UnregisteredAboutAndPreferencesOpenNothing) {
+    yat::testing::LogCapture log;
+    int opened = 0;
+    self.host->answers.open_window = [&](WindowOptions, std::uint8_t kind) {
+        ++opened;
+        return OpenWindowOutcome{OpenWindowOutcome::Kind::Opened, kind == 1 ? NodeId{1, 320} : NodeId{1, 330}};
+    };
+    register_about(spec::AppSpec{}, self.builder([](NodeId) {}));
+    register_preferences(spec::AppSpec{}, self.builder([](NodeId) {}));
+    const std::uint64_t about = about_action_id();
+    const std::uint64_t preferences = preferences_action_id();
+    ASSERT_TRUE(open_preferences());
+    ASSERT_EQ(opened, 1);
+
+    unregister_about();
+    unregister_preferences();
+    unregister_about();  // twice: still nothing
+    EXPECT_FALSE(preferences_registration());
+    EXPECT_FALSE(open_about());
+    EXPECT_FALSE(open_preferences());
+    perform_menu_action(about);
+    perform_menu_action(preferences);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(log.count("open_about without register_about — ignored"), 2u);
+    EXPECT_EQ(log.count("open_preferences without register_preferences — ignored"), 2u);
+    EXPECT_EQ(find_window_record("yat.preferences"), (NodeId{1, 320})) << "the open window stays";
+
+    register_about(spec::AppSpec{}, self.builder([](NodeId) {}));
+    EXPECT_EQ(about_action_id(), about);
+    perform_menu_action(about);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(find_window_record("yat.about"), (NodeId{1, 330}));
+}
+
 // ---- Remembered frames ----------------------------------------------------------------------
 
 YAT_CORE_TEST(Windows, RestoringAFrameKeepsItsPositionOnlyOnADisplay) {

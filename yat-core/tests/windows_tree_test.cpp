@@ -4,14 +4,14 @@
 
 #include "shell_support.hpp"
 #include "yat/core/ambient/ambient.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/lifecycle/lifecycle.hpp"
-#include "yat/core/windows/remembered_frames.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
-#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/remembered_frames.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/localizer.hpp"
+#include "localizer/localizer.hpp"
 #include "yat/localization/fluent/bundle.hpp"
 #include "yat/localization/fluent/syntax.hpp"
 #include "yat/localization/localizer.hpp"

@@ -2,8 +2,8 @@
 // application's catalogue with the locale choice, and negotiation.
 #include <gtest/gtest.h>
 
-#include "lib/localizer.hpp"
-#include "lib/record.hpp"
+#include "localizer/localizer.hpp"
+#include "localizer/record.hpp"
 #include "localization_test.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization/translate.hpp"

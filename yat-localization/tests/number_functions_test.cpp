@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "lib/datetime_function.hpp"
-#include "lib/number_functions.hpp"
+#include "functions/datetime_function.hpp"
+#include "functions/number_functions.hpp"
 #include "yat/localization/decimal.hpp"
 
 namespace yat::localization {

@@ -71,7 +71,9 @@ AuthChallenge digest(std::string_view header) { return parse({header}).at(0); }
 TEST(Digest, MatchesThePublishedExamples) {
     const AuthChallenge md5 = digest(
         R"(Digest realm="testrealm@host.com", qop="auth,auth-int", nonce="dcd98b7102dd2f0e8b11d0f600bfb0c093", opaque="5ccc069c403ebaf9f0171e9517f40e41")");
-    EXPECT_EQ(digest_authorization(md5, "Mufasa", "Circle Of Life", "GET", "/dir/index.html", [] { return "0a4f113b"; }),
+    EXPECT_EQ(digest_authorization(md5, "Mufasa", "Circle Of Life", "GET", "/dir/index.html", [] { return "0a4f113b"; })
+                  .value()
+                  .view(),
               R"(Digest username="Mufasa", realm="testrealm@host.com", nonce="dcd98b7102dd2f0e8b11d0f600bfb0c093", )"
               R"(uri="/dir/index.html", algorithm=MD5, response="6629fae49393a05397450978507c4ef1", qop=auth, )"
               R"(nc=00000001, cnonce="0a4f113b", opaque="5ccc069c403ebaf9f0171e9517f40e41")");
@@ -81,9 +83,9 @@ TEST(Digest, MatchesThePublishedExamples) {
     const auto value = digest_authorization(sha, "Mufasa", "Circle of Life", "GET", "/dir/index.html",
                                             [] { return "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ"; });
     ASSERT_TRUE(value);
-    EXPECT_NE(value->find(R"(response="753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1")"),
+    EXPECT_NE(value->view().find(R"(response="753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1")"),
               std::string::npos)
-        << *value;
+        << value->view();
 }
 
 TEST(Digest, HeadersByteForByte) {
@@ -109,9 +111,9 @@ TEST(Digest, HeadersByteForByte) {
             continue;
         }
         ASSERT_TRUE(value) << row.challenge;
-        EXPECT_TRUE(value->starts_with(row.expected_prefix_or_none)) << *value;
-        EXPECT_EQ(value->find(", qop=auth, nc=00000001, cnonce=\"c0ffee\"") != std::string::npos, row.has_qop)
-            << *value;
+        const std::string_view text = value->view();
+        EXPECT_TRUE(text.starts_with(row.expected_prefix_or_none)) << text;
+        EXPECT_EQ(text.find(", qop=auth, nc=00000001, cnonce=\"c0ffee\"") != std::string::npos, row.has_qop) << text;
     }
 }
 
@@ -120,7 +122,7 @@ TEST(Digest, ServerTextCannotAddHeaderLines) {
     AuthChallenge quoted = digest(R"(Digest realm="a\"b", nonce="n")");
     const auto value = digest_authorization(quoted, "u\"x", "p", "GET", "/", [] { return "c"; });
     ASSERT_TRUE(value);
-    EXPECT_TRUE(value->starts_with(R"(Digest username="u\"x", realm="a\"b", )")) << *value;
+    EXPECT_TRUE(value->view().starts_with(R"(Digest username="u\"x", realm="a\"b", )")) << value->view();
     for (const char* field : {"realm", "nonce", "opaque"}) {
         AuthChallenge c = digest(R"(Digest realm="r", nonce="n", opaque="o")");
         for (auto& [name, v] : c.params)

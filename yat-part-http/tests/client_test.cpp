@@ -119,18 +119,21 @@ TEST(RequestBuilder, AppendsHeadersAndCredentials) {
     const RequestBuilder request = RequestBuilder("http://e.com/")
                                        .header("X", "1")
                                        .header("x", "2")
-                                       .basic_auth("Aladdin", "open sesame")
-                                       .bearer_auth("t0k");
-    EXPECT_EQ(request.headers, (HeaderList{{"X", "1"},
-                                           {"x", "2"},
-                                           {"Authorization", "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ=="},
-                                           {"Authorization", "Bearer t0k"}}));
+                                       .basic_auth("Aladdin", yat::SecretText("open sesame"))
+                                       .bearer_auth(yat::SecretText("t0k"));
+    const auto secret = [](const char* text) { return HeaderValue::secret(yat::SecretText(text)); };
+    EXPECT_EQ(request.headers, (RequestHeaderList{{"X", "1"},
+                                                  {"x", "2"},
+                                                  {"Authorization", secret("Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==")},
+                                                  {"Authorization", secret("Bearer t0k")}}));
+    // Its debug form, as the activity log's trace shows it, holds no credential.
+    EXPECT_EQ(request.debug(), "GET http://e.com/ [X: 1, x: 2, Authorization: <hidden>, Authorization: <hidden>]");
     EXPECT_EQ(request.method, HttpMethod::Get);
     EXPECT_TRUE(request.allow_expensive_network && request.allow_constrained_network);
     EXPECT_FALSE(request.allow_cellular_network);
     // The joined "user:password" that the header encodes is wiped once encoded.
     const std::uint64_t wiped = yat::secret_text_wipe_count();
-    EXPECT_EQ(basic_credentials("Aladdin", "open sesame"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(basic_credentials("Aladdin", "open sesame").view(), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
     EXPECT_GT(yat::secret_text_wipe_count(), wiped);
     const std::string_view names[] = {"GET", "POST", "PUT", "DELETE", "PATCH", "HEAD", "OPTIONS", "PROPFIND",
                                       "PROPPATCH", "MKCOL", "COPY", "MOVE", "LOCK", "UNLOCK", "REPORT"};
@@ -144,11 +147,11 @@ TEST(Validators, MakeConditionalRequestsOfGetAndHeadOnly) {
 
     const RequestBuilder get = RequestBuilder("http://e.com/").header("if-none-match", "old").header("X", "1");
     EXPECT_EQ(with_validators(get, both).headers,
-              (HeaderList{{"X", "1"}, {"If-None-Match", "\"v1\""}, {"If-Modified-Since", both.last_modified.value()}}));
-    EXPECT_EQ(with_validators(get, {}).headers, (HeaderList{{"X", "1"}}));
+              (RequestHeaderList{{"X", "1"}, {"If-None-Match", "\"v1\""}, {"If-Modified-Since", both.last_modified.value()}}));
+    EXPECT_EQ(with_validators(get, {}).headers, (RequestHeaderList{{"X", "1"}}));
 
     const Validators unusable{std::string(8193, 'a'), "a\nb"};
-    EXPECT_EQ(with_validators(get, unusable).headers, (HeaderList{{"X", "1"}}));
+    EXPECT_EQ(with_validators(get, unusable).headers, (RequestHeaderList{{"X", "1"}}));
     EXPECT_TRUE(validators_is_empty(unusable));
     EXPECT_FALSE(validators_is_empty({std::string(8192, 'a'), std::nullopt}));
     EXPECT_FALSE(validators_is_empty({"\xc3\xa9", std::nullopt}));

@@ -24,6 +24,7 @@ using yat::core::Waker;
 using yat::http::testing::Delivery;
 using yat::http::testing::FakeTransport;
 using yat::http::testing::Script;
+using yat::http::testing::header_value;
 using yat::http::testing::simple_response;
 using yat::reactive::testing::ManualLoop;
 namespace ev = yat::http::transport_event;
@@ -235,7 +236,7 @@ YAT_LOOP_TEST(ExchangeTest, RedirectsRewriteTheMethodByStatus) {
         ASSERT_EQ(sent.size(), 2u) << row.status;
         EXPECT_EQ(sent[1].method, method_name(row.then)) << row.status;
         EXPECT_EQ(std::holds_alternative<transport_body::Bytes>(sent[1].body), row.keeps_body) << row.status;
-        EXPECT_EQ(find_header(sent[1].headers, "content-type").has_value(), row.keeps_body) << row.status;
+        EXPECT_EQ(header_value(sent[1].headers, "content-type").has_value(), row.keeps_body) << row.status;
     }
 }
 
@@ -280,7 +281,7 @@ YAT_LOOP_TEST(ExchangeTest, CredentialsStayWithTheirOrigin) {
         const auto sent = fake->requests();
         ASSERT_EQ(sent.size(), 2u);
         for (const char* name : {"authorization", "proxy-authorization", "cookie"})
-            EXPECT_EQ(find_header(sent[1].headers, name).has_value(), row.kept) << row.to << " " << name;
+            EXPECT_EQ(header_value(sent[1].headers, name).has_value(), row.kept) << row.to << " " << name;
     }
 }
 
@@ -291,7 +292,7 @@ YAT_LOOP_TEST(ExchangeTest, CookiesOfRedirectResponsesGoWithTheNextRequest) {
     fake->script("http://e.com/b", simple_response(200, {}));
     ResponseFuture future = client_over(fake).send(RequestBuilder("http://e.com/a"));
     EXPECT_EQ(response_of(future).status, 200);
-    EXPECT_EQ(find_header(fake->requests().at(1).headers, "cookie"), "s=1");
+    EXPECT_EQ(header_value(fake->requests().at(1).headers, "cookie"), "s=1");
 }
 
 YAT_LOOP_TEST(ExchangeTest, GrantsKeepFourChunksQueuedOrAskedFor) {
@@ -695,7 +696,8 @@ YAT_LOOP_TEST(ExchangeTest, ChallengesAreAnsweredThreeTimesAtMost) {
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(probe.records[i].attempts, i);
     EXPECT_EQ(probe.records[0].realm, "r");
     EXPECT_EQ(probe.records[0].port, 80);
-    EXPECT_EQ(find_header(fake->requests()[1].headers, "authorization"), basic_credentials("u", "p"));
+    EXPECT_EQ(header_value(fake->requests()[1].headers, "authorization"),
+              HeaderValue::secret(basic_credentials("u", "p")));
     // Refused every time: nothing was cached.
     EXPECT_EQ(client.credential_cache().size(), 0u);
 }
@@ -720,7 +722,8 @@ YAT_LOOP_TEST(ExchangeTest, AnAnswerThatWorkedIsCachedAndUsedFirst) {
         ResponseFuture future = client.send(RequestBuilder("http://e.com/other"));
         transport->report(2, challenge);
         ASSERT_EQ(transport->requests.size(), 4u);
-        EXPECT_EQ(find_header(transport->requests[3].headers, "authorization"), "Bearer tok");
+        EXPECT_EQ(header_value(transport->requests[3].headers, "authorization"),
+                  HeaderValue::secret(yat::SecretText("Bearer tok")));
         transport->report(3, ev::ResponseHead{204, {}, {}, {}});
         EXPECT_EQ(response_of(future).status, 204);
     }
@@ -745,8 +748,8 @@ YAT_LOOP_TEST(ExchangeTest, DigestAnswersCarryThePathAndQuery) {
     parse_challenges(R"(Digest realm="r", nonce="n", opaque="o")", challenge);
     const auto expected = digest_authorization(challenge.at(0), "u", "p", "GET", "/a/b?x=1", [] { return ""; });
     ASSERT_TRUE(expected);
-    EXPECT_NE(expected->find(R"(uri="/a/b?x=1")"), std::string::npos);
-    EXPECT_EQ(find_header(requests[1].headers, "authorization"), expected);
+    EXPECT_NE(expected->view().find(R"(uri="/a/b?x=1")"), std::string::npos);
+    EXPECT_EQ(header_value(requests[1].headers, "authorization"), HeaderValue::secret(expected->copy()));
 }
 
 TEST(ExchangeLock, NothingOutsideIsEnteredUnderIt) {
@@ -776,10 +779,10 @@ YAT_LOOP_TEST(ExchangeTest, AProxyAnswerReplacesOnlyProxyAuthorization) {
     (void)poll_once(future);
     const auto requests = fake->requests();
     ASSERT_GE(requests.size(), 2u);
-    const HeaderList& sent = requests[1].headers;
-    EXPECT_EQ(find_header(sent, "authorization"), "keep");
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const Header& h) { return header_name_equals(h.first, "proxy-authorization"); }), 1);
-    EXPECT_EQ(find_header(sent, "proxy-authorization"), basic_credentials("u", "p"));
+    const RequestHeaderList& sent = requests[1].headers;
+    EXPECT_EQ(header_value(sent, "authorization"), "keep");
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const RequestHeader& h) { return header_name_equals(h.first, "proxy-authorization"); }), 1);
+    EXPECT_EQ(header_value(sent, "proxy-authorization"), HeaderValue::secret(basic_credentials("u", "p")));
     EXPECT_TRUE(probe.records.at(0).proxy);
 }
 

@@ -29,11 +29,28 @@ TEST(HeaderEdits, RemoveTheirSetInAnyCaseAndKeepTheRestInOrder) {
     EXPECT_EQ(names(near), (std::vector<std::string>{"Content-Lengthx", "Cookie1"}));
 }
 
+TEST(HeaderValues, ASecretShowsHiddenAndItsCopiesShareOneWipedBuffer) {
+    const std::uint64_t wiped = yat::secret_text_wipe_count();
+    {
+        RequestHeaderList headers{{"X", "1"}, {"Authorization", HeaderValue::secret(yat::SecretText("Basic dTpw"))}};
+        const RequestHeaderList copy = headers;
+        EXPECT_EQ(debug_headers(copy), "[X: 1, Authorization: <hidden>]");
+        EXPECT_EQ(find_header(copy, "authorization")->wire(), "Basic dTpw");
+        // A secret equals only a secret of the same bytes.
+        EXPECT_FALSE(*find_header(copy, "authorization") == HeaderValue("Basic dTpw"));
+        EXPECT_EQ(copy, headers);
+        remove_credential_headers(headers);
+        EXPECT_EQ(headers, (RequestHeaderList{{"X", "1"}}));
+        EXPECT_EQ(yat::secret_text_wipe_count(), wiped) << "the copy still holds it";
+    }
+    EXPECT_EQ(yat::secret_text_wipe_count(), wiped + 1);
+}
+
 TEST(HeaderEdits, CompareOnlyAsciiLettersWithoutCase) {
     EXPECT_TRUE(header_name_equals("ETag", "ETAG"));
     EXPECT_FALSE(header_name_equals("\xc3\x89tag", "\xc3\xa9tag"));  // É and é differ
     EXPECT_FALSE(header_name_equals("ETag", "ETag "));
-    EXPECT_EQ(find_header({{"a", "1"}, {"A", "2"}}, "A"), "1");
+    EXPECT_EQ(find_header(HeaderList{{"a", "1"}, {"A", "2"}}, "A"), "1");
 }
 
 TEST(TextConversions, MatchTheirByteRules) {

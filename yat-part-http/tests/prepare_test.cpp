@@ -127,7 +127,7 @@ TEST(PrepareRequest, MergesDefaultHeadersAndCopiesTheRest) {
     const auto prepared = prepare_request(f.client, request, false);
     ASSERT_TRUE(prepared);
     EXPECT_EQ(prepared->headers,
-              (HeaderList{{"User-Agent", "yat"}, {"accept", "text/plain"}, {"X-Two", "1"}, {"X-Two", "2"}}));
+              (RequestHeaderList{{"User-Agent", "yat"}, {"accept", "text/plain"}, {"X-Two", "1"}, {"X-Two", "2"}}));
     EXPECT_EQ(prepared->method, "PROPFIND");
     EXPECT_EQ(prepared->websocket_protocols, std::vector<std::string>{"chat"});
     EXPECT_EQ(prepared->hint_code, 7u);
@@ -143,12 +143,12 @@ TEST(PrepareRequest, AddsTheJarsCookiesUnlessTheRequestHasItsOwn) {
     f.client.jar = std::make_shared<CookieJar>();
     f.client.jar->update(*yat::web::Url::parse("http://example.com/"), {{"Set-Cookie", "a=1"}});
     EXPECT_EQ(prepare_request(f.client, RequestBuilder("http://example.com/"), false)->headers,
-              (HeaderList{{"Cookie", "a=1"}}));
+              (RequestHeaderList{{"Cookie", "a=1"}}));
     EXPECT_EQ(prepare_request(f.client, RequestBuilder("http://example.com/").header("COOKIE", "mine"), false)->headers,
-              (HeaderList{{"COOKIE", "mine"}}));
+              (RequestHeaderList{{"COOKIE", "mine"}}));
     f.client.default_headers = {{"cookie", "default"}};
     EXPECT_EQ(prepare_request(f.client, RequestBuilder("http://example.com/"), false)->headers,
-              (HeaderList{{"cookie", "default"}}));
+              (RequestHeaderList{{"cookie", "default"}}));
     EXPECT_EQ(prepare_request(f.client, RequestBuilder("http://other.com/"), false)->headers.size(), 1u);
     yat::spec::set_wall_clock_source(nullptr);
 }
@@ -193,7 +193,7 @@ TEST(PrepareRequest, BuildsMultipartBodiesByteForByte) {
     EXPECT_EQ(stream.length, expected.size());
     EXPECT_EQ(read_all(*stream.reader->take()), expected);
     EXPECT_EQ(stream.reader->take(), nullptr);  // sent once only
-    EXPECT_EQ(prepared->headers, (HeaderList{{"Content-Type", "multipart/form-data; boundary=BOUND"}}));
+    EXPECT_EQ(prepared->headers, (RequestHeaderList{{"Content-Type", "multipart/form-data; boundary=BOUND"}}));
 
     // No parts: the closing line alone. A caller's content type stays.
     request.body = request_body::Multipart{"xyz", {}};
@@ -201,7 +201,7 @@ TEST(PrepareRequest, BuildsMultipartBodiesByteForByte) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(std::get<transport_body::Stream>(empty->body).length, 3u + 6u);
     EXPECT_EQ(read_all(*std::get<transport_body::Stream>(empty->body).reader->take()), "--xyz--\r\n");
-    EXPECT_EQ(empty->headers, (HeaderList{{"content-type", "mine"}}));
+    EXPECT_EQ(empty->headers, (RequestHeaderList{{"content-type", "mine"}}));
 }
 
 TEST(PrepareRequest, AMissingPartFileFailsAndClosesWhatWasOpened) {

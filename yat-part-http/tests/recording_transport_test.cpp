@@ -5,6 +5,7 @@
 #include "yat/part_http/simulated_network.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/part_http_testing/manual_network_clock.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace {
 
@@ -54,6 +55,24 @@ TEST(RecordingTransport, KeepsTheLast256EntriesAndCountsEveryOne) {
     EXPECT_EQ(counters.failed, 300u);  // the fake refuses unscripted URLs
     EXPECT_EQ(counters.in_flight, 0u);
     EXPECT_EQ(process_activity_log()->counters().started - process_before, 300u);
+}
+
+TEST(RecordingTransport, TracesEachRequestWithItsCredentialsHidden) {
+    auto fake = std::make_shared<FakeTransport>();
+    NetworkEnvironment environment;
+    auto recording = make_recording_transport(fake, environment.activity_log(), false);
+    TransportRequest request = put_request_to("http://e.com/a");
+    request.headers = {{"Accept", "*/*"}, {"Authorization", HeaderValue::secret(yat::SecretText("Basic c2VjcmV0"))}};
+    {
+        const yat::testing::LogCapture trace(yat::LogLevel::trace);
+        recording->send(request, std::make_shared<RecordingSink>());
+        const std::uint64_t id = only_record(*environment.activity_log()).id;
+        EXPECT_EQ(trace.count("#" + std::to_string(id) + " PUT http://e.com/a [Accept: */*, Authorization: <hidden>]"),
+                  1u);
+        EXPECT_EQ(trace.count("c2VjcmV0"), 0u);
+    }
+    // The request went on as it was: the transport still reads the credential.
+    EXPECT_EQ(fake->requests().at(0).headers.at(1).second.wire(), "Basic c2VjcmV0");
 }
 
 TEST(RecordingTransport, CountsTheRequestBodyOnceFromTheHeadOrFromProgress) {

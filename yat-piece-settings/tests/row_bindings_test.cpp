@@ -9,6 +9,7 @@
 #include "yat/piece_settings/general_group.hpp"
 #include "yat/piece_settings/settings_pages.hpp"
 #include "yat/preferences/file_store.hpp"
+#include "yat/preferences/typed_preference.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"

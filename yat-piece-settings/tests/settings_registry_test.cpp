@@ -270,6 +270,84 @@ YAT_LOOP_TEST(SettingsRegistryTest, AboutWindowIsTitledForTheApp) {
     EXPECT_NE(current_settings_state(), state);
 }
 
+// A route whose window needs an entry point that is missing opens nothing: it is
+// refused with an error line naming the entry, whether no table was installed or
+// the table lacks the entry.
+TEST_F(SettingsRegistryTest, ARouteNeedingAMissingEntryOpensNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Cap> unsupported;
+        std::vector<std::pair<std::string, std::string>> routes;  // route, the entry it needs
+    };
+    const std::vector<Case> cases = {
+        {"split", {}, {{"settings", "split_view"}, {"general", "open_at"}, {"about", "about_content"}}},
+        {"stack in a window",
+         {Cap::MultiWindow},
+         {{"settings", "root_page"}, {"general", "open_at"}, {"about", "about_content"}}},
+        {"no app menu",
+         {Cap::AppMenu},
+         {{"settings", "open_settings_window"}, {"general", "open_settings_window"}, {"about", "about_content"}}},
+    };
+    for (const auto& c : cases) {
+        run([&](reactive::testing::ManualLoop& loop) {
+            make_tree();
+            answer_unsupported(*fake, c.unsupported);
+            const auto state =
+                unlinked().with_about(SettingsAbout::create("1.0.2", "63")).group(group_of("general")).build();
+            for (const char* table : {"none installed", "an empty table"}) {
+                for (const auto& [route, entry] : c.routes) {
+                    LogCapture log(LogLevel::error);
+                    EXPECT_FALSE(core::navigate(route)) << c.name << ", " << table << ": " << route;
+                    loop.run_pending();
+                    EXPECT_EQ(log.lines(), std::vector<std::string>{error_line(fmt::format(
+                                               "yat-piece-settings: the settings window's entry point {} is not "
+                                               "installed on this thread; nothing is opened",
+                                               entry))})
+                        << c.name << ", " << table << ": " << route;
+                }
+                EXPECT_FALSE(core::window_node("yat.preferences")) << c.name << ", " << table;
+                EXPECT_FALSE(core::window_node("yat.about")) << c.name << ", " << table;
+                EXPECT_TRUE(state->page_stack.get_untracked().empty()) << c.name << ", " << table;
+                install_settings_window_entries(SettingsWindowEntries{});
+            }
+        });
+    }
+}
+
+// Each build leaves exactly its own windows registered: a window the previous
+// build registered and this one does not is unregistered; a registration the
+// settings never made is not theirs to drop.
+YAT_LOOP_TEST(SettingsRegistryTest, ARebuildLeavesExactlyItsOwnWindows) {
+    self.make_tree();
+    install_recording_entries(self.calls);
+    int app_about = 0;
+    core::register_about(std::make_shared<const std::function<void()>>([&] { ++app_about; }));
+    unlinked().build();
+    EXPECT_TRUE(core::open_about()) << "the app's own About stays";
+    EXPECT_EQ(app_about, 1);
+
+    unlinked().with_about(SettingsAbout::create("1", "2")).build();
+    ASSERT_TRUE(core::preferences_registration());
+    EXPECT_TRUE(core::open_about());
+    EXPECT_EQ(self.calls, std::vector<std::string>{"about_content"});
+
+    unlinked().build();
+    EXPECT_FALSE(core::open_about()) << "the first build's About is gone";
+    EXPECT_TRUE(core::preferences_registration());
+
+    answer_unsupported(*self.fake, {Cap::AppMenu});
+    unlinked().build();  // the stack layout without an application menu registers no window
+    EXPECT_FALSE(core::preferences_registration());
+    EXPECT_FALSE(core::open_preferences());
+
+    answer_unsupported(*self.fake, {});
+    unlinked().with_about(SettingsAbout::create("1", "2")).build();
+    EXPECT_TRUE(core::preferences_registration());
+    self.calls.clear();
+    ASSERT_TRUE(core::open_preferences());
+    EXPECT_EQ(self.calls, std::vector<std::string>{"split_view"});
+}
+
 YAT_LOOP_TEST(SettingsRegistryTest, PageTitles) {
     self.make_tree();
     SettingsGroup hidden = group_of("hidden");

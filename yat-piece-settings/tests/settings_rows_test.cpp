@@ -146,6 +146,7 @@ YAT_LOOP_TEST(PagesTest, StepperButtonsStayWithinTheBounds) {
     const Case cases[] = {
         {"at the maximum", 5, 1, 0, 5, true, false, 4, 5},
         {"half a step above the minimum", 0.5, 1, 0, 5, true, true, 0, 1.5},
+        {"half a step below the maximum", 4.5, 1, 0, 5, true, true, 3.5, 5},
         // A disabled button ignores the press.
         {"a NaN maximum keeps plus disabled", 1, 1, 0, nan, true, false, 0, 1},
         {"a NaN minimum keeps minus disabled", 1, 1, nan, 5, false, true, 1, 2},

@@ -4,11 +4,14 @@
 // pops from native events, and never touches the window's stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pages_fixture.hpp"
 #include "settings_test_support.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/piece_settings/settings_window.hpp"
+#include "yat/pieces/leaves/label.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::piece_settings {
@@ -110,6 +113,44 @@ YAT_LOOP_TEST(SettingsStacksTest, TheAboutWindowsOwnStackStartsEmptyAndEndsWithI
     const NodeId again = self.build(settings_about_content(framed));
     loop.run_pending();
     EXPECT_TRUE(self.pages(again).empty());
+}
+
+// What is pushed onto the framed About window's stack shows: the About page for
+// the "about" route, a named page for its route, and the text page a row of the
+// About page opens; none of it reaches the settings window's stack.
+YAT_LOOP_TEST(SettingsStacksTest, TheAboutWindowsStackShowsThePagesPushedOntoIt) {
+    self.start();
+    answer_unsupported(*self.fake, {Cap::MultiWindow, Cap::AppMenu});
+    install_settings_window();
+    SettingsAbout about;
+    about.acknowledgements = TextSource(std::string("Thanks to all"));
+    const auto state = testing::three_titled_groups().with_about(std::move(about)).build();
+    register_settings_page("x", std::make_shared<const std::function<core::BoxedPiece()>>(
+                                    [] { return std::make_unique<pieces::Label>(TextSource(std::string("Page x"))); }));
+    self.build(settings_root_page(state, false));
+    loop.run_pending();
+    self.fake->emit(self.get("settings_stack"), core::ev::RouteRequested{"about/about/page:x"});
+    loop.run_pending();
+    const auto window = core::window_node("yat.about");
+    ASSERT_TRUE(window);
+    const auto pages = self.pages(*window);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(std::ranges::count(self.element_ids(pages[0]), "about_page"), 1) << "the About page";
+    EXPECT_EQ(self.texts(pages[1]), std::vector<std::string>{"Page x"});
+
+    // The row on the pushed About page opens its text page on this stack.
+    const auto labels = self.of_kind(pages[0], "yat.label");
+    const auto row = std::ranges::find_if(
+        labels, [&](NodeId label) { return self.props<core::LabelProps>(label)->text == "Acknowledgements"; });
+    ASSERT_NE(row, labels.end());
+    for (std::optional<NodeId> at = *row; at && self.pages(*window).size() == 2u; at = self.tree->parent(*at)) {
+        self.fake->emit(*at, core::ev::Tap{});
+        loop.run_pending();
+    }
+    const auto opened = self.pages(*window);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(self.texts(opened[2]), std::vector<std::string>{"Thanks to all"});
+    EXPECT_TRUE(state->page_stack.get_untracked().empty()) << "the settings window's stack is untouched";
 }
 
 YAT_LOOP_TEST(SettingsStacksTest, ARouteIntoTheAboutWindowPushesOntoItsOwnStack) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/tree/capability.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/piece_settings/settings_registry.hpp"
 #include "yat/piece_settings/window_entries.hpp"
 

@@ -9,8 +9,8 @@
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
 #include "yat/pieces/menus/context_menu.hpp"
-#include "yat/pieces/toolbar/toolbar_items.hpp"
 #include "yat/pieces/search/search_field.hpp"
+#include "yat/pieces/toolbar/toolbar_items.hpp"
 
 namespace yat::pieces {
 

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "scroll_fixture.hpp"
 #include "yat/base/key_format.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
@@ -20,7 +21,6 @@
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/log_capture.hpp"
-#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

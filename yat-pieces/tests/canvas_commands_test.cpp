@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "pieces_fixture.hpp"
 #include "yat/core/appearance/appearance.hpp"
 #include "yat/pieces/leaves/canvas_commands.hpp"
 #include "yat/reactive/effect.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -2,15 +2,15 @@
 // and layout, and where headers, footers and rows go.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "layout_stub.hpp"
+#include "sized_piece.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/stack_layout.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/containers/card.hpp"
 #include "yat/pieces/containers/full_width_layout.hpp"
 #include "yat/pieces/forms/form.hpp"
 #include "yat/pieces/leaves/label.hpp"
-#include "layout_stub.hpp"
-#include "sized_piece.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -2,13 +2,13 @@
 // its effect, an empty false branch, and the old child's effects ending with it.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
+#include "pieces_fixture.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/tree/tree.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/signal.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -1,12 +1,12 @@
 // Boxed stacks, the inset container and the row content builder.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/layout/layout_params.hpp"
-#include "yat/pieces/containers/boxed_stack.hpp"
-#include "yat/reactive/scope.hpp"
 #include "layout_stub.hpp"
 #include "widgets_fixture.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/pieces/containers/boxed_stack.hpp"
+#include "yat/reactive/scope.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -3,17 +3,17 @@
 // card by the window's size class, and nested covers counted in depth.
 #include <gtest/gtest.h>
 
+#include "widgets_fixture.hpp"
 #include "yat/core/ambient/ambient.hpp"
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/tree/capability.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/status/status.hpp"
 #include "yat/core/testing/module_probes.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/nav/cover.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/props.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
+#include "yat/core/tree/props.hpp"
 
 namespace yat::pieces::testing {
 

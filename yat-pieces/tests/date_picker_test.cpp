@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "inputs_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/datetime/date_picker.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "pieces_fixture.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/layout/size_callbacks.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
-#include "yat/core/layout/size_callbacks.hpp"
-#include "yat/core/layout/layout_params.hpp"
-#include "yat/core/piece/descriptor.hpp"
 #include "yat/pieces/decorators/accessibility.hpp"
 #include "yat/pieces/decorators/background.hpp"
 #include "yat/pieces/decorators/opacity.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

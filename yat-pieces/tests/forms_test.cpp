@@ -2,13 +2,13 @@
 // not fit, and the label as the control's accessible name.
 #include <gtest/gtest.h>
 
+#include "layout_stub.hpp"
+#include "widgets_fixture.hpp"
 #include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/forms/form.hpp"
 #include "yat/reactive/signal.hpp"
-#include "layout_stub.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

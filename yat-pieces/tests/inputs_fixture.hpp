@@ -1,23 +1,24 @@
 // The input pieces' fixture: the widgets' fixture, also keeping, in the order they
 // were handed over, the creation props and patches of the input kinds with their
 // relayout flags, every `set_secure` call, and what the event observer was shown. `RecordingBinding` is
-// a binding over a signal that counts its reads and writes and can refuse writes.
+// a binding over a signal that counts its reads and writes and can refuse or adjust writes.
 #pragma once
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "widgets_fixture.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/value_binding.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces::testing {
 
@@ -36,7 +37,7 @@ public:
     bool set(T value) const override {
         sets.push_back(value);
         if (refuses) return false;
-        signal.set(std::move(value));
+        signal.set(keeps_as ? keeps_as(std::move(value)) : std::move(value));
         return true;
     }
 
@@ -44,6 +45,8 @@ public:
     mutable int gets = 0;
     mutable std::vector<T> sets;
     bool refuses = false;
+    // What a kept value is stored as (a clamp, a locked value); none: as written.
+    std::function<T(T)> keeps_as;
 };
 
 // A binding cell over a fresh recording binding; the binding stays reachable.

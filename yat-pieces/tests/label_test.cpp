@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree/capability.hpp"
+#include "pieces_fixture.hpp"
 #include "yat/core/gesture/gesture_kind.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/testing/log_capture.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "layout_stub.hpp"
+#include "sized_piece.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/size_callbacks.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/reactive/signal.hpp"
-#include "layout_stub.hpp"
-#include "sized_piece.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "layout_stub.hpp"
+#include "widgets_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/containers/full_width_layout.hpp"
 #include "yat/pieces/leaves/button.hpp"
 #include "yat/reactive/signal.hpp"
-#include "layout_stub.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -11,6 +11,7 @@
 #include "yat/core/list/list_registry.hpp"
 #include "yat/core/testing/list_driver.hpp"
 #include "yat/pieces/structure/list.hpp"
+#include "yat/reactive/effect.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/trigger.hpp"
 

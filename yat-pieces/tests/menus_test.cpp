@@ -7,19 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets_fixture.hpp"
 #include "yat/core/appearance/appearance.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/menu/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/menus/app_menu.hpp"
 #include "yat/pieces/menus/context_menu.hpp"
+#include "yat/pieces/nav/cover.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "yat/pieces/nav/cover.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

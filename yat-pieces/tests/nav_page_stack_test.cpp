@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/nav/nav_registry.hpp"
 #include "yat/core/nav/navigation.hpp"
@@ -20,7 +21,6 @@
 #include "yat/pieces/nav/nav_stack.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

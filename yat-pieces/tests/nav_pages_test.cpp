@@ -10,20 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets_fixture.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/nav/nav_registry.hpp"
 #include "yat/core/testing/module_probes.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/tree/tree.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_pages.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -11,6 +11,7 @@
 #include "sized_piece.hpp"
 #include "yat/core/layout/stack_layout.hpp"
 #include "yat/core/tree/tree.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
 
 namespace yat::pieces {

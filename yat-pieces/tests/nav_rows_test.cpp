@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "pieces_fixture.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/tree/tree.hpp"
+#include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/sidebar_entries.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/runtime.hpp"
-#include "pieces_fixture.hpp"
 #include "yat/testing/env_guard.hpp"
-#include "yat/localization/localizer.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets_fixture.hpp"
 #include "yat/core/tree/tree.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_section.hpp"
 #include "yat/reactive/scope.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/toolbar/toolbar.hpp"
-#include "yat/core/windows/windows.hpp"
-#include "yat/core/tree/tree.hpp"
-#include "yat/pieces/nav/nav_page_builds.hpp"
 #include "pieces_fixture.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/tree.hpp"
+#include "yat/core/windows/windows.hpp"
+#include "yat/pieces/nav/nav_page_builds.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -2,11 +2,11 @@
 // end with their owner, toolbar gates and page size reports.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
+#include "widgets_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/scope.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -3,12 +3,12 @@
 // written; the settings window's form over a plain u64 signal.
 #include <gtest/gtest.h>
 
+#include "inputs_fixture.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/inputs/picker.hpp"
 #include "yat/reactive/scope.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/run/run.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/services.hpp"
 

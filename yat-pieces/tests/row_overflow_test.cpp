@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "scroll_fixture.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/tree/tree.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/containers/row_overflow.hpp"
-#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
+#include "pieces_fixture.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/pieces/containers/scoped_pane.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

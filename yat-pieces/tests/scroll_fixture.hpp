@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "pieces_fixture.hpp"
 #include "yat/core/tree/capability.hpp"
 #include "yat/reactive/inspect.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces::testing {
 

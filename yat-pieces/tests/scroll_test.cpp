@@ -8,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
+#include "layout_stub.hpp"
+#include "scroll_fixture.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/containers/scroll.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/log_capture.hpp"
-#include "layout_stub.hpp"
-#include "scroll_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -3,14 +3,14 @@
 // the sidebar field's placement and its scope and suggestions.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/toolbar/toolbar.hpp"
+#include "widgets_fixture.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/pieces/leaves/button.hpp"
 #include "yat/pieces/search/search_field.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "widgets_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/layout/protocol.hpp"
-#include "yat/core/layout/layout_params.hpp"
-#include "yat/core/piece/descriptor.hpp"
 #include "widgets_fixture.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/layout/protocol.hpp"
+#include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::pieces::testing {
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "inputs_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/slider.hpp"
 #include "yat/reactive/scope.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -132,6 +133,52 @@ TEST_F(InputsTest, ADragIsNotSentBackButASnappedCodeOrRefusedValueIs) {
         EXPECT_EQ(values(sent<core::SliderPatch>(node)), (std::vector<double>{3.5, 6.0, 6.0}))
             << "set back to the bound value";
     });
+}
+
+// Whatever the binding does with a drag, the slider ends up showing the bound
+// value, and a value sent to set it back is no echo that hides a later write.
+TEST_F(InputsTest, AfterADragTheSliderShowsTheBoundValue) {
+    struct Case {
+        const char* name;
+        std::optional<double> step;
+        bool refuses;
+        std::function<double(double)> keeps_as;
+        core::NativeEvent drag;
+        double shown;
+        std::vector<double> sent;
+    };
+    const auto at_least = [](double floor) { return [floor](double v) { return std::fmax(v, floor); }; };
+    const Case cases[] = {
+        {"refused", std::nullopt, true, {}, core::ev::ValueChanged{3.3}, 3.5, {3.5}},
+        {"kept as the bound value", std::nullopt, false, at_least(3.5), core::ev::ValueChanged{3.3}, 3.5, {3.5}},
+        {"kept as the bound value, committed", std::nullopt, false, at_least(3.5), core::ev::ValueCommitted{3.3}, 3.5,
+         {3.5}},
+        {"snapped to the bound value", 0.5, false, {}, core::ev::ValueChanged{3.3}, 3.5, {3.5}},
+        {"kept as another value", std::nullopt, false, at_least(3.4), core::ev::ValueChanged{3.3}, 3.4, {3.4}},
+        {"kept as dragged", std::nullopt, false, {}, core::ev::ValueChanged{3.3}, 3.3, {}},
+    };
+    for (const Case& c : cases) {
+        run([&](auto& loop) {
+            start_inputs();
+            auto [cell, binding] = recorded_binding(3.5);
+            binding->refuses = c.refuses;
+            binding->keeps_as = c.keeps_as;
+            Slider slider(cell, 0, 10);
+            slider.step = c.step;
+            const NodeId node = build(std::make_unique<Slider>(std::move(slider)));
+            loop.run_pending();
+            forget_sent();
+            fake->emit(node, c.drag);
+            loop.run_pending();
+            EXPECT_EQ(fake->view_at(view_of(node)).slider_value, c.shown) << c.name;
+            EXPECT_EQ(values(sent<core::SliderPatch>(node)), c.sent) << c.name;
+            binding->refuses = false;
+            binding->keeps_as = nullptr;
+            binding->signal.set(3.3);
+            loop.run_pending();
+            EXPECT_EQ(fake->view_at(view_of(node)).slider_value, 3.3) << c.name << ": then code writes 3.3";
+        });
+    }
 }
 
 TEST_F(InputsTest, ASliderSendsAComputedEnabledStateAndFallsSilentWithItsScope) {

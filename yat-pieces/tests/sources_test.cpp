@@ -8,11 +8,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
+#include "pieces_fixture.hpp"
 #include "yat/core/deferred/deferred.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/leaves/label.hpp"
@@ -22,7 +23,6 @@
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/testing/env_guard.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -14,26 +14,26 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "pieces_fixture.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/siphash.hpp"
 #include "yat/core/ambient/ambient.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/nav/navigation.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/windows/windows.hpp"
+#include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/leaves/canvas_commands.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
-#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
+#include "yat/pieces/nav/nav_page_builds.hpp"
 #include "yat/pieces/nav/nav_row_fraction.hpp"
 #include "yat/pieces/nav/nav_row_pieces.hpp"
-#include "yat/pieces/nav/nav_page_builds.hpp"
-#include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/nav/split_view.hpp"
-#include "yat/core/nav/navigation.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/env_guard.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -792,7 +792,7 @@ TEST_F(SplitViewTest, NativeBackRunsTheLastActionOrLocksAGatedPageBesideTheList)
     });
 }
 
-TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndAPickIsNoScope) {
+TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndPicksAndScopesStayApart) {
     run([&](auto& loop) {
         start_split();
         const auto query = reactive::create_signal(std::string());
@@ -824,16 +824,24 @@ TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndAPickIsNoScope)
         EXPECT_EQ(query.get_untracked(), "mi");
         EXPECT_EQ(heard, (std::vector<std::string>{"first 2", "second 0", "submit milk"}))
             << "each pick goes to the callback the signal holds when it arrives; none held: nothing";
-        EXPECT_EQ(scope.get_untracked(), 0u) << "a field that hears picks takes no scope from the number";
+        EXPECT_EQ(scope.get_untracked(), 0u) << "a pick is never the scope";
+        fake->emit(handle.node, core::ev::Selected{3});
+        loop.run_pending();
+        EXPECT_EQ(scope.get_untracked(), 3u) << "the scope comes on its own report, picks heard or not";
+        fake->emit(handle.node, core::ev::Selected{-1});
+        loop.run_pending();
+        EXPECT_EQ(scope.get_untracked(), 3u) << "no scope selected: the last one stays";
 
         NavSplitView plain = three_rows(selection_cell("a"));
         search.on_suggestion.reset();
         plain.search = search;
         const NavSplitHandle other = build_split(std::move(plain));
         loop.run_pending();
-        fake->emit(other.node, core::ev::SearchValue{3});
+        fake->emit(other.node, core::ev::SearchValue{5});
+        fake->emit(other.node, core::ev::Selected{1});
         loop.run_pending();
-        EXPECT_EQ(scope.get_untracked(), 3u) << "without a pick callback the number is the scope";
+        EXPECT_EQ(scope.get_untracked(), 1u) << "without a pick callback a pick is still no scope";
+        EXPECT_EQ(heard.size(), 3u);
     });
 }
 

@@ -2,13 +2,13 @@
 // overflow and cross-axis alignment.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/tree_operations.hpp"
-#include "yat/core/layout/stack_layout.hpp"
-#include "yat/core/piece/descriptor.hpp"
-#include "yat/pieces/containers/stack.hpp"
-#include "yat/pieces/leaves/label.hpp"
 #include "layout_stub.hpp"
 #include "sized_piece.hpp"
+#include "yat/core/layout/stack_layout.hpp"
+#include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/pieces/containers/stack.hpp"
+#include "yat/pieces/leaves/label.hpp"
 
 namespace yat::pieces {
 namespace {

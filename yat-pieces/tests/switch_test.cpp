@@ -2,10 +2,10 @@
 // nothing on an equal one, empty regions, a destroyed region, a failing branch.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/signal.hpp"

@@ -3,10 +3,10 @@
 // computed switches.
 #include <gtest/gtest.h>
 
+#include "inputs_fixture.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/inputs/text_area.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

@@ -3,10 +3,10 @@
 // commits write the typed text again; traits, placeholder and selections.
 #include <gtest/gtest.h>
 
+#include "inputs_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/text_field.hpp"
 #include "yat/reactive/trigger.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -193,6 +193,34 @@ TEST_F(InputsTest, TraitsAreSentOnlyWhenNotDefaultAndFollowComputedSwitches) {
         loop.run_pending();
         ASSERT_EQ(traits_sent.size(), 2u);
         EXPECT_EQ(traits_sent[1].second, (core::TextInputTraits{std::nullopt, true, false, 2, 0}));
+    });
+}
+
+TEST_F(InputsTest, ASecureFieldIsNotToldWhatWasTypedButHearsChangesFromElsewhere) {
+    const std::string mask = core::secure_text_mask;
+    run([&](auto& loop) {
+        start_inputs();
+        auto hidden = reactive::create_signal(true);
+        auto [cell, binding] = recorded_binding(std::string());
+        TextField field(cell);
+        field.secure = computed([hidden] { return hidden.get(); });
+        const NodeId node = build(std::make_unique<TextField>(std::move(field)));
+        for (const char* typed : {"h", "hu", "hun"}) {
+            fake->emit(node, core::ev::TextChanged{typed});
+            loop.run_pending();
+        }
+        EXPECT_EQ(binding->sets, (Texts{"h", "hu", "hun"}));
+        // Only that it now holds a text, once.
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), Texts{mask + "|1"});
+        // Cleared by its owner, as the servers page does once it took the password.
+        binding->signal.set(std::string());
+        loop.run_pending();
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{mask + "|1", "|0"}));
+        // No longer secure: typing comes back as the field's own again.
+        hidden.set(false);
+        fake->emit(node, core::ev::TextChanged{"x"});
+        loop.run_pending();
+        EXPECT_EQ(texts(sent<core::TextFieldPatch>(node)), (Texts{mask + "|1", "|0", "x|1"}));
     });
 }
 

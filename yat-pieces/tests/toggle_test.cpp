@@ -3,10 +3,12 @@
 // sent after the build.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "inputs_fixture.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/pieces/leaves/toggle.hpp"
 #include "yat/reactive/scope.hpp"
-#include "inputs_fixture.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -76,6 +78,37 @@ TEST_F(InputsTest, AFlipIsWrittenOnceWithoutEchoAndARefusedWriteSetsTheSwitchBac
         EXPECT_EQ(ons(sent<core::TogglePatch>(node)), (std::vector<bool>{false, true, true}))
             << "set back to the bound state";
     });
+}
+
+// Whatever the binding does with a flip, the switch ends up showing the bound state.
+TEST_F(InputsTest, AfterAFlipTheSwitchShowsTheBoundState) {
+    struct Case {
+        const char* name;
+        bool refuses;
+        std::function<bool(bool)> keeps_as;
+        bool shown;
+        std::vector<bool> sent;
+    };
+    const Case cases[] = {
+        {"refused", true, {}, false, {false}},
+        {"kept as the bound state", false, [](bool) { return false; }, false, {false}},
+        {"kept as flipped", false, {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        run([&](auto& loop) {
+            start_inputs();
+            auto [cell, binding] = recorded_binding(false);
+            binding->refuses = c.refuses;
+            binding->keeps_as = c.keeps_as;
+            const NodeId node = build(std::make_unique<Toggle>(cell));
+            loop.run_pending();
+            forget_sent();
+            fake->emit(node, core::ev::Toggled{true});
+            loop.run_pending();
+            EXPECT_EQ(fake->view_at(view_of(node)).toggle_on, c.shown) << c.name;
+            EXPECT_EQ(ons(sent<core::TogglePatch>(node)), c.sent) << c.name;
+        });
+    }
 }
 
 TEST_F(InputsTest, OnlyAComputedEnabledStateIsSentOnceAfterTheBuildThenOnChange) {

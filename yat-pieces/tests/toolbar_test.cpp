@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/tree/capability.hpp"
+#include "pieces_fixture.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/menu/menu_registry.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/testing/module_probes.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/menus/menu_item.hpp"
@@ -21,7 +22,6 @@
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
-#include "pieces_fixture.hpp"
 
 namespace yat::pieces {
 namespace {

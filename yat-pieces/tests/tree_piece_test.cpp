@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "pieces_fixture.hpp"
-#include "yat/core/tree/capability.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/outline/outline_operations.hpp"
 #include "yat/core/testing/list_driver.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/structure/list.hpp"
 #include "yat/pieces/structure/tree_piece.hpp"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "yat/core/tree/native_props.hpp"
-#include "yat/core/testing/fake_backend.hpp"
-#include "yat/core/windows/window_record.hpp"
 #include "pieces_fixture.hpp"
+#include "yat/core/testing/fake_backend.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/windows/window_record.hpp"
 
 namespace yat::pieces::testing {
 

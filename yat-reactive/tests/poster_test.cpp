@@ -197,5 +197,14 @@ TEST(ManualLoopTest, NewestLoopIsCurrentAndTheRealClockReturnsAfterTheLast) {
     });
 }
 
+// Kept disabled: it shows, with --gtest_also_run_disabled_tests, that a wait that
+// never ends fails at the hang bound with the line it waited at.
+TEST(ManualLoopTest, DISABLED_AWaitWhoseConditionNeverHoldsFailsWithItsPlace) {
+    yat::testing::on_fresh_thread([] {
+        ManualLoop loop;
+        loop.run_until([] { return false; });
+    });
+}
+
 }  // namespace
 }  // namespace yat::reactive::testing

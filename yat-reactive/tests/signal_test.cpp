@@ -125,6 +125,37 @@ TEST(SignalNoPoster, WriteWithoutPosterSetsTheFlagOnly) {
     });
 }
 
+// Start-up writes (the app's localization) come before the framework installs its
+// poster: the first poster posts their drain, so nothing waits for the first input.
+TEST(SignalNoPoster, FirstPosterPostsTheDrainAWriteBeforeItScheduled) {
+    yat::testing::on_fresh_thread([] {
+        auto a = create_signal(0);
+        auto runs = watch(a);
+        a.set(1);
+        int posted = 0;
+        install_drain_poster([&posted] { ++posted; });
+        EXPECT_EQ(posted, 1);
+        a.set(2);  // the drain owed is still on its way: no second post
+        EXPECT_EQ(posted, 1);
+        drain_effects();  // what the posted task runs
+        EXPECT_EQ(*runs, 2);
+        EXPECT_FALSE(inspect::runtime().drain_scheduled);
+
+        // A poster replacing one that already posted leaves that drain to it.
+        a.set(3);
+        EXPECT_EQ(posted, 2);
+        int replaced = 0;
+        install_drain_poster([&replaced] { ++replaced; });
+        EXPECT_EQ(replaced, 0);
+        drain_effects();
+        EXPECT_EQ(*runs, 3);
+
+        // With nothing scheduled, installing posts nothing.
+        install_drain_poster([&posted] { ++posted; });
+        EXPECT_EQ(posted, 2);
+    });
+}
+
 // A small value lives in its node: a read in flight must not leave its borrow on
 // the slot the next node takes, nor lose the value it was given.
 YAT_LOOP_TEST(SignalTest, SmallValueReadOutlivesItsNodeAndLeavesTheSlotWritable) {

@@ -7,6 +7,7 @@
 #include "yat/spec/animation.hpp"
 #include "yat/spec/dialog_texts.hpp"
 #include "yat/spec/native_kind.hpp"
+#include "yat/spec/present_spec.hpp"
 
 namespace {
 
@@ -26,6 +27,13 @@ TEST(DialogTexts, ButtonsAndFilters) {
     const std::vector<FileTypeFilter> filters = {{"Images", {"png", "jpg"}}, {"Anything", {}}};
     EXPECT_EQ(file_type_filters(filters), "Images|png,jpg\x1F" "Anything|");
     EXPECT_EQ(file_type_filters({}), "");
+}
+
+// A picker request's filters are the ones the shim's text is made of: one type,
+// whichever header a source reaches it through.
+TEST(DialogTexts, FiltersOfAPickerRequest) {
+    const PresentSpec::SaveFile save{"Export", "plan.json", {{"JSON", {"json"}}}};
+    EXPECT_EQ(file_type_filters(save.filters), "JSON|json");
 }
 
 TEST(NativeKind, CodesAndBaselines) {

@@ -1,6 +1,5 @@
 // The sync store and its verified uploads against Apache's mod_dav_fs, as CTest's
 // fixture starts it; its access log shows what went on the wire.
-#include <unistd.h>
 
 #include <fstream>
 
@@ -33,7 +32,7 @@ public:
     // A collection name of this test alone: tests share the server and run at once.
     static std::string own_collection() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return std::string(info->name()) + "-" + std::to_string(::getpid());
+        return yat::testing::own_name(info->name());
     }
 };
 

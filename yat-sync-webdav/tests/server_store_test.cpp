@@ -1,6 +1,5 @@
 // The sync store against servers that ignore preconditions (nginx, rclone), as
 // CTest's fixtures start them: what the store does without them still works.
-#include <unistd.h>
 
 #include "store_test_support.hpp"
 #include "yat/testing/test_servers.hpp"
@@ -22,7 +21,7 @@ TEST_P(PlainServerStoreTest, CollectionsDocumentsAndListings) {
     const auto& server = *server_or_none;
     yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
     std::string url_name = fixture == "nginx" ? "NGINX_URL" : "RCLONE_URL";
-    const std::string c = "store-" + std::to_string(::getpid());
+    const std::string c = yat::testing::own_name("store");
     run([&](ManualLoop& loop) {
         auto endpoint = yat::webdav::parse_endpoint(server.at(url_name), false);
         ASSERT_TRUE(endpoint);

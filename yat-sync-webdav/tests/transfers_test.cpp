@@ -107,14 +107,27 @@ YAT_LOOP_TEST(TransferTest, TheLimitIsInclusiveAndCheckedBeforeAnyRequest) {
 
 YAT_LOOP_TEST(TransferTest, ABadCopyOnTheServerFailsAndIsDeleted) {
     auto store = self.store();
-    const std::string path = self.file("f", "the content");
-    for (const char* faults : {R"({"store": "alter"})", R"({"store": "truncate"})"}) {
-        self.server->dav(faults);
-        EXPECT_EQ(outcome_of(run_to_end(loop, store.upload_file(RemotePath{}, "f", path, 100))), "BadResponse") << faults;
+    const struct Case {
+        const char* faults;
+        std::string content;
+    } cases[] = {
+        {R"({"store": "alter"})", "the content"},
+        {R"({"store": "truncate"})", "the content"},
+        // Cut in half, the copy ends exactly where the comparison's first buffer
+        // ends: only the check that the file ends there too tells it apart.
+        {R"({"store": "truncate"})", std::string(16384, 'b')},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.faults) + ", " + std::to_string(c.content.size()) + " bytes";
+        const std::string path = self.file("f", c.content);
+        self.server->dav(c.faults);
+        EXPECT_EQ(outcome_of(run_to_end(loop, store.upload_file(RemotePath{}, "f", path, 1 << 20))), "BadResponse")
+            << what;
         const auto lines = self.lines();
-        EXPECT_EQ(lines.back().substr(0, 7), "DELETE ") << faults;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("MOVE"); }), 0);
-        EXPECT_TRUE(self.server->files().empty()) << faults;
+        EXPECT_EQ(lines.back().substr(0, 7), "DELETE ") << what;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("MOVE"); }), 0)
+            << what;
+        EXPECT_TRUE(self.server->files().empty()) << what;
     }
 }
 

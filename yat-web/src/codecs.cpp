@@ -8,19 +8,21 @@
 namespace yat::web {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-    std::string out;
+    // Encoded straight into the result, sized once: a caller that wipes the
+    // result (a credential's encoding) leaves no other copy behind.
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     // EVP_EncodeBlock takes an int length: long inputs go through in whole groups
-    // of three bytes, so no padding lands in the middle.
+    // of three bytes, so no padding lands in the middle. Its closing NUL lands on
+    // the string's own terminator.
     constexpr std::size_t chunk = 3 * (1u << 28);
     std::size_t done = 0;
-    do {
+    std::size_t written = 0;
+    while (done < bytes.size()) {
         const std::size_t n = std::min(chunk, bytes.size() - done);
-        std::string piece(4 * ((n + 2) / 3) + 1, '\0');
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(piece.data()), bytes.data() + done,
-                                            static_cast<int>(n));
-        out.append(piece.data(), static_cast<std::size_t>(written));
+        written += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + written),
+                                                            bytes.data() + done, static_cast<int>(n)));
         done += n;
-    } while (done < bytes.size());
+    }
     return out;
 }
 

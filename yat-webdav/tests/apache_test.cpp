@@ -1,7 +1,6 @@
 // The client against Apache's mod_dav_fs over HTTPS, as CTest's fixture starts
 // it: every request, the preconditions a real server enforces, and the probe.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <map>
 
 #include "dav_test_support.hpp"
@@ -35,7 +34,7 @@ public:
     // A collection of this test alone: tests share the server and run at once.
     static std::string own_collection() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return std::string(info->name()) + "-" + std::to_string(::getpid()) + "/";
+        return yat::testing::own_name(info->name()) + "/";
     }
 };
 

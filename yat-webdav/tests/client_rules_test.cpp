@@ -48,6 +48,34 @@ TEST(DavError, ShowsItsCodeOnlyAndDebugsItsPayload) {
     EXPECT_EQ(DavError(dav_error::Status{500, {}, {}}).http_source(), nullptr);
 }
 
+TEST(DavError, UnansweredMeansTheServerNeverReplied) {
+    const auto transport = [](yat::http::HttpError source) {
+        return DavError(dav_error::Transport{std::move(source), RequestOutcome::NotSent});
+    };
+    struct Case {
+        const char* name;
+        DavError error;
+        bool unanswered;
+    };
+    const Case cases[] = {
+        {"refused", transport(he::Connect{}), true},
+        {"no such host", transport(he::Dns{}), true},
+        {"time-out", transport(he::Timeout{}), true},
+        {"tls", transport(he::Tls{"certificate verify failed"}), true},
+        {"broken connection", transport(he::Io{"reset"}), true},
+        {"restricted network", transport(he::NetworkRestricted{}), true},
+        {"offline", dav_error::Deferred{NetworkCondition::Offline}, true},
+        {"body over the limit", transport(he::BodyTooLarge{10}), false},
+        {"cancelled", transport(he::Cancelled{}), false},
+        {"bad url", transport(he::BadUrl{"x"}), false},
+        {"a status", dav_error::Status{503, std::nullopt, RequestOutcome::NotSent}, false},
+        {"a redirect", dav_error::Redirect{307, RequestOutcome::NotSent}, false},
+        {"no webdav", dav_error::Protocol{}, false},
+        {"bad xml", dav_error::Xml{}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.error.unanswered(), c.unanswered) << c.name;
+}
+
 TEST(EntityTag, ParsesStrongAndWeakTags) {
     struct Case {
         const char* text;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,16 @@
 
 namespace yat::webdav::testing {
 
-// Spawns `task` on the UI executor and runs the loop until it returned.
+// Spawns `task` on the UI executor and runs the loop until it returned. A task
+// that never returns fails at the hang bound, naming the caller's line.
 template <class T>
-T run_to_end(yat::reactive::testing::ManualLoop& loop, yat::core::Task<T> task) {
+T run_to_end(yat::reactive::testing::ManualLoop& loop, yat::core::Task<T> task,
+             std::source_location caller = std::source_location::current()) {
     std::optional<T> out;
     yat::core::spawn_local([](yat::core::Task<T> t, std::optional<T>* o) -> yat::core::Task<> {
         o->emplace(co_await std::move(t));
     }(std::move(task), &out));
-    loop.run_until([&] { return out.has_value(); });
+    loop.run_until([&] { return out.has_value(); }, caller);
     return std::move(*out);
 }
 

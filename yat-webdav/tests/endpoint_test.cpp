@@ -144,6 +144,8 @@ TEST(CheckMembership, HoldsAReplyToTheTargetAndItsDirectMembers) {
     EXPECT_EQ(membership(listing({"https://e.com/dav/c/sub/doc"}), u, 1), "dav.unsafe_href");
     EXPECT_EQ(membership(listing({"https://e.com/dav/d/"}), u, 1), "dav.unsafe_href");
     EXPECT_EQ(membership(listing({"https://e.com/dav/cx"}), u, 1), "dav.unsafe_href");
+    // A sibling whose name starts with the target's and is long enough to pass for a member.
+    EXPECT_EQ(membership(listing({"https://e.com/dav/cal"}), u, 1), "dav.unsafe_href");
     EXPECT_EQ(membership(listing({"https://e.com/dav/c/"}), u, 0), "ok");
     EXPECT_EQ(membership(listing({"https://e.com/dav/c"}), u, 0), "ok");
     EXPECT_EQ(membership(listing({"https://e.com/dav/c/", "https://e.com/dav/c/doc"}), u, 0), "dav.unsafe_href");

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
-
+#include "yat/testing/temp_dir.hpp"
 #include "yat/webdav/endpoint.hpp"
 #include "yat/webdav/multistatus.hpp"
 
@@ -188,9 +186,8 @@ TEST(ParseMultistatus, RefusesEntitiesWithoutExpandingOrOpeningThem) {
     EXPECT_EQ(code(laughs), "dav.invalid_xml");
 
     // An external entity on a FIFO: opening it would block the test for good.
-    const auto folder = std::filesystem::temp_directory_path() / ("yat-webdav-fifo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string fifo = (folder / "entity").string();
+    const yat::testing::TempDir folder("yat-webdav-fifo");
+    const std::string fifo = (folder.path() / "entity").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string external = "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY e SYSTEM \"file://" + fifo +
                                  "\">]><D:multistatus xmlns:D=\"DAV:\">&e;</D:multistatus>";
@@ -198,7 +195,6 @@ TEST(ParseMultistatus, RefusesEntitiesWithoutExpandingOrOpeningThem) {
     const std::string parameter = "<?xml version=\"1.0\"?><!DOCTYPE m SYSTEM \"file://" + fifo +
                                   "\"><D:multistatus xmlns:D=\"DAV:\"/>";
     EXPECT_EQ(code(parameter), "dav.invalid_xml");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(ParseMultistatus, HoldsTheBodyLengthBound) {

@@ -2,7 +2,6 @@
 // as CTest's fixture named by YAT_WEBDAV_FIXTURE starts it: the requests the
 // sync store relies on, listings confined to the endpoint, and the probe.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -27,7 +26,7 @@ class YAT_WEBDAV_SUITE : public yat::reactive::testing::LoopTest {};
 YAT_WEBDAV_SERVER_TEST(YAT_WEBDAV_SUITE, RequestsListingsAndProbe) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, YAT_WEBDAV_FIXTURE);
     yat::testing::EnvGuard ca("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-    const std::string c = "roundtrip-" + std::to_string(::getpid()) + "/";
+    const std::string c = yat::testing::own_name("roundtrip") + "/";
     yat::testing::TempDir folder("yat-webdav-roundtrip");
     const std::string content(200000, 'r');
     const auto file = folder.write("file.bin", content);

@@ -37,8 +37,12 @@ using yat::core::PieceDescriptor;
 using yat::pieces::TextSource;
 using ItemSignal = yat::reactive::Signal<std::string>;
 
+BoxedPiece with_id(BoxedPiece piece, yat::core::ElementId element_id) {
+    return yat::core::box_piece(PieceDescriptor(std::move(piece)).element_id(std::move(element_id)));
+}
+
 BoxedPiece with_id(BoxedPiece piece, std::string_view element_id) {
-    return yat::core::box_piece(PieceDescriptor(std::move(piece)).element_id(app_element_id(element_id)));
+    return with_id(std::move(piece), app_element_id(element_id));
 }
 
 BoxedPiece labelled(std::string_view label, BoxedPiece control) {
@@ -111,8 +115,8 @@ BoxedPiece details_section(const Scene& scene, const std::string& id) {
                             with_id(std::make_unique<yat::pieces::DatePicker>(field_cell(date_field(scene, id, "due"))),
                                     "item_due"));
         })));
-    rows.push_back(parent_picker_row(scene, id, Kind::List));
-    rows.push_back(color_picker_row(scene, id));
+    rows.push_back(parent_picker_row(scene, id, Kind::List, app_element_id("parent_picker")));
+    rows.push_back(color_picker_row(scene, id, app_element_id("item_color")));
     return section(key::details, std::move(rows));
 }
 
@@ -142,7 +146,7 @@ std::vector<ParentChoice> parent_options(const Scene& scene, Kind kind) {
                           yat::localization::translate(kind == Kind::Group ? key::no_group : key::inbox));
 }
 
-BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind) {
+BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind, yat::core::ElementId element_id) {
     using Option = yat::pieces::PickerOption<std::string>;
     auto picker = std::make_unique<yat::pieces::Picker<std::string>>(
         field_cell(choice_field(scene, id, "parent")), yat::pieces::computed([scene, kind] {
@@ -151,15 +155,15 @@ BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind)
                 options.push_back({std::move(choice.id), TextSource(std::move(choice.title))});
             return options;
         }));
-    return labelled(kind == Kind::Group ? key::group : key::list, with_id(std::move(picker), "parent_picker"));
+    return labelled(kind == Kind::Group ? key::group : key::list, with_id(std::move(picker), std::move(element_id)));
 }
 
-BoxedPiece color_picker_row(const Scene& scene, std::string_view id) {
+BoxedPiece color_picker_row(const Scene& scene, std::string_view id, yat::core::ElementId element_id) {
     std::vector<yat::pieces::PickerOption<std::string>> options;
     for (std::string_view name : colour_option_keys()) options.push_back({std::string(name), app_text(name)});
     auto picker = std::make_unique<yat::pieces::Picker<std::string>>(field_cell(colour_choice_field(scene, id, "color")),
                                                                       std::move(options));
-    return labelled(key::color, with_id(std::move(picker), "item_color"));
+    return labelled(key::color, with_id(std::move(picker), std::move(element_id)));
 }
 
 std::string trash_button_title(const Scene& scene, const ItemSignal& item) {

@@ -128,15 +128,23 @@ std::string derived_actor(std::string_view actor, std::uint64_t counter, std::st
     return yat::web::hex_lower(std::span(digest).first(16));
 }
 
-std::optional<Register> Register::merge(const Register& local, const Register& remote) {
+std::optional<Register> Register::merge(const Register& local, const Register& remote, std::string_view local_actor) {
     Register out;
     out.seen = local.seen;
     for (const auto& [actor, counter] : remote.seen) {
         auto [it, inserted] = out.seen.try_emplace(actor, counter);
         if (!inserted) it->second = std::max(it->second, counter);
     }
+    // A value written under `actor` at `counter` that another value of the same
+    // actor would hide: kept under the derived actor, as every replica derives it.
+    auto keep_as_twin = [&](const std::string& actor, std::uint64_t counter, const std::string& value) {
+        std::string twin = derived_actor(actor, counter, value);
+        auto [seen_it, inserted] = out.seen.try_emplace(twin, counter);
+        if (!inserted) seen_it->second = std::max(seen_it->second, counter);
+        out.tips.insert_or_assign(std::move(twin), value);
+    };
     // Judges each tip of `side` against `other`; counters are the inputs', not the merged seen.
-    auto judge = [&](const Register& side, const Register& other) -> bool {
+    auto judge = [&](const Register& side, const Register& other, bool side_is_local) -> bool {
         for (const auto& [actor, value] : side.tips) {
             auto own = side.seen.find(actor);
             if (own == side.seen.end()) return false;
@@ -145,25 +153,30 @@ std::optional<Register> Register::merge(const Register& local, const Register& r
                 out.tips.insert_or_assign(actor, value);
                 continue;
             }
-            if (own->second < theirs->second) continue;
             auto other_tip = other.tips.find(actor);
+            if (own->second < theirs->second) {
+                // The other side has seen a later write by the actor. Under this
+                // device's own actor that means its writes went on elsewhere (a
+                // restored older copy of the database, or a copy sharing the actor),
+                // so this value may be one the later write never saw: with another
+                // value there, it stays as a version rather than vanish.
+                if (side_is_local && !local_actor.empty() && actor == local_actor && other_tip != other.tips.end() &&
+                    other_tip->second != value)
+                    keep_as_twin(actor, own->second, value);
+                continue;
+            }
             if (other_tip == other.tips.end()) continue;  // the other side superseded it
             if (other_tip->second == value) {
                 out.tips.insert_or_assign(actor, value);
                 continue;
             }
             // One actor, one counter, two values: two devices share the actor.
-            const std::string& greater = std::max(value, other_tip->second);
-            const std::string& smaller = std::min(value, other_tip->second);
-            std::string twin = derived_actor(actor, own->second, smaller);
-            auto [seen_it, inserted] = out.seen.try_emplace(twin, own->second);
-            if (!inserted) seen_it->second = std::max(seen_it->second, own->second);
-            out.tips.insert_or_assign(actor, greater);
-            out.tips.insert_or_assign(std::move(twin), smaller);
+            out.tips.insert_or_assign(actor, std::max(value, other_tip->second));
+            keep_as_twin(actor, own->second, std::min(value, other_tip->second));
         }
         return true;
     };
-    if (!judge(local, remote) || !judge(remote, local)) return std::nullopt;
+    if (!judge(local, remote, true) || !judge(remote, local, false)) return std::nullopt;
     if (out.tips.empty()) return std::nullopt;
     return out;
 }
@@ -200,7 +213,7 @@ bool Document::set_field(std::string_view actor, std::string_view field, std::st
     return false;
 }
 
-std::optional<Document> merge_documents(const Document& local, const Document& remote) {
+std::optional<Document> merge_documents(const Document& local, const Document& remote, std::string_view local_actor) {
     if (local.id != remote.id || local.kind != remote.kind || local.version != remote.version) return std::nullopt;
     Document merged = local;
     for (const auto& [name, reg] : remote.fields) {
@@ -209,7 +222,7 @@ std::optional<Document> merge_documents(const Document& local, const Document& r
             merged.fields.emplace(name, reg);
             continue;
         }
-        auto joined = Register::merge(it->second, reg);
+        auto joined = Register::merge(it->second, reg, local_actor);
         if (!joined) return std::nullopt;
         it->second = std::move(*joined);
     }

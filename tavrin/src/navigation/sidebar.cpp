@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
+#include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/views/view_pieces.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"

@@ -7,6 +7,7 @@
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/editor/item_editor.hpp"
+#include "tavrin/element_ids.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/views/view_pieces.hpp"
 #include "yat/base/white_space.hpp"
@@ -106,15 +107,21 @@ BoxedPiece organize_row(const Scene& scene, Kind kind, Signal<KindEntry> row) {
         return yat::localization::translate(trashed ? key::restore : key::move_trash);
     }));
     trash->action = run_action([scene, row] { toggle_trash(scene, row); });
+    // Every row repeats the same controls: each id is keyed by the row's document,
+    // which a row keeps for its life, so automation tells the rows apart.
     std::vector<BoxedPiece> children;
-    children.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(title))).accessibility_label([name_key] {
-        return yat::localization::translate(name_key);
-    })));
+    children.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(title)))
+                                                .accessibility_label([name_key] {
+                                                    return yat::localization::translate(name_key);
+                                                })
+                                                .element_id(app_element_id("organize_name", id))));
     // The editor's own pickers: a refused change shows the stored value again.
-    children.push_back(color_picker_row(scene, id));
+    children.push_back(color_picker_row(scene, id, app_element_id("organize_color", id)));
     // The kind is fixed for the section, so a row has its group picker from the start or never.
-    if (kind == Kind::List) children.push_back(parent_picker_row(scene, id, Kind::Group));
-    children.push_back(std::move(trash));
+    if (kind == Kind::List)
+        children.push_back(parent_picker_row(scene, id, Kind::Group, app_element_id("organize_group", id)));
+    children.push_back(yat::core::box_piece(
+        PieceDescriptor(BoxedPiece(std::move(trash))).element_id(app_element_id("organize_trash", id))));
     return yat::core::box_piece(PieceDescriptor(column_of(std::move(children), 8.0)).padding_all(8.0));
 }
 

@@ -21,12 +21,19 @@ namespace {
 constexpr std::string_view create_tables =
     "CREATE TABLE IF NOT EXISTS planner_document(id TEXT PRIMARY KEY NOT NULL, json TEXT NOT NULL);\n"
     "CREATE TABLE IF NOT EXISTS planner_device(slot INTEGER PRIMARY KEY CHECK(slot=1), actor TEXT NOT NULL);\n"
-    "INSERT OR IGNORE INTO planner_device VALUES(1,lower(hex(randomblob(16))));\n"
+    "INSERT OR IGNORE INTO planner_device(slot,actor) VALUES(1,lower(hex(randomblob(16))));\n"
     "CREATE TABLE IF NOT EXISTS planner_receipt(id TEXT NOT NULL, server TEXT NOT NULL, validator TEXT NOT NULL, "
     "PRIMARY KEY(id,server));\n"
     "CREATE TABLE IF NOT EXISTS planner_server(url TEXT PRIMARY KEY NOT NULL, username TEXT NOT NULL);";
 
 constexpr std::string_view select_actor = "SELECT actor FROM planner_device WHERE slot=1";
+
+// The local writes made on this file, counted so the device marker can tell an
+// older copy of it restored in place. Files made before the count start at 0.
+constexpr std::string_view has_write_count =
+    "SELECT count(*) FROM pragma_table_info('planner_device') WHERE name='writes'";
+constexpr std::string_view add_write_count = "ALTER TABLE planner_device ADD COLUMN writes INTEGER NOT NULL DEFAULT 0";
+constexpr std::string_view count_write = "UPDATE planner_device SET writes=writes+1 WHERE slot=1";
 
 // "BEGIN IMMEDIATE", the body, then "COMMIT"; a failing body or commit rolls back
 // (the rollback's own failure is not reported) and returns the first error.
@@ -56,6 +63,26 @@ StoreResult<std::string> device_actor(Driver& driver) {
     auto actor = YAT_TRY(query_text(driver, select_actor, {}));
     if (!actor || !is_item_id(*actor)) return std::unexpected(planner_error("planner.identity"));
     return std::move(*actor);
+}
+
+StoreResult<std::uint64_t> query_count(Driver& driver, std::string_view sql) {
+    SqlValue kept;
+    YAT_TRY_VOID(driver.query(sql, {}, [&](const Row& row) { row_first_value(kept, row); }));
+    const std::int64_t* count = kept.as_int();
+    if (count == nullptr || *count < 0) return std::unexpected(planner_error("planner.identity"));
+    return static_cast<std::uint64_t>(*count);
+}
+
+StoreResult<> ensure_write_count(Driver& driver) {
+    if (YAT_TRY(query_count(driver, has_write_count)) == 0) YAT_TRY(driver.execute(add_write_count, {}));
+    return {};
+}
+
+StoreResult<DeviceMarker> device_row(Driver& driver) {
+    DeviceMarker row;
+    row.actor = YAT_TRY(device_actor(driver));
+    row.writes = YAT_TRY(query_count(driver, "SELECT writes FROM planner_device WHERE slot=1"));
+    return row;
 }
 
 StoreResult<std::string> rotate_actor(Driver& driver) {
@@ -120,20 +147,31 @@ auto load_pairs(Database& database, std::string_view sql, const Params& params, 
 
 StoreResult<std::string> open_planner_store(Driver& driver,
                                             const std::optional<std::filesystem::path>& config_folder) {
-    std::optional<std::filesystem::path> stale_marker;
-    auto actor = YAT_TRY(in_transaction(driver, [&]() -> StoreResult<std::string> {
+    std::optional<std::filesystem::path> outdated_marker;
+    DeviceMarker device;
+    YAT_TRY_VOID(in_transaction(driver, [&]() -> StoreResult<> {
         YAT_TRY_VOID(driver.execute_batch(create_tables));
-        std::string actor = YAT_TRY(device_actor(driver));
-        if (!config_folder) return actor;
+        YAT_TRY_VOID(ensure_write_count(driver));
+        device = YAT_TRY(device_row(driver));
+        if (!config_folder) return {};
         auto marker = YAT_TRY(device_marker_of(driver, *config_folder));
-        if (!marker || read_device_marker(*marker) == actor) return actor;
-        // A copy of the file, or a device that lost its markers: either way a fresh
-        // actor before anything is written under the old one.
-        stale_marker = std::move(marker);
-        return rotate_actor(driver);
+        if (!marker) return {};
+        const auto marked = read_device_marker(*marker);
+        if (marked && marked->actor == device.actor && marked->writes && *marked->writes <= *device.writes) {
+            // More writes than marked: the marker missed the last ones (a crash or a
+            // failed marker write); this file is still the newest.
+            if (*marked->writes < *device.writes) outdated_marker = std::move(marker);
+            return {};
+        }
+        // A copy of the file, an older copy restored in place, or a device that lost
+        // its markers: a fresh actor before anything is written under the old one,
+        // which may hold higher counters elsewhere.
+        outdated_marker = std::move(marker);
+        device.actor = YAT_TRY(rotate_actor(driver));
+        return {};
     }));
-    if (stale_marker) (void)write_device_marker(*stale_marker, actor);
-    return actor;
+    if (outdated_marker) (void)write_device_marker(*outdated_marker, device);
+    return std::move(device.actor);
 }
 
 StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
@@ -147,6 +185,7 @@ StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<F
         document.kind = kind;
         YAT_TRY_VOID(apply_changes(document, fields, actor));
         YAT_TRY_VOID(write_document(driver, document));
+        YAT_TRY(driver.execute(count_write, {}));
         return document;
     });
 }
@@ -159,6 +198,7 @@ StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std:
         YAT_TRY_VOID(apply_changes(*stored, changes, actor));
         // Written even when nothing changed: every edit drops the document's receipts.
         YAT_TRY_VOID(write_document(driver, *stored));
+        YAT_TRY(driver.execute(count_write, {}));
         return std::move(*stored);
     });
 }
@@ -166,13 +206,14 @@ StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std:
 StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote, std::string_view server,
                                                  std::string_view validator) {
     return in_transaction(driver, [&]() -> StoreResult<MergeOutcome> {
+        const std::string actor = YAT_TRY(device_actor(driver));
         auto stored = YAT_TRY(read_document(driver, remote.id));
         MergeOutcome outcome;
         if (!stored) {
             outcome.document = remote;
             YAT_TRY_VOID(write_document(driver, outcome.document));
         } else {
-            auto merged = merge_documents(*stored, remote);
+            auto merged = merge_documents(*stored, remote, actor);
             if (!merged) return std::unexpected(planner_error("planner.invalid_document"));
             outcome.document = std::move(*merged);
             if (outcome.document != *stored) YAT_TRY_VOID(write_document(driver, outcome.document));
@@ -180,9 +221,8 @@ StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document&
         if (outcome.document == remote)
             YAT_TRY(driver.execute("INSERT OR REPLACE INTO planner_receipt VALUES(?,?,?)",
                                    {SqlValue(outcome.document.id), SqlValue(server), SqlValue(validator)}));
-        // Another device writes under this actor; a fresh one keeps this device's
-        // next writes from colliding with its twin's.
-        const std::string actor = YAT_TRY(device_actor(driver));
+        // Another device writes under this actor, or an older copy of this file was
+        // restored; a fresh actor keeps this device's next writes from colliding.
         if (shows_shared_actor(stored ? &*stored : nullptr, remote, actor)) {
             outcome.new_actor = YAT_TRY(rotate_actor(driver));
             YAT_LOG(warn, "tavrin::store",
@@ -256,25 +296,41 @@ StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database,
                                              const std::optional<std::filesystem::path>& config_folder) {
     YAT_TRY_VOID(database->flush());
     std::string actor;
+    std::optional<std::filesystem::path> marker;
     {
         auto driver = database->driver_mut();
         actor = YAT_TRY(open_planner_store(*driver, config_folder));
+        if (config_folder) marker = YAT_TRY(device_marker_of(*driver, *config_folder));
     }
     PlannerStore store(std::move(database), std::move(actor));
-    store.config_folder_ = config_folder;
+    store.marker_ = std::move(marker);
     return store;
+}
+
+void PlannerStore::record_in_marker(Driver& driver) const {
+    if (!marker_) return;
+    // The write is committed either way; a marker left behind only weakens the
+    // check at the next open, and its writer has said so.
+    if (auto device = device_row(driver))
+        (void)write_device_marker(*marker_, *device);
+    else
+        YAT_LOG(warn, "tavrin::store", "the device row did not read after a write: {}", device.error().display());
 }
 
 StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<FieldChange>& fields) const {
     YAT_TRY_VOID(database_->flush());
     auto driver = database_->driver_mut();
-    return tavrin::create_item(*driver, kind, fields, *actor_);
+    auto created = YAT_TRY(tavrin::create_item(*driver, kind, fields, *actor_));
+    record_in_marker(*driver);
+    return created;
 }
 
 StoreResult<Document> PlannerStore::apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const {
     YAT_TRY_VOID(database_->flush());
     auto driver = database_->driver_mut();
-    return tavrin::apply_edit(*driver, id, changes, *actor_);
+    auto edited = YAT_TRY(tavrin::apply_edit(*driver, id, changes, *actor_));
+    record_in_marker(*driver);
+    return edited;
 }
 
 StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remote, std::string_view server,
@@ -285,9 +341,7 @@ StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remot
     if (outcome.new_actor) {
         *actor_ = std::move(*outcome.new_actor);
         // Else the next open would take yet another actor, needlessly.
-        if (config_folder_)
-            if (auto marker = device_marker_of(*driver, *config_folder_); marker && *marker)
-                (void)write_device_marker(**marker, *actor_);
+        record_in_marker(*driver);
     }
     return std::move(outcome.document);
 }

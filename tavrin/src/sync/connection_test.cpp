@@ -13,6 +13,9 @@ namespace tavrin {
 
 SyncFailure failure_for_refusal(const ServerRefusal& refusal) noexcept {
     if (refusal.status == 401 || refusal.status == 403) return SyncFailure::AccessDenied;
+    // A mistyped port or host is not the server's fault: saying it lacks WebDAV
+    // would send the user to its settings instead of to the address.
+    if (refusal.unanswered) return SyncFailure::Unreachable;
     return SyncFailure::Unsupported;
 }
 

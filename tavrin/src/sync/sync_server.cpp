@@ -75,7 +75,11 @@ yat::core::Task<std::expected<void, SyncFailure>> sync_server(yat::sync::RemoteS
             auto stored = store.read_document(id);
             if (!stored) co_return failed_with(SyncFailure::StorageFailed);
             std::optional<Document> local = std::move(*stored);
-            auto synced = co_await yat::sync::sync_document<PlannerCodec>(remote, path, id + ".json", id, local);
+            // The actor read per document: a merge may have rotated it.
+            PlannerCodec codec;
+            codec.actor = store.actor();
+            auto synced =
+                co_await yat::sync::sync_document<PlannerCodec>(remote, path, id + ".json", id, local, std::move(codec));
             if (!synced) {
                 if (synced.error().kind == RemoteErrorKind::Invalid) {
                     invalid = true;

@@ -16,7 +16,8 @@ yat::core::Task<VerifyOutcome> verify_with(std::shared_ptr<WebDavClient> client)
     auto verified = co_await client->verify_server();
     if (verified) co_return VerifyOutcome{};
     const auto* status = verified.error().get_if<yat::webdav::dav_error::Status>();
-    co_return std::unexpected(ServerRefusal{status ? std::optional(status->status) : std::nullopt});
+    co_return std::unexpected(
+        ServerRefusal{status ? std::optional(status->status) : std::nullopt, verified.error().unanswered()});
 }
 
 // Every refusal reads alike to the planner; only a missing entry is told apart,

@@ -11,8 +11,8 @@
 
 #include "planner_driver.hpp"
 #include "yat/base/panic.hpp"
-#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/automation/element_lookup.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/tree/native_props.hpp"
 
 namespace tavrin::e2e {
@@ -502,12 +502,10 @@ TEST(PlannerServers, ATypedPasswordReachesNoObserver) {
         }
         // One masked change per keystroke: not even the first letter shows.
         EXPECT_EQ(typed_there, std::vector<std::string>(secret.size(), yat::core::secure_text_mask));
-        // Only the field itself is told the text it holds; nothing else shows it.
-        for (const auto& [node, text] : patched) {
-            if (text.find(secret) != std::string::npos) {
-                EXPECT_EQ(node, password.bits()) << "the secret went to node " << node;
-            }
-        }
+        // No native view is told the password, not even its own field, which
+        // shows what was typed already.
+        for (const auto& [node, text] : patched)
+            EXPECT_EQ(text.find(secret), std::string::npos) << "the secret went to node " << node;
         for (const auto& text : p.texts()) EXPECT_EQ(text.find(secret), std::string::npos) << "the window shows " << text;
         EXPECT_EQ(p.text_of(password), yat::core::secure_text_mask);
         EXPECT_EQ(yat::core::node_label(password).value_or("").find(secret), std::string::npos);

@@ -33,11 +33,11 @@
 
 #include "tavrin/model/document.hpp"
 #include "tavrin/sync/account_services.hpp"
-#include "yat/spec/menu_entry.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
+#include "yat/spec/menu_entry.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 namespace tavrin::e2e {

@@ -2,84 +2,37 @@
 // the planner's own services (its WebDAV client, the credential store in each
 // planner's data folder): the connection test on Apache and then a first pass,
 // servers without strong tags or conditional writes refused, a wrong password
-// refused with nothing created, and two planners converging through Apache.
+// refused with nothing created, servers that never answer told apart from
+// unfit ones, and two planners converging through Apache.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <thread>
 
+#include "leak_watch.hpp"
+#include "server_fixture.hpp"
 #include "sync_script.hpp"
+#include "tavrin/sync/sync_pass.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/core/task/executor.hpp"
+#include "yat/keychain/keychain.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 #include "yat/testing/test_servers.hpp"
+#include "yat/web/codecs.hpp"
 
 namespace tavrin::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-yat::core::Task<> make_collection(std::shared_ptr<yat::sync::RemoteStore> store, std::string name,
-                                  std::optional<bool>* made) {
-    yat::sync::RemotePath path;
-    path.push_back(std::move(name));
-    const auto outcome = co_await store->ensure_collection(std::move(path));
-    made->emplace(outcome.has_value());
-}
-
-// The user's folders (the credential store's key among them) are the test's own.
-class ServersPage : public yat::reactive::testing::LoopTest {
-protected:
-    yat::testing::TempDir user{"tavrin-e2e-user"};
-    yat::testing::EnvGuard config{"XDG_CONFIG_HOME", (user.path() / "config").string()};
-    yat::testing::EnvGuard home{"HOME", (user.path() / "home").string()};
-    yat::testing::EnvGuard xdg_data{"XDG_DATA_HOME", (user.path() / "xdg-data").string()};
-    std::optional<yat::testing::EnvGuard> ca;
-
-    // A collection of this test alone below the server's DAV url (`url_name`),
-    // made as a client makes it (the server owns its folder); the server's
-    // certificate is trusted from now on.
-    struct Collection {
-        std::string url;   // as typed on the servers page
-        std::string path;  // as the access log shows it
-        fs::path data;     // on the server's disk
-    };
-    Collection own_collection(const yat::testing::ServerEnv& server, const std::string& url_name = "DAV_URL") {
-        ca.emplace("SSL_CERT_FILE", server.at("SSL_CERT_FILE"));
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("e2e-") + info->name() + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '-';
-        run([&](ManualLoop& loop) {
-            auto base = webdav_account_services()->build_remote(server.at(url_name), server.at("DAV_USER"),
-                                                                yat::SecretText(server.at("DAV_PASSWORD")));
-            ASSERT_TRUE(base);
-            std::optional<bool> made;
-            yat::core::spawn_local(make_collection(base->store, name, &made));
-            loop.run_until([&] { return made.has_value(); });
-            EXPECT_TRUE(*made) << name;
-        });
-        return Collection{server.at(url_name) + name + "/", "/dav/" + name + "/",
-                          fs::path(server.at("DAV_DATA")) / name};
-    }
-
-    // Apache's log lines for the collection after its own MKCOL, once there are `at_least`.
-    static std::vector<std::string> logged_after_making(const yat::testing::ServerEnv& server,
-                                                        const Collection& collection, std::size_t at_least) {
-        auto logged = yat::testing::apache_requests(yat::testing::apache_access_log(server), collection.path,
-                                                    at_least + 1);
-        EXPECT_EQ(logged.front(), "MKCOL " + collection.path + " 201");
-        logged.erase(logged.begin());
-        return logged;
-    }
-
-    static std::shared_ptr<CountedServices> planner_services() {
-        return std::make_shared<CountedServices>(webdav_account_services());
-    }
-};
+using ServersPage = ServerFixture;
 
 // How many of the window's texts are `text`: a connected url shows in its field
 // and in the account's row.
@@ -157,6 +110,53 @@ TEST_F(ServersPage, AWrongPasswordIsRefusedAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(planner.path() / "yat-keychain") && !fs::is_empty(planner.path() / "yat-keychain"));
 }
 
+// The password through the connection test, its first pass and a sync after a
+// restart (read back from the credential store), with every log at trace level,
+// the HTTP activity log and the toolkit's recording on: neither it nor its Basic
+// encoding shows up there, in the planner's data folder (its file, the sealed
+// credential, the preferences' folder) or the user's folders (the data
+// protection key).
+TEST_F(ServersPage, ThePasswordShowsUpNowhere) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    const Collection collection = own_collection(server);
+    const std::string& name = server.at("DAV_USER");
+    const std::string& password = server.at("DAV_PASSWORD");
+    PlannerHome planner;
+    LeakWatch watch;
+    watch.watch_folder(planner.path());
+    watch.watch_folder(user.path());
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        watch.record_patches(p.fake());
+        p.type("quick_capture", "Buy milk");
+        p.submit("quick_capture");
+        connect_account(p, collection.url, name, password);
+        EXPECT_EQ(sync_status(p), "Up to date");
+        watch.record(p.fake().log_text());
+    });
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        watch.record_patches(p.fake());
+        p.type("quick_capture", "Bread");
+        p.submit("quick_capture");
+        p.choose_in_sidebar("Sync servers");
+        p.click("sync_now");
+        EXPECT_EQ(sync_status(p), "Up to date");
+        watch.record(p.fake().log_text());
+    });
+    EXPECT_EQ(server_copies_in(collection.data / "tavrin-v1").size(), 2u) << "the second pass reached the server";
+    EXPECT_TRUE(fs::is_regular_file(planner.path() / "yat-keychain" /
+                                    yat::keychain::entry_file_name(credential_key(collection.url, name))))
+        << "the sealed password is among the files scanned";
+    // The trace was on: the calls and the requests were logged, credentials hidden.
+    EXPECT_GT(watch.logged("tavrin::accounts: build_remote("), 0u);
+    EXPECT_GT(watch.logged("Authorization: <hidden>"), 0u);
+    const std::vector<std::string> needles{password, yat::web::base64_encode(name + ":" + password),
+                                           yat::web::base64_encode(password)};
+    const std::vector<std::string> places = watch.places_holding(needles);
+    std::string listed;
+    for (const std::string& place : places) listed += "\n  " + place.substr(0, 160);
+    EXPECT_TRUE(places.empty()) << places.size() << " places hold the password:" << listed;
+}
+
 // Servers that ignore preconditions fail the test; it leaves nothing there.
 class PlainServersPage : public ServersPage, public ::testing::WithParamInterface<const char*> {};
 
@@ -178,6 +178,100 @@ TEST_P(PlainServersPage, RefusesTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PlainServersPage, ::testing::Values("nginx", "rclone"));
+
+// A TCP socket of 127.0.0.1 bound to a port of the system's choosing.
+int bound_socket(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A port on which nothing listens: bound to learn it, closed again.
+std::uint16_t closed_port() {
+    std::uint16_t port = 0;
+    ::close(bound_socket(port));
+    return port;
+}
+
+// A listener that reads what a client sends first and answers in plain HTTP, so
+// a TLS handshake with it fails. It stops with the object.
+class PlainTextListener {
+public:
+    PlainTextListener() : fd_(bound_socket(port_)) {
+        EXPECT_EQ(::listen(fd_, 8), 0);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PlainTextListener() {
+        ::shutdown(fd_, SHUT_RDWR);  // wakes the accept
+        thread_.join();
+        ::close(fd_);
+    }
+    PlainTextListener(const PlainTextListener&) = delete;
+    PlainTextListener& operator=(const PlainTextListener&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    void serve() const {
+        for (;;) {
+            const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;
+            }
+            char hello[512];
+            (void)::recv(connection, hello, sizeof hello, 0);
+            constexpr std::string_view reply = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+            (void)::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(connection);
+        }
+    }
+
+    std::uint16_t port_ = 0;
+    int fd_;
+    std::thread thread_;
+};
+
+constexpr std::string_view unavailable = "The server is unavailable. Local changes are saved and sync will retry.";
+
+// A mistyped port or a port without TLS is no verdict on the server's WebDAV: the
+// test says the server is unavailable, and keeps nothing.
+TEST_F(ServersPage, AServerThatNeverAnswersIsUnavailable) {
+    const PlainTextListener plain;
+    const std::pair<const char*, std::string> cases[] = {
+        {"a refused port", "https://127.0.0.1:" + std::to_string(closed_port()) + "/dav/"},
+        {"no TLS on the port", "https://127.0.0.1:" + std::to_string(plain.port()) + "/dav/"},
+    };
+    PlannerHome planner;
+    for (const auto& [name, url] : cases) {
+        run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+            connect_account(p, url, "ann", "pw");
+            EXPECT_EQ(sync_status(p), unavailable) << name;
+            EXPECT_EQ(times_shown(p, url), 1u) << name << ": in its field only, no account row";
+        });
+    }
+    EXPECT_FALSE(fs::exists(planner.path() / "yat-keychain") && !fs::is_empty(planner.path() / "yat-keychain"));
+}
+
+// A certificate the device does not trust fails the handshake: unavailable too.
+TEST_F(ServersPage, AnUntrustedCertificateIsUnavailable) {
+    YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");
+    const yat::testing::EnvGuard no_ca("SSL_CERT_FILE", std::nullopt);
+    const std::string url = server.at("DAV_URL");
+    PlannerHome planner;
+    run_turn(planner, counted_turns(planner_services()), [&](Planner& p) {
+        connect_account(p, url, server.at("DAV_USER"), server.at("DAV_PASSWORD"));
+        EXPECT_EQ(sync_status(p), unavailable);
+        EXPECT_EQ(times_shown(p, url), 1u);
+    });
+}
 
 TEST_F(ServersPage, TwoPlannersConvergeThroughApache) {
     YAT_FIXTURE_SERVER_OR_SKIP(server, "apache");

@@ -108,10 +108,6 @@ std::string sync_status(Planner& p) {
     return *std::next(button);
 }
 
-namespace {
-
-// The texts the editor shows after its "Versions from other devices" header: each
-// version's text and its "Keep this version"; none without the section.
 std::vector<std::string> versions_shown(Planner& p) {
     const auto all = p.texts();
     auto header = std::ranges::find(all, "Versions from other devices");
@@ -120,6 +116,8 @@ std::vector<std::string> versions_shown(Planner& p) {
     for (auto at = std::next(header); at != all.end() && out.size() < 4; ++at) out.push_back(*at);
     return out;
 }
+
+namespace {
 
 // What a planner shows of its documents: the Inbox, the Trash and the tag's view.
 struct Shown {

@@ -72,6 +72,10 @@ Documents server_copies_in(const std::filesystem::path& folder);
 void connect_account(Planner& p, std::string_view url, std::string_view user, std::string_view password);
 // The servers page's status line: the text after the "sync now" button.
 std::string sync_status(Planner& p);
+// The texts the editor shows after its "Versions from other devices" header: each
+// version's text and its "Keep this version" (two versions at most); none without
+// the section.
+std::vector<std::string> versions_shown(Planner& p);
 
 // A creates and connects; B connects and lists A's task; concurrent title edits
 // show "Versions from other devices" in both, in byte order, until "Keep this

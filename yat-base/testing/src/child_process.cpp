@@ -1,9 +1,14 @@
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/hang_guard.hpp"
+
+#include <fmt/core.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -20,17 +25,20 @@ std::vector<char*> c_strings(const std::vector<std::string>& items) {
     return out;
 }
 
-// Reads both ends until both are closed (a pty reports EIO once the child is gone).
-// No time limit: a child slow to start on a loaded machine is still heard out,
-// and one that hangs ends at the test runner's time-out.
-void drain(int err_fd, int out_fd, std::string& err, std::string& out) {
+// Reads both ends until both are closed (a pty reports EIO once the child is gone);
+// false when the hang bound passed first. The bound is far above what a child slow
+// to start on a loaded machine needs: it only ends a child that hangs.
+bool drain(int err_fd, int out_fd, std::string& err, std::string& out) {
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
     pollfd fds[2] = {{err_fd, POLLIN, 0}, {out_fd, POLLIN, 0}};
     std::string* sinks[2] = {&err, &out};
     int open = 2;
     while (open > 0) {
-        const int ready = ::poll(fds, 2, -1);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
+        if (ready < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];
@@ -43,6 +51,7 @@ void drain(int err_fd, int out_fd, std::string& err, std::string& out) {
             }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -78,11 +87,19 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     ::close(err_write);
     ::close(out_pipe[1]);
     ChildResult result;
-    drain(err_read, out_pipe[0], result.stderr_text, result.stdout_text);
+    const bool ended = drain(err_read, out_pipe[0], result.stderr_text, result.stdout_text);
     ::close(err_read);
     ::close(out_pipe[0]);
+    if (!ended) ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (!ended) {
+        std::string command = program;
+        for (const std::string& argument : arguments) command += " " + argument;
+        throw std::runtime_error(fmt::format("gave up waiting for the child \"{}\" to end after {} s; killed it. "
+                                             "Its standard error so far:\n{}",
+                                             command, kHangBound.count(), result.stderr_text));
+    }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -1,4 +1,5 @@
 #include "yat/testing/own_apache.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,13 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <iterator>
 #include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 
 namespace yat::testing {
@@ -69,17 +68,6 @@ bool accepts(std::uint16_t port) {
     return connected;
 }
 
-// Polls `condition` until it holds, for a bounded while: the server runs in
-// processes of its own, which tell nobody when they are up or gone.
-bool wait_for(const auto& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 pid_t read_pid(const std::string& file) {
     std::ifstream in(file);
     pid_t pid = -1;
@@ -106,7 +94,7 @@ OwnApache::~OwnApache() { (void)run_script(script_, "stop", folder_.str(), folde
 void OwnApache::halt() {
     const pid_t pid = read_pid(folder_.str() + "/apache.pid");
     if (pid <= 0 || ::kill(pid, SIGTERM) != 0) throw std::runtime_error("no Apache to halt");
-    if (!wait_for([&] { return ::kill(pid, 0) != 0; })) throw std::runtime_error("Apache did not stop");
+    if (!poll_until([&] { return ::kill(pid, 0) != 0; })) throw std::runtime_error("Apache did not stop");
 }
 
 void OwnApache::restart() {
@@ -114,7 +102,7 @@ void OwnApache::restart() {
     if (run_logged({"/usr/sbin/apache2", "-f", folder_.str() + "/apache2.conf", "-k", "start"}, log) != 0)
         throw std::runtime_error("Apache did not restart: " + log_text(log));
     const auto port = static_cast<std::uint16_t>(std::stoi(env_->at("PORT")));
-    if (!wait_for([&] { return accepts(port); })) throw std::runtime_error("Apache did not come back");
+    if (!poll_until([&] { return accepts(port); })) throw std::runtime_error("Apache did not come back");
 }
 
 }  // namespace yat::testing

@@ -1,8 +1,12 @@
 #include "yat/testing/test_servers.hpp"
+#include "yat/testing/hang_guard.hpp"
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
-#include <thread>
+#include <fmt/core.h>
+#include <unistd.h>
 #include <fstream>
 #include <stdexcept>
 
@@ -30,7 +34,7 @@ std::optional<ServerEnv> fixture_server(std::string_view fixture) {
 
 namespace {
 
-// `host "METHOD target PROTOCOL" status ...` as "METHOD target status".
+// `start host "METHOD target PROTOCOL" status ...` as "METHOD target status".
 std::optional<std::string> logged_request(const std::string& line) {
     const auto open = line.find('"');
     const auto close = open == std::string::npos ? open : line.find('"', open + 1);
@@ -47,16 +51,25 @@ std::optional<std::string> logged_request(const std::string& line) {
 
 std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
                                          std::size_t at_least) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        std::vector<std::string> found;
+    // (microseconds the request came in at, its line)
+    std::vector<std::pair<std::uint64_t, std::string>> found;
+    (void)poll_until([&] {
+        found.clear();
         std::ifstream in(access_log);
         for (std::string line; std::getline(in, line);)
             if (auto request = logged_request(line); request && request->find(needle) != std::string::npos)
-                found.push_back(std::move(*request));
-        if (found.size() >= at_least || std::chrono::steady_clock::now() > deadline) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+                found.emplace_back(std::strtoull(line.c_str(), nullptr, 10), std::move(*request));
+        return found.size() >= at_least;
+    });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> requests;
+    for (auto& [start, request] : found) requests.push_back(std::move(request));
+    return requests;
+}
+
+std::string own_name(std::string_view base) {
+    static std::atomic<unsigned> calls{0};
+    return fmt::format("{}-{}-{}", base, ::getpid(), ++calls);
 }
 
 std::string apache_access_log(const ServerEnv& server) {

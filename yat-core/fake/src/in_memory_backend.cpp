@@ -59,6 +59,8 @@ struct FakeImpl {
     static NativeHandle behave(F& f, Of<NativeHandle>, ops::create_view, std::string_view& kind, PropsRef& props,
                                std::uint64_t& node) {
         const NativeHandle made = f.new_view(std::string(kind), node);
+        if (const auto* slider = props.get<SliderProps>()) f.find(made)->slider_value = slider->value;
+        if (const auto* toggle = props.get<ToggleProps>()) f.find(made)->toggle_on = toggle->on;
         if (const auto* menu = props.get<NavMenuProps>()) f.nav_menus[made] = F::NavMenu{menu->selected, menu->rows};
         return made;
     }
@@ -141,8 +143,13 @@ struct FakeImpl {
             if (auto it = f.outlines_.find(view); it != f.outlines_.end()) it->second->apply(*command);
             return;
         }
-        if (F::View* v = f.find(view))
-            if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
+        F::View* v = f.find(view);
+        if (!v) return;
+        if (auto enabled = enabled_of_patch(patch)) v->enabled = *enabled;
+        if (const auto* slider = patch.get<SliderPatch>())
+            if (const auto* value = std::get_if<slider_patch::Value>(slider)) v->slider_value = value->value;
+        if (const auto* toggle = patch.get<TogglePatch>())
+            if (const auto* on = std::get_if<toggle_patch::On>(toggle)) v->toggle_on = on->on;
     }
     static void behave(F& f, Of<void>, ops::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& config) {
         if (!f.find(view) || !config) return;
@@ -411,6 +418,14 @@ InMemoryBackend::View* InMemoryBackend::find(NativeHandle handle) {
     return it == views_.end() ? nullptr : &it->second;
 }
 
+InMemoryBackend::View* InMemoryBackend::view_of_node(std::uint64_t node) {
+    if (node == 0) return nullptr;
+    const auto shown = std::ranges::find_if(views_, [&](const auto& entry) {
+        return entry.second.node == node && !entry.second.released && entry.second.list == 0;
+    });
+    return shown == views_.end() ? nullptr : &shown->second;
+}
+
 const InMemoryBackend::View* InMemoryBackend::view(NativeHandle handle) const {
     auto it = views_.find(handle);
     return it == views_.end() ? nullptr : &it->second;
@@ -461,16 +476,19 @@ std::string InMemoryBackend::log_text() const {
 
 void InMemoryBackend::emit(std::uint64_t node, NativeEvent event) {
     if (!sink_) yat::panic("InMemoryBackend::emit: no event sink installed");
+    View* shown = view_of_node(node);
     // A control that reports a focus change has, or has lost, the focus.
-    if (const auto* change = std::get_if<ev::FocusChanged>(&event)) {
-        const auto shown = std::ranges::find_if(views_, [&](const auto& entry) {
-            return entry.second.node == node && node != 0 && !entry.second.released && entry.second.list == 0;
-        });
-        if (shown != views_.end()) {
-            if (change->focused) focused = Focus{shown->first, {}};
-            else if (focused && focused->view == shown->first && focused->toolbar_item.empty()) focused.reset();
-        }
+    if (const auto* change = std::get_if<ev::FocusChanged>(&event); change && shown) {
+        if (change->focused) focused = Focus{shown->handle, {}};
+        else if (focused && focused->view == shown->handle && focused->toolbar_item.empty()) focused.reset();
     }
+    // A slider or a switch shows what the user put it to before anyone hears of it.
+    if (shown && shown->slider_value) {
+        if (const auto* moved = std::get_if<ev::ValueChanged>(&event)) shown->slider_value = moved->value;
+        if (const auto* committed = std::get_if<ev::ValueCommitted>(&event)) shown->slider_value = committed->value;
+    }
+    if (const auto* toggled = std::get_if<ev::Toggled>(&event); toggled && shown && shown->toggle_on)
+        shown->toggle_on = toggled->on;
     sink_(node, std::move(event));
 }
 

@@ -5,10 +5,10 @@
 #include "../windows/finite_number.hpp"
 #include "ambient/ambient_group.hpp"
 #include "yat/base/env.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

@@ -9,8 +9,8 @@
 #include "yat/base/debug_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/private_files.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {

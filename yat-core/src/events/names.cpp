@@ -1,8 +1,8 @@
 #include <array>
 
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/gesture/gesture_kind.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/gesture/gesture_kind.hpp"
+#include "yat/core/tree/capability.hpp"
 
 namespace yat::core {
 

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "gesture/gesture_group.hpp"
-#include "yat/core/tree_access/tree_sequences.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
 #include "yat/core/gesture/gesture.hpp"
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/core/task/ui_sleep.hpp"
+#include "yat/core/tree_access/tree_sequences.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/spec/animation.hpp"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "image/image_group.hpp"
+#include "yat/core/automation/element_lookup.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
-#include "yat/core/automation/element_lookup.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::core {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::core {
 

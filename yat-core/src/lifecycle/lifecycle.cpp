@@ -9,8 +9,8 @@
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

@@ -4,8 +4,8 @@
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/menu/menu_registry.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/localization/translate.hpp"
 
 namespace yat::core {

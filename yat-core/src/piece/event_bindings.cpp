@@ -221,8 +221,10 @@ HandlerBody split_view_handler(SplitViewTargets targets) {
             if (t.on_search_changed) t.on_search_changed(std::move(changed->text));
         } else if (auto* submitted = std::get_if<ev::SearchSubmitted>(&event)) {
             if (t.on_search_submitted) t.on_search_submitted(std::move(submitted->text));
-        } else if (auto* number = std::get_if<ev::SearchValue>(&event)) {
-            if (t.on_search_number) t.on_search_number(number->value);
+        } else if (auto* picked = std::get_if<ev::SearchValue>(&event)) {
+            if (t.on_suggestion_chosen) t.on_suggestion_chosen(picked->value);
+        } else if (auto* scope = std::get_if<ev::Selected>(&event)) {
+            if (t.on_scope_selected && scope->index >= 0) t.on_scope_selected(static_cast<std::uint64_t>(scope->index));
         }
     };
 }

@@ -4,8 +4,8 @@
 #include <ranges>
 
 #include "search/search_group.hpp"
-#include "yat/core/tree_access/tree_sequences.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree_access/tree_sequences.hpp"
 #include "yat/core/windows/windows.hpp"
 
 namespace yat::core {

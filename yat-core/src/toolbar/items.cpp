@@ -6,8 +6,8 @@
 #include "toolbar/toolbar_state.hpp"
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/runtime.hpp"
 
 namespace yat::core {

@@ -8,8 +8,8 @@
 #include "toolbar/toolbar_state.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/toolbar/diff.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 

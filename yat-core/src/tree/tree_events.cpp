@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "yat/base/debug_text.hpp"
-#include "yat/core/gesture/gesture.hpp"
 #include "tree/tree.hpp"
+#include "yat/base/debug_text.hpp"
 #include "yat/base/key_format.hpp"
 #include "yat/base/log.hpp"
+#include "yat/core/gesture/gesture.hpp"
 
 namespace yat::core {
 

@@ -4,8 +4,8 @@
 // the list never becomes empty.
 #include <algorithm>
 
-#include "yat/core/layout/default_container_layout.hpp"
 #include "tree/tree.hpp"
+#include "yat/core/layout/default_container_layout.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {

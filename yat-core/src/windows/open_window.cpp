@@ -8,13 +8,13 @@
 #include "windows_log.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/ambient/ambient.hpp"
-#include "yat/core/tree_access/tree_sequences.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/menu/menu.hpp"
-#include "yat/core/windows/remembered_frames.hpp"
 #include "yat/core/runtime/core_record.hpp"
-#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
+#include "yat/core/tree_access/tree_sequences.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/remembered_frames.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::core {
@@ -260,6 +260,12 @@ void register_preferences(spec::AppSpec description, ContentBuilder builder) {
         previous = std::exchange(*slot, PreferencesRegistration{std::move(builder), std::move(description)});
     }
     give_standard_command_an_action(window_group().preferences_action, [] { open_preferences(); });
+}
+
+void unregister_preferences() {
+    std::optional<PreferencesRegistration> previous;  // dropped after the borrow
+    auto slot = core_runtime().windows.preferences.write();
+    previous = std::exchange(*slot, std::nullopt);
 }
 
 std::optional<PreferencesRegistration> preferences_registration() {

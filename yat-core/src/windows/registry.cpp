@@ -8,8 +8,8 @@
 #include "yat/base/log.hpp"
 #include "yat/core/ambient/ambient.hpp"
 #include "yat/core/tree_access/tree_sequences.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/posters.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -266,6 +266,12 @@ void register_about(std::shared_ptr<const std::function<void()>> handler) {
     std::shared_ptr<const std::function<void()>> previous;  // dropped after the borrow
     auto slot = window_group().about_handler.write();
     previous = std::exchange(*slot, std::move(handler));
+}
+
+void unregister_about() {
+    std::shared_ptr<const std::function<void()>> previous;  // dropped after the borrow
+    auto slot = core_runtime().windows.about_handler.write();
+    previous = std::exchange(*slot, nullptr);
 }
 
 bool open_about() {

@@ -529,13 +529,16 @@ YAT_CORE_TEST(EventBindings, SplitViewAndMenuHandOnRoutesSearchesAndToggles) {
         .pane_visible = [&](bool visible) { log.push_back(fmt::format("pane {}", visible)); },
         .on_search_changed = [&](std::string text) { log.push_back("search " + text); },
         .on_search_submitted = [&](std::string text) { log.push_back("submit " + text); },
-        .on_search_number = [&](std::uint64_t n) { log.push_back(fmt::format("number {}", n)); },
+        .on_suggestion_chosen = [&](std::uint64_t n) { log.push_back(fmt::format("suggestion {}", n)); },
+        .on_scope_selected = [&](std::uint64_t n) { log.push_back(fmt::format("scope {}", n)); },
     }));
     post_event(nav, ev::RouteRequested{"/lists/3"});
     post_event(nav, ev::PaneVisible{true});
     post_event(nav, ev::SearchChanged{"mi"});
     post_event(nav, ev::SearchSubmitted{"milk"});
     post_event(nav, ev::SearchValue{4});
+    post_event(nav, ev::Selected{2});
+    post_event(nav, ev::Selected{-1});  // no scope selected: nothing to write
     bool open = false;
     const NodeId menu = self.bind(nav_menu_handler({
         .row_count = [] { return std::size_t{2}; },
@@ -551,8 +554,8 @@ YAT_CORE_TEST(EventBindings, SplitViewAndMenuHandOnRoutesSearchesAndToggles) {
     post_event(menu, ev::NavAction{});
     open = true;
     post_event(menu, ev::NavAction{});
-    EXPECT_EQ(log, (Texts{"navigate /lists/3", "pane true", "search mi", "submit milk", "number 4", "row 1", "open",
-                          "push flag", "push flag"}));
+    EXPECT_EQ(log, (Texts{"navigate /lists/3", "pane true", "search mi", "submit milk", "suggestion 4", "scope 2",
+                          "row 1", "open", "push flag", "push flag"}));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "probes.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/services.hpp"
 #include "yat/core/testing/core_test.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/reactive/reactive.hpp"
 
 namespace yat::core {

@@ -12,10 +12,10 @@
 #include <fmt/format.h>
 
 #include "yat/base/panic.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/testing/recording_tree_host.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::core::testing {
 

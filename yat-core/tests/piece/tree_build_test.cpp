@@ -2,11 +2,11 @@
 // wrapper chains that input then follows.
 #include <gtest/gtest.h>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::core {
 namespace {

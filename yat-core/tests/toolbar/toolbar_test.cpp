@@ -4,10 +4,10 @@
 
 #include "../shell_support.hpp"
 #include "toolbar_fixture.hpp"
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/menu/menu_registry.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/testing/log_capture.hpp"
 

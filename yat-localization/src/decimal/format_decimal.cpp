@@ -4,7 +4,7 @@
 #include <unicode/locid.h>
 
 #include "decimal/icu_number.hpp"
-#include "lib/record.hpp"
+#include "localizer/record.hpp"
 #include "yat/localization/decimal.hpp"
 #include "yat/localization/localizer.hpp"
 

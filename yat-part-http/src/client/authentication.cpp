@@ -1,5 +1,7 @@
 #include "yat/part_http/authentication.hpp"
 
+#include <string.h>  // explicit_bzero
+
 #include <atomic>
 #include <chrono>
 
@@ -164,18 +166,34 @@ std::size_t CredentialCache::size() const {
     return entries_.size();
 }
 
-std::optional<std::string> digest_hex(std::string_view algorithm, std::string_view input) {
+namespace {
+
+std::optional<yat::web::DigestKind> digest_kind(std::string_view algorithm) {
     std::string upper(algorithm);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    yat::web::DigestKind kind;
-    if (upper == "MD5")
-        kind = yat::web::DigestKind::Md5;
-    else if (upper == "SHA-256")
-        kind = yat::web::DigestKind::Sha256;
-    else
-        return std::nullopt;
-    return yat::web::hex_lower(yat::web::digest(kind, input));
+    if (upper == "MD5") return yat::web::DigestKind::Md5;
+    if (upper == "SHA-256") return yat::web::DigestKind::Sha256;
+    return std::nullopt;
+}
+
+// `digest_hex` of a secret input, itself a secret: the hash of a Digest answer's
+// "user:realm:password" stands in for the password.
+std::optional<SecretText> secret_digest_hex(std::string_view algorithm, const SecretText& input) {
+    const auto kind = digest_kind(algorithm);
+    if (!kind) return std::nullopt;
+    std::vector<std::uint8_t> hash = yat::web::digest(*kind, input.view());
+    SecretText hex(yat::web::hex_lower(hash));
+    explicit_bzero(hash.data(), hash.size());
+    return hex;
+}
+
+}  // namespace
+
+std::optional<std::string> digest_hex(std::string_view algorithm, std::string_view input) {
+    const auto kind = digest_kind(algorithm);
+    if (!kind) return std::nullopt;
+    return yat::web::hex_lower(yat::web::digest(*kind, input));
 }
 
 std::string client_nonce(std::uint64_t counter, unsigned __int128 unix_nanoseconds) {
@@ -191,7 +209,7 @@ std::string next_client_nonce() {
     return client_nonce(counter, nanos < 0 ? 0 : static_cast<unsigned __int128>(nanos));
 }
 
-std::optional<std::string> digest_authorization(const AuthChallenge& challenge, std::string_view user,
+std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, std::string_view user,
                                                 std::string_view password, std::string_view method,
                                                 std::string_view uri,
                                                 const std::function<std::string()>& make_client_nonce) {
@@ -202,7 +220,7 @@ std::optional<std::string> digest_authorization(const AuthChallenge& challenge, 
     if (has_line_break(*realm) || has_line_break(*nonce) || (opaque && has_line_break(*opaque))) return std::nullopt;
     const std::string_view algorithm = challenge.param("algorithm").value_or("MD5");
 
-    const auto ha1 = digest_hex(algorithm, std::string(user) + ":" + std::string(*realm) + ":" + std::string(password));
+    const auto ha1 = secret_digest_hex(algorithm, SecretText::joined({user, ":", *realm, ":", password}));
     if (!ha1) return std::nullopt;
     const auto ha2 = digest_hex(algorithm, std::string(method) + ":" + std::string(uri));
     if (!ha2) return std::nullopt;
@@ -221,15 +239,15 @@ std::optional<std::string> digest_authorization(const AuthChallenge& challenge, 
                         ", nonce=" + quoted(*nonce) + ", uri=" + quoted(uri) + ", algorithm=" + std::string(algorithm);
     if (qop_auth) {
         const std::string cnonce = make_client_nonce();
-        const auto response = digest_hex(algorithm, *ha1 + ":" + std::string(*nonce) + ":00000001:" + cnonce +
-                                                        ":auth:" + *ha2);
-        value += ", response=" + quoted(*response) + ", qop=auth, nc=00000001, cnonce=" + quoted(cnonce);
+        const auto response = secret_digest_hex(
+            algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":00000001:", cnonce, ":auth:", *ha2}));
+        value += ", response=" + quoted(response->view()) + ", qop=auth, nc=00000001, cnonce=" + quoted(cnonce);
     } else {
-        const auto response = digest_hex(algorithm, *ha1 + ":" + std::string(*nonce) + ":" + *ha2);
-        value += ", response=" + quoted(*response);
+        const auto response = secret_digest_hex(algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":", *ha2}));
+        value += ", response=" + quoted(response->view());
     }
     if (opaque) value += ", opaque=" + quoted(*opaque);
-    return value;
+    return SecretText(std::move(value));
 }
 
 }  // namespace yat::http

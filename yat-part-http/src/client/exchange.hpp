@@ -139,6 +139,10 @@ void finish_body(HttpExchange& exchange);
 void fail_exchange(HttpExchange& exchange, HttpError error);
 
 // State steps: the lock held, effects collected.
+// The steps of a response head: cookies, then a redirect, then delivery.
+void on_head(HttpExchange& exchange, transport_event::ResponseHead head, EffectList& effects);
+// A transport's question, put to a hook or answered at once.
+void on_question(HttpExchange& exchange, transport_event::Question question, EffectList& effects);
 void deliver_response(HttpExchange& exchange, transport_event::ResponseHead head, EffectList& effects);
 void resend_request(HttpExchange& exchange, RequestBuilder next, EffectList& effects);
 void finish_with_error(HttpExchange& exchange, HttpError error, EffectList& effects);

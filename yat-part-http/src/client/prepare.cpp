@@ -56,9 +56,9 @@ bool is_token(std::string_view name) {
 }
 
 // Header texts go onto the wire as they are: a line break in one would add lines.
-bool headers_are_sound(const HeaderList& headers) {
-    for (const Header& header : headers)
-        if (!is_token(header.first) || breaks_lines(header.second)) return false;
+bool headers_are_sound(const RequestHeaderList& headers) {
+    for (const RequestHeader& header : headers)
+        if (!is_token(header.first) || breaks_lines(header.second.wire())) return false;
     return true;
 }
 
@@ -74,7 +74,8 @@ bool multipart_is_sound(const request_body::Multipart& body) {
 
 std::vector<std::uint8_t> to_bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Multipart& body, HeaderList& headers) {
+std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Multipart& body,
+                                                          RequestHeaderList& headers) {
     if (!multipart_is_sound(body)) {
         return std::unexpected(HttpError(http_error::Io{"the multipart body has an invalid part header"}));
     }
@@ -138,7 +139,7 @@ std::expected<TransportRequest, HttpError> prepare_request(const ClientSnapshot&
 
     TransportRequest out;
     for (const Header& header : client.default_headers) {
-        if (!find_header(request.headers, header.first)) out.headers.push_back(header);
+        if (!find_header(request.headers, header.first)) out.headers.emplace_back(header.first, header.second);
     }
     out.headers.insert(out.headers.end(), request.headers.begin(), request.headers.end());
     if (!headers_are_sound(out.headers)) {

@@ -20,12 +20,14 @@ RequestBuilder RequestBuilder::header(std::string name, std::string value) && {
     return std::move(*this);
 }
 
-RequestBuilder RequestBuilder::basic_auth(std::string_view user, std::string_view password) && {
-    return std::move(*this).header("Authorization", basic_credentials(user, password));
+RequestBuilder RequestBuilder::basic_auth(std::string_view user, const SecretText& password) && {
+    headers.emplace_back("Authorization", HeaderValue::secret(basic_credentials(user, password.view())));
+    return std::move(*this);
 }
 
-RequestBuilder RequestBuilder::bearer_auth(std::string_view token) && {
-    return std::move(*this).header("Authorization", "Bearer " + std::string(token));
+RequestBuilder RequestBuilder::bearer_auth(const SecretText& token) && {
+    headers.emplace_back("Authorization", HeaderValue::secret(SecretText::joined({"Bearer ", token.view()})));
+    return std::move(*this);
 }
 
 RequestBuilder RequestBuilder::body_bytes(SharedBytes bytes) && {
@@ -33,15 +35,14 @@ RequestBuilder RequestBuilder::body_bytes(SharedBytes bytes) && {
     return std::move(*this);
 }
 
-std::string basic_credentials(std::string_view user, std::string_view password) {
-    // Reserved whole, so no append leaves a copy behind; the pair holds the
-    // password itself and is wiped with the secret.
-    std::string joined;
-    joined.reserve(user.size() + password.size() + 1);
-    joined.append(user).push_back(':');
-    joined.append(password);
-    const SecretText pair(std::move(joined));
-    return "Basic " + yat::web::base64_encode(pair.view());
+std::string RequestBuilder::debug() const {
+    return std::string(method_name(method)) + " " + url + " " + debug_headers(headers);
+}
+
+SecretText basic_credentials(std::string_view user, std::string_view password) {
+    const SecretText pair = SecretText::joined({user, ":", password});
+    const SecretText encoded(yat::web::base64_encode(pair.view()));  // wipes the encoder's text
+    return SecretText::joined({"Basic ", encoded.view()});
 }
 
 }  // namespace yat::http

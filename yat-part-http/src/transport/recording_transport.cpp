@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "yat/async/network_clock.hpp"
+#include "yat/base/log.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/part_http/activity_log.hpp"
 
@@ -233,6 +234,7 @@ public:
 
     std::shared_ptr<ExchangeHandle> send(TransportRequest request, std::shared_ptr<EventSink> sink) override {
         auto activity = ActivityRecorder::begin(log_, request, simulated_);
+        YAT_LOG(trace, "yat_part_http::activity", "#{} {}", activity->entry->record().id, request.debug());
         // A transport that reports upload progress counts the body itself.
         const std::uint64_t declared = inner_->capabilities().has(Capability::reports_upload_progress)
                                            ? 0
@@ -245,6 +247,7 @@ public:
     std::shared_ptr<WebSocket> open_websocket(TransportRequest request,
                                               std::shared_ptr<WebSocketEventSink> sink) override {
         auto activity = ActivityRecorder::begin(log_, request, simulated_);
+        YAT_LOG(trace, "yat_part_http::activity", "#{} WebSocket {}", activity->entry->record().id, request.debug());
         auto wrapped = std::make_shared<RecordingWebSocketSink>(activity, std::move(sink));
         auto socket = inner_->open_websocket(std::move(request), std::move(wrapped));
         return std::make_shared<RecordingWebSocket>(std::move(socket), std::move(activity));

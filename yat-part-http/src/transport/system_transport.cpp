@@ -20,6 +20,8 @@ std::uint64_t declared_length(const TransportBody& body) noexcept {
     return 0;
 }
 
+std::string TransportRequest::debug() const { return method + " " + url + " " + debug_headers(headers); }
+
 std::shared_ptr<ExchangeHandle> inert_exchange_handle() { return std::make_shared<InertHandle>(); }
 
 std::shared_ptr<Transport> make_system_transport(const TransportSettings& settings) {

@@ -458,7 +458,7 @@ std::shared_ptr<WebSocket> open_winhttp_websocket(const std::shared_ptr<WinHttpS
         return detached_websocket();
     };
     if (!api.has_websockets) return refuse(http_error::Unsupported{});
-    HeaderList headers = request.headers;
+    RequestHeaderList headers = request.headers;
     if (!request.websocket_protocols.empty()) {
         std::string joined;
         for (const std::string& protocol : request.websocket_protocols) {

@@ -132,6 +132,11 @@ struct FakeTransport::Attempt final : ExchangeHandle {
 
 };
 
+std::optional<HeaderValue> header_value(const RequestHeaderList& headers, std::string_view name) {
+    if (const HeaderValue* value = find_header(headers, name)) return *value;
+    return std::nullopt;
+}
+
 Script simple_response(std::uint16_t status, HeaderList headers, std::vector<std::string> chunks) {
     Script script;
     script.events.push_back(ResponseHead{status, std::move(headers), {}, {}});

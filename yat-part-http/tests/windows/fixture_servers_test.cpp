@@ -235,7 +235,8 @@ TEST(PythonTlsServers, TakeTheClientIdentityAndCheckTheName) {
     auto archive = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
                                                                std::istreambuf_iterator<char>());
     TransportSettings with_identity;
-    with_identity.identity = ClientIdentity{archive, tls.at("CLIENT_P12_PASSWORD")};
+    with_identity.identity =
+        ClientIdentity{archive, std::make_shared<const yat::SecretText>(tls.at("CLIENT_P12_PASSWORD"))};
     const auto identified = open_winhttp_transport(with_identity, winhttp_api());
     const auto plain = open_winhttp_transport({}, winhttp_api());
 

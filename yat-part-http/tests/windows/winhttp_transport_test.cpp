@@ -99,7 +99,9 @@ TEST(WinHttpTransport, GetsAResponseFromARealServer) {
     TestServer server(answer_with(
         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\nX-Text: caf\xC3\xA9\r\n\r\nhello"));
     auto request = get(server.url("/path?q=1#fragment"));
-    request.headers = {{"X-One", "1"}, {"Content-Length", "99"}};
+    request.headers = {{"X-One", "1"},
+                       {"Content-Length", "99"},
+                       {"Authorization", HeaderValue::secret(yat::SecretText("Basic dTpww6Q="))}};
     const auto sink = run(std::move(request));
     ASSERT_EQ(sink->kinds(), (std::vector<std::string>{"head", "chunk", "info", "finished"}));
     const auto head = only<transport_event::ResponseHead>(*sink);
@@ -120,6 +122,7 @@ TEST(WinHttpTransport, GetsAResponseFromARealServer) {
     EXPECT_EQ(wire[0].request_line, "GET /path?q=1 HTTP/1.1");
     EXPECT_EQ(wire[0].header("User-Agent"), "yat-part-http");
     EXPECT_EQ(wire[0].header("X-One"), "1");
+    EXPECT_EQ(wire[0].header("Authorization"), "Basic dTpww6Q=");  // a secret value goes on the wire as it is
     EXPECT_FALSE(wire[0].has_header("Accept"));
     EXPECT_FALSE(wire[0].has_header("Expect"));
     EXPECT_FALSE(wire[0].has_header("Content-Length"));  // the caller's own is not sent
@@ -573,6 +576,7 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
                                                                       &SSL_CTX_free);
     TestServer server(answer_with("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"), requiring.get());
     ::setenv("SSL_CERT_FILE", certificates.file("ca.pem").c_str(), 1);
+    const auto secret = [](const char* text) { return std::make_shared<const yat::SecretText>(text); };
     auto run_with = [&](std::optional<ClientIdentity> identity) {
         TransportSettings settings;
         settings.identity = std::move(identity);
@@ -586,20 +590,21 @@ TEST(WinHttpTls, PresentsTheClientIdentity) {
             if (kinds.back() == "finished" || kinds.back() == "failed") return sink;
         }
     };
-    const auto accepted = run_with(ClientIdentity{certificates.bytes("client.p12"), "secret"});
+    const auto accepted = run_with(ClientIdentity{certificates.bytes("client.p12"), secret("secret")});
     ASSERT_EQ(accepted->kinds().back(), "finished");
     EXPECT_EQ(body_of(*accepted), "ok");
     EXPECT_EQ(run_with(std::nullopt)->kinds().back(), "failed");
     // Archives sealed the old way (RC2) are read too.
-    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("legacy.p12"), "secret"})->kinds().back(), "finished");
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("legacy.p12"), secret("secret")})->kinds().back(),
+              "finished");
 
-    EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), "wrong"})),
+    EXPECT_EQ(failure(*run_with(ClientIdentity{certificates.bytes("client.p12"), secret("wrong")})),
               HttpError(http_error::Tls{"the client identity could not be read (86)"}));
     auto junk = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3});
-    EXPECT_EQ(failure(*run_with(ClientIdentity{junk, ""})),
+    EXPECT_EQ(failure(*run_with(ClientIdentity{junk, secret("")})),
               HttpError(http_error::Tls{"the client identity could not be read (2148081666)"}));
     // A certificate without its key is still the one presented (and refused here).
-    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), "secret"})->kinds().back(), "failed");
+    EXPECT_EQ(run_with(ClientIdentity{certificates.bytes("bare.p12"), secret("secret")})->kinds().back(), "failed");
     ::unsetenv("SSL_CERT_FILE");
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace yat::pieces {

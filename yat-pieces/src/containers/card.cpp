@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/containers/full_width_layout.hpp"
 #include "yat/pieces/leaves/label.hpp"
 

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "yat/base/overloaded.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/cell_and_scroll_layouts.hpp"
 #include "yat/core/layout/flow_layout.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::pieces {
 

@@ -1,11 +1,11 @@
 #include "yat/pieces/datetime/date_picker.hpp"
 
 #include "inputs/input_patch.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/event_bindings.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 
 namespace yat::pieces {

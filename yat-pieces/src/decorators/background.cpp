@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/box_layouts.hpp"
-#include "yat/core/layout/size_callbacks.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/layout/size_callbacks.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/reactive/scope.hpp"

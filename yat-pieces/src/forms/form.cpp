@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
-#include "yat/core/layout/layout_params.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/sources/bindings.hpp"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/reactive/runtime.hpp"

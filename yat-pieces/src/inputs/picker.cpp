@@ -1,10 +1,10 @@
 #include "yat/pieces/inputs/picker.hpp"
 
 #include "inputs/input_patch.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::pieces {
 

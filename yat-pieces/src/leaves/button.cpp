@@ -4,11 +4,11 @@
 #include <tuple>
 #include <utility>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 

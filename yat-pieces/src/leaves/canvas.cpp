@@ -4,11 +4,11 @@
 #include <span>
 #include <utility>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
-#include "yat/core/layout/protocol.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/layout/protocol.hpp"
 #include "yat/core/piece/event_bindings.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/binding_effect.hpp"
 #include "yat/reactive/trigger.hpp"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
 
 namespace yat::pieces {
 namespace {

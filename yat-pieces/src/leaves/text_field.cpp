@@ -1,12 +1,16 @@
 #include "yat/pieces/leaves/text_field.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "inputs/input_patch.hpp"
-#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/event_bindings.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/tree_types.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/reactive/scope.hpp"
 
@@ -48,12 +52,23 @@ NodeId TextField::build(const NodeId& parent) {
 
     const core::TextSlot echo = core::make_text_slot();
     const core::TextSlot pending = core::make_text_slot();
+    const auto holds_text = std::make_shared<bool>(!text.empty());
     bind_value_seeded(text, [cell = value] { return reactive::binding_value(cell); },
-                      [node, echo, pending](const std::string& next) {
+                      [node, echo, pending, secure = secure, holds_text](const std::string& next) {
                           const bool from_native = core::take_text(echo) == next;
                           // A change from elsewhere wins over what the user typed
                           // and has not committed yet.
                           if (!from_native) core::take_text(pending);
+                          const bool was_holding = std::exchange(*holds_text, !next.empty());
+                          if (from_native && read_untracked(secure)) {
+                              // The field shows what was typed already: the password
+                              // is not handed back. The tree hears only whether it
+                              // holds a text (automation reads it as a mask).
+                              if (was_holding != !next.empty())
+                                  send_text_field_patch(node, core::TextFieldPatch(core::text_field_patch::Text{
+                                                                  next.empty() ? "" : core::secure_text_mask, true}));
+                              return;
+                          }
                           send_text_field_patch(node, core::TextFieldPatch(core::text_field_patch::Text{next, from_native}));
                       });
     reactive::on_cleanup([pending] { core::take_text(pending); });

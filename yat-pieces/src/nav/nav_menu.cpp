@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/list/list_registry.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/event_bindings.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/nav/nav_moves.hpp"
 #include "yat/reactive/effect.hpp"

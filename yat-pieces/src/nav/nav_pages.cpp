@@ -6,8 +6,8 @@
 
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/nav/bound_page.hpp"

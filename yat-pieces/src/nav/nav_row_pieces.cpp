@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/pieces/containers/stack.hpp"
 #include "yat/pieces/image/image.hpp"

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "yat/base/thread_record.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/layout_params.hpp"
-#include "yat/core/events/native_event.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/scope.hpp"
 

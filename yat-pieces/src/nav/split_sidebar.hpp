@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "yat/core/tree/capability.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 

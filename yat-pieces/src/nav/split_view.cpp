@@ -4,25 +4,25 @@
 #include <memory>
 #include <utility>
 
+#include "split_sidebar.hpp"
 #include "split_view_internal.hpp"
 #include "yat/core/ambient/ambient.hpp"
-#include "yat/core/tree_access/builders.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
-#include "yat/core/layout/split_view_layout.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/layout/split_view_layout.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/piece/event_bindings.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
-#include "yat/core/windows/windows.hpp"
+#include "yat/core/tree_access/builders.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
 #include "yat/pieces/element_ids.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
-#include "split_sidebar.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/trigger.hpp"
@@ -494,13 +494,13 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
         if (view.search->on_submit)
             targets.on_search_submitted = [submit = view.search->on_submit](std::string query) { (*submit)(query); };
         if (view.search->on_suggestion)
-            targets.on_search_number = [chosen = *view.search->on_suggestion](std::uint64_t index) {
+            targets.on_suggestion_chosen = [chosen = *view.search->on_suggestion](std::uint64_t index) {
                 const SuggestionChosen call = chosen.get_untracked();
                 if (call) (*call)(index);
             };
-        else if (view.search->scope)
-            targets.on_search_number = [scope = *view.search->scope](std::uint64_t value) {
-                reactive::binding_write(scope, value);
+        if (view.search->scope)
+            targets.on_scope_selected = [scope = *view.search->scope](std::uint64_t index) {
+                reactive::binding_write(scope, index);
             };
     }
     core::attach_event_handler(node, core::split_view_handler(std::move(targets)));

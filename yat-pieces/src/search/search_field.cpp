@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/search/search_fields.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"

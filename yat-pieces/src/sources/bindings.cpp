@@ -1,8 +1,8 @@
 #include "yat/pieces/sources/bindings.hpp"
 
-#include "yat/core/tree_access/tree_operations.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/nav/navigation.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/posters.hpp"
 #include "yat/reactive/scope.hpp"

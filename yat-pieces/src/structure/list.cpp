@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/list/list_operations.hpp"
 #include "yat/core/list/list_update.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/list_bindings.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/post_on_change.hpp"
 #include "yat/reactive/posters.hpp"

@@ -1,8 +1,8 @@
 #include "yat/pieces/structure/for_each.hpp"
 
-#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/layout/box_layouts.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
 namespace yat::pieces::detail {

@@ -2,10 +2,10 @@
 #include <utility>
 
 #include "yat/base/guarded.hpp"
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/runtime/core_record.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
+#include "yat/core/tree/capability.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "yat/core/menu/menu.hpp"
-#include "yat/core/events/native_event.hpp"
-#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/base/overloaded.hpp"
+#include "yat/core/events/native_event.hpp"
+#include "yat/core/menu/menu.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"

@@ -2,12 +2,14 @@
 #include "yat/reactive/testing/loop_test.hpp"
 
 #include <algorithm>
+#include <fmt/core.h>
 #include <atomic>
 #include <mutex>
 
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/reactive/runtime.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace yat::reactive::testing {
 
@@ -97,12 +99,17 @@ std::size_t ManualLoop::run_pending() {
     }
 }
 
-void ManualLoop::run_until(const std::function<bool()>& done) {
+void ManualLoop::run_until(const std::function<bool()>& done, std::source_location caller) {
+    // Also tasks that keep posting tasks without bringing `done` about end here.
+    const auto deadline = std::chrono::steady_clock::now() + yat::testing::kHangBound;
     for (;;) {
         run_pending();
         if (done()) return;
         std::unique_lock lock(mutex_);
-        posted_.wait(lock, [&] { return !queue_.empty(); });
+        if (!posted_.wait_until(lock, deadline, [&] { return !queue_.empty(); }) ||
+            std::chrono::steady_clock::now() > deadline)
+            panic(fmt::format("ManualLoop::run_until at {}:{} gave up after {} s: its condition never held",
+                              caller.file_name(), caller.line(), yat::testing::kHangBound.count()));
     }
 }
 

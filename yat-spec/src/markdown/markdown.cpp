@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "../lib/text_util.hpp"
+#include "text/text_util.hpp"
 
 namespace yat::spec {
 namespace {

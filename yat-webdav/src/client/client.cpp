@@ -143,10 +143,8 @@ yat::http::RequestBuilder WebDavClient::base_request(yat::http::HttpMethod metho
     request.allow_cellular_network = true;
     std::visit(Overloaded{
                    [](const credentials::None&) {},
-                   [&](const credentials::Basic& b) {
-                       request = std::move(request).basic_auth(b.user, b.password.view());
-                   },
-                   [&](const credentials::Bearer& b) { request = std::move(request).bearer_auth(b.token.view()); },
+                   [&](const credentials::Basic& b) { request = std::move(request).basic_auth(b.user, b.password); },
+                   [&](const credentials::Bearer& b) { request = std::move(request).bearer_auth(b.token); },
                },
                credentials_.value);
     return request;

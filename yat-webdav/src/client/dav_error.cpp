@@ -81,4 +81,15 @@ const yat::http::HttpError* DavError::http_source() const noexcept {
     return nullptr;
 }
 
+bool DavError::unanswered() const noexcept {
+    if (is<dav_error::Deferred>()) return true;
+    const yat::http::HttpError* source = http_source();
+    if (!source) return false;
+    namespace he = yat::http::http_error;
+    // The rest came from the exchange after an answer (a status, a body over the
+    // limit) or from this side (a bad url, a cancel), not from a silent server.
+    return source->is<he::Connect>() || source->is<he::Dns>() || source->is<he::Timeout>() ||
+           source->is<he::Tls>() || source->is<he::Io>() || source->is<he::NetworkRestricted>();
+}
+
 }  // namespace yat::webdav

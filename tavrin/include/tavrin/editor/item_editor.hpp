@@ -19,6 +19,7 @@
 #include "tavrin/model/orders.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/core/element_id/element_id.hpp"
 #include "yat/core/piece/piece.hpp"
 
 namespace tavrin {
@@ -36,12 +37,16 @@ yat::core::BoxedPiece selected_item_detail(const Scene& scene);
 
 // ---- Controls the organize page shares ---------------------------------------------------
 
+// Each takes the picker's element id: the editor's one picker has a static id,
+// the organize page's many are keyed by their document, so no two share one.
+
 // The "parent" picker: the live documents of `kind` in title order after the
 // empty choice ("inbox" for lists, "no_group" for groups).
-yat::core::BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind);
+yat::core::BoxedPiece parent_picker_row(const Scene& scene, std::string_view id, Kind kind,
+                                        yat::core::ElementId element_id);
 std::vector<ParentChoice> parent_options(const Scene& scene, Kind kind);
 // The "color" picker over the six colour names.
-yat::core::BoxedPiece color_picker_row(const Scene& scene, std::string_view id);
+yat::core::BoxedPiece color_picker_row(const Scene& scene, std::string_view id, yat::core::ElementId element_id);
 
 // A toggle over a date field: on for today's date (`exact`) or for any date.
 // Turning it on writes today's date, turning it off the empty text.

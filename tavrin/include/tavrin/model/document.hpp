@@ -62,7 +62,13 @@ struct Register {
     // sides hold different values from one actor at one counter (a copied database
     // shares its actor), both values are kept: the byte-greater under the actor, the
     // other under a derived actor, so every replica computes the same register.
-    static std::optional<Register> merge(const Register& local, const Register& remote);
+    //
+    // `local_actor` is the merging device's own actor, when it has one. A remote
+    // tip of that actor at a higher counter than the local tip, with another value,
+    // means writes under this actor happened elsewhere (a restored or copied
+    // database): the local tip is kept under its derived actor instead of dropped.
+    static std::optional<Register> merge(const Register& local, const Register& remote,
+                                         std::string_view local_actor = {});
 };
 
 // The actor that keeps the smaller of two values one actor wrote at one counter:
@@ -114,8 +120,10 @@ std::optional<Document> decode_document(std::string_view expected_id, std::strin
 std::optional<Document> decode_remote_document(std::string_view expected_id, std::string_view text);
 
 // The remote copy merged into the local one; none when identity, kind or version
-// differ, a register merge fails or the result is malformed.
-std::optional<Document> merge_documents(const Document& local, const Document& remote);
+// differ, a register merge fails or the result is malformed. `local_actor` as for
+// `Register::merge`.
+std::optional<Document> merge_documents(const Document& local, const Document& remote,
+                                        std::string_view local_actor = {});
 
 // Whether `value` is accepted for `field` in this document (its kind and id).
 bool field_value_valid(const Document& document, std::string_view field, std::string_view value);

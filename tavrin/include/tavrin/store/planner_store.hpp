@@ -2,8 +2,9 @@
 // that change them, each in one "BEGIN IMMEDIATE" transaction.
 //
 //   planner_document  one JSON text per item, read back under its row id
-//   planner_device    this device's actor id (one row), checked at open against
-//                     the device marker kept outside the database
+//   planner_device    this device's actor id and its count of local writes (one
+//                     row), checked at open against the device marker kept
+//                     outside the database
 //   planner_receipt   (document, server) -> entity tag the stored copy matched
 //   planner_server    sync server accounts (url, username)
 //
@@ -52,14 +53,17 @@ struct MergeOutcome {
     std::optional<std::string> new_actor;
 };
 
-// Creates the tables when missing and returns this device's actor. With a
-// configuration folder, a database file whose device marker there is missing or
-// names another actor (a copy, or a device that lost its markers) takes a fresh
-// actor in the same transaction, and the marker is written after the commit.
+// Creates the tables when missing (and the write count a file of an older version
+// lacks) and returns this device's actor. With a configuration folder, a database
+// file whose device marker there is missing, names another actor (a copy, or a
+// device that lost its markers) or counts more writes than the file holds (an
+// older copy restored in place) takes a fresh actor in the same transaction, and
+// the marker is written after the commit.
 [[nodiscard]] StoreResult<std::string> open_planner_store(Driver& driver,
                                                           const std::optional<std::filesystem::path>& config_folder);
 
 // Creates, stores and returns a new document of `kind` with the initial fields.
+// It and `apply_edit` count one local write each.
 [[nodiscard]] StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
                                                 std::string_view actor);
 
@@ -101,7 +105,9 @@ public:
     Database& database() const noexcept { return *database_; }
     const std::shared_ptr<Database>& shared_database() const noexcept { return database_; }
 
-    // The operations above with the flush and the driver lease around them.
+    // The operations above with the flush and the driver lease around them. A
+    // local write records the file's new write count in the device marker before
+    // it returns, so no sync pass can send a write the marker does not count.
     [[nodiscard]] StoreResult<Document> create_item(Kind kind, const std::vector<FieldChange>& fields) const;
     [[nodiscard]] StoreResult<Document> apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const;
     // Adopts a rotated actor, and records it in the device marker, before it returns.
@@ -111,9 +117,11 @@ public:
     [[nodiscard]] StoreResult<std::optional<Document>> read_document(std::string_view id) const;
 
 private:
+    void record_in_marker(Driver& driver) const;
+
     std::shared_ptr<Database> database_;
     std::shared_ptr<std::string> actor_;
-    std::optional<std::filesystem::path> config_folder_;  // of the device marker
+    std::optional<std::filesystem::path> marker_;  // none for a database in memory or without a folder
 };
 
 }  // namespace tavrin

@@ -12,9 +12,10 @@
 //     install_account_services(scene, std::make_shared<DavAccounts>(...));
 //     auto remote = account_services(scene).build_remote(url, user, password);
 //
-// Secrets cross the seam only as `SecretText`, wiped when released; nothing here
-// logs or shows one. UI thread only: a secret read may complete on another thread,
-// but its task is polled on the UI thread.
+// Secrets cross the seam only as `SecretText`, wiped when released. Every call
+// through an installed seam is traced (target "tavrin::accounts") with its debug
+// form, which shows a secret as "<hidden>". UI thread only: a secret read may
+// complete on another thread, but its task is polled on the UI thread.
 //
 // The one trap: `ServerRemote::verify` is called after the `ServerRemote` may have
 // been moved; the task it answers must own what it uses (take shared handles as
@@ -41,9 +42,11 @@ struct Scene;
 using yat::SecretText;
 
 // Why a server failed its probe: the HTTP status of the refused request, or none
-// when the server answered unfit or could not be reached at all.
+// when the server answered unfit or did not answer at all.
 struct ServerRefusal {
     std::optional<std::uint16_t> status;
+    // No answer came: refused, unreachable, timed out, or a failed TLS handshake.
+    bool unanswered = false;
     bool operator==(const ServerRefusal&) const = default;
 };
 
@@ -92,11 +95,18 @@ public:
     [[nodiscard]] virtual SecretResult<> remove_secret(std::string_view name) = 0;
 };
 
+// The debug forms of the calls: names and texts quoted, secrets "<hidden>".
+//     build_remote(url: "https://h/dav/", user: "ana", password: <hidden>)
+std::string build_remote_debug(std::string_view url, std::string_view user, const SecretText& password);
+std::string read_secret_debug(std::string_view name, std::string_view reason);
+std::string write_secret_debug(std::string_view name, const SecretText& secret);
+std::string remove_secret_debug(std::string_view name);
+
 // The services of a build without a server client or credential store.
 std::shared_ptr<AccountServices> unavailable_account_services();
 
-// Installs the services on the scene (on its owner scope); a later install
-// replaces them. Built scenes start with `unavailable_account_services`.
+// Installs the services on the scene (on its owner scope), traced; a later
+// install replaces them. Built scenes start with `unavailable_account_services`.
 void install_account_services(const Scene& scene, std::shared_ptr<AccountServices> services);
 // The scene's services; shared, so a running task keeps them alive.
 std::shared_ptr<AccountServices> account_services(const Scene& scene);

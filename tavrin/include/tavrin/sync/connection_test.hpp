@@ -28,7 +28,8 @@ yat::core::Task<> connection_test(std::string url, std::string user, SecretText 
 
 // The probe and, after it passed, the saving steps in order: secret, server row
 // (forgetting the url's receipts), password cache, server list. A 401 or 403 is
-// `AccessDenied`, any other refusal `Unsupported`; a refused secret write
+// `AccessDenied`, a server that never answered `Unreachable`, any other refusal
+// `Unsupported`; a refused secret write
 // `MissingCredentials`; a database failure `StorageFailed`, after which what was
 // written before stays. An account whose user name was replaced has the old
 // name's stored password removed.

@@ -27,14 +27,16 @@ namespace tavrin {
 inline constexpr std::string_view sync_collection = "tavrin-v1";
 
 // The planner's document codec for `sync_document`: server copies are decoded
-// with the remote bound on counters.
+// with the remote bound on counters, and merged as this device (`actor`), so the
+// copy written back keeps what the store's own merge keeps.
 struct PlannerCodec {
     using Document = tavrin::Document;
+    std::string actor;
     std::optional<Document> decode(std::string_view id, std::string_view text) const {
         return decode_remote_document(id, text);
     }
     std::optional<Document> merge(const Document& local, const Document& remote) const {
-        return merge_documents(local, remote);
+        return merge_documents(local, remote, actor);
     }
     std::optional<std::string> encode(const Document& document) const { return encode_document(document); }
 };

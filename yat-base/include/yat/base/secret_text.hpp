@@ -5,7 +5,8 @@
 // whole allocation, by writes the compiler may not remove, before it is freed.
 // A copy must be asked for by name (`copy`, `as_text`). The bytes are arbitrary;
 // `as_text` is the only way to read them as text. There is no formatter or
-// stream output on purpose: nothing prints a secret.
+// stream output on purpose: nothing prints a secret; a debug form that names one
+// shows `hidden_secret` in its place.
 //
 // The trap: `view()` borrows the buffer; a `std::string` made from it is an
 // unwiped copy, so hand the view to whoever consumes it and keep no string.
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,9 @@ public:
     explicit SecretText(const char* text) : SecretText(std::string_view(text)) {}
     // Takes the text and wipes the caller's copy.
     explicit SecretText(std::string&& text);
+    // The parts one after another ("user", ":", password), joined in this
+    // secret's own buffer, with no copy left on the way.
+    static SecretText joined(std::initializer_list<std::string_view> parts);
     SecretText(SecretText&& other) noexcept;
     SecretText& operator=(SecretText&& other) noexcept;
     SecretText(const SecretText&) = delete;
@@ -51,6 +56,9 @@ private:
     std::unique_ptr<char[]> bytes_;
     std::size_t size_ = 0;
 };
+
+// What every debug form shows in place of a secret.
+inline constexpr std::string_view hidden_secret = "<hidden>";
 
 // How many buffers of any `SecretText` have been wiped in this process: tests
 // show with it that a secret left behind (in a dropped future, a slot) is wiped.

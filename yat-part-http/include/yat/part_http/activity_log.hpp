@@ -4,7 +4,8 @@
 // Every attempt and every WebSocket a client starts goes through a recording
 // transport, which forwards it unchanged and keeps one `ActivityEntry` for it
 // (method, URL, bytes out and in, the outcome, how long it took) in two logs:
-// its network environment's and the process-wide one. A log holds the last 256
+// its network environment's and the process-wide one. At trace level it also
+// logs each request's debug form (secret header values hidden). A log holds the last 256
 // entries and running totals; ids come from one process-wide counter from 1.
 //
 // The one trap, lock order: an entry's lock may be held while a log's is taken,

@@ -105,7 +105,8 @@ std::string next_client_nonce();
 // The Authorization value answering a Digest challenge, or none when the
 // challenge cannot be answered (no realm or nonce, an unknown algorithm, a line
 // break or NUL in realm, nonce or opaque). `uri` is the request's path and query.
-std::optional<std::string> digest_authorization(const AuthChallenge& challenge, std::string_view user,
+// The value, and the password's hash on the way to it, are secrets.
+std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, std::string_view user,
                                                 std::string_view password, std::string_view method,
                                                 std::string_view uri,
                                                 const std::function<std::string()>& make_client_nonce);

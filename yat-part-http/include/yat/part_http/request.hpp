@@ -61,7 +61,7 @@ using UploadObserver = std::function<void(std::uint64_t sent, std::optional<std:
 
 struct RequestBuilder {
     std::string url;
-    HeaderList headers;
+    RequestHeaderList headers;
     std::vector<std::string> websocket_protocols;
     RequestBody body;
     std::uint32_t hint_code = 0;
@@ -80,13 +80,18 @@ struct RequestBuilder {
     // Appends a pair; a header of the same name stays.
     RequestBuilder header(std::string name, std::string value) &&;
     RequestBuilder header(std::string name, std::string value) const& { return RequestBuilder(*this).header(std::move(name), std::move(value)); }
-    RequestBuilder basic_auth(std::string_view user, std::string_view password) &&;
-    RequestBuilder bearer_auth(std::string_view token) &&;
+    // Each appends an "Authorization" header whose value stays a secret.
+    RequestBuilder basic_auth(std::string_view user, const SecretText& password) &&;
+    RequestBuilder bearer_auth(const SecretText& token) &&;
     // The body becomes these bytes, shared.
     RequestBuilder body_bytes(SharedBytes bytes) &&;
+
+    // "GET https://e.com/a [Authorization: <hidden>]": never a secret.
+    std::string debug() const;
 };
 
-// "Basic " and the Base64 form of user, ":" and password.
-std::string basic_credentials(std::string_view user, std::string_view password);
+// "Basic " and the Base64 form of user, ":" and password; every buffer that held
+// a part of it on the way is wiped.
+SecretText basic_credentials(std::string_view user, std::string_view password);
 
 }  // namespace yat::http

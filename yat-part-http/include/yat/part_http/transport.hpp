@@ -114,7 +114,7 @@ std::uint64_t declared_length(const TransportBody& body) noexcept;
 struct TransportRequest {
     std::string method;  // "GET", "PROPFIND", ...
     std::string url;     // absolute, normalized; http, https, ws or wss
-    HeaderList headers;
+    RequestHeaderList headers;  // a secret's bytes are read only to write them
     std::vector<std::string> websocket_protocols;
     TransportBody body;
     std::uint32_t hint_code = 0;
@@ -123,6 +123,9 @@ struct TransportRequest {
     bool allow_expensive = true;
     bool allow_constrained = true;
     bool allow_cellular = false;
+
+    // "GET https://e.com/a [Accept: */*, Authorization: <hidden>]".
+    std::string debug() const;
 };
 
 // ---- Events of one attempt ----------------------------------------------------------------
@@ -248,7 +251,9 @@ public:
 
 struct ClientIdentity {
     SharedBytes pkcs12;
-    std::string password;
+    // The archive's password, shared by the configuration's copies; none is the
+    // empty one.
+    std::shared_ptr<const SecretText> password;
 };
 
 struct TransportSettings {

@@ -7,8 +7,9 @@
 // an error line), sorts them by `order` keeping equal orders as listed, decides
 // the layout, makes the state current on this thread and registers the
 // preferences window, the About window and the route hosts with the core. A second
-// build replaces the current state and the window registrations; the route hosts
-// of the first stay registered, holding the old state.
+// build replaces the current state and leaves exactly its own windows registered
+// (a window the first registered and the second does not is unregistered); the
+// route hosts of the first stay registered, holding the old state.
 //
 // The linked providers are process-wide, gathered once at start-up from each
 // library's table in the program's library order; tests swap them.

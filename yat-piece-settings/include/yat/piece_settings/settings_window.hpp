@@ -51,7 +51,9 @@ core::BoxedPiece settings_split_view(const State& state);
 // button that closes it.
 core::BoxedPiece settings_root_page(const State& state, bool with_done);
 // The About window's content: the About page, framed in a page stack with a done
-// item where the host shows no further windows.
+// item where the host shows no further windows. That stack is the window's own:
+// what is pushed onto it shows as `page_for_path_entry` does, and the rows of its
+// pages push onto it too.
 core::BoxedPiece settings_about_content(const AboutContent& content);
 
 // The stack layout's root list: about card, own-card groups, then the other

@@ -5,9 +5,9 @@
 // The registry registers its windows and hosts before any of them is needed, and
 // the window's pages sit above the registry, so the registry keeps a table of the
 // entry points per thread that the settings window fills by one explicit call at
-// start-up (tests fill it with recorders). Registering needs no entry; the first
-// window content or route that needs a missing one fails ("yat-piece-settings: the
-// settings window's entry points are not installed on this thread").
+// start-up (tests fill it with recorders). Registering needs no entry; a route
+// that needs a missing one logs an error and opens nothing, and a window the core
+// opens without one shows an empty page after the same error line.
 #pragma once
 
 #include <functional>
@@ -42,7 +42,7 @@ struct SettingsWindowEntries {
 
 // Replaces this thread's entry points.
 void install_settings_window_entries(SettingsWindowEntries entries);
-// This thread's entry points; a Panic when none were installed.
+// This thread's entry points; none when none were installed.
 std::shared_ptr<const SettingsWindowEntries> settings_window_entries();
 
 }  // namespace yat::piece_settings

@@ -50,6 +50,8 @@ bool runtime_busy();
 
 // The drain poster: called (with the runtime released) by the first write that
 // needs a drain; it must arrange for `drain_effects` to run on this thread.
+// Installing the first poster calls it at once when a write before it is still
+// waiting for its drain.
 void install_drain_poster(std::function<void()> poster);
 
 // The task spawner is defined by the UI task executor; the runtime only holds it.

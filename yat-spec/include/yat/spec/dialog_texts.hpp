@@ -1,5 +1,6 @@
 // The flat texts with which the toolkit shim presents dialogs and file pickers:
-// list entries separated by U+001F, values inside an entry by ",".
+// list entries separated by U+001F, values inside an entry by ",". The file
+// filters are those of the presentation request (present_spec.hpp).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "yat/spec/present_spec.hpp"
 
 namespace yat::spec {
 
@@ -25,12 +28,6 @@ struct ConfirmCancelTitles {
 
 // A dialog's buttons: none, an explicit list, or the two-title form.
 using DialogButtons = std::variant<std::monostate, std::vector<DialogButton>, ConfirmCancelTitles>;
-
-struct FileTypeFilter {
-    std::string label;
-    std::vector<std::string> extensions;
-    friend bool operator==(const FileTypeFilter&, const FileTypeFilter&) = default;
-};
 
 std::string dialog_button_titles(const DialogButtons& buttons);
 // The roles as decimal numbers joined by ","; "0,1" for the two-title form.

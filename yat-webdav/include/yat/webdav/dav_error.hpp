@@ -98,6 +98,11 @@ public:
     std::optional<std::error_code> io_source() const noexcept;
     const yat::http::HttpError* http_source() const noexcept;
 
+    // True when no answer came from the server: the connection failed (refused,
+    // no such host, time-out, TLS, a broken connection) or the network gate held
+    // the request back. Whatever the server answered, however unfit, is false.
+    bool unanswered() const noexcept;
+
 private:
     Variant value_;
 };

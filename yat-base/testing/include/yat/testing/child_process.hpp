@@ -16,7 +16,9 @@ struct ChildResult {
 };
 
 // `program` is a path; `environment` holds "NAME=value" entries and is all the
-// child gets. With `on_terminal` standard error is a pty's slave end.
+// child gets. With `on_terminal` standard error is a pty's slave end. A child
+// still running at the hang bound (hang_guard.hpp) is killed, and the call
+// throws with its command line and what it wrote to standard error.
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, bool on_terminal = false);
 

@@ -26,10 +26,16 @@ private:
 // no values (its start failed or it was not required).
 std::optional<ServerEnv> fixture_server(std::string_view fixture);
 
+// "<base>-<pid>-<n>", a name no other test process and no earlier call in this
+// process gave out: for a test's own collection on a fixture server, which the
+// shards of a run share at once and a repeated run (--gtest_repeat) meets again.
+std::string own_name(std::string_view base);
+
 // The requests an Apache of tests/servers/apache.sh logged in `access_log` whose
-// target contains `needle`, as "METHOD target status", in log order. Apache logs a
-// request only after its answer went out, so this first waits, for a bounded
-// while, until at least `at_least` such lines are there.
+// target contains `needle`, as "METHOD target status", in the order they came in
+// (Apache logs a request once its answer went out, which with several workers
+// may be after a later request's). This first waits, for a bounded while, until
+// at least `at_least` such lines are there.
 std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
                                          std::size_t at_least = 0);
 // The access log of the fixture's Apache: next to its DAV_DATA folder.

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/gesture/gesture_kind.hpp"
 #include "yat/core/lifecycle/lifecycle_phase.hpp"
-#include "yat/core/events/native_event.hpp"
 #include "yat/core/tree/props.hpp"
 
 namespace yat::core::handoff {

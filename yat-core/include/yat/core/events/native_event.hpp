@@ -14,7 +14,7 @@
 // release velocity of a gesture; 22 Pan (as a drag); 25 Wheel; 27 Scrolled (x, y);
 // 29 ScrollNumber, Zoom; 30 ListViewport, VisibleRowsChanged; 31 ListViewportReset,
 // ListReset; 33 BackRequested; 34 NavFlag; 37 OpenRoute; 43 DateChanged (text in
-// `data`, date serial in `value`); 46 SearchTextChanged; 47 SearchNumber;
+// `data`, date serial in `value`); 46 SearchTextChanged; 47 SearchNumber, SuggestionChosen;
 // 55 MenuDrop; 56 RowDeleted; 57 MenuToggle; 58 SwipeActionInvoked (row, edge byte
 // with 0 leading, action index); 62 OutlineExpansion, RowExpanded;
 // 63 OutlineRowMoved; 64 OutlineSelectionChanged.
@@ -31,8 +31,8 @@
 #include "yat/base/keys.hpp"
 #include "yat/core/layout/geometry.hpp"
 #include "yat/core/lifecycle/lifecycle_phase.hpp"
-#include "yat/spec/keys.hpp"
 #include "yat/core/present/present_types.hpp"
+#include "yat/spec/keys.hpp"
 
 namespace yat::core {
 
@@ -150,6 +150,8 @@ struct Custom {                                                                 
 struct ActionInvoked { std::uint64_t action = 0; YAT_EVENT_EQ(ActionInvoked); };     // 44
 struct ToolbarItem { ToolbarEvent change; std::uint64_t item = 0; YAT_EVENT_EQ(ToolbarItem); };  // 45
 struct SearchChanged { std::string text; YAT_EVENT_EQ(SearchChanged); };             // 46
+// The index of the suggestion picked in a navigation surface's search; the scope
+// picked there comes as `Selected` on the split view's node.
 struct SearchValue { std::uint64_t value = 0; YAT_EVENT_EQ(SearchValue); };          // 47
 struct Count { std::uint64_t value = 0; YAT_EVENT_EQ(Count); };                      // 48
 struct SearchSubmitted { std::string text; YAT_EVENT_EQ(SearchSubmitted); };         // 49

@@ -19,8 +19,8 @@
 #include <variant>
 #include <vector>
 
-#include "yat/core/gesture/gesture_state.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/gesture/gesture_state.hpp"
 
 namespace yat::core {
 

@@ -24,8 +24,8 @@
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
-#include "yat/core/list/list_model.hpp"
 #include "yat/core/events/native_event.hpp"
+#include "yat/core/list/list_model.hpp"
 
 namespace yat::core {
 

@@ -215,7 +215,8 @@ struct SplitViewTargets {
     std::function<void(bool)> pane_visible{};  // applies the flag, then lays out again
     ValueSink<std::string> on_search_changed{};
     ValueSink<std::string> on_search_submitted{};
-    ValueSink<std::uint64_t> on_search_number{};
+    ValueSink<std::uint64_t> on_suggestion_chosen{};  // `SearchValue`: a picked suggestion's index
+    ValueSink<std::uint64_t> on_scope_selected{};     // `Selected` (none: ignored): the search scope's index
 };
 HandlerBody split_view_handler(SplitViewTargets targets);
 

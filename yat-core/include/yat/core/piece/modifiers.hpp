@@ -20,10 +20,10 @@
 #include <string>
 #include <variant>
 
-#include "yat/core/element_id/element_id.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
-#include "yat/core/layout/geometry.hpp"
+#include "yat/core/element_id/element_id.hpp"
 #include "yat/core/layout/box_layouts.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/core/tree/props.hpp"
 #include "yat/core/tree/tree_types.hpp"

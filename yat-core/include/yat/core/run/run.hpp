@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "yat/spec/menu_entry.hpp"
-#include "yat/core/tree/native_backend.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_backend.hpp"
 #include "yat/spec/app_spec.hpp"
+#include "yat/spec/menu_entry.hpp"
 
 namespace yat::core {
 

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/tree/capability.hpp"
-#include "yat/core/layout/geometry.hpp"
+#include "yat/core/events/native_event.hpp"
 #include "yat/core/gesture/gesture_kind.hpp"
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/lifecycle/lifecycle_phase.hpp"
-#include "yat/core/events/native_event.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/core/tree/props.hpp"
 #include "yat/spec/animation.hpp"
 #include "yat/spec/appearance.hpp"

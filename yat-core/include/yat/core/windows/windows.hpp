@@ -118,6 +118,11 @@ std::optional<PreferencesRegistration> preferences_registration();
 // Opens the preferences ("yat.preferences", an auxiliary settings window) or
 // brings them forward; false without a registration.
 bool open_preferences();
+// Drop the registration, as if there had never been one: opening logs and does
+// nothing. The standard command keeps its action id (native menus hold it), so a
+// later registration takes it over; an open window stays open.
+void unregister_about();
+void unregister_preferences();
 
 std::uint64_t about_action_id();
 std::uint64_t preferences_action_id();

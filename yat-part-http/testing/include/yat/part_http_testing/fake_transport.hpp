@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +34,9 @@ struct Script {
 
 // A head with these headers, the body in chunks, `Info`, `Finished`.
 Script simple_response(std::uint16_t status, HeaderList headers, std::vector<std::string> chunks = {});
+
+// The value of the first header named `name` that a request carried, or none.
+std::optional<HeaderValue> header_value(const RequestHeaderList& headers, std::string_view name);
 
 class FakeTransport final : public Transport {
 public:

@@ -26,8 +26,8 @@
 #include <optional>
 
 #include "yat/core/layout/geometry.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/reactive/value_binding.hpp"
 

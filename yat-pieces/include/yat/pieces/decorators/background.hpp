@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 
 namespace yat::pieces {

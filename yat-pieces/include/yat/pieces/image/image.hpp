@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 
 namespace yat::pieces {

@@ -19,9 +19,9 @@
 #include <optional>
 
 #include "yat/core/layout/protocol.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/spec/menu_entry.hpp"
 

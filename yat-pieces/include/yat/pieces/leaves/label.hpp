@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/sources/bindings.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/spec/markdown.hpp"

@@ -3,7 +3,9 @@
 // Every typed text is written to the binding at once, cut after `max_chars`
 // characters (the field is then told to show the cut text). The binding's change
 // comes back to the field as a `Text` patch marked as the field's own, which the
-// native side ignores, so typing is never overwritten. A change from elsewhere
+// native side ignores, so typing is never overwritten. A secure field is never
+// handed its typed password back: it hears only, as such a patch, that it now
+// holds a text or none (shown to automation as a mask). A change from elsewhere
 // replaces the field's text and drops the text typed since the last commit; a
 // submit or a loss of focus writes that typed text once more (submit then runs
 // `on_submit`, also when nothing was typed). A text the binding refuses is

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "yat/core/layout/protocol.hpp"
 #include "yat/core/events/native_event.hpp"
-#include "yat/core/tree/native_props.hpp"
+#include "yat/core/layout/protocol.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/split_view.hpp"
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "yat/base/keys.hpp"
-#include "yat/core/tree/capability.hpp"
 #include "yat/core/layout/protocol.hpp"
+#include "yat/core/tree/capability.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_state.hpp"
 #include "yat/reactive/signal.hpp"

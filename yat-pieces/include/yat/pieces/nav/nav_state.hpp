@@ -26,9 +26,9 @@
 #include "yat/base/guarded.hpp"
 #include "yat/base/keys.hpp"
 #include "yat/core/layout/geometry.hpp"
+#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/props.hpp"
-#include "yat/core/toolbar/toolbar.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/reactive/value_binding.hpp"
 

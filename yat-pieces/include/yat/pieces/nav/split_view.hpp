@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "yat/core/events/native_event.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/nav/nav_types.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/nav/nav_item.hpp"
 #include "yat/pieces/nav/nav_moves.hpp"
 #include "yat/pieces/nav/nav_row_fraction.hpp"

@@ -53,14 +53,14 @@ struct SidebarSearch {
     std::vector<TextSource> scopes{};
     std::optional<TextSource> prompt{};
     reactive::BindingCell<std::string> text{};
-    std::optional<reactive::BindingCell<std::uint64_t>> scope{};  // the selected scope's index
+    // The selected scope's index; the native field reports a scope the user picks
+    // as `Selected` on the split view's node.
+    std::optional<reactive::BindingCell<std::uint64_t>> scope{};
     SuggestionSource suggestions{};
     SubmitHandler on_submit{};
-    // Hears the index of the suggestion the user picked. The native field reports
-    // a pick and a scope change with the same number, so a field that listens for
-    // picks takes the number as a pick only: its scope is then set from code alone.
-    // Kept in a signal and read when the pick arrives, so it can be swapped while
-    // the view lives.
+    // Hears the index of the suggestion the user picked (`SearchValue`). Kept in a
+    // signal and read when the pick arrives, so it can be swapped while the view
+    // lives.
     std::optional<reactive::Signal<SuggestionChosen>> on_suggestion{};
     std::array<std::uint8_t, 2> flags{};  // the split view's own
     SearchPlacement placement = SearchPlacement::Automatic;

@@ -29,11 +29,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "yat/core/tree/native_backend.hpp"
-#include "yat/core/tree/native_props.hpp"
 #include "yat/core/testing/describe.hpp"
 #include "yat/core/testing/fake_outline_driver.hpp"
 #include "yat/core/testing/list_driver.hpp"
+#include "yat/core/tree/native_backend.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core {
 class Tree;
@@ -67,6 +67,10 @@ public:
         bool released = false;
         bool disabled = false;             // set_view_disabled
         std::optional<bool> enabled;       // the last enabled patch
+        // What a slider or a switch shows: its created value, then each value patch
+        // and each value the user put it to (`emit`), whichever came last.
+        std::optional<double> slider_value;
+        std::optional<bool> toggle_on;
         std::vector<GestureKind> gestures;  // enable_gesture, in call order
         std::optional<bool> right_to_left;
         std::optional<DropTargetConfig> drop_target;
@@ -222,6 +226,8 @@ private:
     }
     void check_live(BackendOp op, NativeHandle handle);
     View* find(NativeHandle handle);
+    // The live view that shows `node` itself (not a list's row container).
+    View* view_of_node(std::uint64_t node);
     NativeHandle new_view(std::string kind, std::uint64_t node);
     void detach(View& child);
 

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <source_location>
 #include <vector>
 
 #include "yat/base/clock.hpp"
@@ -50,8 +51,10 @@ public:
     // how many ran. Fails after a million (a task that keeps re-posting itself).
     std::size_t run_pending();
     // Runs queued tasks and waits for posts from other threads until `done()`
-    // holds. A post that never comes is a hang, which the test's time-out ends.
-    void run_until(const std::function<bool()>& done);
+    // holds. A condition that still fails after the hang bound (2 minutes, far
+    // above any honest run) is a Panic naming the caller's line.
+    void run_until(const std::function<bool()>& done,
+                   std::source_location caller = std::source_location::current());
     // Moves the virtual clock forward, running each delayed task as it falls due
     // (the clock set to its due time, then the queue run), then the queue.
     void advance(std::uint32_t ms);
