@@ -3,14 +3,11 @@
 // backup, whether the server answers at the first start after the restore (the
 // start-up pass still on its way while the user renames) or is down until a later
 // start. Both titles then show as versions, in this planner and in another one.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -19,8 +16,8 @@
 #include "store_fixture.hpp"
 #include "sync_script.hpp"
 #include "tavrin/sync/sync_loop.hpp"
-#include "yat/base/unique_fd.hpp"
 #include "yat/sync/testing/forwarding_remote.hpp"
+#include "yat/testing/loopback.hpp"
 
 namespace tavrin::e2e {
 
@@ -58,33 +55,6 @@ yat::core::Task<Result> behind_gate(yat::core::Task<Result> request, std::shared
 namespace {
 
 using restore_detail::Gate;
-
-// A loopback port bound but never listening: a connection to it is refused, and
-// no other process can take the port while this lives.
-class RefusingPort {
-public:
-    RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (!socket_ || ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback port to refuse connections on");
-        port_ = ntohs(address.sin_port);
-    }
-
-    // `url` ("https://host:port/path") with its host and port replaced by this port.
-    std::string redirect(std::string_view url) const {
-        const std::size_t host = url.find("://") + 3;
-        const std::size_t path = url.find('/', host);
-        return std::string(url.substr(0, host)) + "127.0.0.1:" + std::to_string(port_) + std::string(url.substr(path));
-    }
-
-private:
-    yat::UniqueFd socket_;
-    int port_ = 0;
-};
 
 // The planner's services over a network the test switches: up; held, where every
 // request waits unsent, as over a slow network, and a counted settle does not wait
@@ -124,7 +94,7 @@ public:
 private:
     std::shared_ptr<CountedServices> inner_;
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-    std::optional<RefusingPort> refusing_;
+    std::optional<yat::testing::RefusingPort> refusing_;
 };
 
 // The options of a turn on `services`, settled through its counted services.

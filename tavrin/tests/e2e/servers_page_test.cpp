@@ -5,7 +5,6 @@
 // refused with nothing created, servers that never answer told apart from
 // unfit ones, and two planners converging through Apache.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "yat/keychain/keychain.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 #include "yat/testing/env_guard.hpp"
+#include "yat/testing/loopback.hpp"
 #include "yat/testing/temp_dir.hpp"
 #include "yat/testing/test_servers.hpp"
 #include "yat/web/codecs.hpp"
@@ -179,39 +179,17 @@ TEST_P(PlainServersPage, RefusesTheServer) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, PlainServersPage, ::testing::Values("nginx", "rclone"));
 
-// A TCP socket of 127.0.0.1 bound to a port of the system's choosing.
-int bound_socket(std::uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    EXPECT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A port on which nothing listens: bound to learn it, closed again.
-std::uint16_t closed_port() {
-    std::uint16_t port = 0;
-    ::close(bound_socket(port));
-    return port;
-}
-
 // A listener that reads what a client sends first and answers in plain HTTP, so
 // a TLS handshake with it fails. It stops with the object.
 class PlainTextListener {
 public:
-    PlainTextListener() : fd_(bound_socket(port_)) {
-        EXPECT_EQ(::listen(fd_, 8), 0);
+    PlainTextListener() : fd_(yat::testing::bind_loopback(port_)) {
+        EXPECT_EQ(::listen(fd_.get(), 8), 0);
         thread_ = std::thread([this] { serve(); });
     }
     ~PlainTextListener() {
-        ::shutdown(fd_, SHUT_RDWR);  // wakes the accept
+        ::shutdown(fd_.get(), SHUT_RDWR);  // wakes the accept
         thread_.join();
-        ::close(fd_);
     }
     PlainTextListener(const PlainTextListener&) = delete;
     PlainTextListener& operator=(const PlainTextListener&) = delete;
@@ -221,7 +199,7 @@ public:
 private:
     void serve() const {
         for (;;) {
-            const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = ::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 return;
@@ -235,7 +213,7 @@ private:
     }
 
     std::uint16_t port_ = 0;
-    int fd_;
+    yat::UniqueFd fd_;
     std::thread thread_;
 };
 
@@ -245,8 +223,9 @@ constexpr std::string_view unavailable = "The server is unavailable. Local chang
 // test says the server is unavailable, and keeps nothing.
 TEST_F(ServersPage, AServerThatNeverAnswersIsUnavailable) {
     const PlainTextListener plain;
+    const yat::testing::RefusingPort refusing;
     const std::pair<const char*, std::string> cases[] = {
-        {"a refused port", "https://127.0.0.1:" + std::to_string(closed_port()) + "/dav/"},
+        {"a refused port", "https://127.0.0.1:" + std::to_string(refusing.port()) + "/dav/"},
         {"no TLS on the port", "https://127.0.0.1:" + std::to_string(plain.port()) + "/dav/"},
     };
     PlannerHome planner;

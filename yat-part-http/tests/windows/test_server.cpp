@@ -1,7 +1,5 @@
 #include "test_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "yat/testing/loopback.hpp"
 
 namespace yat::http::testing {
 namespace {
@@ -118,16 +118,8 @@ void ServerConnection::wait_for_close() {
 
 TestServer::TestServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handler)), tls_(tls) {
     ::signal(SIGPIPE, SIG_IGN);  // a peer that hangs up mid-write must not end the tests
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0)
-        throw std::runtime_error("test server: cannot listen");
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = yat::testing::bind_loopback(port_).release();
+    if (::listen(listener_, 16) != 0) throw std::runtime_error("test server: cannot listen");
     // Connection threads may still be shaking hands after the caller lets go of
     // its context, so the server holds a reference of its own until they end.
     if (tls_ != nullptr) SSL_CTX_up_ref(tls_);

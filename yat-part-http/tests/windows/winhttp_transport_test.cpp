@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +12,7 @@
 #include <openssl/ssl.h>
 
 #include "test_server.hpp"
+#include "yat/testing/loopback.hpp"
 #include "yat/testing/temp_dir.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/wide_text.hpp"
@@ -299,17 +295,8 @@ TEST(WinHttpTransport, ReadsOneChunkPerCreditAndCancels) {
 }
 
 TEST(WinHttpTransport, MapsConnectionFailuresAndSilence) {
-    // A port that was just free and now has no listener.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const int closed_port = ntohs(address.sin_port);
-    ::close(fd);
-    EXPECT_EQ(failure(*run(get("http://127.0.0.1:" + std::to_string(closed_port) + "/"))),
+    const yat::testing::RefusingPort refusing;
+    EXPECT_EQ(failure(*run(get("http://127.0.0.1:" + std::to_string(refusing.port()) + "/"))),
               HttpError(http_error::Connect{}));
 
     TestServer silent([](ServerConnection& connection, TestServer&) { connection.wait_for_close(); });
@@ -434,16 +421,10 @@ std::shared_ptr<RecordingSink> run_recorded(TransportRequest request) {
     }
 }
 
+// A url whose connections are refused for as long as the test runs.
 std::string closed_port_url() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    static const yat::testing::RefusingPort refusing;
+    return "http://127.0.0.1:" + std::to_string(refusing.port()) + "/";
 }
 
 TEST(WinHttpCalls, TimeoutsAreMillisecondsThatSaturate) {

@@ -2,7 +2,6 @@
 // (tests/servers/ws_server.py), over ws and wss.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "windows/winhttp_transport.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/testing/env_guard.hpp"
+#include "yat/testing/loopback.hpp"
 #include "yat/testing/test_servers.hpp"
 
 namespace {
@@ -213,23 +213,17 @@ TEST(WinHttpWebSocket, CloseReasonsAreCutAtACharacterAndStatusesChecked) {
 
 TEST(WinHttpWebSocket, CloseDuringTheUpgradeAbandonsIt) {
     // A listener that never answers holds the upgrade open.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::uint16_t port = 0;
+    yat::UniqueFd listener = yat::testing::bind_loopback(port);
+    ASSERT_EQ(::listen(listener.get(), 4), 0);
     auto transport = system_transport();
-    Connection c(*transport, "ws://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    Connection c(*transport, "ws://127.0.0.1:" + std::to_string(port) + "/");
     c.send_text("never written");
     c.socket->close(4001, std::string(150, 'w'));
     EXPECT_EQ(c.after(1), Strings{"closed 4001 " + std::string(150, 'w')});
     c.completions.wait_for(1);
     EXPECT_EQ(c.completions.results(), Strings{"the WebSocket is closed"});
-    ::close(listener);
+    listener.close();
 }
 
 TEST(WinHttpWebSocket, WithoutTheSystemsWebSocketsOpeningIsUnsupported) {
