@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "list_fixture.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
