@@ -112,7 +112,8 @@ KeychainResult unprotect(std::string_view sealed, std::string_view name, AccessP
     }
     const std::optional<std::string_view> secret = secret_in_sealed_text(opened->view(), name, policy);
     if (!secret) return error(KeychainError::Corrupt);
-    return Secret(*secret);
+    opened->remove_prefix(opened->size() - secret->size());
+    return std::move(*opened);
 }
 
 // Whether the folder may hold entries sealed under the user's key. A folder that
