@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::string_view kMagic = "YATDP001";
 constexpr std::size_t kHeader = kMagic.size() + crypto_secretbox_NONCEBYTES;
-constexpr std::uint32_t kAccessDenied = 5;
 constexpr std::uint32_t kGenFailure = 31;
 
 DataProtectionError failure(std::uint32_t code, std::string message) { return {code, std::move(message)}; }
@@ -68,31 +67,52 @@ bool folder_is_private(const fs::path& folder) {
            (info.st_mode & 077) == 0;
 }
 
+std::string folder_problem(const fs::path& folder) {
+    return fmt::format("the data protection folder {} is open to other users or not this user's folder",
+                       folder.string());
+}
+
 enum class KeyProblem { Missing, Refused };
 struct KeyFailure {
     KeyProblem problem;
     std::string message;
 };
 
+// The texts name the key file and what is wrong with it, so the user can mend it
+// rather than take a refused key for damaged data.
 std::expected<KeyBuffer, KeyFailure> load_key(const fs::path& file) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
         const int error = errno;
-        if (error == ENOENT) return std::unexpected(KeyFailure{KeyProblem::Missing, "no data protection key"});
-        return std::unexpected(
-            KeyFailure{KeyProblem::Refused, fmt::format("the data protection key cannot be opened: {}", errno_text(error))});
+        if (error == ENOENT)
+            return std::unexpected(
+                KeyFailure{KeyProblem::Missing, fmt::format("the data protection key {} is missing", file.string())});
+        if (error == ELOOP)
+            return std::unexpected(KeyFailure{
+                KeyProblem::Refused, fmt::format("the data protection key {} is a symbolic link", file.string())});
+        return std::unexpected(KeyFailure{
+            KeyProblem::Refused,
+            fmt::format("the data protection key {} cannot be opened: {}", file.string(), errno_text(error))});
     }
+    const auto refused = [&](std::string_view problem) {
+        return std::unexpected(
+            KeyFailure{KeyProblem::Refused, fmt::format("the data protection key {} {}", file.string(), problem)});
+    };
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0 || info.st_size != static_cast<off_t>(crypto_secretbox_KEYBYTES))
-        return std::unexpected(KeyFailure{KeyProblem::Refused, "the data protection key is not this user's private key"});
+    if (::fstat(fd.get(), &info) != 0) return refused(fmt::format("cannot be examined: {}", errno_text(errno)));
+    if (!S_ISREG(info.st_mode)) return refused("is not a regular file");
+    if (info.st_uid != ::geteuid()) return refused("belongs to another user");
+    if ((info.st_mode & 077) != 0)
+        return refused(fmt::format("is open to other users (mode {:04o}; it must be 0600)", info.st_mode & 07777));
+    if (info.st_size != static_cast<off_t>(crypto_secretbox_KEYBYTES))
+        return refused(fmt::format("holds {} bytes, not {}", info.st_size, crypto_secretbox_KEYBYTES));
     KeyBuffer key;
     if (!key) return std::unexpected(KeyFailure{KeyProblem::Refused, "no memory for the data protection key"});
     std::size_t done = 0;
     while (done < crypto_secretbox_KEYBYTES) {
         const ssize_t got = ::read(fd.get(), key.get() + done, crypto_secretbox_KEYBYTES - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return std::unexpected(KeyFailure{KeyProblem::Refused, "the data protection key cannot be read"});
+        if (got <= 0) return refused("cannot be read");
         done += static_cast<std::size_t>(got);
     }
     return key;
@@ -135,23 +155,28 @@ bool sodium_ready() { return sodium_init() >= 0; }
 
 }  // namespace
 
-std::expected<std::string, DataProtectionError> crypt_protect_data(std::string_view plain) {
+std::expected<std::string, DataProtectionError> crypt_protect_data(std::string_view plain, MissingKey missing) {
     if (!sodium_ready()) return std::unexpected(failure(kGenFailure, "the cryptography library cannot start"));
     const std::optional<fs::path> folder = key_folder();
     if (!folder) return std::unexpected(failure(kNoSuchLogonSession, "no configuration folder for the user's key"));
     std::error_code io;
     fs::create_directories(folder->parent_path(), io);
     if (!make_private_folder(*folder))
-        return std::unexpected(failure(kNoSuchLogonSession, "the data protection folder is missing or not private"));
+        return std::unexpected(failure(kNoSuchLogonSession, folder_problem(*folder)));
     const fs::path file = *folder / "user.key";
     auto key = load_key(file);
-    if (!key && key.error().problem == KeyProblem::Missing) {
+    if (!key && key.error().problem == KeyProblem::Missing && missing == MissingKey::Make) {
         if (auto made = make_key(*folder, file); !made)
             return std::unexpected(
                 failure(kNoSuchLogonSession, fmt::format("the data protection key cannot be made: {}", made.error())));
         key = load_key(file);
     }
-    if (!key) return std::unexpected(failure(kAccessDenied, std::move(key.error().message)));
+    // Neither a key the caller would not have made again nor one that is there but
+    // refused is replaced: what the old key sealed would be lost for good.
+    if (!key && key.error().problem == KeyProblem::Missing)
+        return std::unexpected(failure(
+            kNoSuchLogonSession, key.error().message + "; no new key is made while data sealed under it remains"));
+    if (!key) return std::unexpected(failure(kNoSuchLogonSession, std::move(key.error().message)));
 
     std::string blob(kHeader + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* out = reinterpret_cast<unsigned char*>(blob.data());
@@ -168,8 +193,14 @@ std::expected<SecretText, DataProtectionError> crypt_unprotect_data(std::string_
     if (blob.size() < kHeader + crypto_secretbox_MACBYTES || !blob.starts_with(kMagic))
         return std::unexpected(failure(kInvalidData, "the data is not a protected blob"));
     const std::optional<fs::path> folder = key_folder();
-    if (!folder || !folder_is_private(*folder))
-        return std::unexpected(failure(kNoSuchLogonSession, "no private data protection folder for the user"));
+    if (!folder) return std::unexpected(failure(kNoSuchLogonSession, "no configuration folder for the user's key"));
+    if (!folder_is_private(*folder)) {
+        std::error_code io;
+        const bool there = fs::exists(fs::symlink_status(*folder, io));
+        return std::unexpected(failure(kNoSuchLogonSession, there ? folder_problem(*folder)
+                                                                  : fmt::format("the data protection key {} is missing",
+                                                                                (*folder / "user.key").string())));
+    }
     auto key = load_key(*folder / "user.key");
     if (!key) return std::unexpected(failure(kNoSuchLogonSession, std::move(key.error().message)));
 

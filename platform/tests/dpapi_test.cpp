@@ -93,31 +93,58 @@ TEST(DataProtection, RefusesKeysAnotherUserCouldReadOrPlant) {
     const struct {
         const char* name;
         void (*spoil)(const fs::path& folder, const fs::path& key);
+        const char* problem;  // what the failure's text says of the key
     } cases[] = {
-        {"group-readable key", [](const fs::path&, const fs::path& key) { ::chmod(key.c_str(), 0640); }},
-        {"open folder", [](const fs::path& folder, const fs::path&) { ::chmod(folder.c_str(), 0755); }},
+        {"group-readable key", [](const fs::path&, const fs::path& key) { ::chmod(key.c_str(), 0640); },
+         "is open to other users (mode 0640; it must be 0600)"},
+        {"open folder", [](const fs::path& folder, const fs::path&) { ::chmod(folder.c_str(), 0755); },
+         "is open to other users"},
         {"short key",
-         [](const fs::path&, const fs::path& key) { fs::resize_file(key, 31); }},
+         [](const fs::path&, const fs::path& key) { fs::resize_file(key, 31); }, "holds 31 bytes, not 32"},
         {"key is a link",
          [](const fs::path& folder, const fs::path& key) {
              fs::rename(key, folder / "elsewhere");
              fs::create_symlink(folder / "elsewhere", key);
-         }},
+         },
+         "is a symbolic link"},
         {"key is a folder",
          [](const fs::path&, const fs::path& key) {
              fs::remove(key);
              fs::create_directory(key, key.parent_path());
              ::chmod(key.c_str(), 0700);
-         }},
+         },
+         "is not a regular file"},
     };
     for (const auto& c : cases) {
         KeyHome home;
         const std::string blob = *crypt_protect_data("secret");
         c.spoil(home.folder(), home.key());
-        EXPECT_FALSE(crypt_unprotect_data(blob)) << c.name;
+        auto opened = crypt_unprotect_data(blob);
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.error().code, yat::platform::kNoSuchLogonSession) << c.name;
+        EXPECT_NE(opened.error().message.find(c.problem), std::string::npos)
+            << c.name << ": " << opened.error().message;
         auto sealed = crypt_protect_data("more");
-        EXPECT_FALSE(sealed) << c.name;
+        ASSERT_FALSE(sealed) << c.name;
+        EXPECT_EQ(sealed.error().code, yat::platform::kNoSuchLogonSession) << c.name;
+        EXPECT_NE(sealed.error().message.find(c.problem), std::string::npos)
+            << c.name << ": " << sealed.error().message;
     }
+}
+
+TEST(DataProtection, AMissingKeyIsMadeOnlyWhenTheCallerAllows) {
+    KeyHome home;
+    const std::string blob = *crypt_protect_data("secret");
+    fs::remove(home.key());
+    auto opened = crypt_unprotect_data(blob);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message, "the data protection key " + home.key().string() + " is missing");
+    auto refused = crypt_protect_data("more", yat::platform::MissingKey::Refuse);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, yat::platform::kNoSuchLogonSession);
+    EXPECT_FALSE(fs::exists(home.key()));
+    ASSERT_TRUE(crypt_protect_data("more", yat::platform::MissingKey::Make));
+    EXPECT_TRUE(fs::is_regular_file(home.key()));
 }
 
 TEST(DataProtection, RefusesAKeyOwnedByAnotherUser) {

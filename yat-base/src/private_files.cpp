@@ -1,12 +1,15 @@
 #include "yat/base/private_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "yat/base/unique_fd.hpp"
 
@@ -35,6 +38,48 @@ int injected_fault(ReplaceStep step) noexcept {
     return hook == nullptr ? 0 : hook(step);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".yat-replace.";
+
+// When this process started, on the coarse clock the file system stamps files with,
+// so a file made by anyone after the start never looks older than it.
+const timespec process_start = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
+
+// A temporary of `replace_file`: the prefix and the six characters `mkstemp` puts.
+bool is_temporary_name(std::string_view name) noexcept {
+    if (!name.starts_with(kTemporaryPrefix) || name.size() != kTemporaryPrefix.size() + 6) return false;
+    for (const char c : name.substr(kTemporaryPrefix.size())) {
+        const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+bool before_process_start(const timespec& time) noexcept {
+    return time.tv_sec < process_start.tv_sec ||
+           (time.tv_sec == process_start.tv_sec && time.tv_nsec < process_start.tv_nsec);
+}
+
+// Removes the temporaries a write that crashed left in `folder`. Only those last
+// written before this process started go: a younger one may belong to a write of
+// another process that is still under way. Best effort; a failure only leaves a file.
+void remove_leftover_temporaries(const std::filesystem::path& folder) noexcept {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const int folder_fd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(folder_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !before_process_start(info.st_mtim)) continue;
+        ::unlinkat(folder_fd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -59,7 +104,8 @@ bool make_private_folder(const std::filesystem::path& folder) {
 std::expected<void, std::error_code> replace_file(const std::filesystem::path& target, std::string_view bytes) {
     if (const int refused = check_target(target)) return errno_error(refused);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ".yat-replace.XXXXXX").string();
+    remove_leftover_temporaries(folder);
+    std::string temp = (folder / kTemporaryPrefix).string() + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno_error(errno);
     int error = injected_fault(ReplaceStep::Write);

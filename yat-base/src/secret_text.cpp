@@ -2,6 +2,7 @@
 
 #include <string.h>  // explicit_bzero
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -55,6 +56,14 @@ SecretText::~SecretText() { wipe(); }
 std::optional<SecretText> SecretText::as_text() const {
     if (!is_valid_utf8(view())) return std::nullopt;
     return copy();
+}
+
+void SecretText::remove_prefix(std::size_t count) noexcept {
+    if (!bytes_) return;
+    count = std::min(count, size_);
+    std::memmove(bytes_.get(), bytes_.get() + count, size_ - count);
+    explicit_bzero(bytes_.get() + size_ - count, count);
+    size_ -= count;
 }
 
 void SecretText::wipe() noexcept {

@@ -415,3 +415,17 @@ TEST(SecretText, JoinsItsPartsInItsOwnBuffer) {
     EXPECT_EQ(yat::SecretText::joined({}).view(), "");
     EXPECT_EQ(yat::SecretText::joined({"", "x", ""}).size(), 1u);
 }
+
+TEST(SecretText, DropsAPrefixInItsOwnBuffer) {
+    yat::SecretText secret(std::string_view("head:password"));
+    const char* buffer = secret.view().data();
+    secret.remove_prefix(5);
+    EXPECT_EQ(secret.view(), "password");
+    EXPECT_EQ(secret.view().data(), buffer) << "no second copy";
+    EXPECT_EQ(std::string_view(buffer, 14), std::string_view("password\0\0\0\0\0\0", 14)) << "the freed end is wiped";
+    secret.remove_prefix(100);
+    EXPECT_TRUE(secret.empty());
+    yat::SecretText none;
+    none.remove_prefix(1);
+    EXPECT_TRUE(none.empty());
+}

@@ -1,5 +1,6 @@
 // Private folders and replaced files on a real file system, in a private
 // temporary folder.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,3 +117,30 @@ TEST(ReplaceFile, AFaultAtAnyStepKeepsTheOldBytesAndNoTemporary) {
 }
 
 }  // namespace
+
+// A crash between making the temporary and renaming it leaves the temporary
+// behind; the next replace in the folder removes it, but never one that a write
+// of another process running now may still be filling.
+TEST(ReplaceFile, RemovesTemporariesThatACrashLeftBeforeThisProcessStarted) {
+    const yat::testing::TempDir dir;
+    const auto made_long_ago = [&](const std::string& name) {
+        const timespec long_ago[2] = {{1000000, 0}, {1000000, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, (dir.path() / name).c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    for (const std::string name : {".yat-replace.AbC123", ".yat-replace.zz9zz9", ".yat-replace.short",
+                                   "x.yat-replace.AbC123", ".yat-replace.AbC1234"}) {
+        dir.write(name, "left over");
+        made_long_ago(name);
+    }
+    dir.write(".yat-replace.NoW123", "still being written");  // by a process running now
+    fs::create_directory(dir.path() / ".yat-replace.Dir123");
+    made_long_ago(".yat-replace.Dir123");
+    fs::create_symlink("elsewhere", dir.path() / ".yat-replace.Lnk123");
+    made_long_ago(".yat-replace.Lnk123");
+
+    ASSERT_TRUE(yat::replace_file(dir.path() / "out.png", "new"));
+    EXPECT_EQ(entries(dir.path()),
+              (std::vector<std::string>{".yat-replace.AbC1234", ".yat-replace.Dir123", ".yat-replace.Lnk123",
+                                        ".yat-replace.NoW123", ".yat-replace.short", "out.png",
+                                        "x.yat-replace.AbC123"}));
+}

@@ -45,6 +45,9 @@ int injected_fault(yat::ReplaceStep step) noexcept {
     return fault_error.load();
 }
 
+constexpr std::string_view kOldFormText =
+    "the entry was written in an older form that does not bind the secret to its name; it must be entered again";
+
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::unexpected<KeychainError> error(KeychainError::Kind kind, std::string message = {}) {
@@ -91,11 +94,39 @@ std::expected<std::string, ReadFailure> read_file(const fs::path& path) {
     return content;
 }
 
-KeychainResult unprotect(std::string_view protected_bytes) {
-    if (protected_bytes.size() >= (std::uint64_t{1} << 32)) return error(KeychainError::Corrupt);
-    auto plain = yat::platform::crypt_unprotect_data(protected_bytes);
-    if (!plain) return error(KeychainError::Corrupt);
-    return std::move(*plain);
+// Opens the sealed text and checks that it was sealed for this name and policy.
+// Only data that does not open or does not match is Corrupt; a key that is
+// missing or refused is the store being unavailable, with the key's problem said.
+KeychainResult unprotect(std::string_view sealed, std::string_view name, AccessPolicy policy) {
+    if (sealed.size() >= (std::uint64_t{1} << 32)) return error(KeychainError::Corrupt);
+    auto opened = yat::platform::crypt_unprotect_data(sealed);
+    if (!opened) {
+        switch (opened.error().code) {
+            case yat::platform::kInvalidData:
+                return error(KeychainError::Corrupt);
+            case yat::platform::kNoSuchLogonSession:
+                return error(KeychainError::Unavailable, std::move(opened.error().message));
+            default:
+                return error(KeychainError::Failed, std::move(opened.error().message));
+        }
+    }
+    const std::optional<std::string_view> secret = secret_in_sealed_text(opened->view(), name, policy);
+    if (!secret) return error(KeychainError::Corrupt);
+    opened->remove_prefix(opened->size() - secret->size());
+    return std::move(*opened);
+}
+
+// Whether the folder may hold entries sealed under the user's key. A folder that
+// cannot be listed counts as holding some: the answer guards a key from being
+// made over them.
+bool holds_entries(const fs::path& folder) {
+    std::error_code io;
+    fs::directory_iterator entries(folder, io);
+    if (io) return io != std::errc::no_such_file_or_directory;
+    for (const fs::directory_entry& entry : entries) {
+        if (entry.path().extension() == ".yatk") return true;
+    }
+    return false;
 }
 
 KeychainError consent_error(const bio::ConsentError& refusal) {
@@ -146,9 +177,15 @@ std::expected<void, KeychainError> write_secret(std::string_view name, const Sec
     const std::optional<fs::path> folder = store_folder();
     if (!folder) return error(KeychainError::Unavailable);
 
-    auto sealed = yat::platform::crypt_protect_data(secret.view());
+    // Entries already there were sealed under the user's key: when it has gone
+    // missing, a new one would leave them unreadable for good.
+    const bool entries_exist = holds_entries(*folder);
+    auto sealed = yat::platform::crypt_protect_data(
+        sealed_text(name, policy, secret).view(),
+        entries_exist ? yat::platform::MissingKey::Refuse : yat::platform::MissingKey::Make);
     if (!sealed) {
-        if ((sealed.error().code & 0xFFFF) == yat::platform::kNoSuchLogonSession) return error(KeychainError::Unavailable);
+        if ((sealed.error().code & 0xFFFF) == yat::platform::kNoSuchLogonSession)
+            return error(KeychainError::Unavailable, std::move(sealed.error().message));
         return error(KeychainError::Failed, std::move(sealed.error().message));
     }
 
@@ -198,19 +235,20 @@ SecretFuture read_secret(std::string_view name, std::string_view reason) {
         }
         return future;
     }
-    const std::optional<DecodedEntry> entry = decode_entry(*content, name);
+    const auto entry = decode_entry(*content, name);
     if (!entry) {
-        sink.complete(error(KeychainError::Corrupt));
+        sink.complete(entry.error() == EntryProblem::OldForm ? error(KeychainError::Corrupt, std::string(kOldFormText))
+                                                             : error(KeychainError::Corrupt));
         return future;
     }
     if (entry->policy != AccessPolicy::UserPresence) {
-        sink.complete(unprotect(entry->protected_bytes));
+        sink.complete(unprotect(entry->sealed, name, entry->policy));
         return future;
     }
-    bio::request_consent(std::string(reason), [sealed = std::string(entry->protected_bytes),
+    bio::request_consent(std::string(reason), [sealed = std::string(entry->sealed), name = std::string(name),
                                                sink = std::move(sink)](bio::ConsentOutcome outcome) mutable {
         if (outcome) {
-            sink.complete(unprotect(sealed));
+            sink.complete(unprotect(sealed, name, AccessPolicy::UserPresence));
         } else {
             sink.complete(std::unexpected(consent_error(outcome.error())));
         }

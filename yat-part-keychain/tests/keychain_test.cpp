@@ -123,7 +123,7 @@ TEST_F(Keychain, AnEntryIsAPrivateFileNamedByTheDigestOfItsName) {
     EXPECT_EQ(files_in(folder()), 1u) << "no temporary file stays";
 
     const std::string bytes = dir.read("data/yat-keychain/" + entry_file_name(kServer));
-    const std::string head = std::string("YATKEYCH\x01\x00", 10) + static_cast<char>(kServer.size()) + '\0';
+    const std::string head = std::string("YATKEYCH\x02\x00", 10) + static_cast<char>(kServer.size()) + '\0';
     EXPECT_EQ(bytes.substr(0, 12), head);
     EXPECT_EQ(bytes.substr(12, kServer.size()), kServer);
     EXPECT_EQ(bytes.find("hunter2"), std::string::npos);
@@ -223,7 +223,7 @@ TEST_F(Keychain, TamperedOrForeignFilesReadAsCorrupt) {
         const char* label;
         std::string bytes;
     } cases[] = {
-        {"version 2", patched(8, '\x02')},
+        {"version 3", patched(8, '\x03')},
         {"policy 3", patched(9, '\x03')},
         {"magic", patched(0, 'X')},
         {"11 bytes", good.substr(0, 11)},
@@ -290,25 +290,109 @@ TEST_F(Keychain, WithoutADataFolderOrAKeyTheStoreIsUnavailable) {
         EnvGuard no_data("YAT_DATA_DIR", std::nullopt);
         EnvGuard no_xdg("XDG_DATA_HOME", std::nullopt);
         EnvGuard no_home("HOME", std::nullopt);
-        EXPECT_EQ(write_secret(kServer, secret("pw"), AccessPolicy::Default), std::unexpected(err(KeychainError::Unavailable)));
+        EXPECT_EQ(write_secret(kServer, secret("pw"), AccessPolicy::Default),
+                  std::unexpected(err(KeychainError::Unavailable)));
         EXPECT_EQ(read_now(kServer), std::unexpected(err(KeychainError::Unavailable)));
         EXPECT_EQ(remove_secret(kServer), std::unexpected(err(KeychainError::Unavailable)));
     }
     {
         EnvGuard no_config("XDG_CONFIG_HOME", std::nullopt);
         EnvGuard no_home("HOME", std::nullopt);
-        EXPECT_EQ(write_secret(kServer, secret("pw"), AccessPolicy::Default), std::unexpected(err(KeychainError::Unavailable)));
+        EXPECT_EQ(write_secret(kServer, secret("pw"), AccessPolicy::Default),
+                  std::unexpected(err(KeychainError::Unavailable, "no configuration folder for the user's key")));
         EXPECT_FALSE(fs::exists(dir.path() / "data"));
     }
     // A key file others may read is refused, and never replaced.
     ASSERT_TRUE(write_secret(kServer, secret("pw"), AccessPolicy::Default));
     const fs::path key = dir.path() / "config" / "yat-data-protection" / "user.key";
     ::chmod(key.c_str(), 0640);
-    auto refused = write_secret(kServer, secret("pw2"), AccessPolicy::Default);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, KeychainError::Failed);
-    EXPECT_EQ(read_now(kServer), std::unexpected(err(KeychainError::Corrupt)));
+    const std::string problem =
+        "the data protection key " + key.string() + " is open to other users (mode 0640; it must be 0600)";
+    EXPECT_EQ(write_secret(kServer, secret("pw2"), AccessPolicy::Default),
+              std::unexpected(err(KeychainError::Unavailable, problem)));
+    EXPECT_EQ(read_now(kServer), std::unexpected(err(KeychainError::Unavailable, problem)));
     EXPECT_EQ(mode_of(key), 0640u);
+    ::chmod(key.c_str(), 0600);
+    EXPECT_EQ(text_of(read_now(kServer)), "pw") << "the mended key opens the entry again";
+}
+
+TEST_F(Keychain, AMissingKeyIsNeverMadeAgainOverItsEntries) {
+    ASSERT_TRUE(write_secret(kServer, secret("pw"), AccessPolicy::Default));
+    const std::string entry = dir.read("data/yat-keychain/" + entry_file_name(kServer));
+    const fs::path key = dir.path() / "config" / "yat-data-protection" / "user.key";
+    const fs::path kept = dir.path() / "user.key.kept";
+    fs::rename(key, kept);
+
+    const std::string missing = "the data protection key " + key.string() + " is missing";
+    EXPECT_EQ(read_now(kServer), std::unexpected(err(KeychainError::Unavailable, missing)));
+    EXPECT_EQ(write_secret("another", secret("pw2"), AccessPolicy::Default),
+              std::unexpected(err(KeychainError::Unavailable,
+                                  missing + "; no new key is made while data sealed under it remains")));
+    EXPECT_FALSE(fs::exists(key));
+    EXPECT_EQ(dir.read("data/yat-keychain/" + entry_file_name(kServer)), entry);
+    EXPECT_FALSE(fs::exists(file_of("another")));
+
+    // The key put back opens what it sealed.
+    fs::rename(kept, key);
+    EXPECT_EQ(text_of(read_now(kServer)), "pw");
+
+    // With no entry left, the first write makes a new key.
+    fs::remove(key);
+    ASSERT_TRUE(remove_secret(kServer));
+    ASSERT_TRUE(write_secret(kServer, secret("new"), AccessPolicy::Default));
+    EXPECT_TRUE(fs::is_regular_file(key));
+    EXPECT_EQ(text_of(read_now(kServer)), "new");
+}
+
+// The seal binds the secret to its entry's name and policy: bytes moved to another
+// entry, or a policy byte edited to skip consent, open under the key but read as
+// Corrupt; an entry of the older form is refused with what to do; a missing key is
+// not damage at all.
+TEST_F(Keychain, EachDamageReadsAsItsOwnOutcome) {
+    constexpr std::string_view kOther = "https://other.example.org/ bob";
+    ASSERT_TRUE(write_secret(kServer, secret("pw"), AccessPolicy::Default));
+    ASSERT_TRUE(write_secret(kOther, secret("other's password"), AccessPolicy::Default));
+    ASSERT_TRUE(write_secret("guarded", secret("s3cret"), AccessPolicy::UserPresence));
+    const std::string mine = dir.read("data/yat-keychain/" + entry_file_name(kServer));
+    const std::string other = dir.read("data/yat-keychain/" + entry_file_name(kOther));
+    const std::string guarded = dir.read("data/yat-keychain/" + entry_file_name("guarded"));
+    const std::size_t my_head = 12 + kServer.size();
+    const std::string old_form = std::string("YATKEYCH\x01\x00", 10) + static_cast<char>(kServer.size()) + '\0' +
+                                 std::string(kServer) + *pf::crypt_protect_data("pw");
+    const std::string old_text =
+        "the entry was written in an older form that does not bind the secret to its name; it must be entered again";
+    std::string policy_edited = guarded;
+    policy_edited[9] = '\x00';
+    std::string alternate = mine;
+    alternate[9] = '\x01';
+
+    const struct {
+        const char* label;
+        std::string name;
+        std::string bytes;
+        KeychainError expected;
+    } cases[] = {
+        {"another entry's sealed bytes under this head", std::string(kServer),
+         mine.substr(0, my_head) + other.substr(12 + kOther.size()), err(KeychainError::Corrupt)},
+        {"consent policy edited to none", "guarded", policy_edited, err(KeychainError::Corrupt)},
+        {"default policy edited to alternate", std::string(kServer), alternate, err(KeychainError::Corrupt)},
+        {"the older form", std::string(kServer), old_form, err(KeychainError::Corrupt, old_text)},
+    };
+    for (const auto& c : cases) {
+        dir.write("data/yat-keychain/" + entry_file_name(c.name), c.bytes);
+        EXPECT_EQ(read_now(c.name), std::unexpected(c.expected)) << c.label;
+    }
+    EXPECT_EQ(scripted.prompts_shown(), 0) << "an edited policy byte shows no prompt and opens nothing";
+
+    // An entry of the older form entered again reads in the new form.
+    ASSERT_TRUE(write_secret(kServer, secret("pw"), AccessPolicy::Default));
+    EXPECT_EQ(dir.read("data/yat-keychain/" + entry_file_name(kServer))[8], '\x02');
+    EXPECT_EQ(text_of(read_now(kServer)), "pw");
+
+    fs::remove(dir.path() / "config" / "yat-data-protection" / "user.key");
+    auto without_key = read_now(kServer);
+    ASSERT_FALSE(without_key);
+    EXPECT_EQ(without_key.error().kind, KeychainError::Unavailable) << without_key.error().message;
 }
 
 TEST_F(Keychain, UserPresenceWritesNeedAvailableConsentButNeverPrompt) {
@@ -427,10 +511,11 @@ TEST_F(Keychain, AnotherProcessOfTheSameUserReadsTheEntryAndAnotherUserCannot) {
     EXPECT_EQ(same_user.exit_code, 0) << same_user.stderr_text;
     EXPECT_EQ(same_user.stdout_text, "secret survives a restart\n");
 
-    // The data folder copied to another user, whose key is another.
+    // The data folder copied to another user, who has no key: unavailable there,
+    // not damaged (a user with a key of their own reads it as Corrupt, above).
     yat::testing::TempDir other_home("yat-keychain-home");
     auto other_user = yat::testing::run_child(child, {std::string(kServer)}, {data_dir, "HOME=" + other_home.str()});
-    EXPECT_EQ(other_user.stdout_text, "error " + std::to_string(KeychainError::Corrupt) + "\n");
+    EXPECT_EQ(other_user.stdout_text, "error " + std::to_string(KeychainError::Unavailable) + "\n");
     EXPECT_FALSE(fs::exists(other_home.path() / ".config")) << "reading never makes a key";
 }
 

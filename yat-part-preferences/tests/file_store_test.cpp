@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file/store_file.hpp"
+#include "yat/testing/child_process.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -38,11 +39,13 @@ protected:
     fs::path file() const { return dir.path() / "test.app.store"; }
     void write_file(std::string_view bytes) const { dir.write("test.app.store", bytes); }
     std::string file_bytes() const { return dir.read("test.app.store"); }
-    // Names in the folder other than the store itself.
+    // Names in the folder other than the store itself and its lock file, which
+    // stays once made.
     std::vector<std::string> others() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
-            if (entry.path() != file()) names.push_back(entry.path().filename().string());
+            if (entry.path() != file() && entry.path().filename() != "test.app.store.lock")
+                names.push_back(entry.path().filename().string());
         return names;
     }
 };
@@ -208,6 +211,7 @@ TEST_F(FileStoreTest, AnUnreadableStoreStaysUntouched) {
     const std::vector<Case> cases = {
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }, false},
         {"a symlink loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, false},
+        {"a link to a missing file", [](const fs::path& f) { fs::create_symlink("missing.store", f); }, false},
         {"a file without permission",
          [](const fs::path& f) {
              std::ofstream(f) << "a=1\n";
@@ -249,7 +253,8 @@ TEST_F(FileStoreTest, NoTemporaryFileRemainsAndLeftoversDoNotBlock) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"blocked", "test.app.store", "test.app.store.tmp"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"blocked", "test.app.store", "test.app.store.lock", "test.app.store.tmp"}));
 }
 
 TEST_F(FileStoreTest, ConcurrentWritersLoseNoEntry) {
@@ -270,6 +275,48 @@ TEST_F(FileStoreTest, ConcurrentWritersLoseNoEntry) {
         for (int k = 0; k < kKeys; ++k)
             EXPECT_EQ(store.get("t" + std::to_string(t) + ".k" + std::to_string(k)), std::to_string(k));
     EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+// Two processes changing one store: each change reads, changes and rewrites the
+// whole file under the lock beside it, so neither loses the other's entries.
+TEST_F(FileStoreTest, TwoProcessesWritingDistinctKeysLoseNone) {
+    constexpr int kKeys = 150;
+    const std::string child = yat::testing::test_binary_dir() + "/yat_preferences_child";
+    const std::vector<std::string> environment = {"YAT_PREFS_DIR=" + dir.str(), "YAT_APP_ID=test.app"};
+    yat::testing::ChildResult results[2];
+    {
+        std::vector<std::jthread> runners;
+        for (int p = 0; p < 2; ++p)
+            runners.emplace_back([&, p] {
+                results[p] = yat::testing::run_child(child, {"set", "p" + std::to_string(p), std::to_string(kKeys)},
+                                                     environment);
+            });
+    }
+    for (const auto& result : results) EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    int kept = 0;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < kKeys; ++k)
+            if (store.get("p" + std::to_string(p) + "." + std::to_string(k)) == std::to_string(k)) ++kept;
+    EXPECT_EQ(kept, 2 * kKeys);
+    EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+// A store kept among linked configuration files is read and changed where the link
+// points; the link stays a link.
+TEST_F(FileStoreTest, AStoreThatIsALinkIsWrittenWhereTheLinkPoints) {
+    const fs::path real = dir.write("dotfiles/test.app.store", "a=1\n");
+    fs::create_symlink("dotfiles/test.app.store", file());
+    EXPECT_EQ(store.get("a"), "1");
+    ASSERT_TRUE(store.set("b", "2"));
+    EXPECT_TRUE(store.remove("a"));
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(dir.read("dotfiles/test.app.store"), "b=2\n");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(others(), std::vector<std::string>{"dotfiles"});
+    std::vector<std::string> beside_the_file;
+    for (const auto& entry : fs::directory_iterator(real.parent_path()))
+        beside_the_file.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside_the_file, std::vector<std::string>{"test.app.store"}) << "no temporary stays there";
 }
 
 }  // namespace

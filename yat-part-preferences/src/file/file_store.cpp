@@ -63,6 +63,8 @@ bool FileStore::set(std::string_view key, std::string_view value) const {
     std::lock_guard lock(store_mutex());
     const auto file = preferences_file();
     if (!file) return false;
+    const UniqueFd other_processes = lock_store_file(*file);
+    if (!other_processes) return false;
     auto entries = load(file);
     if (!entries) return false;  // writing now would drop every entry we could not read
     entries->insert_or_assign(std::string(key), std::string(value));
@@ -72,7 +74,14 @@ bool FileStore::set(std::string_view key, std::string_view value) const {
 RemoveOutcome FileStore::remove_entry(std::string_view key) const {
     std::lock_guard lock(store_mutex());
     const auto file = preferences_file();
+    // A key that is not there needs no lock: removing nothing makes no file, no
+    // folder and no lock file, and writes nothing.
     auto entries = load(file);
+    if (!entries) return RemoveOutcome::Refused;
+    if (!entries->contains(key)) return RemoveOutcome::Absent;
+    const UniqueFd other_processes = lock_store_file(*file);
+    if (!other_processes) return RemoveOutcome::Refused;
+    entries = load(file);  // again under the lock: another process may have changed it
     if (!entries) return RemoveOutcome::Refused;
     auto found = entries->find(key);
     if (found == entries->end()) return RemoveOutcome::Absent;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +27,30 @@ void make_folders(const std::filesystem::path& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
+// Where a write of the store goes: the file itself, or for a link the file the link
+// names, when that is a plain file of this user. A store kept in a folder of
+// linked configuration files is written where it lives, never replaced by a copy.
+std::optional<std::filesystem::path> write_target(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::canonical(file, error);
+    if (error) return std::nullopt;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    return target;
+}
+
 }  // namespace
 
 std::expected<std::optional<std::string>, Unreadable> read_store_file(const std::filesystem::path& file) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        return std::unexpected(Unreadable{errno});
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(file.c_str(), &link) == 0) return std::unexpected(Unreadable{error});
+        if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+        return std::unexpected(Unreadable{error});
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return std::unexpected(Unreadable{errno});
@@ -52,9 +70,22 @@ std::expected<std::optional<std::string>, Unreadable> read_store_file(const std:
 }
 
 bool replace_store_file(const std::filesystem::path& file, std::string_view text) {
-    const std::filesystem::path folder = file.parent_path();
-    make_folders(folder);
-    return replace_file(file, text).has_value() && sync_folder(folder);
+    make_folders(file.parent_path());
+    const std::optional<std::filesystem::path> target = write_target(file);
+    if (!target) return false;
+    return replace_file(*target, text).has_value() && sync_folder(target->parent_path());
+}
+
+UniqueFd lock_store_file(const std::filesystem::path& file) {
+    make_folders(file.parent_path());
+    std::filesystem::path name = file;
+    name += ".lock";
+    Fd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid()) return {};
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return {};
+    }
+    return fd;  // closing it releases the lock
 }
 
 }  // namespace yat::preferences

@@ -5,6 +5,9 @@
 // directory of this user that nobody else may enter. `replace_file` writes the
 // bytes to a fresh file made beside the target (`mkstemp`, mode 0600) and renames
 // it over the target, so readers see the old bytes or the new ones, never half.
+// The temporary is named ".yat-replace." and six characters; such files a crash
+// left behind, last written before the running process started, are removed by
+// the next replace in their folder.
 //
 // The trap: a target that is a symbolic link, a directory or anything else but a
 // plain file is refused and left as it is (error ELOOP, EISDIR or EINVAL): a path

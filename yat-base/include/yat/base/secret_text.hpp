@@ -47,6 +47,9 @@ public:
     [[nodiscard]] SecretText copy() const { return SecretText(view()); }
     // The bytes as UTF-8 text, still a secret; none when they are not valid UTF-8.
     [[nodiscard]] std::optional<SecretText> as_text() const;
+    // Drops the first `count` bytes (all when there are fewer) within the same
+    // buffer, so no second copy is made; the bytes freed at its end are wiped now.
+    void remove_prefix(std::size_t count) noexcept;
 
     friend bool operator==(const SecretText& a, const SecretText& b) noexcept { return a.view() == b.view(); }
 

@@ -3,8 +3,8 @@
 // with ".yatk", so a file name never shows the entry's name.
 //
 // An entry is a name (1 to 128 bytes of UTF-8 without control characters), an
-// access policy and up to 65536 secret bytes, sealed with the user's data
-// protection key. Writing and removing are synchronous, serialised by one
+// access policy and up to 65536 secret bytes, sealed together with the user's
+// data protection key: an entry's sealed bytes open only as that entry. Writing and removing are synchronous, serialised by one
 // process-wide lock; a write replaces the entry file by a rename, so a reader
 // sees the old file or the new one whole. Reading answers a `SecretFuture`: an
 // entry written with `AccessPolicy::UserPresence` is released only after the
@@ -41,8 +41,8 @@ struct KeychainError {
         EmptyReason,         // a read's reason is blank
         SecretTooLarge,      // more than 65536 bytes
         NotFound,            // no entry file
-        Corrupt,             // malformed file, another entry's file, or it does not open
-        Unavailable,         // no per-user data directory; on write also no data protection key
+        Corrupt,             // malformed, another entry's file or sealed bytes, an edited policy, or it does not open
+        Unavailable,         // no per-user data directory, or the data protection key is missing or refused
         Cancelled,           // consent cancelled or aborted
         Lockout,             // consent refused after too many attempts
         NotEnrolled,         // consent not configured for the user
@@ -53,7 +53,9 @@ struct KeychainError {
     explicit KeychainError(Kind kind, std::string message = {}) : kind(kind), message(std::move(message)) {}
 
     Kind kind;
-    std::string message;  // Failed only
+    // Failed: the failure's text. Unavailable: the key's problem, when it is one.
+    // Corrupt: what to do, for an entry of the older form. Otherwise empty.
+    std::string message;
     friend bool operator==(const KeychainError&, const KeychainError&) = default;
 };
 

@@ -3,10 +3,11 @@
 //
 // Nothing is kept in memory: every call works out the file's location afresh,
 // reads the whole file, and a change rewrites it whole (a private temporary file
-// beside it, then a rename over it), so a reader never sees half a file. One
-// process-wide lock is held from the read to the end of the write, so changes made
-// from several threads never lose one another; between processes the last rename
-// wins.
+// beside it, then a rename over it), so a reader never sees half a file. A change
+// holds a process-wide lock and an advisory lock on "<file>.lock" beside the store
+// from its read to the end of its write, so changes made from several threads or
+// several processes never lose one another. A store that is a link to a file of
+// the user is read and written where the link points.
 //
 // The trap: a file that is there but cannot be read is not an empty store. Only a
 // missing file reads as empty; an unreadable one makes `get` answer nothing and
