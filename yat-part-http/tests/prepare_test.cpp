@@ -5,6 +5,7 @@
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/testing/temp_dir.hpp"
+#include "yat/web/url.hpp"
 
 namespace {
 
@@ -57,6 +58,11 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
         {"wss://example.com/", true, "wss://example.com/"},
         {"https://example.com/", true, std::nullopt},
         {"mailto:a@example.com", false, std::nullopt},
+        // a user name or password in the URL: refused, and never repeated
+        {"https://ana:hunter2@example.com/", false, std::nullopt},
+        {"https://ana@example.com/", false, std::nullopt},
+        {"wss://:hunter2@example.com/", true, std::nullopt},
+        {"https://@example.com/", false, "https://example.com/"},
     };
     for (const Row& row : rows) {
         const auto prepared = prepare_request(f.client, RequestBuilder(std::string(row.url)), row.websocket);
@@ -65,7 +71,11 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
             EXPECT_EQ(prepared->url, *row.prepared);
         } else {
             ASSERT_FALSE(prepared) << row.url;
-            EXPECT_EQ(prepared.error(), HttpError(http_error::BadUrl{std::string(row.url)}));
+            EXPECT_EQ(prepared.error(), HttpError(http_error::BadUrl{yat::web::without_userinfo(row.url)}));
+            for (const std::string& text : {prepared.error().message(), prepared.error().debug()}) {
+                EXPECT_EQ(text.find("ana"), std::string::npos) << text;
+                EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+            }
         }
     }
 }

@@ -120,9 +120,14 @@ std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Mu
 
 std::expected<TransportRequest, HttpError> prepare_request(const ClientSnapshot& client, const RequestBuilder& request,
                                                            bool opens_websocket) {
-    const auto bad_url = [&] { return std::unexpected(HttpError(http_error::BadUrl{request.url})); };
+    const auto bad_url = [&] {
+        return std::unexpected(HttpError(http_error::BadUrl{yat::web::without_userinfo(request.url)}));
+    };
     const auto url = yat::web::Url::parse(yat::trim_white_space(request.url));
     if (!url) return bad_url();
+    // A password in the URL would be sent to whatever the URL ends up naming and
+    // shown wherever the URL is; credentials come through the credential store.
+    if (!url->username().empty() || !url->password().empty()) return bad_url();
     const std::string& scheme = url->scheme();
     const bool scheme_ok = opens_websocket ? scheme == "wss" || scheme == "ws" : scheme == "https" || scheme == "http";
     if (!scheme_ok || !url->host()) return bad_url();
