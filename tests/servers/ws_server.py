@@ -18,6 +18,9 @@ The path picks the script:
                             pong arrives
   /big?size=N               sends one binary message of N bytes in 1 MiB fragments
   /raw?bytes=HEX             sends these bytes as they are, then echoes
+  /flood?pings=N            never reads: sends N pings of 125 bytes, then the
+                            text "flooded", then holds the connection open
+                            unread for a minute
 """
 import base64
 import hashlib
@@ -27,6 +30,7 @@ import ssl
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 
 GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC11B85"
@@ -190,6 +194,15 @@ def serve(sock, tls_context):
                 if last:
                     break
             echo(sock)
+        elif path == "/flood":
+            ping = frame(9, b"p" * 125)
+            left = int(query.get("pings", "0"))
+            while left > 0:
+                batch = min(left, 8192)
+                sock.sendall(ping * batch)
+                left -= batch
+            sock.sendall(frame(1, b"flooded"))
+            time.sleep(60)
         elif path == "/raw":
             sock.sendall(bytes.fromhex(query["bytes"]))
             echo(sock)

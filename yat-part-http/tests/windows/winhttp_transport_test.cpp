@@ -306,12 +306,24 @@ TEST(WinHttpTransport, MapsConnectionFailuresAndSilence) {
 }
 
 TEST(WinHttpTransport, RefusesUnusableUrlsBeforeSendReturns) {
-    for (const char* url : {"ftp://host/", "http://user@host/", "http://[::1]/", "http://host:/", "http://host:+/",
-                            "http://host:65536/", "http://host:-1/", "", "http://"}) {
+    struct Row {
+        const char* url;
+        const char* shown;  // a user name and password never are
+    };
+    const Row rows[] = {{"ftp://host/", "ftp://host/"},
+                        {"http://user:hunter2@host/", "http://***@host/"},
+                        {"http://[::1]/", "http://[::1]/"},
+                        {"http://host:/", "http://host:/"},
+                        {"http://host:+/", "http://host:+/"},
+                        {"http://host:65536/", "http://host:65536/"},
+                        {"http://host:-1/", "http://host:-1/"},
+                        {"", ""},
+                        {"http://", "http://"}};
+    for (const auto& [url, shown] : rows) {
         auto sink = std::make_shared<RecordingSink>();
         auto handle = transport()->send(get(url), sink);
         ASSERT_EQ(sink->kinds(), std::vector<std::string>{"failed"}) << url;
-        EXPECT_EQ(failure(*sink), HttpError(http_error::BadUrl{url}));
+        EXPECT_EQ(failure(*sink), HttpError(http_error::BadUrl{shown}));
         handle->grant_read_credits(1);
         handle->cancel();
         EXPECT_EQ(sink->events().size(), 1u);
