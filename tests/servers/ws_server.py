@@ -11,8 +11,9 @@ The path picks the script:
                             records the status of the client's reply under T
   /report?tag=T             waits for T's reply and sends its status as text
                             ("none" for a close without status)
-  /protocol                 answers SEC-WEBSOCKET-PROTOCOL with the last offered
-                            protocol, then sends the offered header's value
+  /protocol?answer=P        answers SEC-WEBSOCKET-PROTOCOL with P, else with the
+                            last offered protocol, then sends the offered
+                            header's value
   /upgrade-200              answers 200 to the upgrade
   /ping                     pings with "p1", then sends "pong:<payload>" when the
                             pong arrives
@@ -162,8 +163,9 @@ def serve(sock, tls_context):
         answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
         answer += "Sec-WebSocket-Accept: %s\r\n" % accept
         offered = headers.get("sec-websocket-protocol")
-        if path == "/protocol" and offered:
-            answer += "SEC-WEBSOCKET-PROTOCOL: %s\r\n" % offered.split(",")[-1].strip()
+        chosen = query.get("answer") or (offered.split(",")[-1].strip() if offered else None)
+        if path == "/protocol" and chosen:
+            answer += "SEC-WEBSOCKET-PROTOCOL: %s\r\n" % chosen
         sock.sendall((answer + "\r\n").encode())
         if path == "/echo":
             echo(sock)

@@ -110,6 +110,16 @@ TEST(WinHttpWebSocket, SubprotocolsAskedAndGranted) {
     none.after(2);
     EXPECT_EQ(std::get<websocket_event::Opened>(none.events->events()[0]).protocol, std::nullopt);
     EXPECT_EQ(none.events->descriptions()[1], "text none");
+
+    // A protocol the client did not offer fails the connection before it opens.
+    for (const auto& [path, offered] : {std::pair<std::string, Strings>{"protocol?answer=c", {"a", "b"}},
+                                        std::pair<std::string, Strings>{"protocol?answer=A", {"a"}},
+                                        std::pair<std::string, Strings>{"protocol?answer=a", {}}}) {
+        Connection refused(*transport, ws.at("WS_URL") + path, offered);
+        EXPECT_EQ(refused.after(1),
+                  Strings{"error the server chose a WebSocket subprotocol that was not offered"})
+            << path;
+    }
 }
 
 TEST(WinHttpWebSocket, PeerClosesAreAnsweredOnTheWire) {
