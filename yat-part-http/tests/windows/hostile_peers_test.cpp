@@ -58,17 +58,12 @@ TEST(HostilePeers, ABodyReadSlowerThanItArrivesHoldsAWindowAndOneChunk) {
     sink->wait_for(1);
     ASSERT_EQ(sink->kinds(), Strings{"head"});
     // One read at a time, each asked only once the one before arrived: the
-    // network runs ahead of the reader the whole time.
-    constexpr std::size_t reads = 160;
-    for (std::size_t n = 1; n <= reads; ++n) {
+    // network runs ahead of the reader, until 8 MiB went through.
+    for (std::size_t n = 1; sink->body_bytes() < (8u << 20); ++n) {
         handle->grant_read_credits(1);
         sink->wait_for(1 + n);
     }
-    std::size_t received = 0;
-    for (const auto& event : sink->events())
-        if (const auto* chunk = std::get_if<transport_event::BodyChunk>(&event)) received += chunk->bytes.size();
     handle->cancel();
-    EXPECT_GT(received, 4 * body_bound);  // far more than the bound went through
     EXPECT_LE(yat::platform::winhttp_peak_held_bytes(), body_bound);
 }
 
