@@ -124,7 +124,8 @@ struct WebSocketLink {
     std::string pong_payload;  // of the latest ping not yet answered
     bool pong_wanted = false;
     std::uint64_t pong_end = 0;  // where the last queued pong ends, counted as `out_done`
-    std::optional<Clock::time_point> output_deadline;  // while unsent output is over its bound
+    // While unsent output is over its bound: the send time-out after the last byte sent.
+    std::optional<Clock::time_point> output_deadline;
 
     bool close_frame_seen = false;
     bool close_delivered = false;

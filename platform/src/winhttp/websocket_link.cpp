@@ -23,7 +23,8 @@ namespace frames = yat::platform::websocket;
 constexpr std::size_t handshake_head_limit = 65536;
 constexpr std::size_t socket_input_limit = handshake_head_limit + 16;
 // Past this much output the peer is not reading: the socket stops reading too
-// (nothing more to answer), and fails when it stays so for the send time-out.
+// (nothing more to answer), and fails when the peer takes nothing of it for the
+// send time-out.
 constexpr std::size_t socket_output_limit = 65536;
 
 }  // namespace
@@ -334,6 +335,7 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
     }
     for (int round = 0; round < 64 && !w.shut; ++round) {
         queue_pong(w);
+        const std::uint64_t done_before = w.out_done;
         while (w.out_pos < w.out.size()) {
             std::size_t sent = 0;
             const CURLcode rc = curl_easy_send(r->easy, w.out.data() + w.out_pos, w.out.size() - w.out_pos, &sent);
@@ -366,9 +368,11 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
             complete_close(s, *r);
             return;
         }
+        // A peer that takes its bytes, however slowly, keeps the socket: the
+        // send time-out counts from the last byte it took.
         if (unsent(w) <= socket_output_limit) {
             w.output_deadline.reset();
-        } else if (!w.output_deadline) {
+        } else if (!w.output_deadline || w.out_done != done_before) {
             w.output_deadline = now + std::chrono::milliseconds(std::max(r->send_ms, 1));
         }
         while (!w.eof && w.in.size() < socket_input_limit && !w.output_deadline) {

@@ -486,6 +486,9 @@ TEST(WinHttpLoading, AMissingRequiredFunctionLeavesNoTable) {
     EXPECT_TRUE(winhttp_api()->has_websockets);
     EXPECT_EQ(::LoadLibraryW(u"no-such.dll"), nullptr);
     EXPECT_NE(::LoadLibraryW(u"WINHTTP.DLL"), nullptr);
+    struct ShownAgain {
+        ~ShownAgain() { yat::platform::testing::show_hidden_exports(); }
+    } shown_again;
     // Without one WebSocket function the group goes, and plain HTTP stays.
     yat::platform::testing::hide_export("winhttp.dll", "WinHttpWebSocketClose");
     const auto without_close = load_winhttp_for_testing();
