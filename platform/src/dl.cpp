@@ -113,4 +113,9 @@ void hide_export(std::string_view module, std::string_view export_name) {
     std::lock_guard lock(hidden_mutex);
     hidden().emplace(lower_ascii(module), std::string(export_name));
 }
+
+void show_hidden_exports() {
+    std::lock_guard lock(hidden_mutex);
+    hidden().clear();
+}
 }  // namespace yat::platform::testing

@@ -11,13 +11,17 @@ The path picks the script:
                             records the status of the client's reply under T
   /report?tag=T             waits for T's reply and sends its status as text
                             ("none" for a close without status)
-  /protocol                 answers SEC-WEBSOCKET-PROTOCOL with the last offered
-                            protocol, then sends the offered header's value
+  /protocol?answer=P        answers SEC-WEBSOCKET-PROTOCOL with P, else with the
+                            last offered protocol, then sends the offered
+                            header's value
   /upgrade-200              answers 200 to the upgrade
   /ping                     pings with "p1", then sends "pong:<payload>" when the
                             pong arrives
   /big?size=N               sends one binary message of N bytes in 1 MiB fragments
   /raw?bytes=HEX             sends these bytes as they are, then echoes
+  /flood?pings=N            never reads: sends N pings of 125 bytes, then the
+                            text "flooded", then holds the connection open
+                            unread for a minute
 """
 import base64
 import hashlib
@@ -27,6 +31,7 @@ import ssl
 import struct
 import sys
 import threading
+import time
 import urllib.parse
 
 GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC11B85"
@@ -158,8 +163,9 @@ def serve(sock, tls_context):
         answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
         answer += "Sec-WebSocket-Accept: %s\r\n" % accept
         offered = headers.get("sec-websocket-protocol")
-        if path == "/protocol" and offered:
-            answer += "SEC-WEBSOCKET-PROTOCOL: %s\r\n" % offered.split(",")[-1].strip()
+        chosen = query.get("answer") or (offered.split(",")[-1].strip() if offered else None)
+        if path == "/protocol" and chosen:
+            answer += "SEC-WEBSOCKET-PROTOCOL: %s\r\n" % chosen
         sock.sendall((answer + "\r\n").encode())
         if path == "/echo":
             echo(sock)
@@ -190,6 +196,15 @@ def serve(sock, tls_context):
                 if last:
                     break
             echo(sock)
+        elif path == "/flood":
+            ping = frame(9, b"p" * 125)
+            left = int(query.get("pings", "0"))
+            while left > 0:
+                batch = min(left, 8192)
+                sock.sendall(ping * batch)
+                left -= batch
+            sock.sendall(frame(1, b"flooded"))
+            time.sleep(60)
         elif path == "/raw":
             sock.sendall(bytes.fromhex(query["bytes"]))
             echo(sock)

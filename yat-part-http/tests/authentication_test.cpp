@@ -93,19 +93,25 @@ TEST(Digest, HeadersByteForByte) {
     const struct {
         std::string_view challenge;
         std::string_view uri;
-        std::string expected_prefix_or_none;  // "" = unanswered
-        bool has_qop;
+        std::optional<std::string_view> body;  // none: bytes not at hand (a streamed body)
+        std::string expected_prefix_or_none;   // "" = unanswered
+        std::string_view qop;                  // "" = answered without qop
     } rows[] = {
-        {R"(Digest realm="r", nonce="n", algorithm=md5)", "/a/b?x=1",
-         R"(Digest username="u", realm="r", nonce="n", uri="/a/b?x=1", algorithm=md5, response=")", false},
-        {R"(Digest realm="r", nonce="n", qop="auth-int")", "/", R"(Digest username="u", realm="r")", false},
-        {R"(Digest realm="r", nonce="n", qop="AUTH")", "/", R"(Digest username="u")", false},
-        {R"(Digest realm="r", nonce="n", qop="auth-int, auth")", "/", R"(Digest username="u")", true},
-        {R"(Digest realm="r", nonce="n", algorithm=MD5-sess)", "/", "", false},
-        {R"(Digest nonce="n")", "/", "", false},
+        {R"(Digest realm="r", nonce="n", algorithm=md5)", "/a/b?x=1", std::nullopt,
+         R"(Digest username="u", realm="r", nonce="n", uri="/a/b?x=1", algorithm=md5, response=")", ""},
+        {R"(Digest realm="r", nonce="n", qop="AUTH")", "/", std::nullopt, R"(Digest username="u")", "auth"},
+        {R"(Digest realm="r", nonce="n", qop="auth-int, auth")", "/", "hello", R"(Digest username="u")", "auth"},
+        // only auth-int offered: the body is hashed, or there is no answer
+        {R"(Digest realm="r", nonce="n", qop="auth-int")", "/", "",
+         R"(Digest username="u", realm="r", nonce="n", uri="/", algorithm=MD5, response="5d472a2dc83ba96d6a5ea8146f877a06")",
+         "auth-int"},
+        {R"(Digest realm="r", nonce="n", qop="auth-int")", "/", std::nullopt, "", ""},
+        {R"(Digest realm="r", nonce="n", qop="other")", "/", "", "", ""},
+        {R"(Digest realm="r", nonce="n", algorithm=MD5-sess)", "/", std::nullopt, "", ""},
+        {R"(Digest nonce="n")", "/", std::nullopt, "", ""},
     };
     for (const auto& row : rows) {
-        const auto value = digest_authorization(digest(row.challenge), "u", "p", "GET", row.uri, nonce);
+        const auto value = digest_authorization(digest(row.challenge), "u", "p", "GET", row.uri, nonce, row.body);
         if (row.expected_prefix_or_none.empty()) {
             EXPECT_FALSE(value) << row.challenge;
             continue;
@@ -113,8 +119,14 @@ TEST(Digest, HeadersByteForByte) {
         ASSERT_TRUE(value) << row.challenge;
         const std::string_view text = value->view();
         EXPECT_TRUE(text.starts_with(row.expected_prefix_or_none)) << text;
-        EXPECT_EQ(text.find(", qop=auth, nc=00000001, cnonce=\"c0ffee\"") != std::string::npos, row.has_qop) << text;
+        const std::string qop_part = ", qop=" + std::string(row.qop) + ", nc=00000001, cnonce=\"c0ffee\"";
+        EXPECT_EQ(text.find(row.qop.empty() ? ", qop=" : qop_part) != std::string::npos, !row.qop.empty()) << text;
     }
+    // auth-int hashes the body into the answer.
+    const auto posted = digest_authorization(digest(R"(Digest realm="r", nonce="n", qop="auth-int")"), "u", "p", "POST",
+                                             "/", nonce, "hello");
+    ASSERT_TRUE(posted);
+    EXPECT_NE(posted->view().find(R"(response="c4d326d1924cb21c1f831f9432cd3723")"), std::string::npos) << posted->view();
 }
 
 TEST(Digest, ServerTextCannotAddHeaderLines) {

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "yat/base/private_files.hpp"
 #include "yat/part_http/cookies.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -39,7 +48,13 @@ TEST(SetCookie, ParsesNameValueDomainAndPath) {
         // public suffixes, unless they are the host itself
         {"http://example.com/", "a=b; Domain=com", std::nullopt},
         {"http://www.example.co.uk/", "a=b; Domain=co.uk", std::nullopt},
-        {"http://github.io/", "a=b; Domain=github.io", Cookie{"a", "b", "github.io", "/", {}, false, false, false}},
+        // a host that is a public suffix keeps the cookie to itself
+        {"http://github.io/", "a=b; Domain=github.io", Cookie{"a", "b", "github.io", "/", {}, false, false, true}},
+        {"http://github.io/", "a=b; Domain=.GitHub.io", Cookie{"a", "b", "github.io", "/", {}, false, false, true}},
+        {"http://ana.github.io/", "a=b; Domain=github.io", std::nullopt},
+        {"http://com/", "a=b; Domain=com", Cookie{"a", "b", "com", "/", {}, false, false, true}},
+        {"http://ana.github.io/", "a=b; Domain=ana.github.io",
+         Cookie{"a", "b", "ana.github.io", "/", {}, false, false, false}},
         // a domain that does not cover the host
         {"http://example.com/", "a=b; Domain=other.com", std::nullopt},
         {"http://badexample.com/", "a=b; Domain=example.com", std::nullopt},
@@ -143,21 +158,51 @@ TEST(CookieJar, DeletesWithAPastExpiryAndSendsSecureOnlyOverSecureSchemes) {
     EXPECT_EQ(jar.cookies().size(), 1u);
 }
 
+// Saves a jar scheduled, run when the test says: one turn of a UI loop.
+struct QueuedSaves {
+    std::vector<std::move_only_function<void()>> queued;
+    CookieJar::SaveScheduler scheduler() {
+        return [this](std::move_only_function<void()> save) { queued.push_back(std::move(save)); };
+    }
+    void run() {
+        auto now = std::move(queued);
+        queued.clear();
+        for (auto& save : now) save();
+    }
+};
+
+// Counts the files `yat::replace_file` writes, and fails them while `fail` is set.
+struct CountedWrites {
+    static inline std::atomic<int> writes{0};
+    static inline std::atomic<bool> fail{false};
+    CountedWrites() {
+        writes = 0;
+        fail = false;
+        yat::set_replace_fault_hook([](yat::ReplaceStep step) noexcept {
+            if (step == yat::ReplaceStep::Write) ++writes;
+            return fail ? EIO : 0;
+        });
+    }
+    ~CountedWrites() { yat::set_replace_fault_hook(nullptr); }
+};
+
 TEST(CookieJar, ExportsPersistentCookiesOnly) {
     FixedClock clock;
     yat::testing::TempDir dir;
-    auto jar = std::make_shared<CookieJar>(dir.path() / "state" / "jar.txt");
+    QueuedSaves saves;
+    auto jar = std::make_shared<CookieJar>(dir.path() / "state" / "jar.txt", saves.scheduler());
     jar->update(url("https://example.com/"),
                 {{"Set-Cookie", "a=b; Max-Age=200000000"},           // persistent, domain cookie below
                  {"Set-Cookie", "session=1"},                        // never written
                  {"Set-Cookie", "tab=x\ty; Max-Age=100"},            // tab in the value: not written
                  {"Set-Cookie", "so=1; Secure; Max-Age=100"},
                  {"Set-Cookie", "all=1; Secure; HttpOnly; Domain=example.com; Max-Age=100"}});
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "state" / "jar.txt"));  // not before the loop turns
+    saves.run();
     EXPECT_EQ(dir.read("state/jar.txt"),
               "a\tb\texample.com\t/\t2000000000\to\n"
               "so\t1\texample.com\t/\t1800000100\tso\n"
               "all\t1\texample.com\t/\t1800000100\tsh\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "state" / "jar.partial"));
     EXPECT_EQ(std::filesystem::status(dir.path() / "state" / "jar.txt").permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
@@ -165,32 +210,169 @@ TEST(CookieJar, ExportsPersistentCookiesOnly) {
 TEST(CookieJar, ExportMatchesTheLineFormat) {
     FixedClock clock;
     yat::testing::TempDir dir;
-    CookieJar jar(dir.path() / ".jar");
+    QueuedSaves saves;
+    CookieJar jar(dir.path() / ".jar", saves.scheduler());
     jar.update(url("http://example.com/"), {{"Set-Cookie", "a=b; Domain=example.com; Max-Age=200000000; Secure"}});
-    EXPECT_EQ(dir.read(".jar"), "");  // the secure cookie over http was refused, nothing else came
+    EXPECT_TRUE(saves.queued.empty());  // the secure cookie over http was refused, nothing else came
     jar.update(url("https://example.com/"), {{"Set-Cookie", "a=b; Max-Age=200000000; Secure"}});
+    saves.run();
     EXPECT_EQ(dir.read(".jar"), "a\tb\texample.com\t/\t2000000000\tso\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".jar.partial"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
 }
 
-TEST(CookieJar, ASaveThatCannotWriteLeavesThePreviousFile) {
+TEST(CookieJar, ASaveThatCannotWriteLeavesThePreviousFileAndTheNextOneWrites) {
     FixedClock clock;
+    CountedWrites counted;
     yat::testing::TempDir dir;
     const auto path = dir.write("jar.txt", "old\n");
-    std::filesystem::create_directory(dir.path() / "jar.partial");  // the temporary file cannot be made
-    CookieJar jar(path);
+    QueuedSaves saves;
+    CookieJar jar(path, saves.scheduler());
+    CountedWrites::fail = true;
     jar.update(url("http://example.com/"), {{"Set-Cookie", "a=b; Max-Age=100"}});
+    saves.run();
     EXPECT_EQ(dir.read("jar.txt"), "old\n");
+    CountedWrites::fail = false;
+    jar.update(url("http://example.com/"), {{"Set-Cookie", "c=d; Max-Age=100"}});
+    saves.run();
+    EXPECT_EQ(dir.read("jar.txt"), "a\tb\texample.com\t/\t1800000100\to\nc\td\texample.com\t/\t1800000100\to\n");
+}
+
+// Nothing planted beside the export file or in its place makes the jar write
+// elsewhere or leave the cookies readable by others.
+TEST(CookieJar, NeverWritesThroughALinkAndMakesTheFileTheUsersAlone) {
+    FixedClock clock;
+    yat::testing::TempDir dir;
+    const auto elsewhere = dir.write("elsewhere.txt", "keep\n");
+    std::filesystem::create_symlink(elsewhere, dir.path() / "jar.partial");
+    std::filesystem::create_symlink(elsewhere, dir.path() / "linked.txt");
+    const auto loose = dir.write("loose.partial", "old\n");
+    std::filesystem::permissions(loose, std::filesystem::perms::all);
+    for (const char* name : {"jar.txt", "linked.txt", "loose.txt"}) {
+        QueuedSaves saves;
+        CookieJar jar(dir.path() / name, saves.scheduler());
+        jar.update(url("http://example.com/"), {{"Set-Cookie", "a=b; Max-Age=100"}});
+        saves.run();
+    }
+    EXPECT_EQ(dir.read("elsewhere.txt"), "keep\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "linked.txt"));
+    for (const char* name : {"jar.txt", "loose.txt"}) {
+        EXPECT_EQ(dir.read(name), "a\tb\texample.com\t/\t1800000100\to\n") << name;
+        EXPECT_EQ(std::filesystem::status(dir.path() / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << name;
+    }
+}
+
+TEST(CookieJar, ABurstOfUpdatesIsSavedOnceAndAPendingSaveWhenTheJarGoes) {
+    FixedClock clock;
+    CountedWrites counted;
+    yat::testing::TempDir dir;
+    QueuedSaves saves;
+    {
+        CookieJar jar(dir.path() / "jar.txt", saves.scheduler());
+        for (int i = 0; i < 2000; ++i)
+            jar.update(url("http://example.com/"), {{"Set-Cookie", "n=" + std::to_string(i) + "; Max-Age=100"}});
+        EXPECT_EQ(saves.queued.size(), 1u);
+        EXPECT_EQ(CountedWrites::writes, 0);
+        saves.run();
+        EXPECT_EQ(CountedWrites::writes, 1);
+        EXPECT_EQ(dir.read("jar.txt"), "n\t1999\texample.com\t/\t1800000100\to\n");
+        // A save scheduled but not run when the jar goes is written by its destructor,
+        // and the queued one then finds no jar.
+        jar.update(url("http://example.com/"), {{"Set-Cookie", "last=1; Max-Age=100"}});
+    }
+    EXPECT_EQ(CountedWrites::writes, 2);
+    saves.run();
+    EXPECT_EQ(CountedWrites::writes, 2);
+    EXPECT_NE(dir.read("jar.txt").find("last\t1"), std::string::npos);
+}
+
+// Through the UI loop: updates within one turn share one save.
+TEST(CookieJar, SavesOncePerTurnOfTheUiLoop) {
+    FixedClock clock;
+    CountedWrites counted;
+    yat::reactive::testing::install_test_posters();
+    yat::reactive::testing::ManualLoop loop;
+    yat::testing::TempDir dir;
+    CookieJar jar(dir.path() / "jar.txt");
+    for (int turn = 1; turn <= 3; ++turn) {
+        for (int i = 0; i < 100; ++i)
+            jar.update(url("http://example.com/"), {{"Set-Cookie", "n=" + std::to_string(i) + "; Max-Age=100"}});
+        loop.run_pending();
+        EXPECT_EQ(CountedWrites::writes, turn);
+    }
 }
 
 }  // namespace
 
 namespace {
 
-TEST(SetCookie, RefusesLineBreaksInNameOrValue) {
+TEST(SetCookie, RefusesControlBytesAndOversizedPairsAndDropsOversizedAttributes) {
     const auto from = *yat::web::Url::parse("http://example.com/");
-    for (std::string header : {std::string("a=b\r\nX: 1"), std::string("a\nb=c"), std::string("a=b\0c", 5)})
-        EXPECT_FALSE(yat::http::parse_set_cookie(from, header, 0)) << header;
+    struct Row {
+        std::string header;
+        bool kept;
+    };
+    const std::string long_domain(1025, 'x');
+    const Row rows[] = {
+        {"a=b\r\nX: 1", false},
+        {"a\nb=c", false},
+        {std::string("a=b\0c", 5), false},
+        {"a=b\x01", false},
+        {"a\x08=b", false},
+        {"a=b\x1F", false},
+        {"a=b\x7F", false},
+        {"a=b\tc", true},          // a tab is text
+        {"a=caf\xC3\xA9", true},  // so are bytes past ASCII
+        {"a=" + std::string(4095, 'v'), true},
+        {"a=" + std::string(4096, 'v'), false},
+        {std::string(4096, 'n') + "=v", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(yat::http::parse_set_cookie(from, row.header, 0).has_value(), row.kept)
+            << row.header.substr(0, 20) << " (" << row.header.size() << " bytes)";
+    }
+    // An attribute value over 1024 bytes is ignored; the cookie stays, as do other attributes.
+    const auto cookie = yat::http::parse_set_cookie(from, "a=b; Domain=" + long_domain + "; Path=/p", 0);
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->domain, "example.com");
+    EXPECT_TRUE(cookie->host_only);
+    EXPECT_EQ(cookie->path, "/p");
+    EXPECT_EQ(yat::http::parse_set_cookie(from, "a=b; Path=/" + std::string(1024, 'p'), 0)->path, "/");
+    EXPECT_EQ(yat::http::parse_set_cookie(from, "a=b; Path=/" + std::string(1023, 'p'), 0)->path.size(), 1024u);
+}
+
+TEST(CookieJar, KeepsFiftyCookiesPerDomainAndThreeThousandInAllDroppingTheOldest) {
+    FixedClock clock;
+    yat::http::CookieJar jar;
+    const auto from = [](int site) { return *yat::web::Url::parse("http://s" + std::to_string(site) + ".example/"); };
+    const auto set = [](int n) { return yat::http::HeaderList{{"Set-Cookie", "c" + std::to_string(n) + "=v"}}; };
+    // One domain: the 51st drops the first set; re-setting one makes it the newest.
+    for (int n = 0; n < 50; ++n) jar.update(from(0), set(n));
+    jar.update(from(0), set(0));
+    jar.update(from(0), set(50));
+    auto names = jar.cookies();
+    ASSERT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.front().name, "c2");
+    EXPECT_EQ(names.back().name, "c50");
+    EXPECT_EQ(names[names.size() - 2].name, "c0");
+    // Other domains do not count against it; the whole jar drops its oldest past 3000.
+    for (int site = 1; site <= 60; ++site)
+        for (int n = 0; n < 50; ++n) jar.update(from(site), set(n));
+    names = jar.cookies();
+    ASSERT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names.front().domain, "s1.example");  // the whole of s0 went first
+    EXPECT_EQ(names.back().domain, "s60.example");
+    EXPECT_EQ(jar.cookie_header(from(0)), std::nullopt);
+    // One response over the domain's limit keeps its last 50.
+    yat::http::HeaderList many;
+    for (int n = 0; n < 70; ++n) many.emplace_back("Set-Cookie", "m" + std::to_string(n) + "=v");
+    jar.update(from(61), many);
+    names = jar.cookies();
+    EXPECT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names.back().name, "m69");
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& c) { return c.domain == "s61.example"; }), 50);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const auto& c) { return c.name == "m19"; }), 0);
 }
 
 }  // namespace

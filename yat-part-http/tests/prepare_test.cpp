@@ -5,6 +5,7 @@
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/testing/temp_dir.hpp"
+#include "yat/web/url.hpp"
 
 namespace {
 
@@ -57,6 +58,11 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
         {"wss://example.com/", true, "wss://example.com/"},
         {"https://example.com/", true, std::nullopt},
         {"mailto:a@example.com", false, std::nullopt},
+        // a user name or password in the URL: refused, and never repeated
+        {"https://ana:hunter2@example.com/", false, std::nullopt},
+        {"https://ana@example.com/", false, std::nullopt},
+        {"wss://:hunter2@example.com/", true, std::nullopt},
+        {"https://@example.com/", false, "https://example.com/"},
     };
     for (const Row& row : rows) {
         const auto prepared = prepare_request(f.client, RequestBuilder(std::string(row.url)), row.websocket);
@@ -65,7 +71,11 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
             EXPECT_EQ(prepared->url, *row.prepared);
         } else {
             ASSERT_FALSE(prepared) << row.url;
-            EXPECT_EQ(prepared.error(), HttpError(http_error::BadUrl{std::string(row.url)}));
+            EXPECT_EQ(prepared.error(), HttpError(http_error::BadUrl{yat::web::without_userinfo(row.url)}));
+            for (const std::string& text : {prepared.error().message(), prepared.error().debug()}) {
+                EXPECT_EQ(text.find("ana"), std::string::npos) << text;
+                EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+            }
         }
     }
 }
@@ -204,6 +214,42 @@ TEST(PrepareRequest, BuildsMultipartBodiesByteForByte) {
     EXPECT_EQ(empty->headers, (RequestHeaderList{{"content-type", "mine"}}));
 }
 
+TEST(PrepareRequest, TakesBoundariesOfOneToSeventyMimeCharactersQuotedWhenNeeded) {
+    Fixture f;
+    struct Row {
+        std::string boundary;
+        std::optional<std::string> content_type;  // none: refused
+    };
+    const Row rows[] = {
+        {"b", "multipart/form-data; boundary=b"},
+        {std::string(70, 'x'), "multipart/form-data; boundary=" + std::string(70, 'x')},
+        {"a'b+c_d-e.f", "multipart/form-data; boundary=a'b+c_d-e.f"},
+        {"a b", "multipart/form-data; boundary=\"a b\""},
+        {"(x),/:=?", "multipart/form-data; boundary=\"(x),/:=?\""},
+        {"", std::nullopt},
+        {std::string(71, 'x'), std::nullopt},
+        {"ends ", std::nullopt},
+        {"a\"b", std::nullopt},
+        {"a;b", std::nullopt},
+        {"a\\b", std::nullopt},
+        {"x\r\nInjected: 1", std::nullopt},
+        {"caf\xC3\xA9", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        RequestBuilder request("http://e.com/", HttpMethod::Post);
+        request.body = request_body::Multipart{row.boundary, {}};
+        const auto prepared = prepare_request(f.client, request, false);
+        if (!row.content_type) {
+            ASSERT_FALSE(prepared) << row.boundary;
+            EXPECT_EQ(prepared.error(),
+                      HttpError(http_error::Io{"the multipart boundary is not 1 to 70 permitted characters"}));
+            continue;
+        }
+        ASSERT_TRUE(prepared) << row.boundary;
+        EXPECT_EQ(prepared->headers, (RequestHeaderList{{"Content-Type", *row.content_type}}));
+    }
+}
+
 TEST(PrepareRequest, AMissingPartFileFailsAndClosesWhatWasOpened) {
     Fixture f;
     yat::testing::TempDir dir;
@@ -239,14 +285,13 @@ TEST(PrepareRequest, RefusesTextsThatWouldAddHeaderLines) {
 
     Fixture g;
     const HttpError bad_part = http_error::Io{"the multipart body has an invalid part header"};
-    for (int field = 0; field < 4; ++field) {
+    for (int field = 0; field < 3; ++field) {
         request_body::Multipart body{"b0undary", {MultipartPart{"f", "a.txt", "text/plain", std::vector<std::uint8_t>{}}}};
         MultipartPart& part = body.parts[0];
         const std::string broken = "x\r\nInjected: 1";
         if (field == 0) part.field_name = broken;
         if (field == 1) part.file_name = broken;
         if (field == 2) part.content_type = broken;
-        if (field == 3) body.boundary = broken;
         RequestBuilder request("http://e.com/", HttpMethod::Post);
         request.body = std::move(body);
         const auto prepared = prepare_request(g.client, request, false);

@@ -75,6 +75,20 @@ TEST(RecordingTransport, TracesEachRequestWithItsCredentialsHidden) {
     EXPECT_EQ(fake->requests().at(0).headers.at(1).second.wire(), "Basic c2VjcmV0");
 }
 
+// A URL that carries a user name and password, from a caller that skipped the
+// client's refusal, is recorded and traced with them as stars.
+TEST(RecordingTransport, ShowsAUrlsUserinfoAsStars) {
+    auto fake = std::make_shared<FakeTransport>();
+    NetworkEnvironment environment;
+    auto recording = make_recording_transport(fake, environment.activity_log(), false);
+    const yat::testing::LogCapture trace(yat::LogLevel::trace);
+    recording->send(put_request_to("https://ana:hunter2@e.com/a"), std::make_shared<RecordingSink>());
+    EXPECT_EQ(only_record(*environment.activity_log()).url, "https://***@e.com/a");
+    EXPECT_EQ(trace.count("PUT https://***@e.com/a"), 1u);
+    EXPECT_EQ(trace.count("hunter2"), 0u);
+    EXPECT_EQ(HttpError(http_error::BadUrl{"https://ana:hunter2@e.com/a"}).message(), "bad url: https://***@e.com/a");
+}
+
 TEST(RecordingTransport, CountsTheRequestBodyOnceFromTheHeadOrFromProgress) {
     struct Row {
         const char* name;

@@ -1,5 +1,6 @@
 #include "yat/web/url.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host_parser.hpp"
@@ -565,6 +566,39 @@ std::string Host::serialize() const {
             return {};
     }
     return {};
+}
+
+std::string without_userinfo(std::string_view text) {
+    // Where the parser would look for the authority: after leading controls and
+    // spaces, a scheme and any run of slashes (a backslash counts as one), or
+    // from the start when there is no scheme.
+    std::size_t start = 0;
+    while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20) ++start;
+    std::size_t colon = start;
+    const auto slash = [&](std::size_t i) { return i < text.size() && (text[i] == '/' || text[i] == '\\'); };
+    const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (colon < text.size() && is_alpha(text[colon])) {
+        ++colon;
+        while (colon < text.size() &&
+               (is_alpha(text[colon]) || (text[colon] >= '0' && text[colon] <= '9') || text[colon] == '+' ||
+                text[colon] == '-' || text[colon] == '.'))
+            ++colon;
+        // "user:password@host" reads as a scheme "user": without slashes only a
+        // special scheme is one for sure.
+        if (colon < text.size() && text[colon] == ':') {
+            std::string scheme(text.substr(start, colon - start));
+            for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (slash(colon + 1) || default_port(scheme) || scheme == "file") start = colon + 1;
+        }
+    }
+    while (slash(start)) ++start;
+    const std::size_t end = std::min(text.find_first_of("/?#\\", start), text.size());
+    const std::size_t at = text.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(text);
+    std::string out(text.substr(0, start));
+    out += "***";
+    out += text.substr(start + at);
+    return out;
 }
 
 }  // namespace yat::web

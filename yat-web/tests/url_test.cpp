@@ -72,3 +72,28 @@ TEST(Url, ReadsBrokenUtf8AsReplacementCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Url, ShowsUserinfoAsStars) {
+    struct Row {
+        std::string_view text, shown;
+    };
+    const Row rows[] = {
+        {"https://ana:hunter2@host/a@b?c@d#e@f", "https://***@host/a@b?c@d#e@f"},
+        {"https://ana@host", "https://***@host"},
+        {"https://a@b:pw@host:8443/", "https://***@host:8443/"},
+        {"  HTTPS:\\\\ana:pw@host", "  HTTPS:\\\\***@host"},
+        {"https:ana:pw@host/", "https:***@host/"},
+        {"ana:pw@host/x", "***@host/x"},  // "ana" is no scheme the client takes
+        {"mailto:ana@host", "***@host"},
+        {"//ana:pw@host/", "//***@host/"},
+        {"https://host/path", "https://host/path"},
+        {"https://host?q=a@b", "https://host?q=a@b"},
+        {"not a url", "not a url"},
+        {"", ""},
+    };
+    for (const Row& row : rows) EXPECT_EQ(yat::web::without_userinfo(row.text), row.shown) << row.text;
+}
+
+}  // namespace

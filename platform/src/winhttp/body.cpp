@@ -48,7 +48,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return CURL_WRITEFUNC_PAUSE;
     }
     r->deadline.reset();
+    // What the reader took goes before more comes: a reader that always leaves a
+    // remainder would otherwise keep the whole body behind its position.
+    r->body.erase(0, r->body_pos);
+    r->body_pos = 0;
     r->body.append(data, n);
+    note_held_bytes(r->body.capacity());
     serve_read(*r->session, r);
     return n;
 }

@@ -64,6 +64,16 @@ void wipe_text(std::string& text) noexcept { OPENSSL_cleanse(text.data(), text.c
 
 std::uint64_t header_wipe_count() noexcept { return header_wipes.load(std::memory_order_relaxed); }
 
+namespace {
+std::atomic<std::size_t> peak_held{0};
+}  // namespace
+
+void note_held_bytes(std::size_t bytes) noexcept {
+    std::size_t peak = peak_held.load(std::memory_order_relaxed);
+    while (bytes > peak && !peak_held.compare_exchange_weak(peak, bytes, std::memory_order_relaxed)) {
+    }
+}
+
 void Request::wipe_headers() noexcept {
     for (curl_slist* node = header_list; node != nullptr; node = node->next)
         if (node->data != nullptr) OPENSSL_cleanse(node->data, std::strlen(node->data));
@@ -78,3 +88,10 @@ extern "C" DWORD GetLastError() { return last_error; }
 extern "C" void SetLastError(DWORD code) { last_error = code; }
 
 }  // namespace yat::platform::winhttp
+
+namespace yat::platform {
+
+std::size_t winhttp_peak_held_bytes() noexcept { return winhttp::peak_held.load(std::memory_order_relaxed); }
+void reset_winhttp_peak_held_bytes() noexcept { winhttp::peak_held.store(0, std::memory_order_relaxed); }
+
+}  // namespace yat::platform

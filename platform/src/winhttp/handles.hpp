@@ -43,6 +43,8 @@ using Clock = std::chrono::steady_clock;
 void wipe_text(std::string& text) noexcept;
 // How many requests have had their header texts overwritten, for tests.
 std::uint64_t header_wipe_count() noexcept;
+// Counts toward `winhttp_peak_held_bytes`: what one body or socket holds now.
+void note_held_bytes(std::size_t bytes) noexcept;
 
 // The calling thread's last error, as `GetLastError` answers it.
 extern thread_local DWORD last_error;
@@ -50,7 +52,8 @@ extern thread_local DWORD last_error;
 BOOL fail(DWORD code);
 
 // Enough body is kept ahead of the reader to fill one read; libcurl is paused
-// beyond it, so a reader that stops reading holds the connection still.
+// beyond it, so a reader that stops reading holds the connection still. A body
+// buffer holds at most this plus one of libcurl's chunks, whatever the body's size.
 constexpr std::size_t body_buffer_limit = 65536;
 
 enum class Kind { session, connection, request, socket };
@@ -117,6 +120,12 @@ struct WebSocketLink {
     bool message_text = false;
     bool sending_fragments = false;
     std::optional<PendingBuffer> receive;
+
+    std::string pong_payload;  // of the latest ping not yet answered
+    bool pong_wanted = false;
+    std::uint64_t pong_end = 0;  // where the last queued pong ends, counted as `out_done`
+    // While unsent output is over its bound: the send time-out after the last byte sent.
+    std::optional<Clock::time_point> output_deadline;
 
     bool close_frame_seen = false;
     bool close_delivered = false;

@@ -22,6 +22,10 @@ namespace frames = yat::platform::websocket;
 // The handshake's head and one frame's header fit; a head that does not is refused.
 constexpr std::size_t handshake_head_limit = 65536;
 constexpr std::size_t socket_input_limit = handshake_head_limit + 16;
+// Past this much output the peer is not reading: the socket stops reading too
+// (nothing more to answer), and fails when the peer takes nothing of it for the
+// send time-out.
+constexpr std::size_t socket_output_limit = 65536;
 
 }  // namespace
 
@@ -195,26 +199,39 @@ void deliver_close_frame(Request& r, std::string_view payload) {
     r.close_reason = std::move(reason);
 }
 
+// Received bytes are consumed from the front of `in`, erased once when the frames
+// that fitted were read: a flood of small frames costs one move, not one each.
+struct Consumed {
+    std::string& in;
+    std::size_t count = 0;
+    ~Consumed() { in.erase(0, count); }
+    std::string_view rest() const { return std::string_view(in).substr(count); }
+};
+
 // Moves received frames on: control frames at once, data into the waiting receive.
 void read_frames(Session& s, Request& r) {
     WebSocketLink& w = *r.ws;
     using frames::Opcode;
+    Consumed consumed{w.in};
     while (!w.shut && !w.close_frame_seen) {
         if (!w.in_frame) {
             frames::FrameHeader h;
-            const auto status = frames::read_server_header(w.in, h);
+            const std::string_view rest = consumed.rest();
+            const auto status = frames::read_server_header(rest, h);
             if (status == frames::HeaderStatus::incomplete) break;
             if (status == frames::HeaderStatus::breach) {
                 fail_socket(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
                 return;
             }
             if (static_cast<std::uint8_t>(h.opcode) >= 8) {
-                if (w.in.size() < h.size + h.length) break;
-                const std::string payload = w.in.substr(h.size, static_cast<std::size_t>(h.length));
-                w.in.erase(0, h.size + static_cast<std::size_t>(h.length));
+                if (rest.size() < h.size + h.length) break;
+                const std::string_view payload = rest.substr(h.size, static_cast<std::size_t>(h.length));
+                consumed.count += h.size + static_cast<std::size_t>(h.length);
                 if (h.opcode == Opcode::ping && !w.close_sent) {
-                    w.out += frames::client_frame(Opcode::pong, true,
-                                                  {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()});
+                    // Only the latest ping needs its pong: a peer that pings
+                    // faster than it reads must not make the answers pile up.
+                    w.pong_payload.assign(payload);
+                    w.pong_wanted = true;
                 } else if (h.opcode == Opcode::close) {
                     if (payload.size() == 1) {
                         fail_socket(s, r, ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
@@ -235,11 +252,12 @@ void read_frames(Session& s, Request& r) {
             w.in_frame = true;
             w.frame = h;
             w.frame_left = h.length;
-            w.in.erase(0, h.size);
+            consumed.count += h.size;
         }
-        const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(w.frame_left, w.in.size()));
+        const std::string_view rest = consumed.rest();
+        const std::size_t available = static_cast<std::size_t>(std::min<std::uint64_t>(w.frame_left, rest.size()));
         if (w.close_sent) {  // closing: data no longer has a reader
-            w.in.erase(0, available);
+            consumed.count += available;
             w.frame_left -= available;
             if (w.frame_left > 0) break;
             w.in_frame = false;
@@ -248,8 +266,8 @@ void read_frames(Session& s, Request& r) {
         if (!w.receive) break;
         const std::size_t n = std::min<std::size_t>(available, w.receive->length);
         if (n == 0 && w.frame_left > 0) break;
-        std::memcpy(w.receive->buffer, w.in.data(), n);
-        w.in.erase(0, n);
+        std::memcpy(w.receive->buffer, rest.data(), n);
+        consumed.count += n;
         w.frame_left -= n;
         const bool last = w.frame_left == 0 && w.frame.fin;
         if (w.frame_left == 0) w.in_frame = false;
@@ -278,6 +296,24 @@ void read_frames(Session& s, Request& r) {
     }
 }
 
+std::size_t unsent(const WebSocketLink& w) noexcept { return w.out.size() - w.out_pos; }
+
+void note_socket_held(const WebSocketLink& w) noexcept {
+    note_held_bytes(w.in.capacity() + w.out.capacity() + w.pong_payload.capacity());
+}
+
+// The latest ping's pong joins the output once the one before it went out, so
+// at most one pong waits there; one closing the socket answers none.
+bool queue_pong(WebSocketLink& w) {
+    if (!w.pong_wanted || w.pong_end > w.out_done) return false;
+    w.pong_wanted = false;
+    if (w.close_sent) return false;
+    w.out += frames::client_frame(frames::Opcode::pong, true,
+                                  {reinterpret_cast<const std::uint8_t*>(w.pong_payload.data()), w.pong_payload.size()});
+    w.pong_end = w.out_done + unsent(w);
+    return true;
+}
+
 }  // namespace
 
 void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_point now) {
@@ -298,6 +334,8 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
         if (!w.connected) return;
     }
     for (int round = 0; round < 64 && !w.shut; ++round) {
+        queue_pong(w);
+        const std::uint64_t done_before = w.out_done;
         while (w.out_pos < w.out.size()) {
             std::size_t sent = 0;
             const CURLcode rc = curl_easy_send(r->easy, w.out.data() + w.out_pos, w.out.size() - w.out_pos, &sent);
@@ -330,7 +368,14 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
             complete_close(s, *r);
             return;
         }
-        while (!w.eof && w.in.size() < socket_input_limit) {
+        // A peer that takes its bytes, however slowly, keeps the socket: the
+        // send time-out counts from the last byte it took.
+        if (unsent(w) <= socket_output_limit) {
+            w.output_deadline.reset();
+        } else if (!w.output_deadline || w.out_done != done_before) {
+            w.output_deadline = now + std::chrono::milliseconds(std::max(r->send_ms, 1));
+        }
+        while (!w.eof && w.in.size() < socket_input_limit && !w.output_deadline) {
             char buffer[16384];
             std::size_t got = 0;
             const CURLcode rc =
@@ -354,9 +399,11 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
             read_frames(s, *r);
         }
         if (w.shut) return;
+        const bool pong_queued = queue_pong(w);
+        note_socket_held(w);
         // Another round while this one freed room or queued a pong: TLS may hold
         // decrypted bytes the socket's readiness no longer shows.
-        if (w.in.size() == before && w.out.size() == out_before) break;
+        if (w.in.size() == before && w.out.size() == out_before && !pong_queued) break;
     }
     if (w.eof && w.head_done && w.upgraded && !w.shut) {
         const bool stuck = !w.close_frame_seen || w.close_delivered;
@@ -371,14 +418,21 @@ void pump_socket(Session& s, const std::shared_ptr<Request>& r, Clock::time_poin
         else if (w.close_sent)
             complete_close(s, *r);
     }
+    if (w.output_deadline && *w.output_deadline <= now && !w.shut) {
+        if (w.head_done)
+            fail_socket(s, *r, ERROR_WINHTTP_TIMEOUT);
+        else
+            fail_handshake(s, r, ERROR_WINHTTP_TIMEOUT);
+    }
 }
 
 void socket_waits(const Session& s, std::vector<curl_waitfd>& fds, long& wait_ms, Clock::time_point now) {
     for (const auto& r : s.sockets) {
         const WebSocketLink& w = *r->ws;
         if (w.shut) continue;
-        if (w.deadline) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*w.deadline - now).count();
+        for (const auto& deadline : {w.deadline, w.output_deadline}) {
+            if (!deadline) continue;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
             wait_ms = std::min<long>(wait_ms, std::max<long>(left, 0));
         }
         if (!w.connected) {
@@ -405,7 +459,7 @@ void socket_waits(const Session& s, std::vector<curl_waitfd>& fds, long& wait_ms
         curl_easy_getinfo(r->easy, CURLINFO_ACTIVESOCKET, &fd);
         if (fd == CURL_SOCKET_BAD) continue;
         short events = 0;
-        if (!w.eof && w.in.size() < socket_input_limit) events |= CURL_WAIT_POLLIN;
+        if (!w.eof && w.in.size() < socket_input_limit && !w.output_deadline) events |= CURL_WAIT_POLLIN;
         if (w.out_pos < w.out.size()) events |= CURL_WAIT_POLLOUT;
         if (events != 0) fds.push_back({fd, events, 0});
     }

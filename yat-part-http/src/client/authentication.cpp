@@ -212,7 +212,8 @@ std::string next_client_nonce() {
 std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, std::string_view user,
                                                 std::string_view password, std::string_view method,
                                                 std::string_view uri,
-                                                const std::function<std::string()>& make_client_nonce) {
+                                                const std::function<std::string()>& make_client_nonce,
+                                                std::optional<std::string_view> body) {
     const auto realm = challenge.param("realm");
     const auto nonce = challenge.param("nonce");
     if (!realm || !nonce) return std::nullopt;
@@ -222,26 +223,46 @@ std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, s
 
     const auto ha1 = secret_digest_hex(algorithm, SecretText::joined({user, ":", *realm, ":", password}));
     if (!ha1) return std::nullopt;
-    const auto ha2 = digest_hex(algorithm, std::string(method) + ":" + std::string(uri));
-    if (!ha2) return std::nullopt;
 
-    bool qop_auth = false;
-    if (const auto qop = challenge.param("qop")) {
-        std::string_view rest = *qop;
-        while (!qop_auth) {
+    // A server that lists qop values wants one of them back: an answer without
+    // qop would be the older, weaker form it did not offer.
+    std::optional<std::string_view> qop;
+    if (const auto offered = challenge.param("qop")) {
+        bool auth = false;
+        bool auth_int = false;
+        std::string_view rest = *offered;
+        for (;;) {
             const std::size_t comma = rest.find(',');
-            qop_auth = trim_white_space(rest.substr(0, comma)) == "auth";
+            const std::string_view one = trim_white_space(rest.substr(0, comma));
+            auth = auth || header_name_equals(one, "auth");
+            auth_int = auth_int || header_name_equals(one, "auth-int");
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
+        if (auth)
+            qop = "auth";
+        else if (auth_int && body)
+            qop = "auth-int";
+        else
+            return std::nullopt;
     }
+    std::string a2 = std::string(method) + ":" + std::string(uri);
+    if (qop == "auth-int") {
+        const auto body_hash = digest_hex(algorithm, *body);
+        if (!body_hash) return std::nullopt;
+        a2 += ":" + *body_hash;
+    }
+    const auto ha2 = digest_hex(algorithm, a2);
+    if (!ha2) return std::nullopt;
+
     std::string value = "Digest username=" + quoted(user) + ", realm=" + quoted(*realm) +
                         ", nonce=" + quoted(*nonce) + ", uri=" + quoted(uri) + ", algorithm=" + std::string(algorithm);
-    if (qop_auth) {
+    if (qop) {
         const std::string cnonce = make_client_nonce();
-        const auto response = secret_digest_hex(
-            algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":00000001:", cnonce, ":auth:", *ha2}));
-        value += ", response=" + quoted(response->view()) + ", qop=auth, nc=00000001, cnonce=" + quoted(cnonce);
+        const auto response = secret_digest_hex(algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":00000001:",
+                                                                               cnonce, ":", *qop, ":", *ha2}));
+        value += ", response=" + quoted(response->view()) + ", qop=" + std::string(*qop) +
+                 ", nc=00000001, cnonce=" + quoted(cnonce);
     } else {
         const auto response = secret_digest_hex(algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":", *ha2}));
         value += ", response=" + quoted(response->view());

@@ -14,6 +14,7 @@ struct HttpClient::Inner {
     Duration request_timeout;
     Duration decision_timeout;
     std::optional<Duration> total_timeout;
+    std::optional<LowSpeedLimit> low_speed_limit;
     mutable TransportCache transport_cache;
     std::shared_ptr<CredentialCache> credentials = std::make_shared<CredentialCache>();
     std::shared_ptr<Transport> transport;
@@ -66,6 +67,7 @@ HttpClient build_client(HttpClientConfig config) {
     inner->request_timeout = config.request_timeout;
     inner->decision_timeout = config.decision_timeout;
     inner->total_timeout = config.total_timeout;
+    inner->low_speed_limit = config.low_speed_limit;
     inner->redirect_hook = std::move(config.redirect_hook);
     inner->credential_hook = std::move(config.credential_hook);
     inner->trust_hook = std::move(config.trust_hook);
@@ -84,6 +86,7 @@ ClientSnapshot HttpClient::snapshot(std::string_view url, std::string_view metho
     snap.request_timeout = inner_->request_timeout;
     snap.decision_timeout = inner_->decision_timeout;
     snap.total_timeout = inner_->total_timeout;
+    snap.low_speed_limit = inner_->low_speed_limit;
     snap.timer_hook = inner_->timer_hook;
     snap.credentials = inner_->credentials;
     snap.redirect_hook = inner_->redirect_hook;

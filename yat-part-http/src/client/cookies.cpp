@@ -1,13 +1,14 @@
 #include "yat/part_http/cookies.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
+#include "yat/async/timers.hpp"
+#include "yat/base/log.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/base/white_space.hpp"
+#include "yat/reactive/posters.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/web/http_date.hpp"
 #include "yat/web/public_suffix.hpp"
@@ -71,6 +72,14 @@ std::string entry_key(const Cookie& c) {
 
 bool is_secure_scheme(std::string_view scheme) noexcept { return scheme == "https" || scheme == "wss"; }
 
+// Every control byte but the tab.
+bool has_control_byte(std::string_view text) noexcept {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
+}
+
 }  // namespace
 
 std::optional<Cookie> parse_set_cookie(const yat::web::Url& url, std::string_view header_value, std::int64_t now) {
@@ -82,10 +91,9 @@ std::optional<Cookie> parse_set_cookie(const yat::web::Url& url, std::string_vie
     cookie.name = std::string(yat::trim_white_space(first.substr(0, equals)));
     if (cookie.name.empty()) return std::nullopt;
     cookie.value = std::string(yat::trim_white_space(first.substr(equals + 1)));
-    // Sent back inside a header: a line break or NUL would add lines to it.
-    constexpr std::string_view breaks("\r\n\0", 3);
-    if (cookie.name.find_first_of(breaks) != std::string::npos || cookie.value.find_first_of(breaks) != std::string::npos)
-        return std::nullopt;
+    // Sent back inside a header: a control byte could end it or start another line.
+    if (has_control_byte(cookie.name) || has_control_byte(cookie.value)) return std::nullopt;
+    if (cookie.name.size() + cookie.value.size() > cookie_pair_limit) return std::nullopt;
     if (!url.host()) return std::nullopt;
     const std::string host = ascii_lowercase(url.host()->serialize());
     cookie.domain = host;
@@ -103,6 +111,12 @@ std::optional<Cookie> parse_set_cookie(const yat::web::Url& url, std::string_vie
         const std::string name = ascii_lowercase(yat::trim_white_space(attribute.substr(0, eq)));
         const std::string_view value =
             eq == std::string_view::npos ? std::string_view() : yat::trim_white_space(attribute.substr(eq + 1));
+        // An oversized attribute is dropped, the rest of the cookie kept.
+        if (value.size() > cookie_attribute_limit) {
+            if (next == std::string_view::npos) break;
+            rest.remove_prefix(next + 1);
+            continue;
+        }
         if (name == "path") {
             if (!value.empty() && value.front() == '/') cookie.path = std::string(value);
         } else if (name == "domain") {
@@ -124,14 +138,18 @@ std::optional<Cookie> parse_set_cookie(const yat::web::Url& url, std::string_vie
 
     if (domain_attribute) {
         const std::string& d = *domain_attribute;
-        if (d == host) {
+        // A trailing dot does not escape the public-suffix rule: the name is
+        // tested without it.
+        std::string_view dotless = d;
+        while (!dotless.empty() && dotless.back() == '.') dotless.remove_suffix(1);
+        if (dotless.empty() || yat::web::is_public_suffix(dotless)) {
+            // A host that is itself a public suffix (a site on github.io's apex)
+            // keeps its cookie to itself: a domain cookie would reach every site
+            // under it.
+            if (d != host) return std::nullopt;
+        } else if (d == host) {
             cookie.host_only = false;
         } else {
-            // A trailing dot does not escape the public-suffix refusal: the name
-            // is tested without it.
-            std::string_view dotless = d;
-            while (!dotless.empty() && dotless.back() == '.') dotless.remove_suffix(1);
-            if (dotless.empty() || yat::web::is_public_suffix(dotless)) return std::nullopt;
             if (!ends_with_dot_suffix(host, d) || is_ip(*url.host())) return std::nullopt;
             cookie.domain = d;
             cookie.host_only = false;
@@ -167,6 +185,7 @@ bool cookie_matches(const Cookie& cookie, std::int64_t now, bool secure_scheme, 
 void CookieJar::update(const yat::web::Url& url, const HeaderList& response_headers) {
     const std::int64_t now = yat::spec::now_unix_seconds();
     bool any = false;
+    std::vector<std::string> domains;  // that this update set cookies for
     {
         std::lock_guard lock(mutex_);
         for (const auto& [name, value] : response_headers) {
@@ -174,6 +193,8 @@ void CookieJar::update(const yat::web::Url& url, const HeaderList& response_head
             auto cookie = parse_set_cookie(url, value, now);
             if (!cookie) continue;
             any = true;
+            if (std::find(domains.begin(), domains.end(), cookie->domain) == domains.end())
+                domains.push_back(cookie->domain);
             std::string key = entry_key(*cookie);
             std::uint64_t sequence = 0;
             if (auto found = index_.find(key); found != index_.end()) {
@@ -196,8 +217,32 @@ void CookieJar::update(const yat::web::Url& url, const HeaderList& response_head
                 ++it;
             }
         }
+        evict_past_limits(domains);
     }
-    if (any) save();
+    if (any && file_) schedule_save();
+}
+
+// The list runs from the cookie set longest ago to the newest, so the front of a
+// domain's cookies is the one to drop. Only domains this update set can be over.
+void CookieJar::evict_past_limits(const std::vector<std::string>& domains) {
+    const auto drop = [this](std::list<Entry>::iterator it) {
+        index_.erase(entry_key(it->cookie));
+        return entries_.erase(it);
+    };
+    for (const std::string& domain : domains) {
+        const auto count = static_cast<std::size_t>(std::count_if(
+            entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.cookie.domain == domain; }));
+        std::size_t excess = count > cookies_per_domain_limit ? count - cookies_per_domain_limit : 0;
+        for (auto it = entries_.begin(); excess > 0 && it != entries_.end();) {
+            if (it->cookie.domain == domain) {
+                it = drop(it);
+                --excess;
+            } else {
+                ++it;
+            }
+        }
+    }
+    while (entries_.size() > cookies_in_jar_limit) drop(entries_.begin());
 }
 
 std::optional<std::string> CookieJar::cookie_header(const yat::web::Url& url) const {
@@ -235,6 +280,7 @@ void CookieJar::save() const {
     std::string text;
     {
         std::lock_guard lock(mutex_);
+        save_pending_ = false;
         const auto clean = [](const std::string& s) { return s.find_first_of("\t\n\r") == std::string::npos; };
         for (const Entry& entry : entries_) {
             const Cookie& c = entry.cookie;
@@ -249,23 +295,50 @@ void CookieJar::save() const {
     }
     std::error_code ignored;
     std::filesystem::create_directories(file_->parent_path(), ignored);
-    const std::filesystem::path partial = std::filesystem::path(*file_).replace_extension("partial");
     // Cookies may be session tokens: only the user reads the file.
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+    if (auto written = yat::replace_file(*file_, text); !written)
+        YAT_LOG(warn, "yat_part_http::cookies", "cookie file not saved: {}", written.error().message());
+}
+
+CookieJar::CookieJar(std::filesystem::path file, SaveScheduler schedule)
+    : file_(std::move(file)), schedule_(std::move(schedule)), save_link_(std::make_shared<SaveLink>()) {
+    save_link_->jar = this;
+    if (!schedule_) {
+        schedule_ = [](std::move_only_function<void()> save) {
+            if (yat::reactive::main_poster_installed())
+                yat::reactive::post_to_main(std::move(save));
+            else
+                yat::async::async_timer_register(save_delay, std::move(save));
+        };
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(partial.c_str());
-        return;
+}
+
+CookieJar::~CookieJar() {
+    if (!save_link_) return;
+    {
+        std::lock_guard lock(save_link_->mutex);  // waits for a save under way
+        save_link_->jar = nullptr;
     }
-    std::filesystem::rename(partial, *file_, ignored);
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex_);
+        pending = save_pending_;
+    }
+    if (pending) save();
+}
+
+// A burst of responses, each setting cookies, costs one write: the save is
+// scheduled by the first update and writes what the jar holds when it runs.
+void CookieJar::schedule_save() {
+    {
+        std::lock_guard lock(mutex_);
+        if (save_pending_) return;
+        save_pending_ = true;
+    }
+    schedule_([link = save_link_] {
+        std::lock_guard lock(link->mutex);
+        if (link->jar) link->jar->save();
+    });
 }
 
 }  // namespace yat::http

@@ -122,29 +122,76 @@ std::shared_ptr<HttpExchange> start_exchange(const HttpClient& client, RequestBu
         return exchange;
     }
     if (total) {
-        auto expire = [weak = std::weak_ptr<HttpExchange>(exchange)] {
-            if (auto alive = weak.lock()) fail_exchange(*alive, http_error::Timeout{});
-        };
-        expect_no_exchange_lock("a timer");
-        if (exchange->client.timer_hook) {
-            (*exchange->client.timer_hook)(*total, std::move(expire));
-        } else if (exchange->client.clock) {
-            // A simulated network's clock, which cannot cancel: the callback finds
-            // the exchange gone or finished.
-            exchange->client.clock->schedule(*total, std::move(expire));
-        } else {
-            const yat::async::TimerId id = yat::async::async_timer_register(*total, std::move(expire));
-            bool finished = false;
-            {
-                HttpExchange::Lock lock(*exchange);
-                finished = exchange->state().phase == ExchangePhase::Finished;
-                if (!finished) exchange->state().total_timer = id;
-            }
-            if (finished) yat::async::async_timer_cancel(id);
-        }
+        start_exchange_timer(exchange, *total, &HttpExchange::State::total_timer,
+                             [weak = std::weak_ptr<HttpExchange>(exchange)] {
+                                 if (auto alive = weak.lock()) fail_exchange(*alive, http_error::Timeout{});
+                             });
+    } else if (exchange->client.low_speed_limit) {
+        watch_low_speed(exchange);
     }
     begin_attempt(exchange);
     return exchange;
+}
+
+namespace {
+
+// Whether the exchange waits on the network, not on its reader or on a decision:
+// only then does a slow reply count against the low-speed limit.
+bool waits_on_network(const HttpExchange::State& s) {
+    if (!s.decisions.empty() || s.transport_done) return false;
+    return s.phase == ExchangePhase::AwaitingResponse || (s.phase == ExchangePhase::Streaming && s.reads_outstanding > 0);
+}
+
+}  // namespace
+
+void watch_low_speed(const std::shared_ptr<HttpExchange>& exchange) {
+    const LowSpeedLimit limit = *exchange->client.low_speed_limit;
+    start_exchange_timer(exchange, limit.window, &HttpExchange::State::low_speed_timer,
+                         [weak = std::weak_ptr<HttpExchange>(exchange), limit] {
+                             auto alive = weak.lock();
+                             if (!alive) return;
+                             const auto window_ms =
+                                 static_cast<std::uint64_t>(limit.window.to_nanoseconds().count() / 1'000'000);
+                             const std::uint64_t wanted =
+                                 limit.bytes_per_second > UINT64_MAX / std::max<std::uint64_t>(window_ms, 1)
+                                     ? UINT64_MAX
+                                     : std::max<std::uint64_t>(1, limit.bytes_per_second * window_ms / 1000);
+                             bool too_slow = false;
+                             {
+                                 HttpExchange::Lock lock(*alive);
+                                 HttpExchange::State& s = alive->state();
+                                 if (s.phase == ExchangePhase::Finished) return;
+                                 s.low_speed_timer.reset();
+                                 too_slow = waits_on_network(s) && s.progress_bytes - s.progress_at_last_check < wanted;
+                                 s.progress_at_last_check = s.progress_bytes;
+                             }
+                             if (too_slow)
+                                 fail_exchange(*alive, http_error::Timeout{});
+                             else
+                                 watch_low_speed(alive);
+                         });
+}
+
+void start_exchange_timer(const std::shared_ptr<HttpExchange>& exchange, Duration delay,
+                          std::optional<yat::async::TimerId> HttpExchange::State::*slot,
+                          std::move_only_function<void()> fire) {
+    expect_no_exchange_lock("a timer");
+    if (exchange->client.timer_hook) {
+        (*exchange->client.timer_hook)(delay, [fire = std::make_shared<decltype(fire)>(std::move(fire))] { (*fire)(); });
+    } else if (exchange->client.clock) {
+        // A simulated network's clock, which cannot cancel: the callback finds
+        // the exchange gone or finished.
+        exchange->client.clock->schedule(delay, std::move(fire));
+    } else {
+        const yat::async::TimerId id = yat::async::async_timer_register(delay, std::move(fire));
+        bool finished = false;
+        {
+            HttpExchange::Lock lock(*exchange);
+            finished = exchange->state().phase == ExchangePhase::Finished;
+            if (!finished) exchange->state().*slot = id;
+        }
+        if (finished) yat::async::async_timer_cancel(id);
+    }
 }
 
 void begin_attempt(const std::shared_ptr<HttpExchange>& exchange) {
@@ -208,8 +255,10 @@ void on_transport_event(const std::shared_ptr<HttpExchange>& exchange, std::uint
             // Dropped outside the lock, with whatever it owns.
             effects.push_back([dropped = std::move(event)] {});
         } else if (auto* head = std::get_if<ResponseHead>(&event)) {
+            for (const auto& [name, value] : head->headers) s.progress_bytes += name.size() + value.size() + 4;
             on_head(*exchange, std::move(*head), effects);
         } else if (auto* chunk = std::get_if<BodyChunk>(&event)) {
+            s.progress_bytes += chunk->bytes.size();
             if (s.phase == ExchangePhase::Streaming || holds_response_decision(s)) {
                 s.bytes_received += chunk->bytes.size();
                 if (s.reads_outstanding > 0) --s.reads_outstanding;
@@ -217,6 +266,10 @@ void on_transport_event(const std::shared_ptr<HttpExchange>& exchange, std::uint
                 wake_stream(s, effects);
             }
         } else if (auto* progress = std::get_if<UploadProgress>(&event)) {
+            if (progress->sent > s.upload_seen) {
+                s.progress_bytes += progress->sent - s.upload_seen;
+                s.upload_seen = progress->sent;
+            }
             if (s.request.progress) {
                 effects.push_back([observer = s.request.progress, sent = progress->sent, total = progress->total] {
                     expect_no_exchange_lock("a progress observer");
@@ -355,6 +408,7 @@ void resend_request(HttpExchange& exchange, RequestBuilder next, EffectList& eff
     s.chunks.clear();
     s.reads_outstanding = 0;
     s.bytes_received = 0;
+    s.upload_seen = 0;
     s.terminal.reset();
     s.request = std::move(next);
     s.phase = ExchangePhase::AwaitingResponse;
@@ -398,12 +452,13 @@ void teardown_attempt(HttpExchange& exchange, EffectList& effects) {
     }
     if (!s.decisions.empty()) effects.push_back([dropped = std::move(s.decisions)] {});
     s.decisions.clear();
-    if (s.total_timer) {
-        effects.push_back([id = *s.total_timer] {
+    for (auto* timer : {&s.total_timer, &s.low_speed_timer}) {
+        if (!*timer) continue;
+        effects.push_back([id = **timer] {
             expect_no_exchange_lock("a timer");
             yat::async::async_timer_cancel(id);
         });
-        s.total_timer.reset();
+        timer->reset();
     }
 }
 

@@ -98,6 +98,11 @@ public:
         std::optional<yat::core::Waker> waker;
         std::optional<ResponseSink> sink;
         std::optional<yat::async::TimerId> total_timer;
+        // Bytes that came or went for the low-speed watch, over every attempt.
+        std::uint64_t progress_bytes = 0;
+        std::uint64_t progress_at_last_check = 0;
+        std::uint64_t upload_seen = 0;  // of this attempt
+        std::optional<yat::async::TimerId> low_speed_timer;
         std::optional<ExchangeInfo> info;
         std::uint32_t info_redirects = 0;
         std::vector<PendingDecision> decisions;
@@ -132,6 +137,12 @@ void run_effects(EffectList effects);
 
 std::shared_ptr<HttpExchange> start_exchange(const HttpClient& client, RequestBuilder request, ResponseSink sink);
 void begin_attempt(const std::shared_ptr<HttpExchange>& exchange);
+// Runs `fire` after `delay` on the client's timer, keeping a cancellable timer's id in `slot`.
+void start_exchange_timer(const std::shared_ptr<HttpExchange>& exchange, Duration delay,
+                          std::optional<yat::async::TimerId> HttpExchange::State::*slot,
+                          std::move_only_function<void()> fire);
+// Checks the exchange's progress once a low-speed window, until it ends.
+void watch_low_speed(const std::shared_ptr<HttpExchange>& exchange);
 void on_transport_event(const std::shared_ptr<HttpExchange>& exchange, std::uint64_t generation,
                         TransportEvent event);
 void cancel_exchange(HttpExchange& exchange);

@@ -279,8 +279,15 @@ void answer_challenge(HttpExchange& exchange, const AuthChallenge& challenge, bo
             if (url) {
                 std::string uri = url->path();
                 if (url->query()) uri += "?" + *url->query();
+                // The body's bytes, for a challenge that wants them hashed.
+                std::optional<std::string_view> body;
+                if (std::holds_alternative<request_body::Empty>(s.request.body)) {
+                    body = std::string_view();
+                } else if (const auto* bytes = std::get_if<request_body::Bytes>(&s.request.body); bytes && bytes->bytes) {
+                    body = std::string_view(reinterpret_cast<const char*>(bytes->bytes->data()), bytes->bytes->size());
+                }
                 value = digest_authorization(challenge, password->user, password->password.view(),
-                                             method_name(s.request.method), uri, next_client_nonce);
+                                             method_name(s.request.method), uri, next_client_nonce, body);
             }
         } else {
             value = basic_credentials(password->user, password->password.view());

@@ -62,8 +62,25 @@ bool headers_are_sound(const RequestHeaderList& headers) {
     return true;
 }
 
+// 1 to 70 of the characters a MIME boundary may hold, the last no space.
+bool is_boundary(std::string_view boundary) {
+    if (boundary.empty() || boundary.size() > 70 || boundary.back() == ' ') return false;
+    for (char c : boundary) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool alnum = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+        if (!alnum && std::string_view("'()+_,-./:=? ").find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// The boundary as a Content-Type parameter: quoted when it holds a character a
+// bare token cannot (it never holds a quotation mark or backslash).
+std::string boundary_parameter(std::string_view boundary) {
+    const bool bare = boundary.find_first_of("()<>@,;:\\\"/[]?= ") == std::string_view::npos;
+    return bare ? std::string(boundary) : "\"" + std::string(boundary) + "\"";
+}
+
 bool multipart_is_sound(const request_body::Multipart& body) {
-    if (breaks_lines(body.boundary)) return false;
     for (const MultipartPart& part : body.parts) {
         if (breaks_lines(part.field_name) || (part.file_name && breaks_lines(*part.file_name)) ||
             (part.content_type && breaks_lines(*part.content_type)))
@@ -76,6 +93,9 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) { return {text.begin()
 
 std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Multipart& body,
                                                           RequestHeaderList& headers) {
+    if (!is_boundary(body.boundary)) {
+        return std::unexpected(HttpError(http_error::Io{"the multipart boundary is not 1 to 70 permitted characters"}));
+    }
     if (!multipart_is_sound(body)) {
         return std::unexpected(HttpError(http_error::Io{"the multipart body has an invalid part header"}));
     }
@@ -110,7 +130,7 @@ std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Mu
     total += closing.size();
     segments.push_back(detail::ByteSegment{to_bytes(closing)});
     if (!find_header(headers, "Content-Type")) {
-        headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + body.boundary);
+        headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary_parameter(body.boundary));
     }
     auto reader = std::make_unique<detail::MultipartReader>(std::move(segments));
     return transport_body::Stream{total, std::make_shared<SharedReader>(std::move(reader))};
@@ -120,9 +140,14 @@ std::expected<TransportBody, HttpError> prepare_multipart(const request_body::Mu
 
 std::expected<TransportRequest, HttpError> prepare_request(const ClientSnapshot& client, const RequestBuilder& request,
                                                            bool opens_websocket) {
-    const auto bad_url = [&] { return std::unexpected(HttpError(http_error::BadUrl{request.url})); };
+    const auto bad_url = [&] {
+        return std::unexpected(HttpError(http_error::BadUrl{yat::web::without_userinfo(request.url)}));
+    };
     const auto url = yat::web::Url::parse(yat::trim_white_space(request.url));
     if (!url) return bad_url();
+    // A password in the URL would be sent to whatever the URL ends up naming and
+    // shown wherever the URL is; credentials come through the credential store.
+    if (!url->username().empty() || !url->password().empty()) return bad_url();
     const std::string& scheme = url->scheme();
     const bool scheme_ok = opens_websocket ? scheme == "wss" || scheme == "ws" : scheme == "https" || scheme == "http";
     if (!scheme_ok || !url->host()) return bad_url();

@@ -5,6 +5,7 @@
 
 #include "yat/base/secret_text.hpp"
 #include "yat/web/codecs.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::http {
 
@@ -36,7 +37,7 @@ RequestBuilder RequestBuilder::body_bytes(SharedBytes bytes) && {
 }
 
 std::string RequestBuilder::debug() const {
-    return std::string(method_name(method)) + " " + url + " " + debug_headers(headers);
+    return std::string(method_name(method)) + " " + yat::web::without_userinfo(url) + " " + debug_headers(headers);
 }
 
 SecretText basic_credentials(std::string_view user, std::string_view password) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "yat/web/url.hpp"
+
 namespace yat::http {
 namespace {
 
@@ -25,7 +27,7 @@ std::string HttpError::message() const {
     using namespace http_error;
     return std::visit(
         Overloaded{
-            [](const BadUrl& e) { return fmt::format("bad url: {}", e.url); },
+            [](const BadUrl& e) { return fmt::format("bad url: {}", yat::web::without_userinfo(e.url)); },
             [](const Timeout&) { return std::string("request timed out"); },
             [](const Dns&) { return std::string("host name resolution failed"); },
             [](const Connect&) { return std::string("connection failed"); },
@@ -45,7 +47,7 @@ std::string HttpError::debug() const {
     using namespace http_error;
     return std::visit(
         Overloaded{
-            [](const BadUrl& e) { return fmt::format("BadUrl({:?})", e.url); },
+            [](const BadUrl& e) { return fmt::format("BadUrl({:?})", yat::web::without_userinfo(e.url)); },
             [](const Timeout&) { return std::string("Timeout"); },
             [](const Dns&) { return std::string("Dns"); },
             [](const Connect&) { return std::string("Connect"); },

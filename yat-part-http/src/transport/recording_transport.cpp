@@ -6,6 +6,7 @@
 #include "yat/base/log.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/part_http/activity_log.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::http {
 namespace {
@@ -34,7 +35,7 @@ public:
         r.start = since_reference_instant();
         r.id = last_activity_id.fetch_add(1, std::memory_order_relaxed) + 1;
         r.method = request.method;
-        r.url = request.url;
+        r.url = yat::web::without_userinfo(request.url);
         r.counters.started = 1;
         r.counters.in_flight = 1;
         r.simulated = simulated;

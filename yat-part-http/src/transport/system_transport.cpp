@@ -1,5 +1,6 @@
 #include "windows/winhttp_transport.hpp"
 #include "yat/part_http/transport.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::http {
 namespace {
@@ -20,7 +21,9 @@ std::uint64_t declared_length(const TransportBody& body) noexcept {
     return 0;
 }
 
-std::string TransportRequest::debug() const { return method + " " + url + " " + debug_headers(headers); }
+std::string TransportRequest::debug() const {
+    return method + " " + yat::web::without_userinfo(url) + " " + debug_headers(headers);
+}
 
 std::shared_ptr<ExchangeHandle> inert_exchange_handle() { return std::make_shared<InertHandle>(); }
 

@@ -12,6 +12,7 @@
 #include "windows/winhttp_internal.hpp"
 #include "windows/winhttp_transport.hpp"
 #include "yat/platform/wide_text.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::http {
 namespace {
@@ -66,7 +67,7 @@ std::expected<OpenedRequest, HttpError> open_winhttp_request(const WinHttpSessio
                                                              const std::string& method, const std::string& url,
                                                              const RequestHeaderList& headers, Duration timeout) {
     const WinHttpApi& api = *session.api;
-    auto bad = [&] { return std::unexpected(HttpError(http_error::BadUrl{url})); };
+    auto bad = [&] { return std::unexpected(HttpError(http_error::BadUrl{yat::web::without_userinfo(url)})); };
     struct Scheme {
         std::string_view prefix;
         bool secure;

@@ -4,6 +4,7 @@
 // One mutex guards a connection's state; it is never held while the sink, a
 // completion or a system call runs. Taking the sink away is what finishes the
 // connection: the step that takes it delivers the one `Closed` or `Error`.
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -47,6 +48,7 @@ public:
     std::shared_ptr<WinHttpClientIdentity> identity;  // kept as long as the connection
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
+    std::vector<std::string> offered_protocols;
     std::vector<std::uint8_t> receive_buffer = std::vector<std::uint8_t>(receive_buffer_size);
 
     std::mutex mutex;
@@ -266,12 +268,21 @@ public:
             fail(http_error::Io{fmt::format("the server answered {} to the upgrade", head->status)});
             return;
         }
+        // The server picks one of the protocols offered, or none: a protocol the
+        // caller did not offer is one it cannot speak.
         std::optional<std::string> protocol;
+        std::size_t protocol_headers = 0;
         for (const auto& [name, value] : head->headers) {
             if (header_name_equals(name, "sec-websocket-protocol")) {
+                ++protocol_headers;
                 if (!value.empty()) protocol = value;
-                break;
             }
+        }
+        if (protocol_headers > 1 ||
+            (protocol && std::find(offered_protocols.begin(), offered_protocols.end(), *protocol) ==
+                             offered_protocols.end())) {
+            fail(http_error::Io{"the server chose a WebSocket subprotocol that was not offered"});
+            return;
         }
         auto* context = new WebSocketContext{{2}, shared_from_this()};
         HINTERNET handle = ws().complete_upgrade(request, reinterpret_cast<DWORD_PTR>(context));
@@ -483,6 +494,7 @@ std::shared_ptr<WebSocket> open_winhttp_websocket(const std::shared_ptr<WinHttpS
     socket->identity = identity;
     socket->connection = opened->connection;
     socket->request = opened->request;
+    socket->offered_protocols = request.websocket_protocols;
     socket->sink = sink;
     auto* context = new WebSocketContext{{1}, socket};
     DWORD_PTR value = reinterpret_cast<DWORD_PTR>(context);

@@ -244,8 +244,14 @@ std::size_t FakeTransport::network_status_calls() const {
 
 void RecordingSink::report(TransportEvent event) {
     std::lock_guard lock(mutex_);
+    if (const auto* chunk = std::get_if<transport_event::BodyChunk>(&event)) body_bytes_ += chunk->bytes.size();
     events_.push_back(std::move(event));
     changed_.notify_all();
+}
+
+std::uint64_t RecordingSink::body_bytes() const {
+    std::lock_guard lock(mutex_);
+    return body_bytes_;
 }
 
 std::vector<TransportEvent> RecordingSink::events() const {

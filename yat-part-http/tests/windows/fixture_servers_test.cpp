@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client_fetch.hpp"
 #include "windows/winhttp_transport.hpp"
 #include "yat/part_http/client.hpp"
 #include "yat/part_http/response.hpp"
@@ -20,58 +21,7 @@
 namespace {
 
 using namespace yat::http;
-using yat::core::Context;
-using yat::core::Waker;
-using yat::reactive::testing::ManualLoop;
-
-Context& fixture_context() {
-    static const Waker waker(0);  // its posts only wake the loop, which polls again
-    static Context cx(waker);
-    return cx;
-}
-
-struct Fetched {
-    std::uint16_t status = 0;
-    HeaderList headers;
-    std::string url;
-    std::string body;
-    std::optional<ExchangeInfo> info;
-
-    std::string header(std::string_view name) const {
-        const auto value = find_header(headers, name);
-        return value ? std::string(*value) : std::string("(none)");
-    }
-};
-
-// Sends one request through the client and reads the response to its end.
-std::expected<Fetched, HttpError> fetch(ManualLoop& loop, const HttpClient& client, RequestBuilder request) {
-    ResponseFuture future = client.send(std::move(request));
-    std::optional<ResponseOutcome> outcome;
-    loop.run_until([&] {
-        outcome = future.poll(fixture_context());
-        return outcome.has_value();
-    });
-    if (!*outcome) return std::unexpected(outcome->error());
-    HttpResponse response = std::move(**outcome);
-    Fetched fetched{response.status, response.headers, response.url, {}, {}};
-    HttpBodyStream body = std::move(response).into_body();
-    std::optional<HttpError> failed;
-    loop.run_until([&] {
-        for (;;) {
-            auto item = body.poll_next(fixture_context());
-            if (!item) return false;
-            if (const auto* chunk = std::get_if<BodyChunkBytes>(&*item)) {
-                fetched.body.append(chunk->begin(), chunk->end());
-                continue;
-            }
-            if (const auto* error = std::get_if<HttpError>(&*item)) failed = *error;
-            return true;
-        }
-    });
-    if (failed) return std::unexpected(*failed);
-    fetched.info = future.info_snapshot();
-    return fetched;
-}
+using yat::http::testing::fetch;
 
 class ApacheTest : public yat::reactive::testing::LoopTest {};
 

@@ -103,13 +103,14 @@ bool ServerConnection::read_request(WireRequest& into) {
     return true;
 }
 
-void ServerConnection::write(std::string_view bytes) {
+bool ServerConnection::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ssl_ != nullptr ? SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()))
                                           : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 void ServerConnection::wait_for_close() {

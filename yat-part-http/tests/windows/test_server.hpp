@@ -30,7 +30,8 @@ public:
     bool read_request(WireRequest& into);
     // The request line and headers alone, up to the blank line.
     bool read_head(std::string& into);
-    void write(std::string_view bytes);
+    // False once the peer is gone.
+    bool write(std::string_view bytes);
     // Blocks until the peer closes (or the server stops).
     void wait_for_close();
 

@@ -306,12 +306,24 @@ TEST(WinHttpTransport, MapsConnectionFailuresAndSilence) {
 }
 
 TEST(WinHttpTransport, RefusesUnusableUrlsBeforeSendReturns) {
-    for (const char* url : {"ftp://host/", "http://user@host/", "http://[::1]/", "http://host:/", "http://host:+/",
-                            "http://host:65536/", "http://host:-1/", "", "http://"}) {
+    struct Row {
+        const char* url;
+        const char* shown;  // a user name and password never are
+    };
+    const Row rows[] = {{"ftp://host/", "ftp://host/"},
+                        {"http://user:hunter2@host/", "http://***@host/"},
+                        {"http://[::1]/", "http://[::1]/"},
+                        {"http://host:/", "http://host:/"},
+                        {"http://host:+/", "http://host:+/"},
+                        {"http://host:65536/", "http://host:65536/"},
+                        {"http://host:-1/", "http://host:-1/"},
+                        {"", ""},
+                        {"http://", "http://"}};
+    for (const auto& [url, shown] : rows) {
         auto sink = std::make_shared<RecordingSink>();
         auto handle = transport()->send(get(url), sink);
         ASSERT_EQ(sink->kinds(), std::vector<std::string>{"failed"}) << url;
-        EXPECT_EQ(failure(*sink), HttpError(http_error::BadUrl{url}));
+        EXPECT_EQ(failure(*sink), HttpError(http_error::BadUrl{shown}));
         handle->grant_read_credits(1);
         handle->cancel();
         EXPECT_EQ(sink->events().size(), 1u);
@@ -474,6 +486,9 @@ TEST(WinHttpLoading, AMissingRequiredFunctionLeavesNoTable) {
     EXPECT_TRUE(winhttp_api()->has_websockets);
     EXPECT_EQ(::LoadLibraryW(u"no-such.dll"), nullptr);
     EXPECT_NE(::LoadLibraryW(u"WINHTTP.DLL"), nullptr);
+    struct ShownAgain {
+        ~ShownAgain() { yat::platform::testing::show_hidden_exports(); }
+    } shown_again;
     // Without one WebSocket function the group goes, and plain HTTP stays.
     yat::platform::testing::hide_export("winhttp.dll", "WinHttpWebSocketClose");
     const auto without_close = load_winhttp_for_testing();

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "windows/winhttp_transport.hpp"
+#include "yat/platform/winhttp.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/loopback.hpp"
@@ -25,12 +26,13 @@ struct Connection {
     CompletionLog completions;
     std::shared_ptr<WebSocket> socket;
 
-    Connection(Transport& transport, std::string url, Strings protocols = {}) {
+    Connection(Transport& transport, std::string url, Strings protocols = {},
+               yat::Duration timeout = yat::Duration::from_seconds(10)) {
         TransportRequest request;
         request.method = "GET";
         request.url = std::move(url);
         request.websocket_protocols = std::move(protocols);
-        request.timeout = yat::Duration::from_seconds(10);
+        request.timeout = timeout;
         socket = transport.open_websocket(std::move(request), events);
     }
     void send_text(std::string text) { socket->send(websocket_message::Text{std::move(text)}, completions.completion()); }
@@ -108,6 +110,16 @@ TEST(WinHttpWebSocket, SubprotocolsAskedAndGranted) {
     none.after(2);
     EXPECT_EQ(std::get<websocket_event::Opened>(none.events->events()[0]).protocol, std::nullopt);
     EXPECT_EQ(none.events->descriptions()[1], "text none");
+
+    // A protocol the client did not offer fails the connection before it opens.
+    for (const auto& [path, offered] : {std::pair<std::string, Strings>{"protocol?answer=c", {"a", "b"}},
+                                        std::pair<std::string, Strings>{"protocol?answer=A", {"a"}},
+                                        std::pair<std::string, Strings>{"protocol?answer=a", {}}}) {
+        Connection refused(*transport, ws.at("WS_URL") + path, offered);
+        EXPECT_EQ(refused.after(1),
+                  Strings{"error the server chose a WebSocket subprotocol that was not offered"})
+            << path;
+    }
 }
 
 TEST(WinHttpWebSocket, PeerClosesAreAnsweredOnTheWire) {
@@ -241,6 +253,36 @@ TEST(WinHttpWebSocket, WithoutTheSystemsWebSocketsOpeningIsUnsupported) {
     c.socket->close(1000, "");
     EXPECT_EQ(c.completions.results(), Strings{"not supported on this platform"});
     EXPECT_EQ(c.events->events().size(), 1u);
+}
+
+// For one WebSocket: its input bound and a little output, each possibly doubled.
+constexpr std::size_t socket_bound = 4 * 65536;
+
+// 131072 pings of 125 bytes (16 MiB) from a peer that reads nothing back: the
+// pongs do not pile up, and the message after the pings still arrives.
+TEST(WinHttpWebSocket, APingFloodFromAPeerThatNeverReadsHoldsOnePong) {
+    YAT_FIXTURE_SERVER_OR_SKIP(ws, "ws");
+    auto transport = system_transport();
+    yat::platform::reset_winhttp_peak_held_bytes();
+    Connection c(*transport, ws.at("WS_URL") + "flood?pings=131072");
+    c.socket->grant_receive_credits(1);
+    EXPECT_EQ(c.after(2), (Strings{"opened", "text flooded"}));
+    EXPECT_LE(yat::platform::winhttp_peak_held_bytes(), socket_bound);
+    c.socket->close(1000, "");
+}
+
+// Output the peer never takes: the socket stops reading and, once the send
+// time-out passes with the output still over its bound, fails.
+TEST(WinHttpWebSocket, ASocketWhosePeerStopsReadingFailsAfterTheSendTimeOut) {
+    YAT_FIXTURE_SERVER_OR_SKIP(ws, "ws");
+    auto transport = system_transport();
+    Connection c(*transport, ws.at("WS_URL") + "flood?pings=0", {}, yat::Duration::from_millis(500));
+    c.socket->grant_receive_credits(2);
+    EXPECT_EQ(c.after(2), (Strings{"opened", "text flooded"}));
+    c.socket->send(websocket_message::Binary{std::vector<std::uint8_t>(32 << 20, 7)}, c.completions.completion());
+    EXPECT_EQ(c.after(3).back(), "error request timed out");
+    c.completions.wait_for(1);
+    EXPECT_NE(c.completions.results(), Strings{"ok"});  // the failed socket ends the send too
 }
 
 }  // namespace

@@ -23,4 +23,6 @@ namespace yat::platform::testing {
 // Makes `module` lack `export_name`, as an older system would. Only for a test
 // process that has not loaded the module yet.
 void hide_export(std::string_view module, std::string_view export_name);
+// Shows every hidden export again, so a repeated test starts as the first did.
+void show_hidden_exports();
 }  // namespace yat::platform::testing

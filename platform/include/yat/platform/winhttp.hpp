@@ -21,6 +21,7 @@
 // a server frame that breaks the protocol fails the socket with 12152.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using BOOL = int;
@@ -168,3 +169,12 @@ DWORD WinHttpWebSocketClose(HINTERNET socket, USHORT status, PVOID reason, DWORD
 DWORD WinHttpWebSocketQueryCloseStatus(HINTERNET socket, USHORT* status, PVOID reason, DWORD reason_length,
                                        DWORD* consumed);
 }
+
+namespace yat::platform {
+
+// For tests of the stand-in's bounds: the most bytes one response body or one
+// WebSocket held in its buffers at once, over every session, since the last reset.
+std::size_t winhttp_peak_held_bytes() noexcept;
+void reset_winhttp_peak_held_bytes() noexcept;
+
+}  // namespace yat::platform

@@ -104,11 +104,15 @@ std::string next_client_nonce();
 
 // The Authorization value answering a Digest challenge, or none when the
 // challenge cannot be answered (no realm or nonce, an unknown algorithm, a line
-// break or NUL in realm, nonce or opaque). `uri` is the request's path and query.
+// break or NUL in realm, nonce or opaque, a qop list offering neither "auth" nor
+// an "auth-int" that can be answered). `uri` is the request's path and query.
+// "auth" is chosen when offered; "auth-int" hashes `body`, the request body's
+// bytes ("" for none), and cannot be answered without them (a streamed body).
 // The value, and the password's hash on the way to it, are secrets.
 std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, std::string_view user,
                                                 std::string_view password, std::string_view method,
                                                 std::string_view uri,
-                                                const std::function<std::string()>& make_client_nonce);
+                                                const std::function<std::string()>& make_client_nonce,
+                                                std::optional<std::string_view> body = std::nullopt);
 
 }  // namespace yat::http

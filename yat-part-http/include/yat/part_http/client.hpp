@@ -41,6 +41,17 @@ namespace yat::http {
 using TimerHook = std::function<void(Duration delay, std::function<void()> callback)>;
 
 
+// The slowest reply an exchange without a total time-out accepts: when, over a
+// whole window in which it waited on the network, fewer than `bytes_per_second`
+// times the window's seconds arrived or went out, it fails with `Timeout`. The
+// per-request time-out alone restarts on every byte, so a reply fed a byte at a
+// time would never end.
+struct LowSpeedLimit {
+    std::uint64_t bytes_per_second = 1;
+    Duration window = Duration::from_seconds(60);
+    friend bool operator==(const LowSpeedLimit&, const LowSpeedLimit&) = default;
+};
+
 namespace cookie_jar_setting {
 struct Default {};
 struct Shared {
@@ -62,6 +73,8 @@ struct HttpClientConfig {
     Duration request_timeout = Duration::from_seconds(30);
     Duration decision_timeout = Duration::from_seconds(120);
     std::optional<Duration> total_timeout;
+    // Watches exchanges that have no total time-out (none: no limit).
+    std::optional<LowSpeedLimit> low_speed_limit = LowSpeedLimit{};
     std::shared_ptr<RedirectHook> redirect_hook;
     std::shared_ptr<CredentialHook> credential_hook;
     std::shared_ptr<TrustHook> trust_hook;
@@ -85,6 +98,7 @@ struct ClientSnapshot {
     Duration request_timeout;
     Duration decision_timeout;
     std::optional<Duration> total_timeout;
+    std::optional<LowSpeedLimit> low_speed_limit;
     std::shared_ptr<const TimerHook> timer_hook;
     std::shared_ptr<RedirectHook> redirect_hook;
     std::shared_ptr<CredentialHook> credential_hook;

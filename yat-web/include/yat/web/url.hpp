@@ -70,6 +70,11 @@ private:
     std::optional<std::string> fragment_;
 };
 
+// `text` as it may be shown in an error, a log or a recording: a user name and
+// password before the host become "***@". Works on text that is no URL at all (a
+// refused one is shown too); everything else is kept as it is.
+std::string without_userinfo(std::string_view text);
+
 // The default port of a special scheme ("http" 80, "https" 443, "ws" 80, "wss" 443,
 // "ftp" 21); none for others.
 std::optional<std::uint16_t> default_port(std::string_view scheme) noexcept;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,11 +87,14 @@ public:
     std::vector<std::string> kinds() const;
     // Blocks until at least `n` events arrived.
     void wait_for(std::size_t n) const;
+    // The bytes of every body chunk so far.
+    std::uint64_t body_bytes() const;
 
 private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<TransportEvent> events_;
+    std::uint64_t body_bytes_ = 0;
 };
 
 // A WebSocket sink that keeps every event, for tests of the transports' sockets.
