@@ -44,8 +44,6 @@ void wipe_text(std::string& text) noexcept;
 // How many requests have had their header texts overwritten, for tests.
 std::uint64_t header_wipe_count() noexcept;
 
-// The calling thread's last error, as `GetLastError` answers it.
-extern thread_local DWORD last_error;
 // Records `code` as the last error and answers FALSE.
 BOOL fail(DWORD code);
 

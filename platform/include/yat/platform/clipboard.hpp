@@ -14,13 +14,7 @@
 #include <optional>
 #include <vector>
 
-using BOOL = int;
-using UINT = unsigned int;
-using SIZE_T = std::size_t;
-using HANDLE = void*;
-using HGLOBAL = void*;
-using HWND = void*;
-using LPVOID = void*;
+#include "yat/platform/win32_types.hpp"
 
 inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;

@@ -8,7 +8,6 @@
 
 #include "yat/platform/winhttp.hpp"
 
-using HMODULE = void*;
 using FARPROC = void (*)();
 
 extern "C" {
