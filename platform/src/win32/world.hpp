@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,15 +73,30 @@ struct Window {
     HWND parent = nullptr;   // null for a top-level window
     bool message_only = false;
     RECT rect{};             // outer rectangle: screen for top-level windows, parent client for children
+    RECT client{};           // client rectangle, in the same coordinates as `rect`
     RECT restored{};         // the rectangle to come back to from minimised or maximised
+    HWND owner = nullptr;
+    UINT dpi = 96;
+    std::map<DWORD, std::vector<BYTE>> dwm_attributes;
     LONG_PTR user_data = 0;
     bool needs_paint = false;
+    bool destroying = false;
+    DWORD last_size_state = 0;  // WS_MINIMIZE or WS_MAXIMIZE as the last WM_SIZE told it
     std::vector<HWND> children;  // topmost first
 };
 
 struct WindowSlot {
     std::uint32_t generation = 1;
     std::unique_ptr<Window> window;
+};
+
+struct WindowClass {
+    std::u16string name;
+    WNDPROC procedure = nullptr;
+    HINSTANCE instance = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    ATOM atom = 0;
 };
 
 struct World {
@@ -90,6 +106,10 @@ struct World {
     std::vector<std::uint32_t> free_slots;
     std::vector<HWND> top_level;       // topmost first
     std::uint64_t next_timer_id = 1;
+    std::vector<WindowClass> classes;
+    ATOM next_atom = 0xC000;
+    HWND foreground = nullptr;
+    UINT system_dpi = 96;
 };
 
 // Leaked on purpose: detached threads may still post at exit.
