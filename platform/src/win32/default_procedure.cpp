@@ -3,6 +3,7 @@
 
 #include "win32/window_moves.hpp"
 #include "win32/world.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 
 namespace yat::platform::win32 {
@@ -80,13 +81,29 @@ void clamp_to_limits(HWND handle, WINDOWPOS& pos) {
                         std::max(static_cast<int>(limits.ptMinTrackSize.y), static_cast<int>(limits.ptMaxTrackSize.y)));
 }
 
-LRESULT system_command(HWND handle, WPARAM command) {
+LRESULT system_command(HWND handle, WPARAM command, LPARAM at) {
     switch (command & 0xFFF0) {
         case SC_CLOSE: SendMessageW(handle, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(handle, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(handle, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(handle, SW_RESTORE); break;
+        // The low bits carry the hit-test code the drag started on (sizing edges as 1-8).
+        case SC_MOVE: start_frame_drag(handle, HTCAPTION, at); break;
+        case SC_SIZE: start_frame_drag(handle, static_cast<LRESULT>(command & 0x000F) + HTLEFT - 1, at); break;
         default: break;
+    }
+    return 0;
+}
+
+// A press on the frame: a caption drag moves, an edge sizes, a caption button
+// waits for its release.
+LRESULT press_frame(HWND handle, LRESULT hit, LPARAM at) {
+    if (hit == HTCAPTION) {
+        if (!IsZoomed(handle)) SendMessageW(handle, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, at);
+    } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        if (!IsZoomed(handle)) SendMessageW(handle, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(hit - HTLEFT + 1), at);
+    } else if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+        start_frame_drag(handle, hit, at);
     }
     return 0;
 }
@@ -124,8 +141,9 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPAR
             return 0;
         }
         case WM_CLOSE: DestroyWindow(handle); return 0;
-        case WM_SYSCOMMAND: return system_command(handle, wparam);
+        case WM_SYSCOMMAND: return system_command(handle, wparam, lparam);
         case WM_NCHITTEST: return hit_test(handle, lparam);
+        case WM_NCLBUTTONDOWN: return press_frame(handle, static_cast<LRESULT>(wparam), lparam);
         case WM_ACTIVATE:
             if ((wparam & 0xFFFF) != WA_INACTIVE) SetFocus(handle);
             return 0;

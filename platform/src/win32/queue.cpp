@@ -29,10 +29,20 @@ MSG stamped(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return MSG{window, message, wparam, lparam, static_cast<DWORD>(monotonic_millis()), {}};
 }
 
-// The retrieval order of one look at the queue; sent messages were handed over before.
-std::optional<MSG> take_next(ThreadQueue& queue, HWND filter, UINT min, UINT max, bool remove) {
-    auto posted = std::ranges::find_if(queue.posted, [&](const MSG& m) { return in_filter(m, filter, min, max); });
-    if (posted != queue.posted.end()) {
+// The retrieval order of one look at the queue; sent messages were handed over
+// before. Injected events are routed as the search reaches them, so a handler of
+// an earlier one (taking the capture, say) decides where a later one goes.
+std::optional<MSG> take_next(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, HWND filter, UINT min, UINT max,
+                             bool remove) {
+    for (;;) {
+        auto posted = std::ranges::find_if(queue.posted, [&](const MSG& m) {
+            return m.message == unrouted_input || in_filter(m, filter, min, max);
+        });
+        if (posted == queue.posted.end()) break;
+        if (posted->message == unrouted_input) {
+            route_input(lock, queue, posted->wParam);
+            continue;
+        }
         MSG msg = *posted;
         if (remove) {
             queue.posted.erase(posted);
@@ -112,16 +122,6 @@ LRESULT send(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, std::optio
 
 }  // namespace
 
-void note_retrieved(ThreadQueue& queue, const MSG& msg) {
-    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-    bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
-    if (!down && !up) return;
-    BYTE& key = queue.keys[msg.wParam & 0xFF];
-    // The toggle flips on each fresh press, not on auto-repeat.
-    if (down && (key & 0x80) == 0) key ^= 0x01;
-    key = down ? static_cast<BYTE>(key | 0x80) : static_cast<BYTE>(key & ~0x80);
-}
-
 }  // namespace yat::platform::win32
 
 using namespace yat::platform::win32;
@@ -163,7 +163,7 @@ extern "C" BOOL PeekMessageW(MSG* msg, HWND filter, UINT min, UINT max, UINT rem
     }
     ThreadQueue& queue = own_queue(lock);
     deliver_sent(lock, queue);
-    std::optional<MSG> next = take_next(queue, filter, min, max, (remove & PM_REMOVE) != 0);
+    std::optional<MSG> next = take_next(lock, queue, filter, min, max, (remove & PM_REMOVE) != 0);
     if (!next) return FALSE;
     *msg = *next;
     return TRUE;
@@ -179,7 +179,7 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND filter, UINT min, UINT max) {
             return -1;
         }
         deliver_sent(lock, queue);
-        if (std::optional<MSG> next = take_next(queue, filter, min, max, true)) {
+        if (std::optional<MSG> next = take_next(lock, queue, filter, min, max, true)) {
             *msg = *next;
             return next->message == WM_QUIT ? FALSE : TRUE;
         }

@@ -133,7 +133,8 @@ void end_thread_queue() {
         for (const WindowSlot& slot : world().slots)
             if (slot.window && slot.window->thread == thread) owned.push_back(slot.window->handle);
         for (HWND handle : owned) free_window_slot(handle, dropped);
-        dropped.insert(dropped.end(), queue->posted.begin(), queue->posted.end());
+        for (const MSG& m : queue->posted)
+            if (m.message != unrouted_input) dropped.push_back(m);
         for (auto& sent : queue->sent) finish_sent(*sent, 0, false);
         world().queues.erase(thread);
     }

@@ -14,11 +14,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "yat/base/clock.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/messages.hpp"
 
 namespace yat::platform::win32 {
@@ -48,6 +50,19 @@ struct Timer {
     Instant due{};
 };
 
+// A move or size of a window by its frame, or a press on a caption button,
+// between the button's press and release; pointer input goes to it meanwhile.
+struct FrameDrag {
+    HWND window = nullptr;
+    LRESULT hit = 0;
+    POINT start{};
+    RECT start_rect{};
+};
+
+// The queue entry of an injected event not routed yet; its input waits in the
+// queue's `inputs` under the id in wParam.
+inline constexpr UINT unrouted_input = 0xFFFF'FFFFu;
+
 struct ThreadQueue {
     explicit ThreadQueue(std::uint64_t t) : thread(t) {}
     const std::uint64_t thread;
@@ -59,6 +74,13 @@ struct ThreadQueue {
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;
+    std::map<std::uint64_t, Input> inputs;  // injected events not routed yet, by id
+    std::uint64_t next_input = 1;
+    // Texts that routed key presses carried, oldest first; the last retrieved one
+    // is TranslateMessage's.
+    std::deque<std::pair<WPARAM, std::u16string>> key_texts;
+    std::pair<WPARAM, std::u16string> last_key_text;
+    std::optional<FrameDrag> frame_drag;
 };
 
 struct Window {
@@ -110,6 +132,8 @@ struct World {
     ATOM next_atom = 0xC000;
     HWND foreground = nullptr;
     UINT system_dpi = 96;
+    POINT cursor{};
+    std::optional<std::uint64_t> pointer_thread;  // the thread the last pointer event went to
 };
 
 // Leaked on purpose: detached threads may still post at exit.
@@ -141,6 +165,13 @@ LRESULT call_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, 
 
 // Noted as a message leaves the queue: the key table follows key messages.
 void note_retrieved(ThreadQueue& queue, const MSG& msg);
+
+// Routes the queue's first unrouted event, the lock held on entry and exit
+// (released around hit tests); its entry becomes a message or goes.
+void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::uint64_t id);
+// Starts a frame drag from the pressed point (screen coordinates in `at`), for
+// default processing of SC_MOVE and SC_SIZE.
+void start_frame_drag(HWND window, LRESULT hit, LPARAM at);
 
 // The directory of the message being handled, when another process sent it.
 void set_sent_directory(const std::string* directory);
