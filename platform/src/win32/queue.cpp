@@ -106,6 +106,11 @@ LRESULT send_across(std::unique_lock<std::mutex>& lock, Window& window, UINT mes
 LRESULT send(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, std::optional<std::chrono::milliseconds> patience,
              bool& answered) {
     answered = false;
+    // A window of another process answers only WM_COPYDATA; without a time-out of
+    // its own, a send waits a minute for it.
+    if (is_proxy(handle))
+        return send_to_proxy(handle, message, lparam, static_cast<UINT>(patience.value_or(std::chrono::minutes(1)).count()),
+                             answered);
     std::unique_lock lock(world().mutex);
     Window* window = find_window(handle);
     if (window == nullptr) {

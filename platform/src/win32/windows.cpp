@@ -158,6 +158,7 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
     }
     if (!IsWindow(handle)) return nullptr;
     send_size_and_move(handle);
+    if (message_only && title != nullptr && title[0] != 0) bind_window_listener(handle, class_name, title);
     if ((style & WS_VISIBLE) != 0 && !message_only) ShowWindow(handle, child ? SW_SHOWNA : SW_SHOW);
     return handle;
 }
@@ -201,11 +202,13 @@ extern "C" BOOL DestroyWindow(HWND handle) {
         for (HWND h : children_first) free_window_slot(h, dropped);
         if (world().foreground == handle) world().foreground = nullptr;
     }
+    for (HWND h : children_first) drop_window_listener(h);
     report_discarded(dropped);
     return TRUE;
 }
 
 extern "C" BOOL IsWindow(HWND handle) {
+    if (is_proxy(handle)) return proxy_alive(handle) ? TRUE : FALSE;
     std::lock_guard lock(world().mutex);
     return find_window(handle) != nullptr ? TRUE : FALSE;
 }

@@ -103,6 +103,11 @@ void free_window_slot(HWND handle, std::vector<MSG>& dropped) {
             return true;
         });
         std::erase_if(queue->timers, [&](const Timer& t) { return t.window == handle; });
+        std::erase_if(queue->sent, [&](const std::shared_ptr<SentMessage>& sent) {
+            if (sent->window != handle) return false;
+            finish_sent(*sent, 0, false);
+            return true;
+        });
         if (queue->active == handle) queue->active = nullptr;
         if (queue->focus == handle) queue->focus = nullptr;
         if (queue->capture == handle) queue->capture = nullptr;
@@ -124,6 +129,7 @@ void set_discard_hook(DiscardHook hook) { discard_hook.store(hook, std::memory_o
 
 void end_thread_queue() {
     std::vector<MSG> dropped;
+    std::vector<HWND> freed;
     {
         std::unique_lock lock(world().mutex);
         std::uint64_t thread = current_thread_number();
@@ -137,7 +143,9 @@ void end_thread_queue() {
             if (m.message != unrouted_input) dropped.push_back(m);
         for (auto& sent : queue->sent) finish_sent(*sent, 0, false);
         world().queues.erase(thread);
+        freed = std::move(owned);
     }
+    for (HWND handle : freed) drop_window_listener(handle);
     report_discarded(dropped);
 }
 

@@ -150,8 +150,8 @@ Window* find_window(HWND handle);
 Window* owned_window(HWND handle, const char* call);
 
 HWND new_window_slot(std::unique_ptr<Window> window);
-// Frees the slot (its handle goes stale) and drops the window's posted messages
-// into `dropped` for the discard hook.
+// Frees the slot (its handle goes stale), drops the window's posted messages
+// into `dropped` for the discard hook and ends what was sent to it unanswered.
 void free_window_slot(HWND handle, std::vector<MSG>& dropped);
 
 void report_discarded(const std::vector<MSG>& dropped);
@@ -175,5 +175,15 @@ void start_frame_drag(HWND window, LRESULT hit, LPARAM at);
 
 // The directory of the message being handled, when another process sent it.
 void set_sent_directory(const std::string* directory);
+const std::string* current_sent_directory();
+
+// A named message-only window listens for other processes; the listener goes
+// with the window. Neither may be called with the lock held.
+void bind_window_listener(HWND window, LPCWSTR class_name, LPCWSTR window_name);
+void drop_window_listener(HWND window);
+// Handles FindWindowExW answered for another process's window.
+bool is_proxy(HWND handle);
+bool proxy_alive(HWND proxy);
+LRESULT send_to_proxy(HWND proxy, UINT message, LPARAM lparam, UINT timeout_ms, bool& answered);
 
 }  // namespace yat::platform::win32
