@@ -12,14 +12,6 @@ namespace {
 
 using yat::testing::on_fresh_thread;
 
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 // The recorded messages of one kind, as (window, wparam, lparam).
 std::vector<Recorded> of_kind(UINT message) {
     std::vector<Recorded> found;

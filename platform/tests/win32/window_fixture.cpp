@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "yat/platform/win32/input.hpp"
+
 namespace yat::platform::win32 {
 
 namespace {
@@ -36,6 +38,14 @@ LPCWSTR recording_class() {
         RegisterClassExW(&c);
     });
     return u"yat_test_recording";
+}
+
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
 }
 
 HWND make_window(DWORD style, RECT rect, HWND parent) {

@@ -26,6 +26,8 @@ void set_answer(Answer answer);
 std::vector<UINT> take_messages();
 
 LPCWSTR recording_class();  // registered on first use
+// Translates and dispatches every message waiting now.
+void pump();
 HWND make_window(DWORD style = WS_OVERLAPPEDWINDOW, RECT rect = {100, 100, 900, 700}, HWND parent = nullptr);
 
 }  // namespace yat::platform::win32

@@ -48,6 +48,21 @@ using HBRUSH = void*;
 using HMONITOR = void*;
 using HDC = void*;
 
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
 inline constexpr HRESULT S_OK = 0;

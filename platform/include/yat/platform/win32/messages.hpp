@@ -24,20 +24,6 @@
 
 #include "yat/platform/win32_types.hpp"
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
 struct MSG {
     HWND hwnd;
     UINT message;
