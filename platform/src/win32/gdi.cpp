@@ -1,6 +1,9 @@
 // Device contexts, DIB sections, fonts and icons as plain records.
 #include "yat/platform/win32/gdi.hpp"
 
+#include "yat/platform/win32/frame.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -33,7 +36,11 @@ struct Icon {
 struct Cursor {
     int id = 0;
 };
-using Object = std::variant<Bitmap, Font, Context, Icon, Cursor>;
+// Rectangles that do not overlap.
+struct Region {
+    std::vector<RECT> rects;
+};
+using Object = std::variant<Bitmap, Font, Context, Icon, Cursor, Region>;
 
 struct Objects {
     std::mutex mutex;
@@ -58,7 +65,28 @@ void* keep(Object object) {
     return handle;
 }
 
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// `a` without `b`: up to four rectangles around the cut.
+std::vector<RECT> subtract(const RECT& a, const RECT& b) {
+    RECT cut{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (empty(cut)) return {a};
+    std::vector<RECT> parts{RECT{a.left, a.top, a.right, cut.top}, RECT{a.left, cut.bottom, a.right, a.bottom},
+                            RECT{a.left, cut.top, cut.left, cut.bottom}, RECT{cut.right, cut.top, a.right, cut.bottom}};
+    std::erase_if(parts, empty);
+    return parts;
+}
+
 }  // namespace
+
+std::optional<std::vector<RECT>> take_region(HRGN handle) {
+    std::lock_guard lock(objects().mutex);
+    Region* region = as<Region>(handle);
+    if (region == nullptr) return std::nullopt;
+    std::vector<RECT> rects = std::move(region->rects);
+    objects().live.erase(handle);
+    return rects;
+}
 
 IconPixels icon_pixels(HICON handle) {
     std::lock_guard lock(objects().mutex);
@@ -128,7 +156,7 @@ extern "C" HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 extern "C" BOOL DeleteObject(HGDIOBJ object) {
     std::lock_guard lock(objects().mutex);
-    if (as<Bitmap>(object) == nullptr && as<Font>(object) == nullptr) return FALSE;
+    if (as<Bitmap>(object) == nullptr && as<Font>(object) == nullptr && as<Region>(object) == nullptr) return FALSE;
     objects().live.erase(object);
     return TRUE;
 }
@@ -205,4 +233,29 @@ extern "C" HCURSOR CreateCursor(HINSTANCE, int, int, int width, int height, cons
     if (width <= 0 || height <= 0 || and_mask == nullptr || xor_mask == nullptr) return nullptr;
     std::lock_guard lock(objects().mutex);
     return keep(Cursor{0});
+}
+
+extern "C" HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    Region region;
+    RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    if (!empty(r)) region.rects.push_back(r);
+    std::lock_guard lock(objects().mutex);
+    return keep(std::move(region));
+}
+
+extern "C" int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
+    std::lock_guard lock(objects().mutex);
+    Region* into = as<Region>(destination);
+    Region* from = as<Region>(first);
+    Region* cut = as<Region>(second);
+    if (mode != RGN_DIFF || into == nullptr || from == nullptr || cut == nullptr) return RGN_ERROR;
+    std::vector<RECT> result = from->rects;
+    for (const RECT& c : cut->rects) {
+        std::vector<RECT> next;
+        for (const RECT& r : result)
+            for (const RECT& part : subtract(r, c)) next.push_back(part);
+        result = std::move(next);
+    }
+    into->rects = result;
+    return result.empty() ? NULLREGION : result.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }

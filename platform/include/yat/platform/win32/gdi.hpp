@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "yat/platform/win32/messages.hpp"
@@ -88,7 +89,9 @@ struct IconPixels {
     std::vector<std::uint32_t> pixels;
 };
 IconPixels icon_pixels(HICON icon);
-// GDI objects (DCs, bitmaps, fonts, icons, made cursors) alive now: a leak shows here.
+// GDI objects (DCs, bitmaps, fonts, regions, icons, made cursors) alive now: a leak shows here.
 std::size_t gdi_objects_in_use();
+// The rectangles of a region, which goes: for SetWindowRgn, which takes it over.
+std::optional<std::vector<RECT>> take_region(void* region);
 
 }  // namespace yat::platform::win32
