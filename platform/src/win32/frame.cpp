@@ -110,7 +110,7 @@ extern "C" int SetWindowRgn(HWND handle, HRGN region, BOOL) {
 
 extern "C" HRESULT DwmExtendFrameIntoClientArea(HWND handle, const MARGINS* margins) {
     if (margins == nullptr || !live_window(handle, "DwmExtendFrameIntoClientArea"))
-        return static_cast<HRESULT>(0x80070057);  // E_INVALIDARG
+        return E_INVALIDARG;
     std::lock_guard lock(frames().mutex);
     frames().records[handle].extended = *margins;
     return S_OK;

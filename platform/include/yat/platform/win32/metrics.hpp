@@ -41,8 +41,6 @@ inline constexpr DWORD DWMWA_CAPTION_BUTTON_BOUNDS = 5;
 inline constexpr DWORD DWMWA_EXTENDED_FRAME_BOUNDS = 9;
 inline constexpr DWORD DWMWA_USE_IMMERSIVE_DARK_MODE = 20;
 inline constexpr DWORD DWMWA_SYSTEMBACKDROP_TYPE = 38;
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 
 extern "C" {
 int GetSystemMetrics(int index);
