@@ -65,6 +65,7 @@ extern "C" BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
 }
 
 extern "C" void Sleep(DWORD ms) {
+    if (take_fault(Call::Sleep)) return;
     if (manual.load(std::memory_order_acquire)) {
         manual_ns.fetch_add(static_cast<std::int64_t>(ms) * 1'000'000, std::memory_order_acq_rel);
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/instance.hpp"
 
 namespace yat::platform::win32 {
@@ -117,11 +118,13 @@ std::u16string own_command_line() {
 using namespace yat::platform::win32;
 
 extern "C" LPWSTR GetCommandLineW() {
+    if (take_fault(Call::GetCommandLineW)) return nullptr;
     static std::u16string* const line = new std::u16string(own_command_line());
     return line->data();
 }
 
 extern "C" LPWSTR* CommandLineToArgvW(LPCWSTR command_line, int* count) {
+    if (take_fault(Call::CommandLineToArgvW)) return nullptr;
     if (count == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "win32/window_moves.hpp"
+#include "yat/platform/win32/faults.hpp"
 #include "win32/world.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -115,6 +116,7 @@ LRESULT press_frame(HWND handle, LRESULT hit, LPARAM at) {
 using namespace yat::platform::win32;
 
 extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (take_fault(Call::DefWindowProcW)) return 0;
     switch (message) {
         case WM_NCCREATE: {
             const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);

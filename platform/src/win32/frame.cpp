@@ -1,5 +1,6 @@
 // Frame features kept as records per window.
 #include "yat/platform/win32/frame.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <algorithm>
 #include <map>
@@ -39,6 +40,7 @@ FrameRecord frame_record(HWND window) {
 using namespace yat::platform::win32;
 
 extern "C" BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
+    if (take_fault(Call::GetWindowPlacement)) return FALSE;
     if (placement == nullptr) return FALSE;
     std::lock_guard lock(world().mutex);
     Window* w = owned_window(handle, "GetWindowPlacement");
@@ -58,6 +60,7 @@ extern "C" BOOL GetWindowPlacement(HWND handle, WINDOWPLACEMENT* placement) {
 }
 
 extern "C" BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement) {
+    if (take_fault(Call::SetWindowPlacement)) return FALSE;
     if (placement == nullptr || !live_window(handle, "SetWindowPlacement")) return FALSE;
     const RECT& r = placement->rcNormalPosition;
     {
@@ -71,6 +74,7 @@ extern "C" BOOL SetWindowPlacement(HWND handle, const WINDOWPLACEMENT* placement
 }
 
 extern "C" BOOL SetWindowDisplayAffinity(HWND handle, DWORD affinity) {
+    if (take_fault(Call::SetWindowDisplayAffinity)) return FALSE;
     if (!live_window(handle, "SetWindowDisplayAffinity") ||
         (affinity != WDA_NONE && affinity != WDA_MONITOR && affinity != WDA_EXCLUDEFROMCAPTURE)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -82,12 +86,14 @@ extern "C" BOOL SetWindowDisplayAffinity(HWND handle, DWORD affinity) {
 }
 
 extern "C" BOOL GetWindowDisplayAffinity(HWND handle, DWORD* affinity) {
+    if (take_fault(Call::GetWindowDisplayAffinity)) return FALSE;
     if (affinity == nullptr || !live_window(handle, "GetWindowDisplayAffinity")) return FALSE;
     *affinity = frame_record(handle).affinity;
     return TRUE;
 }
 
 extern "C" BOOL FlashWindowEx(FLASHWINFO* info) {
+    if (take_fault(Call::FlashWindowEx)) return FALSE;
     if (info == nullptr || !live_window(info->hwnd, "FlashWindowEx")) return FALSE;
     std::lock_guard lock(frames().mutex);
     frames().records[info->hwnd].flashes.push_back(*info);
@@ -95,6 +101,7 @@ extern "C" BOOL FlashWindowEx(FLASHWINFO* info) {
 }
 
 extern "C" int SetWindowRgn(HWND handle, HRGN region, BOOL) {
+    if (take_fault(Call::SetWindowRgn)) return 0;
     if (!live_window(handle, "SetWindowRgn")) return 0;
     std::lock_guard lock(frames().mutex);
     FrameRecord& record = frames().records[handle];
@@ -109,6 +116,7 @@ extern "C" int SetWindowRgn(HWND handle, HRGN region, BOOL) {
 }
 
 extern "C" HRESULT DwmExtendFrameIntoClientArea(HWND handle, const MARGINS* margins) {
+    if (take_fault(Call::DwmExtendFrameIntoClientArea)) return E_FAIL;
     if (margins == nullptr || !live_window(handle, "DwmExtendFrameIntoClientArea"))
         return E_INVALIDARG;
     std::lock_guard lock(frames().mutex);
@@ -122,6 +130,7 @@ extern "C" BOOL DwmDefWindowProc(HWND, UINT, WPARAM, LPARAM, LRESULT* result) {
 }
 
 extern "C" BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM data) {
+    if (take_fault(Call::EnumChildWindows)) return FALSE;
     std::vector<HWND> children;
     {
         std::lock_guard lock(world().mutex);

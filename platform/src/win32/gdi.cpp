@@ -1,5 +1,6 @@
 // Device contexts, DIB sections, fonts and icons as plain records.
 #include "yat/platform/win32/gdi.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include "yat/platform/win32/frame.hpp"
 
@@ -105,11 +106,13 @@ std::size_t gdi_objects_in_use() {
 using namespace yat::platform::win32;
 
 extern "C" HDC CreateCompatibleDC(HDC) {
+    if (take_fault(Call::CreateCompatibleDC)) return nullptr;
     std::lock_guard lock(objects().mutex);
     return keep(Context{});
 }
 
 extern "C" BOOL DeleteDC(HDC dc) {
+    if (take_fault(Call::DeleteDC)) return FALSE;
     std::lock_guard lock(objects().mutex);
     if (as<Context>(dc) == nullptr) return FALSE;
     objects().live.erase(dc);
@@ -117,6 +120,7 @@ extern "C" BOOL DeleteDC(HDC dc) {
 }
 
 extern "C" HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE, DWORD) {
+    if (take_fault(Call::CreateDIBSection)) return nullptr;
     if (info == nullptr || info->bmiHeader.biBitCount != 32 || info->bmiHeader.biWidth <= 0 ||
         info->bmiHeader.biHeight == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -133,6 +137,7 @@ extern "C" HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bi
 }
 
 extern "C" HBITMAP CreateBitmap(int width, int height, UINT, UINT bits_per_pixel, const void*) {
+    if (take_fault(Call::CreateBitmap)) return nullptr;
     if (width <= 0 || height <= 0) return nullptr;
     std::lock_guard lock(objects().mutex);
     Bitmap bitmap{width, height, static_cast<int>(bits_per_pixel), {}};
@@ -141,11 +146,13 @@ extern "C" HBITMAP CreateBitmap(int width, int height, UINT, UINT bits_per_pixel
 
 extern "C" HFONT CreateFontW(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                              LPCWSTR) {
+    if (take_fault(Call::CreateFontW)) return nullptr;
     std::lock_guard lock(objects().mutex);
     return keep(Font{height});
 }
 
 extern "C" HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (take_fault(Call::SelectObject)) return nullptr;
     std::lock_guard lock(objects().mutex);
     Context* context = as<Context>(dc);
     if (context == nullptr) return nullptr;
@@ -155,6 +162,7 @@ extern "C" HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 extern "C" BOOL DeleteObject(HGDIOBJ object) {
+    if (take_fault(Call::DeleteObject)) return FALSE;
     std::lock_guard lock(objects().mutex);
     if (as<Bitmap>(object) == nullptr && as<Font>(object) == nullptr && as<Region>(object) == nullptr) return FALSE;
     objects().live.erase(object);
@@ -162,18 +170,21 @@ extern "C" BOOL DeleteObject(HGDIOBJ object) {
 }
 
 extern "C" COLORREF SetTextColor(HDC dc, COLORREF colour) {
+    if (take_fault(Call::SetTextColor)) return 0;
     std::lock_guard lock(objects().mutex);
     Context* context = as<Context>(dc);
     return context == nullptr ? 0xFFFFFFFF : std::exchange(context->text_colour, colour);
 }
 
 extern "C" int SetBkMode(HDC dc, int mode) {
+    if (take_fault(Call::SetBkMode)) return 0;
     std::lock_guard lock(objects().mutex);
     Context* context = as<Context>(dc);
     return context == nullptr ? 0 : std::exchange(context->background_mode, mode);
 }
 
 extern "C" int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
+    if (take_fault(Call::DrawTextW)) return 0;
     std::lock_guard lock(objects().mutex);
     Context* context = as<Context>(dc);
     if (context == nullptr || rect == nullptr || text == nullptr) return 0;
@@ -198,6 +209,7 @@ extern "C" int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT forma
 extern "C" BOOL GdiFlush() { return TRUE; }
 
 extern "C" HICON CreateIconIndirect(ICONINFO* info) {
+    if (take_fault(Call::CreateIconIndirect)) return nullptr;
     if (info == nullptr) return nullptr;
     std::lock_guard lock(objects().mutex);
     Bitmap* colour = as<Bitmap>(info->hbmColor);
@@ -210,6 +222,7 @@ extern "C" HICON CreateIconIndirect(ICONINFO* info) {
 }
 
 extern "C" BOOL DestroyIcon(HICON icon) {
+    if (take_fault(Call::DestroyIcon)) return FALSE;
     std::lock_guard lock(objects().mutex);
     if (as<Icon>(icon) == nullptr && as<Cursor>(icon) == nullptr) return FALSE;
     objects().live.erase(icon);
@@ -217,6 +230,7 @@ extern "C" BOOL DestroyIcon(HICON icon) {
 }
 
 extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    if (take_fault(Call::LoadCursorW)) return nullptr;
     auto id = reinterpret_cast<std::uintptr_t>(name);
     // The system cursors: IDC_ARROW (32512) to IDC_PERSON (32672).
     if (instance != nullptr || id < 32512 || id > 32672) {
@@ -230,12 +244,14 @@ extern "C" HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 }
 
 extern "C" HCURSOR CreateCursor(HINSTANCE, int, int, int width, int height, const void* and_mask, const void* xor_mask) {
+    if (take_fault(Call::CreateCursor)) return nullptr;
     if (width <= 0 || height <= 0 || and_mask == nullptr || xor_mask == nullptr) return nullptr;
     std::lock_guard lock(objects().mutex);
     return keep(Cursor{0});
 }
 
 extern "C" HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    if (take_fault(Call::CreateRectRgn)) return nullptr;
     Region region;
     RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
     if (!empty(r)) region.rects.push_back(r);
@@ -244,6 +260,7 @@ extern "C" HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 extern "C" int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
+    if (take_fault(Call::CombineRgn)) return 0;
     std::lock_guard lock(objects().mutex);
     Region* into = as<Region>(destination);
     Region* from = as<Region>(first);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win32/window_moves.hpp"
+#include "yat/platform/win32/faults.hpp"
 #include "win32/world.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/thread_id.hpp"
@@ -276,6 +277,7 @@ bool inject(const Input& input) {
 using namespace yat::platform::win32;
 
 extern "C" HWND SetCapture(HWND handle) {
+    if (take_fault(Call::SetCapture)) return nullptr;
     HWND previous;
     {
         std::unique_lock lock(world().mutex);
@@ -290,6 +292,7 @@ extern "C" HWND SetCapture(HWND handle) {
 }
 
 extern "C" BOOL ReleaseCapture() {
+    if (take_fault(Call::ReleaseCapture)) return FALSE;
     HWND previous;
     {
         std::unique_lock lock(world().mutex);
@@ -303,11 +306,13 @@ extern "C" BOOL ReleaseCapture() {
 }
 
 extern "C" HWND GetCapture() {
+    if (take_fault(Call::GetCapture)) return nullptr;
     std::unique_lock lock(world().mutex);
     return own_queue(lock).capture;
 }
 
 extern "C" BOOL GetCursorPos(POINT* point) {
+    if (take_fault(Call::GetCursorPos)) return FALSE;
     if (point == nullptr) return FALSE;
     std::lock_guard lock(world().mutex);
     *point = world().cursor;

@@ -1,6 +1,7 @@
 // Cross-process parts of the window layer: named mutexes, listening message-only
 // windows and their proxies in other processes.
 #include "yat/platform/win32/instance.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,6 +194,7 @@ std::u16string explicit_app_user_model_id() {
 using namespace yat::platform::win32;
 
 extern "C" HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL, LPCWSTR name) {
+    if (take_fault(Call::CreateMutexW)) return nullptr;
     auto mutex = std::make_unique<NamedMutex>();
     SetLastError(ERROR_SUCCESS);
     if (name != nullptr && name[0] != 0) {
@@ -209,6 +211,7 @@ extern "C" HANDLE CreateMutexW(SECURITY_ATTRIBUTES*, BOOL, LPCWSTR name) {
 }
 
 extern "C" BOOL CloseHandle(HANDLE handle) {
+    if (take_fault(Call::CloseHandle)) return FALSE;
     if (handle == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -218,6 +221,7 @@ extern "C" BOOL CloseHandle(HANDLE handle) {
 }
 
 extern "C" HWND FindWindowExW(HWND parent, HWND child_after, LPCWSTR class_name, LPCWSTR window_name) {
+    if (take_fault(Call::FindWindowExW)) return nullptr;
     bool message_only = parent == HWND_MESSAGE;
     {
         std::lock_guard lock(world().mutex);
@@ -246,14 +250,19 @@ extern "C" HWND FindWindowExW(HWND parent, HWND child_after, LPCWSTR class_name,
     return reinterpret_cast<HWND>(proxy_bit | number);
 }
 
-extern "C" BOOL AllowSetForegroundWindow(DWORD) { return TRUE; }
+extern "C" BOOL AllowSetForegroundWindow(DWORD) {
+    if (take_fault(Call::AllowSetForegroundWindow)) return FALSE;
+    return TRUE;
+}
 
 extern "C" LONG GetCurrentPackageFullName(UINT* length, LPWSTR) {
+    if (take_fault(Call::GetCurrentPackageFullName)) return 0;
     if (length != nullptr) *length = 0;
     return APPMODEL_ERROR_NO_PACKAGE;
 }
 
 extern "C" HRESULT SetCurrentProcessExplicitAppUserModelID(LPCWSTR id) {
+    if (take_fault(Call::SetCurrentProcessExplicitAppUserModelID)) return E_FAIL;
     std::lock_guard lock(proxies().mutex);
     proxies().app_user_model_id = id == nullptr ? u"" : id;
     return S_OK;

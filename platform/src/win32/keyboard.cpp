@@ -142,12 +142,14 @@ void note_retrieved(ThreadQueue& queue, const MSG& msg) {
 using namespace yat::platform::win32;
 
 extern "C" SHORT GetKeyState(int key) {
+    if (take_fault(Call::GetKeyState)) return 0;
     std::unique_lock lock(world().mutex);
     BYTE state = own_queue(lock).keys[static_cast<std::size_t>(key) & 0xFF];
     return static_cast<SHORT>(((state & 0x80) != 0 ? 0xFF80 : 0) | (state & 0x01));
 }
 
 extern "C" UINT MapVirtualKeyW(UINT code, UINT map_type) {
+    if (take_fault(Call::MapVirtualKeyW)) return 0;
     if (map_type == MAPVK_VK_TO_VSC) return scan_code(code);
     if (map_type != MAPVK_VK_TO_CHAR) return 0;
     if (code >= 'A' && code <= 'Z') return code;
@@ -158,6 +160,7 @@ extern "C" UINT MapVirtualKeyW(UINT code, UINT map_type) {
 // The characters go ahead of everything queued, so a key's text arrives before
 // the next key's press, as the system's posted characters do.
 extern "C" BOOL TranslateMessage(const MSG* msg) {
+    if (take_fault(Call::TranslateMessage)) return FALSE;
     if (msg == nullptr) return FALSE;
     bool system = msg->message == WM_SYSKEYDOWN;
     if (msg->message != WM_KEYDOWN && !system)

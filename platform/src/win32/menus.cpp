@@ -1,5 +1,6 @@
 // Popup menus, the system menu and the tray, kept as records.
 #include "yat/platform/win32/menus.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -96,11 +97,13 @@ void fail_next_notify_icon() {
 using namespace yat::platform::win32;
 
 extern "C" HMENU CreatePopupMenu() {
+    if (take_fault(Call::CreatePopupMenu)) return nullptr;
     std::lock_guard lock(records().mutex);
     return new_menu();
 }
 
 extern "C" BOOL AppendMenuW(HMENU handle, UINT flags, UINT_PTR item, LPCWSTR text) {
+    if (take_fault(Call::AppendMenuW)) return FALSE;
     std::lock_guard lock(records().mutex);
     Menu* menu = menu_of(handle);
     if (menu == nullptr || ((flags & MF_POPUP) != 0 && menu_of(reinterpret_cast<HMENU>(item)) == nullptr)) {
@@ -113,6 +116,7 @@ extern "C" BOOL AppendMenuW(HMENU handle, UINT flags, UINT_PTR item, LPCWSTR tex
 }
 
 extern "C" BOOL DestroyMenu(HMENU handle) {
+    if (take_fault(Call::DestroyMenu)) return FALSE;
     std::lock_guard lock(records().mutex);
     if (menu_of(handle) == nullptr) return FALSE;
     destroy(handle);
@@ -120,6 +124,7 @@ extern "C" BOOL DestroyMenu(HMENU handle) {
 }
 
 extern "C" HMENU GetSystemMenu(HWND window, BOOL) {
+    if (take_fault(Call::GetSystemMenu)) return nullptr;
     std::lock_guard lock(records().mutex);
     HMENU& menu = records().system_menus[window];
     if (menu_of(menu) == nullptr) {
@@ -130,6 +135,7 @@ extern "C" HMENU GetSystemMenu(HWND window, BOOL) {
 }
 
 extern "C" BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable) {
+    if (take_fault(Call::EnableMenuItem)) return FALSE;
     std::lock_guard lock(records().mutex);
     Menu* menu = menu_of(handle);
     if (menu == nullptr) return -1;
@@ -143,6 +149,7 @@ extern "C" BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable) {
 }
 
 extern "C" BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND window, void*) {
+    if (take_fault(Call::TrackPopupMenuEx)) return FALSE;
     UINT_PTR command = 0;
     {
         std::lock_guard lock(records().mutex);
@@ -163,9 +170,13 @@ extern "C" BOOL TrackPopupMenuEx(HMENU handle, UINT flags, int x, int y, HWND wi
     return TRUE;
 }
 
-extern "C" UINT RegisterWindowMessageW(LPCWSTR name) { return RegisterClipboardFormatW(name); }
+extern "C" UINT RegisterWindowMessageW(LPCWSTR name) {
+    if (take_fault(Call::RegisterWindowMessageW)) return 0;
+    return RegisterClipboardFormatW(name);
+}
 
 extern "C" BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data) {
+    if (take_fault(Call::Shell_NotifyIconW)) return FALSE;
     if (data == nullptr) return FALSE;
     std::lock_guard lock(records().mutex);
     if (std::exchange(records().fail_notify, false)) return FALSE;

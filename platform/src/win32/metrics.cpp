@@ -72,18 +72,24 @@ extern "C" int MulDiv(int number, int numerator, int denominator) {
 }
 
 extern "C" int GetSystemMetricsForDpi(int index, UINT dpi) {
+    if (take_fault(Call::GetSystemMetricsForDpi)) return 0;
     int value = at_96(index);
     return scales(index) ? MulDiv(value, static_cast<int>(dpi), 96) : value;
 }
 
-extern "C" int GetSystemMetrics(int index) { return GetSystemMetricsForDpi(index, GetDpiForSystem()); }
+extern "C" int GetSystemMetrics(int index) {
+    if (take_fault(Call::GetSystemMetrics)) return 0;
+    return GetSystemMetricsForDpi(index, GetDpiForSystem());
+}
 
 extern "C" UINT GetDpiForSystem() {
+    if (take_fault(Call::GetDpiForSystem)) return 0;
     std::lock_guard lock(world().mutex);
     return world().system_dpi;
 }
 
 extern "C" UINT GetDpiForWindow(HWND handle) {
+    if (take_fault(Call::GetDpiForWindow)) return 0;
     std::lock_guard lock(world().mutex);
     Window* window = owned_window(handle, "GetDpiForWindow");
     return window == nullptr ? 0 : window->dpi;

@@ -1,5 +1,6 @@
 // Drop targets of windows, data objects over global memory, and simulated drags.
 #include "yat/platform/win32/ole.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <atomic>
 #include <cstring>
@@ -192,6 +193,7 @@ DWORD simulate_drag(IDataObject* data, const std::vector<POINT>& path, DWORD key
 using namespace yat::platform::win32;
 
 extern "C" HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
+    if (take_fault(Call::RegisterDragDrop)) return E_FAIL;
     if (target == nullptr) return E_INVALIDARG;
     {
         std::lock_guard lock(world().mutex);
@@ -205,6 +207,7 @@ extern "C" HRESULT RegisterDragDrop(HWND window, IDropTarget* target) {
 }
 
 extern "C" HRESULT RevokeDragDrop(HWND window) {
+    if (take_fault(Call::RevokeDragDrop)) return E_FAIL;
     IDropTarget* target = nullptr;
     {
         std::lock_guard lock(targets().mutex);
@@ -218,6 +221,7 @@ extern "C" HRESULT RevokeDragDrop(HWND window) {
 }
 
 extern "C" void ReleaseStgMedium(STGMEDIUM* medium) {
+    if (take_fault(Call::ReleaseStgMedium)) return;
     if (medium == nullptr) return;
     if (medium->pUnkForRelease != nullptr)
         medium->pUnkForRelease->Release();

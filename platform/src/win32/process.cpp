@@ -1,6 +1,7 @@
 // Apartments, the crash filter, the executable's path, the activation context,
 // the theme values of the registry and opening URLs.
 #include "yat/platform/win32/process.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,6 +82,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER unhandled_exception_filter() { return exception_fil
 using namespace yat::platform::win32;
 
 extern "C" HRESULT CoInitializeEx(void*, DWORD model) {
+    if (take_fault(Call::CoInitializeEx)) return E_FAIL;
     if (!apartment) {
         apartment = model;
         return S_OK;
@@ -90,13 +92,18 @@ extern "C" HRESULT CoInitializeEx(void*, DWORD model) {
 
 extern "C" void CoUninitialize() { apartment.reset(); }
 
-extern "C" HRESULT OleInitialize(void*) { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+extern "C" HRESULT OleInitialize(void*) {
+    if (take_fault(Call::OleInitialize)) return E_FAIL;
+    return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
 
 extern "C" LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
+    if (take_fault(Call::SetUnhandledExceptionFilter)) return nullptr;
     return exception_filter.exchange(filter);
 }
 
 extern "C" DWORD GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD capacity) {
+    if (take_fault(Call::GetModuleFileNameW)) return 0;
     if (module != nullptr) {
         SetLastError(126);
         return 0;
@@ -118,12 +125,14 @@ extern "C" DWORD GetModuleFileNameW(HMODULE module, LPWSTR name, DWORD capacity)
 }
 
 extern "C" BOOL FindActCtxSectionStringW(DWORD, const void*, ULONG_PTR, LPCWSTR, void*) {
+    if (take_fault(Call::FindActCtxSectionStringW)) return FALSE;
     SetLastError(ERROR_SXS_KEY_NOT_FOUND);
     return FALSE;
 }
 
 extern "C" LSTATUS RegGetValueW(HKEY key, LPCWSTR sub_key, LPCWSTR value, DWORD flags, DWORD* type, void* data,
                                 DWORD* size) {
+    if (take_fault(Call::RegGetValueW)) return static_cast<LSTATUS>(GetLastError());
     constexpr std::u16string_view personalize = u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
     bool known = key == HKEY_CURRENT_USER && same_text(sub_key, personalize) &&
                  (same_text(value, u"AppsUseLightTheme") || same_text(value, u"SystemUsesLightTheme"));

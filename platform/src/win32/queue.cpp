@@ -155,6 +155,7 @@ extern "C" BOOL PostMessageW(HWND handle, UINT message, WPARAM wparam, LPARAM lp
 }
 
 extern "C" void PostQuitMessage(int exit_code) {
+    if (take_fault(Call::PostQuitMessage)) return;
     std::unique_lock lock(world().mutex);
     own_queue(lock).posted.push_back(stamped(nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0));
 }
@@ -198,6 +199,7 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND filter, UINT min, UINT max) {
 }
 
 extern "C" LRESULT DispatchMessageW(const MSG* msg) {
+    if (take_fault(Call::DispatchMessageW)) return 0;
     if (msg == nullptr) return 0;
     if (msg->message == WM_TIMER && msg->lParam != 0) {
         auto procedure = reinterpret_cast<TIMERPROC>(msg->lParam);

@@ -1,6 +1,7 @@
 // The one monitor, the system values, power notifications and the modules of
 // the window layer.
 #include "yat/platform/win32/system.hpp"
+#include "yat/platform/win32/faults.hpp"
 
 #include <cstring>
 #include <map>
@@ -112,6 +113,7 @@ using namespace yat::platform::win32;
 // The display state arrives as the first notification, as the system sends it
 // on registration; the record it points at lives as long as the process.
 extern "C" HPOWERNOTIFY RegisterPowerSettingNotification(HANDLE recipient, const GUID* setting, DWORD) {
+    if (take_fault(Call::RegisterPowerSettingNotification)) return nullptr;
     if (setting == nullptr || std::memcmp(setting, &GUID_CONSOLE_DISPLAY_STATE, sizeof(GUID)) != 0 ||
         !IsWindow(recipient)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -122,9 +124,13 @@ extern "C" HPOWERNOTIFY RegisterPowerSettingNotification(HANDLE recipient, const
     return recipient;
 }
 
-extern "C" BOOL UnregisterPowerSettingNotification(HPOWERNOTIFY) { return TRUE; }
+extern "C" BOOL UnregisterPowerSettingNotification(HPOWERNOTIFY) {
+    if (take_fault(Call::UnregisterPowerSettingNotification)) return FALSE;
+    return TRUE;
+}
 
 extern "C" BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data) {
+    if (take_fault(Call::EnumDisplayMonitors)) return FALSE;
     if (procedure == nullptr) return FALSE;
     RECT whole = screen();
     if (clip != nullptr && !overlaps(*clip, whole)) return TRUE;
@@ -133,6 +139,7 @@ extern "C" BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC pr
 }
 
 extern "C" BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
+    if (take_fault(Call::GetMonitorInfoW)) return FALSE;
     if (monitor != the_monitor || info == nullptr || info->cbSize < sizeof(MONITORINFO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -146,18 +153,21 @@ extern "C" BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
 }
 
 extern "C" HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+    if (take_fault(Call::MonitorFromPoint)) return nullptr;
     RECT whole = screen();
     bool inside = point.x >= whole.left && point.x < whole.right && point.y >= whole.top && point.y < whole.bottom;
     return inside || flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
 }
 
 extern "C" HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
+    if (take_fault(Call::MonitorFromWindow)) return nullptr;
     RECT rect{};
     if (!GetWindowRect(window, &rect)) return flags == MONITOR_DEFAULTTONULL ? nullptr : the_monitor;
     return overlaps(rect, screen()) || flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
 }
 
 extern "C" BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW* info, DWORD) {
+    if (take_fault(Call::EnumDisplayDevicesW)) return FALSE;
     if (info == nullptr || index != 0) return FALSE;
     bool monitor = device != nullptr;  // a display's monitors, else the displays
     copy_text(info->DeviceName, 32, monitor ? u"\\\\.\\DISPLAY1\\Monitor0" : u"\\\\.\\DISPLAY1");
@@ -170,6 +180,7 @@ extern "C" BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW
 }
 
 extern "C" NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
+    if (take_fault(Call::RtlGetVersion)) return static_cast<NTSTATUS>(0xC0000001);
     if (info == nullptr) return static_cast<NTSTATUS>(0xC000000D);  // STATUS_INVALID_PARAMETER
     info->dwMajorVersion = 10;
     info->dwMinorVersion = 0;
@@ -180,9 +191,13 @@ extern "C" NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
 }
 
 extern "C" HRESULT GetDpiForMonitor(HMONITOR monitor, int, UINT* dpi_x, UINT* dpi_y) {
+    if (take_fault(Call::GetDpiForMonitor)) return E_FAIL;
     if (monitor != the_monitor || dpi_x == nullptr || dpi_y == nullptr) return E_INVALIDARG;
     *dpi_x = *dpi_y = GetDpiForSystem();
     return S_OK;
 }
 
-extern "C" HRESULT MddBootstrapInitialize2(UINT, LPCWSTR, ULONGLONG, int) { return system_values().bootstrap_result; }
+extern "C" HRESULT MddBootstrapInitialize2(UINT, LPCWSTR, ULONGLONG, int) {
+    if (take_fault(Call::MddBootstrapInitialize2)) return E_FAIL;
+    return system_values().bootstrap_result;
+}

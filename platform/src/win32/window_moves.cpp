@@ -224,6 +224,7 @@ extern "C" BOOL GetClientRect(HWND handle, RECT* rect) {
 }
 
 extern "C" BOOL ScreenToClient(HWND handle, POINT* point) {
+    if (take_fault(Call::ScreenToClient)) return FALSE;
     std::lock_guard lock(world().mutex);
     Window* w = owned_window(handle, "ScreenToClient");
     if (w == nullptr || point == nullptr) return FALSE;
@@ -234,6 +235,7 @@ extern "C" BOOL ScreenToClient(HWND handle, POINT* point) {
 }
 
 extern "C" BOOL ClientToScreen(HWND handle, POINT* point) {
+    if (take_fault(Call::ClientToScreen)) return FALSE;
     std::lock_guard lock(world().mutex);
     Window* w = owned_window(handle, "ClientToScreen");
     if (w == nullptr || point == nullptr) return FALSE;
@@ -312,6 +314,7 @@ extern "C" BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, i
 }
 
 extern "C" BOOL ShowWindow(HWND handle, int command) {
+    if (take_fault(Call::ShowWindow)) return FALSE;
     DWORD style;
     RECT restored;
     {
@@ -382,6 +385,7 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
 }
 
 extern "C" BOOL UpdateWindow(HWND handle) {
+    if (take_fault(Call::UpdateWindow)) return FALSE;
     bool paint;
     {
         std::lock_guard lock(world().mutex);
@@ -394,6 +398,7 @@ extern "C" BOOL UpdateWindow(HWND handle) {
 }
 
 extern "C" BOOL InvalidateRect(HWND handle, const RECT*, BOOL) {
+    if (take_fault(Call::InvalidateRect)) return FALSE;
     std::lock_guard lock(world().mutex);
     Window* w = owned_window(handle, "InvalidateRect");
     if (w == nullptr) return FALSE;
@@ -403,11 +408,13 @@ extern "C" BOOL InvalidateRect(HWND handle, const RECT*, BOOL) {
 }
 
 extern "C" HWND GetActiveWindow() {
+    if (take_fault(Call::GetActiveWindow)) return nullptr;
     std::unique_lock lock(world().mutex);
     return own_queue(lock).active;
 }
 
 extern "C" HWND GetForegroundWindow() {
+    if (take_fault(Call::GetForegroundWindow)) return nullptr;
     std::lock_guard lock(world().mutex);
     return world().foreground;
 }
@@ -444,6 +451,7 @@ extern "C" HWND SetFocus(HWND handle) {
 }
 
 extern "C" HWND GetFocus() {
+    if (take_fault(Call::GetFocus)) return nullptr;
     std::unique_lock lock(world().mutex);
     return own_queue(lock).focus;
 }

@@ -208,6 +208,7 @@ extern "C" BOOL DestroyWindow(HWND handle) {
 }
 
 extern "C" BOOL IsWindow(HWND handle) {
+    if (take_fault(Call::IsWindow)) return FALSE;
     if (is_proxy(handle)) return proxy_alive(handle) ? TRUE : FALSE;
     std::lock_guard lock(world().mutex);
     return find_window(handle) != nullptr ? TRUE : FALSE;
@@ -227,22 +228,27 @@ auto read_window(HWND handle, const char* call, F&& read) -> decltype(read(std::
 }  // namespace
 
 extern "C" BOOL IsWindowVisible(HWND handle) {
+    if (take_fault(Call::IsWindowVisible)) return FALSE;
     return read_window(handle, "IsWindowVisible", [](Window& w) { return (w.style & WS_VISIBLE) != 0 ? TRUE : FALSE; });
 }
 
 extern "C" BOOL IsIconic(HWND handle) {
+    if (take_fault(Call::IsIconic)) return FALSE;
     return read_window(handle, "IsIconic", [](Window& w) { return (w.style & WS_MINIMIZE) != 0 ? TRUE : FALSE; });
 }
 
 extern "C" BOOL IsZoomed(HWND handle) {
+    if (take_fault(Call::IsZoomed)) return FALSE;
     return read_window(handle, "IsZoomed", [](Window& w) { return (w.style & WS_MAXIMIZE) != 0 ? TRUE : FALSE; });
 }
 
 extern "C" HWND GetParent(HWND handle) {
+    if (take_fault(Call::GetParent)) return nullptr;
     return read_window(handle, "GetParent", [](Window& w) { return w.parent != nullptr ? w.parent : w.owner; });
 }
 
 extern "C" LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
+    if (take_fault(Call::GetWindowLongPtrW)) return 0;
     return read_window(handle, "GetWindowLongPtrW", [&](Window& w) -> LONG_PTR {
         switch (index) {
             case GWL_STYLE: return static_cast<LONG_PTR>(w.style);
@@ -284,6 +290,7 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 }
 
 extern "C" BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
+    if (take_fault(Call::SetWindowTextW)) return FALSE;
     return read_window(handle, "SetWindowTextW", [&](Window& w) {
         w.title = text_of(text);
         return TRUE;
@@ -291,6 +298,7 @@ extern "C" BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
 }
 
 extern "C" DWORD GetWindowThreadProcessId(HWND handle, DWORD* process_id) {
+    if (take_fault(Call::GetWindowThreadProcessId)) return 0;
     std::lock_guard lock(world().mutex);
     Window* window = find_window(handle);
     if (window == nullptr) {

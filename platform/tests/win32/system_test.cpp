@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <functional>
 #include <future>
 #include <thread>
 
 #include "window_fixture.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/platform/dl.hpp"
+#include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/instance.hpp"
+#include "yat/platform/win32/menus.hpp"
+#include "yat/platform/win32/ole.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
@@ -123,6 +129,46 @@ TEST(Win32System, UiSettingsWatchersAreToldOffTheCallingThread) {
     EXPECT_NE(told.get_future().get(), std::this_thread::get_id());
     unwatch_ui_settings(id);
     set_system_values(SystemValues{});
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
+
+namespace yat::platform::win32 {
+namespace {
+
+TEST(Win32Faults, EveryKindOfCallFailsOnceWhenAsked) {
+    on_fresh_thread([] {
+        HWND window = make_window();
+        struct Case {
+            Call call;
+            std::function<bool()> failed;  // runs the call, answers whether it failed
+        };
+        const std::vector<Case> cases{
+            {Call::CreateWindowExW, [] { return make_window() == nullptr; }},
+            {Call::ShowWindow, [&] { return !ShowWindow(window, SW_SHOW) && !IsWindowVisible(window); }},
+            {Call::GetClientRect, [&] { RECT r; return !GetClientRect(window, &r); }},
+            {Call::CreatePopupMenu, [] { return CreatePopupMenu() == nullptr; }},
+            {Call::CreateMutexW, [] { return CreateMutexW(nullptr, TRUE, nullptr) == nullptr; }},
+            {Call::RegisterDragDrop, [&] { return RegisterDragDrop(window, nullptr) == E_FAIL; }},
+            {Call::GetMonitorInfoW, [] {
+                 MONITORINFO info{sizeof info, {}, {}, 0};
+                 return !GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+             }},
+            {Call::CommandLineToArgvW, [] { int n = 0; return CommandLineToArgvW(u"a b", &n) == nullptr; }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(static_cast<unsigned>(c.call));
+            testing::fail_next(c.call, 1234);
+            SetLastError(0);
+            EXPECT_TRUE(c.failed());
+            EXPECT_EQ(GetLastError(), 1234u);
+        }
+        HMENU menu = CreatePopupMenu();  // the switch is spent
+        EXPECT_NE(menu, nullptr);
+        DestroyMenu(menu);
+        DestroyWindow(window);
+    });
 }
 
 }  // namespace
