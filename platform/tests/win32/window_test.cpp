@@ -30,6 +30,28 @@ TEST(Win32Windows, AHandleGoesStaleForGoodWhenItsWindowIsDestroyed) {
     });
 }
 
+std::vector<MSG> dropped;
+void keep_dropped(const MSG& m) { dropped.push_back(m); }
+
+TEST(Win32Windows, PostsToADestroyedWindowGoToTheDiscardHook) {
+    on_fresh_thread([] {
+        dropped.clear();
+        set_discard_hook(&keep_dropped);
+        HWND kept = make_window();
+        HWND gone = make_window();
+        PostMessageW(gone, WM_APP + 1, 0, 7);
+        PostMessageW(kept, WM_APP + 1, 0, 8);
+        DestroyWindow(gone);
+        set_discard_hook(nullptr);
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped[0].lParam, 7);
+        MSG msg;
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.lParam, 8);
+        DestroyWindow(kept);
+    });
+}
+
 TEST(Win32Windows, OtherThreadsMayOnlyPostSendAndAskWhetherItLives) {
     on_fresh_thread([] {
         HWND window = make_window();
