@@ -264,7 +264,7 @@ void register_preferences(spec::AppSpec description, ContentBuilder builder) {
 
 void unregister_preferences() {
     std::optional<PreferencesRegistration> previous;  // dropped after the borrow
-    auto slot = core_runtime().windows.preferences.write();
+    auto slot = window_group().preferences.write();
     previous = std::exchange(*slot, std::nullopt);
 }
 

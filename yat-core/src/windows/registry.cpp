@@ -270,7 +270,7 @@ void register_about(std::shared_ptr<const std::function<void()>> handler) {
 
 void unregister_about() {
     std::shared_ptr<const std::function<void()>> previous;  // dropped after the borrow
-    auto slot = core_runtime().windows.about_handler.write();
+    auto slot = window_group().about_handler.write();
     previous = std::exchange(*slot, nullptr);
 }
 
