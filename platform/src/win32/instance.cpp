@@ -9,6 +9,7 @@
 
 #include "win32/world.hpp"
 #include "yat/base/fnv.hpp"
+#include "yat/base/private_files.hpp"
 #include "yat/platform/instance_channel.hpp"
 #include "yat/platform/single_instance.hpp"
 #include "yat/platform/wide_text.hpp"
@@ -117,9 +118,14 @@ std::optional<std::uint8_t> receive_copy_data(HWND window, std::string_view fram
 }  // namespace
 
 void bind_window_listener(HWND window, LPCWSTR class_name, LPCWSTR window_name) {
+    // Another user's or a shared folder would let others plant or read the socket.
+    if (!make_private_folder(instance_folder())) return;
+    std::filesystem::path socket = window_socket(class_name, window_name);
+    // A window of that class and name that listens already keeps its socket: a
+    // second one, in this process or another, is found only within its own.
+    if (instance_listening(socket)) return;
     auto listener = InstanceListener::listen(
-        window_socket(class_name, window_name),
-        [window](std::string_view frame) { return receive_copy_data(window, frame); }, std::chrono::milliseconds(60000));
+        socket, [window](std::string_view frame) { return receive_copy_data(window, frame); }, kHandOverPatience);
     if (!listener) return;
     std::lock_guard lock(proxies().mutex);
     proxies().listeners[window] = std::move(listener);

@@ -27,14 +27,17 @@ Targets& targets() {
 
 using Blocks = std::vector<std::pair<UINT, std::vector<std::uint8_t>>>;
 
-class FormatList final : public IEnumFORMATETC {
+// The reference count and interface answers both objects share: `Interface`
+// and IUnknown, the rest refused.
+template <class Interface>
+class Counted : public Interface {
 public:
-    explicit FormatList(std::vector<FORMATETC> formats, std::size_t next = 0) : formats_(std::move(formats)), next_(next) {}
+    explicit Counted(const GUID& iid) : iid_(iid) {}
     HRESULT QueryInterface(const GUID& iid, void** out) override {
         if (out == nullptr) return E_INVALIDARG;
-        *out = same_guid(iid, IID_IUnknown) ? this : nullptr;
+        *out = same_guid(iid, IID_IUnknown) || same_guid(iid, iid_) ? this : nullptr;
         if (*out == nullptr) return E_NOINTERFACE;
-        AddRef();
+        this->AddRef();
         return S_OK;
     }
     ULONG AddRef() override { return ++references_; }
@@ -43,6 +46,19 @@ public:
         if (left == 0) delete this;
         return left;
     }
+
+protected:
+    virtual ~Counted() = default;
+
+private:
+    const GUID& iid_;
+    std::atomic<ULONG> references_{1};
+};
+
+class FormatList final : public Counted<IEnumFORMATETC> {
+public:
+    explicit FormatList(std::vector<FORMATETC> formats, std::size_t next = 0)
+        : Counted(IID_IEnumFORMATETC), formats_(std::move(formats)), next_(next) {}
     HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
         ULONG given = 0;
         while (given < count && next_ < formats_.size()) out[given++] = formats_[next_++];
@@ -65,28 +81,13 @@ public:
 
 private:
     static constexpr HRESULT S_FALSE_VALUE = 1;
-    ~FormatList() = default;
     std::vector<FORMATETC> formats_;
     std::size_t next_;
-    std::atomic<ULONG> references_{1};
 };
 
-class BlockData final : public IDataObject {
+class BlockData final : public Counted<IDataObject> {
 public:
-    explicit BlockData(Blocks blocks) : blocks_(std::move(blocks)) {}
-    HRESULT QueryInterface(const GUID& iid, void** out) override {
-        if (out == nullptr) return E_INVALIDARG;
-        *out = same_guid(iid, IID_IUnknown) || same_guid(iid, IID_IDataObject) ? this : nullptr;
-        if (*out == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+    explicit BlockData(Blocks blocks) : Counted(IID_IDataObject), blocks_(std::move(blocks)) {}
     HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (format == nullptr || medium == nullptr) return E_INVALIDARG;
         HRESULT usable = QueryGetData(format);
@@ -117,12 +118,10 @@ public:
     }
 
 private:
-    ~BlockData() = default;
     Blocks::const_iterator find(UINT format) const {
         return std::ranges::find(blocks_, format, &Blocks::value_type::first);
     }
     Blocks blocks_;
-    std::atomic<ULONG> references_{1};
 };
 
 // The registered target of the topmost window under the point, and its window.

@@ -113,6 +113,11 @@ TEST(Win32Instance, ALaterLaunchHandsOverItsExactArgumentsAndDirectory) {
         EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
         EXPECT_EQ(handed.count, 2);
         EXPECT_TRUE(handed.payload.empty());
+        // Arguments the command line must quote come through exactly.
+        result = launch_while_pumping(
+            owner, {"send", "com.example.app", "5000", elsewhere.str(), "x y", "q\"uote", "tail\\", "\\\"", "ü\t"});
+        EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+        EXPECT_EQ(handed.payload, std::u16string(u"x y\0q\"uote\0tail\\\0\\\"\0ü\t", 22));
     });
 }
 
