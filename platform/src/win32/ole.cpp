@@ -2,6 +2,7 @@
 #include "yat/platform/win32/ole.hpp"
 #include "yat/platform/win32/faults.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>

@@ -3,6 +3,7 @@
 #include "window_fixture.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/frame.hpp"
+#include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/process.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/testing/env_guard.hpp"
