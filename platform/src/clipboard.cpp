@@ -1,9 +1,12 @@
 #include "yat/platform/clipboard.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -18,6 +21,7 @@ struct ClipboardStore {
     bool open = false;
     std::map<UINT, std::unique_ptr<GlobalBlock>> blocks;
     std::set<GlobalBlock*> loose;  // allocated, not taken by the store
+    std::vector<std::u16string> format_names;  // by id - 0xC000
 };
 
 // Leaked on purpose: detached threads may use it during exit.
@@ -26,7 +30,70 @@ ClipboardStore& store() {
     return *instance;
 }
 
+constexpr UINT first_format_id = 0xC000;
+
+char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool same_name(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
 }  // namespace
+
+UINT RegisterClipboardFormatW(LPCWSTR name) {
+    if (name == nullptr || name[0] == 0) return 0;
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    std::u16string_view wanted(name);
+    for (std::size_t i = 0; i < s.format_names.size(); ++i)
+        if (same_name(s.format_names[i], wanted)) return first_format_id + static_cast<UINT>(i);
+    if (s.format_names.size() >= 0x3FFF) return 0;  // the id range is full
+    s.format_names.emplace_back(wanted);
+    return first_format_id + static_cast<UINT>(s.format_names.size() - 1);
+}
+
+int GetClipboardFormatNameW(UINT format, LPWSTR name, int capacity) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (format < first_format_id || format - first_format_id >= s.format_names.size() || name == nullptr ||
+        capacity <= 0)
+        return 0;
+    const std::u16string& known = s.format_names[format - first_format_id];
+    std::size_t copied = std::min(known.size(), static_cast<std::size_t>(capacity - 1));
+    known.copy(name, copied);
+    name[copied] = 0;
+    return static_cast<int>(copied);
+}
+
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT capacity) {
+    std::vector<std::uint8_t> bytes = yat::platform::global_block_bytes(drop);
+    if (bytes.size() < sizeof(DROPFILES)) return 0;
+    DROPFILES head;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    if (!head.fWide || head.pFiles > bytes.size()) return 0;
+    std::u16string names((bytes.size() - head.pFiles) / 2, u'\0');
+    std::memcpy(names.data(), bytes.data() + head.pFiles, names.size() * 2);
+    UINT count = 0;
+    for (std::size_t at = 0; at < names.size() && names[at] != 0; ++count) {
+        std::size_t end = names.find(u'\0', at);
+        if (end == std::u16string::npos) break;
+        if (count == index) {
+            auto length = static_cast<UINT>(end - at);
+            if (file != nullptr && capacity > 0) {
+                UINT copied = std::min(length, capacity - 1);
+                names.copy(file, copied, at);
+                file[copied] = 0;
+                return copied;
+            }
+            return length;
+        }
+        at = end + 1;
+    }
+    return index == 0xFFFFFFFF ? count : 0;
+}
 
 BOOL OpenClipboard(HWND) {
     auto& s = store();
@@ -129,6 +196,13 @@ bool clipboard_is_open() {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     return s.open;
+}
+
+std::vector<std::uint8_t> global_block_bytes(HGLOBAL block) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* global = static_cast<GlobalBlock*>(block);
+    return global == nullptr ? std::vector<std::uint8_t>() : global->bytes;
 }
 
 std::size_t global_blocks_in_use() {

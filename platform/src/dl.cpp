@@ -3,12 +3,14 @@
 #include "yat/platform/crypt32.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ascii.hpp"
+#include "yat/base/panic.hpp"
 
 namespace {
 
@@ -60,6 +62,21 @@ const std::vector<Module>& modules() {
     return table;
 }
 
+// Registered modules: a deque keeps each module where its handle points.
+std::mutex registered_mutex;
+std::deque<Module>& registered() {
+    static std::deque<Module> modules;
+    return modules;
+}
+std::set<std::string>& loaded_names() {
+    static std::set<std::string> names;
+    return names;
+}
+std::deque<std::string>& registered_names() {
+    static std::deque<std::string> names;
+    return names;
+}
+
 std::mutex hidden_mutex;
 std::set<std::pair<std::string, std::string>>& hidden() {
     static std::set<std::pair<std::string, std::string>> names;
@@ -84,8 +101,25 @@ extern "C" HMODULE LoadLibraryW(LPCWSTR name) {
     for (const Module& module : modules()) {
         if (narrow == module.name) return const_cast<Module*>(&module);
     }
+    std::lock_guard lock(registered_mutex);
+    for (Module& module : registered()) {
+        if (narrow == module.name) {
+            loaded_names().insert(narrow);
+            return &module;
+        }
+    }
     SetLastError(error_mod_not_found);
     return nullptr;
+}
+
+extern "C" HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
+    for (const char16_t* p = name; p != nullptr && *p != 0; ++p) {
+        if (*p == u'\\' || *p == u'/') {
+            SetLastError(error_mod_not_found);
+            return nullptr;
+        }
+    }
+    return LoadLibraryW(name);
 }
 
 extern "C" FARPROC GetProcAddress(HMODULE handle, const char* name) {
@@ -101,12 +135,33 @@ extern "C" FARPROC GetProcAddress(HMODULE handle, const char* name) {
             return nullptr;
         }
     }
+    std::lock_guard lock(registered_mutex);
     for (const Export& e : module->exports) {
         if (std::string_view(e.name) == name) return e.address;
     }
     SetLastError(error_proc_not_found);
     return nullptr;
 }
+
+namespace yat::platform {
+void register_module(std::string_view name, std::vector<ModuleExport> exports) {
+    std::string key = lower_ascii(name);
+    for (const Module& module : modules())
+        if (key == module.name) yat::panic("a built-in module cannot be registered again: " + key);
+    std::lock_guard lock(registered_mutex);
+    if (loaded_names().contains(key)) yat::panic("a module was registered after its first load: " + key);
+    std::vector<Export> table;
+    for (const ModuleExport& e : exports) table.push_back({e.name, e.address});
+    for (Module& module : registered()) {
+        if (key == module.name) {
+            module.exports = std::move(table);
+            return;
+        }
+    }
+    registered_names().push_back(key);
+    registered().push_back(Module{registered_names().back().c_str(), std::move(table)});
+}
+}  // namespace yat::platform
 
 namespace yat::platform::testing {
 void hide_export(std::string_view module, std::string_view export_name) {

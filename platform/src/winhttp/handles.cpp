@@ -9,11 +9,9 @@
 
 namespace yat::platform::winhttp {
 
-thread_local DWORD last_error = 0;
-
 BOOL fail(DWORD code) {
-    last_error = code;
-    return 0;
+    SetLastError(code);
+    return FALSE;
 }
 
 namespace {
@@ -84,8 +82,6 @@ void Request::wipe_headers() noexcept {
 
 std::shared_ptr<Request> live_request(HINTERNET id) { return find_as<Request>(id, Kind::request); }
 
-extern "C" DWORD GetLastError() { return last_error; }
-extern "C" void SetLastError(DWORD code) { last_error = code; }
 
 }  // namespace yat::platform::winhttp
 

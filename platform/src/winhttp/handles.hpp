@@ -46,8 +46,6 @@ std::uint64_t header_wipe_count() noexcept;
 // Counts toward `winhttp_peak_held_bytes`: what one body or socket holds now.
 void note_held_bytes(std::size_t bytes) noexcept;
 
-// The calling thread's last error, as `GetLastError` answers it.
-extern thread_local DWORD last_error;
 // Records `code` as the last error and answers FALSE.
 BOOL fail(DWORD code);
 

@@ -1,4 +1,4 @@
-// The system clipboard and global memory, in the shape the pieces' clipboard
+// The system clipboard, its format names and global memory, in the shape the pieces' clipboard
 // text expects of them: the Win32 calls, over an in-process store.
 //
 // The store keeps one data block per format, as the system does; a block handed
@@ -14,15 +14,10 @@
 #include <optional>
 #include <vector>
 
-using BOOL = int;
-using UINT = unsigned int;
-using SIZE_T = std::size_t;
-using HANDLE = void*;
-using HGLOBAL = void*;
-using HWND = void*;
-using LPVOID = void*;
+#include "yat/platform/win32_types.hpp"
 
 inline constexpr UINT CF_UNICODETEXT = 13;
+inline constexpr UINT CF_HDROP = 15;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
 
 BOOL OpenClipboard(HWND owner);
@@ -30,6 +25,26 @@ BOOL EmptyClipboard();
 // The store takes the block on success and answers it; null on failure.
 HANDLE SetClipboardData(UINT format, HANDLE block);
 BOOL CloseClipboard();
+
+// Names compare without regard to ASCII letter case; the same name always gets
+// the same id, ids start at 0xC000. 0 for an empty name.
+UINT RegisterClipboardFormatW(LPCWSTR name);
+// The name's length in units, written with its terminator (cut to fit); 0 for a
+// format without a registered name.
+int GetClipboardFormatNameW(UINT format, LPWSTR name, int capacity);
+
+// A CF_HDROP block: this head, then the wide file names, each ended by a null,
+// with one more null after the last.
+struct DROPFILES {
+    DWORD pFiles;  // offset of the first name from the block's start
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+};
+using HDROP = void*;
+// `index` 0xFFFFFFFF answers the count; else the name's length, copied when
+// `file` is not null (cut to `capacity` with its terminator).
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT capacity);
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 LPVOID GlobalLock(HGLOBAL block);
@@ -57,5 +72,7 @@ void put_clipboard_block(UINT format, std::vector<std::uint8_t> bytes);
 bool clipboard_is_open();
 // Global memory blocks allocated and not yet freed nor taken by the store.
 std::size_t global_blocks_in_use();
+// The bytes of a global memory block (locked or not); empty for no block.
+std::vector<std::uint8_t> global_block_bytes(HGLOBAL block);
 
 }  // namespace yat::platform

@@ -24,15 +24,9 @@
 #include <cstddef>
 #include <cstdint>
 
-using BOOL = int;
-using DWORD = std::uint32_t;
-using DWORD_PTR = std::uintptr_t;
+#include "yat/platform/win32_types.hpp"
+
 using INTERNET_PORT = std::uint16_t;
-using LPVOID = void*;
-using LPCVOID = const void*;
-using LPCWSTR = const char16_t*;
-using USHORT = std::uint16_t;
-using PVOID = void*;
 using HINTERNET = void*;
 using WINHTTP_STATUS_CALLBACK = void (*)(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information,
                                          DWORD information_length);
@@ -109,11 +103,6 @@ inline constexpr DWORD_PTR API_READ_DATA = 3;
 inline constexpr DWORD_PTR API_WRITE_DATA = 4;
 inline constexpr DWORD_PTR API_SEND_REQUEST = 5;
 
-inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
-inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr DWORD ERROR_INVALID_OPERATION = 4317;
 inline constexpr DWORD ERROR_WINHTTP_TIMEOUT = 12002;
 inline constexpr DWORD ERROR_WINHTTP_INTERNAL_ERROR = 12004;
 inline constexpr DWORD ERROR_WINHTTP_INVALID_URL = 12005;
@@ -133,9 +122,6 @@ inline constexpr DWORD ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr DWORD ERROR_WINHTTP_SECURE_CHANNEL_ERROR = 12157;
 
 extern "C" {
-DWORD GetLastError();
-void SetLastError(DWORD code);
-
 HINTERNET WinHttpOpen(LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR bypass, DWORD flags);
 HINTERNET WinHttpConnect(HINTERNET session, LPCWSTR server, INTERNET_PORT port, DWORD reserved);
 HINTERNET WinHttpOpenRequest(HINTERNET connection, LPCWSTR verb, LPCWSTR object, LPCWSTR version, LPCWSTR referrer,

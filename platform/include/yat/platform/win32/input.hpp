@@ -1,0 +1,130 @@
+// Input for the window layer: one way in for pointer, wheel and key events,
+// used alike by tests, the XAML driver and the X11 presenter.
+//
+// `inject` may be called from any thread. The event waits in the queue of the
+// thread that owns its window, in line with posted messages, and is routed only
+// when that thread retrieves it: a pointer event goes to the capture window, else
+// to the topmost window under the point, children first, asking each WM_NCHITTEST
+// (HTTRANSPARENT passes to the window below); a key goes to the focus window.
+// GetKeyState reads a table that follows the key and button messages as they
+// are retrieved, so it answers for the message being handled.
+//
+// TranslateMessage posts WM_CHAR with the text the key event carried, else with
+// what a US keyboard types for the key.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "yat/platform/win32/messages.hpp"
+
+inline constexpr WORD VK_LBUTTON = 0x01;
+inline constexpr WORD VK_RBUTTON = 0x02;
+inline constexpr WORD VK_MBUTTON = 0x04;
+inline constexpr WORD VK_BACK = 0x08;
+inline constexpr WORD VK_TAB = 0x09;
+inline constexpr WORD VK_RETURN = 0x0D;
+inline constexpr WORD VK_SHIFT = 0x10;
+inline constexpr WORD VK_CONTROL = 0x11;
+inline constexpr WORD VK_MENU = 0x12;
+inline constexpr WORD VK_CAPITAL = 0x14;
+inline constexpr WORD VK_ESCAPE = 0x1B;
+inline constexpr WORD VK_SPACE = 0x20;
+inline constexpr WORD VK_LEFT = 0x25;
+inline constexpr WORD VK_UP = 0x26;
+inline constexpr WORD VK_RIGHT = 0x27;
+inline constexpr WORD VK_DOWN = 0x28;
+inline constexpr WORD VK_DELETE = 0x2E;
+inline constexpr WORD VK_NUMPAD0 = 0x60;
+inline constexpr WORD VK_MULTIPLY = 0x6A;
+inline constexpr WORD VK_ADD = 0x6B;
+inline constexpr WORD VK_SUBTRACT = 0x6D;
+inline constexpr WORD VK_DECIMAL = 0x6E;
+inline constexpr WORD VK_DIVIDE = 0x6F;
+inline constexpr WORD VK_F1 = 0x70;
+inline constexpr WORD VK_F10 = 0x79;
+inline constexpr WORD VK_OEM_1 = 0xBA;
+inline constexpr WORD VK_OEM_PLUS = 0xBB;
+inline constexpr WORD VK_OEM_COMMA = 0xBC;
+inline constexpr WORD VK_OEM_MINUS = 0xBD;
+inline constexpr WORD VK_OEM_PERIOD = 0xBE;
+inline constexpr WORD VK_OEM_2 = 0xBF;
+inline constexpr WORD VK_OEM_3 = 0xC0;
+inline constexpr WORD VK_OEM_4 = 0xDB;
+inline constexpr WORD VK_OEM_5 = 0xDC;
+inline constexpr WORD VK_OEM_6 = 0xDD;
+inline constexpr WORD VK_OEM_7 = 0xDE;
+
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_RBUTTON = 0x0002;
+inline constexpr WPARAM MK_SHIFT = 0x0004;
+inline constexpr WPARAM MK_CONTROL = 0x0008;
+inline constexpr WPARAM MK_MBUTTON = 0x0010;
+
+inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
+inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
+inline constexpr UINT WM_NCMBUTTONUP = 0x00A8;
+inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+
+inline constexpr WORD POINTER_MESSAGE_FLAG_NEW = 0x0001;
+inline constexpr WORD POINTER_MESSAGE_FLAG_INRANGE = 0x0002;
+inline constexpr WORD POINTER_MESSAGE_FLAG_INCONTACT = 0x0004;
+inline constexpr WORD POINTER_MESSAGE_FLAG_FIRSTBUTTON = 0x0010;
+inline constexpr WORD POINTER_MESSAGE_FLAG_PRIMARY = 0x2000;
+
+inline constexpr UINT MAPVK_VK_TO_VSC = 0;
+inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
+
+extern "C" {
+SHORT GetKeyState(int virtual_key);
+// Posts WM_CHAR (WM_SYSCHAR for a key held with Alt) for a key message with text.
+BOOL TranslateMessage(const MSG* msg);
+// MAPVK_VK_TO_CHAR: the unshifted character of a US keyboard (letters upper case), 0 for none.
+UINT MapVirtualKeyW(UINT code, UINT map_type);
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+BOOL GetCursorPos(POINT* point);
+}
+
+namespace yat::platform::win32 {
+
+enum class PointerDevice : std::uint8_t { mouse, pen, touch };
+enum class MouseButton : std::uint8_t { left, right, middle };
+
+// Points are in screen pixels.
+struct PointerMove {
+    POINT at{};
+    PointerDevice device = PointerDevice::mouse;
+    UINT pointer_id = 1;
+};
+// Pen and touch contact comes as a press of the left button.
+struct PointerPress {
+    POINT at{};
+    bool down = true;
+    MouseButton button = MouseButton::left;
+    PointerDevice device = PointerDevice::mouse;
+    UINT pointer_id = 1;
+};
+struct WheelTurn {
+    POINT at{};
+    int delta = 120;  // one notch; positive turns away from the user (or to the right)
+    bool horizontal = false;
+};
+struct KeyStroke {
+    WORD virtual_key = 0;
+    bool down = true;
+    std::u16string text{};  // what the key types, when the sender knows (an input method); else a US keyboard's
+};
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke>;
+
+// False when no window would take it: no window under the point and no capture,
+// or no foreground window for a key.
+bool inject(const Input& input);
+
+}  // namespace yat::platform::win32
