@@ -170,7 +170,10 @@ yat::core::Task<std::expected<void, SyncFailure>> sync_server(yat::sync::RemoteS
         if (!listing.exists) {
             auto created = co_await remote.create_collection(path);
             if (!created) co_return failed_with(failure_for(created.error().kind));
-            // Made by this call, so empty; found there, so listed like any other.
+            // Made by this call, so empty; found there, so listed like any other. A
+            // server that calls an existing bucket made only hides documents another
+            // device put there since the listing: they come with the next pass, as
+            // those of a bucket made after the listing do.
             listing.listed = *created;
         }
         if (!listing.listed) {

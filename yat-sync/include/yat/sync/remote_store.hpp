@@ -127,7 +127,9 @@ public:
     virtual Op<std::optional<std::vector<RemoteEntry>>> list_tree(RemotePath path);
     // Creates the last collection of the path, whose parent the caller knows to
     // exist; true when this call made it (so it is empty), false when it was there
-    // already. The default ensures the whole path and answers false.
+    // already. A server may answer a collection that exists as made (rclone does):
+    // true means empty as far as the server said. The default ensures the whole
+    // path and answers false.
     virtual Op<bool> create_collection(RemotePath path);
 };
 
