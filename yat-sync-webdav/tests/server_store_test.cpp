@@ -13,6 +13,15 @@ using namespace yat::sync_webdav::testing;
 using yat::sync::RemotePath;
 using yat::webdav::testing::StringSink;
 
+// The store on the fixture's URL named `url_name`, as its DAV user.
+WebDavStore store_at(const yat::testing::ServerEnv& server, const std::string& url_name) {
+    auto endpoint = yat::webdav::parse_endpoint(server.at(url_name), false);
+    if (!endpoint) throw std::runtime_error("no endpoint " + server.at(url_name));
+    return WebDavStore(yat::webdav::WebDavClient::create(
+        std::move(*endpoint),
+        yat::webdav::Credentials::basic(server.at("DAV_USER"), yat::SecretText(server.at("DAV_PASSWORD")))));
+}
+
 class PlainServerStoreTest : public yat::reactive::testing::LoopTest,
                              public ::testing::WithParamInterface<const char*> {};
 
@@ -25,11 +34,7 @@ TEST_P(PlainServerStoreTest, CollectionsDocumentsAndListings) {
     std::string url_name = fixture == "nginx" ? "NGINX_URL" : "RCLONE_URL";
     const std::string c = yat::testing::own_name("store");
     run([&](ManualLoop& loop) {
-        auto endpoint = yat::webdav::parse_endpoint(server.at(url_name), false);
-        ASSERT_TRUE(endpoint);
-        WebDavStore dav(yat::webdav::WebDavClient::create(
-            std::move(*endpoint),
-            yat::webdav::Credentials::basic(server.at("DAV_USER"), yat::SecretText(server.at("DAV_PASSWORD")))));
+        WebDavStore dav = store_at(server, url_name);
         const RemotePath path{c, "b"};
         ASSERT_EQ(outcome_of(run_to_end(loop, dav.ensure_collection(path))), "ok");
         ASSERT_EQ(outcome_of(run_to_end(loop, dav.ensure_collection(path))), "ok");
@@ -61,11 +66,7 @@ TEST_P(TreeListingTest, WholeTreeOrNoneAndCollectionsMadeOnce) {
     const std::string url_name = fixture == "nginx" ? "NGINX_URL" : fixture == "rclone" ? "RCLONE_URL" : "DAV_URL";
     const std::string c = yat::testing::own_name("tree");
     run([&](ManualLoop& loop) {
-        auto endpoint = yat::webdav::parse_endpoint(server.at(url_name), false);
-        ASSERT_TRUE(endpoint);
-        WebDavStore dav(yat::webdav::WebDavClient::create(
-            std::move(*endpoint),
-            yat::webdav::Credentials::basic(server.at("DAV_USER"), yat::SecretText(server.at("DAV_PASSWORD")))));
+        WebDavStore dav = store_at(server, url_name);
         const RemotePath top{c};
         const RemotePath bucket{c, "a"};
         EXPECT_EQ(run_to_end(loop, dav.create_collection(top)).value(), true);
