@@ -150,7 +150,8 @@ void BM_FirstSync(benchmark::State& state) {
         state.ResumeTiming();
 
         if (!sync(bench, scene)) {
-            state.SkipWithError("the sync did not end up to date");
+            const std::string status = "the sync did not end up to date: " + scene.sync_status.get_untracked();
+            state.SkipWithError(status.c_str());
             return;
         }
 
