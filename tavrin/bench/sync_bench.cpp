@@ -3,7 +3,10 @@
 // cached, until the pass ends on "Up to date". The first sync of a file of N tasks
 // into an empty collection, and a sync with nothing to do. Apache comes from
 // tests/servers/apache.sh, in a temporary folder of this process, stopped at exit;
-// the counter "requests" is what it logged per sync.
+// the counter "requests" is what it logged per sync, "requests_per_item" that over
+// the planner's items. Every collection is a name of its own (`own_name`), so no
+// repetition syncs into what an earlier one filled; the 10,000-item case takes
+// minutes: pick the cases to run with --benchmark_filter.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -37,7 +40,6 @@ struct Bench {
     ManualLoop loop;
     yat::testing::TempDir files{"yat-sync-bench"};
     std::shared_ptr<AccountServices> accounts = webdav_account_services();
-    int collections = 0;
 
     Bench() {
         loop.install_drain_poster();
@@ -64,7 +66,7 @@ struct Bench {
 
     // An empty collection of its own on the server; its name.
     std::string fresh_collection() {
-        const std::string name = fmt::format("bench-{}", ++collections);
+        const std::string name = yat::testing::own_name("bench");
         auto base = remote(apache().env().at("DAV_URL"));
         if (!run(base.store->ensure_collection(yat::sync::RemotePath{name})))
             throw std::runtime_error("no collection " + name);
@@ -148,7 +150,8 @@ void BM_FirstSync(benchmark::State& state) {
         state.ResumeTiming();
 
         if (!sync(bench, scene)) {
-            state.SkipWithError("the sync did not end up to date");
+            const std::string status = "the sync did not end up to date: " + scene.sync_status.get_untracked();
+            state.SkipWithError(status.c_str());
             return;
         }
 
@@ -157,8 +160,10 @@ void BM_FirstSync(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["requests"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+    state.counters["requests_per_item"] =
+        benchmark::Counter(requests / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FirstSync)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSync)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_IdleSync(benchmark::State& state) {
     yat::reactive::testing::install_test_posters();
@@ -187,6 +192,8 @@ void BM_IdleSync(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["requests"] = benchmark::Counter(requests, benchmark::Counter::kAvgIterations);
+    state.counters["requests_per_item"] =
+        benchmark::Counter(requests / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleSync)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -269,6 +269,39 @@ TEST(PlannerStore, MergesServerCopiesWithReceipts) {
     EXPECT_EQ(dump_tables(store.database()), before);
 }
 
+// A batch merges in one transaction; when one copy cannot merge, the copies
+// before it keep their merge and receipt as they would alone, and none after it
+// is stored.
+TEST(PlannerStore, ABatchOfServerCopiesKeepsWhatCameBeforeAFailure) {
+    PlannerFiles files;
+    auto store = files.open();
+    const std::string server = "https://dav.example/a/";
+    const Document first = testing::make_document('1', Kind::Task, {{"body", "one"}}, testing::actor_b);
+    Document clash = testing::make_document('2', Kind::Task, {{"body", "two"}}, testing::actor_b);
+    ASSERT_TRUE(store.merge_remote_documents(clash, "https://elsewhere/", "\"0\""));
+    clash.kind = Kind::Note;  // another kind than the stored copy: cannot merge
+    const Document third = testing::make_document('3', Kind::Task, {{"body", "three"}}, testing::actor_b);
+
+    const std::vector<RemoteCopy> good{{first, "\"v1\""}, {third, "\"v3\""}};
+    auto merged = store.merge_remote_batch(good, server);
+    EXPECT_FALSE(merged.failure);
+    EXPECT_EQ(merged.stored, (std::vector<Document>{first, third}));
+    EXPECT_EQ(load_validators(store.database(), server)->at(third.id), "\"v3\"");
+
+    PlannerFiles other_files;
+    auto other = other_files.open();
+    ASSERT_TRUE(other.merge_remote_documents(testing::make_document('2', Kind::Task, {{"body", "two"}}, testing::actor_b),
+                                             "https://elsewhere/", "\"0\""));
+    const std::vector<RemoteCopy> failing{{first, "\"v1\""}, {clash, "\"v2\""}, {third, "\"v3\""}};
+    auto partial = other.merge_remote_batch(failing, server);
+    ASSERT_TRUE(partial.failure);
+    EXPECT_EQ(partial.failure->message, "planner.invalid_document");
+    EXPECT_EQ(partial.stored, std::vector<Document>{first});
+    auto receipts = *load_validators(other.database(), server);
+    EXPECT_EQ(receipts.at(first.id), "\"v1\"");
+    EXPECT_FALSE(receipts.contains(third.id));
+}
+
 TEST(PlannerStore, ServersAndLoaders) {
     PlannerFiles files;
     auto store = files.open();

@@ -104,6 +104,10 @@ public:
             }
     }
 
+    // Every round's answers come back delayed and reordered, and half the rounds
+    // the server refuses whole-tree listings.
+    void delay_answers() { delayed_ = true; }
+
     std::vector<std::unique_ptr<Device>>& devices() { return devices_; }
     MemoryRemote& remote() { return remote_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -146,6 +150,10 @@ private:
         if (pick(0, 5) == 0) f.tags = yat::sync::testing::RemoteFaults::Tags::Weak;
         if (pick(0, 5) == 0) f.re_encode = [](std::string text) { return text + "\n"; };
         if (pick(0, 4) == 0) f.foreign_names = {"A", "10", "readme.txt"};
+        if (delayed_) {
+            f.delay_answers = true;
+            f.refuse_tree_listing = pick(0, 1) == 0;
+        }
         if (pick(0, 3) == 0)
             f.after_list = [this](const RemotePath& path) {
                 if (path.size() != 2 || pick(0, 3) != 0) return;
@@ -179,6 +187,7 @@ private:
     std::vector<std::unique_ptr<Device>> devices_;
     std::vector<Write> writes_;
     Documents foreign_;
+    bool delayed_ = false;
 };
 
 // Every device, its scene and the server hold the same documents, and nothing is
@@ -203,6 +212,20 @@ void check_converged(World& world, bool distinct_actors, const Documents& expect
 YAT_LOOP_TEST(ConvergenceTest, TwoAndThreeDevicesSettle) {
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         World world(seed, seed % 2 == 0 ? 2 : 3, false);
+        world.run_rounds(5);
+        world.settle_foreign_writer();
+        const Documents expected = world.merge_of_replicas();
+        world.quiet_rounds(3);
+        check_converged(world, true, expected);
+    }
+}
+
+// Documents in flight, answered late and out of order: the merged outcome and the
+// writes kept do not depend on the order.
+YAT_LOOP_TEST(ConvergenceTest, DelayedAndReorderedAnswersLoseNoEdit) {
+    for (std::uint64_t seed = 200; seed <= 209; ++seed) {
+        World world(seed, seed % 2 == 0 ? 2 : 3, false);
+        world.delay_answers();
         world.run_rounds(5);
         world.settle_foreign_writer();
         const Documents expected = world.merge_of_replicas();

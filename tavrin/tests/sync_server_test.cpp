@@ -32,45 +32,51 @@ Document plant(Device& device, char id, const std::string& title) {
 const std::string server = "https://dav.test/planner/";
 std::string doc_path(char bucket, char id) { return std::string("tavrin-v1/") + bucket + "/" + id_of(id) + ".json"; }
 
+// A new document costs a create-only write and its verification, no fetch: the
+// listing just made shows it absent. A collection is made only where the listing
+// lacks it, and an idle pass only lists: once where the server lists the whole
+// tree, else the planner collection and each bucket.
 YAT_LOOP_TEST(SyncServerTest, FirstAndSecondPassOnTheRequestLog) {
-    Device device(self.files.open());
-    plant(device, '3', "three");
-    plant(device, 'a', "a");
-    Scheduler scheduler(1);
-    MemoryRemote remote(scheduler, server);
-    ASSERT_TRUE(run_pass(device, remote, scheduler));
-    EXPECT_EQ(remote.requests(), (std::vector<std::string>{
-                                     "ENSURE tavrin-v1",
-                                     "LIST tavrin-v1",
-                                     "ENSURE tavrin-v1/3",
-                                     "LIST tavrin-v1/3",
-                                     "GET " + doc_path('3', '3'),
-                                     "PUT " + doc_path('3', '3') + " if-none-match",
-                                     "GET " + doc_path('3', '3'),
-                                     "ENSURE tavrin-v1/a",
-                                     "LIST tavrin-v1/a",
-                                     "GET " + doc_path('a', 'a'),
-                                     "PUT " + doc_path('a', 'a') + " if-none-match",
-                                     "GET " + doc_path('a', 'a'),
-                                 }));
-    // Receipts carry the remote's base URL, and the server holds the stored text.
-    auto validators = *load_validators(device.store.database(), server);
-    EXPECT_TRUE(validators.at(id_of('3')).has_value());
-    EXPECT_EQ(*remote.body({"tavrin-v1", "3"}, id_of('3') + ".json"),
-              *encode_document(device.stored().at(id_of('3'))));
+    for (const bool refuse_tree : {false, true}) {
+        SCOPED_TRACE(refuse_tree ? "tree refused" : "tree listed");
+        Device device(self.files.open(refuse_tree ? "refused.sqlite" : "tree.sqlite"));
+        plant(device, '3', "three");
+        plant(device, 'a', "a");
+        Scheduler scheduler(1);
+        MemoryRemote remote(scheduler, server);
+        remote.faults.refuse_tree_listing = refuse_tree;
+        ASSERT_TRUE(run_pass(device, remote, scheduler));
+        std::vector<std::string> first{"TREE tavrin-v1"};
+        if (refuse_tree) first.push_back("LIST tavrin-v1");
+        for (const std::string& line : std::vector<std::string>{"ENSURE tavrin-v1", "MKCOL tavrin-v1/3",
+                                       "PUT " + doc_path('3', '3') + " if-none-match", "GET " + doc_path('3', '3'),
+                                       "MKCOL tavrin-v1/a", "PUT " + doc_path('a', 'a') + " if-none-match",
+                                       "GET " + doc_path('a', 'a')})
+            first.push_back(line);
+        EXPECT_EQ(remote.requests(), first);
+        // Receipts carry the remote's base URL, and the server holds the stored text.
+        auto validators = *load_validators(device.store.database(), server);
+        EXPECT_TRUE(validators.at(id_of('3')).has_value());
+        EXPECT_EQ(*remote.body({"tavrin-v1", "3"}, id_of('3') + ".json"),
+                  *encode_document(device.stored().at(id_of('3'))));
 
-    remote.clear_requests();
-    ASSERT_TRUE(run_pass(device, remote, scheduler));
-    EXPECT_EQ(remote.requests(), (std::vector<std::string>{"ENSURE tavrin-v1", "LIST tavrin-v1", "LIST tavrin-v1/3",
-                                                           "LIST tavrin-v1/a"}));
+        remote.clear_requests();
+        ASSERT_TRUE(run_pass(device, remote, scheduler));
+        const std::vector<std::string> idle =
+            refuse_tree ? std::vector<std::string>{"TREE tavrin-v1", "LIST tavrin-v1", "LIST tavrin-v1/3",
+                                                   "LIST tavrin-v1/a"}
+                        : std::vector<std::string>{"TREE tavrin-v1"};
+        EXPECT_EQ(remote.requests(), idle);
+        if (refuse_tree) continue;
 
-    // A local edit goes up under the tag just fetched, though the server copy is unchanged.
-    device.edit(id_of('3'), "star", "1");
-    remote.clear_requests();
-    ASSERT_TRUE(run_pass(device, remote, scheduler));
-    EXPECT_EQ(remote.count_requests("PUT " + doc_path('3', '3') + " if \""), 1u);
-    EXPECT_EQ(remote.count_requests("GET " + doc_path('a', 'a')), 0u);
-    EXPECT_EQ(remote.count_requests("DELETE"), 0u);
+        // A local edit goes up under the tag just fetched, though the server copy is unchanged.
+        device.edit(id_of('3'), "star", "1");
+        remote.clear_requests();
+        ASSERT_TRUE(run_pass(device, remote, scheduler));
+        EXPECT_EQ(remote.count_requests("PUT " + doc_path('3', '3') + " if \""), 1u);
+        EXPECT_EQ(remote.count_requests("GET " + doc_path('a', 'a')), 0u);
+        EXPECT_EQ(remote.count_requests("DELETE"), 0u);
+    }
 }
 
 // A database file copied to another path with its own configuration folder takes
@@ -160,6 +166,7 @@ YAT_LOOP_TEST(SyncServerTest, ServerOnlyBucketsAndForeignNames) {
     remote.store({"tavrin-v1", "b"}, "notes.txt", "ignored");
     ASSERT_TRUE(run_pass(device, remote, scheduler));
     EXPECT_EQ(remote.count_requests("ENSURE tavrin-v1/b"), 0u);
+    EXPECT_EQ(remote.count_requests("MKCOL tavrin-v1/b"), 0u);
     EXPECT_EQ(remote.count_requests("LIST tavrin-v1/A"), 0u);
     EXPECT_EQ(remote.count_requests("LIST tavrin-v1/10"), 0u);
     EXPECT_EQ(remote.count_requests("PUT"), 0u);
@@ -177,6 +184,43 @@ YAT_LOOP_TEST(SyncServerTest, ServerOnlyBucketsAndForeignNames) {
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), SyncFailure::InvalidDocument);
     EXPECT_TRUE(remote.body({"tavrin-v1", "a"}, id_of('a') + ".json").has_value());
+}
+
+// What the listing missed is found before anything is lost: a bucket listed
+// without members is listed on its own (a server may answer a tree listing with
+// one level), a bucket another device made meanwhile is listed once the create
+// finds it, and a document another device created meanwhile refuses the
+// create-only write, so it is fetched and merged.
+YAT_LOOP_TEST(SyncServerTest, WhatTheListingMissedIsFetchedAndMerged) {
+    Device device(self.files.open());
+    plant(device, '7', "seven");
+    plant(device, 'c', "mine");
+    Scheduler scheduler(5);
+    MemoryRemote remote(scheduler, server);
+    remote.add_collection({"tavrin-v1", "7"});
+    Document theirs = testing::make_document('c', Kind::Task, {{"body", "theirs"}}, testing::actor_c);
+    Document other = testing::make_document('7', Kind::Task, {{"body", "other"}}, testing::actor_c);
+    std::map<RemotePath, int> listings;
+    remote.faults.after_list = [&](const RemotePath& path) {
+        const int n = ++listings[path];
+        if (path == RemotePath{"tavrin-v1"} && n == 1)
+            remote.store({"tavrin-v1", "c"}, id_of('c') + ".json", *encode_document(theirs));
+        // After the bucket's own listing, which the tree's made necessary.
+        if (path == RemotePath{"tavrin-v1", "7"} && n == 2)
+            remote.store({"tavrin-v1", "7"}, id_of('7') + ".json", *encode_document(other));
+    };
+    ASSERT_TRUE(run_pass(device, remote, scheduler));
+    EXPECT_EQ(remote.count_requests("LIST tavrin-v1/7"), 1u);
+    EXPECT_EQ(remote.count_requests("MKCOL tavrin-v1/c"), 1u);
+    EXPECT_EQ(remote.count_requests("LIST tavrin-v1/c"), 1u);
+    const Document merged = device.stored().at(id_of('c'));
+    EXPECT_EQ(merged.value("title"), "mine");
+    EXPECT_EQ(merged.value("body"), "theirs");
+    EXPECT_EQ(decode_document(id_of('c'), *remote.body({"tavrin-v1", "c"}, id_of('c') + ".json")), merged);
+    EXPECT_EQ(remote.count_requests("PUT " + doc_path('7', '7') + " if-none-match"), 1u);
+    EXPECT_EQ(remote.count_requests("PUT " + doc_path('7', '7') + " if \""), 1u);
+    EXPECT_EQ(device.stored().at(id_of('7')).value("title"), "seven");
+    EXPECT_EQ(device.stored().at(id_of('7')).value("body"), "other");
 }
 
 YAT_LOOP_TEST(SyncServerTest, ResourcesGoneOrUntaggedOrUnreadable) {
@@ -235,8 +279,8 @@ YAT_LOOP_TEST(SyncServerTest, AnEditWhileThePassWaitsIsKeptAndGoesUpNextTime) {
     MemoryRemote remote(scheduler, server);
     int polls = 0;
     ASSERT_TRUE(run_pass(device, remote, scheduler, [&] {
-        // Once the document was fetched (the pass waits for its write), edit it here.
-        if (remote.count_requests("GET") == 1 && polls++ == 0) device.edit(d.id, "title", "during");
+        // Once the document was written (the pass waits for its verification), edit it here.
+        if (remote.count_requests("PUT") == 1 && polls++ == 0) device.edit(d.id, "title", "during");
     }));
     EXPECT_EQ(device.stored().at(d.id).value("title"), "during");
     EXPECT_FALSE(load_validators(device.store.database(), server)->at(d.id).has_value());

@@ -14,7 +14,7 @@
 #   /redirect/cross         307, after reading the body, to /hello.txt at https://localhost:PORT (another origin)
 #   /cookie/set             sets "yat-session" for /cookie; /cookie/echo answers the Cookie it got as "Cookie"
 #   /dav/                   WebDAV (mod_dav_fs) behind Basic with bcrypt (DAV_USER, DAV_PASSWORD),
-#                           strong digest ETags, its files in DAV_DATA
+#                           strong digest ETags, Depth: infinity listings, its files in DAV_DATA
 # DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE.
 #
 # stop ends only the process named by the pid file, and only when it is this
@@ -169,6 +169,9 @@ DavLockDB "$home/dav-lock/lockdb"
 Alias /dav/ "$home/dav-data/"
 <Directory "$home/dav-data">
     Dav On
+    # Whole-tree listings, which Apache refuses by default: a sync pass lists the
+    # planner in one request here, and collection by collection on nginx.
+    DavDepthInfinity On
     FileETag Digest
     AuthType Basic
     AuthName "yat-dav"

@@ -152,6 +152,12 @@ TEST(CheckMembership, HoldsAReplyToTheTargetAndItsDirectMembers) {
     EXPECT_EQ(membership(listing({}), u, 1), "ok");
     EXPECT_EQ(membership(listing({"not a url"}), u, 1), "dav.protocol");
     EXPECT_EQ(membership(listing({}), "not a url", 1), "dav.protocol");
+    // A whole-tree reply may go any depth below the target, and nowhere else.
+    EXPECT_EQ(membership(listing({"https://e.com/dav/c/", "https://e.com/dav/c/sub/", "https://e.com/dav/c/sub/doc"}), u,
+                         depth_infinity),
+              "ok");
+    EXPECT_EQ(membership(listing({"https://e.com/dav/cal/doc"}), u, depth_infinity), "dav.unsafe_href");
+    EXPECT_EQ(membership(listing({"https://e.com/dav/"}), u, depth_infinity), "dav.unsafe_href");
 }
 
 }  // namespace

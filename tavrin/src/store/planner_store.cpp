@@ -203,9 +203,12 @@ StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std:
     });
 }
 
-StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote, std::string_view server,
-                                                 std::string_view validator) {
-    return in_transaction(driver, [&]() -> StoreResult<MergeOutcome> {
+namespace {
+
+// One merge inside the caller's transaction.
+StoreResult<MergeOutcome> merge_one(Driver& driver, const Document& remote, std::string_view server,
+                                    std::string_view validator) {
+    {
         const std::string actor = YAT_TRY(device_actor(driver));
         auto stored = YAT_TRY(read_document(driver, remote.id));
         MergeOutcome outcome;
@@ -231,6 +234,24 @@ StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document&
                     yat::debug_quoted(remote.id), yat::debug_quoted(server), actor, *outcome.new_actor);
         }
         return outcome;
+    }
+}
+
+}  // namespace
+
+StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote, std::string_view server,
+                                                 std::string_view validator) {
+    return in_transaction(driver, [&] { return merge_one(driver, remote, server, validator); });
+}
+
+StoreResult<std::vector<MergeOutcome>> merge_remote_batch(Driver& driver, std::span<const RemoteCopy> copies,
+                                                          std::string_view server) {
+    return in_transaction(driver, [&]() -> StoreResult<std::vector<MergeOutcome>> {
+        std::vector<MergeOutcome> outcomes;
+        outcomes.reserve(copies.size());
+        for (const RemoteCopy& copy : copies)
+            outcomes.push_back(YAT_TRY(merge_one(driver, copy.document, server, copy.validator)));
+        return outcomes;
     });
 }
 
@@ -344,6 +365,44 @@ StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remot
         record_in_marker(*driver);
     }
     return std::move(outcome.document);
+}
+
+PlannerStore::BatchMerge PlannerStore::merge_remote_batch(std::span<const RemoteCopy> copies,
+                                                          std::string_view server) const {
+    BatchMerge result;
+    if (copies.empty()) return result;
+    if (auto flushed = database_->flush(); !flushed) {
+        result.failure = std::move(flushed).error();
+        return result;
+    }
+    auto driver = database_->driver_mut();
+    auto batch = tavrin::merge_remote_batch(*driver, copies, server);
+    std::vector<MergeOutcome> outcomes;
+    if (batch) {
+        outcomes = std::move(*batch);
+    } else {
+        // Rolled back whole: merged alone, the copies before the failing one keep
+        // their merge, and the failure is that copy's own.
+        for (const RemoteCopy& copy : copies) {
+            auto alone = tavrin::merge_remote_documents(*driver, copy.document, server, copy.validator);
+            if (!alone) {
+                result.failure = std::move(alone).error();
+                break;
+            }
+            outcomes.push_back(std::move(*alone));
+        }
+    }
+    bool rotated = false;
+    for (MergeOutcome& outcome : outcomes) {
+        if (outcome.new_actor) {
+            *actor_ = std::move(*outcome.new_actor);
+            rotated = true;
+        }
+        result.stored.push_back(std::move(outcome.document));
+    }
+    // Else the next open would take yet another actor, needlessly.
+    if (rotated) record_in_marker(*driver);
+    return result;
 }
 
 StoreResult<> PlannerStore::set_server(std::string_view url, std::optional<std::string_view> username) const {

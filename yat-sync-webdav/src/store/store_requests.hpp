@@ -19,6 +19,8 @@ using yat::sync::RemoteStore;
 [[nodiscard]] std::expected<std::string, RemoteError> collection_path(const RemotePath& path);
 [[nodiscard]] std::expected<std::string, RemoteError> document_path(const RemotePath& path, const std::string& name);
 
+// Creates one collection (true), or finds it there already (false).
+RemoteStore::Op<bool> make_collection(Client client, std::string relative);
 // Creates the collections of `path`, parents first, accepting those that exist.
 RemoteStore::Op<> ensure_collection(Client client, RemotePath path);
 

@@ -31,6 +31,21 @@ std::expected<std::string, RemoteError> document_path(const RemotePath& path, co
     return std::move(*relative);
 }
 
+RemoteStore::Op<bool> make_collection(Client client, std::string relative) {
+    auto made = co_await client->mkcol(relative);
+    if (made) co_return true;
+    // These refusals are what servers answer for a collection that exists
+    // (or is locked, or shadowed by a document): look before judging.
+    const auto status = status_of(made.error());
+    if (!status || (*status != 403 && *status != 405 && *status != 409 && *status != 423))
+        co_return std::unexpected(from_dav(std::move(made).error()));
+    auto found = co_await client->propfind(relative, 0);
+    if (!found) co_return std::unexpected(from_dav(std::move(found).error()));
+    if (found->resources.size() != 1 || !found->resources.front().is_collection())
+        co_return std::unexpected(RemoteError(RemoteErrorKind::Conflict));
+    co_return false;
+}
+
 RemoteStore::Op<> ensure_collection(Client client, RemotePath path) {
     // A bad segment anywhere fails before the first request.
     if (auto whole = collection_path(path); !whole) co_return std::unexpected(std::move(whole).error());
@@ -38,17 +53,8 @@ RemoteStore::Op<> ensure_collection(Client client, RemotePath path) {
         const RemotePath prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n));
         auto relative = collection_path(prefix);
         if (!relative) co_return std::unexpected(std::move(relative).error());
-        auto made = co_await client->mkcol(*relative);
-        if (made) continue;
-        // These refusals are what servers answer for a collection that exists
-        // (or is locked, or shadowed by a document): look before judging.
-        const auto status = status_of(made.error());
-        if (!status || (*status != 403 && *status != 405 && *status != 409 && *status != 423))
-            co_return std::unexpected(from_dav(std::move(made).error()));
-        auto found = co_await client->propfind(*relative, 0);
-        if (!found) co_return std::unexpected(from_dav(std::move(found).error()));
-        if (found->resources.size() != 1 || !found->resources.front().is_collection())
-            co_return std::unexpected(RemoteError(RemoteErrorKind::Conflict));
+        auto made = co_await make_collection(client, std::move(*relative));
+        if (!made) co_return std::unexpected(std::move(made).error());
     }
     co_return yat::sync::RemoteResult<>{};
 }
@@ -99,10 +105,12 @@ std::optional<std::string> decode_member_name(std::string_view text) {
 
 using yat::sync::RemoteResult;
 
-RemoteStore::Op<std::vector<RemoteEntry>> list_task(Client client, RemotePath path) {
+// The members of the collection at `depth` (1 or the whole tree), named by their
+// path below it.
+RemoteStore::Op<std::vector<RemoteEntry>> list_task(Client client, RemotePath path, std::uint8_t depth = 1) {
     auto relative = collection_path(path);
     if (!relative) co_return std::unexpected(std::move(relative).error());
-    auto listing = co_await client->propfind(*relative, 1);
+    auto listing = co_await client->propfind(*relative, depth);
     if (!listing) co_return std::unexpected(from_dav(std::move(listing).error()));
     const std::string collection_url = client->base_url() + *relative;
     bool own = false;
@@ -121,6 +129,25 @@ RemoteStore::Op<std::vector<RemoteEntry>> list_task(Client client, RemotePath pa
         entries.push_back({std::move(*name), strong_tag(resource.etag())});
     }
     co_return entries;
+}
+
+// A refusal of a whole-tree listing (Apache's default and nginx answer 403; some
+// servers 400 or 501), or a tree too large for one reply, is none: the caller
+// lists collection by collection, which those servers allow.
+RemoteStore::Op<std::optional<std::vector<RemoteEntry>>> list_tree_task(Client client, RemotePath path) {
+    auto listing = co_await list_task(std::move(client), std::move(path), yat::webdav::depth_infinity);
+    if (listing) co_return std::optional(std::move(*listing));
+    if (listing.error().kind == RemoteErrorKind::TooLarge) co_return std::nullopt;
+    const auto* source = dynamic_cast<const DavErrorSource*>(listing.error().source.get());
+    const auto status = source ? status_of(source->error()) : std::nullopt;
+    if (status == 400 || status == 403 || status == 501) co_return std::nullopt;
+    co_return std::unexpected(std::move(listing).error());
+}
+
+RemoteStore::Op<bool> create_collection_task(Client client, RemotePath path) {
+    auto relative = collection_path(path);
+    if (!relative) co_return std::unexpected(std::move(relative).error());
+    co_return co_await make_collection(std::move(client), std::move(*relative));
 }
 
 RemoteStore::Op<std::vector<std::string>> list_names_task(Client client, RemotePath path) {
@@ -265,6 +292,14 @@ RemoteStore::Op<bool> WebDavStore::delete_document(RemotePath path, std::string 
 
 RemoteStore::Op<std::vector<RemoteEntry>> WebDavStore::list(RemotePath path) {
     return list_task(client_, std::move(path));
+}
+
+RemoteStore::Op<std::optional<std::vector<RemoteEntry>>> WebDavStore::list_tree(RemotePath path) {
+    return list_tree_task(client_, std::move(path));
+}
+
+RemoteStore::Op<bool> WebDavStore::create_collection(RemotePath path) {
+    return create_collection_task(client_, std::move(path));
 }
 
 RemoteStore::Op<std::optional<TaggedBody>> WebDavStore::get_tagged(RemotePath path, std::string name) {

@@ -108,22 +108,65 @@ void MemoryRemote::write(const std::string& k, std::string body) {
     resources_[k] = {std::move(body), next_tag()};
 }
 
-RemoteResult<std::vector<RemoteEntry>> MemoryRemote::entries(const RemotePath& path) {
+RemoteResult<std::vector<RemoteEntry>> MemoryRemote::entries(const RemotePath& path, bool whole_tree) {
     const std::string dir = join(path);
     if (!collections_.contains(dir)) return std::unexpected(RemoteError(RemoteErrorKind::NotFound));
     const std::string prefix = dir.empty() ? "" : dir + "/";
+    auto member = [&](const std::string& k) {
+        return k.starts_with(prefix) && (whole_tree || k.find('/', prefix.size()) == std::string::npos);
+    };
     std::vector<RemoteEntry> out;
     for (const auto& c : collections_)
-        if (!c.empty() && c.starts_with(prefix) && c != dir && c.find('/', prefix.size()) == std::string::npos)
-            out.push_back({c.substr(prefix.size()) + "/", std::nullopt});
+        if (!c.empty() && c != dir && member(c)) out.push_back({c.substr(prefix.size()) + "/", std::nullopt});
     for (const auto& [k, r] : resources_)
-        if (k.starts_with(prefix) && k.find('/', prefix.size()) == std::string::npos) {
+        if (member(k)) {
             auto tag = served_tag(r);
             if (tag && tag->starts_with("W/")) tag.reset();  // a listing drops weak tags
             out.push_back({k.substr(prefix.size()), tag});
         }
     for (const auto& name : faults.foreign_names) out.push_back({name, std::nullopt});
     return out;
+}
+
+yat::core::Task<> MemoryRemote::answer_turn() {
+    if (faults.delay_answers) co_await scheduler_.wait_turn();
+}
+
+RemoteStore::Op<std::optional<std::vector<RemoteEntry>>> MemoryRemote::list_tree(RemotePath path) {
+    co_await scheduler_.wait_turn();
+    log_.push_back("TREE " + join(path));
+    if (faults.refuse_tree_listing) co_return std::optional<std::vector<RemoteEntry>>();
+    auto out = entries(path, true);
+    // The tree's listing stands for the listing of every collection in it.
+    if (faults.after_list) faults.after_list(path);
+    if (faults.after_list && out) {
+        for (const auto& entry : *out) {
+            if (!entry.name.ends_with('/')) continue;
+            RemotePath below = path;
+            std::string_view rest(entry.name);
+            for (auto slash = rest.find('/'); slash != std::string_view::npos; slash = rest.find('/')) {
+                below.emplace_back(rest.substr(0, slash));
+                rest.remove_prefix(slash + 1);
+            }
+            faults.after_list(below);
+        }
+    }
+    co_await answer_turn();
+    if (!out) co_return std::unexpected(std::move(out).error());
+    co_return std::optional(std::move(*out));
+}
+
+RemoteStore::Op<bool> MemoryRemote::create_collection(RemotePath path) {
+    co_await scheduler_.wait_turn();
+    const std::string dir = join(path);
+    log_.push_back("MKCOL " + dir);
+    if (resources_.contains(dir)) co_return std::unexpected(RemoteError(RemoteErrorKind::Conflict));
+    RemotePath parent = path;
+    if (!parent.empty()) parent.pop_back();
+    if (!collections_.contains(join(parent))) co_return std::unexpected(RemoteError(RemoteErrorKind::Conflict));
+    const bool made = collections_.insert(dir).second;
+    co_await answer_turn();
+    co_return made;
 }
 
 RemoteStore::Op<> MemoryRemote::ensure_collection(RemotePath path) {
@@ -143,6 +186,7 @@ RemoteStore::Op<std::vector<RemoteEntry>> MemoryRemote::list(RemotePath path) {
     log_.push_back("LIST " + join(path));
     auto out = entries(path);
     if (faults.after_list) faults.after_list(path);
+    co_await answer_turn();
     co_return out;
 }
 
@@ -166,6 +210,7 @@ RemoteStore::Op<std::optional<TaggedBody>> MemoryRemote::get_tagged(RemotePath p
     if (!tag || tag->starts_with("W/")) co_return std::unexpected(RemoteError(RemoteErrorKind::BadResponse));
     std::optional<TaggedBody> out(TaggedBody{served_body(it->second), *tag});
     if (faults.after_fetch) faults.after_fetch(path, name);
+    co_await answer_turn();
     co_return out;
 }
 
@@ -181,13 +226,17 @@ RemoteStore::Op<bool> MemoryRemote::put_if_match(RemotePath path, std::string na
     if (!collections_.contains(join(path))) co_return std::unexpected(RemoteError(RemoteErrorKind::Conflict));
     auto it = resources_.find(k);
     const bool holds = expected ? (it != resources_.end() && it->second.tag == *expected) : it == resources_.end();
-    if (!holds) co_return false;
+    if (!holds) {
+        co_await answer_turn();
+        co_return false;
+    }
     write(k, std::move(body));
     if (faults.lose_write_answers > 0) {
         --faults.lose_write_answers;
         if (faults.never_answer) co_await Never{};
         co_return std::unexpected(RemoteError(RemoteErrorKind::Unavailable));
     }
+    co_await answer_turn();
     co_return true;
 }
 

@@ -93,7 +93,7 @@ namespace {
 yat::http::HttpClient build_dav_http_client(std::shared_ptr<yat::http::NetworkEnvironment> environment) {
     yat::http::HttpClientConfig config;
     config.cookies = yat::http::cookie_jar_setting::Disabled{};
-    config.connection_limit = 2;
+    config.connection_limit = connections_per_server;
     config.first_setting = 1;
     // Every 3xx comes back to the status check: a Location must never take a
     // request, its credentials or its body to another place.

@@ -58,7 +58,8 @@ DavTask<DavResponse> delete_task(Client client, std::string path, Precondition p
 DavTask<MultiStatus> propfind_task(Client client, std::string path, std::uint8_t depth) {
     const std::string request_url = client->base_url() + path;
     DavRequest request{HttpMethod::Propfind, std::move(path), {}, {}, true};
-    request.headers = {{"Depth", depth == 0 ? "0" : "1"}, {"Content-Type", "application/xml; charset=utf-8"}};
+    const char* depth_text = depth == 0 ? "0" : depth == depth_infinity ? "infinity" : "1";
+    request.headers = {{"Depth", depth_text}, {"Content-Type", "application/xml; charset=utf-8"}};
     request.body.assign(propfind_body.begin(), propfind_body.end());
     auto response = co_await checked(client, std::move(request), accept_propfind, RequestOutcome::NotSent);
     if (!response) co_return std::unexpected(std::move(response).error());

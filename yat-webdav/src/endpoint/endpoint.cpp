@@ -229,10 +229,10 @@ std::expected<void, DavError> check_membership(const MultiStatus& reply, std::st
         if (!url || url->has_opaque_path()) return std::unexpected(dav_error::Protocol{});
         const std::string path = without_trailing_slashes(url->path());
         if (path == target) continue;
-        const bool direct = depth == 1 && path.size() > target.size() + 1 && path.starts_with(target) &&
-                            path[target.size()] == '/' &&
-                            path.find('/', target.size() + 1) == std::string::npos;
-        if (!direct) return std::unexpected(unsafe());
+        const bool below = path.size() > target.size() + 1 && path.starts_with(target) && path[target.size()] == '/';
+        const bool direct = below && path.find('/', target.size() + 1) == std::string::npos;
+        const bool allowed = depth == depth_infinity ? below : depth == 1 && direct;
+        if (!allowed) return std::unexpected(unsafe());
     }
     return {};
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,17 @@ struct MergeOutcome {
 [[nodiscard]] StoreResult<MergeOutcome> merge_remote_documents(Driver& driver, const Document& remote,
                                                                std::string_view server, std::string_view validator);
 
+// A server's copy of a document and the tag it was fetched under.
+struct RemoteCopy {
+    Document document;
+    std::string validator;
+};
+// The merges of several copies in one transaction: one commit and one disk sync
+// for all. The outcomes in the copies' order; a failure rolls all of them back.
+[[nodiscard]] StoreResult<std::vector<MergeOutcome>> merge_remote_batch(Driver& driver,
+                                                                        std::span<const RemoteCopy> copies,
+                                                                        std::string_view server);
+
 // With a username, adds the account or replaces its username; without, removes it.
 // Either way the server's receipts are deleted.
 [[nodiscard]] StoreResult<> set_server(Driver& driver, std::string_view url,
@@ -113,6 +125,14 @@ public:
     // Adopts a rotated actor, and records it in the device marker, before it returns.
     [[nodiscard]] StoreResult<Document> merge_remote_documents(const Document& remote, std::string_view server,
                                                                std::string_view validator) const;
+    // What a merge of several copies stored, in their order, up to a failure.
+    struct BatchMerge {
+        std::vector<Document> stored;
+        std::optional<StoreError> failure;
+    };
+    // The copies merged in one transaction; when that fails, one by one, so the
+    // copies before the failing one keep their merge as they would alone.
+    [[nodiscard]] BatchMerge merge_remote_batch(std::span<const RemoteCopy> copies, std::string_view server) const;
     [[nodiscard]] StoreResult<> set_server(std::string_view url, std::optional<std::string_view> username) const;
     [[nodiscard]] StoreResult<std::optional<Document>> read_document(std::string_view id) const;
 

@@ -5,11 +5,17 @@
 // character of the document ids, inside each "<id>.json" holding the document's
 // text exactly as `encode_document` writes it. A document whose listed tag equals
 // its receipt's validator is skipped; every other one goes through
-// `sync_document` and is then merged into the store in a transaction of its own,
-// with a receipt when the stored copy equals the server's.
+// `sync_document`, up to `documents_in_flight` at a time, and a bucket's results
+// are then merged into the store in id order, in one transaction, with a receipt
+// for each stored copy that equals the server's. The order of the answers never
+// changes the outcome.
+//
+// One listing finds what changed: the whole tree where the server lists it at
+// once, else the planner collection and then each bucket. A collection is made
+// only where that listing lacks it.
 //
 // Runs on the UI thread; the store's driver is leased for one call at a time and
-// never across a wait. Dropping an unfinished pass cancels its request; what was
+// never across a wait. Dropping an unfinished pass cancels its requests; what was
 // done stays done. The pass never deletes anything, on the server or locally.
 #pragma once
 
@@ -25,6 +31,11 @@
 namespace tavrin {
 
 inline constexpr std::string_view sync_collection = "tavrin-v1";
+
+// Documents whose requests are in flight at once: one connection each. Four fill
+// the wire to a local Apache; more only queue behind the WebDAV client's
+// connections.
+inline constexpr std::size_t documents_in_flight = 4;
 
 // The planner's document codec for `sync_document`: server copies are decoded
 // with the remote bound on counters, and merged as this device (`actor`), so the

@@ -50,6 +50,8 @@ public:
                          std::uint64_t limit) override;
     Op<bool> delete_document(yat::sync::RemotePath path, std::string name) override;
     Op<std::vector<yat::sync::RemoteEntry>> list(yat::sync::RemotePath path) override;
+    Op<std::optional<std::vector<yat::sync::RemoteEntry>>> list_tree(yat::sync::RemotePath path) override;
+    Op<bool> create_collection(yat::sync::RemotePath path) override;
     Op<std::optional<yat::sync::TaggedBody>> get_tagged(yat::sync::RemotePath path, std::string name) override;
     Op<bool> put_if_match(yat::sync::RemotePath path, std::string name, std::optional<std::string> expected,
                           std::string body) override;

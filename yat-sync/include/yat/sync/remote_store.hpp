@@ -1,5 +1,6 @@
 // `RemoteStore`: what the sync engine sees of a server, fourteen operations on
-// collections and named documents.
+// collections and named documents, and two a remote may offer to save requests
+// (a whole tree in one listing, a collection made below a known parent).
 //
 // Every operation but `base_url` is a `Task` that borrows the store until it
 // completes and yields its result or a `RemoteError`; destroying an unfinished
@@ -116,6 +117,20 @@ public:
     //     the document is absent; false when the precondition failed (412).
     virtual Op<bool> put_if_match(RemotePath path, std::string name, std::optional<std::string> expected,
                                   std::string body) = 0;
+
+    // ---- Offered where the server allows; the defaults cost what they replace ----
+
+    // Every member below the collection, at any depth, with its strong tag; names
+    // are relative paths ("a/", "a/x.json"), collections ending in "/". None when
+    // the remote will not list a whole tree (refused, or too large for one reply):
+    // the caller lists collection by collection. The default offers none.
+    virtual Op<std::optional<std::vector<RemoteEntry>>> list_tree(RemotePath path);
+    // Creates the last collection of the path, whose parent the caller knows to
+    // exist; true when this call made it (so it is empty), false when it was there
+    // already. A server may answer a collection that exists as made (rclone does):
+    // true means empty as far as the server said. The default ensures the whole
+    // path and answers false.
+    virtual Op<bool> create_collection(RemotePath path);
 };
 
 }  // namespace yat::sync

@@ -10,6 +10,10 @@
 // Generic over the document type through a codec of three operations; any codec
 // failure is a RemoteError of kind Invalid. `local` holds the local copy on entry
 // and the latest merged copy afterwards, so a later attempt starts from it.
+//
+// `listed_absent`: the caller's listing, made just before, shows no such document.
+// The first attempt then writes create-only without fetching first; a document
+// created meanwhile refuses the write (412), and the next attempt fetches.
 #pragma once
 
 #include <concepts>
@@ -44,11 +48,12 @@ inline constexpr int max_sync_attempts = 8;
 template <DocumentCodec Codec>
 yat::core::Task<RemoteResult<std::optional<SyncedText>>> sync_document(
     RemoteStore& remote, RemotePath path, std::string name, std::string id,
-    std::optional<typename Codec::Document>& local, Codec codec = {}) {
+    std::optional<typename Codec::Document>& local, Codec codec = {}, bool listed_absent = false) {
     using Result = RemoteResult<std::optional<SyncedText>>;
     auto invalid = [] { return Result(std::unexpect, RemoteErrorKind::Invalid); };
     for (int attempt = 0; attempt < max_sync_attempts; ++attempt) {
-        auto fetched = co_await remote.get_tagged(path, name);
+        RemoteResult<std::optional<TaggedBody>> fetched{std::nullopt};
+        if (attempt > 0 || !listed_absent || !local) fetched = co_await remote.get_tagged(path, name);
         if (!fetched) co_return Result(std::unexpect, std::move(fetched).error());
         std::optional<typename Codec::Document> merged;
         if (!*fetched) {

@@ -1,7 +1,7 @@
 // `WebDavClient`: the handle through which everything talks to one WebDAV server.
 //
 // A client holds its endpoint, credentials and options, its own `HttpClient`
-// (no cookie jar, two connections per server, redirects never followed) and a
+// (no cookie jar, `connections_per_server` connections, redirects never followed) and a
 // `NetworkClock`, the only source of time for retry budgets, waits and jitter.
 // It is shared by reference count; every request in flight holds a share, and
 // only the request counter and the network condition change after it is made.
@@ -48,6 +48,10 @@ class ByteSink;
 namespace yat::webdav {
 
 // ---- Credentials, options, tags -------------------------------------------------------
+
+// Requests with a body go over HTTP/1.1, one per connection: this is how many of
+// a client's requests can be in flight at once.
+inline constexpr std::uint32_t connections_per_server = 4;
 
 namespace credentials {
 struct None {};
@@ -193,6 +197,7 @@ public:
     DavTask<DavResponse> put(std::string path, std::vector<std::uint8_t> body, Precondition precondition);
     DavTask<DavResponse> delete_resource(std::string path, Precondition precondition);
     DavTask<DavResponse> mkcol(std::string path);
+    // `depth` is 0, 1 or `depth_infinity`; many servers refuse the last (403).
     DavTask<MultiStatus> propfind(std::string path, std::uint8_t depth);
     // The body goes to `sink`, which must outlive the task; what was written
     // before a failure stays written.

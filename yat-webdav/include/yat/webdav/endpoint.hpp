@@ -55,8 +55,12 @@ std::string encode_segment(std::string_view segment);
 [[nodiscard]] std::expected<std::string, DavError> resolve_href(const Endpoint& base, std::string_view request_url,
                                                                 std::string_view href);
 
+// The depth of a PROPFIND that asks for the whole tree below its target ("infinity").
+inline constexpr std::uint8_t depth_infinity = 0xff;
+
 // Every resource of a PROPFIND reply to `request_url` must be the target or, at
-// depth 1, a direct member: else UnsafeHref; Protocol when a URL does not parse.
+// depth 1, a direct member, at `depth_infinity` anything below it: else
+// UnsafeHref; Protocol when a URL does not parse.
 [[nodiscard]] std::expected<void, DavError> check_membership(const MultiStatus& reply, std::string_view request_url,
                                                              std::uint8_t depth);
 

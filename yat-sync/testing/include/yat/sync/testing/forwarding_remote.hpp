@@ -51,6 +51,10 @@ public:
         return wrap_(inner_->delete_document(std::move(p), std::move(n)));
     }
     Op<std::vector<RemoteEntry>> list(RemotePath p) override { return wrap_(inner_->list(std::move(p))); }
+    Op<std::optional<std::vector<RemoteEntry>>> list_tree(RemotePath p) override {
+        return wrap_(inner_->list_tree(std::move(p)));
+    }
+    Op<bool> create_collection(RemotePath p) override { return wrap_(inner_->create_collection(std::move(p))); }
     Op<std::optional<TaggedBody>> get_tagged(RemotePath p, std::string n) override {
         return wrap_(inner_->get_tagged(std::move(p), std::move(n)));
     }

@@ -119,6 +119,12 @@ struct RemoteFaults {
     std::function<std::string(std::string)> re_encode;
     // Names added to every listing.
     std::vector<std::string> foreign_names;
+    // Whole-tree listings refused, as Apache's default and nginx refuse them.
+    bool refuse_tree_listing = false;
+    // Each answer waits for a turn of its own after the operation took effect, so
+    // answers of operations in flight come back delayed and in another order than
+    // their effects.
+    bool delay_answers = false;
 };
 
 class MemoryRemote final : public RemoteStore {
@@ -153,6 +159,10 @@ public:
     Op<bool> download_to(RemotePath path, std::string name, ByteSink& sink, std::uint64_t limit) override;
     Op<bool> delete_document(RemotePath path, std::string name) override;
     Op<std::vector<RemoteEntry>> list(RemotePath path) override;
+    // "TREE a"; none under `refuse_tree_listing`.
+    Op<std::optional<std::vector<RemoteEntry>>> list_tree(RemotePath path) override;
+    // "MKCOL a/b"; true when it was not there.
+    Op<bool> create_collection(RemotePath path) override;
     Op<std::optional<TaggedBody>> get_tagged(RemotePath path, std::string name) override;
     Op<bool> put_if_match(RemotePath path, std::string name, std::optional<std::string> expected,
                           std::string body) override;
@@ -168,7 +178,9 @@ private:
     std::optional<std::string> served_tag(const Resource& r) const;
     std::string served_body(const Resource& r) const;
     void write(const std::string& key, std::string body);
-    RemoteResult<std::vector<RemoteEntry>> entries(const RemotePath& path);
+    RemoteResult<std::vector<RemoteEntry>> entries(const RemotePath& path, bool whole_tree = false);
+    // The turn an answer waits for under `delay_answers`; ready at once otherwise.
+    yat::core::Task<> answer_turn();
 
     Scheduler& scheduler_;
     std::string base_url_;
