@@ -51,7 +51,7 @@ namespace yat::webdav {
 
 // Requests with a body go over HTTP/1.1, one per connection: this is how many of
 // a client's requests can be in flight at once.
-inline constexpr std::uint32_t connections_per_server = 4;
+inline constexpr std::uint32_t connections_per_server = 2;
 
 namespace credentials {
 struct None {};
