@@ -37,6 +37,14 @@ function(yat_library name)
   yat_batch(${name})
 endfunction()
 
+# libFuzzer targets, one beside each reader of untrusted bytes. They need clang
+# (libFuzzer) and a tree of their own; clang 16 takes libstdc++ 12's std::expected
+# only when told it has C++20 concepts:
+#   cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_C_COMPILER=clang-16 \
+#     -DCMAKE_CXX_FLAGS=-D__cpp_concepts=202002L -DYAT_FUZZ=ON -DYAT_BUILD_TESTS=OFF -DYAT_BUILD_BENCHMARKS=OFF
+# and then `cmake --build build/fuzz --target <name>`, as each library's CMakeLists.txt shows.
+option(YAT_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
 include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 
 # yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...] [LABEL <label>]): one GoogleTest executable. After each
