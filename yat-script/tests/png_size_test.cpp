@@ -40,8 +40,8 @@ PngImage picture(std::uint32_t width, std::uint32_t height, std::uint8_t bit_dep
     Bytes deflate_data{1, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                        static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)};
     deflate_data.insert(deflate_data.end(), rows.begin(), rows.end());
-    auto image = read_png(
-        testing::png_file(testing::png_header(width, height, bit_depth, colour_type), {testing::zlib_stream(deflate_data)}));
+    const auto header = testing::png_header(width, height, bit_depth, colour_type);
+    auto image = read_png(testing::png_file(header, {testing::zlib_stream(deflate_data)}));
     if (!image) throw std::runtime_error(image.error());
     return *image;
 }
