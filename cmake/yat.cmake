@@ -45,6 +45,22 @@ endfunction()
 # and then `cmake --build build/fuzz --target <name>`, as each library's CMakeLists.txt shows.
 option(YAT_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
+# yat_fuzz_target(<name> SOURCES ... [INCLUDES ...] [LIBS ...]): a libFuzzer
+# executable under YAT_FUZZ, nothing otherwise. It is built from the reader's own
+# sources (SOURCES), not its library, so that only they and LIBS need clang; the
+# library's include/ and src/ are on its path.
+function(yat_fuzz_target name)
+  if(NOT YAT_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE include src ${F_INCLUDES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 
 # yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...] [LABEL <label>]): one GoogleTest executable. After each
