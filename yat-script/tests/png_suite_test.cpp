@@ -30,8 +30,9 @@ void expect_same_pixels(const std::string& name, bool every_pixel) {
     for (std::uint32_t y = 0; y < image->height; ++y) {
         if (every_pixel) {
             for (std::uint32_t x = 0; x < image->width; ++x) check(x, y);
-        } else {
-            // Large enough that every pixel would be slow: both edges and a few in between.
+        } else if (y % 7 == 0 || y == image->height - 1) {
+            // Large enough that every pixel would be slow (each one inflates the rows
+            // above it): both edges and a few in between, on every seventh row.
             for (const std::uint32_t x : {0u, y % image->width, image->width / 2, image->width - 1}) check(x, y);
         }
     }
