@@ -219,6 +219,31 @@ TEST(PngFailures, HuffmanSymbolPastTheList) {
     EXPECT_EQ(symbol.error(), "bad Huffman symbol");
 }
 
+TEST(PngFailures, HuffmanLookupReadsAsBitByBit) {
+    // Complete, incomplete and over-subscribed codes: the same symbols and the same
+    // failure with the lookup table as without it, where every code is read bit by bit.
+    std::uint32_t seed = 1;
+    const auto next_random = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 200; ++round) {
+        Bytes lengths(1 + next_random() % 40);
+        const unsigned longest = 1 + next_random() % 15;
+        for (auto& length : lengths) length = static_cast<std::uint8_t>(next_random() % (longest + 1));
+        const auto with_lookup = png::build_huffman_code(lengths);
+        auto bit_by_bit = with_lookup;
+        bit_by_bit.lookup = {};
+        Bytes input(1 + next_random() % 24);
+        for (auto& byte : input) byte = static_cast<std::uint8_t>(next_random());
+        png::BitReader fast(input);
+        png::BitReader slow(input);
+        for (;;) {
+            const auto expected = png::decode_symbol(slow, bit_by_bit);
+            const auto symbol = png::decode_symbol(fast, with_lookup);
+            ASSERT_EQ(symbol, expected) << "round " << round;
+            if (!symbol) break;
+        }
+    }
+}
+
 TEST(PngFailures, OnlyTheStreamUpToThePixelsRowIsRead) {
     // Row 0 in a block of its own, then damage: a block of type 3 or a bad symbol
     // right after row 0's bytes in the same block.
