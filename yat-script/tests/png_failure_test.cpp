@@ -4,6 +4,7 @@
 
 #include "png/huffman.hpp"
 #include "png_test_support.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/script/png.hpp"
 
 namespace yat::script {
@@ -134,6 +135,17 @@ TEST(PngFailures, ReadingAPixel) {
         {"filter 5 above the pixel's row", grey_picture(1, 2, stored({5, 7, 0, 0})), 0, 1, "PNG filter 5"},
     };
     for (const auto& c : cases) EXPECT_EQ(pixel_of(c.file, c.x, c.y), c.answer) << c.what;
+}
+
+TEST(PngFailures, AnImageThatReadPngCannotMakeIsAProgrammingError) {
+    for (const auto& [channels, sample_bytes] : {std::pair{0, 1}, {5, 1}, {4, 0}, {4, 3}}) {
+        const PngImage image{.data = {0x78, 0x01, 0x03, 0x00},
+                             .width = 1,
+                             .height = 1,
+                             .channels = static_cast<std::uint8_t>(channels),
+                             .sample_bytes = static_cast<std::uint8_t>(sample_bytes)};
+        EXPECT_THROW((void)png_pixel(image, 0, 0), yat::Panic) << channels << " channels of " << sample_bytes;
+    }
 }
 
 TEST(PngFailures, Inflate) {
