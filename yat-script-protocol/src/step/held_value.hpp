@@ -15,11 +15,17 @@
 namespace yat::script_protocol {
 
 struct HeldValue;
+struct HeldMember;
 using HeldArray = std::vector<HeldValue>;
-using HeldMembers = std::vector<std::pair<std::string, HeldValue>>;
+using HeldMembers = std::vector<HeldMember>;
 
 struct HeldValue {
     std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, HeldArray, HeldMembers> data;
+};
+
+struct HeldMember {
+    std::string key;
+    HeldValue value;
 };
 
 // The field input of one step: the members other than "op" (object form) or the

@@ -61,8 +61,8 @@ Decoded<Choice> decode_choice(HeldValue&& value, const std::array<std::string_vi
         name = std::move(*text);
     } else if (auto* members = std::get_if<HeldMembers>(&value.data)) {
         if (members->size() != 1) return std::unexpected("invalid value: map, expected map with a single key");
-        name = std::move(members->front().first);
-        content = &members->front().second;
+        name = std::move(members->front().key);
+        content = &members->front().value;
     } else {
         return std::unexpected(wrong_kind(value, expected));
     }
