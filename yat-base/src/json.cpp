@@ -1,7 +1,10 @@
 #include "yat/base/json.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
+#include "yat/base/float_text.hpp"
 #include "yat/base/utf8.hpp"
 
 namespace yat::json {
@@ -30,13 +33,37 @@ std::string_view describe(ReadErrorKind kind) noexcept {
         case ReadErrorKind::InvalidNumber: return "invalid number";
         case ReadErrorKind::TrailingCharacters: return "trailing characters";
         case ReadErrorKind::TooDeep: return "nesting too deep";
+        case ReadErrorKind::NumberOutOfRange: return "number out of range";
     }
     return "invalid JSON";
 }
 
+ReadContext Reader::context() const noexcept {
+    switch (expect_) {
+        case Expect::Value: return ReadContext::Value;
+        case Expect::ValueOrEndArray: return ReadContext::FirstElement;
+        case Expect::NextElement: return ReadContext::NextElement;
+        case Expect::KeyOrEndObject: return ReadContext::FirstKey;
+        case Expect::Key: return ReadContext::NextKey;
+        case Expect::CommaOrEnd: return ReadContext::CommaOrEnd;
+        case Expect::Done: return ReadContext::AfterValue;
+    }
+    return ReadContext::Value;
+}
+
 std::expected<Token, ReadError> Reader::fail(ReadErrorKind kind, std::size_t at) {
-    error_ = ReadError{kind, at};
+    return fail(kind, at, context());
+}
+
+std::expected<Token, ReadError> Reader::fail(ReadErrorKind kind, std::size_t at, ReadContext context) {
+    error_ = ReadError{kind, at, context, stack_.empty() ? '\0' : stack_.back()};
     return std::unexpected(*error_);
+}
+
+std::optional<char> Reader::peek() noexcept {
+    skip_blanks();
+    if (pos_ >= input_.size()) return std::nullopt;
+    return input_[pos_];
 }
 
 void Reader::skip_blanks() noexcept {
@@ -74,8 +101,8 @@ std::expected<Token, ReadError> Reader::next() {
                 if (c != '"') return fail(ReadErrorKind::UnexpectedCharacter, pos_);
                 if (auto r = read_string(); !r) return std::unexpected(r.error());
                 skip_blanks();
-                if (pos_ >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, pos_);
-                if (input_[pos_] != ':') return fail(ReadErrorKind::UnexpectedCharacter, pos_);
+                if (pos_ >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, pos_, ReadContext::Colon);
+                if (input_[pos_] != ':') return fail(ReadErrorKind::UnexpectedCharacter, pos_, ReadContext::Colon);
                 ++pos_;
                 expect_ = Expect::Value;
                 return Token::Key;
@@ -84,12 +111,13 @@ std::expected<Token, ReadError> Reader::next() {
                 if (c == ']') return close(']');
                 return read_value();
             case Expect::Value:
+            case Expect::NextElement:
                 return read_value();
             case Expect::CommaOrEnd: {
                 char open = stack_.back();
                 if (c == ',') {
                     ++pos_;
-                    expect_ = open == '{' ? Expect::Key : Expect::Value;
+                    expect_ = open == '{' ? Expect::Key : Expect::NextElement;
                     continue;
                 }
                 if ((open == '{' && c == '}') || (open == '[' && c == ']')) return close(c);
@@ -130,8 +158,9 @@ std::expected<Token, ReadError> Reader::read_value() {
 
 std::expected<Token, ReadError> Reader::read_literal(std::string_view word, Token token) {
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (pos_ + i >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, input_.size());
-        if (input_[pos_ + i] != word[i]) return fail(ReadErrorKind::UnexpectedCharacter, pos_ + i);
+        if (pos_ + i >= input_.size()) return fail(ReadErrorKind::UnexpectedEnd, input_.size(), ReadContext::Literal);
+        if (input_[pos_ + i] != word[i])
+            return fail(ReadErrorKind::UnexpectedCharacter, pos_ + i, ReadContext::Literal);
     }
     pos_ += word.size();
     after_value();
@@ -142,13 +171,16 @@ std::expected<void, ReadError> Reader::read_number() {
     const std::size_t start = pos_;
     auto at_end = [&] { return pos_ >= input_.size(); };
     auto bad = [&]() -> std::expected<void, ReadError> {
-        return std::unexpected(
-            fail(at_end() ? ReadErrorKind::UnexpectedEnd : ReadErrorKind::InvalidNumber, pos_).error());
+        return std::unexpected(fail(at_end() ? ReadErrorKind::UnexpectedEnd : ReadErrorKind::InvalidNumber, pos_,
+                                    ReadContext::Number)
+                                   .error());
     };
     if (input_[pos_] == '-') ++pos_;
     if (at_end() || !is_digit(input_[pos_])) return bad();
     if (input_[pos_] == '0') {
         ++pos_;
+        // One leading zero only: "01" is a malformed number, not a zero and a stray digit.
+        if (!at_end() && is_digit(input_[pos_])) return bad();
     } else {
         while (!at_end() && is_digit(input_[pos_])) ++pos_;
     }
@@ -163,8 +195,6 @@ std::expected<void, ReadError> Reader::read_number() {
         if (at_end() || !is_digit(input_[pos_])) return bad();
         while (!at_end() && is_digit(input_[pos_])) ++pos_;
     }
-    // A "0" followed by digits ends the number after the zero; the digits that
-    // follow are then refused where a comma or a closing bracket must stand.
     text_ = input_.substr(start, pos_ - start);
     return {};
 }
@@ -180,8 +210,20 @@ std::expected<void, ReadError> Reader::read_string() {
         buffer_.append(raw);
         return true;
     };
-    auto failed = [&](ReadErrorKind kind, std::size_t at) -> std::expected<void, ReadError> {
-        return std::unexpected(fail(kind, at).error());
+    // Every fault names the byte at fault, so a caller counting columns counts it.
+    auto failed = [&](ReadErrorKind kind, std::size_t at,
+                      ReadContext context = ReadContext::String) -> std::expected<void, ReadError> {
+        return std::unexpected(fail(kind, at, context).error());
+    };
+    auto read_hex4 = [&](char32_t& out) -> std::expected<void, ReadError> {
+        if (pos_ + 4 > input_.size()) return failed(ReadErrorKind::UnexpectedEnd, input_.size(), ReadContext::HexEscape);
+        out = 0;
+        for (int i = 0; i < 4; ++i, ++pos_) {
+            int v = hex_value(input_[pos_]);
+            if (v < 0) return failed(ReadErrorKind::InvalidEscape, pos_, ReadContext::HexEscape);
+            out = out * 16 + static_cast<char32_t>(v);
+        }
+        return {};
     };
     for (;;) {
         if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
@@ -207,7 +249,6 @@ std::expected<void, ReadError> Reader::read_string() {
             copied = true;
         }
         if (!flush_run(pos_)) return failed(ReadErrorKind::InvalidUtf8, run);
-        const std::size_t escape_at = pos_;
         ++pos_;
         if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
         char e = input_[pos_++];
@@ -221,34 +262,28 @@ std::expected<void, ReadError> Reader::read_string() {
             case 'r': buffer_.push_back('\r'); break;
             case 't': buffer_.push_back('\t'); break;
             case 'u': {
-                auto read_hex4 = [&](char32_t& out) -> std::optional<ReadErrorKind> {
-                    if (pos_ + 4 > input_.size()) return ReadErrorKind::UnexpectedEnd;
-                    out = 0;
-                    for (int i = 0; i < 4; ++i) {
-                        int v = hex_value(input_[pos_ + i]);
-                        if (v < 0) return ReadErrorKind::InvalidEscape;
-                        out = out * 16 + static_cast<char32_t>(v);
-                    }
-                    pos_ += 4;
-                    return std::nullopt;
-                };
                 char32_t cp;
-                if (auto err = read_hex4(cp)) return failed(*err, escape_at);
-                if (cp >= 0xDC00 && cp <= 0xDFFF) return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
+                if (auto r = read_hex4(cp); !r) return r;
+                if (cp >= 0xDC00 && cp <= 0xDFFF)
+                    return failed(ReadErrorKind::UnpairedSurrogate, pos_ - 1, ReadContext::HexEscape);
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (pos_ + 2 > input_.size() || input_[pos_] != '\\' || input_[pos_ + 1] != 'u')
-                        return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
-                    pos_ += 2;
+                    for (char expected : {'\\', 'u'}) {
+                        if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
+                        if (input_[pos_] != expected)
+                            return failed(ReadErrorKind::UnpairedSurrogate, pos_, ReadContext::SurrogateEscape);
+                        ++pos_;
+                    }
                     char32_t low;
-                    if (auto err = read_hex4(low)) return failed(*err, pos_ - 2);
-                    if (low < 0xDC00 || low > 0xDFFF) return failed(ReadErrorKind::UnpairedSurrogate, escape_at);
+                    if (auto r = read_hex4(low); !r) return r;
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        return failed(ReadErrorKind::UnpairedSurrogate, pos_ - 1, ReadContext::HexEscape);
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
                 append_utf8(buffer_, cp);
                 break;
             }
             default:
-                return failed(ReadErrorKind::InvalidEscape, escape_at);
+                return failed(ReadErrorKind::InvalidEscape, pos_ - 1);
         }
         run = pos_;
     }
@@ -265,6 +300,15 @@ std::expected<Token, ReadError> Reader::skip_value() {
         if (!r) return r;
     }
     return t;
+}
+
+std::expected<Token, ReadError> Reader::skip_value_unbounded() {
+    // Lifting the bound for the skip alone: the reader keeps one byte per open
+    // container, so depth costs memory in proportion to the input and no stack.
+    const std::size_t bound = std::exchange(max_depth_, std::numeric_limits<std::size_t>::max());
+    auto first = skip_value();
+    max_depth_ = bound;
+    return first;
 }
 
 std::optional<std::uint64_t> parse_unsigned(std::string_view number) noexcept {
@@ -364,6 +408,14 @@ Writer& Writer::number(std::int64_t value) {
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     out_.append(buf, end);
+    need_comma_ = true;
+    return *this;
+}
+
+Writer& Writer::number(double value) {
+    if (!std::isfinite(value)) return null();
+    separate();
+    out_ += float_text(value);
     need_comma_ = true;
     return *this;
 }

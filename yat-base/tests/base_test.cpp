@@ -384,6 +384,12 @@ TEST(DebugText, QuotesAndEscapes) {
         {"\x1b[0m", "\"\\u{1b}[0m\""},
         {"caf\xC3\xA9 \xE2\x80\x94", "\"caf\xC3\xA9 \xE2\x80\x94\""},
         {"bad\xFF", "\"bad\xEF\xBF\xBD\""},
+        {"e\xCC\x81", "\"e\\u{301}\""},                 // a combining mark
+        {"a\xC2\xA0" "b", "\"a\\u{a0}b\""},                // no-break space
+        {"zw\xE2\x80\x8Bsp", "\"zw\\u{200b}sp\""},       // a format character
+        {"\xE2\x80\xA8", "\"\\u{2028}\""},               // line separator
+        {"\xEE\x80\x80", "\"\\u{e000}\""},               // private use
+        {"\x7F'\xF0\x9F\x98\x80", "\"\\u{7f}'\xF0\x9F\x98\x80\""},  // an emoji stays itself
     };
     for (const auto& c : cases) EXPECT_EQ(yat::debug_quoted(c.text), c.quoted) << c.quoted;
 }

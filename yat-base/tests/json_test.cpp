@@ -1,5 +1,10 @@
 #include "yat/base/json.hpp"
 
+#include <cmath>
+
+#include "yat/base/float_text.hpp"
+#include "yat/base/json_value.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -84,7 +89,8 @@ TEST(JsonReader, ReportsTheKindOfFault) {
         {"\"a\\n\xfe\"", ReadErrorKind::InvalidUtf8},     // after an escape as well
         {"\"\t\"", ReadErrorKind::ControlCharacter},
         {"1.x", ReadErrorKind::InvalidNumber},
-        {"01", ReadErrorKind::TrailingCharacters},
+        {"01", ReadErrorKind::InvalidNumber},
+        {"[-01]", ReadErrorKind::InvalidNumber},
         {"{} x", ReadErrorKind::TrailingCharacters},
     };
     for (const auto& c : cases) EXPECT_EQ(first_error(c.text), c.kind) << c.text;
@@ -157,6 +163,164 @@ TEST(JsonWriter, WritesTheCanonicalForm) {
     yat::json::Writer w;
     w.begin_array().number(std::uint64_t{18446744073709551615u}).number(std::int64_t{-5}).end_array();
     EXPECT_EQ(w.text(), "[18446744073709551615,-5]");
+}
+
+}  // namespace
+
+namespace {
+
+using yat::json::ReadContext;
+using yat::json::Value;
+
+std::optional<yat::json::ReadError> first_fault(std::string_view text) {
+    Reader reader(text);
+    for (;;) {
+        auto token = reader.next();
+        if (!token) return token.error();
+        if (*token == Token::End) return std::nullopt;
+    }
+}
+
+TEST(JsonReader, NamesTheByteAtFaultAndWhatItWaitedFor) {
+    struct Case {
+        const char* text;
+        ReadErrorKind kind;
+        std::size_t offset;
+        ReadContext context;
+        char open;
+    } cases[] = {
+        {"", ReadErrorKind::UnexpectedEnd, 0, ReadContext::Value, 0},
+        {"[", ReadErrorKind::UnexpectedEnd, 1, ReadContext::FirstElement, '['},
+        {"[1", ReadErrorKind::UnexpectedEnd, 2, ReadContext::CommaOrEnd, '['},
+        {"[1,", ReadErrorKind::UnexpectedEnd, 3, ReadContext::NextElement, '['},
+        {"[1,]", ReadErrorKind::UnexpectedCharacter, 3, ReadContext::NextElement, '['},
+        {"[1 2]", ReadErrorKind::UnexpectedCharacter, 3, ReadContext::CommaOrEnd, '['},
+        {"{", ReadErrorKind::UnexpectedEnd, 1, ReadContext::FirstKey, '{'},
+        {"{1:2}", ReadErrorKind::UnexpectedCharacter, 1, ReadContext::FirstKey, '{'},
+        {"{\"a\":1,}", ReadErrorKind::UnexpectedCharacter, 7, ReadContext::NextKey, '{'},
+        {"{\"a\" 1}", ReadErrorKind::UnexpectedCharacter, 5, ReadContext::Colon, '{'},
+        {"{\"a\"", ReadErrorKind::UnexpectedEnd, 4, ReadContext::Colon, '{'},
+        {"{\"a\":1 x", ReadErrorKind::UnexpectedCharacter, 7, ReadContext::CommaOrEnd, '{'},
+        {"[tru]", ReadErrorKind::UnexpectedCharacter, 4, ReadContext::Literal, '['},
+        {"nul", ReadErrorKind::UnexpectedEnd, 3, ReadContext::Literal, 0},
+        {"-", ReadErrorKind::UnexpectedEnd, 1, ReadContext::Number, 0},
+        {"1.x", ReadErrorKind::InvalidNumber, 2, ReadContext::Number, 0},
+        {"\"ab", ReadErrorKind::UnexpectedEnd, 3, ReadContext::String, 0},
+        {"\"a\tb\"", ReadErrorKind::ControlCharacter, 2, ReadContext::String, 0},
+        {"\"\\q\"", ReadErrorKind::InvalidEscape, 2, ReadContext::String, 0},
+        {"\"\\u12x4\"", ReadErrorKind::InvalidEscape, 5, ReadContext::HexEscape, 0},
+        {"\"\\u12\"", ReadErrorKind::UnexpectedEnd, 6, ReadContext::HexEscape, 0},
+        {"\"\\udc00\"", ReadErrorKind::UnpairedSurrogate, 6, ReadContext::HexEscape, 0},
+        {"\"\\ud800\\u0041\"", ReadErrorKind::UnpairedSurrogate, 12, ReadContext::HexEscape, 0},
+        {"\"\\ud800x\"", ReadErrorKind::UnpairedSurrogate, 7, ReadContext::SurrogateEscape, 0},
+        {"\"\\ud800\\n\"", ReadErrorKind::UnpairedSurrogate, 8, ReadContext::SurrogateEscape, 0},
+        {"{} x", ReadErrorKind::TrailingCharacters, 3, ReadContext::AfterValue, 0},
+    };
+    for (const auto& c : cases) {
+        auto fault = first_fault(c.text);
+        ASSERT_TRUE(fault.has_value()) << c.text;
+        EXPECT_EQ(*fault, (yat::json::ReadError{c.kind, c.offset, c.context, c.open})) << c.text;
+    }
+}
+
+TEST(JsonReader, SkipsADroppedValueDeeperThanItsBound) {
+    const std::string deep = "[" + std::string(300, '[') + std::string(300, ']') + ",1]";
+    Reader reader(deep, 8);
+    ASSERT_EQ(*reader.next(), Token::BeginArray);
+    EXPECT_EQ(*reader.skip_value_unbounded(), Token::BeginArray);
+    EXPECT_EQ(reader.depth(), 1u);
+    ASSERT_EQ(*reader.next(), Token::Number);  // the bound holds again after the skip
+    EXPECT_EQ(*reader.next(), Token::EndArray);
+
+    Reader bounded("[[[[1]]]]", 3);
+    ASSERT_EQ(*bounded.next(), Token::BeginArray);
+    EXPECT_EQ(bounded.skip_value().error().kind, ReadErrorKind::TooDeep);
+}
+
+TEST(JsonValue, ClassifiesNumbersByTheirText) {
+    struct Case {
+        const char* text;
+        std::optional<Value> value;
+    } cases[] = {
+        {"0", Value(std::uint64_t{0})},
+        {"18446744073709551615", Value(std::uint64_t{18446744073709551615u})},
+        {"18446744073709551616", Value(18446744073709551616.0)},
+        {"-1", Value(std::int64_t{-1})},
+        {"-9223372036854775808", Value(std::numeric_limits<std::int64_t>::min())},
+        {"-9223372036854775809", Value(-9223372036854775809.0)},
+        {"-0", Value(-0.0)},
+        {"3.0", Value(3.0)},
+        {"1e2", Value(100.0)},
+        {"1e-400", Value(0.0)},
+        {"-1e-400", Value(-0.0)},
+        {"0.0000000000000000000000000000000000000000000000001e-300", Value(0.0)},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"100000000000000000000000000000e300", std::nullopt},
+        {"1e99999999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto value = yat::json::number_value(c.text);
+        EXPECT_EQ(value, c.value) << c.text;
+        if (value && value->is<double>() && std::get<double>(value->data) == 0.0) {
+            EXPECT_EQ(std::signbit(std::get<double>(value->data)), c.text[0] == '-') << c.text;
+        }
+    }
+}
+
+TEST(JsonValue, ReadsLikeTheOracleWithTheLaterKeyWinning) {
+    const char* texts[] = {
+        R"({"b":[1,-2,2.5,true,null,"x"],"a":{"n":1,"n":"two"},"B":{}})",
+        R"([[],{},"\u00e9",-0.0,1e2,18446744073709551615])",
+    };
+    for (const char* text : texts) {
+        Reader reader(text);
+        auto value = yat::json::read_value(reader);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*reader.next(), Token::End);
+        yat::json::Writer writer;
+        write_value(writer, *value);
+        // The oracle keeps the last of repeated keys and sorts members by key too.
+        EXPECT_EQ(nlohmann::json::parse(writer.text()), nlohmann::json::parse(text)) << text;
+    }
+    Reader reader(R"({"n":1,"n":"two"})");
+    auto value = yat::json::read_value(reader);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(std::get<yat::json::Object>(value->data).at("n"), Value("two"));
+
+    Reader too_large("[1e999]");
+    auto fault = yat::json::read_value(too_large);
+    ASSERT_FALSE(fault.has_value());
+    EXPECT_EQ(fault.error().kind, ReadErrorKind::NumberOutOfRange);
+    EXPECT_EQ(fault.error().offset, 5u);  // the number's last byte
+}
+
+TEST(FloatText, ShortestFixedFormReadsBack) {
+    struct Case {
+        double value;
+        const char* shortest;
+        const char* float_text;
+    } cases[] = {
+        {3.0, "3", "3.0"},
+        {-0.0, "-0", "-0.0"},
+        {0.25, "0.25", "0.25"},
+        {1e16, "10000000000000000", "10000000000000000.0"},
+        {0.1 + 0.2, "0.30000000000000004", "0.30000000000000004"},
+        {18446744073709551616.0, "18446744073709551616", "18446744073709551616.0"},
+        {std::nan(""), "NaN", "NaN"},
+        {-INFINITY, "-inf", "-inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(yat::shortest_text(c.value), c.shortest);
+        EXPECT_EQ(yat::float_text(c.value), c.float_text);
+    }
+    const std::string tiny = yat::float_text(5e-324);
+    EXPECT_GT(tiny.size(), 320u);
+    EXPECT_EQ(std::strtod(tiny.c_str(), nullptr), 5e-324);
+
+    yat::json::Writer writer;
+    writer.begin_array().number(2.5).number(7.0).number(std::nan("")).end_array();
+    EXPECT_EQ(writer.text(), "[2.5,7.0,null]");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "finite_number.hpp"
+#include "yat/base/float_text.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/private_files.hpp"
 #include "yat/base/utf8.hpp"
@@ -95,13 +95,6 @@ std::optional<ParsedLine> parse_line(std::string_view line) {
     return ParsedLine{fields[0], {numbers[0], numbers[1], numbers[2], numbers[3], fields[5] == "1"}};
 }
 
-// The shortest text that reads back as the same number, never with an exponent.
-void append_number(std::string& out, double value) {
-    std::array<char, 400> buffer;  // the longest fixed form of a double is 300-odd digits
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    out.append(buffer.data(), result.ptr);
-}
-
 bool writable_frame(std::string_view key, const RememberedFrame& frame) {
     if (key.find_first_of("\t\r\n") != std::string_view::npos) {
         YAT_LOG(debug, kFramesLog, "remembered window frame not saved: its key holds a tab or a line break");
@@ -142,7 +135,7 @@ void save_frame(std::string_view key, const RememberedFrame& frame) {
     text += key;
     for (double number : {frame.x, frame.y, frame.width, frame.height}) {
         text += '\t';
-        append_number(text, number);
+        yat::append_shortest_text(text, number);  // reads back as the same number
     }
     text += frame.maximized ? "\t1\n" : "\t0\n";
     std::error_code error;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -301,15 +300,6 @@ std::uint32_t pack_color(const Rgba& color) noexcept {
         return static_cast<std::uint32_t>(c * 255.0);
     };
     return channel(color.alpha) << 24 | channel(color.red) << 16 | channel(color.green) << 8 | channel(color.blue);
-}
-
-std::string shortest_text(double value) {
-    // `std::to_chars` writes "nan"; the display list wants "NaN".
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
 }
 
 std::string display_number_text(double value) {

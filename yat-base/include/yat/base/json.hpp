@@ -50,11 +50,35 @@ enum class ReadErrorKind : std::uint8_t {
     InvalidNumber,        // a number that breaks the JSON grammar
     TrailingCharacters,   // something other than white space after the value
     TooDeep,              // more nested arrays and objects than allowed
+    NumberOutOfRange,     // a number past the range of a 64-bit float (`read_value` only)
+};
+
+// Where the reader stood when it failed: what it was reading or waiting for. With
+// the kind and the innermost open container it tells a caller that words its own
+// messages "a comma before a closing bracket" from "a key that is not a string".
+enum class ReadContext : std::uint8_t {
+    Value,          // a value must start: the top level or after a key
+    FirstElement,   // just after '['
+    NextElement,    // after a comma in an array
+    FirstKey,       // just after '{'
+    NextKey,        // after a comma in an object
+    Colon,          // after a key
+    CommaOrEnd,     // after an element or a member
+    AfterValue,     // the value is complete
+    Literal,        // inside true, false or null
+    Number,         // inside a number
+    String,         // inside a string or a key
+    HexEscape,      // inside the four digits of a \u escape
+    SurrogateEscape,  // where the \u escape of a low surrogate must follow a high one
 };
 
 struct ReadError {
     ReadErrorKind kind;
-    std::size_t offset;  // byte offset in the input where the fault was found
+    // Byte offset in the input of the byte at fault: the character that cannot stand
+    // there, or the input's size where it ended too early.
+    std::size_t offset;
+    ReadContext context = ReadContext::Value;
+    char open = 0;  // '{' or '[' of the innermost open container, 0 at the top level
     bool operator==(const ReadError&) const = default;
 };
 
@@ -79,14 +103,23 @@ public:
     // tell what it skipped; an array's end in place of an element is returned too.
     [[nodiscard]] std::expected<Token, ReadError> skip_value();
 
+    // As `skip_value`, without the nesting bound: a value the caller drops costs no
+    // stack of its own, so it may nest deeper than what the caller reads.
+    [[nodiscard]] std::expected<Token, ReadError> skip_value_unbounded();
+
+    // The next byte after white space, not consumed; none at the end of the input.
+    std::optional<char> peek() noexcept;
+
     // How many arrays and objects are open.
     std::size_t depth() const noexcept { return stack_.size(); }
     std::size_t offset() const noexcept { return pos_; }
 
 private:
-    enum class Expect : std::uint8_t { Value, ValueOrEndArray, KeyOrEndObject, Key, CommaOrEnd, Done };
+    enum class Expect : std::uint8_t { Value, ValueOrEndArray, NextElement, KeyOrEndObject, Key, CommaOrEnd, Done };
 
     std::expected<Token, ReadError> fail(ReadErrorKind kind, std::size_t at);
+    std::expected<Token, ReadError> fail(ReadErrorKind kind, std::size_t at, ReadContext context);
+    ReadContext context() const noexcept;
     std::expected<Token, ReadError> read_value();
     std::expected<void, ReadError> read_string();
     std::expected<void, ReadError> read_number();
@@ -127,6 +160,9 @@ public:
     Writer& string(std::string_view value);
     Writer& number(std::uint64_t value);
     Writer& number(std::int64_t value);
+    // The shortest fixed text that reads back as the value, "3.0" for a whole one
+    // (`float_text`); NaN and the infinities, which JSON cannot hold, as null.
+    Writer& number(double value);
     Writer& boolean(bool value);
     Writer& null();
     // Text that is already JSON, placed as one value.

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "yat/base/float_text.hpp"
 #include "yat/spec/color.hpp"
 #include "yat/spec/font.hpp"
 
@@ -192,7 +193,7 @@ std::uint32_t pack_color(const Rgba& color) noexcept;
 
 // The shortest text that reads back to the same double, never with an exponent
 // ("1", "0.25"); NaN is "NaN".
-std::string shortest_text(double value);
+using yat::shortest_text;
 
 // The display list's number text: millionths, rounded half away from zero.
 std::string display_number_text(double value);
