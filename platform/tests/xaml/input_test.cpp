@@ -1,0 +1,288 @@
+#include <thread>
+
+#include "xaml_fixture.hpp"
+#include "yat/platform/dl.hpp"
+#include "yat/platform/win32/input.hpp"
+
+namespace xaml_tests {
+namespace {
+
+muxc::Button button(const char16_t* text, double left, double top) {
+    muxc::Button b;
+    b.Content(box_value(text));
+    muxc::Canvas::SetLeft(b, left);
+    muxc::Canvas::SetTop(b, top);
+    return b;
+}
+
+TEST(XamlInput, AClickThroughTheWindowLayerRaisesPointerEventsTapAndClick) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto b = button(u"Go", 10, 10);
+        d.root().Children().Append(b);
+        d.frame();
+        std::vector<std::string> seen;
+        b.PointerPressed([&](auto&&, auto&&) { seen.push_back("pressed"); });
+        b.PointerReleased([&](auto&&, auto&&) { seen.push_back("released"); });
+        b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            auto at = e.GetPosition(b);
+            seen.push_back("tapped " + std::to_string(static_cast<int>(at.X)) + "," + std::to_string(static_cast<int>(at.Y)));
+        });
+        b.Click([&](auto&&, const mux::RoutedEventArgs& e) {
+            EXPECT_EQ(e.OriginalSource(), b);
+            seen.push_back("click");
+        });
+        d.click(b);
+        EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released", "click", "tapped 19,16"}));
+        EXPECT_EQ(b.FocusState(), mux::FocusState::Pointer);
+    });
+}
+
+TEST(XamlInput, HitTestingTakesTheTopmostByZIndexThenOrderAndSkipsEmptyPanels) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto rect = [](std::uint32_t colour) {
+            shapes::Rectangle r;
+            r.Width(100);
+            r.Height(100);
+            if (colour) r.Fill(media::SolidColorBrush(argb(colour)));
+            return r;
+        };
+        auto low = rect(0xFFFF0000), high = rect(0xFF00FF00), unfilled = rect(0);
+        muxc::Canvas empty;  // no background: clicks go through it
+        empty.Width(300);
+        empty.Height(200);
+        muxc::Canvas::SetZIndex(low, 1);
+        d.root().Children().Append(low);
+        d.root().Children().Append(high);
+        d.root().Children().Append(unfilled);
+        d.root().Children().Append(empty);
+        d.frame();
+        std::string hit;
+        for (auto [name, r] : {std::pair{"low", low}, std::pair{"high", high}, std::pair{"unfilled", unfilled}})
+            r.Tapped([&, n = std::string(name)](auto&&, auto&&) { hit += n + " "; });
+        empty.Tapped([&](auto&&, auto&&) { hit += "canvas "; });
+        d.click_at(50, 50);
+        EXPECT_EQ(hit, "low ");  // the empty canvas on top lets the press through; siblings never see the tap
+    });
+}
+
+TEST(XamlInput, RoutedEventsBubbleUntilHandled) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border outer;
+        outer.Background(media::SolidColorBrush(argb(0xFF000000)));
+        outer.Width(100);
+        outer.Height(100);
+        muxc::Border inner;
+        inner.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
+        inner.Width(50);
+        inner.Height(50);
+        outer.Child(inner);
+        d.root().Children().Append(outer);
+        d.frame();
+        std::vector<std::string> seen;
+        bool handle = false;
+        inner.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            seen.push_back("inner");
+            e.Handled(handle);
+        });
+        outer.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            EXPECT_EQ(e.OriginalSource(), inner);
+            seen.push_back("outer");
+        });
+        d.click(inner);
+        handle = true;
+        d.click(inner);
+        EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer", "inner"}));
+    });
+}
+
+TEST(XamlInput, DoubleAndRightTaps) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border b;
+        b.Background(media::SolidColorBrush(argb(0xFF000000)));
+        b.Width(40);
+        b.Height(40);
+        d.root().Children().Append(b);
+        d.frame();
+        int taps = 0, doubles = 0, rights = 0;
+        b.Tapped([&](auto&&, auto&&) { ++taps; });
+        b.DoubleTapped([&](auto&&, auto&&) { ++doubles; });
+        b.RightTapped([&](auto&&, auto&&) { ++rights; });
+        d.double_click(b);
+        EXPECT_EQ(doubles, 1);
+        d.advance(600);  // past the double-click time: a new first tap
+        d.click(b);
+        EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(taps, 3);
+        d.right_click(b);
+        EXPECT_EQ(rights, 1);
+        EXPECT_EQ(taps, 3);
+    });
+}
+
+TEST(XamlInput, KeysTunnelAsPreviewThenBubbleThenTypeText) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::StackPanel panel;
+        muxc::TextBox box;
+        panel.Children().Append(box);
+        d.root().Children().Append(panel);
+        d.frame();
+        EXPECT_TRUE(box.Focus(mux::FocusState::Programmatic));
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            return [&seen, what](auto&&, const mux::Input::KeyRoutedEventArgs& e) {
+                if (e.Key() == ::xaml::Windows::System::VirtualKey::A) seen.push_back(what);
+            };
+        };
+        panel.PreviewKeyDown(note("panel preview"));
+        box.PreviewKeyDown(note("box preview"));
+        box.KeyDown(note("box key"));
+        panel.KeyDown(note("panel key"));
+        box.CharacterReceived([&](auto&&, const mux::Input::CharacterReceivedRoutedEventArgs& e) {
+            seen.push_back(std::string("char ") + static_cast<char>(e.Character()));
+        });
+        int changes = 0;
+        box.TextChanged([&](auto&&, auto&&) { ++changes; });
+        d.type(u"a");
+        EXPECT_EQ(seen, (std::vector<std::string>{"panel preview", "box preview", "box key", "panel key", "char a"}));
+        d.type(u"bc");
+        d.press(VK_LEFT);
+        d.press(VK_BACK);
+        EXPECT_EQ(box.Text(), hstring(u"ac"));
+        EXPECT_EQ(box.SelectionStart(), 1);
+        EXPECT_EQ(changes, 4);
+        // Handled in the preview: no key event and no text.
+        auto token = panel.PreviewKeyDown([](auto&&, const mux::Input::KeyRoutedEventArgs& e) { e.Handled(true); });
+        d.type(u"z");
+        EXPECT_EQ(box.Text(), hstring(u"ac"));
+        panel.PreviewKeyDown(token);
+    });
+}
+
+TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::StackPanel panel;
+        auto first = button(u"1", 0, 0), second = button(u"2", 0, 0);
+        muxc::TextBox skipped;
+        skipped.IsTabStop(false);
+        panel.Children().Append(first);
+        panel.Children().Append(skipped);
+        panel.Children().Append(second);
+        d.root().Children().Append(panel);
+        d.frame();
+        std::vector<std::string> seen;
+        first.GotFocus([&](auto&&, auto&&) { seen.push_back("first got"); });
+        first.LostFocus([&](auto&&, auto&&) { seen.push_back("first lost"); });
+        second.GotFocus([&](auto&&, auto&&) { seen.push_back("second got"); });
+        int clicks = 0;
+        second.Click([&](auto&&, auto&&) { ++clicks; });
+        d.press(VK_TAB);
+        d.press(VK_TAB);
+        EXPECT_EQ(seen, (std::vector<std::string>{"first got", "first lost", "second got"}));
+        EXPECT_EQ(mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()), second);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        d.press(VK_SPACE);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
+        EXPECT_EQ(first.FocusState(), mux::FocusState::Keyboard);  // wraps
+    });
+}
+
+TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOutside) {
+    run([] {
+        driver::Driver d(300, 200);
+        prim::ToggleButton t;
+        t.Content(box_value(u"T"));
+        d.root().Children().Append(t);
+        prim::Popup popup;
+        muxc::Border child;
+        child.Width(20);
+        child.Height(20);
+        child.Background(media::SolidColorBrush(argb(0xFF000000)));
+        popup.Child(child);
+        popup.IsLightDismissEnabled(true);
+        muxc::Canvas::SetLeft(popup, 200);
+        d.root().Children().Append(popup);
+        popup.IsOpen(true);
+        d.frame();
+        d.click(child);
+        EXPECT_TRUE(popup.IsOpen());
+        d.click(t);
+        EXPECT_TRUE(t.IsChecked().Value());
+        EXPECT_FALSE(popup.IsOpen());
+        d.click(t);
+        EXPECT_FALSE(t.IsChecked().Value());
+    });
+}
+
+TEST(XamlTicks, ADispatcherTimerOfThreeSecondsFiresAtThreeThousandMilliseconds) {
+    run([] {
+        driver::Driver d(100, 100);
+        mux::DispatcherTimer timer;
+        timer.Interval(std::chrono::seconds(3));
+        std::vector<ULONGLONG> fired;
+        ULONGLONG start = GetTickCount64();
+        timer.Tick([&](auto&&, auto&&) { fired.push_back(GetTickCount64() - start); });
+        timer.Start();
+        EXPECT_TRUE(timer.IsEnabled());
+        d.advance(2999);
+        EXPECT_TRUE(fired.empty());
+        d.advance(1);
+        EXPECT_EQ(fired, (std::vector<ULONGLONG>{3000}));
+        d.advance(3000);
+        timer.Stop();
+        d.advance(6000);
+        EXPECT_EQ(fired, (std::vector<ULONGLONG>{3000, 6000}));
+        int frames = 0;
+        auto token = media::CompositionTarget::Rendering([&](auto&&, auto&&) { ++frames; });
+        d.advance(160);
+        media::CompositionTarget::Rendering(token);
+        EXPECT_EQ(frames, 10);
+    });
+}
+
+TEST(XamlTicks, TheDispatcherQueueRunsWorkFromOtherThreadsInOrder) {
+    run([] {
+        driver::Driver d(100, 100);
+        auto controller = ::xaml::Microsoft::UI::Dispatching::DispatcherQueueController::CreateOnCurrentThread();
+        auto queue = controller.DispatcherQueue();
+        EXPECT_EQ(::xaml::Microsoft::UI::Dispatching::DispatcherQueue::GetForCurrentThread(), queue);
+        std::vector<int> ran;
+        std::thread other([&] {
+            EXPECT_FALSE(queue.HasThreadAccess());
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(queue.TryEnqueue([&ran, i] { ran.push_back(i); }));
+        });
+        other.join();
+        EXPECT_TRUE(ran.empty());
+        d.pump();
+        EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    });
+}
+
+TEST(XamlHosting, TheModulesAreLoadedByName) {
+    run([] {
+        yat::platform::xaml::register_xaml_modules();
+        HMODULE core = LoadLibraryW(u"CoreMessaging.dll");
+        ASSERT_NE(core, nullptr);
+        using Create = HRESULT (*)(DispatcherQueueOptions, void**);
+        auto create = reinterpret_cast<Create>(GetProcAddress(core, "CreateDispatcherQueueController"));
+        ASSERT_NE(create, nullptr);
+        void* controller = nullptr;
+        EXPECT_EQ(create({sizeof(DispatcherQueueOptions), DQTYPE_THREAD_CURRENT, 0}, &controller), S_OK);
+        EXPECT_NE(controller, nullptr);
+        EXPECT_EQ(create({sizeof(DispatcherQueueOptions), 1, 0}, &controller), E_INVALIDARG);
+        HMODULE windowing = LoadLibraryW(u"Microsoft.UI.Windowing.Core.dll");
+        ASSERT_NE(windowing, nullptr);
+        EXPECT_NE(GetProcAddress(windowing, "ContentPreTranslateMessage"), nullptr);
+        MSG other{nullptr, WM_KEYDOWN, 'A', 0, 0, {}};
+        EXPECT_FALSE(ContentPreTranslateMessage(&other)) << "a key for no island is not taken";
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
