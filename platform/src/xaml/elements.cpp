@@ -17,6 +17,8 @@ namespace impl {
 void focus_left_tree(Node& node);            // input.cpp
 bool focus_element(Node& node, mux::FocusState state);  // input.cpp
 void popup_opened(Node& popup, bool open);   // hosting.cpp
+void refresh_theme_resources(Node& element);  // reader.cpp
+bool application_dark();                       // resources.cpp
 
 namespace {
 // An element's children as an IVector: writes go through the tree's rules.
@@ -94,6 +96,35 @@ hstring text_of_content(const Value& v) {
     return {};
 }
 
+mux::ElementTheme actual_theme(const NodePtr& n) { return as_handle<mux::FrameworkElement>(n).ActualTheme(); }
+
+// After an element's RequestedTheme changed: every element below that follows it
+// raises ActualThemeChanged and looks its theme resources up again.
+void theme_changed(Node& node, const Value& old_value) {
+    NodePtr me = node.me.lock();
+    auto old_requested = static_cast<mux::ElementTheme>(std::get<std::int64_t>(old_value));
+    mux::ElementTheme before = old_requested;
+    if (before == mux::ElementTheme::Default) {
+        NodePtr parent = parent_of(node);
+        before = parent ? as_handle<mux::FrameworkElement>(parent).ActualTheme()
+                        : (application_dark() ? mux::ElementTheme::Dark : mux::ElementTheme::Light);
+    }
+    if (before == actual_theme(me)) return;
+    std::vector<NodePtr> stack{me};
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n != me && class_is(*n, mux::FrameworkElement::class_info()) &&
+            get_as<mux::ElementTheme>(*n, P_FrameworkElement_RequestedTheme) != mux::ElementTheme::Default)
+            continue;  // keeps its own theme
+        if (class_is(*n, mux::FrameworkElement::class_info())) {
+            refresh_theme_resources(*n);
+            raise(*n, "ActualThemeChanged", nullptr);
+        }
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+}
+
 void raise_routed(Node& node, const char* event) {
     NodePtr args = make_args(mux::RoutedEventArgs::class_info());
     args->event.source = handle_of(node.me.lock());
@@ -101,7 +132,7 @@ void raise_routed(Node& node, const char* event) {
 }
 }  // namespace
 
-void property_changed(Node& node, const PropertyInfo& property, const Value&, const Value& new_value) {
+void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
     if (&property == &P_ContentControl_Content) {
         Value content = std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
         auto element = std::get_if<IInspectable>(&content);
@@ -133,6 +164,8 @@ void property_changed(Node& node, const PropertyInfo& property, const Value&, co
         raise(node, "TextChanged", handle_of(args));
     } else if (&property == &P_Popup_IsOpen) {
         popup_opened(node, std::get<bool>(new_value));
+    } else if (&property == &P_FrameworkElement_RequestedTheme) {
+        theme_changed(node, old_value);
     }
 }
 

@@ -1,6 +1,6 @@
 // Hosting the XAML stand-in in a window of the window layer, and the services
 // around it: the island (DesktopWindowXamlSource), the thread's XAML manager,
-// dispatcher queues, tree queries, focus and the
+// dispatcher queues, the markup reader, tree queries, focus and the
 // per-frame Rendering event.
 //
 // An island is a child window of its host. It turns the window layer's pointer
@@ -69,6 +69,18 @@ class DispatcherQueueController : public IInspectable {
 };
 
 }  // namespace xaml::Microsoft::UI::Dispatching
+
+namespace xaml::Microsoft::UI::Xaml::Markup {
+class XamlReader {
+public:
+    // Builds the tree the markup describes: the stand-in's classes by name,
+    // properties as attributes or property elements, attached properties
+    // ("Grid.Row"), x:Name and x:Key, and "{ThemeResource K}", "{StaticResource K}"
+    // and "{x:Null}". A theme resource follows the element's theme when it
+    // changes. Anything else throws E_XAMLPARSEFAILED naming what it met.
+    static IInspectable Load(const hstring& markup);
+};
+}  // namespace xaml::Microsoft::UI::Xaml::Markup
 
 namespace xaml::Microsoft::UI::Xaml::Media {
 class VisualTreeHelper {
