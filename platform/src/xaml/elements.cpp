@@ -18,6 +18,8 @@ void focus_left_tree(Node& node);            // input.cpp
 bool focus_element(Node& node, mux::FocusState state);  // input.cpp
 void popup_opened(Node& popup, bool open);   // hosting.cpp
 void refresh_theme_resources(Node& element);  // reader.cpp
+NodePtr island_of(const Node& element);        // hosting.cpp
+void layout_island(Node& island);              // hosting.cpp
 bool application_dark();                       // resources.cpp
 
 namespace {
@@ -245,6 +247,7 @@ void UIElement::Measure(Size available) const {
 void UIElement::Arrange(Rect r) const { arrange(self(*this), r.X, r.Y, r.Width, r.Height); }
 void UIElement::UpdateLayout() const {
     Node& n = self(*this);
+    if (NodePtr island = n.live ? island_of(n) : nullptr) return layout_island(*island);
     NodePtr top = n.me.lock();
     while (NodePtr p = parent_of(*top)) top = p;
     if (top->layout.w > 0 || top->layout.h > 0) {

@@ -6,6 +6,7 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "yat/platform/dl.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -60,11 +61,7 @@ void tick(Node& island) {
     auto& h = hosting_state();
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
-    IslandData& data = island_data(island);
-    if (!data.content || !data.window) return;
-    RECT client{};
-    GetClientRect(data.window, &client);
-    run_layout(data.content, client.right - client.left, client.bottom - client.top, open_popups(data));
+    layout_island(island);
 }
 
 LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -72,20 +69,40 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
     if (island) {
         auto x = static_cast<double>(static_cast<SHORT>(lparam & 0xFFFF));
         auto y = static_cast<double>(static_cast<SHORT>((lparam >> 16) & 0xFFFF));
-        switch (message) {
-            case WM_TIMER:
-                if (wparam == kFrameTimer) tick(*island);
-                return 0;
-            case WM_MOUSEMOVE:
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP:
-            case WM_RBUTTONDOWN:
-            case WM_RBUTTONUP:
-                pointer_message(*island, message, wparam, x, y);
-                return 0;
-            default:
-                break;
-        }
+        POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};  // pen, touch and wheel messages carry screen points
+        ScreenToClient(window, &screen);
+        bool handled = true;
+        report_failures([&] {
+            switch (message) {
+                case WM_TIMER:
+                    if (wparam == kFrameTimer) tick(*island);
+                    return;
+                case WM_MOUSEMOVE:
+                case WM_LBUTTONDOWN:
+                case WM_LBUTTONUP:
+                case WM_RBUTTONDOWN:
+                case WM_RBUTTONUP:
+                    pointer_message(*island, message, wparam, x, y);
+                    return;
+                case WM_POINTERUPDATE:
+                case WM_POINTERDOWN:
+                case WM_POINTERUP: {
+                    // Pen and touch contact: the left button of a touch pointer.
+                    UINT as_mouse = message == WM_POINTERDOWN ? WM_LBUTTONDOWN : message == WM_POINTERUP ? WM_LBUTTONUP : WM_MOUSEMOVE;
+                    bool contact = ((wparam >> 16) & POINTER_MESSAGE_FLAG_INCONTACT) != 0;
+                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y, Microsoft::UI::Input::PointerDeviceType::Touch);
+                    return;
+                }
+                case WM_MOUSEWHEEL:
+                case WM_MOUSEHWHEEL:
+                    wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL, wparam & 0xFFFF,
+                                  screen.x, screen.y);
+                    return;
+                default:
+                    handled = false;
+            }
+        });
+        if (handled) return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -124,12 +141,30 @@ LRESULT queue_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         std::lock_guard guard(data->lock);
         run.swap(data->waiting);
     }
-    for (auto& r : run) r();
+    for (auto& r : run) report_failures(r);
     return 0;
 }
 }  // namespace
 
 IslandData& island_data(Node& island) { return state_of<IslandData>(island); }
+
+void layout_island(Node& island) {
+    IslandData& data = island_data(island);
+    if (!data.content || !data.window) return;
+    RECT client{};
+    GetClientRect(data.window, &client);
+    run_layout(data.content, client.right - client.left, client.bottom - client.top, open_popups(data));
+}
+
+bool report_unhandled(HRESULT code, const hstring& message) {
+    mux::Application app = mux::Application::Current();
+    if (!app) return false;
+    NodePtr args = make_args(mux::UnhandledExceptionEventArgs::class_info());
+    args->event.error = code;
+    args->event.message = message;
+    raise(self(app), "UnhandledException", handle_of(args));
+    return args->event.handled;
+}
 
 NodePtr island_of_window(HWND window) {
     for (auto& w : hosting_state().islands)
@@ -154,6 +189,8 @@ void popup_opened(Node& popup, bool open) {
     NodePtr island = island_of(popup);
     NodePtr me = popup.me.lock();
     NodePtr child = single_child(popup);
+    // A popup in no tree, given a XamlRoot, is shown over that island while open.
+    if (island && !parent_of(popup)) popup.live = open;
     if (island) {
         auto& list = island_data(*island).open_popups;
         std::erase_if(list, [&](auto& w) { return w.lock() == me; });
@@ -284,7 +321,7 @@ void timer_procedure(HWND, UINT, UINT_PTR id, DWORD) {
         timers.erase(it);
         return;
     }
-    raise(*timer, "Tick", nullptr);
+    report_failures([&] { raise(*timer, "Tick", nullptr); });
 }
 struct TimerData {
     Windows::Foundation::TimeSpan interval{};
@@ -412,7 +449,7 @@ extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
     }
     xaml::impl::NodePtr island = xaml::impl::island_of_window(message->hwnd);
     if (!island) return FALSE;
-    xaml::impl::key_message(*island, *message);
+    xaml::impl::report_failures([&] { xaml::impl::key_message(*island, *message); });
     return TRUE;
 }
 

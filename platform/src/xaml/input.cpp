@@ -26,7 +26,10 @@ bool hits_itself(const Node& n) {
     if (class_is(n, muxc::Panel::class_info())) return has(P_Panel_Background);
     if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);
     if (class_is(n, shapes::Shape::class_info())) return has(P_Shape_Fill);
-    return class_is(n, muxc::Control::class_info()) || class_is(n, muxc::TextBlock::class_info());
+    // The controls' templates give buttons and text boxes a background; other controls hit with one.
+    if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info())) return true;
+    if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
+    return class_is(n, muxc::TextBlock::class_info());
 }
 
 NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
@@ -75,23 +78,25 @@ void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     for (auto it = path.rbegin(); it != path.rend() && !args->event.handled; ++it) raise(**it, event, handle_of(args));
 }
 
-void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys) {
+void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys, int wheel = 0) {
     if (!target) return;
     auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
         e.x = x;
         e.y = y;
+        e.device = static_cast<std::int32_t>(d.device);
+        e.buttons.MouseWheelDelta = wheel;
         e.buttons.IsLeftButtonPressed = keys & MK_LBUTTON;
         e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
         e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
     });
-    (void)d;
     bubble(target, event, a);
 }
 
-void tap_event(const NodePtr& target, const char* event, double x, double y) {
+void tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
     bubble(target, event, args_of(mux::Input::TappedRoutedEventArgs::class_info(), target, [&](EventData& e) {
                e.x = x;
                e.y = y;
+               e.device = static_cast<std::int32_t>(d.device);
            }));
 }
 
@@ -141,8 +146,16 @@ bool focus_element(Node& node, mux::FocusState state) {
     return true;
 }
 
-void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y) {
+void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
     IslandData& d = island_data(island);
+    d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+    (void)horizontal;
+    pointer_event(d, hit_test(d, x, y), "PointerWheelChanged", x, y, keys, delta);
+}
+
+void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y, Microsoft::UI::Input::PointerDeviceType device) {
+    IslandData& d = island_data(island);
+    d.device = device;
     NodePtr hit = hit_test(d, x, y);
     switch (message) {
         case WM_MOUSEMOVE:
@@ -178,14 +191,14 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             NodePtr target = std::exchange(d.press_target, nullptr);
             if (!hit || hit != target || !still) return;
             if (message == WM_RBUTTONUP) {
-                tap_event(hit, "RightTapped", x, y);
+                tap_event(d, hit, "RightTapped", x, y);
                 return;
             }
-            tap_event(hit, "Tapped", x, y);
+            tap_event(d, hit, "Tapped", x, y);
             ULONGLONG now = GetTickCount64();
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
-                tap_event(hit, "DoubleTapped", x, y);
+                tap_event(d, hit, "DoubleTapped", x, y);
                 d.last_tap_target = nullptr;
                 return;
             }

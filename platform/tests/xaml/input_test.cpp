@@ -3,6 +3,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/windows.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -217,6 +218,84 @@ TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOu
         EXPECT_FALSE(popup.IsOpen());
         d.click(t);
         EXPECT_FALSE(t.IsChecked().Value());
+    });
+}
+
+TEST(XamlInput, WheelAndTouchArriveAsPointerEvents) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border b;
+        b.Background(media::SolidColorBrush(argb(0xFF000000)));
+        b.Width(100);
+        b.Height(100);
+        muxc::Canvas::SetLeft(b, 50);
+        d.root().Children().Append(b);
+        d.frame();
+        std::vector<int> wheels;
+        b.PointerWheelChanged([&](auto&&, const mux::Input::PointerRoutedEventArgs& e) {
+            wheels.push_back(e.GetCurrentPoint(b).Properties().MouseWheelDelta);
+        });
+        POINT at{60, 10};
+        ClientToScreen(d.island_window(), &at);
+        yat::platform::win32::inject(yat::platform::win32::WheelTurn{at, -120});
+        d.pump();
+        EXPECT_EQ(wheels, std::vector<int>{-120});
+        std::vector<::xaml::Microsoft::UI::Input::PointerDeviceType> taps;
+        b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) { taps.push_back(e.PointerDeviceType()); });
+        using yat::platform::win32::PointerDevice;
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{at, true, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{at, false, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        d.pump();
+        EXPECT_EQ(taps, std::vector{::xaml::Microsoft::UI::Input::PointerDeviceType::Touch});
+    });
+}
+
+TEST(XamlInput, AHandlersFailureGoesToTheApplicationAndOnUnlessHandled) {
+    run([] {
+        mux::Application app;
+        driver::Driver d(300, 200);
+        auto b = button(u"Go", 0, 0);
+        d.root().Children().Append(b);
+        d.frame();
+        b.Click([](auto&&, auto&&) { throw hresult_error(static_cast<HRESULT>(0x80070005), u"denied"); });
+        std::vector<HRESULT> reported;
+        bool handle = true;
+        app.UnhandledException([&](auto&&, const mux::UnhandledExceptionEventArgs& e) {
+            reported.push_back(e.Exception());
+            EXPECT_EQ(e.Message(), hstring(u"denied"));
+            e.Handled(handle);
+        });
+        d.click(b);
+        EXPECT_EQ(reported.size(), 1u);
+        handle = false;
+        EXPECT_THROW(d.click(b), hresult_error);
+        EXPECT_EQ(reported.size(), 2u);
+        d.pump();  // the rest of the click is still queued
+    });
+}
+
+TEST(XamlInput, APopupInNoTreeOpensOverTheIslandOfItsXamlRoot) {
+    run([] {
+        driver::Driver d(300, 200);
+        d.frame();
+        prim::Popup popup;
+        popup.XamlRoot(d.root().XamlRoot());
+        popup.HorizontalOffset(100);
+        popup.VerticalOffset(50);
+        muxc::Button inside;
+        inside.Content(box_value(u"In"));
+        popup.Child(inside);
+        popup.IsOpen(true);
+        d.frame();
+        EXPECT_TRUE(inside.IsLoaded());
+        int clicks = 0;
+        inside.Click([&](auto&&, auto&&) { ++clicks; });
+        d.click_at(110, 60);
+        EXPECT_EQ(clicks, 1);
+        popup.IsOpen(false);
+        EXPECT_FALSE(inside.IsLoaded());
+        d.click_at(110, 60);
+        EXPECT_EQ(clicks, 1);
     });
 }
 
