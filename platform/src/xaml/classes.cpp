@@ -56,6 +56,7 @@ YAT_XAML_CLASS_INFO(muxc::ContentControl, muxc::Control, "ContentControl")
 YAT_XAML_CLASS_INFO(muxc::TextBlock, mux::FrameworkElement, "TextBlock")
 YAT_XAML_CLASS_INFO(muxc::TextChangedEventArgs, mux::RoutedEventArgs, "TextChangedEventArgs")
 YAT_XAML_CLASS_INFO(muxc::TextBox, muxc::Control, "TextBox")
+YAT_XAML_CLASS_INFO(muxc::PasswordBox, muxc::Control, "PasswordBox")
 YAT_XAML_CLASS_INFO(prim::ButtonBase, muxc::ContentControl, "ButtonBase")
 YAT_XAML_CLASS_INFO(prim::ToggleButton, prim::ButtonBase, "ToggleButton")
 YAT_XAML_CLASS_INFO(prim::Popup, mux::FrameworkElement, "Popup")
@@ -79,7 +80,7 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::Canvas::class_info(),          &muxc::StackPanel::class_info(),  &muxc::RowDefinition::class_info(),
         &muxc::ColumnDefinition::class_info(), &muxc::Grid::class_info(),       &muxc::Border::class_info(),
         &muxc::Control::class_info(),         &muxc::ContentControl::class_info(), &muxc::TextBlock::class_info(),
-        &muxc::TextBox::class_info(),         &prim::ButtonBase::class_info(),  &prim::ToggleButton::class_info(),
+        &muxc::TextBox::class_info(),         &muxc::PasswordBox::class_info(), &prim::ButtonBase::class_info(),  &prim::ToggleButton::class_info(),
         &prim::Popup::class_info(),           &muxc::Button::class_info(),      &muxc::XamlControlsResources::class_info(),
         &shapes::Shape::class_info(),         &shapes::Rectangle::class_info(),
     };
@@ -110,6 +111,7 @@ YAT_XAML_NEW(muxc, Border, mux::FrameworkElement)
 YAT_XAML_NEW(muxc, ContentControl, muxc::Control)
 YAT_XAML_NEW(muxc, TextBlock, mux::FrameworkElement)
 YAT_XAML_NEW(muxc, TextBox, muxc::Control)
+YAT_XAML_NEW(muxc, PasswordBox, muxc::Control)
 YAT_XAML_NEW(prim, ToggleButton, prim::ButtonBase)
 YAT_XAML_NEW(prim, Popup, mux::FrameworkElement)
 YAT_XAML_NEW(muxc, Button, prim::ButtonBase)

@@ -80,9 +80,9 @@ struct ContentText {
     NodePtr text;
 };
 
+// The selection of a text or password box: start and length; the caret is an empty selection.
 struct TextBoxState {
-    std::int32_t start = 0;
-    std::int32_t length = 0;
+    std::pair<std::int32_t, std::int32_t> selection{0, 0};
 };
 
 hstring text_of_content(const Value& v) {
@@ -156,11 +156,12 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
         auto b = std::get_if<bool>(&new_value);
         if (b && *b) raise_routed(node, "Checked");
         else if (b) raise_routed(node, "Unchecked");
-    } else if (&property == &P_TextBox_Text) {
-        auto& st = state_of<TextBoxState>(node);
-        auto size = static_cast<std::int32_t>(get_as<hstring>(node, P_TextBox_Text).size());
-        st.start = std::min(st.start, size);
-        st.length = std::min(st.length, size - st.start);
+    } else if (&property == &P_TextBox_Text || &property == &P_PasswordBox_Password) {
+        auto& [start, length] = state_of<TextBoxState>(node).selection;
+        auto size = static_cast<std::int32_t>(get_as<hstring>(node, property).size());
+        start = std::min(start, size);
+        length = std::min(length, size - start);
+        if (&property == &P_PasswordBox_Password) return raise_routed(node, "PasswordChanged");
         NodePtr args = make_args(muxc::TextChangedEventArgs::class_info());
         args->event.source = handle_of(node.me.lock());
         raise(node, "TextChanged", handle_of(args));
@@ -171,27 +172,29 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
     }
 }
 
-// TextBox editing for input.cpp: replaces the selection with `text`.
+// The property a text box or password box edits.
+const PropertyInfo& edited_text(const Node& node) {
+    return class_is(node, muxc::PasswordBox::class_info()) ? P_PasswordBox_Password : P_TextBox_Text;
+}
+
+// Editing for input.cpp: replaces the selection with `text`.
 void text_box_replace_selection(Node& node, std::u16string_view text) {
-    auto& st = state_of<TextBoxState>(node);
-    std::u16string now = get_as<hstring>(node, P_TextBox_Text).str();
-    std::int32_t limit = get_as<std::int32_t>(node, P_TextBox_MaxLength);
+    auto& [start, length] = state_of<TextBoxState>(node).selection;
+    const PropertyInfo& edited = edited_text(node);
+    std::u16string now = get_as<hstring>(node, edited).str();
+    std::int32_t limit = get_as<std::int32_t>(node, &edited == &P_TextBox_Text ? P_TextBox_MaxLength : P_PasswordBox_MaxLength);
     std::u16string insert(text);
     if (limit > 0) {
-        auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - st.length));
+        auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - length));
         if (std::ssize(insert) > room) insert.resize(static_cast<std::size_t>(room));
     }
-    now.replace(static_cast<std::size_t>(st.start), static_cast<std::size_t>(st.length), insert);
-    std::int32_t caret = st.start + static_cast<std::int32_t>(insert.size());
-    st.length = 0;
-    st.start = caret;
-    set_local(node, P_TextBox_Text, hstring(now));
-    st.start = caret;
+    now.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
+    std::int32_t caret = start + static_cast<std::int32_t>(insert.size());
+    length = 0;
+    start = caret;  // before the write, so TextChanged handlers see the caret after the insertion
+    set_local(node, edited, hstring(now));
 }
-std::pair<std::int32_t, std::int32_t>& text_box_selection(Node& node) {
-    auto& st = state_of<TextBoxState>(node);
-    return reinterpret_cast<std::pair<std::int32_t, std::int32_t>&>(st);
-}
+std::pair<std::int32_t, std::int32_t>& text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
@@ -226,6 +229,7 @@ YAT_XAML_EVENT_IMPL(prim::ButtonBase, mux::RoutedEventHandler, mux::RoutedEventA
 YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEventArgs, Checked)
 YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEventArgs, Unchecked)
 YAT_XAML_EVENT_IMPL(muxc::TextBox, muxc::TextChangedEventHandler, muxc::TextChangedEventArgs, TextChanged)
+YAT_XAML_EVENT_IMPL(muxc::PasswordBox, mux::RoutedEventHandler, mux::RoutedEventArgs, PasswordChanged)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Opened)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Closed)
 #undef YAT_XAML_EVENT_IMPL
@@ -350,6 +354,13 @@ void TextBox::Select(std::int32_t start, std::int32_t length) const {
     sel.second = std::min(length, size - sel.first);
 }
 void TextBox::SelectAll() const { Select(0, static_cast<std::int32_t>(Text().size())); }
+
+// The only selection a password box offers is the whole password.
+void PasswordBox::SelectAll() const {
+    auto& sel = text_box_selection(self(*this));
+    sel.first = 0;
+    sel.second = static_cast<std::int32_t>(Password().size());
+}
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

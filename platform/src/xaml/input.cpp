@@ -19,6 +19,7 @@ using namespace impl;
 namespace impl {
 void text_box_replace_selection(Node& node, std::u16string_view text);    // elements.cpp
 std::pair<std::int32_t, std::int32_t>& text_box_selection(Node& node);  // elements.cpp
+const PropertyInfo& edited_text(const Node& node);                       // elements.cpp
 
 namespace {
 bool hits_itself(const Node& n) {
@@ -27,7 +28,9 @@ bool hits_itself(const Node& n) {
     if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);
     if (class_is(n, shapes::Shape::class_info())) return has(P_Shape_Fill);
     // The controls' templates give buttons and text boxes a background; other controls hit with one.
-    if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info())) return true;
+    if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+        class_is(n, muxc::PasswordBox::class_info()))
+        return true;
     if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
     return class_is(n, muxc::TextBlock::class_info());
 }
@@ -242,10 +245,15 @@ bool move_focus(IslandData& d, bool forward) {
     return focus_element(*order[next], mux::FocusState::Keyboard);
 }
 
+bool edits_text(const Node& n) {
+    return class_is(n, muxc::TextBox::class_info()) || class_is(n, muxc::PasswordBox::class_info());
+}
+bool read_only(const Node& n) { return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly); }
+
 void text_box_key(Node& box, WORD key) {
     auto& [start, length] = text_box_selection(box);
-    auto size = static_cast<std::int32_t>(get_as<hstring>(box, P_TextBox_Text).size());
-    bool read_only = get_as<bool>(box, P_TextBox_IsReadOnly);
+    auto size = static_cast<std::int32_t>(get_as<hstring>(box, edited_text(box)).size());
+    bool read_only = impl::read_only(box);
     switch (key) {
         case VK_BACK:
             if (read_only) return;
@@ -304,7 +312,7 @@ void key_message(Node& island, const MSG& message) {
             move_focus(d, !(GetKeyState(VK_SHIFT) & 0x8000));
             return;
         }
-        if (class_is(*target, muxc::TextBox::class_info())) text_box_key(*target, key);
+        if (edits_text(*target)) text_box_key(*target, key);
         if ((key == VK_SPACE || key == VK_RETURN) && class_is(*target, prim::ButtonBase::class_info()) &&
             get_as<bool>(*target, P_Control_IsEnabled)) {
             click(target);
@@ -317,8 +325,9 @@ void key_message(Node& island, const MSG& message) {
     NodePtr args = args_of(mux::Input::CharacterReceivedRoutedEventArgs::class_info(), target,
                            [&](EventData& e) { e.character = ch; });
     bubble(target, "CharacterReceived", args);
-    if (args->event.handled || !class_is(*target, muxc::TextBox::class_info()) || get_as<bool>(*target, P_TextBox_IsReadOnly)) return;
-    if (ch == u'\r' && get_as<bool>(*target, P_TextBox_AcceptsReturn)) text_box_replace_selection(*target, u"\r");
+    if (args->event.handled || !edits_text(*target) || read_only(*target)) return;
+    if (ch == u'\r' && class_is(*target, muxc::TextBox::class_info()) && get_as<bool>(*target, P_TextBox_AcceptsReturn))
+        text_box_replace_selection(*target, u"\r");
     else if (ch >= 0x20 && ch != 0x7F) text_box_replace_selection(*target, std::u16string_view(&ch, 1));
 }
 }  // namespace impl

@@ -114,6 +114,16 @@ TextSize text_of(const Node& n, double avail_w) {
     if (class_is(n, muxc::TextBlock::class_info()))
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), d(n, P_TextBlock_FontSize),
                             get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap, avail_w);
+    if (class_is(n, muxc::PasswordBox::class_info())) {
+        // The mask, never the secret: as many PasswordChars as the password has characters.
+        std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
+        std::u16string shown;
+        std::u16string mask = get_as<hstring>(n, P_PasswordBox_PasswordChar).str();
+        for (std::size_t i = 0; i < password.size(); ++i)
+            if (!(password[i] >= 0xDC00 && password[i] <= 0xDFFF)) shown += mask;
+        if (shown.empty()) shown = get_as<hstring>(n, P_PasswordBox_PlaceholderText).str();
+        return measure_text(shown, d(n, P_Control_FontSize), false, avail_w);
+    }
     hstring text = get_as<hstring>(n, P_TextBox_Text);
     if (text.empty()) text = get_as<hstring>(n, P_TextBox_PlaceholderText);
     return measure_text(text.str(), d(n, P_Control_FontSize),
@@ -163,7 +173,8 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
         total_h += rs * static_cast<double>(rows.size() - 1);
         return {total_w + horizontal(in), total_h + vertical(in)};
     }
-    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info())) {
+    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+        class_is(n, muxc::PasswordBox::class_info())) {
         TextSize s = text_of(n, iw);
         return {s.width + horizontal(in), s.height + vertical(in)};
     }

@@ -77,6 +77,10 @@ const std::vector<ClassDefault>& class_defaults() {
         {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
         {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_Padding, mux::Thickness{10, 5, 6, 6}},
         {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_BorderThickness, mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_Padding, mux::Thickness{10, 5, 6, 6}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_BorderThickness, mux::Thickness{1, 1, 1, 1}},
     };
     return defaults;
 }
@@ -196,7 +200,7 @@ struct Watched {
 
 const std::vector<const PropertyInfo*>& hooked_properties() {
     static const std::vector<const PropertyInfo*> hooked = {&P_ContentControl_Content, &P_ToggleButton_IsChecked,
-                                                            &P_TextBox_Text, &P_Popup_IsOpen,
+                                                            &P_TextBox_Text, &P_PasswordBox_Password, &P_Popup_IsOpen,
                                                             &P_FrameworkElement_RequestedTheme};
     return hooked;
 }

@@ -61,6 +61,7 @@ Factory factory_of(std::string_view name) {
         {"ColumnDefinition", &create<muxc::ColumnDefinition>}, {"Border", &create<muxc::Border>},
         {"ContentControl", &create<muxc::ContentControl>}, {"TextBlock", &create<muxc::TextBlock>},
         {"TextBox", &create<muxc::TextBox>},        {"Button", &create<muxc::Button>},
+        {"PasswordBox", &create<muxc::PasswordBox>},
         {"ToggleButton", &create<prim::ToggleButton>}, {"Popup", &create<prim::Popup>},
         {"Rectangle", &create<shapes::Rectangle>},  {"SolidColorBrush", &create<media::SolidColorBrush>},
         {"Style", &create<mux::Style>},             {"Setter", &create<mux::Setter>},

@@ -365,3 +365,34 @@ TEST(XamlHosting, TheModulesAreLoadedByName) {
 
 }  // namespace
 }  // namespace xaml_tests
+
+namespace xaml_tests {
+namespace {
+
+TEST(XamlInput, APasswordBoxTakesTypingButShowsOnlyItsMask) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::PasswordBox box;
+        box.PlaceholderText(u"Password");
+        d.root().Children().Append(box);
+        d.frame();
+        int changes = 0;
+        box.PasswordChanged([&](auto&&, auto&&) { ++changes; });
+        d.click(box);
+        d.type(u"hunter2hunter2");
+        d.press(VK_BACK);
+        d.frame();
+        EXPECT_EQ(box.Password(), hstring(u"hunter2hunter"));
+        EXPECT_EQ(changes, 15);  // fourteen characters and one deletion
+        EXPECT_EQ(box.PasswordChar(), hstring(u"\u25CF"));
+        // Thirteen mask characters of 7 inside padding and border, not the placeholder's eight.
+        EXPECT_EQ(box.ActualWidth(), 13 * 7 + 16 + 2);
+        EXPECT_EQ(d.dump_tree().find("hunter"), std::string::npos);
+        box.SelectAll();
+        d.type(u"x");
+        EXPECT_EQ(box.Password(), hstring(u"x"));
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests

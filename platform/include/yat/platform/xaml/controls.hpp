@@ -1,6 +1,7 @@
 // The controls and panels of the XAML stand-in's first stage (namespaces
 // Microsoft::UI::Xaml::Controls, ::Primitives and ::Shapes): panels, Border,
-// Control and ContentControl, buttons, TextBlock, TextBox, Popup, Rectangle,
+// Control and ContentControl, buttons, TextBlock, TextBox, PasswordBox, Popup,
+// Rectangle,
 // and the controls' theme resources.
 //
 // Visual children: a panel's are its Children; a Border's its Child; a
@@ -144,6 +145,20 @@ class TextBox : public Control {
     void Select(std::int32_t start, std::int32_t length) const;
     void SelectAll() const;
     YAT_XAML_EVENT(TextChangedEventHandler, TextChanged)
+};
+
+// A text box for secrets: it shows PasswordChar (U+25CF) once per character and
+// keeps the password out of everything that reads the tree back (text
+// measurement, the driver's dump). Typing and editing work as in a TextBox.
+class PasswordBox : public Control {
+    YAT_XAML_HANDLE(PasswordBox, Control)
+    PasswordBox();
+    YAT_XAML_PROPERTY(hstring, Password)
+    YAT_XAML_PROPERTY(hstring, PlaceholderText)
+    YAT_XAML_PROPERTY(hstring, PasswordChar)
+    YAT_XAML_PROPERTY(std::int32_t, MaxLength)
+    void SelectAll() const;
+    YAT_XAML_EVENT(RoutedEventHandler, PasswordChanged)
 };
 
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
