@@ -3,11 +3,13 @@
 #include "yat/platform/xaml/driver.hpp"
 
 #include <cmath>
+#include <mutex>
 
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::xaml::testing {

@@ -7,6 +7,7 @@
 #include "properties.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
 

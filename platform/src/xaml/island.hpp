@@ -2,6 +2,7 @@
 #pragma once
 
 #include "node.hpp"
+#include "yat/platform/win32/messages.hpp"
 
 namespace xaml::impl {
 
