@@ -33,6 +33,7 @@ YAT_XAML_CLASS_INFO(input::CharacterReceivedRoutedEventArgs, mux::RoutedEventArg
 YAT_XAML_CLASS_INFO(input::PointerRoutedEventArgs, mux::RoutedEventArgs, "PointerRoutedEventArgs")
 YAT_XAML_CLASS_INFO(input::TappedRoutedEventArgs, mux::RoutedEventArgs, "TappedRoutedEventArgs")
 YAT_XAML_CLASS_INFO(media::GeneralTransform, mux::DependencyObject, "GeneralTransform")
+YAT_XAML_CLASS_INFO(media::FontFamily, IInspectable, "FontFamily")
 YAT_XAML_CLASS_INFO(media::Brush, mux::DependencyObject, "Brush")
 YAT_XAML_CLASS_INFO(media::SolidColorBrush, media::Brush, "SolidColorBrush")
 YAT_XAML_CLASS_INFO(mux::XamlRoot, IInspectable, "XamlRoot")
@@ -66,6 +67,8 @@ YAT_XAML_CLASS_INFO(shapes::Shape, mux::FrameworkElement, "Shape")
 YAT_XAML_CLASS_INFO(shapes::Rectangle, shapes::Shape, "Rectangle")
 YAT_XAML_CLASS_INFO(Microsoft::UI::Content::DesktopChildSiteBridge, IInspectable, "DesktopChildSiteBridge")
 YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSource, IInspectable, "DesktopWindowXamlSource")
+YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs, IInspectable,
+                    "DesktopWindowXamlSourceTakeFocusRequestedEventArgs")
 YAT_XAML_CLASS_INFO(hosting::WindowsXamlManager, IInspectable, "WindowsXamlManager")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueue, IInspectable, "DispatcherQueue")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueueController, IInspectable, "DispatcherQueueController")
@@ -121,6 +124,15 @@ YAT_XAML_NEW(mux, Setter, mux::SetterBase)
 
 namespace Microsoft::UI::Xaml::Media {
 SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() { Color(color); }
+namespace {
+struct FontFamilyData {
+    hstring source;
+};
+}  // namespace
+FontFamily::FontFamily(const hstring& source) : IInspectable(impl::take_node, impl::make_node(class_info())) {
+    impl::state_of<FontFamilyData>(*node_).source = source;
+}
+hstring FontFamily::Source() const { return impl::state_of<FontFamilyData>(impl::self(*this)).source; }
 }  // namespace Microsoft::UI::Xaml::Media
 
 // Event arguments.

@@ -190,11 +190,23 @@ void text_box_replace_selection(Node& node, std::u16string_view text) {
     }
     now.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
     std::int32_t caret = start + static_cast<std::int32_t>(insert.size());
+    std::int32_t old_start = start, old_length = length;
     length = 0;
     start = caret;  // before the write, so TextChanged handlers see the caret after the insertion
     set_local(node, edited, hstring(now));
+    if ((old_start != caret || old_length != 0) && class_is(node, muxc::TextBox::class_info())) raise_routed(node, "SelectionChanged");
 }
-std::pair<std::int32_t, std::int32_t>& text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
+std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
+
+void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet) {
+    auto size = static_cast<std::int32_t>(get_as<hstring>(node, edited_text(node)).size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    auto& selection = state_of<TextBoxState>(node).selection;
+    if (selection == std::pair{start, length}) return;
+    selection = {start, length};
+    if (!quiet && class_is(node, muxc::TextBox::class_info())) raise_routed(node, "SelectionChanged");
+}
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
@@ -214,6 +226,8 @@ YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input:
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerEntered)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerExited)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerWheelChanged)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerCaptureLost)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerCanceled)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyDown)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyUp)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, KeyDown)
@@ -230,6 +244,7 @@ YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEven
 YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEventArgs, Unchecked)
 YAT_XAML_EVENT_IMPL(muxc::TextBox, muxc::TextChangedEventHandler, muxc::TextChangedEventArgs, TextChanged)
 YAT_XAML_EVENT_IMPL(muxc::PasswordBox, mux::RoutedEventHandler, mux::RoutedEventArgs, PasswordChanged)
+YAT_XAML_EVENT_IMPL(muxc::TextBox, mux::RoutedEventHandler, mux::RoutedEventArgs, SelectionChanged)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Opened)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Closed)
 #undef YAT_XAML_EVENT_IMPL
@@ -348,19 +363,12 @@ hstring TextBox::SelectedText() const {
 }
 void TextBox::Select(std::int32_t start, std::int32_t length) const {
     if (start < 0 || length < 0) throw hresult_error(E_INVALIDARG);
-    auto size = static_cast<std::int32_t>(Text().size());
-    auto& sel = text_box_selection(self(*this));
-    sel.first = std::min(start, size);
-    sel.second = std::min(length, size - sel.first);
+    set_text_box_selection(self(*this), start, length, false);
 }
 void TextBox::SelectAll() const { Select(0, static_cast<std::int32_t>(Text().size())); }
 
 // The only selection a password box offers is the whole password.
-void PasswordBox::SelectAll() const {
-    auto& sel = text_box_selection(self(*this));
-    sel.first = 0;
-    sel.second = static_cast<std::int32_t>(Password().size());
-}
+void PasswordBox::SelectAll() const { set_text_box_selection(self(*this), 0, static_cast<std::int32_t>(Password().size()), false); }
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

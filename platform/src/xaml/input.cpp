@@ -19,7 +19,9 @@ using namespace impl;
 
 namespace impl {
 void text_box_replace_selection(Node& node, std::u16string_view text);    // elements.cpp
-std::pair<std::int32_t, std::int32_t>& text_box_selection(Node& node);  // elements.cpp
+std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);   // elements.cpp
+// `quiet`: no SelectionChanged, for a selection widened only to be deleted at once.
+void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet);  // elements.cpp
 const PropertyInfo& edited_text(const Node& node);                       // elements.cpp
 
 namespace {
@@ -188,6 +190,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             pointer_event(d, hit, "PointerReleased", x, y, keys);
+            if (d.press_target && d.press_target->live) pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
             if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
@@ -233,17 +236,29 @@ std::vector<NodePtr> tab_order(const IslandData& d) {
     return all;
 }
 
-bool move_focus(IslandData& d, bool forward) {
+// Past either end, focus would leave the island: its source is asked to take it.
+bool move_focus(Node& island, bool forward) {
+    IslandData& d = island_data(island);
     auto order = tab_order(d);
     if (order.empty()) return false;
     auto at = std::ranges::find(order, d.focused);
-    std::size_t next;
-    if (at == order.end()) next = forward ? 0 : order.size() - 1;
-    else {
-        auto i = static_cast<std::size_t>(at - order.begin());
-        next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
-    }
-    return focus_element(*order[next], mux::FocusState::Keyboard);
+    if (at == order.end()) return focus_element(*(forward ? order.front() : order.back()), mux::FocusState::Keyboard);
+    auto i = static_cast<std::size_t>(at - order.begin());
+    if (forward ? i + 1 < order.size() : i > 0)
+        return focus_element(*order[forward ? i + 1 : i - 1], mux::FocusState::Keyboard);
+    NodePtr focused = d.focused;
+    NodePtr args = make_args(mux::Hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs::class_info());
+    args->event.key = static_cast<std::int32_t>(forward ? mux::Hosting::XamlSourceFocusNavigationReason::First
+                                                        : mux::Hosting::XamlSourceFocusNavigationReason::Last);
+    raise(island, "TakeFocusRequested", handle_of(args));
+    return d.focused != focused;
+}
+
+bool navigate_into(Node& island, mux::Hosting::XamlSourceFocusNavigationReason reason) {
+    auto order = tab_order(island_data(island));
+    if (order.empty()) return false;
+    NodePtr target = reason == mux::Hosting::XamlSourceFocusNavigationReason::Last ? order.back() : order.front();
+    return focus_element(*target, mux::FocusState::Keyboard);
 }
 
 bool edits_text(const Node& n) {
@@ -252,45 +267,35 @@ bool edits_text(const Node& n) {
 bool read_only(const Node& n) { return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly); }
 
 void text_box_key(Node& box, WORD key) {
-    auto& [start, length] = text_box_selection(box);
+    auto [start, length] = text_box_selection(box);
     auto size = static_cast<std::int32_t>(get_as<hstring>(box, edited_text(box)).size());
     bool read_only = impl::read_only(box);
     switch (key) {
         case VK_BACK:
             if (read_only) return;
-            if (length == 0 && start > 0) {
-                --start;
-                length = 1;
-            }
+            if (length == 0 && start > 0) set_text_box_selection(box, start - 1, 1, true);
             text_box_replace_selection(box, u"");
             return;
         case VK_DELETE:
             if (read_only) return;
-            if (length == 0 && start < size) length = 1;
+            if (length == 0 && start < size) set_text_box_selection(box, start, 1, true);
             text_box_replace_selection(box, u"");
             return;
         case VK_LEFT:
-            start = length ? start : std::max(0, start - 1);
-            length = 0;
-            return;
+            return set_text_box_selection(box, length ? start : start - 1, 0, false);
         case VK_RIGHT:
-            start = length ? start + length : std::min(size, start + 1);
-            length = 0;
-            return;
+            return set_text_box_selection(box, length ? start + length : start + 1, 0, false);
         case 0x24:  // Home
-            start = length = 0;
-            return;
+            return set_text_box_selection(box, 0, 0, false);
         case 0x23:  // End
-            start = size;
-            length = 0;
-            return;
+            return set_text_box_selection(box, size, 0, false);
         default:
             return;
     }
 }
 }  // namespace
 
-bool move_focus_in(Node& island, bool forward) { return move_focus(island_data(island), forward); }
+bool move_focus_in(Node& island, bool forward) { return move_focus(island, forward); }
 
 void key_message(Node& island, const MSG& message) {
     IslandData& d = island_data(island);
@@ -310,7 +315,7 @@ void key_message(Node& island, const MSG& message) {
         bubble(target, down ? "KeyDown" : "KeyUp", routed);
         if (routed->event.handled || !down) return;
         if (key == VK_TAB) {
-            move_focus(d, !(GetKeyState(VK_SHIFT) & 0x8000));
+            move_focus(island, !(GetKeyState(VK_SHIFT) & 0x8000));
             return;
         }
         if (edits_text(*target)) text_box_key(*target, key);
@@ -332,6 +337,24 @@ void key_message(Node& island, const MSG& message) {
     else if (ch >= 0x20 && ch != 0x7F) text_box_replace_selection(*target, std::u16string_view(&ch, 1));
 }
 }  // namespace impl
+
+namespace Microsoft::UI::Xaml::Hosting {
+XamlSourceFocusNavigationRequest DesktopWindowXamlSourceTakeFocusRequestedEventArgs::Request() const {
+    return XamlSourceFocusNavigationRequest(static_cast<XamlSourceFocusNavigationReason>(self(*this).event.key));
+}
+XamlSourceFocusNavigationResult DesktopWindowXamlSource::NavigateFocus(const XamlSourceFocusNavigationRequest& request) const {
+    take_fault("DesktopWindowXamlSource.NavigateFocus");
+    return XamlSourceFocusNavigationResult(navigate_into(self(*this), request.Reason()));
+}
+event_token DesktopWindowXamlSource::TakeFocusRequested(const TakeFocusRequestedHandler& handler) const {
+    return add_handler(self(*this), "TakeFocusRequested", [handler](const IInspectable& sender, const IInspectable& args) {
+        handler(sender.as<DesktopWindowXamlSource>(), args.as<DesktopWindowXamlSourceTakeFocusRequestedEventArgs>());
+    });
+}
+void DesktopWindowXamlSource::TakeFocusRequested(const event_token& token) const {
+    remove_handler(self(*this), "TakeFocusRequested", token);
+}
+}  // namespace Microsoft::UI::Xaml::Hosting
 
 namespace Microsoft::UI::Xaml::Controls {
 Xaml::FocusState Control::FocusState() const {

@@ -11,9 +11,10 @@ namespace muxc = Microsoft::UI::Xaml::Controls;
 namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 namespace shapes = Microsoft::UI::Xaml::Shapes;
 
-TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width) {
-    const double advance = font_size * 0.5;
-    const double line = font_size * 4.0 / 3.0;
+TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width, double line_height,
+                      std::int32_t spacing) {
+    const double advance = font_size * 0.5 + font_size * spacing / 1000.0;
+    const double line = line_height > 0 ? line_height : font_size * 4.0 / 3.0;
     auto count = [](std::u16string_view s) {
         double n = 0;
         for (std::size_t i = 0; i < s.size(); ++i)
@@ -113,7 +114,8 @@ void grid_solve(std::vector<Track>& tracks, double available, double spacing);
 TextSize text_of(const Node& n, double avail_w) {
     if (class_is(n, muxc::TextBlock::class_info()))
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), d(n, P_TextBlock_FontSize),
-                            get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap, avail_w);
+                            get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap, avail_w,
+                            d(n, P_TextBlock_LineHeight), get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
     if (class_is(n, muxc::PasswordBox::class_info())) {
         // The mask, never the secret: as many PasswordChars as the password has characters.
         std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();

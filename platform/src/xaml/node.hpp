@@ -26,7 +26,7 @@ using Value = std::variant<std::monostate, bool, std::int64_t, double, hstring, 
                            Windows::UI::Color, mux::GridLength, IInspectable>;
 bool same_value(const Value& a, const Value& b);
 
-enum class Kind : std::uint8_t { Bool, Int, Double, String, Thickness, CornerRadius, Color, GridLength, FontWeight, Enum, Object, Brush };
+enum class Kind : std::uint8_t { Bool, Int, Double, String, Thickness, CornerRadius, Color, GridLength, FontWeight, Enum, Object, Brush, FontFamily };
 struct EnumName {
     const char* name;
     std::int64_t value;

@@ -23,6 +23,8 @@ const TypeDesc type_GridLength{Kind::GridLength, {}};
 const TypeDesc type_FontWeight{Kind::FontWeight, {}};
 const TypeDesc type_Object{Kind::Object, {}};
 const TypeDesc type_Brush{Kind::Brush, {}};
+const TypeDesc type_FontFamily{Kind::FontFamily, {}};
+const TypeDesc type_BackgroundSizing{Kind::Enum, {{"InnerBorderEdge", 0}, {"OuterBorderEdge", 1}}};
 const TypeDesc type_Visibility{Kind::Enum, {{"Visible", 0}, {"Collapsed", 1}}};
 const TypeDesc type_HorizontalAlignment{Kind::Enum, {{"Left", 0}, {"Center", 1}, {"Right", 2}, {"Stretch", 3}}};
 const TypeDesc type_VerticalAlignment{Kind::Enum, {{"Top", 0}, {"Center", 1}, {"Bottom", 2}, {"Stretch", 3}}};
@@ -138,6 +140,9 @@ Value coerce(const PropertyInfo& property, Value value) {
             return value;
         case Kind::Brush:
             if (auto o = std::get_if<IInspectable>(&value); o && o->try_as<media::Brush>()) return *o;
+            throw bad();
+        case Kind::FontFamily:
+            if (auto o = std::get_if<IInspectable>(&value); o && o->try_as<media::FontFamily>()) return *o;
             throw bad();
         case Kind::Object:
             if (auto o = std::get_if<IInspectable>(&value)) return *o;

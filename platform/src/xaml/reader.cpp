@@ -160,6 +160,8 @@ Value convert(const PropertyInfo& p, std::string_view text) {
         case Kind::Brush:
             if (auto c = colour(text)) return IInspectable(media::SolidColorBrush(*c));
             refuse(std::string("not a brush for ") + what);
+        case Kind::FontFamily:
+            return IInspectable(media::FontFamily(to_hstring(trim(text))));
         case Kind::GridLength: {
             std::string_view t = trim(text);
             if (t == "Auto") return mux::GridLength{1, mux::GridUnitType::Auto};

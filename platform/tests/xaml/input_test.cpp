@@ -150,12 +150,17 @@ TEST(XamlInput, KeysTunnelAsPreviewThenBubbleThenTypeText) {
         box.TextChanged([&](auto&&, auto&&) { ++changes; });
         d.type(u"a");
         EXPECT_EQ(seen, (std::vector<std::string>{"panel preview", "box preview", "box key", "panel key", "char a"}));
+        int selections = 0;
+        box.SelectionChanged([&](auto&&, auto&&) { ++selections; });
         d.type(u"bc");
         d.press(VK_LEFT);
         d.press(VK_BACK);
         EXPECT_EQ(box.Text(), hstring(u"ac"));
         EXPECT_EQ(box.SelectionStart(), 1);
         EXPECT_EQ(changes, 4);
+        EXPECT_EQ(selections, 4);  // two characters typed, the caret moved left, a deletion
+        box.Select(1, 0);
+        EXPECT_EQ(selections, 4);
         // Handled in the preview: no key event and no text.
         auto token = panel.PreviewKeyDown([](auto&&, const mux::Input::KeyRoutedEventArgs& e) { e.Handled(true); });
         d.type(u"z");
@@ -189,8 +194,25 @@ TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
         EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
         d.press(VK_SPACE);
         EXPECT_EQ(clicks, 1);
-        EXPECT_TRUE(mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
-        EXPECT_EQ(first.FocusState(), mux::FocusState::Keyboard);  // wraps
+        // Past the last tab stop focus would leave the island; unanswered, it stays.
+        EXPECT_FALSE(mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
+        d.press(VK_TAB);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        // Answered as the shim's tab wrapping does, it comes back in at the other end.
+        std::vector<mux::Hosting::XamlSourceFocusNavigationReason> reasons;
+        d.source().TakeFocusRequested([&](const mux::Hosting::DesktopWindowXamlSource& source,
+                                          const mux::Hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs& e) {
+            reasons.push_back(e.Request().Reason());
+            EXPECT_TRUE(source.NavigateFocus(e.Request()).WasFocusMoved());
+        });
+        d.press(VK_TAB);
+        EXPECT_EQ(first.FocusState(), mux::FocusState::Keyboard);
+        d.key_down(VK_SHIFT);
+        d.press(VK_TAB);
+        d.key_up(VK_SHIFT);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        EXPECT_EQ(reasons, (std::vector{mux::Hosting::XamlSourceFocusNavigationReason::First,
+                                        mux::Hosting::XamlSourceFocusNavigationReason::Last}));
     });
 }
 

@@ -144,6 +144,22 @@ TEST(XamlLayout, LongTextWrapsAtSpacesWithinTheWidth) {
     });
 }
 
+TEST(XamlLayout, LineHeightAndCharacterSpacingChangeTheTextsSize) {
+    run([] {
+        driver::Driver d(400, 300);
+        muxc::TextBlock t;
+        t.Text(u"ab\ncd");
+        t.LineHeight(30);
+        t.CharacterSpacing(500);  // half an em more per character
+        t.FontFamily(media::FontFamily(u"Consolas"));
+        d.root().Children().Append(t);
+        d.frame();
+        EXPECT_EQ(t.ActualHeight(), 60);
+        EXPECT_EQ(t.ActualWidth(), 2 * 14);
+        EXPECT_EQ(t.FontFamily().Source(), hstring(u"Consolas"));
+    });
+}
+
 TEST(XamlLayout, SizeChangedThenLoadedAfterTheFirstArrangeAndAgainOnReentry) {
     run([] {
         driver::Driver d(400, 300);

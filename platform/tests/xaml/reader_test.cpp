@@ -24,7 +24,7 @@ TEST(XamlReaderTest, BuildsTreesWithPropertiesAttachedPropertiesAndPropertyEleme
                         u"<Grid.RowDefinitions><RowDefinition Height=\"Auto\"/><RowDefinition Height=\"2*\"/></Grid.RowDefinitions>"
                         u"<StackPanel x:Name=\"stack\" Grid.Row=\"1\" Orientation=\"Horizontal\" Margin=\"1,2\" Spacing=\"3.5\">"
                         u"<Button x:Name=\"go\" Content=\"Go\" Padding=\"1,2,3,4\" IsEnabled=\"False\"/>"
-                        u"<TextBlock TextWrapping=\"Wrap\" FontWeight=\"Bold\">Hello</TextBlock>"
+                        u"<TextBlock TextWrapping=\"Wrap\" FontWeight=\"Bold\" FontFamily=\"Consolas\">Hello</TextBlock>"
                         u"<Border><Border.Background><SolidColorBrush Color=\"#80FF3366\"/></Border.Background></Border>"
                         u"<Rectangle Fill=\"#FF3366\" Width=\"Auto\" Visibility=\"Collapsed\"/>"
                         u"</StackPanel></Grid>")
@@ -45,6 +45,7 @@ TEST(XamlReaderTest, BuildsTreesWithPropertiesAttachedPropertiesAndPropertyEleme
         EXPECT_EQ(text.Text(), hstring(u"Hello"));
         EXPECT_EQ(text.TextWrapping(), mux::TextWrapping::Wrap);
         EXPECT_EQ(text.FontWeight().Weight, 700);
+        EXPECT_EQ(text.FontFamily().Source(), hstring(u"Consolas"));
         EXPECT_EQ(stack.Children().GetAt(2).as<muxc::Border>().Background().as<media::SolidColorBrush>().Color(), argb(0x80FF3366));
         auto rect = stack.Children().GetAt(3).as<shapes::Rectangle>();
         EXPECT_EQ(rect.Fill().as<media::SolidColorBrush>().Color(), argb(0xFFFF3366));

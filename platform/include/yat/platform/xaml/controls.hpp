@@ -78,6 +78,7 @@ class Border : public FrameworkElement {
     YAT_XAML_PROPERTY(Media::Brush, BorderBrush)
     YAT_XAML_PROPERTY(Thickness, BorderThickness)
     YAT_XAML_PROPERTY(Xaml::CornerRadius, CornerRadius)
+    YAT_XAML_PROPERTY(Controls::BackgroundSizing, BackgroundSizing)
     YAT_XAML_PROPERTY(Thickness, Padding)
 };
 
@@ -91,6 +92,9 @@ class Control : public FrameworkElement {
     YAT_XAML_PROPERTY(Xaml::CornerRadius, CornerRadius)
     YAT_XAML_PROPERTY(double, FontSize)
     YAT_XAML_PROPERTY(Windows::UI::Text::FontWeight, FontWeight)
+    YAT_XAML_PROPERTY(Media::FontFamily, FontFamily)
+    YAT_XAML_PROPERTY(bool, UseSystemFocusVisuals)
+    YAT_XAML_PROPERTY(Controls::BackgroundSizing, BackgroundSizing)
     YAT_XAML_PROPERTY(bool, IsEnabled)
     YAT_XAML_PROPERTY(bool, IsTabStop)
     YAT_XAML_PROPERTY(std::int32_t, TabIndex)
@@ -112,7 +116,12 @@ class TextBlock : public FrameworkElement {
     YAT_XAML_PROPERTY(hstring, Text)
     YAT_XAML_PROPERTY(double, FontSize)
     YAT_XAML_PROPERTY(Windows::UI::Text::FontWeight, FontWeight)
+    YAT_XAML_PROPERTY(Media::FontFamily, FontFamily)
     YAT_XAML_PROPERTY(Media::Brush, Foreground)
+    // Line pitch when above 0; extra space per character in thousandths of an em.
+    YAT_XAML_PROPERTY(double, LineHeight)
+    YAT_XAML_PROPERTY(std::int32_t, CharacterSpacing)
+    YAT_XAML_PROPERTY(bool, IsTextSelectionEnabled)
     YAT_XAML_PROPERTY(Xaml::TextWrapping, TextWrapping)
     YAT_XAML_PROPERTY(Xaml::TextTrimming, TextTrimming)
     YAT_XAML_PROPERTY(Xaml::TextAlignment, TextAlignment)
@@ -136,6 +145,7 @@ class TextBox : public Control {
     YAT_XAML_PROPERTY(bool, IsReadOnly)
     YAT_XAML_PROPERTY(bool, AcceptsReturn)
     YAT_XAML_PROPERTY(std::int32_t, MaxLength)
+    YAT_XAML_PROPERTY(bool, IsSpellCheckEnabled)
     YAT_XAML_PROPERTY(Xaml::TextWrapping, TextWrapping)
     std::int32_t SelectionStart() const;
     void SelectionStart(std::int32_t start) const;
@@ -145,6 +155,8 @@ class TextBox : public Control {
     void Select(std::int32_t start, std::int32_t length) const;
     void SelectAll() const;
     YAT_XAML_EVENT(TextChangedEventHandler, TextChanged)
+    // After the selection or the caret moved, by code or by the user.
+    YAT_XAML_EVENT(RoutedEventHandler, SelectionChanged)
 };
 
 // A text box for secrets: it shows PasswordChar (U+25CF) once per character and

@@ -30,6 +30,27 @@ class DesktopChildSiteBridge : public IInspectable {
 
 namespace xaml::Microsoft::UI::Xaml::Hosting {
 
+class XamlSourceFocusNavigationRequest {
+public:
+    explicit XamlSourceFocusNavigationRequest(XamlSourceFocusNavigationReason reason) : reason_(reason) {}
+    XamlSourceFocusNavigationReason Reason() const { return reason_; }
+
+private:
+    XamlSourceFocusNavigationReason reason_;
+};
+class XamlSourceFocusNavigationResult {
+public:
+    explicit XamlSourceFocusNavigationResult(bool moved) : moved_(moved) {}
+    bool WasFocusMoved() const { return moved_; }
+
+private:
+    bool moved_;
+};
+class DesktopWindowXamlSourceTakeFocusRequestedEventArgs : public IInspectable {
+    YAT_XAML_HANDLE(DesktopWindowXamlSourceTakeFocusRequestedEventArgs, IInspectable)
+    XamlSourceFocusNavigationRequest Request() const;
+};
+
 class DesktopWindowXamlSource : public IInspectable {
     YAT_XAML_HANDLE(DesktopWindowXamlSource, IInspectable)
     DesktopWindowXamlSource();
@@ -40,6 +61,15 @@ class DesktopWindowXamlSource : public IInspectable {
     Content::DesktopChildSiteBridge SiteBridge() const;
     // Destroys the island's window; the content leaves the live tree.
     void Close() const;
+    // Focus moves into the island: First and Programmatic to its first tab stop,
+    // Last to its last.
+    XamlSourceFocusNavigationResult NavigateFocus(const XamlSourceFocusNavigationRequest& request) const;
+    // Raised when Tab would take focus past the last tab stop (reason First: focus
+    // should come back in at the start) or Shift+Tab past the first (reason Last).
+    // Unanswered, focus stays where it was.
+    using TakeFocusRequestedHandler =
+        std::function<void(const DesktopWindowXamlSource&, const DesktopWindowXamlSourceTakeFocusRequestedEventArgs&)>;
+    YAT_XAML_EVENT(TakeFocusRequestedHandler, TakeFocusRequested)
 };
 
 class WindowsXamlManager : public IInspectable {
@@ -103,7 +133,7 @@ namespace xaml::Microsoft::UI::Xaml::Input {
 class FocusManager {
 public:
     static IInspectable GetFocusedElement(const Xaml::XamlRoot& root);
-    // Next and Previous follow the tab order; the other directions are not supported (false).
+    // Next and Previous follow the tab order (false past either end); the other directions are not supported (false).
     static bool TryMoveFocus(FocusNavigationDirection direction, const Xaml::XamlRoot& root);
 };
 }  // namespace xaml::Microsoft::UI::Xaml::Input

@@ -207,6 +207,13 @@ class GeneralTransform : public DependencyObject {
     Point TransformPoint(const Point& point) const;
 };
 
+// A font by family name ("Segoe UI", "Consolas"); a null family is the theme's font.
+class FontFamily : public IInspectable {
+    YAT_XAML_HANDLE(FontFamily, IInspectable)
+    explicit FontFamily(const hstring& source);
+    hstring Source() const;
+};
+
 class Brush : public DependencyObject {
     YAT_XAML_HANDLE(Brush, DependencyObject)
     YAT_XAML_PROPERTY(double, Opacity)
@@ -263,6 +270,9 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerEntered)
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerExited)
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerWheelChanged)
+    // A press's element loses the pointer when the press ends (every press captures it).
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerCaptureLost)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerCanceled)
     YAT_XAML_EVENT(Input::KeyEventHandler, PreviewKeyDown)
     YAT_XAML_EVENT(Input::KeyEventHandler, PreviewKeyUp)
     YAT_XAML_EVENT(Input::KeyEventHandler, KeyDown)

@@ -48,6 +48,7 @@ inline GridLength GridLengthHelper_Auto() { return {1, GridUnitType::Auto}; }
 
 namespace xaml::Microsoft::UI::Xaml::Controls {
 enum class Orientation : std::int32_t { Vertical = 0, Horizontal = 1 };
+enum class BackgroundSizing : std::int32_t { InnerBorderEdge = 0, OuterBorderEdge = 1 };
 enum class NavigationViewPaneDisplayMode : std::int32_t { Auto = 0, Left = 1, Top = 2, LeftCompact = 3, LeftMinimal = 4 };
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
 
@@ -69,6 +70,19 @@ enum class FlyoutPlacementMode : std::int32_t {
     Auto = 13,
 };
 }  // namespace xaml::Microsoft::UI::Xaml::Controls::Primitives
+
+namespace xaml::Microsoft::UI::Xaml::Hosting {
+enum class XamlSourceFocusNavigationReason : std::int32_t {
+    Programmatic = 0,
+    Restore = 1,
+    First = 3,
+    Last = 4,
+    Left = 7,
+    Up = 8,
+    Right = 9,
+    Down = 10,
+};
+}  // namespace xaml::Microsoft::UI::Xaml::Hosting
 
 namespace xaml::Microsoft::UI::Xaml::Input {
 enum class FocusNavigationDirection : std::int32_t { Next = 0, Previous = 1, Up = 2, Down = 3, Left = 4, Right = 5, None = 6 };
