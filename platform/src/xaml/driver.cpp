@@ -48,7 +48,6 @@ struct Driver::State {
 };
 
 Driver::Driver(int client_width, int client_height) : state_(std::make_unique<State>()) {
-    register_xaml_modules();
     RECT r{0, 0, client_width, client_height};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
     state_->window = CreateWindowExW(0, host_class(), u"xaml test", WS_OVERLAPPEDWINDOW, 100, 100, r.right - r.left,

@@ -455,9 +455,13 @@ extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
 
 namespace yat::platform::xaml {
 void register_xaml_modules() {
-    register_module("CoreMessaging.dll",
-                    {{"CreateDispatcherQueueController", reinterpret_cast<FARPROC>(&CreateDispatcherQueueController)}});
-    register_module("Microsoft.UI.Windowing.Core.dll",
-                    {{"ContentPreTranslateMessage", reinterpret_cast<FARPROC>(&ContentPreTranslateMessage)}});
+    // Once per process: the module table refuses a name again after its first load.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        register_module("CoreMessaging.dll",
+                        {{"CreateDispatcherQueueController", reinterpret_cast<FARPROC>(&CreateDispatcherQueueController)}});
+        register_module("Microsoft.UI.Windowing.Core.dll",
+                        {{"ContentPreTranslateMessage", reinterpret_cast<FARPROC>(&ContentPreTranslateMessage)}});
+    });
 }
 }  // namespace yat::platform::xaml

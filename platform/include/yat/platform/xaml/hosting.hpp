@@ -141,7 +141,8 @@ public:
 namespace yat::platform::xaml {
 // Registers "CoreMessaging.dll" (CreateDispatcherQueueController) and
 // "Microsoft.UI.Windowing.Core.dll" (ContentPreTranslateMessage) in the module
-// table. The backend's start-up calls it before loading either.
+// table, once for the process (later calls do nothing). The backend's start-up
+// calls it before loading either.
 void register_xaml_modules();
 }  // namespace yat::platform::xaml
 
