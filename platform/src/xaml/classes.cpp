@@ -19,10 +19,10 @@ const ClassInfo& IInspectable::class_info() {
     return info;
 }
 
-#define YAT_XAML_CLASS_INFO(Cls, Base, Name)               \
-    const ClassInfo& Cls::class_info() {                   \
+#define YAT_XAML_CLASS_INFO(Cls, Base, Name)                    \
+    const ClassInfo& Cls::class_info() {                        \
         static const ClassInfo info{Name, &Base::class_info()}; \
-        return info;                                       \
+        return info;                                            \
     }
 YAT_XAML_CLASS_INFO(mux::DependencyObject, IInspectable, "DependencyObject")
 YAT_XAML_CLASS_INFO(mux::RoutedEventArgs, IInspectable, "RoutedEventArgs")
@@ -77,15 +77,33 @@ YAT_XAML_CLASS_INFO(dispatching::DispatcherQueueController, IInspectable, "Dispa
 namespace impl {
 const ClassInfo* find_class(std::string_view name) {
     static const std::vector<const ClassInfo*> all = {
-        &mux::DependencyObject::class_info(), &mux::UIElement::class_info(),   &mux::FrameworkElement::class_info(),
-        &media::Brush::class_info(),          &media::SolidColorBrush::class_info(), &mux::Setter::class_info(),
-        &mux::Style::class_info(),            &mux::ResourceDictionary::class_info(), &muxc::Panel::class_info(),
-        &muxc::Canvas::class_info(),          &muxc::StackPanel::class_info(),  &muxc::RowDefinition::class_info(),
-        &muxc::ColumnDefinition::class_info(), &muxc::Grid::class_info(),       &muxc::Border::class_info(),
-        &muxc::Control::class_info(),         &muxc::ContentControl::class_info(), &muxc::TextBlock::class_info(),
-        &muxc::TextBox::class_info(),         &muxc::PasswordBox::class_info(), &prim::ButtonBase::class_info(),  &prim::ToggleButton::class_info(),
-        &prim::Popup::class_info(),           &muxc::Button::class_info(),      &muxc::XamlControlsResources::class_info(),
-        &shapes::Shape::class_info(),         &shapes::Rectangle::class_info(),
+        &mux::DependencyObject::class_info(),
+        &mux::UIElement::class_info(),
+        &mux::FrameworkElement::class_info(),
+        &media::Brush::class_info(),
+        &media::SolidColorBrush::class_info(),
+        &mux::Setter::class_info(),
+        &mux::Style::class_info(),
+        &mux::ResourceDictionary::class_info(),
+        &muxc::Panel::class_info(),
+        &muxc::Canvas::class_info(),
+        &muxc::StackPanel::class_info(),
+        &muxc::RowDefinition::class_info(),
+        &muxc::ColumnDefinition::class_info(),
+        &muxc::Grid::class_info(),
+        &muxc::Border::class_info(),
+        &muxc::Control::class_info(),
+        &muxc::ContentControl::class_info(),
+        &muxc::TextBlock::class_info(),
+        &muxc::TextBox::class_info(),
+        &muxc::PasswordBox::class_info(),
+        &prim::ButtonBase::class_info(),
+        &prim::ToggleButton::class_info(),
+        &prim::Popup::class_info(),
+        &muxc::Button::class_info(),
+        &muxc::XamlControlsResources::class_info(),
+        &shapes::Shape::class_info(),
+        &shapes::Rectangle::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

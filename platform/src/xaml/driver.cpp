@@ -3,7 +3,6 @@
 #include "yat/platform/xaml/driver.hpp"
 
 #include <cmath>
-#include <mutex>
 
 #include "island.hpp"
 #include "layout.hpp"
@@ -22,17 +21,6 @@ namespace {
 LRESULT host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
 }
-LPCWSTR host_class() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = &host_procedure;
-        c.lpszClassName = u"yat_xaml_test_host";
-        RegisterClassExW(&c);
-    });
-    return u"yat_xaml_test_host";
-}
 POINT to_screen(HWND island, double x, double y) {
     POINT p{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
     ClientToScreen(island, &p);
@@ -50,8 +38,9 @@ struct Driver::State {
 Driver::Driver(int client_width, int client_height) : state_(std::make_unique<State>()) {
     RECT r{0, 0, client_width, client_height};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    state_->window = CreateWindowExW(0, host_class(), u"xaml test", WS_OVERLAPPEDWINDOW, 100, 100, r.right - r.left,
-                                     r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+    state_->window =
+        CreateWindowExW(0, window_class(u"yat_xaml_test_host", &host_procedure), u"xaml test", WS_OVERLAPPEDWINDOW, 100,
+                        100, r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
     state_->source.Initialize(::xaml::Microsoft::UI::GetWindowIdFromWindow(state_->window));
     ShowWindow(state_->window, SW_SHOWNORMAL);
     state_->root.HorizontalAlignment(mux::HorizontalAlignment::Stretch);

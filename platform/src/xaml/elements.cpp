@@ -14,13 +14,13 @@ namespace media = Microsoft::UI::Xaml::Media;
 using namespace impl;
 
 namespace impl {
-void focus_left_tree(Node& node);            // input.cpp
+void focus_left_tree(Node& node);                       // input.cpp
 bool focus_element(Node& node, mux::FocusState state);  // input.cpp
-void popup_opened(Node& popup, bool open);   // hosting.cpp
-void refresh_theme_resources(Node& element);  // reader.cpp
-NodePtr island_of(const Node& element);        // hosting.cpp
-void layout_island(Node& island);              // hosting.cpp
-bool application_dark();                       // resources.cpp
+void popup_opened(Node& popup, bool open);              // hosting.cpp
+void refresh_theme_resources(Node& element);            // reader.cpp
+NodePtr island_of(const Node& element);                 // hosting.cpp
+void layout_island(Node& island);                       // hosting.cpp
+bool application_dark();                                // resources.cpp
 
 namespace {
 // An element's children as an IVector: writes go through the tree's rules.
@@ -71,8 +71,10 @@ struct DefinitionStore final : Windows::Foundation::Collections::VectorStore<T> 
     }
 };
 struct GridDefinitions {
-    std::shared_ptr<DefinitionStore<muxc::RowDefinition>> rows = std::make_shared<DefinitionStore<muxc::RowDefinition>>();
-    std::shared_ptr<DefinitionStore<muxc::ColumnDefinition>> cols = std::make_shared<DefinitionStore<muxc::ColumnDefinition>>();
+    std::shared_ptr<DefinitionStore<muxc::RowDefinition>> rows =
+        std::make_shared<DefinitionStore<muxc::RowDefinition>>();
+    std::shared_ptr<DefinitionStore<muxc::ColumnDefinition>> cols =
+        std::make_shared<DefinitionStore<muxc::ColumnDefinition>>();
 };
 
 // The TextBlock a ContentControl made to show a content that is not an element.
@@ -136,7 +138,8 @@ void raise_routed(Node& node, const char* event) {
 
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
     if (&property == &P_ContentControl_Content) {
-        Value content = std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
+        Value content =
+            std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
         auto element = std::get_if<IInspectable>(&content);
         auto& made = state_of<ContentText>(node);
         if (element && *element && is_a(*element->node(), mux::UIElement::class_info())) {
@@ -154,8 +157,10 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
         }
     } else if (&property == &P_ToggleButton_IsChecked) {
         auto b = std::get_if<bool>(&new_value);
-        if (b && *b) raise_routed(node, "Checked");
-        else if (b) raise_routed(node, "Unchecked");
+        if (b && *b)
+            raise_routed(node, "Checked");
+        else if (b)
+            raise_routed(node, "Unchecked");
     } else if (&property == &P_TextBox_Text || &property == &P_PasswordBox_Password) {
         auto& [start, length] = state_of<TextBoxState>(node).selection;
         auto size = static_cast<std::int32_t>(get_as<hstring>(node, property).size());
@@ -182,7 +187,8 @@ void text_box_replace_selection(Node& node, std::u16string_view text) {
     auto& [start, length] = state_of<TextBoxState>(node).selection;
     const PropertyInfo& edited = edited_text(node);
     std::u16string now = get_as<hstring>(node, edited).str();
-    std::int32_t limit = get_as<std::int32_t>(node, &edited == &P_TextBox_Text ? P_TextBox_MaxLength : P_PasswordBox_MaxLength);
+    std::int32_t limit =
+        get_as<std::int32_t>(node, &edited == &P_TextBox_Text ? P_TextBox_MaxLength : P_PasswordBox_MaxLength);
     std::u16string insert(text);
     if (limit > 0) {
         auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - length));
@@ -194,7 +200,8 @@ void text_box_replace_selection(Node& node, std::u16string_view text) {
     length = 0;
     start = caret;  // before the write, so TextChanged handlers see the caret after the insertion
     set_local(node, edited, hstring(now));
-    if ((old_start != caret || old_length != 0) && class_is(node, muxc::TextBox::class_info())) raise_routed(node, "SelectionChanged");
+    if ((old_start != caret || old_length != 0) && class_is(node, muxc::TextBox::class_info()))
+        raise_routed(node, "SelectionChanged");
 }
 std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
 
@@ -210,30 +217,34 @@ void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length,
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
-#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name)                                                          \
-    event_token Cls::Name(const Handler& handler) const {                                                     \
+#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name)                                                            \
+    event_token Cls::Name(const Handler& handler) const {                                                        \
         return add_handler(self(*this), #Name, [handler](const IInspectable& sender, const IInspectable& args) { \
-            handler(sender, args.as<Args>());                                                                 \
-        });                                                                                                   \
-    }                                                                                                         \
+            handler(sender, args.as<Args>());                                                                    \
+        });                                                                                                      \
+    }                                                                                                            \
     void Cls::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, Tapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, DoubleTapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, RightTapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerPressed)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerMoved)
-YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerReleased)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerReleased)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerEntered)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerExited)
-YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerWheelChanged)
-YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerCaptureLost)
-YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerCanceled)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerWheelChanged)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerCaptureLost)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerCanceled)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyDown)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyUp)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, KeyDown)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, KeyUp)
-YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::CharacterReceivedEventHandler, mux::Input::CharacterReceivedRoutedEventArgs,
-                    CharacterReceived)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::CharacterReceivedEventHandler,
+                    mux::Input::CharacterReceivedRoutedEventArgs, CharacterReceived)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::RoutedEventHandler, mux::RoutedEventArgs, GotFocus)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::RoutedEventHandler, mux::RoutedEventArgs, LostFocus)
 YAT_XAML_EVENT_IMPL(mux::FrameworkElement, mux::RoutedEventHandler, mux::RoutedEventArgs, Loaded)
@@ -250,9 +261,10 @@ YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, C
 #undef YAT_XAML_EVENT_IMPL
 
 event_token mux::FrameworkElement::ActualThemeChanged(const ThemeChangedHandler& handler) const {
-    return add_handler(self(*this), "ActualThemeChanged", [handler](const IInspectable& sender, const IInspectable& args) {
-        handler(sender.as<mux::FrameworkElement>(), args);
-    });
+    return add_handler(self(*this), "ActualThemeChanged",
+                       [handler](const IInspectable& sender, const IInspectable& args) {
+                           handler(sender.as<mux::FrameworkElement>(), args);
+                       });
 }
 void mux::FrameworkElement::ActualThemeChanged(const event_token& token) const {
     remove_handler(self(*this), "ActualThemeChanged", token);
@@ -260,9 +272,7 @@ void mux::FrameworkElement::ActualThemeChanged(const event_token& token) const {
 
 namespace Microsoft::UI::Xaml {
 
-void UIElement::Measure(Size available) const {
-    measure(self(*this), available.Width, available.Height);
-}
+void UIElement::Measure(Size available) const { measure(self(*this), available.Width, available.Height); }
 void UIElement::Arrange(Rect r) const { arrange(self(*this), r.X, r.Y, r.Width, r.Height); }
 void UIElement::UpdateLayout() const {
     Node& n = self(*this);
@@ -307,7 +317,8 @@ IInspectable FrameworkElement::FindName(const hstring& name) const {
     while (!stack.empty()) {
         NodePtr n = stack.back();
         stack.pop_back();
-        if (auto it = n->local.find(&P_FrameworkElement_Name); it != n->local.end() && it->second == Value(name)) return handle_of(n);
+        if (auto it = n->local.find(&P_FrameworkElement_Name); it != n->local.end() && it->second == Value(name))
+            return handle_of(n);
         stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }
     return nullptr;
@@ -368,7 +379,9 @@ void TextBox::Select(std::int32_t start, std::int32_t length) const {
 void TextBox::SelectAll() const { Select(0, static_cast<std::int32_t>(Text().size())); }
 
 // The only selection a password box offers is the whole password.
-void PasswordBox::SelectAll() const { set_text_box_selection(self(*this), 0, static_cast<std::int32_t>(Password().size()), false); }
+void PasswordBox::SelectAll() const {
+    set_text_box_selection(self(*this), 0, static_cast<std::int32_t>(Password().size()), false);
+}
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

@@ -1,5 +1,8 @@
 // The island window, its frame ticks, dispatcher queues and timers, and the
 // modules the shim loads by name.
+#include "yat/platform/xaml/hosting.hpp"
+
+#include <algorithm>
 #include <mutex>
 
 #include "island.hpp"
@@ -8,7 +11,6 @@
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
-#include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
 
@@ -38,7 +40,7 @@ struct ThreadHosting {
     std::map<UINT_PTR, std::weak_ptr<Node>> timers;
     std::vector<std::pair<std::int64_t, std::function<void(const IInspectable&, const IInspectable&)>>> rendering;
     std::weak_ptr<Node> manager;
-    NodePtr queue;  // the thread's dispatcher queue, kept until the thread's objects are released
+    NodePtr queue;                     // the thread's dispatcher queue, kept until the thread's objects are released
     std::vector<NodePtr> controllers;  // made through CoreMessaging.dll
 };
 ThreadHosting& hosting_state() {
@@ -88,15 +90,18 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 case WM_POINTERDOWN:
                 case WM_POINTERUP: {
                     // Pen and touch contact: the left button of a touch pointer.
-                    UINT as_mouse = message == WM_POINTERDOWN ? WM_LBUTTONDOWN : message == WM_POINTERUP ? WM_LBUTTONUP : WM_MOUSEMOVE;
+                    UINT as_mouse = message == WM_POINTERDOWN ? WM_LBUTTONDOWN
+                                    : message == WM_POINTERUP ? WM_LBUTTONUP
+                                                              : WM_MOUSEMOVE;
                     bool contact = ((wparam >> 16) & POINTER_MESSAGE_FLAG_INCONTACT) != 0;
-                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y, Microsoft::UI::Input::PointerDeviceType::Touch);
+                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y,
+                                    Microsoft::UI::Input::PointerDeviceType::Touch);
                     return;
                 }
                 case WM_MOUSEWHEEL:
                 case WM_MOUSEHWHEEL:
-                    wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL, wparam & 0xFFFF,
-                                  screen.x, screen.y);
+                    wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL,
+                                  wparam & 0xFFFF, screen.x, screen.y);
                     return;
                 default:
                     handled = false;
@@ -105,18 +110,6 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         if (handled) return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
-}
-
-LPCWSTR island_class() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = &island_procedure;
-        c.lpszClassName = u"yat_xaml_island";
-        RegisterClassExW(&c);
-    });
-    return u"yat_xaml_island";
 }
 
 void end_queue() {
@@ -147,6 +140,21 @@ LRESULT queue_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }  // namespace
 
 IslandData& island_data(Node& island) { return state_of<IslandData>(island); }
+
+LPCWSTR window_class(LPCWSTR name, WNDPROC procedure) {
+    static std::mutex lock;
+    static auto* registered = new std::vector<std::u16string>();  // leaked: classes live as long as the process
+    std::lock_guard guard(lock);
+    if (std::ranges::find(*registered, name) == registered->end()) {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = procedure;
+        c.lpszClassName = name;
+        RegisterClassExW(&c);
+        registered->emplace_back(name);
+    }
+    return name;
+}
 
 void layout_island(Node& island) {
     IslandData& data = island_data(island);
@@ -213,7 +221,9 @@ void DesktopChildSiteBridge::MoveAndResize(const Windows::Graphics::RectInt32& r
     NodePtr island = self(*this).event.source.node();
     SetWindowPos(island_data(*island).window, nullptr, r.X, r.Y, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
-void DesktopChildSiteBridge::Show() const { ShowWindow(island_data(*self(*this).event.source.node()).window, SW_SHOWNA); }
+void DesktopChildSiteBridge::Show() const {
+    ShowWindow(island_data(*self(*this).event.source.node()).window, SW_SHOWNA);
+}
 void DesktopChildSiteBridge::Hide() const { ShowWindow(island_data(*self(*this).event.source.node()).window, SW_HIDE); }
 WindowId DesktopChildSiteBridge::WindowId() const {
     return GetWindowIdFromWindow(island_data(*self(*this).event.source.node()).window);
@@ -234,8 +244,8 @@ void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
     d.host = GetWindowFromWindowId(host);
     RECT client{};
     if (!GetClientRect(d.host, &client)) throw hresult_error(E_INVALIDARG);
-    d.window = CreateWindowExW(0, island_class(), u"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, d.host,
-                               nullptr, nullptr, nullptr);
+    d.window = CreateWindowExW(0, window_class(u"yat_xaml_island", &island_procedure), u"", WS_CHILD | WS_VISIBLE, 0, 0,
+                               client.right, client.bottom, d.host, nullptr, nullptr, nullptr);
     if (!d.window) throw hresult_error(E_FAIL);
     SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
 }
@@ -354,7 +364,9 @@ void DispatcherTimer::Stop() const {
     hosting_state().timers.erase(t.id);
     t.id = 0;
 }
-event_token DispatcherTimer::Tick(const TickHandler& handler) const { return add_handler(self(*this), "Tick", handler); }
+event_token DispatcherTimer::Tick(const TickHandler& handler) const {
+    return add_handler(self(*this), "Tick", handler);
+}
 void DispatcherTimer::Tick(const event_token& token) const { remove_handler(self(*this), "Tick", token); }
 }  // namespace Microsoft::UI::Xaml
 
@@ -371,19 +383,7 @@ void CompositionTarget::Rendering(const event_token& token) {
 }  // namespace Microsoft::UI::Xaml::Media
 
 namespace Microsoft::UI::Dispatching {
-namespace {
-LPCWSTR queue_class() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSEXW c{};
-        c.cbSize = sizeof c;
-        c.lpfnWndProc = &queue_procedure;
-        c.lpszClassName = u"yat_xaml_dispatcher";
-        RegisterClassExW(&c);
-    });
-    return u"yat_xaml_dispatcher";
-}
-}  // namespace
+namespace {}  // namespace
 DispatcherQueue DispatcherQueue::GetForCurrentThread() {
     NodePtr q = hosting_state().queue;
     return q ? as_handle<DispatcherQueue>(q) : DispatcherQueue(nullptr);
@@ -403,7 +403,8 @@ DispatcherQueueController DispatcherQueueController::CreateOnCurrentThread() {
     if (!q) {
         q = make_node(DispatcherQueue::class_info());
         auto data = std::make_shared<QueueData>();
-        data->window = CreateWindowExW(0, queue_class(), u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        data->window = CreateWindowExW(0, window_class(u"yat_xaml_dispatcher", &queue_procedure), u"", 0, 0, 0, 0, 0,
+                                       HWND_MESSAGE, nullptr, nullptr, nullptr);
         state_of<QueueHolder>(*q).data = data;
         SetWindowLongPtrW(data->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data.get()));
         h.queue = q;
@@ -423,7 +424,8 @@ DispatcherQueue DispatcherQueueController::DispatcherQueue() const {
 extern "C" HRESULT CreateDispatcherQueueController(DispatcherQueueOptions options, void** controller) {
     if (!controller) return xaml::E_POINTER;
     *controller = nullptr;
-    if (options.dwSize != sizeof(DispatcherQueueOptions) || options.threadType != DQTYPE_THREAD_CURRENT) return E_INVALIDARG;
+    if (options.dwSize != sizeof(DispatcherQueueOptions) || options.threadType != DQTYPE_THREAD_CURRENT)
+        return E_INVALIDARG;
     try {
         auto made = xaml::Microsoft::UI::Dispatching::DispatcherQueueController::CreateOnCurrentThread();
         xaml::impl::hosting_state().controllers.push_back(made.node());
@@ -458,8 +460,8 @@ void register_xaml_modules() {
     // Once per process: the module table refuses a name again after its first load.
     static std::once_flag once;
     std::call_once(once, [] {
-        register_module("CoreMessaging.dll",
-                        {{"CreateDispatcherQueueController", reinterpret_cast<FARPROC>(&CreateDispatcherQueueController)}});
+        register_module("CoreMessaging.dll", {{"CreateDispatcherQueueController",
+                                               reinterpret_cast<FARPROC>(&CreateDispatcherQueueController)}});
         register_module("Microsoft.UI.Windowing.Core.dll",
                         {{"ContentPreTranslateMessage", reinterpret_cast<FARPROC>(&ContentPreTranslateMessage)}});
     });

@@ -1,11 +1,12 @@
 // Pointer and key input of an island as routed events, hit testing and focus.
+#include "yat/platform/win32/input.hpp"
+
 #include <algorithm>
 #include <utility>
 
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
-#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -18,11 +19,11 @@ namespace shapes = Microsoft::UI::Xaml::Shapes;
 using namespace impl;
 
 namespace impl {
-void text_box_replace_selection(Node& node, std::u16string_view text);    // elements.cpp
+void text_box_replace_selection(Node& node, std::u16string_view text);  // elements.cpp
 std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);   // elements.cpp
 // `quiet`: no SelectionChanged, for a selection widened only to be deleted at once.
 void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet);  // elements.cpp
-const PropertyInfo& edited_text(const Node& node);                       // elements.cpp
+const PropertyInfo& edited_text(const Node& node);                                             // elements.cpp
 
 namespace {
 bool hits_itself(const Node& n) {
@@ -39,14 +40,17 @@ bool hits_itself(const Node& n) {
 }
 
 NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
-    if (collapsed(*n) || (class_is(*n, mux::UIElement::class_info()) && !get_as<bool>(*n, P_UIElement_IsHitTestVisible)))
+    if (collapsed(*n) ||
+        (class_is(*n, mux::UIElement::class_info()) && !get_as<bool>(*n, P_UIElement_IsHitTestVisible)))
         return nullptr;
     double nx = ox + n->layout.x, ny = oy + n->layout.y;
     if (!class_is(*n, prim::Popup::class_info())) {
         // Topmost first: higher ZIndex, then later in order.
         std::vector<std::pair<std::int32_t, std::size_t>> order;
-        for (std::size_t i = 0; i < n->children.size(); ++i) order.emplace_back(get_as<std::int32_t>(*n->children[i], P_Canvas_ZIndex), i);
-        std::ranges::stable_sort(order, [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); });
+        for (std::size_t i = 0; i < n->children.size(); ++i)
+            order.emplace_back(get_as<std::int32_t>(*n->children[i], P_Canvas_ZIndex), i);
+        std::ranges::stable_sort(
+            order, [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); });
         for (auto& [z, i] : order)
             if (NodePtr hit = hit_in(n->children[i], x, y, nx, ny)) return hit;
     }
@@ -84,7 +88,8 @@ void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     for (auto it = path.rbegin(); it != path.rend() && !args->event.handled; ++it) raise(**it, event, handle_of(args));
 }
 
-void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys, int wheel = 0) {
+void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys,
+                   int wheel = 0) {
     if (!target) return;
     auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
         e.x = x;
@@ -159,7 +164,8 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     pointer_event(d, hit_test(d, x, y), "PointerWheelChanged", x, y, keys, delta);
 }
 
-void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y, Microsoft::UI::Input::PointerDeviceType device) {
+void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
+                     Microsoft::UI::Input::PointerDeviceType device) {
     IslandData& d = island_data(island);
     d.device = device;
     NodePtr hit = hit_test(d, x, y);
@@ -183,14 +189,17 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 d.pressed_button = nearest(hit, [](const Node& n) {
                     return class_is(n, prim::ButtonBase::class_info()) && get_as<bool>(n, P_Control_IsEnabled);
                 });
-            if (NodePtr f = nearest(hit, [](const Node& n) { return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction); }))
+            if (NodePtr f = nearest(hit, [](const Node& n) {
+                    return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction);
+                }))
                 focus_element(*f, mux::FocusState::Pointer);
             pointer_event(d, hit, "PointerPressed", x, y, keys);
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             pointer_event(d, hit, "PointerReleased", x, y, keys);
-            if (d.press_target && d.press_target->live) pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
+            if (d.press_target && d.press_target->live)
+                pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
             if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
@@ -230,9 +239,12 @@ std::vector<NodePtr> tab_order(const IslandData& d) {
         stack.pop_back();
         if (collapsed(*n)) continue;
         if (focusable(*n)) all.push_back(n);
-        if (!class_is(*n, prim::Popup::class_info())) stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+        if (!class_is(*n, prim::Popup::class_info()))
+            stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }
-    std::ranges::stable_sort(all, [](auto& a, auto& b) { return get_as<std::int32_t>(*a, P_Control_TabIndex) < get_as<std::int32_t>(*b, P_Control_TabIndex); });
+    std::ranges::stable_sort(all, [](auto& a, auto& b) {
+        return get_as<std::int32_t>(*a, P_Control_TabIndex) < get_as<std::int32_t>(*b, P_Control_TabIndex);
+    });
     return all;
 }
 
@@ -264,7 +276,9 @@ bool navigate_into(Node& island, mux::Hosting::XamlSourceFocusNavigationReason r
 bool edits_text(const Node& n) {
     return class_is(n, muxc::TextBox::class_info()) || class_is(n, muxc::PasswordBox::class_info());
 }
-bool read_only(const Node& n) { return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly); }
+bool read_only(const Node& n) {
+    return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly);
+}
 
 void text_box_key(Node& box, WORD key) {
     auto [start, length] = text_box_selection(box);
@@ -334,7 +348,8 @@ void key_message(Node& island, const MSG& message) {
     if (args->event.handled || !edits_text(*target) || read_only(*target)) return;
     if (ch == u'\r' && class_is(*target, muxc::TextBox::class_info()) && get_as<bool>(*target, P_TextBox_AcceptsReturn))
         text_box_replace_selection(*target, u"\r");
-    else if (ch >= 0x20 && ch != 0x7F) text_box_replace_selection(*target, std::u16string_view(&ch, 1));
+    else if (ch >= 0x20 && ch != 0x7F)
+        text_box_replace_selection(*target, std::u16string_view(&ch, 1));
 }
 }  // namespace impl
 
@@ -342,14 +357,17 @@ namespace Microsoft::UI::Xaml::Hosting {
 XamlSourceFocusNavigationRequest DesktopWindowXamlSourceTakeFocusRequestedEventArgs::Request() const {
     return XamlSourceFocusNavigationRequest(static_cast<XamlSourceFocusNavigationReason>(self(*this).event.key));
 }
-XamlSourceFocusNavigationResult DesktopWindowXamlSource::NavigateFocus(const XamlSourceFocusNavigationRequest& request) const {
+XamlSourceFocusNavigationResult DesktopWindowXamlSource::NavigateFocus(
+    const XamlSourceFocusNavigationRequest& request) const {
     take_fault("DesktopWindowXamlSource.NavigateFocus");
     return XamlSourceFocusNavigationResult(navigate_into(self(*this), request.Reason()));
 }
 event_token DesktopWindowXamlSource::TakeFocusRequested(const TakeFocusRequestedHandler& handler) const {
-    return add_handler(self(*this), "TakeFocusRequested", [handler](const IInspectable& sender, const IInspectable& args) {
-        handler(sender.as<DesktopWindowXamlSource>(), args.as<DesktopWindowXamlSourceTakeFocusRequestedEventArgs>());
-    });
+    return add_handler(self(*this), "TakeFocusRequested",
+                       [handler](const IInspectable& sender, const IInspectable& args) {
+                           handler(sender.as<DesktopWindowXamlSource>(),
+                                   args.as<DesktopWindowXamlSourceTakeFocusRequestedEventArgs>());
+                       });
 }
 void DesktopWindowXamlSource::TakeFocusRequested(const event_token& token) const {
     remove_handler(self(*this), "TakeFocusRequested", token);
@@ -380,8 +398,8 @@ UI::Input::PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElement&
     auto& e = self(*this).event;
     double ox = 0, oy = 0;
     if (relative_to) std::tie(ox, oy) = origin_of(self(relative_to));
-    return UI::Input::PointerPoint({static_cast<float>(e.x - ox), static_cast<float>(e.y - oy)}, e.buttons, e.pointer_id,
-                                   static_cast<UI::Input::PointerDeviceType>(e.device));
+    return UI::Input::PointerPoint({static_cast<float>(e.x - ox), static_cast<float>(e.y - oy)}, e.buttons,
+                                   e.pointer_id, static_cast<UI::Input::PointerDeviceType>(e.device));
 }
 Point TappedRoutedEventArgs::GetPosition(const UIElement& relative_to) const {
     auto& e = self(*this).event;
@@ -400,7 +418,8 @@ IInspectable FocusManager::GetFocusedElement(const Xaml::XamlRoot& root) {
     return f && f->live ? handle_of(f) : nullptr;
 }
 bool FocusManager::TryMoveFocus(FocusNavigationDirection direction, const Xaml::XamlRoot& root) {
-    if (!root || (direction != FocusNavigationDirection::Next && direction != FocusNavigationDirection::Previous)) return false;
+    if (!root || (direction != FocusNavigationDirection::Next && direction != FocusNavigationDirection::Previous))
+        return false;
     UIElement content = root.Content();
     NodePtr island = content ? island_of(self(content)) : nullptr;
     return island && move_focus_in(*island, direction == FocusNavigationDirection::Next);
@@ -428,7 +447,8 @@ std::vector<Controls::Primitives::Popup> VisualTreeHelper::GetOpenPopupsForXamlR
     UIElement content = root ? root.Content() : nullptr;
     NodePtr island = content ? island_of(self(content)) : nullptr;
     if (island)
-        for (const NodePtr& p : open_popups(island_data(*island))) popups.push_back(as_handle<Controls::Primitives::Popup>(p));
+        for (const NodePtr& p : open_popups(island_data(*island)))
+            popups.push_back(as_handle<Controls::Primitives::Popup>(p));
     return popups;
 }
 }  // namespace xaml::Microsoft::UI::Xaml::Media

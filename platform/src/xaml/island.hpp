@@ -32,6 +32,9 @@ IslandData& island_data(Node& island);
 NodePtr island_of(const Node& element);
 std::vector<NodePtr> open_popups(IslandData& island);
 
+// Registers a window class of the layer once for the process, and answers its name.
+LPCWSTR window_class(LPCWSTR name, WNDPROC procedure);
+
 // Input (input.cpp).
 // A mouse message (or a pen or touch contact as the left button) at an island point.
 void pointer_message(Node& island, UINT message, WPARAM wparam, double x, double y,

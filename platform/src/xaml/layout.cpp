@@ -42,7 +42,8 @@ TextSize measure_text(std::u16string_view text, double font_size, bool wrap, dou
         std::size_t i = 0;
         while (i < l.size()) {
             std::size_t space = l.find(u' ', i);
-            std::u16string_view word = l.substr(i, space == std::u16string_view::npos ? std::u16string_view::npos : space - i + 1);
+            std::u16string_view word =
+                l.substr(i, space == std::u16string_view::npos ? std::u16string_view::npos : space - i + 1);
             double w = count(word) * advance;
             if (current > 0 && current + w > available_width) {
                 size.width = std::max(size.width, current);
@@ -72,9 +73,11 @@ MinMax min_max(const Node& n) {
     if (!class_is(n, mux::FrameworkElement::class_info())) return {0, kInfinity, 0, kInfinity};
     MinMax m{};
     double w = d(n, P_FrameworkElement_Width), h = d(n, P_FrameworkElement_Height);
-    m.max_w = std::max(std::min(std::isnan(w) ? kInfinity : w, d(n, P_FrameworkElement_MaxWidth)), d(n, P_FrameworkElement_MinWidth));
+    m.max_w = std::max(std::min(std::isnan(w) ? kInfinity : w, d(n, P_FrameworkElement_MaxWidth)),
+                       d(n, P_FrameworkElement_MinWidth));
     m.min_w = std::max(std::min(m.max_w, std::isnan(w) ? 0.0 : w), d(n, P_FrameworkElement_MinWidth));
-    m.max_h = std::max(std::min(std::isnan(h) ? kInfinity : h, d(n, P_FrameworkElement_MaxHeight)), d(n, P_FrameworkElement_MinHeight));
+    m.max_h = std::max(std::min(std::isnan(h) ? kInfinity : h, d(n, P_FrameworkElement_MaxHeight)),
+                       d(n, P_FrameworkElement_MinHeight));
     m.min_h = std::max(std::min(m.max_h, std::isnan(h) ? 0.0 : h), d(n, P_FrameworkElement_MinHeight));
     return m;
 }
@@ -111,11 +114,39 @@ struct Track {
 std::vector<Track> tracks_of(const Node& grid, bool rows);
 void grid_solve(std::vector<Track>& tracks, double available, double spacing);
 
+// Where a child sits in a grid, its indices kept inside the tracks there are.
+struct Cell {
+    std::int64_t col, row, col_span, row_span;
+};
+Cell cell_of(const Node& child, const std::vector<Track>& cols, const std::vector<Track>& rows) {
+    return {std::clamp<std::int64_t>(get_as<std::int32_t>(child, P_Grid_Column), 0, std::ssize(cols) - 1),
+            std::clamp<std::int64_t>(get_as<std::int32_t>(child, P_Grid_Row), 0, std::ssize(rows) - 1),
+            std::max(1, get_as<std::int32_t>(child, P_Grid_ColumnSpan)),
+            std::max(1, get_as<std::int32_t>(child, P_Grid_RowSpan))};
+}
+
+// Auto tracks (and, while measuring, star tracks) take the largest desired size
+// of the children that sit in them alone.
+void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector<Track>& rows, bool stars_too) {
+    auto sized = [&](const Track& t) {
+        return t.length.GridUnitType == mux::GridUnitType::Auto ||
+               (stars_too && t.length.GridUnitType == mux::GridUnitType::Star);
+    };
+    for (auto& c : grid.children) {
+        Cell cell = cell_of(*c, cols, rows);
+        if (cell.col_span == 1 && sized(cols[cell.col]))
+            cols[cell.col].size = std::max(cols[cell.col].size, c->layout.desired_w);
+        if (cell.row_span == 1 && sized(rows[cell.row]))
+            rows[cell.row].size = std::max(rows[cell.row].size, c->layout.desired_h);
+    }
+}
+
 TextSize text_of(const Node& n, double avail_w) {
     if (class_is(n, muxc::TextBlock::class_info()))
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), d(n, P_TextBlock_FontSize),
-                            get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap, avail_w,
-                            d(n, P_TextBlock_LineHeight), get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
+                            get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,
+                            avail_w, d(n, P_TextBlock_LineHeight),
+                            get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
     if (class_is(n, muxc::PasswordBox::class_info())) {
         // The mask, never the secret: as many PasswordChars as the password has characters.
         std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
@@ -150,24 +181,21 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
             along += (shown++ ? spacing : 0) + (across ? c->layout.desired_w : c->layout.desired_h);
             wide = std::max(wide, across ? c->layout.desired_h : c->layout.desired_w);
         }
-        return across ? std::pair{along + horizontal(in), wide + vertical(in)} : std::pair{wide + horizontal(in), along + vertical(in)};
+        return across ? std::pair{along + horizontal(in), wide + vertical(in)}
+                      : std::pair{wide + horizontal(in), along + vertical(in)};
     }
     if (class_is(n, muxc::Grid::class_info())) {
         auto cols = tracks_of(n, false), rows = tracks_of(n, true);
         double cs = d(n, P_Grid_ColumnSpacing), rs = d(n, P_Grid_RowSpacing);
         // Auto and pixel tracks take their children's or their own size; stars share the rest.
         for (auto& c : n.children) {
-            auto col = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Column), 0, std::ssize(cols) - 1);
-            auto row = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Row), 0, std::ssize(rows) - 1);
-            bool auto_col = cols[col].length.GridUnitType != mux::GridUnitType::Pixel;
-            bool auto_row = rows[row].length.GridUnitType != mux::GridUnitType::Pixel;
-            measure(*c, auto_col ? kInfinity : cols[col].length.Value, auto_row ? kInfinity : rows[row].length.Value);
-            bool single_col = get_as<std::int32_t>(*c, P_Grid_ColumnSpan) <= 1, single_row = get_as<std::int32_t>(*c, P_Grid_RowSpan) <= 1;
-            if (single_col && cols[col].length.GridUnitType != mux::GridUnitType::Pixel)
-                cols[col].size = std::max(cols[col].size, c->layout.desired_w);
-            if (single_row && rows[row].length.GridUnitType != mux::GridUnitType::Pixel)
-                rows[row].size = std::max(rows[row].size, c->layout.desired_h);
+            Cell cell = cell_of(*c, cols, rows);
+            bool auto_col = cols[cell.col].length.GridUnitType != mux::GridUnitType::Pixel;
+            bool auto_row = rows[cell.row].length.GridUnitType != mux::GridUnitType::Pixel;
+            measure(*c, auto_col ? kInfinity : cols[cell.col].length.Value,
+                    auto_row ? kInfinity : rows[cell.row].length.Value);
         }
+        size_content_tracks(n, cols, rows, true);
         double total_w = 0, total_h = 0;
         for (auto& c : cols) total_w += c.length.GridUnitType == mux::GridUnitType::Pixel ? c.length.Value : c.size;
         for (auto& r : rows) total_h += r.length.GridUnitType == mux::GridUnitType::Pixel ? r.length.Value : r.size;
@@ -200,7 +228,8 @@ double align(double space, double size, std::int64_t alignment) {
 void arrange_content(Node& n, double w, double h) {
     if (class_is(n, muxc::Canvas::class_info())) {
         for (auto& c : n.children)
-            arrange(*c, get_as<double>(*c, P_Canvas_Left), get_as<double>(*c, P_Canvas_Top), c->layout.desired_w, c->layout.desired_h);
+            arrange(*c, get_as<double>(*c, P_Canvas_Left), get_as<double>(*c, P_Canvas_Top), c->layout.desired_w,
+                    c->layout.desired_h);
         return;
     }
     mux::Thickness in = chrome(n);
@@ -228,12 +257,7 @@ void arrange_content(Node& n, double w, double h) {
     if (class_is(n, muxc::Grid::class_info())) {
         auto cols = tracks_of(n, false), rows = tracks_of(n, true);
         double cs = d(n, P_Grid_ColumnSpacing), rs = d(n, P_Grid_RowSpacing);
-        for (auto& c : n.children) {
-            auto col = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Column), 0, std::ssize(cols) - 1);
-            auto row = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Row), 0, std::ssize(rows) - 1);
-            if (cols[col].length.GridUnitType == mux::GridUnitType::Auto) cols[col].size = std::max(cols[col].size, c->layout.desired_w);
-            if (rows[row].length.GridUnitType == mux::GridUnitType::Auto) rows[row].size = std::max(rows[row].size, c->layout.desired_h);
-        }
+        size_content_tracks(n, cols, rows, false);
         grid_solve(cols, iw, cs);
         grid_solve(rows, ih, rs);
         // Definitions report their track's size as their own layout size.
@@ -248,15 +272,14 @@ void arrange_content(Node& n, double w, double h) {
         };
         auto span = [](const std::vector<Track>& ts, std::int64_t i, std::int64_t count, double spacing) {
             double size = 0;
-            for (std::int64_t k = i; k < std::min<std::int64_t>(i + count, std::ssize(ts)); ++k) size += ts[k].size + (k > i ? spacing : 0);
+            for (std::int64_t k = i; k < std::min<std::int64_t>(i + count, std::ssize(ts)); ++k)
+                size += ts[k].size + (k > i ? spacing : 0);
             return size;
         };
         for (auto& c : n.children) {
-            auto col = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Column), 0, std::ssize(cols) - 1);
-            auto row = std::clamp<std::int64_t>(get_as<std::int32_t>(*c, P_Grid_Row), 0, std::ssize(rows) - 1);
-            arrange(*c, x0 + start(cols, col, cs), y0 + start(rows, row, rs),
-                    span(cols, col, std::max(1, get_as<std::int32_t>(*c, P_Grid_ColumnSpan)), cs),
-                    span(rows, row, std::max(1, get_as<std::int32_t>(*c, P_Grid_RowSpan)), rs));
+            Cell cell = cell_of(*c, cols, rows);
+            arrange(*c, x0 + start(cols, cell.col, cs), y0 + start(rows, cell.row, rs),
+                    span(cols, cell.col, cell.col_span, cs), span(rows, cell.row, cell.row_span, rs));
         }
         return;
     }
@@ -266,7 +289,8 @@ void arrange_content(Node& n, double w, double h) {
     if (class_is(n, muxc::ContentControl::class_info())) {
         auto ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_Control_HorizontalContentAlignment));
         auto va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_Control_VerticalContentAlignment));
-        double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w), ch = va == 3 ? ih : std::min(ih, c->layout.desired_h);
+        double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w),
+               ch = va == 3 ? ih : std::min(ih, c->layout.desired_h);
         arrange(*c, x0 + align(iw, cw, ha), y0 + align(ih, ch, va), cw, ch);
         return;
     }
@@ -277,9 +301,11 @@ std::vector<Track> tracks_of(const Node& grid, bool rows) {
     std::vector<Track> tracks;
     muxc::Grid g(take_node, grid.me.lock());
     if (rows)
-        for (auto r : g.RowDefinitions()) tracks.push_back({get_as<mux::GridLength>(self(r), P_RowDefinition_Height), 0, r.node()});
+        for (auto r : g.RowDefinitions())
+            tracks.push_back({get_as<mux::GridLength>(self(r), P_RowDefinition_Height), 0, r.node()});
     else
-        for (auto c : g.ColumnDefinitions()) tracks.push_back({get_as<mux::GridLength>(self(c), P_ColumnDefinition_Width), 0, c.node()});
+        for (auto c : g.ColumnDefinitions())
+            tracks.push_back({get_as<mux::GridLength>(self(c), P_ColumnDefinition_Width), 0, c.node()});
     if (tracks.empty()) tracks.push_back({mux::GridLength{1, mux::GridUnitType::Star}, 0, nullptr});
     for (auto& tr : tracks)
         if (tr.length.GridUnitType == mux::GridUnitType::Pixel) tr.size = tr.length.Value;
@@ -289,17 +315,21 @@ std::vector<Track> tracks_of(const Node& grid, bool rows) {
 void grid_solve(std::vector<Track>& tracks, double available, double spacing) {
     double fixed = spacing * static_cast<double>(tracks.size() - 1), weights = 0;
     for (auto& tr : tracks) {
-        if (tr.length.GridUnitType == mux::GridUnitType::Star) weights += tr.length.Value;
-        else fixed += tr.size;
+        if (tr.length.GridUnitType == mux::GridUnitType::Star)
+            weights += tr.length.Value;
+        else
+            fixed += tr.size;
     }
     double left = std::max(0.0, available - fixed);
     for (auto& tr : tracks)
-        if (tr.length.GridUnitType == mux::GridUnitType::Star) tr.size = weights > 0 ? left * tr.length.Value / weights : 0;
+        if (tr.length.GridUnitType == mux::GridUnitType::Star)
+            tr.size = weights > 0 ? left * tr.length.Value / weights : 0;
 }
 }  // namespace
 
 bool collapsed(const Node& n) {
-    return class_is(n, mux::UIElement::class_info()) && get_as<mux::Visibility>(n, P_UIElement_Visibility) == mux::Visibility::Collapsed;
+    return class_is(n, mux::UIElement::class_info()) &&
+           get_as<mux::Visibility>(n, P_UIElement_Visibility) == mux::Visibility::Collapsed;
 }
 
 void measure(Node& n, double aw, double ah) {
@@ -373,8 +403,8 @@ void run_layout(const NodePtr& root, double w, double h, const std::vector<NodeP
     for (const NodePtr& popup : open_popups)
         if (NodePtr child = single_child(*popup)) {
             measure(*child, kInfinity, kInfinity);
-            arrange(*child, get_as<double>(*popup, P_Popup_HorizontalOffset), get_as<double>(*popup, P_Popup_VerticalOffset),
-                    child->layout.desired_w, child->layout.desired_h);
+            arrange(*child, get_as<double>(*popup, P_Popup_HorizontalOffset),
+                    get_as<double>(*popup, P_Popup_VerticalOffset), child->layout.desired_w, child->layout.desired_h);
         }
     // SizeChanged, then Loaded, in tree order; handlers may change the tree, so the list is taken first.
     std::vector<NodePtr> due;

@@ -16,8 +16,8 @@ struct TextSize {
     double height = 0;
 };
 // `line_height` 0 takes the font's pitch; `spacing` adds thousandths of an em per character.
-TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width, double line_height = 0,
-                      std::int32_t spacing = 0);
+TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width,
+                      double line_height = 0, std::int32_t spacing = 0);
 
 void measure(Node& node, double available_w, double available_h);
 void arrange(Node& node, double x, double y, double w, double h);

@@ -1,11 +1,12 @@
 // The object record, its per-thread registry, boxes, strings and errors,
 // events and the child lists.
+#include "node.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 
-#include "node.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/driver.hpp"
 
@@ -125,7 +126,8 @@ std::optional<hstring> unbox_string(const IInspectable& b) {
 }
 
 // Events.
-event_token add_handler(Node& node, const char* event, std::function<void(const IInspectable&, const IInspectable&)> run) {
+event_token add_handler(Node& node, const char* event,
+                        std::function<void(const IInspectable&, const IInspectable&)> run) {
     take_member_fault(node, event);
     static thread_local std::int64_t next = 0;
     node.handlers.push_back({event, ++next, std::move(run)});
@@ -133,7 +135,8 @@ event_token add_handler(Node& node, const char* event, std::function<void(const 
 }
 
 void remove_handler(Node& node, const char* event, event_token token) {
-    std::erase_if(node.handlers, [&](const Handler& h) { return h.token == token.value && std::string_view(h.event) == event; });
+    std::erase_if(node.handlers,
+                  [&](const Handler& h) { return h.token == token.value && std::string_view(h.event) == event; });
 }
 
 void raise(Node& node, const char* event, const IInspectable& args) {

@@ -26,7 +26,21 @@ using Value = std::variant<std::monostate, bool, std::int64_t, double, hstring, 
                            Windows::UI::Color, mux::GridLength, IInspectable>;
 bool same_value(const Value& a, const Value& b);
 
-enum class Kind : std::uint8_t { Bool, Int, Double, String, Thickness, CornerRadius, Color, GridLength, FontWeight, Enum, Object, Brush, FontFamily };
+enum class Kind : std::uint8_t {
+    Bool,
+    Int,
+    Double,
+    String,
+    Thickness,
+    CornerRadius,
+    Color,
+    GridLength,
+    FontWeight,
+    Enum,
+    Object,
+    Brush,
+    FontFamily
+};
 struct EnumName {
     const char* name;
     std::int64_t value;
@@ -98,13 +112,13 @@ struct Node {
     std::vector<Handler> handlers;
     std::vector<ChangeCallback> callbacks;
     LayoutRecord layout;
-    bool live = false;          // in an island's tree
-    bool loaded = false;        // Loaded raised since it entered
-    std::weak_ptr<Node> island; // the island it is shown in
-    Value boxed;                // a box's value
+    bool live = false;           // in an island's tree
+    bool loaded = false;         // Loaded raised since it entered
+    std::weak_ptr<Node> island;  // the island it is shown in
+    Value boxed;                 // a box's value
     // What its classes keep besides properties, one record per kind (state_of).
     std::vector<std::pair<const void*, std::shared_ptr<void>>> states;
-    EventData event;            // for event-argument objects
+    EventData event;  // for event-argument objects
 };
 
 NodePtr make_node(const ClassInfo& cls);
@@ -145,7 +159,8 @@ Value unbox(const IInspectable& object);
 const Value* class_default(const ClassInfo& cls, const PropertyInfo& property);
 
 // Events.
-event_token add_handler(Node& node, const char* event, std::function<void(const IInspectable&, const IInspectable&)> run);
+event_token add_handler(Node& node, const char* event,
+                        std::function<void(const IInspectable&, const IInspectable&)> run);
 void remove_handler(Node& node, const char* event, event_token token);
 // Runs the node's handlers of `event` in order of registration.
 void raise(Node& node, const char* event, const IInspectable& args);

@@ -34,13 +34,16 @@ const TypeDesc type_Orientation{Kind::Enum, {{"Vertical", 0}, {"Horizontal", 1}}
 const TypeDesc type_TextWrapping{Kind::Enum, {{"NoWrap", 1}, {"Wrap", 2}, {"WrapWholeWords", 3}}};
 const TypeDesc type_TextTrimming{Kind::Enum, {{"None", 0}, {"CharacterEllipsis", 1}, {"WordEllipsis", 2}, {"Clip", 3}}};
 const TypeDesc type_TextAlignment{
-    Kind::Enum, {{"Center", 0}, {"Left", 1}, {"Start", 1}, {"Right", 2}, {"End", 2}, {"Justify", 3}, {"DetectFromContent", 4}}};
+    Kind::Enum,
+    {{"Center", 0}, {"Left", 1}, {"Start", 1}, {"Right", 2}, {"End", 2}, {"Justify", 3}, {"DetectFromContent", 4}}};
 }  // namespace
 
 #define YAT_XAML_P(id, cls, type, name, kind, def, flags) \
-    PropertyInfo P_##id{[]() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, false};
+    PropertyInfo P_##id{                                  \
+        []() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, false};
 #define YAT_XAML_A(id, cls, type, name, kind, def, flags) \
-    PropertyInfo P_##id{[]() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, true};
+    PropertyInfo P_##id{                                  \
+        []() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, true};
 #define YAT_XAML_R YAT_XAML_P
 #include "properties.def"
 #undef YAT_XAML_P
@@ -68,21 +71,31 @@ struct ClassDefault {
 };
 const std::vector<ClassDefault>& class_defaults() {
     static const std::vector<ClassDefault> defaults = {
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_Padding, mux::Thickness{11, 5, 11, 6}},
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_BorderThickness, mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 5, 11, 6}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
         {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_HorizontalAlignment, std::int64_t{0}},
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_VerticalAlignment, std::int64_t{1}},
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_HorizontalContentAlignment, std::int64_t{1}},
-        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_VerticalContentAlignment, std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_HorizontalContentAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
         {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
-        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_Padding, mux::Thickness{10, 5, 6, 6}},
-        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_BorderThickness, mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 5, 6, 6}},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
         {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
         {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
-        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_Padding, mux::Thickness{10, 5, 6, 6}},
-        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_BorderThickness, mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 5, 6, 6}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
     };
     return defaults;
 }
@@ -204,9 +217,9 @@ struct Watched {
 };
 
 const std::vector<const PropertyInfo*>& hooked_properties() {
-    static const std::vector<const PropertyInfo*> hooked = {&P_ContentControl_Content, &P_ToggleButton_IsChecked,
-                                                            &P_TextBox_Text, &P_PasswordBox_Password, &P_Popup_IsOpen,
-                                                            &P_FrameworkElement_RequestedTheme};
+    static const std::vector<const PropertyInfo*> hooked = {
+        &P_ContentControl_Content, &P_ToggleButton_IsChecked, &P_TextBox_Text,
+        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme};
     return hooked;
 }
 bool watched_on(const Node& node, const PropertyInfo& p) {
@@ -251,8 +264,10 @@ void announce(std::vector<Watched>& watched) {
 }
 
 void take_property_fault(const Node& node, const PropertyInfo& property) {
-    if (property.attached) take_fault(std::string(property.owner()->name) + "." + property.name);
-    else take_member_fault(node, property.name);
+    if (property.attached)
+        take_fault(std::string(property.owner()->name) + "." + property.name);
+    else
+        take_member_fault(node, property.name);
 }
 
 template <class Mutate>
@@ -279,7 +294,9 @@ void clear_local(Node& node, const PropertyInfo& property) {
     change(node, property, [&] { node.local.erase(&property); });
 }
 
-void restyled(Node& node) { change(node, P_FrameworkElement_Style, [] {}); }
+void restyled(Node& node) {
+    change(node, P_FrameworkElement_Style, [] {});
+}
 
 }  // namespace xaml::impl
 
@@ -293,20 +310,18 @@ namespace mux = Microsoft::UI::Xaml;
 using namespace impl;
 
 // The projected accessors.
-#define YAT_XAML_P(id, cls, type, name, kind, def, flags)                                                   \
-    type cls::name() const {                                                                                \
-        return get_as<type>(self(*this), P_##id);                                                           \
-    }                                                                                                       \
-    void cls::name(const type& value) const { set_local(self(*this), P_##id, to_value(value)); }            \
+#define YAT_XAML_P(id, cls, type, name, kind, def, flags)                                        \
+    type cls::name() const { return get_as<type>(self(*this), P_##id); }                         \
+    void cls::name(const type& value) const { set_local(self(*this), P_##id, to_value(value)); } \
     mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#define YAT_XAML_R(id, cls, type, name, kind, def, flags)                                                   \
-    type cls::name() const { return get_as<type>(self(*this), P_##id); }                                     \
+#define YAT_XAML_R(id, cls, type, name, kind, def, flags)                \
+    type cls::name() const { return get_as<type>(self(*this), P_##id); } \
     mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#define YAT_XAML_A(id, cls, type, name, kind, def, flags)                                                   \
+#define YAT_XAML_A(id, cls, type, name, kind, def, flags)                                                     \
     type cls::Get##name(const mux::DependencyObject& element) { return get_as<type>(self(element), P_##id); } \
-    void cls::Set##name(const mux::DependencyObject& element, const type& value) {                          \
-        set_local(self(element), P_##id, to_value(value));                                                  \
-    }                                                                                                       \
+    void cls::Set##name(const mux::DependencyObject& element, const type& value) {                            \
+        set_local(self(element), P_##id, to_value(value));                                                    \
+    }                                                                                                         \
     mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
 #include "properties.def"
 #undef YAT_XAML_P
@@ -351,8 +366,8 @@ IInspectable DependencyObject::ReadLocalValue(const DependencyProperty& property
     return it == node.local.end() ? DependencyProperty::UnsetValue() : box(it->second);
 }
 
-std::int64_t DependencyObject::RegisterPropertyChangedCallback(const DependencyProperty& property,
-                                                              const DependencyPropertyChangedCallback& callback) const {
+std::int64_t DependencyObject::RegisterPropertyChangedCallback(
+    const DependencyProperty& property, const DependencyPropertyChangedCallback& callback) const {
     Node& node = self(*this);
     static thread_local std::int64_t next = 0;
     node.callbacks.push_back({&need(property), ++next, callback});
@@ -360,7 +375,8 @@ std::int64_t DependencyObject::RegisterPropertyChangedCallback(const DependencyP
 }
 void DependencyObject::UnregisterPropertyChangedCallback(const DependencyProperty& property, std::int64_t token) const {
     Node& node = self(*this);
-    std::erase_if(node.callbacks, [&](const ChangeCallback& c) { return c.property == property.info() && c.token == token; });
+    std::erase_if(node.callbacks,
+                  [&](const ChangeCallback& c) { return c.property == property.info() && c.token == token; });
 }
 
 }  // namespace xaml::Microsoft::UI::Xaml

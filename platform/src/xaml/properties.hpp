@@ -35,11 +35,16 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
 template <class T>
 Value to_value(const T& v) {
     using Windows::Foundation::IReference;
-    if constexpr (std::is_same_v<T, IReference<bool>>) return v ? Value(v.Value()) : Value(std::monostate{});
-    else if constexpr (std::is_same_v<T, Windows::UI::Text::FontWeight>) return Value(std::int64_t{v.Weight});
-    else if constexpr (std::is_enum_v<T> || std::is_same_v<T, std::int32_t>) return Value(static_cast<std::int64_t>(v));
-    else if constexpr (std::is_base_of_v<IInspectable, T>) return Value(IInspectable(v));
-    else return Value(v);
+    if constexpr (std::is_same_v<T, IReference<bool>>)
+        return v ? Value(v.Value()) : Value(std::monostate{});
+    else if constexpr (std::is_same_v<T, Windows::UI::Text::FontWeight>)
+        return Value(std::int64_t{v.Weight});
+    else if constexpr (std::is_enum_v<T> || std::is_same_v<T, std::int32_t>)
+        return Value(static_cast<std::int64_t>(v));
+    else if constexpr (std::is_base_of_v<IInspectable, T>)
+        return Value(IInspectable(v));
+    else
+        return Value(v);
 }
 template <class T>
 T from_value(const Value& v) {

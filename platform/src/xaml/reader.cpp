@@ -1,7 +1,6 @@
 // XamlReader: markup to objects, over pugixml and the property table.
-#include <pugixml.hpp>
-
 #include <cstdlib>
+#include <pugixml.hpp>
 
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
@@ -16,8 +15,8 @@ namespace shapes = Microsoft::UI::Xaml::Shapes;
 using namespace impl;
 
 namespace impl {
-mux::ResourceDictionary application_resources();                                           // resources.cpp
-bool application_dark();                                                                   // resources.cpp
+mux::ResourceDictionary application_resources();                                                       // resources.cpp
+bool application_dark();                                                                               // resources.cpp
 IInspectable lookup_resource(const Node& dictionary, const IInspectable& key, const char16_t* theme);  // resources.cpp
 
 // Theme resources an element took from markup, looked up again when its theme changes.
@@ -30,7 +29,8 @@ IInspectable find_resource(const Node& element, const hstring& key, mux::Element
     // The element's own dictionary and its ancestors', then the application's.
     for (NodePtr n = element.me.lock(); n; n = parent_of(*n))
         if (class_is(*n, mux::FrameworkElement::class_info()))
-            if (IInspectable found = lookup_resource(self(as_handle<mux::FrameworkElement>(n).Resources()), box_value(key), name))
+            if (IInspectable found =
+                    lookup_resource(self(as_handle<mux::FrameworkElement>(n).Resources()), box_value(key), name))
                 return found;
     if (mux::ResourceDictionary app = application_resources()) return lookup_resource(self(app), box_value(key), name);
     return nullptr;
@@ -56,15 +56,23 @@ IInspectable create() {
 }
 Factory factory_of(std::string_view name) {
     static const std::vector<std::pair<std::string_view, Factory>> factories = {
-        {"Canvas", &create<muxc::Canvas>},          {"StackPanel", &create<muxc::StackPanel>},
-        {"Grid", &create<muxc::Grid>},              {"RowDefinition", &create<muxc::RowDefinition>},
-        {"ColumnDefinition", &create<muxc::ColumnDefinition>}, {"Border", &create<muxc::Border>},
-        {"ContentControl", &create<muxc::ContentControl>}, {"TextBlock", &create<muxc::TextBlock>},
-        {"TextBox", &create<muxc::TextBox>},        {"Button", &create<muxc::Button>},
+        {"Canvas", &create<muxc::Canvas>},
+        {"StackPanel", &create<muxc::StackPanel>},
+        {"Grid", &create<muxc::Grid>},
+        {"RowDefinition", &create<muxc::RowDefinition>},
+        {"ColumnDefinition", &create<muxc::ColumnDefinition>},
+        {"Border", &create<muxc::Border>},
+        {"ContentControl", &create<muxc::ContentControl>},
+        {"TextBlock", &create<muxc::TextBlock>},
+        {"TextBox", &create<muxc::TextBox>},
+        {"Button", &create<muxc::Button>},
         {"PasswordBox", &create<muxc::PasswordBox>},
-        {"ToggleButton", &create<prim::ToggleButton>}, {"Popup", &create<prim::Popup>},
-        {"Rectangle", &create<shapes::Rectangle>},  {"SolidColorBrush", &create<media::SolidColorBrush>},
-        {"Style", &create<mux::Style>},             {"Setter", &create<mux::Setter>},
+        {"ToggleButton", &create<prim::ToggleButton>},
+        {"Popup", &create<prim::Popup>},
+        {"Rectangle", &create<shapes::Rectangle>},
+        {"SolidColorBrush", &create<media::SolidColorBrush>},
+        {"Style", &create<mux::Style>},
+        {"Setter", &create<mux::Setter>},
         {"ResourceDictionary", &create<mux::ResourceDictionary>},
         {"XamlControlsResources", &create<muxc::XamlControlsResources>},
     };
@@ -78,8 +86,10 @@ std::string_view local_name(std::string_view qualified) {
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -148,8 +158,10 @@ Value convert(const PropertyInfo& p, std::string_view text) {
         case Kind::Thickness:
         case Kind::CornerRadius: {
             auto v = numbers(text, what);
-            if (v.size() == 1) v = {v[0], v[0], v[0], v[0]};
-            else if (v.size() == 2 && p.type->kind == Kind::Thickness) v = {v[0], v[1], v[0], v[1]};
+            if (v.size() == 1)
+                v = {v[0], v[0], v[0], v[0]};
+            else if (v.size() == 2 && p.type->kind == Kind::Thickness)
+                v = {v[0], v[1], v[0], v[1]};
             if (v.size() != 4) refuse(std::string("not four lengths for ") + what);
             if (p.type->kind == Kind::Thickness) return mux::Thickness{v[0], v[1], v[2], v[3]};
             return mux::CornerRadius{v[0], v[1], v[2], v[3]};
@@ -173,7 +185,8 @@ Value convert(const PropertyInfo& p, std::string_view text) {
         }
         case Kind::FontWeight: {
             static const std::pair<std::string_view, std::int64_t> weights[] = {
-                {"Thin", 100}, {"Light", 300}, {"Normal", 400}, {"Medium", 500}, {"SemiBold", 600}, {"Bold", 700}, {"Black", 900}};
+                {"Thin", 100},     {"Light", 300}, {"Normal", 400}, {"Medium", 500},
+                {"SemiBold", 600}, {"Bold", 700},  {"Black", 900}};
             for (auto& [n, w] : weights)
                 if (n == trim(text)) return w;
             return static_cast<std::int64_t>(number(text, what));
@@ -203,9 +216,11 @@ struct Reader {
     IInspectable resource_of_extension(std::string_view text) {
         std::string_view t = trim(text);
         std::size_t space = t.find(' ');
-        if (t.size() < 2 || t.front() != '{' || t.back() != '}' || space == std::string_view::npos) refuse("the value " + std::string(t));
+        if (t.size() < 2 || t.front() != '{' || t.back() != '}' || space == std::string_view::npos)
+            refuse("the value " + std::string(t));
         std::string_view kind = t.substr(1, space - 1);
-        if (kind != "StaticResource" && kind != "ThemeResource") refuse("the markup extension {" + std::string(kind) + "}");
+        if (kind != "StaticResource" && kind != "ThemeResource")
+            refuse("the markup extension {" + std::string(kind) + "}");
         std::string key(trim(t.substr(space + 1, t.size() - space - 2)));
         IInspectable found = resource(to_hstring(key));
         if (!found) refuse("no resource \"" + key + "\"");
@@ -225,7 +240,8 @@ struct Reader {
                 set_local(*target, p, std::monostate{});
                 return;
             }
-            if (kind != "ThemeResource" && kind != "StaticResource") refuse("the markup extension {" + std::string(kind) + "}");
+            if (kind != "ThemeResource" && kind != "StaticResource")
+                refuse("the markup extension {" + std::string(kind) + "}");
             IInspectable found = resource_of_extension(t);
             set_local(*target, p, unbox(found));
             if (kind == "ThemeResource") state_of<ThemeBindings>(*target).bindings.emplace_back(&p, to_hstring(key));
@@ -236,8 +252,9 @@ struct Reader {
 
     const PropertyInfo& property_named(const Node& target, std::string_view name) {
         std::size_t dot = name.find('.');
-        const PropertyInfo* p = dot == std::string_view::npos ? find_property(*target.cls, name)
-                                                              : find_attached_property(name.substr(0, dot), name.substr(dot + 1));
+        const PropertyInfo* p = dot == std::string_view::npos
+                                    ? find_property(*target.cls, name)
+                                    : find_attached_property(name.substr(0, dot), name.substr(dot + 1));
         if (!p && dot != std::string_view::npos)  // "FrameworkElement.Width" on an element that is one
             if (const ClassInfo* owner = find_class(name.substr(0, dot)); owner && is_a(target, *owner))
                 p = find_property(*target.cls, name.substr(dot + 1));
@@ -255,7 +272,8 @@ struct Reader {
             if (name == "Property") {
                 std::string_view v = trim(a.value());
                 std::size_t dot = v.find('.');
-                property = dot == std::string_view::npos ? find_property(*target, v) : find_attached_property(v.substr(0, dot), v.substr(dot + 1));
+                property = dot == std::string_view::npos ? find_property(*target, v)
+                                                         : find_attached_property(v.substr(0, dot), v.substr(dot + 1));
                 if (!property && dot != std::string_view::npos) property = find_property(*target, v.substr(dot + 1));
                 if (!property) refuse("no property \"" + std::string(v) + "\" on " + target->name);
                 s.Property(mux::DependencyProperty(property));
@@ -271,7 +289,8 @@ struct Reader {
             }
         }
         for (auto a : xml.attributes())
-            if (std::string_view(a.name()) != "Property" && std::string_view(a.name()) != "Value") refuse("the Setter attribute " + std::string(a.name()));
+            if (std::string_view(a.name()) != "Property" && std::string_view(a.name()) != "Value")
+                refuse("the Setter attribute " + std::string(a.name()));
     }
 
     IInspectable element(const pugi::xml_node& xml, const hstring& style_target = {}) {
@@ -315,10 +334,15 @@ struct Reader {
             if (child.type() != pugi::node_element) continue;
             std::string_view cn = child.name();
             std::size_t dot = cn.find('.');
-            if (dot != std::string_view::npos) property_element(made, local_name(cn.substr(0, dot)), cn.substr(dot + 1), child);
-            else if (is_dictionary) dictionary_entry(made.as<mux::ResourceDictionary>(), child);
-            else if (is_style) made.as<mux::Style>().Setters().Append(element(child, made.as<mux::Style>().TargetType().Name).as<mux::SetterBase>());
-            else content(made, element(child));
+            if (dot != std::string_view::npos)
+                property_element(made, local_name(cn.substr(0, dot)), cn.substr(dot + 1), child);
+            else if (is_dictionary)
+                dictionary_entry(made.as<mux::ResourceDictionary>(), child);
+            else if (is_style)
+                made.as<mux::Style>().Setters().Append(
+                    element(child, made.as<mux::Style>().TargetType().Name).as<mux::SetterBase>());
+            else
+                content(made, element(child));
         }
         if (scoped) scopes.pop_back();
         return made;
@@ -338,10 +362,14 @@ struct Reader {
 
     void text_content(const IInspectable& target, std::string_view text) {
         if (trim(text).empty()) return;
-        if (auto t = target.try_as<muxc::TextBlock>()) t.Text(to_hstring(trim(text)));
-        else if (auto c = target.try_as<muxc::ContentControl>()) c.Content(box_value(to_hstring(trim(text))));
-        else if (auto b = target.try_as<muxc::TextBox>()) b.Text(to_hstring(trim(text)));
-        else refuse(std::string("text inside ") + target.node()->cls->name);
+        if (auto t = target.try_as<muxc::TextBlock>())
+            t.Text(to_hstring(trim(text)));
+        else if (auto c = target.try_as<muxc::ContentControl>())
+            c.Content(box_value(to_hstring(trim(text))));
+        else if (auto b = target.try_as<muxc::TextBox>())
+            b.Text(to_hstring(trim(text)));
+        else
+            refuse(std::string("text inside ") + target.node()->cls->name);
     }
 
     void content(const IInspectable& parent, const IInspectable& child) {
@@ -352,7 +380,8 @@ struct Reader {
         refuse(std::string("content inside ") + parent.node()->cls->name);
     }
 
-    void property_element(const IInspectable& target, std::string_view owner, std::string_view name, const pugi::xml_node& xml) {
+    void property_element(const IInspectable& target, std::string_view owner, std::string_view name,
+                          const pugi::xml_node& xml) {
         std::vector<pugi::xml_node> items;
         for (auto c : xml.children())
             if (c.type() == pugi::node_element) items.push_back(c);
@@ -362,7 +391,9 @@ struct Reader {
             return;
         }
         if (name == "MergedDictionaries" && target.try_as<mux::ResourceDictionary>()) {
-            for (auto& i : items) target.as<mux::ResourceDictionary>().MergedDictionaries().Append(element(i).as<mux::ResourceDictionary>());
+            for (auto& i : items)
+                target.as<mux::ResourceDictionary>().MergedDictionaries().Append(
+                    element(i).as<mux::ResourceDictionary>());
             return;
         }
         if (name == "ThemeDictionaries" && target.try_as<mux::ResourceDictionary>()) {
@@ -374,7 +405,8 @@ struct Reader {
             return;
         }
         if (name == "ColumnDefinitions" && target.try_as<muxc::Grid>()) {
-            for (auto& i : items) target.as<muxc::Grid>().ColumnDefinitions().Append(element(i).as<muxc::ColumnDefinition>());
+            for (auto& i : items)
+                target.as<muxc::Grid>().ColumnDefinitions().Append(element(i).as<muxc::ColumnDefinition>());
             return;
         }
         if (name == "Children" && target.try_as<muxc::Panel>()) {

@@ -13,7 +13,8 @@ namespace impl {
 namespace {
 struct DictionaryData {
     std::vector<std::pair<IInspectable, IInspectable>> entries;
-    Windows::Foundation::Collections::IVector<mux::ResourceDictionary> merged = single_threaded_vector<mux::ResourceDictionary>();
+    Windows::Foundation::Collections::IVector<mux::ResourceDictionary> merged =
+        single_threaded_vector<mux::ResourceDictionary>();
     mux::ResourceDictionary themes{nullptr};
 };
 bool same_key(const IInspectable& a, const IInspectable& b) {
@@ -84,8 +85,12 @@ Style::Style() : DependencyObject(take_node, make_node(class_info())) {
 }
 Style::Style(const Windows::UI::Xaml::Interop::TypeName& target_type) : Style() { TargetType(target_type); }
 Windows::UI::Xaml::Interop::TypeName Style::TargetType() const { return {state_of<StyleData>(self(*this)).target}; }
-void Style::TargetType(const Windows::UI::Xaml::Interop::TypeName& type) const { state_of<StyleData>(self(*this)).target = type.Name; }
-Windows::Foundation::Collections::IVector<SetterBase> Style::Setters() const { return state_of<StyleData>(self(*this)).setters; }
+void Style::TargetType(const Windows::UI::Xaml::Interop::TypeName& type) const {
+    state_of<StyleData>(self(*this)).target = type.Name;
+}
+Windows::Foundation::Collections::IVector<SetterBase> Style::Setters() const {
+    return state_of<StyleData>(self(*this)).setters;
+}
 Xaml::Style Style::BasedOn() const { return state_of<StyleData>(self(*this)).based_on.try_as<Xaml::Style>(); }
 void Style::BasedOn(const Xaml::Style& style) const { state_of<StyleData>(self(*this)).based_on = style; }
 
@@ -134,7 +139,9 @@ Application Application::Current() {
     return app ? as_handle<Application>(app) : Application(nullptr);
 }
 ResourceDictionary Application::Resources() const { return state_of<ApplicationData>(self(*this)).resources; }
-void Application::Resources(const ResourceDictionary& resources) const { state_of<ApplicationData>(self(*this)).resources = resources; }
+void Application::Resources(const ResourceDictionary& resources) const {
+    state_of<ApplicationData>(self(*this)).resources = resources;
+}
 ApplicationTheme Application::RequestedTheme() const { return state_of<ApplicationData>(self(*this)).theme; }
 void Application::RequestedTheme(ApplicationTheme theme) const { state_of<ApplicationData>(self(*this)).theme = theme; }
 event_token Application::UnhandledException(const UnhandledExceptionEventHandler& handler) const {
@@ -142,7 +149,9 @@ event_token Application::UnhandledException(const UnhandledExceptionEventHandler
         handler(s, a.as<UnhandledExceptionEventArgs>());
     });
 }
-void Application::UnhandledException(const event_token& token) const { remove_handler(self(*this), "UnhandledException", token); }
+void Application::UnhandledException(const event_token& token) const {
+    remove_handler(self(*this), "UnhandledException", token);
+}
 
 namespace {
 struct ElementResources {
@@ -160,7 +169,8 @@ void FrameworkElement::Resources(const ResourceDictionary& resources) const {
 ElementTheme FrameworkElement::ActualTheme() const {
     for (NodePtr n = self(*this).me.lock(); n; n = parent_of(*n))
         if (class_is(*n, FrameworkElement::class_info()))
-            if (auto t = get_as<ElementTheme>(*n, P_FrameworkElement_RequestedTheme); t != ElementTheme::Default) return t;
+            if (auto t = get_as<ElementTheme>(*n, P_FrameworkElement_RequestedTheme); t != ElementTheme::Default)
+                return t;
     return application_dark() ? ElementTheme::Dark : ElementTheme::Light;
 }
 
@@ -169,8 +179,9 @@ ElementTheme FrameworkElement::ActualTheme() const {
 namespace Microsoft::UI::Xaml::Controls {
 namespace {
 media::SolidColorBrush brush(std::uint32_t argb) {
-    return media::SolidColorBrush(Windows::UI::Color{static_cast<std::uint8_t>(argb >> 24), static_cast<std::uint8_t>(argb >> 16),
-                                                     static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)});
+    return media::SolidColorBrush(
+        Windows::UI::Color{static_cast<std::uint8_t>(argb >> 24), static_cast<std::uint8_t>(argb >> 16),
+                           static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)});
 }
 ResourceDictionary theme(bool dark) {
     ResourceDictionary d;

@@ -1,8 +1,9 @@
+#include "yat/platform/win32/input.hpp"
+
 #include <thread>
 
 #include "xaml_fixture.hpp"
 #include "yat/platform/dl.hpp"
-#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace xaml_tests {
@@ -27,7 +28,8 @@ TEST(XamlInput, AClickThroughTheWindowLayerRaisesPointerEventsTapAndClick) {
         b.PointerReleased([&](auto&&, auto&&) { seen.push_back("released"); });
         b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
             auto at = e.GetPosition(b);
-            seen.push_back("tapped " + std::to_string(static_cast<int>(at.X)) + "," + std::to_string(static_cast<int>(at.Y)));
+            seen.push_back("tapped " + std::to_string(static_cast<int>(at.X)) + "," +
+                           std::to_string(static_cast<int>(at.Y)));
         });
         b.Click([&](auto&&, const mux::RoutedEventArgs& e) {
             EXPECT_EQ(e.OriginalSource(), b);
@@ -195,7 +197,8 @@ TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
         d.press(VK_SPACE);
         EXPECT_EQ(clicks, 1);
         // Past the last tab stop focus would leave the island; unanswered, it stays.
-        EXPECT_FALSE(mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
+        EXPECT_FALSE(
+            mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
         d.press(VK_TAB);
         EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
         // Answered as the shim's tab wrapping does, it comes back in at the other end.
@@ -265,8 +268,10 @@ TEST(XamlInput, WheelAndTouchArriveAsPointerEvents) {
         std::vector<::xaml::Microsoft::UI::Input::PointerDeviceType> taps;
         b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) { taps.push_back(e.PointerDeviceType()); });
         using yat::platform::win32::PointerDevice;
-        yat::platform::win32::inject(yat::platform::win32::PointerPress{at, true, yat::platform::win32::MouseButton::left, PointerDevice::touch});
-        yat::platform::win32::inject(yat::platform::win32::PointerPress{at, false, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{
+            at, true, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{
+            at, false, yat::platform::win32::MouseButton::left, PointerDevice::touch});
         d.pump();
         EXPECT_EQ(taps, std::vector{::xaml::Microsoft::UI::Input::PointerDeviceType::Touch});
     });

@@ -8,10 +8,13 @@ namespace {
 struct Slot {
     float x, y;
     double w, h;
-    Slot(double x_, double y_, double w_, double h_) : x(static_cast<float>(x_)), y(static_cast<float>(y_)), w(w_), h(h_) {}
+    Slot(double x_, double y_, double w_, double h_)
+        : x(static_cast<float>(x_)), y(static_cast<float>(y_)), w(w_), h(h_) {}
     friend bool operator==(const Slot&, const Slot&) = default;
 };
-std::ostream& operator<<(std::ostream& out, const Slot& s) { return out << s.x << "," << s.y << " " << s.w << "x" << s.h; }
+std::ostream& operator<<(std::ostream& out, const Slot& s) {
+    return out << s.x << "," << s.y << " " << s.w << "x" << s.h;
+}
 
 Slot slot_of(const mux::UIElement& e, const mux::UIElement& root) {
     auto at = e.TransformToVisual(root).TransformPoint({0, 0});
@@ -105,8 +108,9 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                  g.Width(330);
                  g.Height(60);
                  g.ColumnSpacing(10);
-                 for (auto len : {mux::GridLength{40, mux::GridUnitType::Pixel}, mux::GridLength{1, mux::GridUnitType::Auto},
-                                  mux::GridLength{1, mux::GridUnitType::Star}, mux::GridLength{2, mux::GridUnitType::Star}}) {
+                 for (auto len :
+                      {mux::GridLength{40, mux::GridUnitType::Pixel}, mux::GridLength{1, mux::GridUnitType::Auto},
+                       mux::GridLength{1, mux::GridUnitType::Star}, mux::GridLength{2, mux::GridUnitType::Star}}) {
                      muxc::ColumnDefinition c;
                      c.Width(len);
                      g.ColumnDefinitions().Append(c);
@@ -182,7 +186,8 @@ TEST(XamlLayout, SizeChangedThenLoadedAfterTheFirstArrangeAndAgainOnReentry) {
         d.root().Children().Clear();
         d.root().Children().Append(b);
         d.frame();
-        EXPECT_EQ(events, (std::vector<std::string>{"size 0->30", "loaded", "size 30->40", "unloaded", "size 0->40", "loaded"}));
+        EXPECT_EQ(events, (std::vector<std::string>{"size 0->30", "loaded", "size 30->40", "unloaded", "size 0->40",
+                                                    "loaded"}));
     });
 }
 
@@ -197,7 +202,8 @@ TEST(XamlLayout, LoadedComesFromTheFrameTimerNotFromPostedCalls) {
         // A wait as the shim's window creation does it: everything but WM_APP + 1.
         for (int i = 0; i < 40 && !loaded; ++i) {
             MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, WM_APP, PM_REMOVE) || PeekMessageW(&msg, nullptr, WM_APP + 2, 0xFFFFFFFF, PM_REMOVE)) {
+            while (PeekMessageW(&msg, nullptr, 0, WM_APP, PM_REMOVE) ||
+                   PeekMessageW(&msg, nullptr, WM_APP + 2, 0xFFFFFFFF, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }
@@ -205,7 +211,8 @@ TEST(XamlLayout, LoadedComesFromTheFrameTimerNotFromPostedCalls) {
         }
         EXPECT_TRUE(loaded);
         MSG left;
-        EXPECT_TRUE(PeekMessageW(&left, nullptr, WM_APP + 1, WM_APP + 1, PM_NOREMOVE)) << "the posted call stayed queued";
+        EXPECT_TRUE(PeekMessageW(&left, nullptr, WM_APP + 1, WM_APP + 1, PM_NOREMOVE))
+            << "the posted call stayed queued";
     });
 }
 
@@ -244,7 +251,8 @@ TEST(XamlLayout, DumpTreeShowsClassesNamesAndSlots) {
         muxc::Canvas::SetLeft(b, 10);
         d.root().Children().Append(b);
         d.frame();
-        EXPECT_EQ(d.dump_tree(), "Canvas 0,0 200x100\n  Button \"ok\" 10,0 38x32\n    TextBlock 22,6.16667 14x18.6667\n");
+        EXPECT_EQ(d.dump_tree(),
+                  "Canvas 0,0 200x100\n  Button \"ok\" 10,0 38x32\n    TextBlock 22,6.16667 14x18.6667\n");
     });
 }
 

@@ -24,7 +24,7 @@ TEST(XamlProperties, ValueInEffectFollowsLocalThenStyleThenInheritedThenDefault)
             double expected;
         };
         const Row rows[] = {
-            {"default only", false, false, false, 14},  {"inherited from parent", false, false, true, 30},
+            {"default only", false, false, false, 14},       {"inherited from parent", false, false, true, 30},
             {"style over inherited", false, true, true, 20}, {"local over style", true, true, true, 10},
             {"local alone", true, false, false, 10},
         };
@@ -80,12 +80,13 @@ TEST(XamlProperties, ChangesFromCodeAreAnnouncedAtOnceAndEqualValuesAreNot) {
         muxc::TextBlock text;
         parent.Content(text);
         int width_changes = 0, size_changes = 0;
-        text.RegisterPropertyChangedCallback(mux::FrameworkElement::WidthProperty(),
-                                             [&](const mux::DependencyObject& sender, const mux::DependencyProperty& p) {
-                                                 EXPECT_EQ(sender, text);
-                                                 EXPECT_EQ(p, mux::FrameworkElement::WidthProperty());
-                                                 ++width_changes;
-                                             });
+        text.RegisterPropertyChangedCallback(
+            mux::FrameworkElement::WidthProperty(),
+            [&](const mux::DependencyObject& sender, const mux::DependencyProperty& p) {
+                EXPECT_EQ(sender, text);
+                EXPECT_EQ(p, mux::FrameworkElement::WidthProperty());
+                ++width_changes;
+            });
         auto token = text.RegisterPropertyChangedCallback(muxc::TextBlock::FontSizeProperty(),
                                                           [&](auto&&, auto&&) { ++size_changes; });
         struct Step {
@@ -98,7 +99,8 @@ TEST(XamlProperties, ChangesFromCodeAreAnnouncedAtOnceAndEqualValuesAreNot) {
             {"NaN again", [&] { text.Width(NAN); }, 0, 0},
             {"a width", [&] { text.Width(10); }, 1, 0},
             {"the same width", [&] { text.Width(10); }, 1, 0},
-            {"a style that the local value hides", [&] { text.Style(style_of(u"TextBlock", mux::FrameworkElement::WidthProperty(), box_value(5.0))); }, 1, 0},
+            {"a style that the local value hides",
+             [&] { text.Style(style_of(u"TextBlock", mux::FrameworkElement::WidthProperty(), box_value(5.0))); }, 1, 0},
             {"clearing uncovers the style", [&] { text.ClearValue(mux::FrameworkElement::WidthProperty()); }, 2, 0},
             {"a parent's inherited size", [&] { parent.FontSize(20); }, 2, 1},
             {"the same size on the parent", [&] { parent.FontSize(20); }, 2, 1},
@@ -183,12 +185,15 @@ TEST(XamlProperties, EnumerationsKeepTheProjectionsNumbers) {
         {"GridUnitType::Star", static_cast<std::int64_t>(mux::GridUnitType::Star), 2},
         {"Orientation::Horizontal", static_cast<std::int64_t>(muxc::Orientation::Horizontal), 1},
         {"PaneDisplayMode::Left", static_cast<std::int64_t>(muxc::NavigationViewPaneDisplayMode::Left), 1},
-        {"PaneDisplayMode::LeftMinimal", static_cast<std::int64_t>(muxc::NavigationViewPaneDisplayMode::LeftMinimal), 4},
+        {"PaneDisplayMode::LeftMinimal", static_cast<std::int64_t>(muxc::NavigationViewPaneDisplayMode::LeftMinimal),
+         4},
         {"FlyoutPlacementMode::BottomEdgeAlignedLeft",
          static_cast<std::int64_t>(prim::FlyoutPlacementMode::BottomEdgeAlignedLeft), 7},
-        {"PointerDeviceType::Mouse", static_cast<std::int64_t>(::xaml::Microsoft::UI::Input::PointerDeviceType::Mouse), 2},
+        {"PointerDeviceType::Mouse", static_cast<std::int64_t>(::xaml::Microsoft::UI::Input::PointerDeviceType::Mouse),
+         2},
         {"VirtualKey::Enter", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKey::Enter), 13},
-        {"VirtualKeyModifiers::Shift", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKeyModifiers::Shift), 4},
+        {"VirtualKeyModifiers::Shift", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKeyModifiers::Shift),
+         4},
     };
     for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
 }

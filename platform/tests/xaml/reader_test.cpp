@@ -19,16 +19,19 @@ IInspectable load(std::u16string body) {
 
 TEST(XamlReaderTest, BuildsTreesWithPropertiesAttachedPropertiesAndPropertyElements) {
     run([] {
-        auto root = load(
-                        u"<Grid RowSpacing=\"4\">"
-                        u"<Grid.RowDefinitions><RowDefinition Height=\"Auto\"/><RowDefinition Height=\"2*\"/></Grid.RowDefinitions>"
-                        u"<StackPanel x:Name=\"stack\" Grid.Row=\"1\" Orientation=\"Horizontal\" Margin=\"1,2\" Spacing=\"3.5\">"
-                        u"<Button x:Name=\"go\" Content=\"Go\" Padding=\"1,2,3,4\" IsEnabled=\"False\"/>"
-                        u"<TextBlock TextWrapping=\"Wrap\" FontWeight=\"Bold\" FontFamily=\"Consolas\">Hello</TextBlock>"
-                        u"<Border><Border.Background><SolidColorBrush Color=\"#80FF3366\"/></Border.Background></Border>"
-                        u"<Rectangle Fill=\"#FF3366\" Width=\"Auto\" Visibility=\"Collapsed\"/>"
-                        u"</StackPanel></Grid>")
-                        .as<muxc::Grid>();
+        auto root =
+            load(
+                u"<Grid RowSpacing=\"4\">"
+                u"<Grid.RowDefinitions><RowDefinition Height=\"Auto\"/><RowDefinition "
+                u"Height=\"2*\"/></Grid.RowDefinitions>"
+                u"<StackPanel x:Name=\"stack\" Grid.Row=\"1\" Orientation=\"Horizontal\" Margin=\"1,2\" "
+                u"Spacing=\"3.5\">"
+                u"<Button x:Name=\"go\" Content=\"Go\" Padding=\"1,2,3,4\" IsEnabled=\"False\"/>"
+                u"<TextBlock TextWrapping=\"Wrap\" FontWeight=\"Bold\" FontFamily=\"Consolas\">Hello</TextBlock>"
+                u"<Border><Border.Background><SolidColorBrush Color=\"#80FF3366\"/></Border.Background></Border>"
+                u"<Rectangle Fill=\"#FF3366\" Width=\"Auto\" Visibility=\"Collapsed\"/>"
+                u"</StackPanel></Grid>")
+                .as<muxc::Grid>();
         EXPECT_EQ(root.RowSpacing(), 4);
         ASSERT_EQ(root.RowDefinitions().Size(), 2u);
         EXPECT_EQ(root.RowDefinitions().GetAt(1).Height(), (mux::GridLength{2, mux::GridUnitType::Star}));
@@ -46,7 +49,8 @@ TEST(XamlReaderTest, BuildsTreesWithPropertiesAttachedPropertiesAndPropertyEleme
         EXPECT_EQ(text.TextWrapping(), mux::TextWrapping::Wrap);
         EXPECT_EQ(text.FontWeight().Weight, 700);
         EXPECT_EQ(text.FontFamily().Source(), hstring(u"Consolas"));
-        EXPECT_EQ(stack.Children().GetAt(2).as<muxc::Border>().Background().as<media::SolidColorBrush>().Color(), argb(0x80FF3366));
+        EXPECT_EQ(stack.Children().GetAt(2).as<muxc::Border>().Background().as<media::SolidColorBrush>().Color(),
+                  argb(0x80FF3366));
         auto rect = stack.Children().GetAt(3).as<shapes::Rectangle>();
         EXPECT_EQ(rect.Fill().as<media::SolidColorBrush>().Color(), argb(0xFFFF3366));
         EXPECT_EQ(rect.Visibility(), mux::Visibility::Collapsed);

@@ -115,11 +115,11 @@ protected:
 };
 
 // Declares the handle boilerplate of a projected class.
-#define YAT_XAML_HANDLE(Name, Base)                                                                     \
-public:                                                                                                 \
-    Name(std::nullptr_t) noexcept : Base(nullptr) {}                                                     \
-    Name(::xaml::impl::take_node_t, ::xaml::impl::NodePtr node) noexcept                                 \
-        : Base(::xaml::impl::take_node, std::move(node)) {}                                              \
+#define YAT_XAML_HANDLE(Name, Base)                                      \
+public:                                                                  \
+    Name(std::nullptr_t) noexcept : Base(nullptr) {}                     \
+    Name(::xaml::impl::take_node_t, ::xaml::impl::NodePtr node) noexcept \
+        : Base(::xaml::impl::take_node, std::move(node)) {}              \
     static const ::xaml::impl::ClassInfo& class_info();
 
 // Boxing: a value inside an IInspectable, as IReference<T> carries it.
@@ -131,10 +131,7 @@ IInspectable box_value(const hstring& value);
 IInspectable box_value(const char16_t* value);
 inline IInspectable box_value(const IInspectable& object) { return object; }
 template <class E>
-    requires std::is_enum_v<E>
-IInspectable box_value(E value) {
-    return box_value(static_cast<std::int32_t>(value));
-}
+requires std::is_enum_v<E> IInspectable box_value(E value) { return box_value(static_cast<std::int32_t>(value)); }
 namespace impl {
 std::optional<bool> unbox_bool(const IInspectable& box);
 std::optional<std::int64_t> unbox_integer(const IInspectable& box);
@@ -148,11 +145,16 @@ T unbox_value(const IInspectable& box) {
         if (!got) throw hresult_error(E_NOINTERFACE);
         return *got;
     };
-    if constexpr (std::is_same_v<T, bool>) return need(impl::unbox_bool(box));
-    else if constexpr (std::is_same_v<T, double>) return need(impl::unbox_double(box));
-    else if constexpr (std::is_same_v<T, hstring>) return need(impl::unbox_string(box));
-    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) return static_cast<T>(need(impl::unbox_integer(box)));
-    else return box.as<T>();
+    if constexpr (std::is_same_v<T, bool>)
+        return need(impl::unbox_bool(box));
+    else if constexpr (std::is_same_v<T, double>)
+        return need(impl::unbox_double(box));
+    else if constexpr (std::is_same_v<T, hstring>)
+        return need(impl::unbox_string(box));
+    else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>)
+        return static_cast<T>(need(impl::unbox_integer(box)));
+    else
+        return box.as<T>();
 }
 template <class T>
 T unbox_value_or(const IInspectable& box, T fallback) {

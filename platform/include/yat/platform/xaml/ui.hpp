@@ -48,19 +48,19 @@ struct TypeName {
 }  // namespace xaml::Windows::UI::Xaml::Interop
 
 // A projected property: `T X() const`, `void X(const T&) const`, `static DependencyProperty XProperty()`.
-#define YAT_XAML_PROPERTY(Type, Name) \
-    Type Name() const;                \
+#define YAT_XAML_PROPERTY(Type, Name)   \
+    Type Name() const;                  \
     void Name(const Type& value) const; \
     static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
 #define YAT_XAML_READONLY_PROPERTY(Type, Name) \
     Type Name() const;                         \
     static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
 // An attached property: `static T GetX(element)`, `static void SetX(element, v)`.
-#define YAT_XAML_ATTACHED_PROPERTY(Type, Name)                                            \
-    static Type Get##Name(const ::xaml::Microsoft::UI::Xaml::DependencyObject& element);    \
+#define YAT_XAML_ATTACHED_PROPERTY(Type, Name)                                                              \
+    static Type Get##Name(const ::xaml::Microsoft::UI::Xaml::DependencyObject& element);                    \
     static void Set##Name(const ::xaml::Microsoft::UI::Xaml::DependencyObject& element, const Type& value); \
     static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
-#define YAT_XAML_EVENT(Handler, Name)                  \
+#define YAT_XAML_EVENT(Handler, Name)                       \
     ::xaml::event_token Name(const Handler& handler) const; \
     void Name(const ::xaml::event_token& token) const;
 

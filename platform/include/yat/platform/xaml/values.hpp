@@ -14,7 +14,15 @@ enum class ElementTheme : std::int32_t { Default = 0, Light = 1, Dark = 2 };
 enum class ApplicationTheme : std::int32_t { Light = 0, Dark = 1 };
 enum class FocusState : std::int32_t { Unfocused = 0, Pointer = 1, Keyboard = 2, Programmatic = 3 };
 enum class TextWrapping : std::int32_t { NoWrap = 1, Wrap = 2, WrapWholeWords = 3 };
-enum class TextAlignment : std::int32_t { Center = 0, Left = 1, Start = 1, Right = 2, End = 2, Justify = 3, DetectFromContent = 4 };
+enum class TextAlignment : std::int32_t {
+    Center = 0,
+    Left = 1,
+    Start = 1,
+    Right = 2,
+    End = 2,
+    Justify = 3,
+    DetectFromContent = 4
+};
 enum class TextTrimming : std::int32_t { None = 0, CharacterEllipsis = 1, WordEllipsis = 2, Clip = 3 };
 enum class GridUnitType : std::int32_t { Auto = 0, Pixel = 1, Star = 2 };
 enum class FlowDirection : std::int32_t { LeftToRight = 0, RightToLeft = 1 };
@@ -49,7 +57,13 @@ inline GridLength GridLengthHelper_Auto() { return {1, GridUnitType::Auto}; }
 namespace xaml::Microsoft::UI::Xaml::Controls {
 enum class Orientation : std::int32_t { Vertical = 0, Horizontal = 1 };
 enum class BackgroundSizing : std::int32_t { InnerBorderEdge = 0, OuterBorderEdge = 1 };
-enum class NavigationViewPaneDisplayMode : std::int32_t { Auto = 0, Left = 1, Top = 2, LeftCompact = 3, LeftMinimal = 4 };
+enum class NavigationViewPaneDisplayMode : std::int32_t {
+    Auto = 0,
+    Left = 1,
+    Top = 2,
+    LeftCompact = 3,
+    LeftMinimal = 4
+};
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
 
 namespace xaml::Microsoft::UI::Xaml::Controls::Primitives {
@@ -85,7 +99,15 @@ enum class XamlSourceFocusNavigationReason : std::int32_t {
 }  // namespace xaml::Microsoft::UI::Xaml::Hosting
 
 namespace xaml::Microsoft::UI::Xaml::Input {
-enum class FocusNavigationDirection : std::int32_t { Next = 0, Previous = 1, Up = 2, Down = 3, Left = 4, Right = 5, None = 6 };
+enum class FocusNavigationDirection : std::int32_t {
+    Next = 0,
+    Previous = 1,
+    Up = 2,
+    Down = 3,
+    Left = 4,
+    Right = 5,
+    None = 6
+};
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
 namespace xaml::Microsoft::UI::Input {
