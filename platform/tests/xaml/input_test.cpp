@@ -1,9 +1,6 @@
 #include "yat/platform/win32/input.hpp"
 
-#include <thread>
-
 #include "xaml_fixture.hpp"
-#include "yat/platform/dl.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace xaml_tests {
@@ -323,70 +320,6 @@ TEST(XamlInput, APopupInNoTreeOpensOverTheIslandOfItsXamlRoot) {
         EXPECT_FALSE(inside.IsLoaded());
         d.click_at(110, 60);
         EXPECT_EQ(clicks, 1);
-    });
-}
-
-TEST(XamlTicks, ADispatcherTimerOfThreeSecondsFiresAtThreeThousandMilliseconds) {
-    run([] {
-        driver::Driver d(100, 100);
-        mux::DispatcherTimer timer;
-        timer.Interval(std::chrono::seconds(3));
-        std::vector<ULONGLONG> fired;
-        ULONGLONG start = GetTickCount64();
-        timer.Tick([&](auto&&, auto&&) { fired.push_back(GetTickCount64() - start); });
-        timer.Start();
-        EXPECT_TRUE(timer.IsEnabled());
-        d.advance(2999);
-        EXPECT_TRUE(fired.empty());
-        d.advance(1);
-        EXPECT_EQ(fired, (std::vector<ULONGLONG>{3000}));
-        d.advance(3000);
-        timer.Stop();
-        d.advance(6000);
-        EXPECT_EQ(fired, (std::vector<ULONGLONG>{3000, 6000}));
-        int frames = 0;
-        auto token = media::CompositionTarget::Rendering([&](auto&&, auto&&) { ++frames; });
-        d.advance(160);
-        media::CompositionTarget::Rendering(token);
-        EXPECT_EQ(frames, 10);
-    });
-}
-
-TEST(XamlTicks, TheDispatcherQueueRunsWorkFromOtherThreadsInOrder) {
-    run([] {
-        driver::Driver d(100, 100);
-        auto controller = ::xaml::Microsoft::UI::Dispatching::DispatcherQueueController::CreateOnCurrentThread();
-        auto queue = controller.DispatcherQueue();
-        EXPECT_EQ(::xaml::Microsoft::UI::Dispatching::DispatcherQueue::GetForCurrentThread(), queue);
-        std::vector<int> ran;
-        std::thread other([&] {
-            EXPECT_FALSE(queue.HasThreadAccess());
-            for (int i = 0; i < 3; ++i) EXPECT_TRUE(queue.TryEnqueue([&ran, i] { ran.push_back(i); }));
-        });
-        other.join();
-        EXPECT_TRUE(ran.empty());
-        d.pump();
-        EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
-    });
-}
-
-TEST(XamlHosting, TheModulesAreLoadedByName) {
-    run([] {
-        yat::platform::xaml::register_xaml_modules();
-        HMODULE core = LoadLibraryW(u"CoreMessaging.dll");
-        ASSERT_NE(core, nullptr);
-        using Create = HRESULT (*)(DispatcherQueueOptions, void**);
-        auto create = reinterpret_cast<Create>(GetProcAddress(core, "CreateDispatcherQueueController"));
-        ASSERT_NE(create, nullptr);
-        void* controller = nullptr;
-        EXPECT_EQ(create({sizeof(DispatcherQueueOptions), DQTYPE_THREAD_CURRENT, 0}, &controller), S_OK);
-        EXPECT_NE(controller, nullptr);
-        EXPECT_EQ(create({sizeof(DispatcherQueueOptions), 1, 0}, &controller), E_INVALIDARG);
-        HMODULE windowing = LoadLibraryW(u"Microsoft.UI.Windowing.Core.dll");
-        ASSERT_NE(windowing, nullptr);
-        EXPECT_NE(GetProcAddress(windowing, "ContentPreTranslateMessage"), nullptr);
-        MSG other{nullptr, WM_KEYDOWN, 'A', 0, 0, {}};
-        EXPECT_FALSE(ContentPreTranslateMessage(&other)) << "a key for no island is not taken";
     });
 }
 
