@@ -1,6 +1,5 @@
-#include "yat/platform/win32/input.hpp"
-
 #include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace xaml_tests {
