@@ -256,15 +256,16 @@ UIElement DesktopWindowXamlSource::Content() const {
 void DesktopWindowXamlSource::Content(const UIElement& content) const {
     Node& n = self(*this);
     IslandData& d = island_data(n);
-    if (d.content == content.node()) return;
-    if (d.content) set_dead(d.content);
-    d.content = content ? content.node() : nullptr;
-    d.focused = nullptr;
-    if (d.content) {
-        check_thread(*d.content);
-        if (d.content->parent.lock()) throw hresult_error(E_ELEMENT_HAS_PARENT);
-        set_live(d.content, n.me.lock());
+    NodePtr next = content ? content.node() : nullptr;
+    if (d.content == next) return;
+    if (next) {  // checked before anything changes, so a refused content leaves the island as it was
+        check_thread(*next);
+        if (next->parent.lock() || next->live) throw hresult_error(E_ELEMENT_HAS_PARENT);
     }
+    if (d.content) set_dead(d.content);
+    d.content = next;
+    d.focused = nullptr;
+    if (next) set_live(next, n.me.lock());
 }
 Content::DesktopChildSiteBridge DesktopWindowXamlSource::SiteBridge() const {
     NodePtr bridge = make_node(Content::DesktopChildSiteBridge::class_info());
@@ -389,6 +390,7 @@ DispatcherQueue DispatcherQueue::GetForCurrentThread() {
     return q ? as_handle<DispatcherQueue>(q) : DispatcherQueue(nullptr);
 }
 bool DispatcherQueue::TryEnqueue(const DispatcherQueueHandler& handler) const {
+    if (!node_) throw hresult_error(E_POINTER);
     const auto& data = state_of<QueueHolder>(*node_).data;  // any thread: the record is only read
     std::lock_guard guard(data->lock);
     if (data->ended) return false;

@@ -107,3 +107,26 @@ TEST(XamlHosting, TheIslandFollowsItsSiteBridgeAndItsContentFollowsTheIsland) {
 
 }  // namespace
 }  // namespace xaml_tests
+
+namespace xaml_tests {
+namespace {
+
+TEST(XamlHosting, ContentShownElsewhereIsRefusedAndTheIslandKeepsItsOwn) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::StackPanel panel;
+        muxc::Button child;
+        panel.Children().Append(child);
+        try {
+            d.source().Content(child);
+            ADD_FAILURE() << "an element with a parent became an island's content";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_ELEMENT_HAS_PARENT);
+        }
+        EXPECT_EQ(d.source().Content(), d.root());
+        EXPECT_TRUE(d.root().XamlRoot());
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
