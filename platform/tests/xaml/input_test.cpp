@@ -5,6 +5,15 @@
 namespace xaml_tests {
 namespace {
 
+// A border that takes pointer input: it has a background.
+muxc::Border filled_border(double width, double height, std::uint32_t colour = 0xFF000000) {
+    muxc::Border b;
+    b.Background(media::SolidColorBrush(argb(colour)));
+    b.Width(width);
+    b.Height(height);
+    return b;
+}
+
 muxc::Button button(const char16_t* text, double left, double top) {
     muxc::Button b;
     b.Content(box_value(text));
@@ -69,14 +78,8 @@ TEST(XamlInput, HitTestingTakesTheTopmostByZIndexThenOrderAndSkipsEmptyPanels) {
 TEST(XamlInput, RoutedEventsBubbleUntilHandled) {
     run([] {
         driver::Driver d(300, 200);
-        muxc::Border outer;
-        outer.Background(media::SolidColorBrush(argb(0xFF000000)));
-        outer.Width(100);
-        outer.Height(100);
-        muxc::Border inner;
-        inner.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
-        inner.Width(50);
-        inner.Height(50);
+        muxc::Border outer = filled_border(100, 100);
+        muxc::Border inner = filled_border(50, 50, 0xFFFFFFFF);
         outer.Child(inner);
         d.root().Children().Append(outer);
         d.frame();
@@ -100,10 +103,7 @@ TEST(XamlInput, RoutedEventsBubbleUntilHandled) {
 TEST(XamlInput, DoubleAndRightTaps) {
     run([] {
         driver::Driver d(300, 200);
-        muxc::Border b;
-        b.Background(media::SolidColorBrush(argb(0xFF000000)));
-        b.Width(40);
-        b.Height(40);
+        muxc::Border b = filled_border(40, 40);
         d.root().Children().Append(b);
         d.frame();
         int taps = 0, doubles = 0, rights = 0;
@@ -222,10 +222,7 @@ TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOu
         t.Content(box_value(u"T"));
         d.root().Children().Append(t);
         prim::Popup popup;
-        muxc::Border child;
-        child.Width(20);
-        child.Height(20);
-        child.Background(media::SolidColorBrush(argb(0xFF000000)));
+        muxc::Border child = filled_border(20, 20);
         popup.Child(child);
         popup.IsLightDismissEnabled(true);
         muxc::Canvas::SetLeft(popup, 200);
@@ -245,10 +242,7 @@ TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOu
 TEST(XamlInput, WheelAndTouchArriveAsPointerEvents) {
     run([] {
         driver::Driver d(300, 200);
-        muxc::Border b;
-        b.Background(media::SolidColorBrush(argb(0xFF000000)));
-        b.Width(100);
-        b.Height(100);
+        muxc::Border b = filled_border(100, 100);
         muxc::Canvas::SetLeft(b, 50);
         d.root().Children().Append(b);
         d.frame();
