@@ -1,0 +1,250 @@
+// Value types, collections and asynchronous operations of the projection's
+// foundation namespaces: Point, Size, Rect (floats, as the projection has
+// them; layout itself keeps doubles), TimeSpan, Color, IVector and
+// IAsyncOperation.
+//
+// An IVector is a handle: copies share the items. An IAsyncOperation
+// completes on the thread that made it (the UI thread): its completer refuses
+// other threads, and a Completed handler set after completion runs at once.
+#pragma once
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "yat/platform/xaml/base.hpp"
+
+namespace xaml::Windows::Foundation {
+
+struct Point {
+    float X = 0;
+    float Y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+struct Size {
+    float Width = 0;
+    float Height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+struct Rect {
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+using TimeSpan = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+
+enum class AsyncStatus : std::int32_t { Started = 0, Completed = 1, Canceled = 2, Error = 3 };
+
+inline constexpr HRESULT E_ILLEGAL_DELEGATE_ASSIGNMENT = static_cast<HRESULT>(0x80000018);
+
+template <class T>
+class IAsyncOperation;
+
+namespace detail {
+void check_owner_thread(std::thread::id owner);
+}
+
+// The producing side of an IAsyncOperation: completes it once, on its thread.
+template <class T>
+class AsyncCompleter;
+
+template <class T>
+class IAsyncOperation {
+    struct State {
+        std::thread::id thread = std::this_thread::get_id();
+        AsyncStatus status = AsyncStatus::Started;
+        std::optional<T> result;
+        HRESULT error = S_OK;
+        std::function<void(const IAsyncOperation&, AsyncStatus)> completed;
+    };
+
+public:
+    IAsyncOperation(std::nullptr_t) {}
+    // A new operation and the one completer that finishes it.
+    static std::pair<IAsyncOperation, AsyncCompleter<T>> make();
+
+    AsyncStatus Status() const { return state_->status; }
+    // Runs at once when the operation has already finished; a second handler throws.
+    void Completed(std::function<void(const IAsyncOperation&, AsyncStatus)> handler) const {
+        detail::check_owner_thread(state_->thread);
+        if (state_->completed) throw hresult_error(E_ILLEGAL_DELEGATE_ASSIGNMENT);
+        state_->completed = std::move(handler);
+        if (state_->status != AsyncStatus::Started) state_->completed(*this, state_->status);
+    }
+    // The result; throws the failure, or E_ILLEGAL_METHOD_CALL while still running.
+    T GetResults() const {
+        detail::check_owner_thread(state_->thread);
+        if (state_->status == AsyncStatus::Started) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+        if (state_->status != AsyncStatus::Completed) throw hresult_error(state_->error);
+        return *state_->result;
+    }
+    void Cancel() const { finish(AsyncStatus::Canceled, std::nullopt, static_cast<HRESULT>(0x800704C7)); }
+    explicit operator bool() const noexcept { return state_ != nullptr; }
+    friend bool operator==(const IAsyncOperation& a, const IAsyncOperation& b) { return a.state_ == b.state_; }
+
+private:
+    friend class AsyncCompleter<T>;
+    explicit IAsyncOperation(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    void finish(AsyncStatus status, std::optional<T> result, HRESULT error) const {
+        detail::check_owner_thread(state_->thread);
+        if (state_->status != AsyncStatus::Started) return;
+        state_->status = status;
+        state_->result = std::move(result);
+        state_->error = error;
+        if (auto handler = state_->completed) handler(*this, status);
+    }
+    std::shared_ptr<State> state_;
+};
+
+template <class T>
+class AsyncCompleter {
+public:
+    void complete(T value) const { operation_.finish(AsyncStatus::Completed, std::move(value), S_OK); }
+    void fail(HRESULT error) const { operation_.finish(AsyncStatus::Error, std::nullopt, error); }
+    const IAsyncOperation<T>& operation() const { return operation_; }
+
+private:
+    friend class IAsyncOperation<T>;
+    explicit AsyncCompleter(IAsyncOperation<T> operation) : operation_(std::move(operation)) {}
+    IAsyncOperation<T> operation_;
+};
+
+template <class T>
+std::pair<IAsyncOperation<T>, AsyncCompleter<T>> IAsyncOperation<T>::make() {
+    IAsyncOperation op(std::make_shared<State>());
+    return {op, AsyncCompleter<T>(op)};
+}
+
+}  // namespace xaml::Windows::Foundation
+
+namespace xaml::Windows::Foundation::Collections {
+
+// Where an IVector keeps its items: a plain list, or an element's children.
+template <class T>
+struct VectorStore {
+    virtual ~VectorStore() = default;
+    virtual std::uint32_t size() const = 0;
+    virtual T get(std::uint32_t index) const = 0;
+    virtual void insert(std::uint32_t index, const T& value) = 0;
+    virtual void set(std::uint32_t index, const T& value) = 0;
+    virtual void remove(std::uint32_t index) = 0;
+};
+
+template <class T>
+struct ListStore final : VectorStore<T> {
+    std::vector<T> items;
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    T get(std::uint32_t index) const override { return items[index]; }
+    void insert(std::uint32_t index, const T& value) override { items.insert(items.begin() + index, value); }
+    void set(std::uint32_t index, const T& value) override { items[index] = value; }
+    void remove(std::uint32_t index) override { items.erase(items.begin() + index); }
+};
+
+template <class T>
+class IVector {
+public:
+    IVector(std::nullptr_t) {}
+    explicit IVector(std::shared_ptr<VectorStore<T>> store) : store_(std::move(store)) {}
+
+    std::uint32_t Size() const { return store_->size(); }
+    T GetAt(std::uint32_t index) const {
+        bounds(index, Size());
+        return store_->get(index);
+    }
+    bool IndexOf(const T& value, std::uint32_t& index) const {
+        for (std::uint32_t i = 0, n = Size(); i < n; ++i)
+            if (store_->get(i) == value) {
+                index = i;
+                return true;
+            }
+        index = 0;
+        return false;
+    }
+    void SetAt(std::uint32_t index, const T& value) const {
+        bounds(index, Size());
+        store_->set(index, value);
+    }
+    void InsertAt(std::uint32_t index, const T& value) const {
+        bounds(index, Size() + 1);
+        store_->insert(index, value);
+    }
+    void Append(const T& value) const { store_->insert(Size(), value); }
+    void RemoveAt(std::uint32_t index) const {
+        bounds(index, Size());
+        store_->remove(index);
+    }
+    void RemoveAtEnd() const {
+        if (Size() == 0) throw hresult_error(E_BOUNDS);
+        store_->remove(Size() - 1);
+    }
+    void Clear() const {
+        while (Size() > 0) store_->remove(Size() - 1);
+    }
+
+    class iterator {
+    public:
+        iterator(const IVector* v, std::uint32_t i) : v_(v), i_(i) {}
+        T operator*() const { return v_->GetAt(i_); }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const IVector* v_;
+        std::uint32_t i_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, Size()); }
+    explicit operator bool() const noexcept { return store_ != nullptr; }
+    friend bool operator==(const IVector& a, const IVector& b) { return a.store_ == b.store_; }
+
+private:
+    static void bounds(std::uint32_t index, std::uint32_t limit) {
+        if (index >= limit) throw hresult_error(E_BOUNDS);
+    }
+    std::shared_ptr<VectorStore<T>> store_;
+};
+
+}  // namespace xaml::Windows::Foundation::Collections
+
+namespace xaml {
+template <class T>
+Windows::Foundation::Collections::IVector<T> single_threaded_vector(std::vector<T> items = {}) {
+    auto store = std::make_shared<Windows::Foundation::Collections::ListStore<T>>();
+    store->items = std::move(items);
+    return Windows::Foundation::Collections::IVector<T>(store);
+}
+}  // namespace xaml
+
+namespace xaml::Windows::UI {
+struct Color {
+    std::uint8_t A = 0;
+    std::uint8_t R = 0;
+    std::uint8_t G = 0;
+    std::uint8_t B = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+}  // namespace xaml::Windows::UI
+
+namespace xaml::Windows::Graphics {
+struct RectInt32 {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+}  // namespace xaml::Windows::Graphics
+
+namespace xaml::Microsoft::UI {
+struct WindowId {
+    std::uint64_t Value = 0;
+    friend bool operator==(const WindowId&, const WindowId&) = default;
+};
+// The interop of window ids: an id is the window handle's value.
+WindowId GetWindowIdFromWindow(HWND window);
+HWND GetWindowFromWindowId(WindowId id);
+}  // namespace xaml::Microsoft::UI

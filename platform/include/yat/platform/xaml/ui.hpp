@@ -1,0 +1,388 @@
+// The base classes of the XAML stand-in (namespace Microsoft::UI::Xaml):
+// dependency objects and properties, UIElement and FrameworkElement with their
+// routed events, styles, resources, the application object, brushes and the
+// dispatcher timer.
+//
+// Properties read `X()` and write `X(v)`. The value a read answers comes from
+// the local value, else the element's Style, else (for inherited properties
+// such as FontSize and Foreground) the nearest ancestor's, else the class's
+// default. A write from code raises the change callbacks and events at once;
+// writing the value already in effect raises nothing. Events take a handler
+// and answer a token (`E(handler)`); `E(token)` removes it.
+// The trap: layout, Loaded and SizeChanged happen on the island's ticks
+// (hosting.hpp), not when a tree is built; a test advances or pumps the driver.
+#pragma once
+
+#include "yat/platform/xaml/foundation.hpp"
+#include "yat/platform/xaml/values.hpp"
+
+namespace xaml::impl {
+struct PropertyInfo;
+}
+
+namespace xaml::Windows::Foundation {
+// A boxed value that may be absent (ToggleButton.IsChecked).
+template <class T>
+class IReference {
+public:
+    IReference(std::nullptr_t) {}
+    IReference(T value) : value_(value) {}
+    T Value() const {
+        if (!value_) throw hresult_error(E_NOINTERFACE);
+        return *value_;
+    }
+    explicit operator bool() const noexcept { return value_.has_value(); }
+    friend bool operator==(const IReference&, const IReference&) = default;
+
+private:
+    std::optional<T> value_;
+};
+}  // namespace xaml::Windows::Foundation
+
+namespace xaml::Windows::UI::Xaml::Interop {
+enum class TypeKind : std::int32_t { Primitive = 0, Metadata = 1, Custom = 2 };
+struct TypeName {
+    hstring Name;
+    TypeKind Kind = TypeKind::Metadata;
+};
+}  // namespace xaml::Windows::UI::Xaml::Interop
+
+// A projected property: `T X() const`, `void X(const T&) const`, `static DependencyProperty XProperty()`.
+#define YAT_XAML_PROPERTY(Type, Name)   \
+    Type Name() const;                  \
+    void Name(const Type& value) const; \
+    static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
+#define YAT_XAML_READONLY_PROPERTY(Type, Name) \
+    Type Name() const;                         \
+    static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
+// An attached property: `static T GetX(element)`, `static void SetX(element, v)`.
+#define YAT_XAML_ATTACHED_PROPERTY(Type, Name)                                                              \
+    static Type Get##Name(const ::xaml::Microsoft::UI::Xaml::DependencyObject& element);                    \
+    static void Set##Name(const ::xaml::Microsoft::UI::Xaml::DependencyObject& element, const Type& value); \
+    static ::xaml::Microsoft::UI::Xaml::DependencyProperty Name##Property();
+#define YAT_XAML_EVENT(Handler, Name)                       \
+    ::xaml::event_token Name(const Handler& handler) const; \
+    void Name(const ::xaml::event_token& token) const;
+
+namespace xaml::Microsoft::UI::Xaml {
+
+using Windows::Foundation::Point;
+using Windows::Foundation::Rect;
+using Windows::Foundation::Size;
+
+class DependencyObject;
+class UIElement;
+class XamlRoot;
+
+class DependencyProperty {
+public:
+    DependencyProperty(std::nullptr_t) noexcept {}
+    explicit DependencyProperty(const impl::PropertyInfo* info) noexcept : info_(info) {}
+    explicit operator bool() const noexcept { return info_ != nullptr; }
+    friend bool operator==(const DependencyProperty&, const DependencyProperty&) = default;
+    // "Owner.Name", as Setters and storyboard paths name it.
+    std::string full_name() const;
+    const impl::PropertyInfo* info() const noexcept { return info_; }
+    // What GetValue answers for a property with no value anywhere.
+    static IInspectable UnsetValue();
+
+private:
+    const impl::PropertyInfo* info_ = nullptr;
+};
+
+using DependencyPropertyChangedCallback = std::function<void(const DependencyObject&, const DependencyProperty&)>;
+
+class DependencyObject : public IInspectable {
+    YAT_XAML_HANDLE(DependencyObject, IInspectable)
+    // The value in effect, boxed.
+    IInspectable GetValue(const DependencyProperty& property) const;
+    void SetValue(const DependencyProperty& property, const IInspectable& value) const;
+    void ClearValue(const DependencyProperty& property) const;
+    // The local value only; UnsetValue when there is none.
+    IInspectable ReadLocalValue(const DependencyProperty& property) const;
+    std::int64_t RegisterPropertyChangedCallback(const DependencyProperty& property,
+                                                 const DependencyPropertyChangedCallback& callback) const;
+    void UnregisterPropertyChangedCallback(const DependencyProperty& property, std::int64_t token) const;
+};
+
+class RoutedEventArgs : public IInspectable {
+    YAT_XAML_HANDLE(RoutedEventArgs, IInspectable)
+    RoutedEventArgs();
+    IInspectable OriginalSource() const;
+};
+using RoutedEventHandler = std::function<void(const IInspectable&, const RoutedEventArgs&)>;
+
+class SizeChangedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(SizeChangedEventArgs, RoutedEventArgs)
+    Size NewSize() const;
+    Size PreviousSize() const;
+};
+using SizeChangedEventHandler = std::function<void(const IInspectable&, const SizeChangedEventArgs&)>;
+
+class UnhandledExceptionEventArgs : public IInspectable {
+    YAT_XAML_HANDLE(UnhandledExceptionEventArgs, IInspectable)
+    HRESULT Exception() const;
+    hstring Message() const;
+    bool Handled() const;
+    void Handled(bool value) const;
+};
+
+}  // namespace xaml::Microsoft::UI::Xaml
+
+namespace xaml::Microsoft::UI::Input {
+struct PointerPointProperties {
+    bool IsLeftButtonPressed = false;
+    bool IsRightButtonPressed = false;
+    bool IsMiddleButtonPressed = false;
+    std::int32_t MouseWheelDelta = 0;
+};
+// A pointer's state at one event, relative to the element it was asked for.
+class PointerPoint {
+public:
+    PointerPoint(Windows::Foundation::Point position, PointerPointProperties properties, std::uint32_t id,
+                 PointerDeviceType device)
+        : position_(position), properties_(properties), id_(id), device_(device) {}
+    Windows::Foundation::Point Position() const { return position_; }
+    PointerPointProperties Properties() const { return properties_; }
+    std::uint32_t PointerId() const { return id_; }
+    Input::PointerDeviceType PointerDeviceType() const { return device_; }
+
+private:
+    Windows::Foundation::Point position_;
+    PointerPointProperties properties_;
+    std::uint32_t id_;
+    Input::PointerDeviceType device_;
+};
+}  // namespace xaml::Microsoft::UI::Input
+
+namespace xaml::Microsoft::UI::Xaml::Input {
+
+// The routed input events' arguments share one shape: Handled, the source, and
+// what the event carries.
+class KeyRoutedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(KeyRoutedEventArgs, RoutedEventArgs)
+    Windows::System::VirtualKey Key() const;
+    Windows::System::VirtualKey OriginalKey() const;
+    bool Handled() const;
+    void Handled(bool value) const;
+};
+class CharacterReceivedRoutedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(CharacterReceivedRoutedEventArgs, RoutedEventArgs)
+    char16_t Character() const;
+    bool Handled() const;
+    void Handled(bool value) const;
+};
+class PointerRoutedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(PointerRoutedEventArgs, RoutedEventArgs)
+    // Position relative to `relative_to` (null: the island's content).
+    UI::Input::PointerPoint GetCurrentPoint(const UIElement& relative_to) const;
+    Windows::System::VirtualKeyModifiers KeyModifiers() const;
+    bool Handled() const;
+    void Handled(bool value) const;
+};
+// Tapped, DoubleTapped and RightTapped.
+class TappedRoutedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(TappedRoutedEventArgs, RoutedEventArgs)
+    Point GetPosition(const UIElement& relative_to) const;
+    UI::Input::PointerDeviceType PointerDeviceType() const;
+    bool Handled() const;
+    void Handled(bool value) const;
+};
+using DoubleTappedRoutedEventArgs = TappedRoutedEventArgs;
+using RightTappedRoutedEventArgs = TappedRoutedEventArgs;
+
+using KeyEventHandler = std::function<void(const IInspectable&, const KeyRoutedEventArgs&)>;
+using CharacterReceivedEventHandler = std::function<void(const IInspectable&, const CharacterReceivedRoutedEventArgs&)>;
+using PointerEventHandler = std::function<void(const IInspectable&, const PointerRoutedEventArgs&)>;
+using TappedEventHandler = std::function<void(const IInspectable&, const TappedRoutedEventArgs&)>;
+using DoubleTappedEventHandler = TappedEventHandler;
+using RightTappedEventHandler = TappedEventHandler;
+
+}  // namespace xaml::Microsoft::UI::Xaml::Input
+
+namespace xaml::Microsoft::UI::Xaml::Media {
+
+class GeneralTransform : public DependencyObject {
+    YAT_XAML_HANDLE(GeneralTransform, DependencyObject)
+    Point TransformPoint(const Point& point) const;
+};
+
+// A font by family name ("Segoe UI", "Consolas"); a null family is the theme's font.
+class FontFamily : public IInspectable {
+    YAT_XAML_HANDLE(FontFamily, IInspectable)
+    explicit FontFamily(const hstring& source);
+    hstring Source() const;
+};
+
+class Brush : public DependencyObject {
+    YAT_XAML_HANDLE(Brush, DependencyObject)
+    YAT_XAML_PROPERTY(double, Opacity)
+};
+class SolidColorBrush : public Brush {
+    YAT_XAML_HANDLE(SolidColorBrush, Brush)
+    SolidColorBrush();
+    explicit SolidColorBrush(Windows::UI::Color color);
+    YAT_XAML_PROPERTY(Windows::UI::Color, Color)
+};
+
+}  // namespace xaml::Microsoft::UI::Xaml::Media
+
+namespace xaml::Microsoft::UI::Xaml {
+
+class ResourceDictionary;
+class Style;
+
+class XamlRoot : public IInspectable {
+    YAT_XAML_HANDLE(XamlRoot, IInspectable)
+    UIElement Content() const;
+    Windows::Foundation::Size Size() const;
+    double RasterizationScale() const;
+    bool IsHostVisible() const;
+};
+
+class UIElement : public DependencyObject {
+    YAT_XAML_HANDLE(UIElement, DependencyObject)
+    YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
+    YAT_XAML_PROPERTY(double, Opacity)
+    YAT_XAML_PROPERTY(bool, IsHitTestVisible)
+    YAT_XAML_PROPERTY(bool, AllowFocusOnInteraction)
+
+    // Layout. Sizes are the layout's doubles rounded to floats.
+    void Measure(Size available) const;
+    void Arrange(Rect final_rect) const;
+    void UpdateLayout() const;
+    void InvalidateMeasure() const;
+    void InvalidateArrange() const;
+    Size DesiredSize() const;
+    Size RenderSize() const;
+    Media::GeneralTransform TransformToVisual(const UIElement& visual) const;
+    // The island this element is shown in; null while it is in none.
+    Xaml::XamlRoot XamlRoot() const;
+    void XamlRoot(const Xaml::XamlRoot& root) const;
+    bool Focus(FocusState state) const;
+
+    YAT_XAML_EVENT(Input::TappedEventHandler, Tapped)
+    YAT_XAML_EVENT(Input::DoubleTappedEventHandler, DoubleTapped)
+    YAT_XAML_EVENT(Input::RightTappedEventHandler, RightTapped)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerPressed)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerMoved)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerReleased)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerEntered)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerExited)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerWheelChanged)
+    // A press's element loses the pointer when the press ends (every press captures it).
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerCaptureLost)
+    YAT_XAML_EVENT(Input::PointerEventHandler, PointerCanceled)
+    YAT_XAML_EVENT(Input::KeyEventHandler, PreviewKeyDown)
+    YAT_XAML_EVENT(Input::KeyEventHandler, PreviewKeyUp)
+    YAT_XAML_EVENT(Input::KeyEventHandler, KeyDown)
+    YAT_XAML_EVENT(Input::KeyEventHandler, KeyUp)
+    YAT_XAML_EVENT(Input::CharacterReceivedEventHandler, CharacterReceived)
+    YAT_XAML_EVENT(RoutedEventHandler, GotFocus)
+    YAT_XAML_EVENT(RoutedEventHandler, LostFocus)
+};
+
+class FrameworkElement : public UIElement {
+    YAT_XAML_HANDLE(FrameworkElement, UIElement)
+    YAT_XAML_PROPERTY(double, Width)
+    YAT_XAML_PROPERTY(double, Height)
+    YAT_XAML_PROPERTY(double, MinWidth)
+    YAT_XAML_PROPERTY(double, MinHeight)
+    YAT_XAML_PROPERTY(double, MaxWidth)
+    YAT_XAML_PROPERTY(double, MaxHeight)
+    YAT_XAML_PROPERTY(Thickness, Margin)
+    YAT_XAML_PROPERTY(Xaml::HorizontalAlignment, HorizontalAlignment)
+    YAT_XAML_PROPERTY(Xaml::VerticalAlignment, VerticalAlignment)
+    YAT_XAML_PROPERTY(hstring, Name)
+    YAT_XAML_PROPERTY(IInspectable, Tag)
+    YAT_XAML_PROPERTY(Xaml::Style, Style)
+    YAT_XAML_PROPERTY(ElementTheme, RequestedTheme)
+    YAT_XAML_PROPERTY(Xaml::FlowDirection, FlowDirection)
+    YAT_XAML_READONLY_PROPERTY(double, ActualWidth)
+    YAT_XAML_READONLY_PROPERTY(double, ActualHeight)
+    ElementTheme ActualTheme() const;
+    DependencyObject Parent() const;
+    ResourceDictionary Resources() const;
+    void Resources(const ResourceDictionary& resources) const;
+    // The element of that Name in this element's subtree (itself included), or null.
+    IInspectable FindName(const hstring& name) const;
+    bool IsLoaded() const;
+
+    YAT_XAML_EVENT(RoutedEventHandler, Loaded)
+    YAT_XAML_EVENT(RoutedEventHandler, Unloaded)
+    YAT_XAML_EVENT(SizeChangedEventHandler, SizeChanged)
+    using ThemeChangedHandler = std::function<void(const FrameworkElement&, const IInspectable&)>;
+    YAT_XAML_EVENT(ThemeChangedHandler, ActualThemeChanged)
+};
+
+class SetterBase : public DependencyObject {
+    YAT_XAML_HANDLE(SetterBase, DependencyObject)
+};
+class Setter : public SetterBase {
+    YAT_XAML_HANDLE(Setter, SetterBase)
+    Setter();
+    Setter(const DependencyProperty& property, const IInspectable& value);
+    DependencyProperty Property() const;
+    void Property(const DependencyProperty& property) const;
+    IInspectable Value() const;
+    void Value(const IInspectable& value) const;
+};
+
+// A style applies to elements of its TargetType (or a class below it); a
+// setter of a property the target lacks is ignored.
+class Style : public DependencyObject {
+    YAT_XAML_HANDLE(Style, DependencyObject)
+    Style();
+    explicit Style(const Windows::UI::Xaml::Interop::TypeName& target_type);
+    Windows::UI::Xaml::Interop::TypeName TargetType() const;
+    void TargetType(const Windows::UI::Xaml::Interop::TypeName& type) const;
+    Windows::Foundation::Collections::IVector<SetterBase> Setters() const;
+    Xaml::Style BasedOn() const;
+    void BasedOn(const Xaml::Style& style) const;
+};
+
+// Keys are boxed strings (or any object, by identity). Lookup searches the
+// dictionary, then its merged dictionaries (the last first), then the theme
+// dictionary of the asking element's theme ("Light", "Dark"), then "Default".
+class ResourceDictionary : public DependencyObject {
+    YAT_XAML_HANDLE(ResourceDictionary, DependencyObject)
+    ResourceDictionary();
+    void Insert(const IInspectable& key, const IInspectable& value) const;
+    // Throws E_BOUNDS for a key found nowhere.
+    IInspectable Lookup(const IInspectable& key) const;
+    IInspectable TryLookup(const IInspectable& key) const;
+    bool HasKey(const IInspectable& key) const;
+    void Remove(const IInspectable& key) const;
+    std::uint32_t Size() const;
+    Windows::Foundation::Collections::IVector<ResourceDictionary> MergedDictionaries() const;
+    // "Light", "Dark" and "Default", each a ResourceDictionary.
+    ResourceDictionary ThemeDictionaries() const;
+};
+
+class Application : public IInspectable {
+    YAT_XAML_HANDLE(Application, IInspectable)
+    // Becomes the thread's current application.
+    Application();
+    static Application Current();
+    ResourceDictionary Resources() const;
+    void Resources(const ResourceDictionary& resources) const;
+    ApplicationTheme RequestedTheme() const;
+    void RequestedTheme(ApplicationTheme theme) const;
+    using UnhandledExceptionEventHandler = std::function<void(const IInspectable&, const UnhandledExceptionEventArgs&)>;
+    YAT_XAML_EVENT(UnhandledExceptionEventHandler, UnhandledException)
+};
+
+class DispatcherTimer : public IInspectable {
+    YAT_XAML_HANDLE(DispatcherTimer, IInspectable)
+    DispatcherTimer();
+    Windows::Foundation::TimeSpan Interval() const;
+    void Interval(Windows::Foundation::TimeSpan interval) const;
+    bool IsEnabled() const;
+    // Start on a running timer starts its interval again.
+    void Start() const;
+    void Stop() const;
+    using TickHandler = std::function<void(const IInspectable&, const IInspectable&)>;
+    YAT_XAML_EVENT(TickHandler, Tick)
+};
+
+}  // namespace xaml::Microsoft::UI::Xaml

@@ -1,0 +1,195 @@
+// The class records, constructors and boxing of the projected classes.
+#include "properties.hpp"
+#include "yat/platform/xaml/hosting.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace media = Microsoft::UI::Xaml::Media;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+namespace input = Microsoft::UI::Xaml::Input;
+namespace hosting = Microsoft::UI::Xaml::Hosting;
+namespace dispatching = Microsoft::UI::Dispatching;
+using impl::ClassInfo;
+
+const ClassInfo& IInspectable::class_info() {
+    static const ClassInfo info{"Object", nullptr};
+    return info;
+}
+
+#define YAT_XAML_CLASS_INFO(Cls, Base, Name)                    \
+    const ClassInfo& Cls::class_info() {                        \
+        static const ClassInfo info{Name, &Base::class_info()}; \
+        return info;                                            \
+    }
+YAT_XAML_CLASS_INFO(mux::DependencyObject, IInspectable, "DependencyObject")
+YAT_XAML_CLASS_INFO(mux::RoutedEventArgs, IInspectable, "RoutedEventArgs")
+YAT_XAML_CLASS_INFO(mux::SizeChangedEventArgs, mux::RoutedEventArgs, "SizeChangedEventArgs")
+YAT_XAML_CLASS_INFO(mux::UnhandledExceptionEventArgs, IInspectable, "UnhandledExceptionEventArgs")
+YAT_XAML_CLASS_INFO(input::KeyRoutedEventArgs, mux::RoutedEventArgs, "KeyRoutedEventArgs")
+YAT_XAML_CLASS_INFO(input::CharacterReceivedRoutedEventArgs, mux::RoutedEventArgs, "CharacterReceivedRoutedEventArgs")
+YAT_XAML_CLASS_INFO(input::PointerRoutedEventArgs, mux::RoutedEventArgs, "PointerRoutedEventArgs")
+YAT_XAML_CLASS_INFO(input::TappedRoutedEventArgs, mux::RoutedEventArgs, "TappedRoutedEventArgs")
+YAT_XAML_CLASS_INFO(media::GeneralTransform, mux::DependencyObject, "GeneralTransform")
+YAT_XAML_CLASS_INFO(media::FontFamily, IInspectable, "FontFamily")
+YAT_XAML_CLASS_INFO(media::Brush, mux::DependencyObject, "Brush")
+YAT_XAML_CLASS_INFO(media::SolidColorBrush, media::Brush, "SolidColorBrush")
+YAT_XAML_CLASS_INFO(mux::XamlRoot, IInspectable, "XamlRoot")
+YAT_XAML_CLASS_INFO(mux::UIElement, mux::DependencyObject, "UIElement")
+YAT_XAML_CLASS_INFO(mux::FrameworkElement, mux::UIElement, "FrameworkElement")
+YAT_XAML_CLASS_INFO(mux::SetterBase, mux::DependencyObject, "SetterBase")
+YAT_XAML_CLASS_INFO(mux::Setter, mux::SetterBase, "Setter")
+YAT_XAML_CLASS_INFO(mux::Style, mux::DependencyObject, "Style")
+YAT_XAML_CLASS_INFO(mux::ResourceDictionary, mux::DependencyObject, "ResourceDictionary")
+YAT_XAML_CLASS_INFO(mux::Application, IInspectable, "Application")
+YAT_XAML_CLASS_INFO(mux::DispatcherTimer, IInspectable, "DispatcherTimer")
+YAT_XAML_CLASS_INFO(muxc::Panel, mux::FrameworkElement, "Panel")
+YAT_XAML_CLASS_INFO(muxc::Canvas, muxc::Panel, "Canvas")
+YAT_XAML_CLASS_INFO(muxc::StackPanel, muxc::Panel, "StackPanel")
+YAT_XAML_CLASS_INFO(muxc::RowDefinition, mux::DependencyObject, "RowDefinition")
+YAT_XAML_CLASS_INFO(muxc::ColumnDefinition, mux::DependencyObject, "ColumnDefinition")
+YAT_XAML_CLASS_INFO(muxc::Grid, muxc::Panel, "Grid")
+YAT_XAML_CLASS_INFO(muxc::Border, mux::FrameworkElement, "Border")
+YAT_XAML_CLASS_INFO(muxc::Control, mux::FrameworkElement, "Control")
+YAT_XAML_CLASS_INFO(muxc::ContentControl, muxc::Control, "ContentControl")
+YAT_XAML_CLASS_INFO(muxc::TextBlock, mux::FrameworkElement, "TextBlock")
+YAT_XAML_CLASS_INFO(muxc::TextChangedEventArgs, mux::RoutedEventArgs, "TextChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TextBox, muxc::Control, "TextBox")
+YAT_XAML_CLASS_INFO(muxc::PasswordBox, muxc::Control, "PasswordBox")
+YAT_XAML_CLASS_INFO(prim::ButtonBase, muxc::ContentControl, "ButtonBase")
+YAT_XAML_CLASS_INFO(prim::ToggleButton, prim::ButtonBase, "ToggleButton")
+YAT_XAML_CLASS_INFO(prim::Popup, mux::FrameworkElement, "Popup")
+YAT_XAML_CLASS_INFO(muxc::Button, prim::ButtonBase, "Button")
+YAT_XAML_CLASS_INFO(muxc::XamlControlsResources, mux::ResourceDictionary, "XamlControlsResources")
+YAT_XAML_CLASS_INFO(shapes::Shape, mux::FrameworkElement, "Shape")
+YAT_XAML_CLASS_INFO(shapes::Rectangle, shapes::Shape, "Rectangle")
+YAT_XAML_CLASS_INFO(Microsoft::UI::Content::DesktopChildSiteBridge, IInspectable, "DesktopChildSiteBridge")
+YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSource, IInspectable, "DesktopWindowXamlSource")
+YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs, IInspectable,
+                    "DesktopWindowXamlSourceTakeFocusRequestedEventArgs")
+YAT_XAML_CLASS_INFO(hosting::WindowsXamlManager, IInspectable, "WindowsXamlManager")
+YAT_XAML_CLASS_INFO(dispatching::DispatcherQueue, IInspectable, "DispatcherQueue")
+YAT_XAML_CLASS_INFO(dispatching::DispatcherQueueController, IInspectable, "DispatcherQueueController")
+#undef YAT_XAML_CLASS_INFO
+
+namespace impl {
+const ClassInfo* find_class(std::string_view name) {
+    static const std::vector<const ClassInfo*> all = {
+        &mux::DependencyObject::class_info(),
+        &mux::UIElement::class_info(),
+        &mux::FrameworkElement::class_info(),
+        &media::Brush::class_info(),
+        &media::SolidColorBrush::class_info(),
+        &mux::Setter::class_info(),
+        &mux::Style::class_info(),
+        &mux::ResourceDictionary::class_info(),
+        &muxc::Panel::class_info(),
+        &muxc::Canvas::class_info(),
+        &muxc::StackPanel::class_info(),
+        &muxc::RowDefinition::class_info(),
+        &muxc::ColumnDefinition::class_info(),
+        &muxc::Grid::class_info(),
+        &muxc::Border::class_info(),
+        &muxc::Control::class_info(),
+        &muxc::ContentControl::class_info(),
+        &muxc::TextBlock::class_info(),
+        &muxc::TextBox::class_info(),
+        &muxc::PasswordBox::class_info(),
+        &prim::ButtonBase::class_info(),
+        &prim::ToggleButton::class_info(),
+        &prim::Popup::class_info(),
+        &muxc::Button::class_info(),
+        &muxc::XamlControlsResources::class_info(),
+        &shapes::Shape::class_info(),
+        &shapes::Rectangle::class_info(),
+    };
+    for (const ClassInfo* c : all)
+        if (name == c->name) return c;
+    return nullptr;
+}
+}  // namespace impl
+
+// Boxing.
+IInspectable box_value(bool value) { return impl::box(value); }
+IInspectable box_value(std::int32_t value) { return impl::box(std::int64_t{value}); }
+IInspectable box_value(std::int64_t value) { return impl::box(value); }
+IInspectable box_value(double value) { return impl::box(value); }
+IInspectable box_value(const hstring& value) { return impl::box(value); }
+IInspectable box_value(const char16_t* value) { return impl::box(hstring(value)); }
+
+// Constructors of the classes with nothing more to set up.
+#define YAT_XAML_NEW(Space, Cls, Base) \
+    Space::Cls::Cls() : Base(impl::take_node, impl::make_node(class_info())) {}
+YAT_XAML_NEW(mux, RoutedEventArgs, IInspectable)
+YAT_XAML_NEW(media, SolidColorBrush, media::Brush)
+YAT_XAML_NEW(muxc, Canvas, muxc::Panel)
+YAT_XAML_NEW(muxc, StackPanel, muxc::Panel)
+YAT_XAML_NEW(muxc, RowDefinition, mux::DependencyObject)
+YAT_XAML_NEW(muxc, ColumnDefinition, mux::DependencyObject)
+YAT_XAML_NEW(muxc, Border, mux::FrameworkElement)
+YAT_XAML_NEW(muxc, ContentControl, muxc::Control)
+YAT_XAML_NEW(muxc, TextBlock, mux::FrameworkElement)
+YAT_XAML_NEW(muxc, TextBox, muxc::Control)
+YAT_XAML_NEW(muxc, PasswordBox, muxc::Control)
+YAT_XAML_NEW(prim, ToggleButton, prim::ButtonBase)
+YAT_XAML_NEW(prim, Popup, mux::FrameworkElement)
+YAT_XAML_NEW(muxc, Button, prim::ButtonBase)
+YAT_XAML_NEW(shapes, Rectangle, shapes::Shape)
+YAT_XAML_NEW(mux, Setter, mux::SetterBase)
+#undef YAT_XAML_NEW
+
+namespace Microsoft::UI::Xaml::Media {
+SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() { Color(color); }
+namespace {
+struct FontFamilyData {
+    hstring source;
+};
+}  // namespace
+FontFamily::FontFamily(const hstring& source) : IInspectable(impl::take_node, impl::make_node(class_info())) {
+    impl::state_of<FontFamilyData>(*node_).source = source;
+}
+hstring FontFamily::Source() const { return impl::state_of<FontFamilyData>(impl::self(*this)).source; }
+}  // namespace Microsoft::UI::Xaml::Media
+
+// Event arguments.
+namespace Microsoft::UI::Xaml {
+IInspectable RoutedEventArgs::OriginalSource() const { return impl::self(*this).event.source; }
+Windows::Foundation::Size SizeChangedEventArgs::NewSize() const {
+    auto& e = impl::self(*this).event;
+    return {static_cast<float>(e.new_w), static_cast<float>(e.new_h)};
+}
+Windows::Foundation::Size SizeChangedEventArgs::PreviousSize() const {
+    auto& e = impl::self(*this).event;
+    return {static_cast<float>(e.old_w), static_cast<float>(e.old_h)};
+}
+HRESULT UnhandledExceptionEventArgs::Exception() const { return impl::self(*this).event.error; }
+hstring UnhandledExceptionEventArgs::Message() const { return impl::self(*this).event.message; }
+bool UnhandledExceptionEventArgs::Handled() const { return impl::self(*this).event.handled; }
+void UnhandledExceptionEventArgs::Handled(bool value) const { impl::self(*this).event.handled = value; }
+}  // namespace Microsoft::UI::Xaml
+
+namespace Microsoft::UI::Xaml::Input {
+Windows::System::VirtualKey KeyRoutedEventArgs::Key() const {
+    return static_cast<Windows::System::VirtualKey>(impl::self(*this).event.key);
+}
+Windows::System::VirtualKey KeyRoutedEventArgs::OriginalKey() const { return Key(); }
+bool KeyRoutedEventArgs::Handled() const { return impl::self(*this).event.handled; }
+void KeyRoutedEventArgs::Handled(bool value) const { impl::self(*this).event.handled = value; }
+char16_t CharacterReceivedRoutedEventArgs::Character() const { return impl::self(*this).event.character; }
+bool CharacterReceivedRoutedEventArgs::Handled() const { return impl::self(*this).event.handled; }
+void CharacterReceivedRoutedEventArgs::Handled(bool value) const { impl::self(*this).event.handled = value; }
+bool PointerRoutedEventArgs::Handled() const { return impl::self(*this).event.handled; }
+void PointerRoutedEventArgs::Handled(bool value) const { impl::self(*this).event.handled = value; }
+Windows::System::VirtualKeyModifiers PointerRoutedEventArgs::KeyModifiers() const {
+    return static_cast<Windows::System::VirtualKeyModifiers>(impl::self(*this).event.modifiers);
+}
+bool TappedRoutedEventArgs::Handled() const { return impl::self(*this).event.handled; }
+void TappedRoutedEventArgs::Handled(bool value) const { impl::self(*this).event.handled = value; }
+UI::Input::PointerDeviceType TappedRoutedEventArgs::PointerDeviceType() const {
+    return static_cast<UI::Input::PointerDeviceType>(impl::self(*this).event.device);
+}
+}  // namespace Microsoft::UI::Xaml::Input
+
+}  // namespace xaml

@@ -1,0 +1,396 @@
+// Members of the elements and controls beyond their properties, and what a
+// property change means for each class.
+#include <algorithm>
+
+#include "layout.hpp"
+#include "properties.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace media = Microsoft::UI::Xaml::Media;
+using namespace impl;
+
+namespace impl {
+void focus_left_tree(Node& node);                       // input.cpp
+bool focus_element(Node& node, mux::FocusState state);  // input.cpp
+void popup_opened(Node& popup, bool open);              // hosting.cpp
+void refresh_theme_resources(Node& element);            // reader.cpp
+NodePtr island_of(const Node& element);                 // hosting.cpp
+void layout_island(Node& island);                       // hosting.cpp
+bool application_dark();                                // resources.cpp
+
+namespace {
+// An element's children as an IVector: writes go through the tree's rules.
+struct ChildStore final : Windows::Foundation::Collections::VectorStore<mux::UIElement> {
+    std::weak_ptr<Node> owner;
+    NodePtr node() const {
+        NodePtr n = owner.lock();
+        if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+        check_thread(*n);
+        return n;
+    }
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(node()->children.size()); }
+    mux::UIElement get(std::uint32_t i) const override { return as_handle<mux::UIElement>(node()->children[i]); }
+    void insert(std::uint32_t i, const mux::UIElement& v) override {
+        if (!v) throw hresult_error(E_INVALIDARG);
+        insert_child(*node(), i, v.node());
+    }
+    void set(std::uint32_t i, const mux::UIElement& v) override {
+        NodePtr n = node();
+        if (n->children[i] == v.node()) return;
+        remove_child(*n, i);
+        insert_child(*n, i, v.node());
+    }
+    void remove(std::uint32_t i) override { remove_child(*node(), i); }
+};
+
+// A list of definitions whose changes lay the grid out again.
+template <class T>
+struct DefinitionStore final : Windows::Foundation::Collections::VectorStore<T> {
+    std::weak_ptr<Node> owner;
+    std::vector<T> items;
+    void touched() {
+        if (NodePtr n = owner.lock()) invalidate_layout(*n);
+    }
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    T get(std::uint32_t i) const override { return items[i]; }
+    void insert(std::uint32_t i, const T& v) override {
+        items.insert(items.begin() + i, v);
+        touched();
+    }
+    void set(std::uint32_t i, const T& v) override {
+        items[i] = v;
+        touched();
+    }
+    void remove(std::uint32_t i) override {
+        items.erase(items.begin() + i);
+        touched();
+    }
+};
+struct GridDefinitions {
+    std::shared_ptr<DefinitionStore<muxc::RowDefinition>> rows =
+        std::make_shared<DefinitionStore<muxc::RowDefinition>>();
+    std::shared_ptr<DefinitionStore<muxc::ColumnDefinition>> cols =
+        std::make_shared<DefinitionStore<muxc::ColumnDefinition>>();
+};
+
+// The TextBlock a ContentControl made to show a content that is not an element.
+struct ContentText {
+    NodePtr text;
+};
+
+// The selection of a text or password box: start and length; the caret is an empty selection.
+struct TextBoxState {
+    std::pair<std::int32_t, std::int32_t> selection{0, 0};
+};
+
+hstring text_of_content(const Value& v) {
+    if (auto s = std::get_if<hstring>(&v)) return *s;
+    if (auto dv = std::get_if<double>(&v)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", *dv);
+        return to_hstring(buffer);
+    }
+    if (auto i = std::get_if<std::int64_t>(&v)) return to_hstring(std::to_string(*i));
+    if (auto b = std::get_if<bool>(&v)) return *b ? hstring(u"True") : hstring(u"False");
+    if (auto o = std::get_if<IInspectable>(&v); o && *o) return to_hstring(o->node()->cls->name);
+    return {};
+}
+
+mux::ElementTheme actual_theme(const NodePtr& n) { return as_handle<mux::FrameworkElement>(n).ActualTheme(); }
+
+// After an element's RequestedTheme changed: every element below that follows it
+// raises ActualThemeChanged and looks its theme resources up again.
+void theme_changed(Node& node, const Value& old_value) {
+    NodePtr me = node.me.lock();
+    auto old_requested = static_cast<mux::ElementTheme>(std::get<std::int64_t>(old_value));
+    mux::ElementTheme before = old_requested;
+    if (before == mux::ElementTheme::Default) {
+        NodePtr parent = parent_of(node);
+        before = parent ? as_handle<mux::FrameworkElement>(parent).ActualTheme()
+                        : (application_dark() ? mux::ElementTheme::Dark : mux::ElementTheme::Light);
+    }
+    if (before == actual_theme(me)) return;
+    std::vector<NodePtr> stack{me};
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n != me && class_is(*n, mux::FrameworkElement::class_info()) &&
+            get_as<mux::ElementTheme>(*n, P_FrameworkElement_RequestedTheme) != mux::ElementTheme::Default)
+            continue;  // keeps its own theme
+        if (class_is(*n, mux::FrameworkElement::class_info())) {
+            refresh_theme_resources(*n);
+            raise(*n, "ActualThemeChanged", nullptr);
+        }
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+}
+
+void raise_routed(Node& node, const char* event) {
+    NodePtr args = make_args(mux::RoutedEventArgs::class_info());
+    args->event.source = handle_of(node.me.lock());
+    raise(node, event, handle_of(args));
+}
+}  // namespace
+
+void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
+    if (&property == &P_ContentControl_Content) {
+        Value content =
+            std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
+        auto element = std::get_if<IInspectable>(&content);
+        auto& made = state_of<ContentText>(node);
+        if (element && *element && is_a(*element->node(), mux::UIElement::class_info())) {
+            made.text = nullptr;
+            set_single_child(node, element->node());
+        } else if (std::holds_alternative<std::monostate>(content)) {
+            made.text = nullptr;
+            set_single_child(node, nullptr);
+        } else {
+            if (!made.text || single_child(node) != made.text) {
+                made.text = make_node(muxc::TextBlock::class_info());
+                set_single_child(node, made.text);
+            }
+            set_local(*made.text, P_TextBlock_Text, text_of_content(content));
+        }
+    } else if (&property == &P_ToggleButton_IsChecked) {
+        auto b = std::get_if<bool>(&new_value);
+        if (b && *b)
+            raise_routed(node, "Checked");
+        else if (b)
+            raise_routed(node, "Unchecked");
+    } else if (&property == &P_TextBox_Text || &property == &P_PasswordBox_Password) {
+        auto& [start, length] = state_of<TextBoxState>(node).selection;
+        auto size = static_cast<std::int32_t>(get_as<hstring>(node, property).size());
+        start = std::min(start, size);
+        length = std::min(length, size - start);
+        if (&property == &P_PasswordBox_Password) return raise_routed(node, "PasswordChanged");
+        NodePtr args = make_args(muxc::TextChangedEventArgs::class_info());
+        args->event.source = handle_of(node.me.lock());
+        raise(node, "TextChanged", handle_of(args));
+    } else if (&property == &P_Popup_IsOpen) {
+        popup_opened(node, std::get<bool>(new_value));
+    } else if (&property == &P_FrameworkElement_RequestedTheme) {
+        theme_changed(node, old_value);
+    }
+}
+
+// The property a text box or password box edits.
+const PropertyInfo& edited_text(const Node& node) {
+    return class_is(node, muxc::PasswordBox::class_info()) ? P_PasswordBox_Password : P_TextBox_Text;
+}
+
+// Editing for input.cpp: replaces the selection with `text`.
+void text_box_replace_selection(Node& node, std::u16string_view text) {
+    auto& [start, length] = state_of<TextBoxState>(node).selection;
+    const PropertyInfo& edited = edited_text(node);
+    std::u16string now = get_as<hstring>(node, edited).str();
+    std::int32_t limit =
+        get_as<std::int32_t>(node, &edited == &P_TextBox_Text ? P_TextBox_MaxLength : P_PasswordBox_MaxLength);
+    std::u16string insert(text);
+    if (limit > 0) {
+        auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - length));
+        if (std::ssize(insert) > room) insert.resize(static_cast<std::size_t>(room));
+    }
+    now.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
+    std::int32_t caret = start + static_cast<std::int32_t>(insert.size());
+    std::int32_t old_start = start, old_length = length;
+    length = 0;
+    start = caret;  // before the write, so TextChanged handlers see the caret after the insertion
+    set_local(node, edited, hstring(now));
+    if ((old_start != caret || old_length != 0) && class_is(node, muxc::TextBox::class_info()))
+        raise_routed(node, "SelectionChanged");
+}
+std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
+
+void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet) {
+    auto size = static_cast<std::int32_t>(get_as<hstring>(node, edited_text(node)).size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    auto& selection = state_of<TextBoxState>(node).selection;
+    if (selection == std::pair{start, length}) return;
+    selection = {start, length};
+    if (!quiet && class_is(node, muxc::TextBox::class_info())) raise_routed(node, "SelectionChanged");
+}
+}  // namespace impl
+
+// Events of the elements: each name is a handler list on the node.
+#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name)                                                            \
+    event_token Cls::Name(const Handler& handler) const {                                                        \
+        return add_handler(self(*this), #Name, [handler](const IInspectable& sender, const IInspectable& args) { \
+            handler(sender, args.as<Args>());                                                                    \
+        });                                                                                                      \
+    }                                                                                                            \
+    void Cls::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, Tapped)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, DoubleTapped)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, RightTapped)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerPressed)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerMoved)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerReleased)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerEntered)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs, PointerExited)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerWheelChanged)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerCaptureLost)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::PointerEventHandler, mux::Input::PointerRoutedEventArgs,
+                    PointerCanceled)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyDown)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, PreviewKeyUp)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, KeyDown)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::KeyEventHandler, mux::Input::KeyRoutedEventArgs, KeyUp)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::CharacterReceivedEventHandler,
+                    mux::Input::CharacterReceivedRoutedEventArgs, CharacterReceived)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::RoutedEventHandler, mux::RoutedEventArgs, GotFocus)
+YAT_XAML_EVENT_IMPL(mux::UIElement, mux::RoutedEventHandler, mux::RoutedEventArgs, LostFocus)
+YAT_XAML_EVENT_IMPL(mux::FrameworkElement, mux::RoutedEventHandler, mux::RoutedEventArgs, Loaded)
+YAT_XAML_EVENT_IMPL(mux::FrameworkElement, mux::RoutedEventHandler, mux::RoutedEventArgs, Unloaded)
+YAT_XAML_EVENT_IMPL(mux::FrameworkElement, mux::SizeChangedEventHandler, mux::SizeChangedEventArgs, SizeChanged)
+YAT_XAML_EVENT_IMPL(prim::ButtonBase, mux::RoutedEventHandler, mux::RoutedEventArgs, Click)
+YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEventArgs, Checked)
+YAT_XAML_EVENT_IMPL(prim::ToggleButton, mux::RoutedEventHandler, mux::RoutedEventArgs, Unchecked)
+YAT_XAML_EVENT_IMPL(muxc::TextBox, muxc::TextChangedEventHandler, muxc::TextChangedEventArgs, TextChanged)
+YAT_XAML_EVENT_IMPL(muxc::PasswordBox, mux::RoutedEventHandler, mux::RoutedEventArgs, PasswordChanged)
+YAT_XAML_EVENT_IMPL(muxc::TextBox, mux::RoutedEventHandler, mux::RoutedEventArgs, SelectionChanged)
+YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Opened)
+YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Closed)
+#undef YAT_XAML_EVENT_IMPL
+
+event_token mux::FrameworkElement::ActualThemeChanged(const ThemeChangedHandler& handler) const {
+    return add_handler(self(*this), "ActualThemeChanged",
+                       [handler](const IInspectable& sender, const IInspectable& args) {
+                           handler(sender.as<mux::FrameworkElement>(), args);
+                       });
+}
+void mux::FrameworkElement::ActualThemeChanged(const event_token& token) const {
+    remove_handler(self(*this), "ActualThemeChanged", token);
+}
+
+namespace Microsoft::UI::Xaml {
+
+void UIElement::Measure(Size available) const { measure(self(*this), available.Width, available.Height); }
+void UIElement::Arrange(Rect r) const { arrange(self(*this), r.X, r.Y, r.Width, r.Height); }
+void UIElement::UpdateLayout() const {
+    Node& n = self(*this);
+    if (NodePtr island = n.live ? island_of(n) : nullptr) return layout_island(*island);
+    NodePtr top = n.me.lock();
+    while (NodePtr p = parent_of(*top)) top = p;
+    if (top->layout.w > 0 || top->layout.h > 0) {
+        measure(*top, top->layout.w, top->layout.h);
+        arrange(*top, top->layout.x, top->layout.y, top->layout.w, top->layout.h);
+    }
+}
+void UIElement::InvalidateMeasure() const { invalidate_layout(self(*this)); }
+void UIElement::InvalidateArrange() const { invalidate_layout(self(*this)); }
+Size UIElement::DesiredSize() const {
+    auto& l = self(*this).layout;
+    return {static_cast<float>(l.desired_w), static_cast<float>(l.desired_h)};
+}
+Size UIElement::RenderSize() const {
+    auto& l = self(*this).layout;
+    return {static_cast<float>(l.w), static_cast<float>(l.h)};
+}
+Media::GeneralTransform UIElement::TransformToVisual(const UIElement& visual) const {
+    auto [x, y] = origin_of(self(*this));
+    double vx = 0, vy = 0;
+    if (visual) std::tie(vx, vy) = origin_of(self(visual));
+    NodePtr t = make_node(Media::GeneralTransform::class_info());
+    t->event.x = x - vx;
+    t->event.y = y - vy;
+    return as_handle<Media::GeneralTransform>(t);
+}
+bool UIElement::Focus(FocusState state) const {
+    take_fault("UIElement.Focus");
+    return focus_element(self(*this), state);
+}
+
+DependencyObject FrameworkElement::Parent() const {
+    NodePtr p = parent_of(self(*this));
+    return p ? as_handle<DependencyObject>(p) : DependencyObject(nullptr);
+}
+IInspectable FrameworkElement::FindName(const hstring& name) const {
+    std::vector<NodePtr> stack{self(*this).me.lock()};
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (auto it = n->local.find(&P_FrameworkElement_Name); it != n->local.end() && it->second == Value(name))
+            return handle_of(n);
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    return nullptr;
+}
+bool FrameworkElement::IsLoaded() const { return self(*this).loaded; }
+
+}  // namespace Microsoft::UI::Xaml
+
+namespace Microsoft::UI::Xaml::Media {
+Point GeneralTransform::TransformPoint(const Point& p) const {
+    auto& e = self(*this).event;
+    return {static_cast<float>(p.X + e.x), static_cast<float>(p.Y + e.y)};
+}
+}  // namespace Microsoft::UI::Xaml::Media
+
+namespace Microsoft::UI::Xaml::Controls {
+
+UIElementCollection Panel::Children() const {
+    Node& n = self(*this);
+    auto store = std::make_shared<ChildStore>();
+    store->owner = n.me;
+    return UIElementCollection(store);
+}
+
+Grid::Grid() : Panel(take_node, make_node(class_info())) {
+    auto& defs = state_of<GridDefinitions>(*node_);
+    defs.rows->owner = node_;
+    defs.cols->owner = node_;
+}
+Windows::Foundation::Collections::IVector<RowDefinition> Grid::RowDefinitions() const {
+    return Windows::Foundation::Collections::IVector<RowDefinition>(state_of<GridDefinitions>(self(*this)).rows);
+}
+Windows::Foundation::Collections::IVector<ColumnDefinition> Grid::ColumnDefinitions() const {
+    return Windows::Foundation::Collections::IVector<ColumnDefinition>(state_of<GridDefinitions>(self(*this)).cols);
+}
+// The grid's arrange leaves each track's size in its definition.
+double RowDefinition::ActualHeight() const { return self(*this).layout.h; }
+double ColumnDefinition::ActualWidth() const { return self(*this).layout.w; }
+
+UIElement Border::Child() const {
+    NodePtr c = single_child(self(*this));
+    return c ? as_handle<UIElement>(c) : UIElement(nullptr);
+}
+void Border::Child(const UIElement& child) const { set_single_child(self(*this), child ? child.node() : nullptr); }
+
+std::int32_t TextBox::SelectionStart() const { return text_box_selection(self(*this)).first; }
+void TextBox::SelectionStart(std::int32_t start) const { Select(start, 0); }
+std::int32_t TextBox::SelectionLength() const { return text_box_selection(self(*this)).second; }
+void TextBox::SelectionLength(std::int32_t length) const { Select(SelectionStart(), length); }
+hstring TextBox::SelectedText() const {
+    auto [s, l] = text_box_selection(self(*this));
+    return hstring(Text().str().substr(static_cast<std::size_t>(s), static_cast<std::size_t>(l)));
+}
+void TextBox::Select(std::int32_t start, std::int32_t length) const {
+    if (start < 0 || length < 0) throw hresult_error(E_INVALIDARG);
+    set_text_box_selection(self(*this), start, length, false);
+}
+void TextBox::SelectAll() const { Select(0, static_cast<std::int32_t>(Text().size())); }
+
+// The only selection a password box offers is the whole password.
+void PasswordBox::SelectAll() const {
+    set_text_box_selection(self(*this), 0, static_cast<std::int32_t>(Password().size()), false);
+}
+
+}  // namespace Microsoft::UI::Xaml::Controls
+
+namespace Microsoft::UI::Xaml::Controls::Primitives {
+UIElement Popup::Child() const {
+    NodePtr c = single_child(self(*this));
+    return c ? as_handle<UIElement>(c) : UIElement(nullptr);
+}
+void Popup::Child(const UIElement& child) const { set_single_child(self(*this), child ? child.node() : nullptr); }
+}  // namespace Microsoft::UI::Xaml::Controls::Primitives
+
+}  // namespace xaml

@@ -1,0 +1,471 @@
+// The island window, its frame ticks, dispatcher queues and timers, and the
+// modules the shim loads by name.
+#include "yat/platform/xaml/hosting.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "island.hpp"
+#include "layout.hpp"
+#include "properties.hpp"
+#include "yat/platform/dl.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/windows.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace hosting = Microsoft::UI::Xaml::Hosting;
+namespace dispatching = Microsoft::UI::Dispatching;
+using namespace impl;
+
+namespace impl {
+namespace {
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kFrameMs = 16;
+constexpr UINT kQueueMessage = WM_APP + 0x101;
+
+struct QueueData {
+    std::mutex lock;
+    std::vector<dispatching::DispatcherQueueHandler> waiting;
+    HWND window = nullptr;
+    bool ended = false;
+};
+// Set once when the queue is made, then only read (from any thread).
+struct QueueHolder {
+    std::shared_ptr<QueueData> data;
+};
+struct ThreadHosting {
+    std::vector<std::weak_ptr<Node>> islands;
+    std::map<UINT_PTR, std::weak_ptr<Node>> timers;
+    std::vector<std::pair<std::int64_t, std::function<void(const IInspectable&, const IInspectable&)>>> rendering;
+    std::weak_ptr<Node> manager;
+    NodePtr queue;                     // the thread's dispatcher queue, kept until the thread's objects are released
+    std::vector<NodePtr> controllers;  // made through CoreMessaging.dll
+};
+ThreadHosting& hosting_state() {
+    static thread_local ThreadHosting state;
+    return state;
+}
+void end_queue();
+
+void forget_hosting() {
+    end_queue();
+    auto& h = hosting_state();
+    for (auto& [id, timer] : h.timers) KillTimer(nullptr, id);
+    for (auto& w : h.islands)
+        if (NodePtr island = w.lock())
+            if (HWND window = island_data(*island).window) DestroyWindow(window);
+    h = ThreadHosting{};
+}
+
+void tick(Node& island) {
+    auto& h = hosting_state();
+    auto rendering = h.rendering;
+    for (auto& [token, run] : rendering) run(nullptr, nullptr);
+    layout_island(island);
+}
+
+LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    NodePtr island = island_of_window(window);
+    if (island) {
+        auto x = static_cast<double>(static_cast<SHORT>(lparam & 0xFFFF));
+        auto y = static_cast<double>(static_cast<SHORT>((lparam >> 16) & 0xFFFF));
+        POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};  // pen, touch and wheel messages carry screen points
+        ScreenToClient(window, &screen);
+        bool handled = true;
+        report_failures([&] {
+            switch (message) {
+                case WM_TIMER:
+                    if (wparam == kFrameTimer) tick(*island);
+                    return;
+                case WM_MOUSEMOVE:
+                case WM_LBUTTONDOWN:
+                case WM_LBUTTONUP:
+                case WM_RBUTTONDOWN:
+                case WM_RBUTTONUP:
+                    pointer_message(*island, message, wparam, x, y);
+                    return;
+                case WM_POINTERUPDATE:
+                case WM_POINTERDOWN:
+                case WM_POINTERUP: {
+                    // Pen and touch contact: the left button of a touch pointer.
+                    UINT as_mouse = message == WM_POINTERDOWN ? WM_LBUTTONDOWN
+                                    : message == WM_POINTERUP ? WM_LBUTTONUP
+                                                              : WM_MOUSEMOVE;
+                    bool contact = ((wparam >> 16) & POINTER_MESSAGE_FLAG_INCONTACT) != 0;
+                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y,
+                                    Microsoft::UI::Input::PointerDeviceType::Touch);
+                    return;
+                }
+                case WM_MOUSEWHEEL:
+                case WM_MOUSEHWHEEL:
+                    wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL,
+                                  wparam & 0xFFFF, screen.x, screen.y);
+                    return;
+                default:
+                    handled = false;
+            }
+        });
+        if (handled) return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void end_queue() {
+    if (NodePtr q = hosting_state().queue) {
+        auto& data = state_of<QueueHolder>(*q).data;
+        std::lock_guard guard(data->lock);
+        data->ended = true;
+        data->waiting.clear();
+        if (IsWindow(data->window)) {
+            SetWindowLongPtrW(data->window, GWLP_USERDATA, 0);
+            DestroyWindow(data->window);
+        }
+    }
+}
+
+LRESULT queue_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != kQueueMessage) return DefWindowProcW(window, message, wparam, lparam);
+    auto data = reinterpret_cast<QueueData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!data) return 0;
+    std::vector<dispatching::DispatcherQueueHandler> run;
+    {
+        std::lock_guard guard(data->lock);
+        run.swap(data->waiting);
+    }
+    for (auto& r : run) report_failures(r);
+    return 0;
+}
+}  // namespace
+
+IslandData& island_data(Node& island) { return state_of<IslandData>(island); }
+
+LPCWSTR window_class(LPCWSTR name, WNDPROC procedure) {
+    static std::mutex lock;
+    static auto* registered = new std::vector<std::u16string>();  // leaked: classes live as long as the process
+    std::lock_guard guard(lock);
+    if (std::ranges::find(*registered, name) == registered->end()) {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = procedure;
+        c.lpszClassName = name;
+        RegisterClassExW(&c);
+        registered->emplace_back(name);
+    }
+    return name;
+}
+
+void layout_island(Node& island) {
+    IslandData& data = island_data(island);
+    if (!data.content || !data.window) return;
+    RECT client{};
+    GetClientRect(data.window, &client);
+    run_layout(data.content, client.right - client.left, client.bottom - client.top, open_popups(data));
+}
+
+bool report_unhandled(HRESULT code, const hstring& message) {
+    mux::Application app = mux::Application::Current();
+    if (!app) return false;
+    NodePtr args = make_args(mux::UnhandledExceptionEventArgs::class_info());
+    args->event.error = code;
+    args->event.message = message;
+    raise(self(app), "UnhandledException", handle_of(args));
+    return args->event.handled;
+}
+
+NodePtr island_of_window(HWND window) {
+    for (auto& w : hosting_state().islands)
+        if (NodePtr island = w.lock()) {
+            IslandData& d = island_data(*island);
+            if (d.window && (d.window == window || d.host == window)) return island;
+        }
+    return nullptr;
+}
+
+NodePtr island_of(const Node& element) { return element.island.lock(); }
+
+std::vector<NodePtr> open_popups(IslandData& island) {
+    std::vector<NodePtr> open;
+    std::erase_if(island.open_popups, [](auto& w) { return w.expired(); });
+    for (auto& w : island.open_popups)
+        if (NodePtr p = w.lock(); p && p->live) open.push_back(p);
+    return open;
+}
+
+void popup_opened(Node& popup, bool open) {
+    NodePtr island = island_of(popup);
+    NodePtr me = popup.me.lock();
+    NodePtr child = single_child(popup);
+    // A popup in no tree, given a XamlRoot, is shown over that island while open.
+    if (island && !parent_of(popup)) popup.live = open;
+    if (island) {
+        auto& list = island_data(*island).open_popups;
+        std::erase_if(list, [&](auto& w) { return w.lock() == me; });
+        if (open) list.push_back(me);
+        if (child && !open && child->live) set_dead(child);
+        if (child && open) set_live(child, island);
+    }
+    NodePtr args = make_args(mux::RoutedEventArgs::class_info());
+    raise(popup, open ? "Opened" : "Closed", handle_of(args));
+}
+}  // namespace impl
+
+namespace Microsoft::UI {
+WindowId GetWindowIdFromWindow(HWND window) { return WindowId{reinterpret_cast<std::uint64_t>(window)}; }
+HWND GetWindowFromWindowId(WindowId id) { return reinterpret_cast<HWND>(id.Value); }
+}  // namespace Microsoft::UI
+
+namespace Microsoft::UI::Content {
+void DesktopChildSiteBridge::MoveAndResize(const Windows::Graphics::RectInt32& r) const {
+    NodePtr island = self(*this).event.source.node();
+    SetWindowPos(island_data(*island).window, nullptr, r.X, r.Y, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void DesktopChildSiteBridge::Show() const {
+    ShowWindow(island_data(*self(*this).event.source.node()).window, SW_SHOWNA);
+}
+void DesktopChildSiteBridge::Hide() const { ShowWindow(island_data(*self(*this).event.source.node()).window, SW_HIDE); }
+WindowId DesktopChildSiteBridge::WindowId() const {
+    return GetWindowIdFromWindow(island_data(*self(*this).event.source.node()).window);
+}
+}  // namespace Microsoft::UI::Content
+
+namespace Microsoft::UI::Xaml::Hosting {
+DesktopWindowXamlSource::DesktopWindowXamlSource() : IInspectable(take_node, make_node(class_info())) {
+    island_data(*node_).root = make_node(XamlRoot::class_info());
+    hosting_state().islands.push_back(node_);
+    at_release(&forget_hosting);
+}
+void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
+    take_fault("DesktopWindowXamlSource.Initialize");
+    Node& n = self(*this);
+    IslandData& d = island_data(n);
+    if (d.window) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+    d.host = GetWindowFromWindowId(host);
+    RECT client{};
+    if (!GetClientRect(d.host, &client)) throw hresult_error(E_INVALIDARG);
+    d.window = CreateWindowExW(0, window_class(u"yat_xaml_island", &island_procedure), u"", WS_CHILD | WS_VISIBLE, 0, 0,
+                               client.right, client.bottom, d.host, nullptr, nullptr, nullptr);
+    if (!d.window) throw hresult_error(E_FAIL);
+    SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
+}
+UIElement DesktopWindowXamlSource::Content() const {
+    NodePtr c = island_data(self(*this)).content;
+    return c ? as_handle<UIElement>(c) : UIElement(nullptr);
+}
+void DesktopWindowXamlSource::Content(const UIElement& content) const {
+    Node& n = self(*this);
+    IslandData& d = island_data(n);
+    NodePtr next = content ? content.node() : nullptr;
+    if (d.content == next) return;
+    if (next) {  // checked before anything changes, so a refused content leaves the island as it was
+        check_thread(*next);
+        if (next->parent.lock() || next->live) throw hresult_error(E_ELEMENT_HAS_PARENT);
+    }
+    if (d.content) set_dead(d.content);
+    d.content = next;
+    d.focused = nullptr;
+    if (next) set_live(next, n.me.lock());
+}
+Content::DesktopChildSiteBridge DesktopWindowXamlSource::SiteBridge() const {
+    NodePtr bridge = make_node(Content::DesktopChildSiteBridge::class_info());
+    bridge->event.source = IInspectable(take_node, self(*this).me.lock());
+    return as_handle<Content::DesktopChildSiteBridge>(bridge);
+}
+void DesktopWindowXamlSource::Close() const {
+    Node& n = self(*this);
+    IslandData& d = island_data(n);
+    if (d.content) set_dead(d.content);
+    d.content = nullptr;
+    if (d.window) DestroyWindow(d.window);
+    d.window = nullptr;
+}
+
+WindowsXamlManager WindowsXamlManager::InitializeForCurrentThread() {
+    auto& h = hosting_state();
+    NodePtr m = h.manager.lock();
+    if (!m) {
+        m = make_node(class_info());
+        h.manager = m;
+        at_release(&forget_hosting);
+    }
+    return as_handle<WindowsXamlManager>(m);
+}
+}  // namespace Microsoft::UI::Xaml::Hosting
+
+namespace Microsoft::UI::Xaml {
+UIElement XamlRoot::Content() const {
+    for (auto& w : hosting_state().islands)
+        if (NodePtr island = w.lock(); island && island_data(*island).root == self(*this).me.lock())
+            return Hosting::DesktopWindowXamlSource(take_node, island).Content();
+    return nullptr;
+}
+Windows::Foundation::Size XamlRoot::Size() const {
+    UIElement content = Content();
+    return content ? content.RenderSize() : Windows::Foundation::Size{};
+}
+double XamlRoot::RasterizationScale() const { return 1.0; }
+bool XamlRoot::IsHostVisible() const { return static_cast<bool>(Content()); }
+
+Xaml::XamlRoot UIElement::XamlRoot() const {
+    NodePtr island = island_of(self(*this));
+    return island ? as_handle<Xaml::XamlRoot>(island_data(*island).root) : Xaml::XamlRoot(nullptr);
+}
+void UIElement::XamlRoot(const Xaml::XamlRoot& root) const {
+    Node& n = self(*this);
+    if (!root) return;
+    for (auto& w : hosting_state().islands)
+        if (NodePtr island = w.lock(); island && island_data(*island).root == root.node()) {
+            if (!n.live && !parent_of(n)) n.island = island;  // a popup outside the tree opens over this island
+            return;
+        }
+}
+
+namespace {
+void timer_procedure(HWND, UINT, UINT_PTR id, DWORD) {
+    auto& timers = hosting_state().timers;
+    auto it = timers.find(id);
+    if (it == timers.end()) return;
+    NodePtr timer = it->second.lock();
+    if (!timer) {
+        KillTimer(nullptr, id);
+        timers.erase(it);
+        return;
+    }
+    report_failures([&] { raise(*timer, "Tick", nullptr); });
+}
+struct TimerData {
+    Windows::Foundation::TimeSpan interval{};
+    UINT_PTR id = 0;
+};
+}  // namespace
+DispatcherTimer::DispatcherTimer() : IInspectable(take_node, make_node(class_info())) {}
+Windows::Foundation::TimeSpan DispatcherTimer::Interval() const { return state_of<TimerData>(self(*this)).interval; }
+void DispatcherTimer::Interval(Windows::Foundation::TimeSpan interval) const {
+    if (interval.count() < 0) throw hresult_error(E_INVALIDARG);
+    state_of<TimerData>(self(*this)).interval = interval;
+    if (IsEnabled()) Start();
+}
+bool DispatcherTimer::IsEnabled() const { return state_of<TimerData>(self(*this)).id != 0; }
+void DispatcherTimer::Start() const {
+    take_fault("DispatcherTimer.Start");
+    Node& n = self(*this);
+    auto& t = state_of<TimerData>(n);
+    if (t.id) Stop();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.interval).count();
+    t.id = SetTimer(nullptr, 0, static_cast<UINT>(std::max<std::int64_t>(ms, 0)), &timer_procedure);
+    if (!t.id) throw hresult_error(E_FAIL);
+    hosting_state().timers[t.id] = n.me;
+    at_release(&forget_hosting);
+}
+void DispatcherTimer::Stop() const {
+    auto& t = state_of<TimerData>(self(*this));
+    if (!t.id) return;
+    KillTimer(nullptr, t.id);
+    hosting_state().timers.erase(t.id);
+    t.id = 0;
+}
+event_token DispatcherTimer::Tick(const TickHandler& handler) const {
+    return add_handler(self(*this), "Tick", handler);
+}
+void DispatcherTimer::Tick(const event_token& token) const { remove_handler(self(*this), "Tick", token); }
+}  // namespace Microsoft::UI::Xaml
+
+namespace Microsoft::UI::Xaml::Media {
+event_token CompositionTarget::Rendering(const RenderingHandler& handler) {
+    static thread_local std::int64_t next = 0;
+    hosting_state().rendering.emplace_back(++next, handler);
+    at_release(&forget_hosting);
+    return event_token{next};
+}
+void CompositionTarget::Rendering(const event_token& token) {
+    std::erase_if(hosting_state().rendering, [&](auto& r) { return r.first == token.value; });
+}
+}  // namespace Microsoft::UI::Xaml::Media
+
+namespace Microsoft::UI::Dispatching {
+namespace {}  // namespace
+DispatcherQueue DispatcherQueue::GetForCurrentThread() {
+    NodePtr q = hosting_state().queue;
+    return q ? as_handle<DispatcherQueue>(q) : DispatcherQueue(nullptr);
+}
+bool DispatcherQueue::TryEnqueue(const DispatcherQueueHandler& handler) const {
+    if (!node_) throw hresult_error(E_POINTER);
+    const auto& data = state_of<QueueHolder>(*node_).data;  // any thread: the record is only read
+    std::lock_guard guard(data->lock);
+    if (data->ended) return false;
+    data->waiting.push_back(handler);
+    return PostMessageW(data->window, kQueueMessage, 0, 0) != FALSE;
+}
+bool DispatcherQueue::HasThreadAccess() const { return node_->thread == std::this_thread::get_id(); }
+DispatcherQueueController DispatcherQueueController::CreateOnCurrentThread() {
+    take_fault("DispatcherQueueController.CreateOnCurrentThread");
+    auto& h = hosting_state();
+    NodePtr q = h.queue;
+    if (!q) {
+        q = make_node(DispatcherQueue::class_info());
+        auto data = std::make_shared<QueueData>();
+        data->window = CreateWindowExW(0, window_class(u"yat_xaml_dispatcher", &queue_procedure), u"", 0, 0, 0, 0, 0,
+                                       HWND_MESSAGE, nullptr, nullptr, nullptr);
+        state_of<QueueHolder>(*q).data = data;
+        SetWindowLongPtrW(data->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data.get()));
+        h.queue = q;
+        at_release(&forget_hosting);
+    }
+    NodePtr controller = make_node(class_info());
+    controller->event.source = handle_of(q);
+    return as_handle<DispatcherQueueController>(controller);
+}
+DispatcherQueue DispatcherQueueController::DispatcherQueue() const {
+    return self(*this).event.source.as<Dispatching::DispatcherQueue>();
+}
+}  // namespace Microsoft::UI::Dispatching
+
+}  // namespace xaml
+
+extern "C" HRESULT CreateDispatcherQueueController(DispatcherQueueOptions options, void** controller) {
+    if (!controller) return xaml::E_POINTER;
+    *controller = nullptr;
+    if (options.dwSize != sizeof(DispatcherQueueOptions) || options.threadType != DQTYPE_THREAD_CURRENT)
+        return E_INVALIDARG;
+    try {
+        auto made = xaml::Microsoft::UI::Dispatching::DispatcherQueueController::CreateOnCurrentThread();
+        xaml::impl::hosting_state().controllers.push_back(made.node());
+        *controller = made.node().get();
+        return S_OK;
+    } catch (const xaml::hresult_error& e) {
+        return e.code();
+    }
+}
+
+extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
+    if (!message) return FALSE;
+    switch (message->message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            break;
+        default:
+            return FALSE;
+    }
+    xaml::impl::NodePtr island = xaml::impl::island_of_window(message->hwnd);
+    if (!island) return FALSE;
+    xaml::impl::report_failures([&] { xaml::impl::key_message(*island, *message); });
+    return TRUE;
+}
+
+namespace yat::platform::xaml {
+void register_xaml_modules() {
+    // Once per process: the module table refuses a name again after its first load.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        register_module("CoreMessaging.dll", {{"CreateDispatcherQueueController",
+                                               reinterpret_cast<FARPROC>(&CreateDispatcherQueueController)}});
+        register_module("Microsoft.UI.Windowing.Core.dll",
+                        {{"ContentPreTranslateMessage", reinterpret_cast<FARPROC>(&ContentPreTranslateMessage)}});
+    });
+}
+}  // namespace yat::platform::xaml

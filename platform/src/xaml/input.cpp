@@ -1,0 +1,454 @@
+// Pointer and key input of an island as routed events, hit testing and focus.
+#include "yat/platform/win32/input.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "island.hpp"
+#include "layout.hpp"
+#include "properties.hpp"
+#include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/hosting.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+using namespace impl;
+
+namespace impl {
+void text_box_replace_selection(Node& node, std::u16string_view text);  // elements.cpp
+std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);   // elements.cpp
+// `quiet`: no SelectionChanged, for a selection widened only to be deleted at once.
+void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet);  // elements.cpp
+const PropertyInfo& edited_text(const Node& node);                                             // elements.cpp
+
+namespace {
+bool hits_itself(const Node& n) {
+    auto has = [&](const PropertyInfo& p) { return static_cast<bool>(get_as<IInspectable>(n, p)); };
+    if (class_is(n, muxc::Panel::class_info())) return has(P_Panel_Background);
+    if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);
+    if (class_is(n, shapes::Shape::class_info())) return has(P_Shape_Fill);
+    // The controls' templates give buttons and text boxes a background; other controls hit with one.
+    if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+        class_is(n, muxc::PasswordBox::class_info()))
+        return true;
+    if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
+    return class_is(n, muxc::TextBlock::class_info());
+}
+
+NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
+    if (collapsed(*n) ||
+        (class_is(*n, mux::UIElement::class_info()) && !get_as<bool>(*n, P_UIElement_IsHitTestVisible)))
+        return nullptr;
+    double nx = ox + n->layout.x, ny = oy + n->layout.y;
+    if (!class_is(*n, prim::Popup::class_info())) {
+        // Topmost first: higher ZIndex, then later in order.
+        std::vector<std::pair<std::int32_t, std::size_t>> order;
+        for (std::size_t i = 0; i < n->children.size(); ++i)
+            order.emplace_back(get_as<std::int32_t>(*n->children[i], P_Canvas_ZIndex), i);
+        std::ranges::stable_sort(
+            order, [](auto& a, auto& b) { return a.first > b.first || (a.first == b.first && a.second > b.second); });
+        for (auto& [z, i] : order)
+            if (NodePtr hit = hit_in(n->children[i], x, y, nx, ny)) return hit;
+    }
+    if (x >= nx && y >= ny && x < nx + n->layout.w && y < ny + n->layout.h && hits_itself(*n)) return n;
+    return nullptr;
+}
+
+template <class Pred>
+NodePtr nearest(NodePtr n, Pred pred) {
+    for (; n; n = parent_of(*n))
+        if (pred(*n)) return n;
+    return nullptr;
+}
+
+bool focusable(const Node& n) {
+    return n.live && class_is(n, muxc::Control::class_info()) && get_as<bool>(n, P_Control_IsTabStop) &&
+           get_as<bool>(n, P_Control_IsEnabled) && !collapsed(n);
+}
+
+template <class Fill>
+NodePtr args_of(const ClassInfo& cls, const NodePtr& source, Fill fill) {
+    NodePtr a = make_args(cls);
+    a->event.source = handle_of(source);
+    fill(a->event);
+    return a;
+}
+
+// Raises `event` on each element from `from` up to the root, until handled.
+void bubble(const NodePtr& from, const char* event, const NodePtr& args) {
+    for (NodePtr n = from; n && !args->event.handled; n = parent_of(*n)) raise(*n, event, handle_of(args));
+}
+void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
+    std::vector<NodePtr> path;
+    for (NodePtr n = to; n; n = parent_of(*n)) path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend() && !args->event.handled; ++it) raise(**it, event, handle_of(args));
+}
+
+void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys,
+                   int wheel = 0) {
+    if (!target) return;
+    auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
+        e.x = x;
+        e.y = y;
+        e.device = static_cast<std::int32_t>(d.device);
+        e.buttons.MouseWheelDelta = wheel;
+        e.buttons.IsLeftButtonPressed = keys & MK_LBUTTON;
+        e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
+        e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
+    });
+    bubble(target, event, a);
+}
+
+void tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
+    bubble(target, event, args_of(mux::Input::TappedRoutedEventArgs::class_info(), target, [&](EventData& e) {
+               e.x = x;
+               e.y = y;
+               e.device = static_cast<std::int32_t>(d.device);
+           }));
+}
+
+void click(const NodePtr& button) {
+    if (class_is(*button, prim::ToggleButton::class_info())) {
+        auto checked = get_as<Windows::Foundation::IReference<bool>>(*button, P_ToggleButton_IsChecked);
+        set_local(*button, P_ToggleButton_IsChecked, Value(!(checked && checked.Value())));
+    }
+    raise(*button, "Click", handle_of(args_of(mux::RoutedEventArgs::class_info(), button, [](EventData&) {})));
+}
+
+void light_dismiss(IslandData& d, const NodePtr& hit) {
+    for (const NodePtr& popup : open_popups(d)) {
+        if (!get_as<bool>(*popup, P_Popup_IsLightDismissEnabled)) continue;
+        bool inside = false;
+        for (NodePtr n = hit; n; n = parent_of(*n)) inside |= n == popup;
+        if (!inside) set_local(*popup, P_Popup_IsOpen, false);
+    }
+}
+}  // namespace
+
+NodePtr hit_test(IslandData& d, double x, double y) {
+    auto popups = open_popups(d);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (NodePtr child = single_child(**it)) {
+            auto [ox, oy] = origin_of(**it);
+            if (NodePtr hit = hit_in(child, x, y, ox, oy)) return hit;
+        }
+    return d.content ? hit_in(d.content, x, y, 0, 0) : nullptr;
+}
+
+bool focus_element(Node& node, mux::FocusState state) {
+    if (!focusable(node)) return false;
+    NodePtr island = island_of(node);
+    if (!island) return false;
+    IslandData& d = island_data(*island);
+    NodePtr me = node.me.lock();
+    if (d.focused == me) {
+        d.focus_state = state;
+        return true;
+    }
+    NodePtr old = d.focused && d.focused->live ? d.focused : nullptr;
+    d.focused = me;
+    d.focus_state = state;
+    if (old) bubble(old, "LostFocus", args_of(mux::RoutedEventArgs::class_info(), old, [](EventData&) {}));
+    bubble(me, "GotFocus", args_of(mux::RoutedEventArgs::class_info(), me, [](EventData&) {}));
+    return true;
+}
+
+void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
+    IslandData& d = island_data(island);
+    d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+    (void)horizontal;
+    pointer_event(d, hit_test(d, x, y), "PointerWheelChanged", x, y, keys, delta);
+}
+
+void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
+                     Microsoft::UI::Input::PointerDeviceType device) {
+    IslandData& d = island_data(island);
+    d.device = device;
+    NodePtr hit = hit_test(d, x, y);
+    switch (message) {
+        case WM_MOUSEMOVE:
+            if (hit != d.hovered) {
+                pointer_event(d, d.hovered, "PointerExited", x, y, keys);
+                pointer_event(d, hit, "PointerEntered", x, y, keys);
+                d.hovered = hit;
+            }
+            pointer_event(d, hit, "PointerMoved", x, y, keys);
+            return;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            light_dismiss(d, hit);
+            d.press_target = hit;
+            d.press_x = x;
+            d.press_y = y;
+            d.right_pressed = message == WM_RBUTTONDOWN;
+            if (message == WM_LBUTTONDOWN)
+                d.pressed_button = nearest(hit, [](const Node& n) {
+                    return class_is(n, prim::ButtonBase::class_info()) && get_as<bool>(n, P_Control_IsEnabled);
+                });
+            if (NodePtr f = nearest(hit, [](const Node& n) {
+                    return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction);
+                }))
+                focus_element(*f, mux::FocusState::Pointer);
+            pointer_event(d, hit, "PointerPressed", x, y, keys);
+            return;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
+            pointer_event(d, hit, "PointerReleased", x, y, keys);
+            if (d.press_target && d.press_target->live)
+                pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
+            NodePtr pressed = std::exchange(d.pressed_button, nullptr);
+            if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
+            int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
+            bool still = std::abs(x - d.press_x) <= drag_x && std::abs(y - d.press_y) <= drag_y;
+            NodePtr target = std::exchange(d.press_target, nullptr);
+            if (!hit || hit != target || !still) return;
+            if (message == WM_RBUTTONUP) {
+                tap_event(d, hit, "RightTapped", x, y);
+                return;
+            }
+            tap_event(d, hit, "Tapped", x, y);
+            ULONGLONG now = GetTickCount64();
+            if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
+                std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
+                tap_event(d, hit, "DoubleTapped", x, y);
+                d.last_tap_target = nullptr;
+                return;
+            }
+            d.last_tap_target = hit;
+            d.last_tap_time = now;
+            d.last_tap_x = x;
+            d.last_tap_y = y;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+namespace {
+std::vector<NodePtr> tab_order(const IslandData& d) {
+    std::vector<NodePtr> all;
+    std::vector<NodePtr> stack;
+    if (d.content) stack.push_back(d.content);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (collapsed(*n)) continue;
+        if (focusable(*n)) all.push_back(n);
+        if (!class_is(*n, prim::Popup::class_info()))
+            stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    std::ranges::stable_sort(all, [](auto& a, auto& b) {
+        return get_as<std::int32_t>(*a, P_Control_TabIndex) < get_as<std::int32_t>(*b, P_Control_TabIndex);
+    });
+    return all;
+}
+
+// Past either end, focus would leave the island: its source is asked to take it.
+bool move_focus(Node& island, bool forward) {
+    IslandData& d = island_data(island);
+    auto order = tab_order(d);
+    if (order.empty()) return false;
+    auto at = std::ranges::find(order, d.focused);
+    if (at == order.end()) return focus_element(*(forward ? order.front() : order.back()), mux::FocusState::Keyboard);
+    auto i = static_cast<std::size_t>(at - order.begin());
+    if (forward ? i + 1 < order.size() : i > 0)
+        return focus_element(*order[forward ? i + 1 : i - 1], mux::FocusState::Keyboard);
+    NodePtr focused = d.focused;
+    NodePtr args = make_args(mux::Hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs::class_info());
+    args->event.key = static_cast<std::int32_t>(forward ? mux::Hosting::XamlSourceFocusNavigationReason::First
+                                                        : mux::Hosting::XamlSourceFocusNavigationReason::Last);
+    raise(island, "TakeFocusRequested", handle_of(args));
+    return d.focused != focused;
+}
+
+bool navigate_into(Node& island, mux::Hosting::XamlSourceFocusNavigationReason reason) {
+    auto order = tab_order(island_data(island));
+    if (order.empty()) return false;
+    NodePtr target = reason == mux::Hosting::XamlSourceFocusNavigationReason::Last ? order.back() : order.front();
+    return focus_element(*target, mux::FocusState::Keyboard);
+}
+
+bool edits_text(const Node& n) {
+    return class_is(n, muxc::TextBox::class_info()) || class_is(n, muxc::PasswordBox::class_info());
+}
+bool read_only(const Node& n) {
+    return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly);
+}
+
+void text_box_key(Node& box, WORD key) {
+    auto [start, length] = text_box_selection(box);
+    auto size = static_cast<std::int32_t>(get_as<hstring>(box, edited_text(box)).size());
+    bool read_only = impl::read_only(box);
+    switch (key) {
+        case VK_BACK:
+            if (read_only) return;
+            if (length == 0 && start > 0) set_text_box_selection(box, start - 1, 1, true);
+            text_box_replace_selection(box, u"");
+            return;
+        case VK_DELETE:
+            if (read_only) return;
+            if (length == 0 && start < size) set_text_box_selection(box, start, 1, true);
+            text_box_replace_selection(box, u"");
+            return;
+        case VK_LEFT:
+            return set_text_box_selection(box, length ? start : start - 1, 0, false);
+        case VK_RIGHT:
+            return set_text_box_selection(box, length ? start + length : start + 1, 0, false);
+        case 0x24:  // Home
+            return set_text_box_selection(box, 0, 0, false);
+        case 0x23:  // End
+            return set_text_box_selection(box, size, 0, false);
+        default:
+            return;
+    }
+}
+}  // namespace
+
+bool move_focus_in(Node& island, bool forward) { return move_focus(island, forward); }
+
+void key_message(Node& island, const MSG& message) {
+    IslandData& d = island_data(island);
+    NodePtr target = d.focused && d.focused->live ? d.focused : d.content;
+    if (!target) return;
+    bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+    if (down || up) {
+        auto key = static_cast<WORD>(message.wParam);
+        auto make = [&] {
+            return args_of(mux::Input::KeyRoutedEventArgs::class_info(), target, [&](EventData& e) { e.key = key; });
+        };
+        NodePtr preview = make();
+        tunnel(target, down ? "PreviewKeyDown" : "PreviewKeyUp", preview);
+        if (preview->event.handled) return;
+        NodePtr routed = make();
+        bubble(target, down ? "KeyDown" : "KeyUp", routed);
+        if (routed->event.handled || !down) return;
+        if (key == VK_TAB) {
+            move_focus(island, !(GetKeyState(VK_SHIFT) & 0x8000));
+            return;
+        }
+        if (edits_text(*target)) text_box_key(*target, key);
+        if ((key == VK_SPACE || key == VK_RETURN) && class_is(*target, prim::ButtonBase::class_info()) &&
+            get_as<bool>(*target, P_Control_IsEnabled)) {
+            click(target);
+            return;
+        }
+        TranslateMessage(&message);  // the typed text comes back as WM_CHAR
+        return;
+    }
+    auto ch = static_cast<char16_t>(message.wParam);
+    NodePtr args = args_of(mux::Input::CharacterReceivedRoutedEventArgs::class_info(), target,
+                           [&](EventData& e) { e.character = ch; });
+    bubble(target, "CharacterReceived", args);
+    if (args->event.handled || !edits_text(*target) || read_only(*target)) return;
+    if (ch == u'\r' && class_is(*target, muxc::TextBox::class_info()) && get_as<bool>(*target, P_TextBox_AcceptsReturn))
+        text_box_replace_selection(*target, u"\r");
+    else if (ch >= 0x20 && ch != 0x7F)
+        text_box_replace_selection(*target, std::u16string_view(&ch, 1));
+}
+}  // namespace impl
+
+namespace Microsoft::UI::Xaml::Hosting {
+XamlSourceFocusNavigationRequest DesktopWindowXamlSourceTakeFocusRequestedEventArgs::Request() const {
+    return XamlSourceFocusNavigationRequest(static_cast<XamlSourceFocusNavigationReason>(self(*this).event.key));
+}
+XamlSourceFocusNavigationResult DesktopWindowXamlSource::NavigateFocus(
+    const XamlSourceFocusNavigationRequest& request) const {
+    take_fault("DesktopWindowXamlSource.NavigateFocus");
+    return XamlSourceFocusNavigationResult(navigate_into(self(*this), request.Reason()));
+}
+event_token DesktopWindowXamlSource::TakeFocusRequested(const TakeFocusRequestedHandler& handler) const {
+    return add_handler(self(*this), "TakeFocusRequested",
+                       [handler](const IInspectable& sender, const IInspectable& args) {
+                           handler(sender.as<DesktopWindowXamlSource>(),
+                                   args.as<DesktopWindowXamlSourceTakeFocusRequestedEventArgs>());
+                       });
+}
+void DesktopWindowXamlSource::TakeFocusRequested(const event_token& token) const {
+    remove_handler(self(*this), "TakeFocusRequested", token);
+}
+}  // namespace Microsoft::UI::Xaml::Hosting
+
+namespace Microsoft::UI::Xaml::Controls {
+Xaml::FocusState Control::FocusState() const {
+    Node& n = self(*this);
+    NodePtr island = island_of(n);
+    if (!island) return Xaml::FocusState::Unfocused;
+    IslandData& d = island_data(*island);
+    return d.focused.get() == &n ? d.focus_state : Xaml::FocusState::Unfocused;
+}
+}  // namespace Microsoft::UI::Xaml::Controls
+
+namespace Microsoft::UI::Xaml::Controls::Primitives {
+bool ButtonBase::IsPressed() const {
+    Node& n = self(*this);
+    NodePtr island = island_of(n);
+    return island && island_data(*island).pressed_button.get() == &n;
+}
+}  // namespace Microsoft::UI::Xaml::Controls::Primitives
+
+namespace Microsoft::UI::Xaml::Input {
+
+UI::Input::PointerPoint PointerRoutedEventArgs::GetCurrentPoint(const UIElement& relative_to) const {
+    auto& e = self(*this).event;
+    double ox = 0, oy = 0;
+    if (relative_to) std::tie(ox, oy) = origin_of(self(relative_to));
+    return UI::Input::PointerPoint({static_cast<float>(e.x - ox), static_cast<float>(e.y - oy)}, e.buttons,
+                                   e.pointer_id, static_cast<UI::Input::PointerDeviceType>(e.device));
+}
+Point TappedRoutedEventArgs::GetPosition(const UIElement& relative_to) const {
+    auto& e = self(*this).event;
+    double ox = 0, oy = 0;
+    if (relative_to) std::tie(ox, oy) = origin_of(self(relative_to));
+    return {static_cast<float>(e.x - ox), static_cast<float>(e.y - oy)};
+}
+
+IInspectable FocusManager::GetFocusedElement(const Xaml::XamlRoot& root) {
+    if (!root) return nullptr;
+    UIElement content = root.Content();
+    if (!content) return nullptr;
+    NodePtr island = island_of(self(content));
+    if (!island) return nullptr;
+    NodePtr f = island_data(*island).focused;
+    return f && f->live ? handle_of(f) : nullptr;
+}
+bool FocusManager::TryMoveFocus(FocusNavigationDirection direction, const Xaml::XamlRoot& root) {
+    if (!root || (direction != FocusNavigationDirection::Next && direction != FocusNavigationDirection::Previous))
+        return false;
+    UIElement content = root.Content();
+    NodePtr island = content ? island_of(self(content)) : nullptr;
+    return island && move_focus_in(*island, direction == FocusNavigationDirection::Next);
+}
+}  // namespace Microsoft::UI::Xaml::Input
+
+}  // namespace xaml
+
+namespace xaml::Microsoft::UI::Xaml::Media {
+using namespace ::xaml::impl;
+std::int32_t VisualTreeHelper::GetChildrenCount(const DependencyObject& element) {
+    return static_cast<std::int32_t>(self(element).children.size());
+}
+DependencyObject VisualTreeHelper::GetChild(const DependencyObject& element, std::int32_t index) {
+    Node& n = self(element);
+    if (index < 0 || static_cast<std::size_t>(index) >= n.children.size()) throw hresult_error(E_INVALIDARG);
+    return as_handle<DependencyObject>(n.children[static_cast<std::size_t>(index)]);
+}
+DependencyObject VisualTreeHelper::GetParent(const DependencyObject& element) {
+    NodePtr p = parent_of(self(element));
+    return p ? as_handle<DependencyObject>(p) : DependencyObject(nullptr);
+}
+std::vector<Controls::Primitives::Popup> VisualTreeHelper::GetOpenPopupsForXamlRoot(const Xaml::XamlRoot& root) {
+    std::vector<Controls::Primitives::Popup> popups;
+    UIElement content = root ? root.Content() : nullptr;
+    NodePtr island = content ? island_of(self(content)) : nullptr;
+    if (island)
+        for (const NodePtr& p : open_popups(island_data(*island)))
+            popups.push_back(as_handle<Controls::Primitives::Popup>(p));
+    return popups;
+}
+}  // namespace xaml::Microsoft::UI::Xaml::Media

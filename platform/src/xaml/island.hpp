@@ -1,0 +1,68 @@
+// What an island keeps, shared by hosting, input and the driver.
+#pragma once
+
+#include "node.hpp"
+#include "yat/platform/win32/messages.hpp"
+
+namespace xaml::impl {
+
+struct IslandData {
+    HWND host = nullptr;
+    HWND window = nullptr;
+    NodePtr content;
+    NodePtr root;  // the XamlRoot object
+    std::vector<std::weak_ptr<Node>> open_popups;
+    NodePtr focused;
+    mux::FocusState focus_state = mux::FocusState::Unfocused;
+    // Pointer state.
+    NodePtr pressed_button;
+    NodePtr press_target;
+    double press_x = 0, press_y = 0;
+    bool right_pressed = false;
+    NodePtr hovered;
+    ULONGLONG last_tap_time = 0;
+    double last_tap_x = -1e9, last_tap_y = -1e9;
+    NodePtr last_tap_target;
+    Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+};
+
+// The island shown in `window` (its own or its host), or null.
+NodePtr island_of_window(HWND window);
+IslandData& island_data(Node& island);
+NodePtr island_of(const Node& element);
+std::vector<NodePtr> open_popups(IslandData& island);
+
+// Registers a window class of the layer once for the process, and answers its name.
+LPCWSTR window_class(LPCWSTR name, WNDPROC procedure);
+
+// Input (input.cpp).
+// A mouse message (or a pen or touch contact as the left button) at an island point.
+void pointer_message(Node& island, UINT message, WPARAM wparam, double x, double y,
+                     Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse);
+void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y);
+// Lays the island's content out now (UpdateLayout on a live element).
+void layout_island(Node& island);
+// Runs an event handler's work: a failure goes to Application.UnhandledException
+// and is thrown on unless a handler there marked it handled.
+template <class F>
+void report_failures(F&& work);
+bool report_unhandled(HRESULT code, const hstring& message);
+void key_message(Node& island, const MSG& message);
+NodePtr hit_test(IslandData& island, double x, double y);
+
+}  // namespace xaml::impl
+
+namespace xaml::impl {
+template <class F>
+void report_failures(F&& work) {
+    try {
+        work();
+    } catch (const hresult_error& e) {
+        if (!report_unhandled(e.code(), e.message())) throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (!report_unhandled(E_FAIL, to_hstring(e.what()))) throw;
+    }
+}
+}  // namespace xaml::impl

@@ -1,0 +1,476 @@
+// Measure and arrange of the stand-in's elements.
+#include "layout.hpp"
+
+#include <algorithm>
+
+#include "properties.hpp"
+
+namespace xaml::impl {
+
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+
+TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width, double line_height,
+                      std::int32_t spacing) {
+    const double advance = font_size * 0.5 + font_size * spacing / 1000.0;
+    const double line = line_height > 0 ? line_height : font_size * 4.0 / 3.0;
+    auto count = [](std::u16string_view s) {
+        double n = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (!(s[i] >= 0xDC00 && s[i] <= 0xDFFF)) ++n;
+        return n;
+    };
+    std::vector<std::u16string_view> lines;
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find(u'\n', start);
+        lines.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        if (end == std::u16string_view::npos) break;
+        start = end + 1;
+    }
+    TextSize size;
+    for (std::u16string_view l : lines) {
+        double width = count(l) * advance;
+        if (!wrap || std::isinf(available_width) || width <= available_width) {
+            size.width = std::max(size.width, width);
+            size.height += line;
+            continue;
+        }
+        // Greedy breaks at spaces; a word longer than the line breaks anywhere.
+        double current = 0;
+        int rows = 1;
+        std::size_t i = 0;
+        while (i < l.size()) {
+            std::size_t space = l.find(u' ', i);
+            std::u16string_view word =
+                l.substr(i, space == std::u16string_view::npos ? std::u16string_view::npos : space - i + 1);
+            double w = count(word) * advance;
+            if (current > 0 && current + w > available_width) {
+                size.width = std::max(size.width, current);
+                current = 0;
+                ++rows;
+            }
+            current += w;
+            i += word.size();
+        }
+        size.width = std::min(std::max(size.width, current), available_width);
+        size.height += rows * line;
+    }
+    return size;
+}
+
+namespace {
+double d(const Node& n, const PropertyInfo& p) { return get_as<double>(n, p); }
+mux::Thickness t(const Node& n, const PropertyInfo& p) { return get_as<mux::Thickness>(n, p); }
+double horizontal(const mux::Thickness& v) { return v.Left + v.Right; }
+double vertical(const mux::Thickness& v) { return v.Top + v.Bottom; }
+double shrink(double size, double by) { return std::max(0.0, size - by); }
+
+struct MinMax {
+    double min_w, max_w, min_h, max_h;
+};
+MinMax min_max(const Node& n) {
+    if (!class_is(n, mux::FrameworkElement::class_info())) return {0, kInfinity, 0, kInfinity};
+    MinMax m{};
+    double w = d(n, P_FrameworkElement_Width), h = d(n, P_FrameworkElement_Height);
+    m.max_w = std::max(std::min(std::isnan(w) ? kInfinity : w, d(n, P_FrameworkElement_MaxWidth)),
+                       d(n, P_FrameworkElement_MinWidth));
+    m.min_w = std::max(std::min(m.max_w, std::isnan(w) ? 0.0 : w), d(n, P_FrameworkElement_MinWidth));
+    m.max_h = std::max(std::min(std::isnan(h) ? kInfinity : h, d(n, P_FrameworkElement_MaxHeight)),
+                       d(n, P_FrameworkElement_MinHeight));
+    m.min_h = std::max(std::min(m.max_h, std::isnan(h) ? 0.0 : h), d(n, P_FrameworkElement_MinHeight));
+    return m;
+}
+mux::Thickness margin(const Node& n) {
+    return class_is(n, mux::FrameworkElement::class_info()) ? t(n, P_FrameworkElement_Margin) : mux::Thickness{};
+}
+
+// The inset of a control's chrome (border and padding) or a Border's.
+mux::Thickness chrome(const Node& n) {
+    mux::Thickness b{}, p{};
+    if (class_is(n, muxc::Control::class_info())) {
+        b = t(n, P_Control_BorderThickness);
+        p = t(n, P_Control_Padding);
+    } else if (class_is(n, muxc::Border::class_info())) {
+        b = t(n, P_Border_BorderThickness);
+        p = t(n, P_Border_Padding);
+    } else if (class_is(n, muxc::StackPanel::class_info())) {
+        p = t(n, P_StackPanel_Padding);
+    } else if (class_is(n, muxc::Grid::class_info())) {
+        p = t(n, P_Grid_Padding);
+    } else if (class_is(n, muxc::TextBlock::class_info())) {
+        p = t(n, P_TextBlock_Padding);
+    }
+    return {b.Left + p.Left, b.Top + p.Top, b.Right + p.Right, b.Bottom + p.Bottom};
+}
+
+bool is_popup(const Node& n) { return class_is(n, prim::Popup::class_info()); }
+
+struct Track {
+    mux::GridLength length;
+    double size = 0;
+    NodePtr definition;  // null for the one implied track
+};
+std::vector<Track> tracks_of(const Node& grid, bool rows);
+void grid_solve(std::vector<Track>& tracks, double available, double spacing);
+
+// Where a child sits in a grid, its indices kept inside the tracks there are.
+struct Cell {
+    std::int64_t col, row, col_span, row_span;
+};
+Cell cell_of(const Node& child, const std::vector<Track>& cols, const std::vector<Track>& rows) {
+    return {std::clamp<std::int64_t>(get_as<std::int32_t>(child, P_Grid_Column), 0, std::ssize(cols) - 1),
+            std::clamp<std::int64_t>(get_as<std::int32_t>(child, P_Grid_Row), 0, std::ssize(rows) - 1),
+            std::max(1, get_as<std::int32_t>(child, P_Grid_ColumnSpan)),
+            std::max(1, get_as<std::int32_t>(child, P_Grid_RowSpan))};
+}
+
+// Auto tracks (and, while measuring, star tracks) take the largest desired size
+// of the children that sit in them alone.
+void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector<Track>& rows, bool stars_too) {
+    auto sized = [&](const Track& t) {
+        return t.length.GridUnitType == mux::GridUnitType::Auto ||
+               (stars_too && t.length.GridUnitType == mux::GridUnitType::Star);
+    };
+    for (auto& c : grid.children) {
+        Cell cell = cell_of(*c, cols, rows);
+        if (cell.col_span == 1 && sized(cols[cell.col]))
+            cols[cell.col].size = std::max(cols[cell.col].size, c->layout.desired_w);
+        if (cell.row_span == 1 && sized(rows[cell.row]))
+            rows[cell.row].size = std::max(rows[cell.row].size, c->layout.desired_h);
+    }
+}
+
+TextSize text_of(const Node& n, double avail_w) {
+    if (class_is(n, muxc::TextBlock::class_info()))
+        return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), d(n, P_TextBlock_FontSize),
+                            get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,
+                            avail_w, d(n, P_TextBlock_LineHeight),
+                            get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
+    if (class_is(n, muxc::PasswordBox::class_info())) {
+        // The mask, never the secret: as many PasswordChars as the password has characters.
+        std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
+        std::u16string shown;
+        std::u16string mask = get_as<hstring>(n, P_PasswordBox_PasswordChar).str();
+        for (std::size_t i = 0; i < password.size(); ++i)
+            if (!(password[i] >= 0xDC00 && password[i] <= 0xDFFF)) shown += mask;
+        if (shown.empty()) shown = get_as<hstring>(n, P_PasswordBox_PlaceholderText).str();
+        return measure_text(shown, d(n, P_Control_FontSize), false, avail_w);
+    }
+    hstring text = get_as<hstring>(n, P_TextBox_Text);
+    if (text.empty()) text = get_as<hstring>(n, P_TextBox_PlaceholderText);
+    return measure_text(text.str(), d(n, P_Control_FontSize),
+                        get_as<mux::TextWrapping>(n, P_TextBox_TextWrapping) != mux::TextWrapping::NoWrap, avail_w);
+}
+
+// What an element of its class needs inside its own box.
+std::pair<double, double> measure_content(Node& n, double w, double h) {
+    if (class_is(n, muxc::Canvas::class_info())) {
+        for (auto& c : n.children) measure(*c, kInfinity, kInfinity);
+        return {0, 0};
+    }
+    mux::Thickness in = chrome(n);
+    double iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
+    if (class_is(n, muxc::StackPanel::class_info())) {
+        bool across = get_as<muxc::Orientation>(n, P_StackPanel_Orientation) == muxc::Orientation::Horizontal;
+        double spacing = d(n, P_StackPanel_Spacing), along = 0, wide = 0;
+        int shown = 0;
+        for (auto& c : n.children) {
+            measure(*c, across ? kInfinity : iw, across ? ih : kInfinity);
+            if (collapsed(*c)) continue;
+            along += (shown++ ? spacing : 0) + (across ? c->layout.desired_w : c->layout.desired_h);
+            wide = std::max(wide, across ? c->layout.desired_h : c->layout.desired_w);
+        }
+        return across ? std::pair{along + horizontal(in), wide + vertical(in)}
+                      : std::pair{wide + horizontal(in), along + vertical(in)};
+    }
+    if (class_is(n, muxc::Grid::class_info())) {
+        auto cols = tracks_of(n, false), rows = tracks_of(n, true);
+        double cs = d(n, P_Grid_ColumnSpacing), rs = d(n, P_Grid_RowSpacing);
+        // Auto and pixel tracks take their children's or their own size; stars share the rest.
+        for (auto& c : n.children) {
+            Cell cell = cell_of(*c, cols, rows);
+            bool auto_col = cols[cell.col].length.GridUnitType != mux::GridUnitType::Pixel;
+            bool auto_row = rows[cell.row].length.GridUnitType != mux::GridUnitType::Pixel;
+            measure(*c, auto_col ? kInfinity : cols[cell.col].length.Value,
+                    auto_row ? kInfinity : rows[cell.row].length.Value);
+        }
+        size_content_tracks(n, cols, rows, true);
+        double total_w = 0, total_h = 0;
+        for (auto& c : cols) total_w += c.length.GridUnitType == mux::GridUnitType::Pixel ? c.length.Value : c.size;
+        for (auto& r : rows) total_h += r.length.GridUnitType == mux::GridUnitType::Pixel ? r.length.Value : r.size;
+        total_w += cs * static_cast<double>(cols.size() - 1);
+        total_h += rs * static_cast<double>(rows.size() - 1);
+        return {total_w + horizontal(in), total_h + vertical(in)};
+    }
+    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+        class_is(n, muxc::PasswordBox::class_info())) {
+        TextSize s = text_of(n, iw);
+        return {s.width + horizontal(in), s.height + vertical(in)};
+    }
+    if (is_popup(n) || class_is(n, shapes::Shape::class_info())) return {0, 0};
+    // Border and ContentControl: one child inside the chrome.
+    double cw = 0, ch = 0;
+    if (NodePtr c = single_child(n)) {
+        measure(*c, iw, ih);
+        cw = c->layout.desired_w;
+        ch = c->layout.desired_h;
+    }
+    return {cw + horizontal(in), ch + vertical(in)};
+}
+
+double align(double space, double size, std::int64_t alignment) {
+    if (alignment == 1 || alignment == 3) return (space - size) / 2;  // centre (and a stretch that did not fill)
+    if (alignment == 2) return space - size;
+    return 0;
+}
+
+void arrange_content(Node& n, double w, double h) {
+    if (class_is(n, muxc::Canvas::class_info())) {
+        for (auto& c : n.children)
+            arrange(*c, get_as<double>(*c, P_Canvas_Left), get_as<double>(*c, P_Canvas_Top), c->layout.desired_w,
+                    c->layout.desired_h);
+        return;
+    }
+    mux::Thickness in = chrome(n);
+    double x0 = in.Left, y0 = in.Top, iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
+    if (class_is(n, muxc::StackPanel::class_info())) {
+        bool across = get_as<muxc::Orientation>(n, P_StackPanel_Orientation) == muxc::Orientation::Horizontal;
+        double spacing = d(n, P_StackPanel_Spacing), at = 0;
+        int shown = 0;
+        for (auto& c : n.children) {
+            if (collapsed(*c)) {
+                arrange(*c, x0, y0, 0, 0);
+                continue;
+            }
+            at += shown++ ? spacing : 0;
+            if (across) {
+                arrange(*c, x0 + at, y0, c->layout.desired_w, ih);
+                at += c->layout.desired_w;
+            } else {
+                arrange(*c, x0, y0 + at, iw, c->layout.desired_h);
+                at += c->layout.desired_h;
+            }
+        }
+        return;
+    }
+    if (class_is(n, muxc::Grid::class_info())) {
+        auto cols = tracks_of(n, false), rows = tracks_of(n, true);
+        double cs = d(n, P_Grid_ColumnSpacing), rs = d(n, P_Grid_RowSpacing);
+        size_content_tracks(n, cols, rows, false);
+        grid_solve(cols, iw, cs);
+        grid_solve(rows, ih, rs);
+        // Definitions report their track's size as their own layout size.
+        for (auto& c : cols)
+            if (c.definition) c.definition->layout.w = c.size;
+        for (auto& r : rows)
+            if (r.definition) r.definition->layout.h = r.size;
+        auto start = [](const std::vector<Track>& ts, std::int64_t i, double spacing) {
+            double at = 0;
+            for (std::int64_t k = 0; k < i; ++k) at += ts[k].size + spacing;
+            return at;
+        };
+        auto span = [](const std::vector<Track>& ts, std::int64_t i, std::int64_t count, double spacing) {
+            double size = 0;
+            for (std::int64_t k = i; k < std::min<std::int64_t>(i + count, std::ssize(ts)); ++k)
+                size += ts[k].size + (k > i ? spacing : 0);
+            return size;
+        };
+        for (auto& c : n.children) {
+            Cell cell = cell_of(*c, cols, rows);
+            arrange(*c, x0 + start(cols, cell.col, cs), y0 + start(rows, cell.row, rs),
+                    span(cols, cell.col, cell.col_span, cs), span(rows, cell.row, cell.row_span, rs));
+        }
+        return;
+    }
+    if (is_popup(n)) return;  // its child is laid out over the island (run_layout)
+    NodePtr c = single_child(n);
+    if (!c) return;
+    if (class_is(n, muxc::ContentControl::class_info())) {
+        auto ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_Control_HorizontalContentAlignment));
+        auto va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_Control_VerticalContentAlignment));
+        double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w),
+               ch = va == 3 ? ih : std::min(ih, c->layout.desired_h);
+        arrange(*c, x0 + align(iw, cw, ha), y0 + align(ih, ch, va), cw, ch);
+        return;
+    }
+    arrange(*c, x0, y0, iw, ih);
+}
+
+std::vector<Track> tracks_of(const Node& grid, bool rows) {
+    std::vector<Track> tracks;
+    muxc::Grid g(take_node, grid.me.lock());
+    if (rows)
+        for (auto r : g.RowDefinitions())
+            tracks.push_back({get_as<mux::GridLength>(self(r), P_RowDefinition_Height), 0, r.node()});
+    else
+        for (auto c : g.ColumnDefinitions())
+            tracks.push_back({get_as<mux::GridLength>(self(c), P_ColumnDefinition_Width), 0, c.node()});
+    if (tracks.empty()) tracks.push_back({mux::GridLength{1, mux::GridUnitType::Star}, 0, nullptr});
+    for (auto& tr : tracks)
+        if (tr.length.GridUnitType == mux::GridUnitType::Pixel) tr.size = tr.length.Value;
+    return tracks;
+}
+
+void grid_solve(std::vector<Track>& tracks, double available, double spacing) {
+    double fixed = spacing * static_cast<double>(tracks.size() - 1), weights = 0;
+    for (auto& tr : tracks) {
+        if (tr.length.GridUnitType == mux::GridUnitType::Star)
+            weights += tr.length.Value;
+        else
+            fixed += tr.size;
+    }
+    double left = std::max(0.0, available - fixed);
+    for (auto& tr : tracks)
+        if (tr.length.GridUnitType == mux::GridUnitType::Star)
+            tr.size = weights > 0 ? left * tr.length.Value / weights : 0;
+}
+}  // namespace
+
+bool collapsed(const Node& n) {
+    return class_is(n, mux::UIElement::class_info()) &&
+           get_as<mux::Visibility>(n, P_UIElement_Visibility) == mux::Visibility::Collapsed;
+}
+
+void measure(Node& n, double aw, double ah) {
+    if (collapsed(n)) {
+        n.layout.desired_w = n.layout.desired_h = 0;
+        return;
+    }
+    mux::Thickness m = margin(n);
+    MinMax mm = min_max(n);
+    double w = std::clamp(shrink(aw, horizontal(m)), mm.min_w, mm.max_w);
+    double h = std::clamp(shrink(ah, vertical(m)), mm.min_h, mm.max_h);
+    auto [cw, ch] = measure_content(n, w, h);
+    cw = std::min(std::max(cw, mm.min_w), mm.max_w);
+    ch = std::min(std::max(ch, mm.min_h), mm.max_h);
+    n.layout.desired_w = std::max(0.0, std::min(cw + horizontal(m), aw));
+    n.layout.desired_h = std::max(0.0, std::min(ch + vertical(m), ah));
+    n.layout.measure_valid = true;
+}
+
+namespace {
+void mark_arranged(Node& n) {
+    n.layout.arranged = n.live;
+    n.layout.w = n.layout.h = 0;
+    for (auto& c : n.children)
+        if (!is_popup(n)) mark_arranged(*c);
+}
+}  // namespace
+
+void arrange(Node& n, double x, double y, double w, double h) {
+    if (collapsed(n)) {
+        n.layout.x = x;
+        n.layout.y = y;
+        mark_arranged(n);
+        return;
+    }
+    mux::Thickness m = margin(n);
+    MinMax mm = min_max(n);
+    double sw = shrink(w, horizontal(m)), sh = shrink(h, vertical(m));
+    std::int64_t ha = 0, va = 0;
+    if (class_is(n, mux::FrameworkElement::class_info())) {
+        ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_FrameworkElement_HorizontalAlignment));
+        va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_FrameworkElement_VerticalAlignment));
+    }
+    double rw = ha == 3 ? sw : std::min(sw, shrink(n.layout.desired_w, horizontal(m)));
+    double rh = va == 3 ? sh : std::min(sh, shrink(n.layout.desired_h, vertical(m)));
+    // An explicit size wins over stretching; a stretched element fills its slot within its limits.
+    rw = std::min(std::max(rw, mm.min_w), mm.max_w);
+    rh = std::min(std::max(rh, mm.min_h), mm.max_h);
+    n.layout.w = rw;
+    n.layout.h = rh;
+    n.layout.x = x + m.Left + align(sw, rw, ha);
+    n.layout.y = y + m.Top + align(sh, rh, va);
+    n.layout.arranged = n.live;
+    arrange_content(n, rw, rh);
+}
+
+std::pair<double, double> origin_of(const Node& node) {
+    double x = 0, y = 0;
+    for (const Node* n = &node; n;) {
+        x += n->layout.x;
+        y += n->layout.y;
+        NodePtr p = parent_of(*n);
+        n = p.get();
+    }
+    return {x, y};
+}
+
+void run_layout(const NodePtr& root, double w, double h, const std::vector<NodePtr>& open_popups) {
+    measure(*root, w, h);
+    arrange(*root, 0, 0, w, h);
+    for (const NodePtr& popup : open_popups)
+        if (NodePtr child = single_child(*popup)) {
+            measure(*child, kInfinity, kInfinity);
+            arrange(*child, get_as<double>(*popup, P_Popup_HorizontalOffset),
+                    get_as<double>(*popup, P_Popup_VerticalOffset), child->layout.desired_w, child->layout.desired_h);
+        }
+    // SizeChanged, then Loaded, in tree order; handlers may change the tree, so the list is taken first.
+    std::vector<NodePtr> due;
+    std::vector<NodePtr> stack{root};
+    for (auto& p : open_popups)
+        if (NodePtr c = single_child(*p)) stack.push_back(c);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (n->live && n->layout.arranged &&
+            (!n->loaded || n->layout.w != n->layout.reported_w || n->layout.h != n->layout.reported_h))
+            due.push_back(n);
+        if (!is_popup(*n)) stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    for (const NodePtr& n : due) {
+        if (!n->live) continue;
+        bool first = !n->loaded;
+        if (class_is(*n, mux::FrameworkElement::class_info()) &&
+            (first || n->layout.w != n->layout.reported_w || n->layout.h != n->layout.reported_h)) {
+            NodePtr args = make_args(mux::SizeChangedEventArgs::class_info());
+            args->event.source = handle_of(n);
+            args->event.new_w = n->layout.w;
+            args->event.new_h = n->layout.h;
+            args->event.old_w = n->layout.reported_w;
+            args->event.old_h = n->layout.reported_h;
+            n->layout.reported_w = n->layout.w;
+            n->layout.reported_h = n->layout.h;
+            raise(*n, "SizeChanged", handle_of(args));
+        }
+        if (first && n->live) {
+            n->loaded = true;
+            NodePtr args = make_args(mux::RoutedEventArgs::class_info());
+            args->event.source = handle_of(n);
+            raise(*n, "Loaded", handle_of(args));
+        }
+    }
+}
+
+void set_live(const NodePtr& node, const std::shared_ptr<Node>& island) {
+    node->live = true;
+    node->island = island;
+    node->loaded = false;
+    node->layout.arranged = false;
+    node->layout.reported_w = node->layout.reported_h = 0;
+    for (auto& c : node->children) set_live(c, island);
+}
+
+void set_dead(const NodePtr& node) {
+    for (auto& c : node->children) set_dead(c);
+    bool was_loaded = node->loaded;
+    node->live = false;
+    node->loaded = false;
+    node->island.reset();
+    if (was_loaded) {
+        NodePtr args = make_args(mux::RoutedEventArgs::class_info());
+        args->event.source = handle_of(node);
+        raise(*node, "Unloaded", handle_of(args));
+    }
+}
+
+void invalidate_layout(Node& node) {
+    for (Node* n = &node; n;) {
+        n->layout.measure_valid = false;
+        NodePtr p = parent_of(*n);
+        n = p.get();
+    }
+}
+
+}  // namespace xaml::impl

@@ -1,0 +1,191 @@
+// The one object record behind every handle of the XAML stand-in, and the
+// operations on it that the classes share.
+//
+// A Node is owned by the handles to it and by its parent's child list; it
+// knows its parent weakly. Class behaviour (layout, input) switches on the
+// class record, so a handle class adds members, never state.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "yat/platform/xaml/controls.hpp"
+
+namespace xaml::impl {
+
+namespace mux = Microsoft::UI::Xaml;
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+using Value = std::variant<std::monostate, bool, std::int64_t, double, hstring, mux::Thickness, mux::CornerRadius,
+                           Windows::UI::Color, mux::GridLength, IInspectable>;
+bool same_value(const Value& a, const Value& b);
+
+enum class Kind : std::uint8_t {
+    Bool,
+    Int,
+    Double,
+    String,
+    Thickness,
+    CornerRadius,
+    Color,
+    GridLength,
+    FontWeight,
+    Enum,
+    Object,
+    Brush,
+    FontFamily
+};
+struct EnumName {
+    const char* name;
+    std::int64_t value;
+};
+struct TypeDesc {
+    Kind kind;
+    std::vector<EnumName> names;  // for enumerations
+};
+
+enum PropertyFlags : unsigned { INHERITS = 1, LAYOUT = 2, READ_ONLY = 4 };
+struct PropertyInfo {
+    const ClassInfo* (*owner)();
+    const char* name;
+    const TypeDesc* type;
+    Value fallback;
+    unsigned flags;
+    bool attached;
+};
+// All properties, for XamlReader and Setters: by owner class and name.
+const PropertyInfo* find_property(const ClassInfo& cls, std::string_view name);
+const PropertyInfo* find_attached_property(std::string_view owner, std::string_view name);
+const ClassInfo* find_class(std::string_view name);
+
+struct Handler {
+    const char* event;
+    std::int64_t token;
+    std::function<void(const IInspectable&, const IInspectable&)> run;
+};
+struct ChangeCallback {
+    const PropertyInfo* property;
+    std::int64_t token;
+    mux::DependencyPropertyChangedCallback run;
+};
+
+// Where layout left an element: its slot in its parent's coordinates and its size.
+struct LayoutRecord {
+    double desired_w = 0, desired_h = 0;
+    double x = 0, y = 0, w = 0, h = 0;
+    double reported_w = 0, reported_h = 0;  // the size SizeChanged last reported
+    bool measure_valid = false;
+    bool arranged = false;  // arranged since it entered the live tree
+};
+
+// What a routed event carries; one shape for all of them.
+struct EventData {
+    IInspectable source;
+    bool handled = false;
+    std::int32_t key = 0;
+    char16_t character = 0;
+    double x = 0, y = 0;  // island coordinates
+    Microsoft::UI::Input::PointerPointProperties buttons{};
+    std::uint32_t pointer_id = 1;
+    std::int32_t device = 2;
+    std::uint32_t modifiers = 0;
+    double new_w = 0, new_h = 0, old_w = 0, old_h = 0;
+    HRESULT error = S_OK;
+    hstring message;
+};
+
+struct Node {
+    explicit Node(const ClassInfo& c);
+    ~Node();
+    const ClassInfo* cls;
+    std::weak_ptr<Node> me;
+    std::thread::id thread;
+    std::map<const PropertyInfo*, Value> local;
+    std::vector<std::shared_ptr<Node>> children;  // visual children, in order
+    std::weak_ptr<Node> parent;
+    std::vector<Handler> handlers;
+    std::vector<ChangeCallback> callbacks;
+    LayoutRecord layout;
+    bool live = false;           // in an island's tree
+    bool loaded = false;         // Loaded raised since it entered
+    std::weak_ptr<Node> island;  // the island it is shown in
+    Value boxed;                 // a box's value
+    // What its classes keep besides properties, one record per kind (state_of).
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> states;
+    EventData event;  // for event-argument objects
+};
+
+NodePtr make_node(const ClassInfo& cls);
+// The object behind a handle, on its own thread; throws for an empty handle or another thread.
+Node& self(const IInspectable& handle);
+void check_thread(const Node& node);
+IInspectable handle_of(const NodePtr& node);
+template <class T>
+T as_handle(const NodePtr& node) {
+    return T(take_node, node);
+}
+template <class T>
+const void* state_tag() {
+    static const char tag = 0;
+    return &tag;
+}
+template <class T>
+T& state_of(Node& node) {
+    for (auto& [tag, record] : node.states)
+        if (tag == state_tag<T>()) return *static_cast<T*>(record.get());
+    auto record = std::make_shared<T>();
+    node.states.emplace_back(state_tag<T>(), record);
+    return *record;
+}
+bool class_is(const Node& node, const ClassInfo& cls);
+
+// Properties: the value in effect (local, style, inherited, default), and writes
+// that raise the change callbacks of every element whose value changed.
+Value effective(const Node& node, const PropertyInfo& property);
+void set_local(Node& node, const PropertyInfo& property, Value value);
+void clear_local(Node& node, const PropertyInfo& property);
+// Re-evaluates after something other than a local write changed (a Style, a parent).
+void restyled(Node& node);
+IInspectable box(const Value& value);
+Value unbox(const IInspectable& object);
+
+// Class defaults other than the property's own (Button's Padding, ...).
+const Value* class_default(const ClassInfo& cls, const PropertyInfo& property);
+
+// Events.
+event_token add_handler(Node& node, const char* event,
+                        std::function<void(const IInspectable&, const IInspectable&)> run);
+void remove_handler(Node& node, const char* event, event_token token);
+// Runs the node's handlers of `event` in order of registration.
+void raise(Node& node, const char* event, const IInspectable& args);
+NodePtr make_args(const ClassInfo& cls);
+
+// The tree.
+void insert_child(Node& parent, std::size_t index, const NodePtr& child);
+void remove_child(Node& parent, std::size_t index);
+void invalidate_layout(Node& node);
+NodePtr parent_of(const Node& node);
+
+// Entering and leaving an island's tree (layout.cpp): Loaded waits for the
+// next arrange, Unloaded is raised at once.
+void set_live(const NodePtr& node, const std::shared_ptr<Node>& island);
+void set_dead(const NodePtr& node);
+
+// Fault switches of the driver: throws when `member` ("Class.Member") was armed.
+void take_fault(std::string_view member);
+// The same for a member of `node`, armed under its class or any base ("Button.Width", "FrameworkElement.Width").
+void take_member_fault(const Node& node, std::string_view member);
+
+// Per-thread: forgets a module's thread state when the thread's objects are released.
+void at_release(void (*forget)());
+// The visual children of a ContentControl, Border or Popup: the one child, or none.
+void set_single_child(Node& parent, const NodePtr& child);
+NodePtr single_child(const Node& parent);
+
+}  // namespace xaml::impl

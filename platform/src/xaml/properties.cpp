@@ -1,0 +1,382 @@
+// Dependency properties: the records of properties.def, the projected
+// accessors they generate, and the precedence and change rules.
+#include "properties.hpp"
+
+#include <algorithm>
+
+namespace xaml::impl {
+
+namespace media = Microsoft::UI::Xaml::Media;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+
+namespace {
+const TypeDesc type_Bool{Kind::Bool, {}};
+const TypeDesc type_Int{Kind::Int, {}};
+const TypeDesc type_Double{Kind::Double, {}};
+const TypeDesc type_String{Kind::String, {}};
+const TypeDesc type_Thickness{Kind::Thickness, {}};
+const TypeDesc type_CornerRadius{Kind::CornerRadius, {}};
+const TypeDesc type_Color{Kind::Color, {}};
+const TypeDesc type_GridLength{Kind::GridLength, {}};
+const TypeDesc type_FontWeight{Kind::FontWeight, {}};
+const TypeDesc type_Object{Kind::Object, {}};
+const TypeDesc type_Brush{Kind::Brush, {}};
+const TypeDesc type_FontFamily{Kind::FontFamily, {}};
+const TypeDesc type_BackgroundSizing{Kind::Enum, {{"InnerBorderEdge", 0}, {"OuterBorderEdge", 1}}};
+const TypeDesc type_Visibility{Kind::Enum, {{"Visible", 0}, {"Collapsed", 1}}};
+const TypeDesc type_HorizontalAlignment{Kind::Enum, {{"Left", 0}, {"Center", 1}, {"Right", 2}, {"Stretch", 3}}};
+const TypeDesc type_VerticalAlignment{Kind::Enum, {{"Top", 0}, {"Center", 1}, {"Bottom", 2}, {"Stretch", 3}}};
+const TypeDesc type_ElementTheme{Kind::Enum, {{"Default", 0}, {"Light", 1}, {"Dark", 2}}};
+const TypeDesc type_FlowDirection{Kind::Enum, {{"LeftToRight", 0}, {"RightToLeft", 1}}};
+const TypeDesc type_Orientation{Kind::Enum, {{"Vertical", 0}, {"Horizontal", 1}}};
+const TypeDesc type_TextWrapping{Kind::Enum, {{"NoWrap", 1}, {"Wrap", 2}, {"WrapWholeWords", 3}}};
+const TypeDesc type_TextTrimming{Kind::Enum, {{"None", 0}, {"CharacterEllipsis", 1}, {"WordEllipsis", 2}, {"Clip", 3}}};
+const TypeDesc type_TextAlignment{
+    Kind::Enum,
+    {{"Center", 0}, {"Left", 1}, {"Start", 1}, {"Right", 2}, {"End", 2}, {"Justify", 3}, {"DetectFromContent", 4}}};
+}  // namespace
+
+#define YAT_XAML_P(id, cls, type, name, kind, def, flags) \
+    PropertyInfo P_##id{                                  \
+        []() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, false};
+#define YAT_XAML_A(id, cls, type, name, kind, def, flags) \
+    PropertyInfo P_##id{                                  \
+        []() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, true};
+#define YAT_XAML_R YAT_XAML_P
+#include "properties.def"
+#undef YAT_XAML_P
+#undef YAT_XAML_A
+#undef YAT_XAML_R
+
+namespace {
+const std::vector<const PropertyInfo*>& all_properties() {
+    static const std::vector<const PropertyInfo*> all = {
+#define YAT_XAML_P(id, ...) &P_##id,
+#define YAT_XAML_A YAT_XAML_P
+#define YAT_XAML_R YAT_XAML_P
+#include "properties.def"
+#undef YAT_XAML_P
+#undef YAT_XAML_A
+#undef YAT_XAML_R
+    };
+    return all;
+}
+
+struct ClassDefault {
+    const ClassInfo* (*cls)();
+    const PropertyInfo* property;
+    Value value;
+};
+const std::vector<ClassDefault>& class_defaults() {
+    static const std::vector<ClassDefault> defaults = {
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 5, 11, 6}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_HorizontalContentAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &prim::ButtonBase::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 5, 6, 6}},
+        {[]() -> const ClassInfo* { return &muxc::TextBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 5, 6, 6}},
+        {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
+    };
+    return defaults;
+}
+
+bool is_double_nan(const Value& v) {
+    auto d = std::get_if<double>(&v);
+    return d && std::isnan(*d);
+}
+}  // namespace
+
+bool same_value(const Value& a, const Value& b) {
+    if (is_double_nan(a) && is_double_nan(b)) return true;
+    return a == b;
+}
+
+const PropertyInfo* find_property(const ClassInfo& cls, std::string_view name) {
+    for (const ClassInfo* c = &cls; c; c = c->base)
+        for (const PropertyInfo* p : all_properties())
+            if (!p->attached && p->owner() == c && name == p->name) return p;
+    return nullptr;
+}
+
+const PropertyInfo* find_attached_property(std::string_view owner, std::string_view name) {
+    for (const PropertyInfo* p : all_properties())
+        if (p->attached && owner == p->owner()->name && name == p->name) return p;
+    return nullptr;
+}
+
+const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
+    for (const ClassInfo* c = &cls; c; c = c->base)
+        for (const ClassDefault& d : class_defaults())
+            if (d.property == &property && d.cls() == c) return &d.value;
+    return nullptr;
+}
+
+Value coerce(const PropertyInfo& property, Value value) {
+    if (auto object = std::get_if<IInspectable>(&value)) value = unbox(*object);
+    if (std::holds_alternative<std::monostate>(value)) return value;
+    auto bad = [&] { return hresult_error(E_INVALIDARG, to_hstring(std::string("not a value of ") + property.name)); };
+    switch (property.type->kind) {
+        case Kind::Double:
+            if (auto i = std::get_if<std::int64_t>(&value)) return static_cast<double>(*i);
+            if (!std::holds_alternative<double>(value)) throw bad();
+            return value;
+        case Kind::Int:
+        case Kind::Enum:
+        case Kind::FontWeight:
+            if (!std::holds_alternative<std::int64_t>(value)) throw bad();
+            return value;
+        case Kind::Bool:
+            if (!std::holds_alternative<bool>(value)) throw bad();
+            return value;
+        case Kind::String:
+            if (!std::holds_alternative<hstring>(value)) throw bad();
+            return value;
+        case Kind::Brush:
+            if (auto o = std::get_if<IInspectable>(&value); o && o->try_as<media::Brush>()) return *o;
+            throw bad();
+        case Kind::FontFamily:
+            if (auto o = std::get_if<IInspectable>(&value); o && o->try_as<media::FontFamily>()) return *o;
+            throw bad();
+        case Kind::Object:
+            if (auto o = std::get_if<IInspectable>(&value)) return *o;
+            return IInspectable(box(value));
+        default:
+            return value;
+    }
+}
+
+std::optional<Value> style_value(const Node& node, const PropertyInfo& property) {
+    auto found = node.local.find(&P_FrameworkElement_Style);
+    if (found == node.local.end()) return std::nullopt;
+    auto style = std::get_if<IInspectable>(&found->second);
+    for (NodePtr s = style ? style->node() : nullptr; s;) {
+        auto& data = state_of<StyleData>(*s);
+        const ClassInfo* target = find_class(to_string(data.target.str()));
+        if (!target || class_is(node, *target)) {
+            std::uint32_t n = data.setters ? data.setters.Size() : 0;
+            for (std::uint32_t i = n; i-- > 0;) {
+                NodePtr setter = data.setters.GetAt(i).node();
+                auto& sd = state_of<SetterData>(*setter);
+                if (sd.property == &property) return sd.value;
+            }
+        }
+        s = data.based_on.node();
+    }
+    return std::nullopt;
+}
+
+namespace {
+// The value an element itself gives a property of this name: its local value or its style's.
+std::optional<Value> own_value_by_name(const Node& node, const char* name) {
+    for (const PropertyInfo* p : all_properties()) {
+        if (!(p->flags & INHERITS) || std::string_view(p->name) != name || !class_is(node, *p->owner())) continue;
+        if (auto it = node.local.find(p); it != node.local.end()) return it->second;
+        if (auto v = style_value(node, *p)) return v;
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+Value effective(const Node& node, const PropertyInfo& property) {
+    if (&property == &P_FrameworkElement_ActualWidth) return node.layout.w;
+    if (&property == &P_FrameworkElement_ActualHeight) return node.layout.h;
+    if (auto it = node.local.find(&property); it != node.local.end()) return it->second;
+    if (auto v = style_value(node, property)) return *v;
+    if (property.flags & INHERITS)
+        for (NodePtr a = parent_of(node); a; a = parent_of(*a))
+            if (auto v = own_value_by_name(*a, property.name)) return *v;
+    if (const Value* d = class_default(*node.cls, property)) return *d;
+    return property.fallback;
+}
+
+namespace {
+struct Watched {
+    NodePtr node;
+    const PropertyInfo* property;
+    Value before;
+};
+
+const std::vector<const PropertyInfo*>& hooked_properties() {
+    static const std::vector<const PropertyInfo*> hooked = {
+        &P_ContentControl_Content, &P_ToggleButton_IsChecked, &P_TextBox_Text,
+        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme};
+    return hooked;
+}
+bool watched_on(const Node& node, const PropertyInfo& p) {
+    if (std::ranges::find(hooked_properties(), &p) != hooked_properties().end()) return true;
+    return std::ranges::any_of(node.callbacks, [&](const ChangeCallback& c) { return c.property == &p; });
+}
+
+// What a change of `property` on `node` may change: the property there and,
+// for an inherited one, the same-named properties of its descendants that
+// someone watches.
+void collect(const NodePtr& node, const PropertyInfo& property, bool whole_style, std::vector<Watched>& out) {
+    if (whole_style) {
+        for (const PropertyInfo* p : all_properties())
+            if (class_is(*node, *p->owner()) && watched_on(*node, *p)) out.push_back({node, p, effective(*node, *p)});
+        return;
+    }
+    out.push_back({node, &property, effective(*node, property)});
+    if (!(property.flags & INHERITS)) return;
+    std::vector<NodePtr> stack(node->children.begin(), node->children.end());
+    while (!stack.empty()) {
+        NodePtr d = stack.back();
+        stack.pop_back();
+        for (const PropertyInfo* p : all_properties())
+            if ((p->flags & INHERITS) && std::string_view(p->name) == property.name && class_is(*d, *p->owner()) &&
+                watched_on(*d, *p))
+                out.push_back({d, p, effective(*d, *p)});
+        stack.insert(stack.end(), d->children.begin(), d->children.end());
+    }
+}
+
+void announce(std::vector<Watched>& watched) {
+    for (Watched& w : watched) {
+        Value now = effective(*w.node, *w.property);
+        if (same_value(now, w.before)) continue;
+        property_changed(*w.node, *w.property, w.before, now);
+        std::vector<ChangeCallback> callbacks;
+        for (const ChangeCallback& c : w.node->callbacks)
+            if (c.property == w.property) callbacks.push_back(c);
+        auto object = as_handle<mux::DependencyObject>(w.node);
+        for (const ChangeCallback& c : callbacks) c.run(object, mux::DependencyProperty(w.property));
+    }
+}
+
+void take_property_fault(const Node& node, const PropertyInfo& property) {
+    if (property.attached)
+        take_fault(std::string(property.owner()->name) + "." + property.name);
+    else
+        take_member_fault(node, property.name);
+}
+
+template <class Mutate>
+void change(Node& node, const PropertyInfo& property, Mutate mutate) {
+    std::vector<Watched> watched;
+    NodePtr me = node.me.lock();
+    bool whole_style = &property == &P_FrameworkElement_Style;
+    collect(me, property, whole_style, watched);
+    mutate();
+    if (property.flags & LAYOUT) invalidate_layout(node);
+    announce(watched);
+}
+}  // namespace
+
+void set_local(Node& node, const PropertyInfo& property, Value value) {
+    take_property_fault(node, property);
+    if (property.flags & READ_ONLY) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+    value = coerce(property, std::move(value));
+    change(node, property, [&] { node.local[&property] = std::move(value); });
+}
+
+void clear_local(Node& node, const PropertyInfo& property) {
+    if (!node.local.contains(&property)) return;
+    change(node, property, [&] { node.local.erase(&property); });
+}
+
+void restyled(Node& node) {
+    change(node, P_FrameworkElement_Style, [] {});
+}
+
+}  // namespace xaml::impl
+
+namespace xaml {
+
+namespace media = Microsoft::UI::Xaml::Media;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+namespace mux = Microsoft::UI::Xaml;
+using namespace impl;
+
+// The projected accessors.
+#define YAT_XAML_P(id, cls, type, name, kind, def, flags)                                        \
+    type cls::name() const { return get_as<type>(self(*this), P_##id); }                         \
+    void cls::name(const type& value) const { set_local(self(*this), P_##id, to_value(value)); } \
+    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
+#define YAT_XAML_R(id, cls, type, name, kind, def, flags)                \
+    type cls::name() const { return get_as<type>(self(*this), P_##id); } \
+    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
+#define YAT_XAML_A(id, cls, type, name, kind, def, flags)                                                     \
+    type cls::Get##name(const mux::DependencyObject& element) { return get_as<type>(self(element), P_##id); } \
+    void cls::Set##name(const mux::DependencyObject& element, const type& value) {                            \
+        set_local(self(element), P_##id, to_value(value));                                                    \
+    }                                                                                                         \
+    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
+#include "properties.def"
+#undef YAT_XAML_P
+#undef YAT_XAML_A
+#undef YAT_XAML_R
+
+}  // namespace xaml
+
+namespace xaml::Microsoft::UI::Xaml {
+
+using namespace impl;
+
+std::string DependencyProperty::full_name() const {
+    return info_ ? std::string(info_->owner()->name) + "." + info_->name : std::string();
+}
+
+IInspectable DependencyProperty::UnsetValue() {
+    // One for the process, outside every thread's objects: it is only ever compared.
+    static const IInspectable unset(take_node, std::make_shared<Node>(IInspectable::class_info()));
+    return unset;
+}
+
+namespace {
+const PropertyInfo& need(const DependencyProperty& property) {
+    if (!property) throw hresult_error(E_INVALIDARG);
+    return *property.info();
+}
+}  // namespace
+
+IInspectable DependencyObject::GetValue(const DependencyProperty& property) const {
+    return box(effective(self(*this), need(property)));
+}
+void DependencyObject::SetValue(const DependencyProperty& property, const IInspectable& value) const {
+    set_local(self(*this), need(property), unbox(value));
+}
+void DependencyObject::ClearValue(const DependencyProperty& property) const {
+    clear_local(self(*this), need(property));
+}
+IInspectable DependencyObject::ReadLocalValue(const DependencyProperty& property) const {
+    Node& node = self(*this);
+    auto it = node.local.find(&need(property));
+    return it == node.local.end() ? DependencyProperty::UnsetValue() : box(it->second);
+}
+
+std::int64_t DependencyObject::RegisterPropertyChangedCallback(
+    const DependencyProperty& property, const DependencyPropertyChangedCallback& callback) const {
+    Node& node = self(*this);
+    static thread_local std::int64_t next = 0;
+    node.callbacks.push_back({&need(property), ++next, callback});
+    return next;
+}
+void DependencyObject::UnregisterPropertyChangedCallback(const DependencyProperty& property, std::int64_t token) const {
+    Node& node = self(*this);
+    std::erase_if(node.callbacks,
+                  [&](const ChangeCallback& c) { return c.property == property.info() && c.token == token; });
+}
+
+}  // namespace xaml::Microsoft::UI::Xaml

@@ -1,0 +1,210 @@
+// Styles, setters, resource dictionaries, the application object and the
+// controls' theme resources.
+#include "properties.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace media = Microsoft::UI::Xaml::Media;
+using namespace impl;
+
+namespace impl {
+namespace {
+struct DictionaryData {
+    std::vector<std::pair<IInspectable, IInspectable>> entries;
+    Windows::Foundation::Collections::IVector<mux::ResourceDictionary> merged =
+        single_threaded_vector<mux::ResourceDictionary>();
+    mux::ResourceDictionary themes{nullptr};
+};
+bool same_key(const IInspectable& a, const IInspectable& b) {
+    if (a == b) return true;
+    return a && b && same_value(unbox(a), unbox(b)) && !std::holds_alternative<IInspectable>(unbox(a));
+}
+
+struct ApplicationData {
+    mux::ResourceDictionary resources{nullptr};
+    mux::ApplicationTheme theme = mux::ApplicationTheme::Light;
+};
+thread_local std::weak_ptr<Node> current_application;
+
+IInspectable find_in(const Node& dictionary, const IInspectable& key, const char16_t* theme);
+}  // namespace
+
+// A resource as an element of `theme` ("Light" or "Dark") finds it.
+IInspectable lookup_resource(const Node& dictionary, const IInspectable& key, const char16_t* theme) {
+    return find_in(dictionary, key, theme);
+}
+
+namespace {
+IInspectable find_in(const Node& dictionary, const IInspectable& key, const char16_t* theme) {
+    auto& data = state_of<DictionaryData>(const_cast<Node&>(dictionary));
+    for (auto& [k, v] : data.entries)
+        if (same_key(k, key)) return v;
+    for (std::uint32_t i = data.merged.Size(); i-- > 0;)
+        if (IInspectable found = find_in(self(data.merged.GetAt(i)), key, theme)) return found;
+    if (data.themes)
+        for (const char16_t* name : {theme, u"Default"})
+            if (IInspectable t = find_in(self(data.themes), box_value(name), theme))
+                if (auto d = t.try_as<mux::ResourceDictionary>())
+                    if (IInspectable found = find_in(self(d), key, theme)) return found;
+    return nullptr;
+}
+}  // namespace
+
+mux::ResourceDictionary application_resources() {
+    NodePtr app = current_application.lock();
+    return app ? state_of<ApplicationData>(*app).resources : mux::ResourceDictionary(nullptr);
+}
+bool application_dark() {
+    NodePtr app = current_application.lock();
+    return app && state_of<ApplicationData>(*app).theme == mux::ApplicationTheme::Dark;
+}
+}  // namespace impl
+
+namespace Microsoft::UI::Xaml {
+
+Setter::Setter(const DependencyProperty& property, const IInspectable& value) : Setter() {
+    Property(property);
+    Value(value);
+}
+DependencyProperty Setter::Property() const { return DependencyProperty(state_of<SetterData>(self(*this)).property); }
+void Setter::Property(const DependencyProperty& property) const {
+    auto& d = state_of<SetterData>(self(*this));
+    d.property = property.info();
+    if (d.property && !std::holds_alternative<std::monostate>(d.value)) d.value = coerce(*d.property, d.value);
+}
+IInspectable Setter::Value() const { return box(state_of<SetterData>(self(*this)).value); }
+void Setter::Value(const IInspectable& value) const {
+    auto& d = state_of<SetterData>(self(*this));
+    d.value = d.property ? coerce(*d.property, unbox(value)) : unbox(value);
+}
+
+Style::Style() : DependencyObject(take_node, make_node(class_info())) {
+    state_of<StyleData>(*node_).setters = single_threaded_vector<SetterBase>();
+}
+Style::Style(const Windows::UI::Xaml::Interop::TypeName& target_type) : Style() { TargetType(target_type); }
+Windows::UI::Xaml::Interop::TypeName Style::TargetType() const { return {state_of<StyleData>(self(*this)).target}; }
+void Style::TargetType(const Windows::UI::Xaml::Interop::TypeName& type) const {
+    state_of<StyleData>(self(*this)).target = type.Name;
+}
+Windows::Foundation::Collections::IVector<SetterBase> Style::Setters() const {
+    return state_of<StyleData>(self(*this)).setters;
+}
+Xaml::Style Style::BasedOn() const { return state_of<StyleData>(self(*this)).based_on.try_as<Xaml::Style>(); }
+void Style::BasedOn(const Xaml::Style& style) const { state_of<StyleData>(self(*this)).based_on = style; }
+
+ResourceDictionary::ResourceDictionary() : DependencyObject(take_node, make_node(class_info())) {}
+void ResourceDictionary::Insert(const IInspectable& key, const IInspectable& value) const {
+    auto& data = state_of<DictionaryData>(self(*this));
+    for (auto& [k, v] : data.entries)
+        if (same_key(k, key)) {
+            v = value;
+            return;
+        }
+    data.entries.emplace_back(key, value);
+}
+IInspectable ResourceDictionary::TryLookup(const IInspectable& key) const {
+    take_fault("ResourceDictionary.Lookup");
+    return lookup_resource(self(*this), key, application_dark() ? u"Dark" : u"Light");
+}
+IInspectable ResourceDictionary::Lookup(const IInspectable& key) const {
+    IInspectable found = TryLookup(key);
+    if (!found) throw hresult_error(E_BOUNDS);
+    return found;
+}
+bool ResourceDictionary::HasKey(const IInspectable& key) const { return static_cast<bool>(TryLookup(key)); }
+void ResourceDictionary::Remove(const IInspectable& key) const {
+    std::erase_if(state_of<DictionaryData>(self(*this)).entries, [&](auto& e) { return same_key(e.first, key); });
+}
+std::uint32_t ResourceDictionary::Size() const {
+    return static_cast<std::uint32_t>(state_of<DictionaryData>(self(*this)).entries.size());
+}
+Windows::Foundation::Collections::IVector<ResourceDictionary> ResourceDictionary::MergedDictionaries() const {
+    return state_of<DictionaryData>(self(*this)).merged;
+}
+ResourceDictionary ResourceDictionary::ThemeDictionaries() const {
+    auto& data = state_of<DictionaryData>(self(*this));
+    if (!data.themes) data.themes = ResourceDictionary();
+    return data.themes;
+}
+
+Application::Application() : IInspectable(take_node, make_node(class_info())) {
+    state_of<ApplicationData>(*node_).resources = ResourceDictionary();
+    current_application = node_;
+    at_release([] { current_application.reset(); });
+}
+Application Application::Current() {
+    NodePtr app = current_application.lock();
+    return app ? as_handle<Application>(app) : Application(nullptr);
+}
+ResourceDictionary Application::Resources() const { return state_of<ApplicationData>(self(*this)).resources; }
+void Application::Resources(const ResourceDictionary& resources) const {
+    state_of<ApplicationData>(self(*this)).resources = resources;
+}
+ApplicationTheme Application::RequestedTheme() const { return state_of<ApplicationData>(self(*this)).theme; }
+void Application::RequestedTheme(ApplicationTheme theme) const { state_of<ApplicationData>(self(*this)).theme = theme; }
+event_token Application::UnhandledException(const UnhandledExceptionEventHandler& handler) const {
+    return add_handler(self(*this), "UnhandledException", [handler](const IInspectable& s, const IInspectable& a) {
+        handler(s, a.as<UnhandledExceptionEventArgs>());
+    });
+}
+void Application::UnhandledException(const event_token& token) const {
+    remove_handler(self(*this), "UnhandledException", token);
+}
+
+namespace {
+struct ElementResources {
+    ResourceDictionary resources{nullptr};
+};
+}  // namespace
+ResourceDictionary FrameworkElement::Resources() const {
+    auto& r = state_of<ElementResources>(self(*this));
+    if (!r.resources) r.resources = ResourceDictionary();
+    return r.resources;
+}
+void FrameworkElement::Resources(const ResourceDictionary& resources) const {
+    state_of<ElementResources>(self(*this)).resources = resources;
+}
+ElementTheme FrameworkElement::ActualTheme() const {
+    for (NodePtr n = self(*this).me.lock(); n; n = parent_of(*n))
+        if (class_is(*n, FrameworkElement::class_info()))
+            if (auto t = get_as<ElementTheme>(*n, P_FrameworkElement_RequestedTheme); t != ElementTheme::Default)
+                return t;
+    return application_dark() ? ElementTheme::Dark : ElementTheme::Light;
+}
+
+}  // namespace Microsoft::UI::Xaml
+
+namespace Microsoft::UI::Xaml::Controls {
+namespace {
+media::SolidColorBrush brush(std::uint32_t argb) {
+    return media::SolidColorBrush(
+        Windows::UI::Color{static_cast<std::uint8_t>(argb >> 24), static_cast<std::uint8_t>(argb >> 16),
+                           static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)});
+}
+ResourceDictionary theme(bool dark) {
+    ResourceDictionary d;
+    d.Insert(box_value(u"ApplicationPageBackgroundThemeBrush"), brush(dark ? 0xFF202020 : 0xFFF3F3F3));
+    d.Insert(box_value(u"CardBackgroundFillColorDefaultBrush"), brush(dark ? 0x0DFFFFFF : 0xB3FFFFFF));
+    d.Insert(box_value(u"DividerStrokeColorDefaultBrush"), brush(dark ? 0x15FFFFFF : 0x0F000000));
+    d.Insert(box_value(u"SystemControlHighlightAccentBrush"), brush(dark ? 0xFF60CDFF : 0xFF005FB8));
+    d.Insert(box_value(u"SystemControlHighlightAltChromeWhiteBrush"), brush(0xFFFFFFFF));
+    d.Insert(box_value(u"TextFillColorPrimaryBrush"), brush(dark ? 0xFFFFFFFF : 0xE4000000));
+    Style accent(Windows::UI::Xaml::Interop::TypeName{u"Button"});
+    accent.Setters().Append(Setter(Control::BackgroundProperty(), brush(dark ? 0xFF60CDFF : 0xFF005FB8)));
+    accent.Setters().Append(Setter(Control::ForegroundProperty(), brush(dark ? 0xFF000000 : 0xFFFFFFFF)));
+    d.Insert(box_value(u"AccentButtonStyle"), accent);
+    return d;
+}
+}  // namespace
+
+XamlControlsResources::XamlControlsResources() : ResourceDictionary(take_node, make_node(class_info())) {
+    ResourceDictionary themes = ThemeDictionaries();
+    themes.Insert(box_value(u"Light"), theme(false));
+    themes.Insert(box_value(u"Dark"), theme(true));
+    themes.Insert(box_value(u"Default"), theme(false));
+}
+}  // namespace Microsoft::UI::Xaml::Controls
+
+}  // namespace xaml

@@ -1,0 +1,351 @@
+#include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/windows.hpp"
+
+namespace xaml_tests {
+namespace {
+
+// A border that takes pointer input: it has a background.
+muxc::Border filled_border(double width, double height, std::uint32_t colour = 0xFF000000) {
+    muxc::Border b;
+    b.Background(media::SolidColorBrush(argb(colour)));
+    b.Width(width);
+    b.Height(height);
+    return b;
+}
+
+muxc::Button button(const char16_t* text, double left, double top) {
+    muxc::Button b;
+    b.Content(box_value(text));
+    muxc::Canvas::SetLeft(b, left);
+    muxc::Canvas::SetTop(b, top);
+    return b;
+}
+
+TEST(XamlInput, AClickThroughTheWindowLayerRaisesPointerEventsTapAndClick) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto b = button(u"Go", 10, 10);
+        d.root().Children().Append(b);
+        d.frame();
+        std::vector<std::string> seen;
+        b.PointerPressed([&](auto&&, auto&&) { seen.push_back("pressed"); });
+        b.PointerReleased([&](auto&&, auto&&) { seen.push_back("released"); });
+        b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            auto at = e.GetPosition(b);
+            seen.push_back("tapped " + std::to_string(static_cast<int>(at.X)) + "," +
+                           std::to_string(static_cast<int>(at.Y)));
+        });
+        b.Click([&](auto&&, const mux::RoutedEventArgs& e) {
+            EXPECT_EQ(e.OriginalSource(), b);
+            seen.push_back("click");
+        });
+        d.click(b);
+        EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released", "click", "tapped 19,16"}));
+        EXPECT_EQ(b.FocusState(), mux::FocusState::Pointer);
+    });
+}
+
+TEST(XamlInput, HitTestingTakesTheTopmostByZIndexThenOrderAndSkipsEmptyPanels) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto rect = [](std::uint32_t colour) {
+            shapes::Rectangle r;
+            r.Width(100);
+            r.Height(100);
+            if (colour) r.Fill(media::SolidColorBrush(argb(colour)));
+            return r;
+        };
+        auto low = rect(0xFFFF0000), high = rect(0xFF00FF00), unfilled = rect(0);
+        muxc::Canvas empty;  // no background: clicks go through it
+        empty.Width(300);
+        empty.Height(200);
+        muxc::Canvas::SetZIndex(low, 1);
+        d.root().Children().Append(low);
+        d.root().Children().Append(high);
+        d.root().Children().Append(unfilled);
+        d.root().Children().Append(empty);
+        d.frame();
+        std::string hit;
+        for (auto [name, r] : {std::pair{"low", low}, std::pair{"high", high}, std::pair{"unfilled", unfilled}})
+            r.Tapped([&, n = std::string(name)](auto&&, auto&&) { hit += n + " "; });
+        empty.Tapped([&](auto&&, auto&&) { hit += "canvas "; });
+        d.click_at(50, 50);
+        EXPECT_EQ(hit, "low ");  // the empty canvas on top lets the press through; siblings never see the tap
+    });
+}
+
+TEST(XamlInput, RoutedEventsBubbleUntilHandled) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border outer = filled_border(100, 100);
+        muxc::Border inner = filled_border(50, 50, 0xFFFFFFFF);
+        outer.Child(inner);
+        d.root().Children().Append(outer);
+        d.frame();
+        std::vector<std::string> seen;
+        bool handle = false;
+        inner.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            seen.push_back("inner");
+            e.Handled(handle);
+        });
+        outer.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) {
+            EXPECT_EQ(e.OriginalSource(), inner);
+            seen.push_back("outer");
+        });
+        d.click(inner);
+        handle = true;
+        d.click(inner);
+        EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer", "inner"}));
+    });
+}
+
+TEST(XamlInput, DoubleAndRightTaps) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border b = filled_border(40, 40);
+        d.root().Children().Append(b);
+        d.frame();
+        int taps = 0, doubles = 0, rights = 0;
+        b.Tapped([&](auto&&, auto&&) { ++taps; });
+        b.DoubleTapped([&](auto&&, auto&&) { ++doubles; });
+        b.RightTapped([&](auto&&, auto&&) { ++rights; });
+        d.double_click(b);
+        EXPECT_EQ(doubles, 1);
+        d.advance(600);  // past the double-click time: a new first tap
+        d.click(b);
+        EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(taps, 3);
+        d.right_click(b);
+        EXPECT_EQ(rights, 1);
+        EXPECT_EQ(taps, 3);
+    });
+}
+
+TEST(XamlInput, KeysTunnelAsPreviewThenBubbleThenTypeText) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::StackPanel panel;
+        muxc::TextBox box;
+        panel.Children().Append(box);
+        d.root().Children().Append(panel);
+        d.frame();
+        EXPECT_TRUE(box.Focus(mux::FocusState::Programmatic));
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            return [&seen, what](auto&&, const mux::Input::KeyRoutedEventArgs& e) {
+                if (e.Key() == ::xaml::Windows::System::VirtualKey::A) seen.push_back(what);
+            };
+        };
+        panel.PreviewKeyDown(note("panel preview"));
+        box.PreviewKeyDown(note("box preview"));
+        box.KeyDown(note("box key"));
+        panel.KeyDown(note("panel key"));
+        box.CharacterReceived([&](auto&&, const mux::Input::CharacterReceivedRoutedEventArgs& e) {
+            seen.push_back(std::string("char ") + static_cast<char>(e.Character()));
+        });
+        int changes = 0;
+        box.TextChanged([&](auto&&, auto&&) { ++changes; });
+        d.type(u"a");
+        EXPECT_EQ(seen, (std::vector<std::string>{"panel preview", "box preview", "box key", "panel key", "char a"}));
+        int selections = 0;
+        box.SelectionChanged([&](auto&&, auto&&) { ++selections; });
+        d.type(u"bc");
+        d.press(VK_LEFT);
+        d.press(VK_BACK);
+        EXPECT_EQ(box.Text(), hstring(u"ac"));
+        EXPECT_EQ(box.SelectionStart(), 1);
+        EXPECT_EQ(changes, 4);
+        EXPECT_EQ(selections, 4);  // two characters typed, the caret moved left, a deletion
+        box.Select(1, 0);
+        EXPECT_EQ(selections, 4);
+        // Handled in the preview: no key event and no text.
+        auto token = panel.PreviewKeyDown([](auto&&, const mux::Input::KeyRoutedEventArgs& e) { e.Handled(true); });
+        d.type(u"z");
+        EXPECT_EQ(box.Text(), hstring(u"ac"));
+        panel.PreviewKeyDown(token);
+    });
+}
+
+TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::StackPanel panel;
+        auto first = button(u"1", 0, 0), second = button(u"2", 0, 0);
+        muxc::TextBox skipped;
+        skipped.IsTabStop(false);
+        panel.Children().Append(first);
+        panel.Children().Append(skipped);
+        panel.Children().Append(second);
+        d.root().Children().Append(panel);
+        d.frame();
+        std::vector<std::string> seen;
+        first.GotFocus([&](auto&&, auto&&) { seen.push_back("first got"); });
+        first.LostFocus([&](auto&&, auto&&) { seen.push_back("first lost"); });
+        second.GotFocus([&](auto&&, auto&&) { seen.push_back("second got"); });
+        int clicks = 0;
+        second.Click([&](auto&&, auto&&) { ++clicks; });
+        d.press(VK_TAB);
+        d.press(VK_TAB);
+        EXPECT_EQ(seen, (std::vector<std::string>{"first got", "first lost", "second got"}));
+        EXPECT_EQ(mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()), second);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        d.press(VK_SPACE);
+        EXPECT_EQ(clicks, 1);
+        // Past the last tab stop focus would leave the island; unanswered, it stays.
+        EXPECT_FALSE(
+            mux::Input::FocusManager::TryMoveFocus(mux::Input::FocusNavigationDirection::Next, d.root().XamlRoot()));
+        d.press(VK_TAB);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        // Answered as the shim's tab wrapping does, it comes back in at the other end.
+        std::vector<mux::Hosting::XamlSourceFocusNavigationReason> reasons;
+        d.source().TakeFocusRequested([&](const mux::Hosting::DesktopWindowXamlSource& source,
+                                          const mux::Hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs& e) {
+            reasons.push_back(e.Request().Reason());
+            EXPECT_TRUE(source.NavigateFocus(e.Request()).WasFocusMoved());
+        });
+        d.press(VK_TAB);
+        EXPECT_EQ(first.FocusState(), mux::FocusState::Keyboard);
+        d.key_down(VK_SHIFT);
+        d.press(VK_TAB);
+        d.key_up(VK_SHIFT);
+        EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
+        EXPECT_EQ(reasons, (std::vector{mux::Hosting::XamlSourceFocusNavigationReason::First,
+                                        mux::Hosting::XamlSourceFocusNavigationReason::Last}));
+    });
+}
+
+TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOutside) {
+    run([] {
+        driver::Driver d(300, 200);
+        prim::ToggleButton t;
+        t.Content(box_value(u"T"));
+        d.root().Children().Append(t);
+        prim::Popup popup;
+        muxc::Border child = filled_border(20, 20);
+        popup.Child(child);
+        popup.IsLightDismissEnabled(true);
+        muxc::Canvas::SetLeft(popup, 200);
+        d.root().Children().Append(popup);
+        popup.IsOpen(true);
+        d.frame();
+        d.click(child);
+        EXPECT_TRUE(popup.IsOpen());
+        d.click(t);
+        EXPECT_TRUE(t.IsChecked().Value());
+        EXPECT_FALSE(popup.IsOpen());
+        d.click(t);
+        EXPECT_FALSE(t.IsChecked().Value());
+    });
+}
+
+TEST(XamlInput, WheelAndTouchArriveAsPointerEvents) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border b = filled_border(100, 100);
+        muxc::Canvas::SetLeft(b, 50);
+        d.root().Children().Append(b);
+        d.frame();
+        std::vector<int> wheels;
+        b.PointerWheelChanged([&](auto&&, const mux::Input::PointerRoutedEventArgs& e) {
+            wheels.push_back(e.GetCurrentPoint(b).Properties().MouseWheelDelta);
+        });
+        POINT at{60, 10};
+        ClientToScreen(d.island_window(), &at);
+        yat::platform::win32::inject(yat::platform::win32::WheelTurn{at, -120});
+        d.pump();
+        EXPECT_EQ(wheels, std::vector<int>{-120});
+        std::vector<::xaml::Microsoft::UI::Input::PointerDeviceType> taps;
+        b.Tapped([&](auto&&, const mux::Input::TappedRoutedEventArgs& e) { taps.push_back(e.PointerDeviceType()); });
+        using yat::platform::win32::PointerDevice;
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{
+            at, true, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        yat::platform::win32::inject(yat::platform::win32::PointerPress{
+            at, false, yat::platform::win32::MouseButton::left, PointerDevice::touch});
+        d.pump();
+        EXPECT_EQ(taps, std::vector{::xaml::Microsoft::UI::Input::PointerDeviceType::Touch});
+    });
+}
+
+TEST(XamlInput, AHandlersFailureGoesToTheApplicationAndOnUnlessHandled) {
+    run([] {
+        mux::Application app;
+        driver::Driver d(300, 200);
+        auto b = button(u"Go", 0, 0);
+        d.root().Children().Append(b);
+        d.frame();
+        b.Click([](auto&&, auto&&) { throw hresult_error(static_cast<HRESULT>(0x80070005), u"denied"); });
+        std::vector<HRESULT> reported;
+        bool handle = true;
+        app.UnhandledException([&](auto&&, const mux::UnhandledExceptionEventArgs& e) {
+            reported.push_back(e.Exception());
+            EXPECT_EQ(e.Message(), hstring(u"denied"));
+            e.Handled(handle);
+        });
+        d.click(b);
+        EXPECT_EQ(reported.size(), 1u);
+        handle = false;
+        EXPECT_THROW(d.click(b), hresult_error);
+        EXPECT_EQ(reported.size(), 2u);
+        d.pump();  // the rest of the click is still queued
+    });
+}
+
+TEST(XamlInput, APopupInNoTreeOpensOverTheIslandOfItsXamlRoot) {
+    run([] {
+        driver::Driver d(300, 200);
+        d.frame();
+        prim::Popup popup;
+        popup.XamlRoot(d.root().XamlRoot());
+        popup.HorizontalOffset(100);
+        popup.VerticalOffset(50);
+        muxc::Button inside;
+        inside.Content(box_value(u"In"));
+        popup.Child(inside);
+        popup.IsOpen(true);
+        d.frame();
+        EXPECT_TRUE(inside.IsLoaded());
+        int clicks = 0;
+        inside.Click([&](auto&&, auto&&) { ++clicks; });
+        d.click_at(110, 60);
+        EXPECT_EQ(clicks, 1);
+        popup.IsOpen(false);
+        EXPECT_FALSE(inside.IsLoaded());
+        d.click_at(110, 60);
+        EXPECT_EQ(clicks, 1);
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
+
+namespace xaml_tests {
+namespace {
+
+TEST(XamlInput, APasswordBoxTakesTypingButShowsOnlyItsMask) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::PasswordBox box;
+        box.PlaceholderText(u"Password");
+        d.root().Children().Append(box);
+        d.frame();
+        int changes = 0;
+        box.PasswordChanged([&](auto&&, auto&&) { ++changes; });
+        d.click(box);
+        d.type(u"hunter2hunter2");
+        d.press(VK_BACK);
+        d.frame();
+        EXPECT_EQ(box.Password(), hstring(u"hunter2hunter"));
+        EXPECT_EQ(changes, 15);  // fourteen characters and one deletion
+        EXPECT_EQ(box.PasswordChar(), hstring(u"\u25CF"));
+        // Thirteen mask characters of 7 inside padding and border, not the placeholder's eight.
+        EXPECT_EQ(box.ActualWidth(), 13 * 7 + 16 + 2);
+        EXPECT_EQ(d.dump_tree().find("hunter"), std::string::npos);
+        box.SelectAll();
+        d.type(u"x");
+        EXPECT_EQ(box.Password(), hstring(u"x"));
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests

@@ -1,0 +1,260 @@
+#include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
+
+namespace xaml_tests {
+namespace {
+
+// Positions come through the projection's float points; sizes are the layout's doubles.
+struct Slot {
+    float x, y;
+    double w, h;
+    Slot(double x_, double y_, double w_, double h_)
+        : x(static_cast<float>(x_)), y(static_cast<float>(y_)), w(w_), h(h_) {}
+    friend bool operator==(const Slot&, const Slot&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Slot& s) {
+    return out << s.x << "," << s.y << " " << s.w << "x" << s.h;
+}
+
+Slot slot_of(const mux::UIElement& e, const mux::UIElement& root) {
+    auto at = e.TransformToVisual(root).TransformPoint({0, 0});
+    auto fe = e.as<mux::FrameworkElement>();
+    return {at.X, at.Y, fe.ActualWidth(), fe.ActualHeight()};
+}
+
+TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
+    run([] {
+        driver::Driver d(400, 300);
+        struct Row {
+            const char* name;
+            std::function<std::pair<mux::UIElement, mux::UIElement>()> build;  // (placed in root, element to check)
+            Slot expected;
+        };
+        auto text = [](const char16_t* t) {
+            muxc::TextBlock b;
+            b.Text(t);
+            return b;
+        };
+        const Row rows[] = {
+            {"a button sized by its text, padding and border, at least 32 high",
+             [&] {
+                 muxc::Button b;
+                 b.Content(box_value(u"OK"));
+                 return std::pair<mux::UIElement, mux::UIElement>{b, b};
+             },
+             {0, 0, 14 + 22 + 2, 32}},
+            {"an empty text box at its minimum",
+             [&] {
+                 muxc::TextBox b;
+                 return std::pair<mux::UIElement, mux::UIElement>{b, b};
+             },
+             {0, 0, 64, 32}},
+            {"canvas position and margin",
+             [&] {
+                 shapes::Rectangle r;
+                 r.Width(50);
+                 r.Height(20);
+                 r.Margin({1, 2, 0, 0});
+                 muxc::Canvas::SetLeft(r, 10.5);
+                 muxc::Canvas::SetTop(r, 10);
+                 return std::pair<mux::UIElement, mux::UIElement>{r, r};
+             },
+             {11.5, 12, 50, 20}},
+            {"a vertical stack with spacing and padding stretches its children",
+             [&] {
+                 muxc::StackPanel p;
+                 p.Width(200);
+                 p.Spacing(4);
+                 p.Padding({10, 10, 10, 10});
+                 p.Children().Append(text(u"abc"));
+                 auto second = text(u"x");
+                 p.Children().Append(second);
+                 return std::pair<mux::UIElement, mux::UIElement>{p, second};
+             },
+             {10, 10 + 56.0 / 3 + 4, 180, 56.0 / 3}},
+            {"a horizontal stack skips collapsed children",
+             [&] {
+                 muxc::StackPanel p;
+                 p.Orientation(muxc::Orientation::Horizontal);
+                 p.Spacing(5);
+                 auto gone = text(u"gone");
+                 gone.Visibility(mux::Visibility::Collapsed);
+                 p.Children().Append(text(u"ab"));
+                 p.Children().Append(gone);
+                 auto last = text(u"c");
+                 p.Children().Append(last);
+                 return std::pair<mux::UIElement, mux::UIElement>{p, last};
+             },
+             {14 + 5, 0, 7, 56.0 / 3}},
+            {"a centred element with a maximum width",
+             [&] {
+                 muxc::Border outer;
+                 outer.Width(300);
+                 outer.Height(100);
+                 outer.BorderThickness({2, 2, 2, 2});
+                 muxc::Border inner;
+                 inner.Width(150);
+                 inner.MaxWidth(100);
+                 inner.Height(40);
+                 inner.HorizontalAlignment(mux::HorizontalAlignment::Center);
+                 inner.VerticalAlignment(mux::VerticalAlignment::Bottom);
+                 outer.Child(inner);
+                 return std::pair<mux::UIElement, mux::UIElement>{outer, inner};
+             },
+             {2 + 98, 100 - 2 - 40, 100, 40}},
+            {"grid: a pixel column, an auto column and two star columns 1* and 2*",
+             [&] {
+                 muxc::Grid g;
+                 g.Width(330);
+                 g.Height(60);
+                 g.ColumnSpacing(10);
+                 for (auto len :
+                      {mux::GridLength{40, mux::GridUnitType::Pixel}, mux::GridLength{1, mux::GridUnitType::Auto},
+                       mux::GridLength{1, mux::GridUnitType::Star}, mux::GridLength{2, mux::GridUnitType::Star}}) {
+                     muxc::ColumnDefinition c;
+                     c.Width(len);
+                     g.ColumnDefinitions().Append(c);
+                 }
+                 auto in_auto = text(u"abcd");  // 28 wide
+                 muxc::Grid::SetColumn(in_auto, 1);
+                 g.Children().Append(in_auto);
+                 muxc::Border last;
+                 muxc::Grid::SetColumn(last, 3);
+                 g.Children().Append(last);
+                 return std::pair<mux::UIElement, mux::UIElement>{g, last};
+             },
+             {40 + 10 + 28 + 10 + 232.0 / 3 + 10, 0, 464.0 / 3, 60}},
+        };
+        for (const Row& row : rows) {
+            d.root().Children().Clear();
+            auto [placed, checked] = row.build();
+            d.root().Children().Append(placed);
+            d.frame();
+            EXPECT_EQ(slot_of(checked, d.root()), row.expected) << row.name << "\n" << d.dump_tree();
+        }
+    });
+}
+
+TEST(XamlLayout, LongTextWrapsAtSpacesWithinTheWidth) {
+    run([] {
+        driver::Driver d(400, 300);
+        muxc::TextBlock t;
+        t.Text(u"aaaa bbbb cccc");
+        t.Width(70);  // ten characters of 7
+        t.TextWrapping(mux::TextWrapping::Wrap);
+        d.root().Children().Append(t);
+        d.frame();
+        EXPECT_EQ(t.DesiredSize().Height, static_cast<float>(2 * 56.0 / 3));
+    });
+}
+
+TEST(XamlLayout, LineHeightAndCharacterSpacingChangeTheTextsSize) {
+    run([] {
+        driver::Driver d(400, 300);
+        muxc::TextBlock t;
+        t.Text(u"ab\ncd");
+        t.LineHeight(30);
+        t.CharacterSpacing(500);  // half an em more per character
+        t.FontFamily(media::FontFamily(u"Consolas"));
+        d.root().Children().Append(t);
+        d.frame();
+        EXPECT_EQ(t.ActualHeight(), 60);
+        EXPECT_EQ(t.ActualWidth(), 2 * 14);
+        EXPECT_EQ(t.FontFamily().Source(), hstring(u"Consolas"));
+    });
+}
+
+TEST(XamlLayout, SizeChangedThenLoadedAfterTheFirstArrangeAndAgainOnReentry) {
+    run([] {
+        driver::Driver d(400, 300);
+        std::vector<std::string> events;
+        muxc::Border b;
+        b.Width(30);
+        b.Height(20);
+        b.SizeChanged([&](auto&&, const mux::SizeChangedEventArgs& e) {
+            events.push_back("size " + std::to_string(static_cast<int>(e.PreviousSize().Width)) + "->" +
+                             std::to_string(static_cast<int>(e.NewSize().Width)));
+        });
+        b.Loaded([&](auto&&, auto&&) { events.push_back("loaded"); });
+        b.Unloaded([&](auto&&, auto&&) { events.push_back("unloaded"); });
+        d.root().Children().Append(b);
+        EXPECT_TRUE(events.empty()) << "layout waits for the frame tick";
+        d.frame();
+        EXPECT_EQ(events, (std::vector<std::string>{"size 0->30", "loaded"}));
+        b.Width(40);
+        d.frame();
+        d.root().Children().Clear();
+        d.root().Children().Append(b);
+        d.frame();
+        EXPECT_EQ(events, (std::vector<std::string>{"size 0->30", "loaded", "size 30->40", "unloaded", "size 0->40",
+                                                    "loaded"}));
+    });
+}
+
+TEST(XamlLayout, LoadedComesFromTheFrameTimerNotFromPostedCalls) {
+    run([] {
+        driver::Driver d(200, 100);
+        muxc::Canvas c;
+        bool loaded = false;
+        c.Loaded([&](auto&&, auto&&) { loaded = true; });
+        d.root().Children().Append(c);
+        PostMessageW(d.window(), WM_APP + 1, 0, 0);
+        // A wait as the shim's window creation does it: everything but WM_APP + 1.
+        for (int i = 0; i < 40 && !loaded; ++i) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, WM_APP, PM_REMOVE) ||
+                   PeekMessageW(&msg, nullptr, WM_APP + 2, 0xFFFFFFFF, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            Sleep(1);
+        }
+        EXPECT_TRUE(loaded);
+        MSG left;
+        EXPECT_TRUE(PeekMessageW(&left, nullptr, WM_APP + 1, WM_APP + 1, PM_NOREMOVE))
+            << "the posted call stayed queued";
+    });
+}
+
+TEST(XamlLayout, AnOpenPopupShowsItsChildAtItsOffsets) {
+    run([] {
+        driver::Driver d(400, 300);
+        prim::Popup popup;
+        muxc::Canvas::SetLeft(popup, 20);
+        muxc::Canvas::SetTop(popup, 30);
+        popup.HorizontalOffset(5);
+        popup.VerticalOffset(6);
+        muxc::Border child;
+        child.Width(50);
+        child.Height(40);
+        popup.Child(child);
+        d.root().Children().Append(popup);
+        int opened = 0;
+        popup.Opened([&](auto&&, auto&&) { ++opened; });
+        d.frame();
+        EXPECT_FALSE(child.IsLoaded());
+        popup.IsOpen(true);
+        d.frame();
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(child.IsLoaded());
+        EXPECT_EQ(slot_of(child, d.root()), (Slot{25, 36, 50, 40}));
+        EXPECT_EQ(media::VisualTreeHelper::GetOpenPopupsForXamlRoot(d.root().XamlRoot()).size(), 1u);
+    });
+}
+
+TEST(XamlLayout, DumpTreeShowsClassesNamesAndSlots) {
+    run([] {
+        driver::Driver d(200, 100);
+        muxc::Button b;
+        b.Name(u"ok");
+        b.Content(box_value(u"OK"));
+        muxc::Canvas::SetLeft(b, 10);
+        d.root().Children().Append(b);
+        d.frame();
+        EXPECT_EQ(d.dump_tree(),
+                  "Canvas 0,0 200x100\n  Button \"ok\" 10,0 38x32\n    TextBlock 22,6.16667 14x18.6667\n");
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests

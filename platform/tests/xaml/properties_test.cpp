@@ -1,0 +1,352 @@
+#include <cmath>
+#include <thread>
+
+#include "xaml_fixture.hpp"
+
+namespace xaml_tests {
+namespace {
+
+using ::xaml::Windows::UI::Xaml::Interop::TypeName;
+
+mux::Style style_of(const hstring& target, const mux::DependencyProperty& p, const IInspectable& v) {
+    mux::Style s(TypeName{target});
+    s.Setters().Append(mux::Setter(p, v));
+    return s;
+}
+
+TEST(XamlProperties, ValueInEffectFollowsLocalThenStyleThenInheritedThenDefault) {
+    run([] {
+        struct Row {
+            const char* name;
+            bool local;
+            bool style;
+            bool parent;
+            double expected;
+        };
+        const Row rows[] = {
+            {"default only", false, false, false, 14},       {"inherited from parent", false, false, true, 30},
+            {"style over inherited", false, true, true, 20}, {"local over style", true, true, true, 10},
+            {"local alone", true, false, false, 10},
+        };
+        for (const Row& row : rows) {
+            muxc::ContentControl parent;
+            muxc::TextBlock text;
+            parent.Content(text);
+            if (row.parent) parent.FontSize(30);
+            if (row.style) text.Style(style_of(u"TextBlock", muxc::TextBlock::FontSizeProperty(), box_value(20.0)));
+            if (row.local) text.FontSize(10);
+            EXPECT_EQ(text.FontSize(), row.expected) << row.name;
+        }
+        muxc::Button b;
+        EXPECT_TRUE(std::isnan(b.Width()));
+        EXPECT_TRUE(std::isnan(b.Height()));
+        b.Style(style_of(u"Button", mux::FrameworkElement::WidthProperty(), box_value(100.0)));
+        EXPECT_EQ(b.Width(), 100);
+        b.Width(50);
+        EXPECT_EQ(b.Width(), 50);
+        b.ClearValue(mux::FrameworkElement::WidthProperty());
+        EXPECT_EQ(b.Width(), 100);
+        EXPECT_EQ(b.ReadLocalValue(mux::FrameworkElement::WidthProperty()), mux::DependencyProperty::UnsetValue());
+        // A style for another type does not apply; one for a base class does.
+        muxc::TextBox box;
+        box.Style(style_of(u"Button", mux::FrameworkElement::WidthProperty(), box_value(100.0)));
+        EXPECT_TRUE(std::isnan(box.Width()));
+        box.Style(style_of(u"Control", mux::FrameworkElement::WidthProperty(), box_value(70)));
+        EXPECT_EQ(box.Width(), 70);
+    });
+}
+
+TEST(XamlProperties, ClassDefaultsGiveTheControlsTheirMetrics) {
+    run([] {
+        muxc::Button b;
+        EXPECT_EQ(b.Padding(), (mux::Thickness{11, 5, 11, 6}));
+        EXPECT_EQ(b.BorderThickness(), (mux::Thickness{1, 1, 1, 1}));
+        EXPECT_EQ(b.MinHeight(), 32);
+        prim::ToggleButton t;
+        EXPECT_EQ(t.Padding(), (mux::Thickness{11, 5, 11, 6}));
+        EXPECT_FALSE(t.IsChecked().Value());
+        muxc::TextBox box;
+        EXPECT_EQ(box.MinWidth(), 64);
+        EXPECT_EQ(box.MinHeight(), 32);
+        muxc::ContentControl c;
+        EXPECT_EQ(c.Padding(), mux::Thickness{});
+        EXPECT_EQ(c.FontSize(), 14);
+    });
+}
+
+TEST(XamlProperties, ChangesFromCodeAreAnnouncedAtOnceAndEqualValuesAreNot) {
+    run([] {
+        muxc::ContentControl parent;
+        muxc::TextBlock text;
+        parent.Content(text);
+        int width_changes = 0, size_changes = 0;
+        text.RegisterPropertyChangedCallback(
+            mux::FrameworkElement::WidthProperty(),
+            [&](const mux::DependencyObject& sender, const mux::DependencyProperty& p) {
+                EXPECT_EQ(sender, text);
+                EXPECT_EQ(p, mux::FrameworkElement::WidthProperty());
+                ++width_changes;
+            });
+        auto token = text.RegisterPropertyChangedCallback(muxc::TextBlock::FontSizeProperty(),
+                                                          [&](auto&&, auto&&) { ++size_changes; });
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            int width;
+            int size;
+        };
+        const Step steps[] = {
+            {"NaN again", [&] { text.Width(NAN); }, 0, 0},
+            {"a width", [&] { text.Width(10); }, 1, 0},
+            {"the same width", [&] { text.Width(10); }, 1, 0},
+            {"a style that the local value hides",
+             [&] { text.Style(style_of(u"TextBlock", mux::FrameworkElement::WidthProperty(), box_value(5.0))); }, 1, 0},
+            {"clearing uncovers the style", [&] { text.ClearValue(mux::FrameworkElement::WidthProperty()); }, 2, 0},
+            {"a parent's inherited size", [&] { parent.FontSize(20); }, 2, 1},
+            {"the same size on the parent", [&] { parent.FontSize(20); }, 2, 1},
+            {"a local size equal to the inherited", [&] { text.FontSize(20); }, 2, 1},
+            {"the parent's change is now hidden", [&] { parent.FontSize(25); }, 2, 1},
+        };
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(width_changes, s.width) << s.name;
+            EXPECT_EQ(size_changes, s.size) << s.name;
+        }
+        text.UnregisterPropertyChangedCallback(muxc::TextBlock::FontSizeProperty(), token);
+        text.FontSize(40);
+        EXPECT_EQ(size_changes, 1);
+    });
+}
+
+TEST(XamlProperties, ControlsRaiseTheirOwnChangeEvents) {
+    run([] {
+        muxc::TextBox box;
+        int text_changes = 0;
+        box.TextChanged([&](auto&&, auto&&) { ++text_changes; });
+        box.Text(u"a");
+        box.Text(u"a");
+        box.Text(u"");
+        EXPECT_EQ(text_changes, 2);
+
+        prim::ToggleButton toggle;
+        std::vector<std::string> seen;
+        toggle.Checked([&](auto&&, auto&&) { seen.push_back("checked"); });
+        toggle.Unchecked([&](auto&&, auto&&) { seen.push_back("unchecked"); });
+        toggle.IsChecked(true);
+        toggle.IsChecked(true);
+        toggle.IsChecked(false);
+        toggle.IsChecked(nullptr);  // indeterminate: neither event
+        EXPECT_EQ(seen, (std::vector<std::string>{"checked", "unchecked"}));
+    });
+}
+
+TEST(XamlProperties, SetValueTakesBoxesOfTheRightKindOnly) {
+    run([] {
+        muxc::Button b;
+        b.SetValue(mux::FrameworkElement::WidthProperty(), box_value(12));  // an integer widens to the double
+        EXPECT_EQ(b.Width(), 12);
+        EXPECT_EQ(unbox_value<double>(b.GetValue(mux::FrameworkElement::WidthProperty())), 12);
+        try {
+            b.SetValue(mux::FrameworkElement::WidthProperty(), box_value(u"wide"));
+            ADD_FAILURE() << "a text was taken as a width";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), E_INVALIDARG);
+        }
+        try {
+            ADD_FAILURE() << unbox_value<hstring>(box_value(1.5)).size();
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_NOINTERFACE);
+        }
+        try {
+            b.SetValue(mux::FrameworkElement::ActualWidthProperty(), box_value(1.0));
+            ADD_FAILURE() << "a read-only property was written";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_ILLEGAL_METHOD_CALL);
+        }
+    });
+}
+
+TEST(XamlProperties, EnumerationsKeepTheProjectionsNumbers) {
+    struct Row {
+        const char* name;
+        std::int64_t value;
+        std::int64_t expected;
+    };
+    const Row rows[] = {
+        {"Visibility::Collapsed", static_cast<std::int64_t>(mux::Visibility::Collapsed), 1},
+        {"HorizontalAlignment::Stretch", static_cast<std::int64_t>(mux::HorizontalAlignment::Stretch), 3},
+        {"VerticalAlignment::Center", static_cast<std::int64_t>(mux::VerticalAlignment::Center), 1},
+        {"ElementTheme::Dark", static_cast<std::int64_t>(mux::ElementTheme::Dark), 2},
+        {"FocusState::Programmatic", static_cast<std::int64_t>(mux::FocusState::Programmatic), 3},
+        {"TextWrapping::Wrap", static_cast<std::int64_t>(mux::TextWrapping::Wrap), 2},
+        {"TextWrapping::NoWrap", static_cast<std::int64_t>(mux::TextWrapping::NoWrap), 1},
+        {"TextAlignment::Left", static_cast<std::int64_t>(mux::TextAlignment::Left), 1},
+        {"TextTrimming::CharacterEllipsis", static_cast<std::int64_t>(mux::TextTrimming::CharacterEllipsis), 1},
+        {"GridUnitType::Star", static_cast<std::int64_t>(mux::GridUnitType::Star), 2},
+        {"Orientation::Horizontal", static_cast<std::int64_t>(muxc::Orientation::Horizontal), 1},
+        {"PaneDisplayMode::Left", static_cast<std::int64_t>(muxc::NavigationViewPaneDisplayMode::Left), 1},
+        {"PaneDisplayMode::LeftMinimal", static_cast<std::int64_t>(muxc::NavigationViewPaneDisplayMode::LeftMinimal),
+         4},
+        {"FlyoutPlacementMode::BottomEdgeAlignedLeft",
+         static_cast<std::int64_t>(prim::FlyoutPlacementMode::BottomEdgeAlignedLeft), 7},
+        {"PointerDeviceType::Mouse", static_cast<std::int64_t>(::xaml::Microsoft::UI::Input::PointerDeviceType::Mouse),
+         2},
+        {"VirtualKey::Enter", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKey::Enter), 13},
+        {"VirtualKeyModifiers::Shift", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKeyModifiers::Shift),
+         4},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.value, r.expected) << r.name;
+}
+
+TEST(XamlObjects, HandlesCompareByIdentityAndAnswerInterfaceQueries) {
+    run([] {
+        muxc::Button b;
+        IInspectable as_object = b;
+        EXPECT_EQ(as_object, b);
+        EXPECT_NE(IInspectable(muxc::Button()), IInspectable(b));
+        EXPECT_EQ(as_object.try_as<muxc::ContentControl>(), b);
+        EXPECT_FALSE(as_object.try_as<muxc::TextBox>());
+        EXPECT_TRUE(as_object.try_as<prim::ButtonBase>());
+        try {
+            (void)as_object.as<muxc::TextBox>();
+            ADD_FAILURE() << "a button answered as a text box";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_NOINTERFACE);
+        }
+        EXPECT_FALSE(muxc::Button(nullptr));
+        EXPECT_EQ(::xaml::to_string(::xaml::to_hstring("déjà vu").str()), "déjà vu");
+    });
+}
+
+TEST(XamlObjects, AnotherThreadIsRefusedWithWrongThread) {
+    run([] {
+        muxc::TextBox box;
+        HRESULT got = S_OK;
+        std::thread other([&] {
+            try {
+                box.Text(u"x");
+            } catch (const hresult_error& e) {
+                got = e.code();
+            }
+        });
+        other.join();
+        EXPECT_EQ(got, ::xaml::RPC_E_WRONG_THREAD);
+        EXPECT_EQ(box.Text(), hstring());
+    });
+}
+
+TEST(XamlObjects, ChildrenHaveOneParentWhichTheyHoldWeakly) {
+    run([] {
+        muxc::StackPanel first, second;
+        muxc::Button b;
+        first.Children().Append(b);
+        EXPECT_EQ(b.Parent(), first);
+        try {
+            second.Children().Append(b);
+            ADD_FAILURE() << "a child took a second parent";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_ELEMENT_HAS_PARENT);
+        }
+        try {
+            first.Children().GetAt(1);
+            ADD_FAILURE() << "read past the end";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_BOUNDS);
+        }
+        first.Children().RemoveAt(0);
+        second.Children().Append(b);
+        EXPECT_EQ(b.Parent(), second);
+        second = nullptr;  // the only reference to the panel
+        EXPECT_FALSE(b.Parent());
+    });
+}
+
+TEST(XamlObjects, ReleasingTheThreadsObjectsBreaksHandlerCycles) {
+    yat::testing::on_fresh_thread([] {
+        {
+            muxc::Button b;
+            b.Click([b](auto&&, auto&&) { b.Content(box_value(u"clicked")); });  // the button holds itself
+            muxc::StackPanel p;
+            p.Children().Append(b);
+        }
+        EXPECT_GT(driver::live_objects(), 0u);
+        driver::release_thread_objects();
+        EXPECT_EQ(driver::live_objects(), 0u);
+    });
+}
+
+TEST(XamlObjects, FailNextMakesOneCallOfThatMemberFail) {
+    run([] {
+        muxc::Button b;
+        driver::fail_next("FrameworkElement.Width", static_cast<HRESULT>(0x80070005));
+        try {
+            b.Width(3);
+            ADD_FAILURE() << "the armed call worked";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), static_cast<HRESULT>(0x80070005));
+        }
+        EXPECT_TRUE(std::isnan(b.Width()));
+        b.Width(3);
+        EXPECT_EQ(b.Width(), 3);
+        driver::fail_next("ButtonBase.Click");
+        EXPECT_THROW(b.Click([](auto&&, auto&&) {}), hresult_error);
+    });
+}
+
+TEST(XamlResources, LookupSearchesTheDictionaryMergedOnesAndTheTheme) {
+    run([] {
+        mux::Application app;
+        EXPECT_EQ(mux::Application::Current(), app);
+        app.Resources().MergedDictionaries().Append(muxc::XamlControlsResources());
+        auto key = box_value(u"ApplicationPageBackgroundThemeBrush");
+        auto colour = [&] { return app.Resources().Lookup(key).as<media::SolidColorBrush>().Color(); };
+        EXPECT_EQ(colour(), argb(0xFFF3F3F3));
+        app.RequestedTheme(mux::ApplicationTheme::Dark);
+        EXPECT_EQ(colour(), argb(0xFF202020));
+        for (const char16_t* k : {u"CardBackgroundFillColorDefaultBrush", u"DividerStrokeColorDefaultBrush",
+                                  u"SystemControlHighlightAccentBrush", u"SystemControlHighlightAltChromeWhiteBrush"})
+            EXPECT_TRUE(app.Resources().Lookup(box_value(k)).try_as<media::Brush>()) << ::xaml::to_string(k);
+        EXPECT_TRUE(app.Resources().Lookup(box_value(u"AccentButtonStyle")).try_as<mux::Style>());
+        app.Resources().Insert(key, box_value(u"mine"));  // the dictionary's own entry comes first
+        EXPECT_EQ(unbox_value<hstring>(app.Resources().Lookup(key)), hstring(u"mine"));
+        EXPECT_FALSE(app.Resources().HasKey(box_value(u"Nothing")));
+        try {
+            app.Resources().Lookup(box_value(u"Nothing"));
+            ADD_FAILURE() << "a missing key was found";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_BOUNDS);
+        }
+    });
+}
+
+TEST(XamlAsync, AnOperationCompletesOnItsThreadAndALateHandlerRunsAtOnce) {
+    using ::xaml::Windows::Foundation::AsyncStatus;
+    using ::xaml::Windows::Foundation::IAsyncOperation;
+    run([] {
+        auto [op, completer] = IAsyncOperation<int>::make();
+        EXPECT_EQ(op.Status(), AsyncStatus::Started);
+        EXPECT_THROW(op.GetResults(), hresult_error);
+        HRESULT off_thread = S_OK;
+        std::thread other([&, c = completer] {
+            try {
+                c.complete(1);
+            } catch (const hresult_error& e) {
+                off_thread = e.code();
+            }
+        });
+        other.join();
+        EXPECT_EQ(off_thread, ::xaml::RPC_E_WRONG_THREAD);
+        completer.complete(7);
+        completer.complete(8);  // only the first completion counts
+        int seen = 0;
+        op.Completed([&](const IAsyncOperation<int>& o, AsyncStatus s) {
+            EXPECT_EQ(s, AsyncStatus::Completed);
+            seen = o.GetResults();
+        });
+        EXPECT_EQ(seen, 7);
+        EXPECT_THROW(op.Completed([](auto&&, auto) {}), hresult_error);
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
