@@ -17,7 +17,7 @@ POINT point_of(const Input& input) {
     return std::visit(yat::Overloaded{[](const PointerMove& m) { return m.at; },
                                       [](const PointerPress& p) { return p.at; },
                                       [](const WheelTurn& w) { return w.at; },
-                                      [](const KeyStroke&) { return world().cursor; }},
+                                      [](const auto&) { return world().cursor; }},
                       input);
 }
 
@@ -185,7 +185,7 @@ std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQue
                        msg.wParam = (static_cast<WPARAM>(static_cast<WORD>(t.delta)) << 16) | mouse_keys(queue);
                        msg.lParam = screen_lparam(at);
                    },
-                   [](const KeyStroke&) {}},
+                   [](const auto&) {}},
                input);
     return msg;
 }
@@ -209,6 +209,38 @@ std::optional<MSG> key_message(ThreadQueue& queue, const KeyStroke& key) {
                world().cursor};
 }
 
+HWND window_of(const Input& input) {
+    return std::visit(yat::Overloaded{[](const ClientResize& r) { return r.window; },
+                                      [](const FocusChange& f) { return f.window; },
+                                      [](const CloseRequest& c) { return c.window; },
+                                      [](const auto&) -> HWND { return nullptr; }},
+                      input);
+}
+
+// What the window manager did, done as the system does it: a resize moves the
+// frame so the client gets the size, a close is asked of the window.
+std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, const Input& input) {
+    HWND window = window_of(input);
+    Window* w = find_window(window);
+    if (w == nullptr) return std::nullopt;
+    if (std::holds_alternative<CloseRequest>(input))
+        return MSG{window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(monotonic_millis()), world().cursor};
+    RECT rect = w->rect;
+    RECT client = w->client;
+    lock.unlock();
+    if (const auto* resize = std::get_if<ClientResize>(&input)) {
+        int width = rect.right - rect.left + resize->width - (client.right - client.left);
+        int height = rect.bottom - rect.top + resize->height - (client.bottom - client.top);
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (std::get<FocusChange>(input).focused) {
+        SetForegroundWindow(window);
+    } else {
+        deactivate(window);
+    }
+    lock.lock();
+    return std::nullopt;
+}
+
 }  // namespace
 
 void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::uint64_t id) {
@@ -226,6 +258,8 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     std::optional<MSG> msg;
     if (const auto* key = std::get_if<KeyStroke>(&input)) {
         msg = key_message(queue, *key);
+    } else if (window_of(input) != nullptr) {
+        msg = window_manager_event(lock, input);
     } else if (queue.frame_drag && find_window(queue.frame_drag->window) != nullptr) {
         continue_frame_drag(lock, queue, input);
     } else {
@@ -257,6 +291,8 @@ bool inject(const Input& input) {
         std::optional<std::uint64_t> thread;
         if (std::holds_alternative<KeyStroke>(input)) {
             if (const Window* w = find_window(world().foreground)) thread = w->thread;
+        } else if (HWND window = window_of(input)) {
+            if (const Window* w = find_window(window)) thread = w->thread;
         } else {
             world().cursor = point_of(input);
             thread = pointer_thread(world().cursor);

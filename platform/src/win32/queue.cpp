@@ -6,6 +6,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/presentation.hpp"
 
 namespace yat::platform::win32 {
 
@@ -60,6 +61,20 @@ std::optional<MSG> take_next(std::unique_lock<std::mutex>& lock, ThreadQueue& qu
     }
     if (range_holds(WM_TIMER, min, max)) return take_due_timer(queue, filter, remove);
     return std::nullopt;
+}
+
+// Waits for a wake-up of the queue, or until the first timer or held-back picture is due.
+void wait_for_work(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::optional<yat::Instant> timer,
+                   std::optional<std::chrono::steady_clock::time_point> picture) {
+    std::optional<std::chrono::steady_clock::time_point> until = picture;
+    if (timer) {
+        auto at = std::chrono::steady_clock::now() + (*timer - yat::monotonic_now());
+        until = until ? std::min(*until, at) : at;
+    }
+    if (until)
+        queue.wake.wait_until(lock, *until);
+    else
+        queue.wake.wait(lock);
 }
 
 bool filter_is_live(HWND filter) {
@@ -169,6 +184,7 @@ extern "C" BOOL PeekMessageW(MSG* msg, HWND filter, UINT min, UINT max, UINT rem
     }
     ThreadQueue& queue = own_queue(lock);
     deliver_sent(lock, queue);
+    present_due_pictures(lock, queue.thread);
     std::optional<MSG> next = take_next(lock, queue, filter, min, max, (remove & PM_REMOVE) != 0);
     if (!next) return FALSE;
     *msg = *next;
@@ -185,17 +201,28 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND filter, UINT min, UINT max) {
             return -1;
         }
         deliver_sent(lock, queue);
+        PictureWork pictures = present_due_pictures(lock, queue.thread);
         if (std::optional<MSG> next = take_next(lock, queue, filter, min, max, true)) {
             *msg = *next;
             return next->message == WM_QUIT ? FALSE : TRUE;
         }
+        if (pictures.presented) continue;  // sent messages may have come while drawing
         if (manual_clock_running()) yat::panic("GetMessageW would wait for ever under a manual clock");
-        std::optional<yat::Instant> due = range_holds(WM_TIMER, min, max) ? next_timer_due(queue, filter) : std::nullopt;
-        if (due)
-            queue.wake.wait_until(lock, std::chrono::steady_clock::now() + (*due - yat::monotonic_now()));
-        else
-            queue.wake.wait(lock);
+        wait_for_work(lock, queue, range_holds(WM_TIMER, min, max) ? next_timer_due(queue, filter) : std::nullopt,
+                      pictures.next);
     }
+}
+
+extern "C" BOOL WaitMessage() {
+    if (take_fault(Call::WaitMessage)) return FALSE;
+    std::unique_lock lock(world().mutex);
+    ThreadQueue& queue = own_queue(lock);
+    PictureWork pictures = present_due_pictures(lock, queue.thread);
+    if (pictures.presented || !queue.sent.empty() || !queue.posted.empty() || take_next(lock, queue, nullptr, 0, 0, false))
+        return TRUE;
+    if (manual_clock_running()) yat::panic("WaitMessage would wait for ever under a manual clock");
+    wait_for_work(lock, queue, next_timer_due(queue, nullptr), pictures.next);
+    return TRUE;
 }
 
 extern "C" LRESULT DispatchMessageW(const MSG* msg) {

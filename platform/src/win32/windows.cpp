@@ -202,7 +202,10 @@ extern "C" BOOL DestroyWindow(HWND handle) {
         for (HWND h : children_first) free_window_slot(h, dropped);
         if (world().foreground == handle) world().foreground = nullptr;
     }
-    for (HWND h : children_first) drop_window_listener(h);
+    for (HWND h : children_first) {
+        drop_window_listener(h);
+        picture_window_gone(h);
+    }
     report_discarded(dropped);
     return TRUE;
 }
@@ -291,10 +294,12 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 
 extern "C" BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
     if (take_fault(Call::SetWindowTextW)) return FALSE;
-    return read_window(handle, "SetWindowTextW", [&](Window& w) {
+    BOOL set = read_window(handle, "SetWindowTextW", [&](Window& w) {
         w.title = text_of(text);
         return TRUE;
     });
+    if (set) picture_window_changed(handle);
+    return set;
 }
 
 extern "C" DWORD GetWindowThreadProcessId(HWND handle, DWORD* process_id) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -185,5 +186,19 @@ void drop_window_listener(HWND window);
 bool is_proxy(HWND handle);
 bool proxy_alive(HWND proxy);
 LRESULT send_to_proxy(HWND proxy, UINT message, LPARAM lparam, UINT timeout_ms, bool& answered);
+
+// The display follows a top-level window's place, visibility and title; called
+// after each change, without the lock.
+void picture_window_changed(HWND window);
+void picture_window_gone(HWND window);
+// The theme changed: every picture is drawn again.
+void invalidate_all_pictures();
+struct PictureWork {
+    bool presented = false;
+    std::optional<std::chrono::steady_clock::time_point> next;  // when a held-back frame is due
+};
+// Shows the due pictures of the thread's windows on the display, the lock held
+// on entry and exit (released while drawing).
+PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64_t thread);
 
 }  // namespace yat::platform::win32

@@ -121,10 +121,24 @@ struct KeyStroke {
     bool down = true;
     std::u16string text{};  // what the key types, when the sender knows (an input method); else a US keyboard's
 };
-using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke>;
+// What the display's window manager does to a top-level window; each goes to
+// that window alone.
+struct ClientResize {  // the user sized the window: its client area is this big now
+    HWND window = nullptr;
+    int width = 0;
+    int height = 0;
+};
+struct FocusChange {  // the window became (or stopped being) the one keys go to
+    HWND window = nullptr;
+    bool focused = true;
+};
+struct CloseRequest {  // the close button: WM_SYSCOMMAND SC_CLOSE, which the window may refuse
+    HWND window = nullptr;
+};
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, FocusChange, CloseRequest>;
 
 // False when no window would take it: no window under the point and no capture,
-// or no foreground window for a key.
+// no foreground window for a key, or a window that is gone.
 bool inject(const Input& input);
 
 }  // namespace yat::platform::win32
