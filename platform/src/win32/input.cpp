@@ -1,12 +1,14 @@
 // Injected pointer and key events: which thread takes them, and how they become
 // window messages when that thread retrieves them.
 #include <algorithm>
+#include <cstdlib>
 
 #include "win32/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "win32/world.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/thread_id.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
@@ -141,6 +143,30 @@ std::pair<HWND, LRESULT> pointer_target(std::unique_lock<std::mutex>& lock, Thre
     return {nullptr, HTNOWHERE};
 }
 
+UINT double_click_message(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return WM_LBUTTONDBLCLK;
+        case MouseButton::right: return WM_RBUTTONDBLCLK;
+        case MouseButton::middle: return WM_MBUTTONDBLCLK;
+    }
+    return WM_NULL;
+}
+
+// Whether this press is the second of a double-click; else it may be the first of
+// one. The lock is held, so the metrics are read at the system DPI directly.
+bool completes_double_click(ThreadQueue& queue, HWND target, const PointerPress& press, DWORD time) {
+    const std::optional<ThreadQueue::Click>& last = queue.last_click;
+    bool second = last && last->window == target && last->button == press.button &&
+                  time - last->time <= GetDoubleClickTime() &&
+                  std::abs(press.at.x - last->at.x) * 2 <= GetSystemMetricsForDpi(SM_CXDRAG, world().system_dpi) &&
+                  std::abs(press.at.y - last->at.y) * 2 <= GetSystemMetricsForDpi(SM_CYDRAG, world().system_dpi);
+    if (second)
+        queue.last_click.reset();
+    else
+        queue.last_click = ThreadQueue::Click{target, press.button, press.at, time};
+    return second;
+}
+
 std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Input& input) {
     POINT at = point_of(input);
     auto [target, hit] = pointer_target(lock, queue, at);
@@ -178,6 +204,9 @@ std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQue
                            msg.message = button_message(p.button, p.down, client);
                            msg.wParam = client ? mouse_keys(queue) : static_cast<WPARAM>(hit);
                            msg.lParam = client ? client_at : screen_lparam(at);
+                           if (p.down && client && (w->class_style & CS_DBLCLKS) != 0 &&
+                               completes_double_click(queue, target, p, msg.time))
+                               msg.message = double_click_message(p.button);
                        }
                    },
                    [&](const WheelTurn& t) {

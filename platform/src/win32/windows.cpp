@@ -75,7 +75,8 @@ extern "C" ATOM RegisterClassExW(const WNDCLASSEXW* window_class) {
         return 0;
     }
     ATOM atom = world().next_atom++;
-    world().classes.push_back(WindowClass{std::u16string(window_class->lpszClassName), window_class->lpfnWndProc,
+    world().classes.push_back(WindowClass{std::u16string(window_class->lpszClassName), window_class->style,
+                                          window_class->lpfnWndProc,
                                           window_class->hInstance, window_class->hCursor,
                                           window_class->hbrBackground, atom});
     return atom;
@@ -119,6 +120,7 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
         auto window = std::make_unique<Window>();
         window->thread = yat::current_thread_number();
         window->class_name = window_class->name;
+        window->class_style = window_class->style;
         window->title = text_of(title);
         window->procedure = window_class->procedure;
         window->instance = instance;

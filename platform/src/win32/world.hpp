@@ -82,12 +82,26 @@ struct ThreadQueue {
     std::deque<std::pair<WPARAM, std::u16string>> key_texts;
     std::pair<WPARAM, std::u16string> last_key_text;
     std::optional<FrameDrag> frame_drag;
+    // The last press that may start a double-click: a second press of the button
+    // on the window, soon enough and near enough, is one.
+    struct Click {
+        HWND window = nullptr;
+        MouseButton button = MouseButton::left;
+        POINT at{};
+        DWORD time = 0;
+    };
+    std::optional<Click> last_click;
+    // When the thread last looked at its queue, and whether it waits in it now:
+    // a thread that does neither for five seconds counts as hung.
+    Instant last_look = monotonic_now();
+    bool waiting = false;
 };
 
 struct Window {
     std::uint64_t thread = 0;
     HWND handle = nullptr;
     std::u16string class_name;
+    UINT class_style = 0;
     std::u16string title;
     WNDPROC procedure = nullptr;
     HINSTANCE instance = nullptr;
@@ -115,6 +129,7 @@ struct WindowSlot {
 
 struct WindowClass {
     std::u16string name;
+    UINT style = 0;
     WNDPROC procedure = nullptr;
     HINSTANCE instance = nullptr;
     HCURSOR cursor = nullptr;

@@ -9,6 +9,11 @@
 // GetKeyState reads a table that follows the key and button messages as they
 // are retrieved, so it answers for the message being handled.
 //
+// A second press of a button on a window of a CS_DBLCLKS class, within
+// GetDoubleClickTime of the first and at most half the drag size (SM_CXDRAG,
+// SM_CYDRAG) away from it, comes as WM_xBUTTONDBLCLK; the press after that
+// starts again.
+//
 // TranslateMessage posts WM_CHAR with the text the key event carried, else with
 // what a US keyboard types for the key.
 #pragma once
@@ -67,7 +72,10 @@ inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 inline constexpr UINT WM_NCMBUTTONUP = 0x00A8;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
