@@ -15,6 +15,7 @@
 #include "window_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/testing/child_process.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
@@ -269,6 +270,34 @@ TEST(Win32Display, TheCloseButtonOnlyAsksTheWindow) {
         EXPECT_TRUE(IsWindow(w.window));
         EXPECT_TRUE(user.viewable(w.x_window)) << "a refused close leaves the window shown";
     });
+}
+
+TEST(Win32Display, WithoutAReachableDisplayTheLayerRunsHeadlessAfterOneWarning) {
+    use_own_display();
+    std::string child = yat::testing::test_binary_dir() + "/yat_platform_win32_display_child";
+    struct Case {
+        const char* display;  // null: unset
+        const char* shows;
+        int warnings;
+    };
+    // A display name no server answers: a socket path that cannot exist.
+    const Case cases[] = {{nullptr, "headless\n", 0},
+                          {"", "headless\n", 0},
+                          {"unix:/nonexistent/yat/x11-socket", "headless\n", 1},
+                          {std::getenv("DISPLAY"), "display\n", 0}};
+    for (const Case& c : cases) {
+        std::vector<std::string> environment;
+        if (c.display != nullptr) environment.push_back(std::string("DISPLAY=") + c.display);
+        auto result = yat::testing::run_child(child, {}, environment);
+        std::string name = c.display == nullptr ? "unset" : c.display;
+        EXPECT_EQ(result.exit_code, 0) << name << ": " << result.stderr_text;
+        EXPECT_EQ(result.stdout_text, c.shows) << name;
+        std::size_t warnings = 0;
+        for (std::size_t at = result.stderr_text.find("cannot reach the display"); at != std::string::npos;
+             at = result.stderr_text.find("cannot reach the display", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, static_cast<std::size_t>(c.warnings)) << name << ": " << result.stderr_text;
+    }
 }
 
 }  // namespace
