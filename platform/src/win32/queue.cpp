@@ -121,10 +121,15 @@ LRESULT send_across(std::unique_lock<std::mutex>& lock, Window& window, UINT mes
                 SetLastError(ERROR_TIMEOUT);
                 return 0;
             }
+            own.waiting = true;
             own.wake.wait_until(lock, deadline);
         } else {
+            own.waiting = true;
             own.wake.wait(lock);
         }
+        // A sender hands over what is sent to it meanwhile, so it is never hung.
+        own.waiting = false;
+        own.last_look = yat::monotonic_now();
     }
     answered = sent->delivered;
     if (!answered) SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -1,8 +1,9 @@
 #include "yat/testing/own_xvfb.hpp"
 
+#include "spawn.hpp"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,13 +52,7 @@ OwnXvfb::OwnXvfb() {
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], child_fd);
     std::vector<std::string> argv{"Xvfb",  "-displayfd", std::to_string(child_fd), "-nolisten", "tcp",
                                   "-screen", "0",        "1920x1080x24",          "-nocursor"};
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const char* path = std::getenv("PATH");
-    std::string path_entry = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
-    char* environment[] = {path_entry.data(), nullptr};
-    int spawned = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environment);
+    int spawned = spawn_with_path_only(pid_, std::move(argv), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawned != 0) {
