@@ -1,12 +1,14 @@
 // Injected pointer and key events: which thread takes them, and how they become
 // window messages when that thread retrieves them.
 #include <algorithm>
+#include <cstdlib>
 
 #include "win32/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "win32/world.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/thread_id.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
@@ -17,7 +19,7 @@ POINT point_of(const Input& input) {
     return std::visit(yat::Overloaded{[](const PointerMove& m) { return m.at; },
                                       [](const PointerPress& p) { return p.at; },
                                       [](const WheelTurn& w) { return w.at; },
-                                      [](const KeyStroke&) { return world().cursor; }},
+                                      [](const auto&) { return world().cursor; }},
                       input);
 }
 
@@ -141,6 +143,30 @@ std::pair<HWND, LRESULT> pointer_target(std::unique_lock<std::mutex>& lock, Thre
     return {nullptr, HTNOWHERE};
 }
 
+UINT double_click_message(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return WM_LBUTTONDBLCLK;
+        case MouseButton::right: return WM_RBUTTONDBLCLK;
+        case MouseButton::middle: return WM_MBUTTONDBLCLK;
+    }
+    return WM_NULL;
+}
+
+// Whether this press is the second of a double-click; else it may be the first of
+// one. The lock is held, so the metrics are read at the system DPI directly.
+bool completes_double_click(ThreadQueue& queue, HWND target, const PointerPress& press, DWORD time) {
+    const std::optional<ThreadQueue::Click>& last = queue.last_click;
+    bool second = last && last->window == target && last->button == press.button &&
+                  time - last->time <= GetDoubleClickTime() &&
+                  std::abs(press.at.x - last->at.x) * 2 <= GetSystemMetricsForDpi(SM_CXDRAG, world().system_dpi) &&
+                  std::abs(press.at.y - last->at.y) * 2 <= GetSystemMetricsForDpi(SM_CYDRAG, world().system_dpi);
+    if (second)
+        queue.last_click.reset();
+    else
+        queue.last_click = ThreadQueue::Click{target, press.button, press.at, time};
+    return second;
+}
+
 std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Input& input) {
     POINT at = point_of(input);
     auto [target, hit] = pointer_target(lock, queue, at);
@@ -178,6 +204,9 @@ std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQue
                            msg.message = button_message(p.button, p.down, client);
                            msg.wParam = client ? mouse_keys(queue) : static_cast<WPARAM>(hit);
                            msg.lParam = client ? client_at : screen_lparam(at);
+                           if (p.down && client && (w->class_style & CS_DBLCLKS) != 0 &&
+                               completes_double_click(queue, target, p, msg.time))
+                               msg.message = double_click_message(p.button);
                        }
                    },
                    [&](const WheelTurn& t) {
@@ -185,7 +214,7 @@ std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQue
                        msg.wParam = (static_cast<WPARAM>(static_cast<WORD>(t.delta)) << 16) | mouse_keys(queue);
                        msg.lParam = screen_lparam(at);
                    },
-                   [](const KeyStroke&) {}},
+                   [](const auto&) {}},
                input);
     return msg;
 }
@@ -209,6 +238,38 @@ std::optional<MSG> key_message(ThreadQueue& queue, const KeyStroke& key) {
                world().cursor};
 }
 
+HWND window_of(const Input& input) {
+    return std::visit(yat::Overloaded{[](const ClientResize& r) { return r.window; },
+                                      [](const FocusChange& f) { return f.window; },
+                                      [](const CloseRequest& c) { return c.window; },
+                                      [](const auto&) -> HWND { return nullptr; }},
+                      input);
+}
+
+// What the window manager did, done as the system does it: a resize moves the
+// frame so the client gets the size, a close is asked of the window.
+std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, const Input& input) {
+    HWND window = window_of(input);
+    Window* w = find_window(window);
+    if (w == nullptr) return std::nullopt;
+    if (std::holds_alternative<CloseRequest>(input))
+        return MSG{window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(monotonic_millis()), world().cursor};
+    RECT rect = w->rect;
+    RECT client = w->client;
+    lock.unlock();
+    if (const auto* resize = std::get_if<ClientResize>(&input)) {
+        int width = rect.right - rect.left + resize->width - (client.right - client.left);
+        int height = rect.bottom - rect.top + resize->height - (client.bottom - client.top);
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (std::get<FocusChange>(input).focused) {
+        SetForegroundWindow(window);
+    } else {
+        deactivate(window);
+    }
+    lock.lock();
+    return std::nullopt;
+}
+
 }  // namespace
 
 void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::uint64_t id) {
@@ -226,6 +287,8 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     std::optional<MSG> msg;
     if (const auto* key = std::get_if<KeyStroke>(&input)) {
         msg = key_message(queue, *key);
+    } else if (window_of(input) != nullptr) {
+        msg = window_manager_event(lock, input);
     } else if (queue.frame_drag && find_window(queue.frame_drag->window) != nullptr) {
         continue_frame_drag(lock, queue, input);
     } else {
@@ -257,6 +320,8 @@ bool inject(const Input& input) {
         std::optional<std::uint64_t> thread;
         if (std::holds_alternative<KeyStroke>(input)) {
             if (const Window* w = find_window(world().foreground)) thread = w->thread;
+        } else if (HWND window = window_of(input)) {
+            if (const Window* w = find_window(window)) thread = w->thread;
         } else {
             world().cursor = point_of(input);
             thread = pointer_thread(world().cursor);

@@ -31,6 +31,8 @@ int at_96(int index) {
         case SM_CYEDGE: return 2;
         case SM_CXSMICON:
         case SM_CYSMICON: return 16;
+        case SM_CXICON:
+        case SM_CYICON: return 32;
         case SM_CXDRAG:
         case SM_CYDRAG: return 4;
         case SM_CXPADDEDBORDER: return 4;

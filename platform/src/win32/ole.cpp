@@ -8,14 +8,13 @@
 #include <map>
 #include <mutex>
 
+#include "win32/counted.hpp"
 #include "win32/world.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
 
 namespace {
-
-bool same_guid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 struct Targets {
     std::mutex mutex;
@@ -27,34 +26,6 @@ Targets& targets() {
 }
 
 using Blocks = std::vector<std::pair<UINT, std::vector<std::uint8_t>>>;
-
-// The reference count and interface answers both objects share: `Interface`
-// and IUnknown, the rest refused.
-template <class Interface>
-class Counted : public Interface {
-public:
-    explicit Counted(const GUID& iid) : iid_(iid) {}
-    HRESULT QueryInterface(const GUID& iid, void** out) override {
-        if (out == nullptr) return E_INVALIDARG;
-        *out = same_guid(iid, IID_IUnknown) || same_guid(iid, iid_) ? this : nullptr;
-        if (*out == nullptr) return E_NOINTERFACE;
-        this->AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    virtual ~Counted() = default;
-
-private:
-    const GUID& iid_;
-    std::atomic<ULONG> references_{1};
-};
 
 class FormatList final : public Counted<IEnumFORMATETC> {
 public:

@@ -6,6 +6,7 @@
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/presentation.hpp"
 
 namespace yat::platform::win32 {
 
@@ -62,6 +63,28 @@ std::optional<MSG> take_next(std::unique_lock<std::mutex>& lock, ThreadQueue& qu
     return std::nullopt;
 }
 
+// Waits for a wake-up of the queue, or until the first timer or held-back picture is due.
+void wait_for_work(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::optional<yat::Instant> timer,
+                   std::optional<std::chrono::steady_clock::time_point> picture) {
+    std::optional<std::chrono::steady_clock::time_point> until = picture;
+    if (timer) {
+        auto at = std::chrono::steady_clock::now() + (*timer - yat::monotonic_now());
+        until = until ? std::min(*until, at) : at;
+    }
+    queue.waiting = true;
+    if (until)
+        queue.wake.wait_until(lock, *until);
+    else
+        queue.wake.wait(lock);
+    queue.waiting = false;
+    queue.last_look = yat::monotonic_now();
+}
+
+// Neither waiting for messages nor looking at its queue for five seconds, as the system judges it.
+bool hung(const ThreadQueue& queue) {
+    return !queue.waiting && monotonic_now() - queue.last_look > std::chrono::milliseconds(5000);
+}
+
 bool filter_is_live(HWND filter) {
     return filter == nullptr || filter == HWND_THREAD_MESSAGES || find_window(filter) != nullptr;
 }
@@ -70,10 +93,15 @@ bool filter_is_live(HWND filter) {
 // messages; meanwhile this thread hands over what is sent to it, so two threads
 // sending to each other do not wait for ever.
 LRESULT send_across(std::unique_lock<std::mutex>& lock, Window& window, UINT message, WPARAM wparam, LPARAM lparam,
-                    std::optional<std::chrono::milliseconds> patience, bool& answered) {
+                    std::optional<std::chrono::milliseconds> patience, bool abort_if_hung, bool& answered) {
     ThreadQueue& own = own_queue(lock);
     std::shared_ptr<ThreadQueue> owner = queue_of(window.thread);
     if (!owner) owner = world().queues[window.thread] = std::make_shared<ThreadQueue>(window.thread);
+    if (abort_if_hung && hung(*owner)) {
+        answered = false;
+        SetLastError(ERROR_TIMEOUT);
+        return 0;
+    }
     auto sent = std::make_shared<SentMessage>();
     sent->window = window.handle;
     sent->message = message;
@@ -93,10 +121,15 @@ LRESULT send_across(std::unique_lock<std::mutex>& lock, Window& window, UINT mes
                 SetLastError(ERROR_TIMEOUT);
                 return 0;
             }
+            own.waiting = true;
             own.wake.wait_until(lock, deadline);
         } else {
+            own.waiting = true;
             own.wake.wait(lock);
         }
+        // A sender hands over what is sent to it meanwhile, so it is never hung.
+        own.waiting = false;
+        own.last_look = yat::monotonic_now();
     }
     answered = sent->delivered;
     if (!answered) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -104,7 +137,7 @@ LRESULT send_across(std::unique_lock<std::mutex>& lock, Window& window, UINT mes
 }
 
 LRESULT send(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, std::optional<std::chrono::milliseconds> patience,
-             bool& answered) {
+             bool abort_if_hung, bool& answered) {
     answered = false;
     // A window of another process answers only WM_COPYDATA; without a time-out of
     // its own, a send waits a minute for it.
@@ -118,7 +151,7 @@ LRESULT send(HWND handle, UINT message, WPARAM wparam, LPARAM lparam, std::optio
         return 0;
     }
     if (window->thread != current_thread_number())
-        return send_across(lock, *window, message, wparam, lparam, patience, answered);
+        return send_across(lock, *window, message, wparam, lparam, patience, abort_if_hung, answered);
     WNDPROC procedure = window->procedure;
     lock.unlock();
     answered = true;
@@ -168,7 +201,9 @@ extern "C" BOOL PeekMessageW(MSG* msg, HWND filter, UINT min, UINT max, UINT rem
         return FALSE;
     }
     ThreadQueue& queue = own_queue(lock);
+    queue.last_look = yat::monotonic_now();
     deliver_sent(lock, queue);
+    present_due_pictures(lock, queue.thread);
     std::optional<MSG> next = take_next(lock, queue, filter, min, max, (remove & PM_REMOVE) != 0);
     if (!next) return FALSE;
     *msg = *next;
@@ -179,23 +214,36 @@ extern "C" BOOL GetMessageW(MSG* msg, HWND filter, UINT min, UINT max) {
     if (take_fault(Call::GetMessageW)) return -1;
     std::unique_lock lock(world().mutex);
     ThreadQueue& queue = own_queue(lock);
+    queue.last_look = yat::monotonic_now();
     for (;;) {
         if (!filter_is_live(filter)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
         deliver_sent(lock, queue);
+        PictureWork pictures = present_due_pictures(lock, queue.thread);
         if (std::optional<MSG> next = take_next(lock, queue, filter, min, max, true)) {
             *msg = *next;
             return next->message == WM_QUIT ? FALSE : TRUE;
         }
+        if (pictures.presented) continue;  // sent messages may have come while drawing
         if (manual_clock_running()) yat::panic("GetMessageW would wait for ever under a manual clock");
-        std::optional<yat::Instant> due = range_holds(WM_TIMER, min, max) ? next_timer_due(queue, filter) : std::nullopt;
-        if (due)
-            queue.wake.wait_until(lock, std::chrono::steady_clock::now() + (*due - yat::monotonic_now()));
-        else
-            queue.wake.wait(lock);
+        wait_for_work(lock, queue, range_holds(WM_TIMER, min, max) ? next_timer_due(queue, filter) : std::nullopt,
+                      pictures.next);
     }
+}
+
+extern "C" BOOL WaitMessage() {
+    if (take_fault(Call::WaitMessage)) return FALSE;
+    std::unique_lock lock(world().mutex);
+    ThreadQueue& queue = own_queue(lock);
+    queue.last_look = yat::monotonic_now();
+    PictureWork pictures = present_due_pictures(lock, queue.thread);
+    if (pictures.presented || !queue.sent.empty() || !queue.posted.empty() || take_next(lock, queue, nullptr, 0, 0, false))
+        return TRUE;
+    if (manual_clock_running()) yat::panic("WaitMessage would wait for ever under a manual clock");
+    wait_for_work(lock, queue, next_timer_due(queue, nullptr), pictures.next);
+    return TRUE;
 }
 
 extern "C" LRESULT DispatchMessageW(const MSG* msg) {
@@ -213,14 +261,15 @@ extern "C" LRESULT DispatchMessageW(const MSG* msg) {
 extern "C" LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (take_fault(Call::SendMessageW)) return 0;
     bool answered = false;
-    return send(window, message, wparam, lparam, std::nullopt, answered);
+    return send(window, message, wparam, lparam, std::nullopt, false, answered);
 }
 
-extern "C" LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT,
+extern "C" LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT flags,
                                        UINT timeout_ms, DWORD_PTR* result) {
     if (take_fault(Call::SendMessageTimeoutW)) return 0;
     bool answered = false;
-    LRESULT value = send(window, message, wparam, lparam, std::chrono::milliseconds(timeout_ms), answered);
+    LRESULT value = send(window, message, wparam, lparam, std::chrono::milliseconds(timeout_ms),
+                         (flags & SMTO_ABORTIFHUNG) != 0, answered);
     if (!answered) return 0;
     if (result != nullptr) *result = static_cast<DWORD_PTR>(value);
     return 1;

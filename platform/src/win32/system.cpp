@@ -80,6 +80,7 @@ void set_system_values(const SystemValues& values) {
             windows = world().top_level;
         }
         for (HWND w : windows) PostMessageW(w, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(theme_change));
+        invalidate_all_pictures();
     }
     if (before.animations != values.animations || before.text_scale != values.text_scale)
         std::thread([watchers = std::move(watchers)] {

@@ -5,6 +5,7 @@
 #include "win32/world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/presentation.hpp"
 
 namespace yat::platform::win32 {
 
@@ -308,6 +309,7 @@ extern "C" BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, i
         pos.flags |= SWP_NOCLIENTSIZE;
     if (client.left == old_client.left && client.top == old_client.top) pos.flags |= SWP_NOCLIENTMOVE;
     SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (top_level) picture_window_changed(handle);
     if ((flags & SWP_NOACTIVATE) == 0 && (flags & SWP_HIDEWINDOW) == 0 && top_level && IsWindowVisible(handle))
         activate(handle);
     return TRUE;
@@ -399,11 +401,14 @@ extern "C" BOOL UpdateWindow(HWND handle) {
 
 extern "C" BOOL InvalidateRect(HWND handle, const RECT*, BOOL) {
     if (take_fault(Call::InvalidateRect)) return FALSE;
-    std::lock_guard lock(world().mutex);
-    Window* w = owned_window(handle, "InvalidateRect");
-    if (w == nullptr) return FALSE;
-    if ((w->style & WS_VISIBLE) != 0) w->needs_paint = true;
-    if (auto queue = queue_of(w->thread)) queue->wake.notify_all();
+    {
+        std::lock_guard lock(world().mutex);
+        Window* w = owned_window(handle, "InvalidateRect");
+        if (w == nullptr) return FALSE;
+        if ((w->style & WS_VISIBLE) != 0) w->needs_paint = true;
+        if (auto queue = queue_of(w->thread)) queue->wake.notify_all();
+    }
+    invalidate_picture(handle);
     return TRUE;
 }
 

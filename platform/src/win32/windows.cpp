@@ -75,7 +75,8 @@ extern "C" ATOM RegisterClassExW(const WNDCLASSEXW* window_class) {
         return 0;
     }
     ATOM atom = world().next_atom++;
-    world().classes.push_back(WindowClass{std::u16string(window_class->lpszClassName), window_class->lpfnWndProc,
+    world().classes.push_back(WindowClass{std::u16string(window_class->lpszClassName), window_class->style,
+                                          window_class->lpfnWndProc,
                                           window_class->hInstance, window_class->hCursor,
                                           window_class->hbrBackground, atom});
     return atom;
@@ -119,6 +120,7 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
         auto window = std::make_unique<Window>();
         window->thread = yat::current_thread_number();
         window->class_name = window_class->name;
+        window->class_style = window_class->style;
         window->title = text_of(title);
         window->procedure = window_class->procedure;
         window->instance = instance;
@@ -202,7 +204,10 @@ extern "C" BOOL DestroyWindow(HWND handle) {
         for (HWND h : children_first) free_window_slot(h, dropped);
         if (world().foreground == handle) world().foreground = nullptr;
     }
-    for (HWND h : children_first) drop_window_listener(h);
+    for (HWND h : children_first) {
+        drop_window_listener(h);
+        picture_window_gone(h);
+    }
     report_discarded(dropped);
     return TRUE;
 }
@@ -291,10 +296,12 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 
 extern "C" BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
     if (take_fault(Call::SetWindowTextW)) return FALSE;
-    return read_window(handle, "SetWindowTextW", [&](Window& w) {
+    BOOL set = read_window(handle, "SetWindowTextW", [&](Window& w) {
         w.title = text_of(text);
         return TRUE;
     });
+    if (set) picture_window_changed(handle);
+    return set;
 }
 
 extern "C" DWORD GetWindowThreadProcessId(HWND handle, DWORD* process_id) {

@@ -145,7 +145,10 @@ void end_thread_queue() {
         world().queues.erase(thread);
         freed = std::move(owned);
     }
-    for (HWND handle : freed) drop_window_listener(handle);
+    for (HWND handle : freed) {
+        drop_window_listener(handle);
+        picture_window_gone(handle);
+    }
     report_discarded(dropped);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -81,12 +82,26 @@ struct ThreadQueue {
     std::deque<std::pair<WPARAM, std::u16string>> key_texts;
     std::pair<WPARAM, std::u16string> last_key_text;
     std::optional<FrameDrag> frame_drag;
+    // The last press that may start a double-click: a second press of the button
+    // on the window, soon enough and near enough, is one.
+    struct Click {
+        HWND window = nullptr;
+        MouseButton button = MouseButton::left;
+        POINT at{};
+        DWORD time = 0;
+    };
+    std::optional<Click> last_click;
+    // When the thread last looked at its queue, and whether it waits in it now:
+    // a thread that does neither for five seconds counts as hung.
+    Instant last_look = monotonic_now();
+    bool waiting = false;
 };
 
 struct Window {
     std::uint64_t thread = 0;
     HWND handle = nullptr;
     std::u16string class_name;
+    UINT class_style = 0;
     std::u16string title;
     WNDPROC procedure = nullptr;
     HINSTANCE instance = nullptr;
@@ -114,6 +129,7 @@ struct WindowSlot {
 
 struct WindowClass {
     std::u16string name;
+    UINT style = 0;
     WNDPROC procedure = nullptr;
     HINSTANCE instance = nullptr;
     HCURSOR cursor = nullptr;
@@ -185,5 +201,19 @@ void drop_window_listener(HWND window);
 bool is_proxy(HWND handle);
 bool proxy_alive(HWND proxy);
 LRESULT send_to_proxy(HWND proxy, UINT message, LPARAM lparam, UINT timeout_ms, bool& answered);
+
+// The display follows a top-level window's place, visibility and title; called
+// after each change, without the lock.
+void picture_window_changed(HWND window);
+void picture_window_gone(HWND window);
+// The theme changed: every picture is drawn again.
+void invalidate_all_pictures();
+struct PictureWork {
+    bool presented = false;
+    std::optional<std::chrono::steady_clock::time_point> next;  // when a held-back frame is due
+};
+// Shows the due pictures of the thread's windows on the display, the lock held
+// on entry and exit (released while drawing).
+PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64_t thread);
 
 }  // namespace yat::platform::win32

@@ -201,6 +201,51 @@ TEST(Win32Input, MapVirtualKeyAnswersAUsLayout) {
     }
 }
 
+TEST(Win32Input, SecondPressesSoonAndNearAreDoubleClicksOnlyForClassesThatAskForThem) {
+    struct Case {
+        const char* name;
+        bool double_clicks;  // the class has CS_DBLCLKS
+        DWORD wait_ms;
+        LONG dx;
+        MouseButton first;
+        UINT second_message;
+        UINT third_message;  // right after the second, where it was
+    };
+    const Case cases[] = {
+        {"soon and near", true, 500, 2, MouseButton::left, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN},
+        {"right button", true, 0, 0, MouseButton::right, WM_RBUTTONDBLCLK, WM_RBUTTONDOWN},
+        {"too late", true, 501, 0, MouseButton::left, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+        {"too far", true, 0, 3, MouseButton::left, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+        {"another button first", true, 0, 0, MouseButton::middle, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK},
+        {"class without double-clicks", false, 0, 0, MouseButton::left, WM_LBUTTONDOWN, WM_LBUTTONDOWN},
+    };
+    for (const Case& c : cases) {
+        on_fresh_thread([&] {
+            ManualClock clock;
+            HWND window = make_window(WS_POPUP, {100, 100, 500, 400}, nullptr,
+                                      c.double_clicks ? double_click_class() : recording_class());
+            ShowWindow(window, SW_SHOWNORMAL);
+            inject(PointerPress{{150, 150}, true, c.first});
+            inject(PointerPress{{150, 150}, false, c.first});
+            pump();
+            Sleep(c.wait_ms);
+            MouseButton second = c.first == MouseButton::middle ? MouseButton::left : c.first;
+            inject(PointerPress{{150 + c.dx, 150}, true, second});
+            inject(PointerPress{{150 + c.dx, 150}, false, second});
+            // A double-click ends a sequence; any other press may start one.
+            inject(PointerPress{{150 + c.dx, 150}, true, second});
+            take_messages();
+            pump();
+            std::vector<UINT> presses;
+            for (const Recorded& r : recorded())
+                if (r.message != WM_NCHITTEST && r.message != WM_LBUTTONUP && r.message != WM_RBUTTONUP)
+                    presses.push_back(r.message);
+            EXPECT_EQ(presses, (std::vector<UINT>{c.second_message, c.third_message})) << c.name;
+            DestroyWindow(window);
+        });
+    }
+}
+
 TEST(Win32Input, NothingTakesInputWithoutAWindow) {
     on_fresh_thread([] {
         HWND window = make_window(WS_POPUP, {0, 0, 10, 10});  // never shown

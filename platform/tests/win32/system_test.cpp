@@ -2,14 +2,15 @@
 
 #include <cstring>
 #include <functional>
-#include <functional>
 #include <future>
 #include <thread>
 
 #include "window_fixture.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/platform/dl.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/fonts.hpp"
 #include "yat/platform/win32/instance.hpp"
 #include "yat/platform/win32/menus.hpp"
 #include "yat/platform/win32/ole.hpp"
@@ -169,6 +170,66 @@ TEST(Win32Faults, EveryKindOfCallFailsOnceWhenAsked) {
         DestroyMenu(menu);
         DestroyWindow(window);
     });
+}
+
+// The text of the "en-us" entry, as the shim reads it.
+std::u16string english_name(IDWriteLocalizedStrings* names) {
+    UINT index = 0;
+    BOOL exists = FALSE;
+    EXPECT_EQ(names->FindLocaleName(u"en-US", &index, &exists), S_OK);
+    EXPECT_TRUE(exists);
+    UINT length = 0;
+    EXPECT_EQ(names->GetStringLength(index, &length), S_OK);
+    std::u16string text(length + 1, u'?');
+    EXPECT_EQ(names->GetString(index, text.data(), length), E_NOT_SUFFICIENT_BUFFER);
+    EXPECT_EQ(names->GetString(index, text.data(), length + 1), S_OK);
+    text.resize(length);
+    names->Release();
+    return text;
+}
+
+TEST(Win32System, TheSystemFontCollectionListsTheInstalledFamiliesAndTheirFaces) {
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory, &unknown), S_OK);
+    auto* factory = static_cast<IDWriteFactory*>(unknown);
+    IDWriteFontCollection* collection = nullptr;
+    ASSERT_EQ(factory->GetSystemFontCollection(&collection, FALSE), S_OK);
+    struct Seen {
+        std::u16string face;
+        DWRITE_FONT_WEIGHT weight;
+        DWRITE_FONT_STYLE style;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> dejavu;
+    std::u16string previous;
+    for (UINT f = 0; f < collection->GetFontFamilyCount(); ++f) {
+        IDWriteFontFamily* family = nullptr;
+        ASSERT_EQ(collection->GetFontFamily(f, &family), S_OK);
+        IDWriteLocalizedStrings* names = nullptr;
+        ASSERT_EQ(family->GetFamilyNames(&names), S_OK);
+        std::u16string name = english_name(names);
+        EXPECT_LT(previous, name) << "families in name order, each once";
+        previous = name;
+        for (UINT i = 0; name == u"DejaVu Sans" && i < family->GetFontCount(); ++i) {
+            IDWriteFont* font = nullptr;
+            ASSERT_EQ(family->GetFont(i, &font), S_OK);
+            EXPECT_EQ(font->GetSimulations(), DWRITE_FONT_SIMULATIONS_NONE);
+            ASSERT_EQ(font->GetFaceNames(&names), S_OK);
+            dejavu.push_back({english_name(names), font->GetWeight(), font->GetStyle()});
+            font->Release();
+        }
+        family->Release();
+    }
+    for (const Seen& face : {Seen{u"Book", 400, DWRITE_FONT_STYLE_NORMAL}, Seen{u"Bold", 700, DWRITE_FONT_STYLE_NORMAL},
+                             Seen{u"Oblique", 400, DWRITE_FONT_STYLE_OBLIQUE}})
+        EXPECT_NE(std::ranges::find(dejavu, face), dejavu.end()) << from_wide(face.face);
+
+    testing::fail_next(Call::GetSystemFontCollection);
+    IDWriteFontCollection* failed = nullptr;
+    EXPECT_EQ(factory->GetSystemFontCollection(&failed, FALSE), E_FAIL);
+    EXPECT_EQ(failed, nullptr);
+    collection->Release();
+    factory->Release();
 }
 
 }  // namespace

@@ -40,6 +40,19 @@ LPCWSTR recording_class() {
     return u"yat_test_recording";
 }
 
+LPCWSTR double_click_class() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.style = CS_DBLCLKS;
+        c.lpfnWndProc = &recording_procedure;
+        c.lpszClassName = u"yat_test_double_clicks";
+        RegisterClassExW(&c);
+    });
+    return u"yat_test_double_clicks";
+}
+
 void pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -48,8 +61,8 @@ void pump() {
     }
 }
 
-HWND make_window(DWORD style, RECT rect, HWND parent) {
-    return CreateWindowExW(0, recording_class(), u"test", style, rect.left, rect.top, rect.right - rect.left,
+HWND make_window(DWORD style, RECT rect, HWND parent, LPCWSTR window_class) {
+    return CreateWindowExW(0, window_class, u"test", style, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
 }
 

@@ -26,8 +26,10 @@ void set_answer(Answer answer);
 std::vector<UINT> take_messages();
 
 LPCWSTR recording_class();  // registered on first use
+LPCWSTR double_click_class();  // the same procedure, with CS_DBLCLKS
 // Translates and dispatches every message waiting now.
 void pump();
-HWND make_window(DWORD style = WS_OVERLAPPEDWINDOW, RECT rect = {100, 100, 900, 700}, HWND parent = nullptr);
+HWND make_window(DWORD style = WS_OVERLAPPEDWINDOW, RECT rect = {100, 100, 900, 700}, HWND parent = nullptr,
+                 LPCWSTR window_class = recording_class());
 
 }  // namespace yat::platform::win32

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "window_fixture.hpp"
@@ -243,6 +244,48 @@ TEST(Win32Windows, OwnerWindowAnswersFollowActivation) {
         DestroyWindow(window);
         EXPECT_FALSE(query.active_window());
         EXPECT_FALSE(query.foreground_window());
+    });
+}
+
+TEST(Win32Windows, ASendThatAbortsIfHungGivesUpAtOnceOnAThreadThatStoppedLooking) {
+    on_fresh_thread([] {
+        ManualClock clock;
+        std::promise<HWND> made;
+        std::promise<void> release;
+        std::thread owner([&] {
+            HWND window = make_window(WS_POPUP);
+            made.set_value(window);
+            release.get_future().wait();  // busy elsewhere: never looks at its messages
+            DestroyWindow(window);
+            end_thread_queue();
+        });
+        HWND window = made.get_future().get();
+        Sleep(5001);
+        DWORD_PTR result = 7;
+        SetLastError(0);
+        // Without the hung check this would wait for the owner, which only goes on once it returned.
+        EXPECT_EQ(SendMessageTimeoutW(window, WM_APP, 0, 0, SMTO_ABORTIFHUNG, 0xFFFFFFFF, &result), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+        EXPECT_EQ(result, 7u);
+        release.set_value();
+        owner.join();
+    });
+}
+
+TEST(Win32Windows, AThreadSendingToItsOwnWindowIsNeverHung) {
+    on_fresh_thread([] {
+        ManualClock clock;
+        HWND window = make_window(WS_POPUP);
+        Sleep(10000);
+        DWORD_PTR result = 0;
+        set_answer([](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_APP) return 42;
+            return std::nullopt;
+        });
+        EXPECT_EQ(SendMessageTimeoutW(window, WM_APP, 0, 0, SMTO_ABORTIFHUNG, 100, &result), 1);
+        EXPECT_EQ(result, 42u);
+        set_answer(nullptr);
+        DestroyWindow(window);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "yat/testing/own_apache.hpp"
 #include "yat/testing/hang_guard.hpp"
+#include "spawn.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -30,14 +31,8 @@ int run_logged(std::vector<std::string> argv, const std::string& log) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    const char* path = std::getenv("PATH");
-    std::string path_entry = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
-    char* environment[] = {path_entry.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environment);
+    const int spawned = spawn_with_path_only(pid, std::move(argv), &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;

@@ -1,7 +1,10 @@
 // The entry point of every test executable. CTest runs one process per test suite
 // (cmake/yat.cmake), so a run whose every selected test skipped ends with its own
 // exit code, which CTest reports as a skip; any failure still fails the run.
+// DISPLAY is unset before any test runs.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -11,6 +14,9 @@ constexpr int kAllSkippedExitCode = 77;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Tests run headless unless they start a display of their own (OwnXvfb): a
+    // developer's own screen must never get test windows, nor decide a result.
+    ::unsetenv("DISPLAY");
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();

@@ -9,6 +9,11 @@
 // GetKeyState reads a table that follows the key and button messages as they
 // are retrieved, so it answers for the message being handled.
 //
+// A second press of a button on a window of a CS_DBLCLKS class, within
+// GetDoubleClickTime of the first and at most half the drag size (SM_CXDRAG,
+// SM_CYDRAG) away from it, comes as WM_xBUTTONDBLCLK; the press after that
+// starts again.
+//
 // TranslateMessage posts WM_CHAR with the text the key event carried, else with
 // what a US keyboard types for the key.
 #pragma once
@@ -67,7 +72,10 @@ inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
 inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 inline constexpr UINT WM_NCMBUTTONDOWN = 0x00A7;
 inline constexpr UINT WM_NCMBUTTONUP = 0x00A8;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 
@@ -121,10 +129,24 @@ struct KeyStroke {
     bool down = true;
     std::u16string text{};  // what the key types, when the sender knows (an input method); else a US keyboard's
 };
-using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke>;
+// What the display's window manager does to a top-level window; each goes to
+// that window alone.
+struct ClientResize {  // the user sized the window: its client area is this big now
+    HWND window = nullptr;
+    int width = 0;
+    int height = 0;
+};
+struct FocusChange {  // the window became (or stopped being) the one keys go to
+    HWND window = nullptr;
+    bool focused = true;
+};
+struct CloseRequest {  // the close button: WM_SYSCOMMAND SC_CLOSE, which the window may refuse
+    HWND window = nullptr;
+};
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, FocusChange, CloseRequest>;
 
 // False when no window would take it: no window under the point and no capture,
-// or no foreground window for a key.
+// no foreground window for a key, or a window that is gone.
 bool inject(const Input& input);
 
 }  // namespace yat::platform::win32

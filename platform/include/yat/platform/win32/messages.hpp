@@ -112,6 +112,8 @@ LRESULT DispatchMessageW(const MSG* msg);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // 0 with ERROR_TIMEOUT when the owner has not taken the message in `timeout_ms`;
 // a message the owner already took is waited for, as its arguments are borrowed.
+// With SMTO_ABORTIFHUNG, also at once when the owner's thread is hung: it has
+// neither waited for nor looked at its messages for five seconds.
 LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
                             DWORD_PTR* result);
 

@@ -95,6 +95,9 @@ inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_NOREDIRECTIONBITMAP = 0x00200000;
 
+// Class style: the class's windows get double-click messages.
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
 inline const HWND HWND_TOP = nullptr;

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/shell.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace yat::platform::win32 {
+namespace {
+
+template <class T>
+T* create(const GUID& clsid, const GUID& iid) {
+    void* out = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, &out), S_OK);
+    return static_cast<T*>(out);
+}
+
+struct Task {
+    const char16_t* title;
+    const char16_t* url;
+};
+
+// The jump list as the shim writes it: a link per task, its title in the link's
+// property store, all committed at once. Answers the result of AddUserTasks.
+HRESULT write_jump_list(const std::vector<Task>& tasks) {
+    auto* list = create<ICustomDestinationList>(CLSID_DestinationList, IID_ICustomDestinationList);
+    EXPECT_EQ(list->SetAppID(u"Tavrin.App"), S_OK);
+    UINT slots = 0;
+    IObjectArray* removed = nullptr;
+    EXPECT_EQ(list->BeginList(&slots, IID_IObjectArray, reinterpret_cast<void**>(&removed)), S_OK);
+    removed->Release();
+    auto* collection = create<IObjectCollection>(CLSID_EnumerableObjectCollection, IID_IObjectCollection);
+    for (const Task& task : tasks) {
+        auto* link = create<IShellLinkW>(CLSID_ShellLink, IID_IShellLinkW);
+        link->SetPath(u"/opt/tavrin/tavrin");
+        link->SetArguments((std::u16string(u"--yat-open-url \"") + task.url + u"\"").c_str());
+        link->SetIconLocation(u"/opt/tavrin/tavrin", 0);
+        IPropertyStore* store = nullptr;
+        EXPECT_EQ(link->QueryInterface(IID_IPropertyStore, reinterpret_cast<void**>(&store)), S_OK);
+        PROPVARIANT title{};
+        EXPECT_EQ(InitPropVariantFromString(task.title, &title), S_OK);
+        store->SetValue(PKEY_Title, title);
+        store->Commit();
+        PropVariantClear(&title);
+        store->Release();
+        collection->AddObject(link);
+        link->Release();
+    }
+    IObjectArray* array = nullptr;
+    EXPECT_EQ(collection->QueryInterface(IID_IObjectArray, reinterpret_cast<void**>(&array)), S_OK);
+    HRESULT added = list->AddUserTasks(array);
+    if (added == S_OK)
+        list->CommitList();
+    else
+        list->AbortList();
+    array->Release();
+    collection->Release();
+    list->Release();
+    return added;
+}
+
+TEST(Win32Shell, AJumpListIsReplacedWholeOnCommitAndKeptWhenAWriteAborts) {
+    clear_shell_records();
+    ASSERT_EQ(write_jump_list({{u"Today", u"tavrin://today"}, {u"Inbox", u"tavrin://inbox"}}), S_OK);
+    JumpList list = jump_list();
+    EXPECT_EQ(list.app_id, u"Tavrin.App");
+    ASSERT_EQ(list.tasks.size(), 2u);
+    EXPECT_EQ(list.tasks[1].title, u"Inbox");
+    EXPECT_EQ(list.tasks[1].arguments, u"--yat-open-url \"tavrin://inbox\"");
+    EXPECT_EQ(list.tasks[1].path, u"/opt/tavrin/tavrin");
+
+    ASSERT_EQ(write_jump_list({{u"Later", u"tavrin://later"}}), S_OK);
+    ASSERT_EQ(jump_list().tasks.size(), 1u);
+    EXPECT_EQ(jump_list().tasks[0].title, u"Later");
+
+    testing::fail_next(Call::AddUserTasks);
+    EXPECT_EQ(write_jump_list({{u"Lost", u"tavrin://lost"}}), static_cast<HRESULT>(E_FAIL));
+    ASSERT_EQ(jump_list().tasks.size(), 1u);
+    EXPECT_EQ(jump_list().tasks[0].title, u"Later");
+    EXPECT_EQ(shell_calls().back(), "AbortList");
+
+    auto* destinations = create<ICustomDestinationList>(CLSID_DestinationList, IID_ICustomDestinationList);
+    EXPECT_EQ(destinations->CommitList(), E_UNEXPECTED) << "a commit needs a list begun";
+    EXPECT_EQ(destinations->DeleteList(u"Tavrin.App"), S_OK);
+    destinations->Release();
+    EXPECT_TRUE(jump_list().tasks.empty());
+}
+
+TEST(Win32Shell, TheTaskbarButtonKeepsOverlayAndProgress) {
+    clear_shell_records();
+    yat::testing::TempDir folder("yat-shell");
+    std::string path = folder.str() + "/app.ico";
+    std::ofstream(path) << "icon";
+    std::u16string wide_path(path.begin(), path.end());
+    EXPECT_EQ(LoadImageW(nullptr, (wide_path + u".missing").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
+    HICON icon = static_cast<HICON>(LoadImageW(nullptr, wide_path.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+    ASSERT_NE(icon, nullptr);
+
+    HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x1234});
+    auto* taskbar = create<ITaskbarList3>(CLSID_TaskbarList, IID_ITaskbarList3);
+    ASSERT_EQ(taskbar->HrInit(), S_OK);
+    taskbar->SetProgressState(window, TBPF_PAUSED);
+    taskbar->SetProgressValue(window, 1000, 1000);
+    taskbar->SetOverlayIcon(window, icon, u"7");
+    DestroyIcon(icon);  // the taskbar keeps its own copy
+    TaskbarButton button = taskbar_button();
+    EXPECT_EQ(button.window, window);
+    EXPECT_EQ(button.progress_state, TBPF_PAUSED);
+    EXPECT_EQ(button.progress_completed, 1000u);
+    EXPECT_TRUE(button.overlay);
+    EXPECT_EQ(button.overlay_icon.width, 16);
+    EXPECT_EQ(button.overlay_description, u"7");
+
+    testing::fail_next(Call::SetOverlayIcon);
+    EXPECT_EQ(taskbar->SetOverlayIcon(window, nullptr, nullptr), E_FAIL);
+    EXPECT_TRUE(taskbar_button().overlay) << "a failed call changes nothing";
+    EXPECT_EQ(taskbar->SetOverlayIcon(window, nullptr, nullptr), S_OK);
+    EXPECT_FALSE(taskbar_button().overlay);
+    taskbar->Release();
+
+    void* nothing = nullptr;
+    EXPECT_EQ(CoCreateInstance(IID_IUnknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &nothing), REGDB_E_CLASSNOTREG);
+    testing::fail_next(Call::CoCreateInstance);
+    EXPECT_EQ(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &nothing), E_FAIL);
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
