@@ -174,7 +174,9 @@ TEST(Text, WrappingTrimmingAndLineLimits) {
         for (const auto& line : layout.lines()) lines.push_back(text_of(line));
         EXPECT_EQ(lines, row.lines) << row.name;
         EXPECT_EQ(layout.trimmed(), row.trimmed) << row.name;
-        if (row.options.trimming != gfx::TextTrimming::none) EXPECT_LE(layout.width(), row.options.max_width) << row.name;
+        if (row.options.trimming != gfx::TextTrimming::none) {
+            EXPECT_LE(layout.width(), row.options.max_width) << row.name;
+        }
         EXPECT_DOUBLE_EQ(layout.height(), row.lines.size() * gfx::line_metrics(font).pitch) << row.name;
     }
     TextOptions tall;
