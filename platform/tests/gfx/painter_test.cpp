@@ -40,7 +40,9 @@ TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
          {{20, 20, pink}, {11, 11, clear}, {20, 11, pink}}},
         {"ellipse", [](Painter& p) { p.fill(Path::ellipse({10, 10, 40, 40}), pink); },
          {{30, 30, pink}, {11, 11, clear}, {30, 11, pink}, {48, 30, pink}, {30, 48, pink}, {51, 30, clear}}},
-        {"stroke", [](Painter& p) { p.stroke(Path::rectangle({10, 10, 40, 30}), pink, {.thickness = 2}); },
+        {"stroke", [](Painter& p) { gfx::StrokeStyle style;
+             style.thickness = 2;
+             p.stroke(Path::rectangle({10, 10, 40, 30}), pink, style); },
          {{9, 20, pink}, {10, 20, pink}, {12, 20, clear}, {7, 20, clear}, {30, 9, pink}, {30, 12, clear}, {30, 25, clear}}},
         {"rectangle clip", [](Painter& p) { p.clip(Rect{0, 0, 30, 100}); p.fill_rectangle({10, 10, 50, 20}, pink); },
          {{28, 15, pink}, {31, 15, clear}}},
