@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "yat/base/panic.hpp"
@@ -33,6 +34,8 @@ struct Fonts {
     std::mutex mutex;
     FT_Library library = nullptr;
     std::map<std::string, std::unique_ptr<LoadedFont>> by_file;
+    // A family's answer is kept: resolving it lists the application's font folder.
+    std::map<std::tuple<std::string, bool, bool>, const LoadedFont*> by_family;
 };
 
 // Leaked on purpose: faces are shared by threads that may outlive static destruction.
@@ -105,12 +108,17 @@ std::optional<std::string> font_file_for(const FontSpec& spec) {
 std::unique_lock<std::mutex> font_lock() { return std::unique_lock(fonts().mutex); }
 
 const LoadedFont* load_font(const FontSpec& spec) {
-    std::optional<std::string> file = font_file_for(spec);
-    if (!file) return nullptr;
     Fonts& f = fonts();
-    if (LoadedFont* font = open_font(f, *file)) return font;
-    if (LoadedFont* font = open_font(f, dejavu_file(false, FontSpec{}))) return font;
-    yat::panic("DejaVu Sans cannot be opened from " + std::string(dejavu_folder));
+    auto key = std::make_tuple(spec.family, spec.weight >= 600, spec.style == FontStyle::italic);
+    if (auto known = f.by_family.find(key); known != f.by_family.end()) return known->second;
+    const LoadedFont* font = nullptr;
+    if (std::optional<std::string> file = font_file_for(spec)) {
+        font = open_font(f, *file);
+        if (font == nullptr) font = open_font(f, dejavu_file(false, spec));
+        if (font == nullptr) yat::panic("DejaVu Sans cannot be opened from " + std::string(dejavu_folder));
+    }
+    f.by_family.emplace(std::move(key), font);
+    return font;
 }
 
 const FaceMetrics& face_metrics(const LoadedFont& font) { return font.metrics; }

@@ -11,14 +11,19 @@ namespace {
 
 constexpr std::uint32_t ellipsis = 0x2026;
 
+// Under the font lock.
 struct Shaper {
     const std::vector<TextRun>& runs;
     const TextOptions& options;
+    std::vector<const LoadedFont*> fonts;  // one per run; none for an icon font
 
-    // Under the font lock.
+    Shaper(const std::vector<TextRun>& r, const TextOptions& o) : runs(r), options(o) {
+        for (const TextRun& run : runs) fonts.push_back(load_font(run.font));
+    }
+
     TextLayout::Glyph glyph(std::size_t run, std::uint32_t c) const {
         const FontSpec& spec = runs[run].font;
-        const LoadedFont* font = load_font(spec);
+        const LoadedFont* font = fonts[run];
         TextLayout::Glyph g{c, 0, 0, 0, run, font == nullptr || is_private_use(c)};
         if (g.square) {
             g.advance = spec.size;
@@ -81,7 +86,8 @@ LineMetrics line_metrics(const FontSpec& font) {
 
 TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : runs_(std::move(runs)) {
     if (runs_.empty()) runs_.push_back(TextRun{});
-    Shaper shaper{runs_, options};
+    auto lock = font_lock();
+    Shaper shaper(runs_, options);
     bool wraps = options.wrapping == TextWrapping::wrap && std::isfinite(options.max_width);
 
     struct Pending {
@@ -90,7 +96,6 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
     };
     std::vector<Pending> pending(1);
     {
-        auto lock = font_lock();
         std::size_t last_break = 0;  // glyphs before it may end the line; 0: none
         for (std::size_t r = 0; r < runs_.size(); ++r) {
             const std::string& text = runs_[r].text;
@@ -130,7 +135,6 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
     if (cut) pending.resize(static_cast<std::size_t>(options.max_lines));
     trimmed_ = cut;
 
-    auto lock = font_lock();
     double top = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Line line;

@@ -165,6 +165,19 @@ TEST(ImageCodec, JpegsDecodeOpaque) {
     EXPECT_NEAR(c.r, 0x20, 3);
     EXPECT_NEAR(c.g, 0x80, 3);
     EXPECT_NEAR(c.b, 0xE0, 3);
+
+    // The frame header claims 20000 columns: refused before any row is decoded.
+    std::vector<std::uint8_t> wide = solid_jpeg(8, 8, 0, 0, 0);
+    for (std::size_t i = 0; i + 8 < wide.size(); ++i)
+        if (wide[i] == 0xFF && wide[i + 1] == 0xC0) {
+            wide[i + 7] = 20000 >> 8;
+            wide[i + 8] = 20000 & 0xFF;
+            break;
+        }
+    auto refused = gfx::decode_image(wide);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Kind::too_large);
+    EXPECT_EQ(refused.error().message, "the image is 20000 by 8 pixels; a side may have at most 16384");
 }
 
 TEST(ImageCodec, ImageUrisResolveUnderTheExecutablesFolder) {
