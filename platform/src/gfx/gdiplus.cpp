@@ -107,18 +107,8 @@ Status erase(const void* handle) {
 
 gfx::Color color_of(ARGB c) { return gfx::Color::from_argb(c); }
 
-ARGB straight(std::uint32_t premultiplied) {
-    std::uint32_t a = premultiplied >> 24;
-    if (a == 0) return 0;
-    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return a << 24 | un((premultiplied >> 16) & 0xFF) << 16 | un((premultiplied >> 8) & 0xFF) << 8 | un(premultiplied & 0xFF);
-}
-
-std::uint32_t premultiplied(ARGB c) {
-    std::uint32_t a = c >> 24;
-    auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-    return a << 24 | mul((c >> 16) & 0xFF) << 16 | mul((c >> 8) & 0xFF) << 8 | mul(c & 0xFF);
-}
+ARGB straight(std::uint32_t pixel) { return gfx::unpremultiplied(pixel).argb(); }
+std::uint32_t premultiplied(ARGB c) { return gfx::premultiplied(gfx::Color::from_argb(c)); }
 
 // The graphics' bitmap, found under the lock, for drawing.
 BitmapObject* target_of(GpGraphics* graphics) {
@@ -222,22 +212,22 @@ extern "C" GpStatus GdipDisposeImage(GpImage* image) {
     return Ok;
 }
 
-extern "C" GpStatus GdipGetImageWidth(GpImage* image, UINT* width) {
-    if (Status s = enter(GdiplusCall::GdipGetImageWidth); s != Ok) return s;
+namespace {
+GpStatus image_side(GdiplusCall call, GpImage* image, UINT* out, int (gfx::Surface::*side)() const) {
+    if (Status s = enter(call); s != Ok) return s;
     std::lock_guard lock(library().mutex);
     BitmapObject* b = find<BitmapObject>(image);
-    if (b == nullptr || width == nullptr) return InvalidParameter;
-    *width = static_cast<UINT>(b->pixels.width());
+    if (b == nullptr || out == nullptr) return InvalidParameter;
+    *out = static_cast<UINT>((b->pixels.*side)());
     return Ok;
 }
+}  // namespace
 
+extern "C" GpStatus GdipGetImageWidth(GpImage* image, UINT* width) {
+    return image_side(GdiplusCall::GdipGetImageWidth, image, width, &gfx::Surface::width);
+}
 extern "C" GpStatus GdipGetImageHeight(GpImage* image, UINT* height) {
-    if (Status s = enter(GdiplusCall::GdipGetImageHeight); s != Ok) return s;
-    std::lock_guard lock(library().mutex);
-    BitmapObject* b = find<BitmapObject>(image);
-    if (b == nullptr || height == nullptr) return InvalidParameter;
-    *height = static_cast<UINT>(b->pixels.height());
-    return Ok;
+    return image_side(GdiplusCall::GdipGetImageHeight, image, height, &gfx::Surface::height);
 }
 
 extern "C" GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* colour) {

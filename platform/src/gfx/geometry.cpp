@@ -6,6 +6,18 @@
 
 namespace yat::platform::gfx {
 
+std::uint32_t premultiplied(Color c) {
+    auto mul = [a = std::uint32_t{c.a}](std::uint32_t v) { return (v * a + 127) / 255; };
+    return std::uint32_t{c.a} << 24 | mul(c.r) << 16 | mul(c.g) << 8 | mul(c.b);
+}
+
+Color unpremultiplied(std::uint32_t pixel) {
+    std::uint32_t a = pixel >> 24;
+    if (a == 0) return {};
+    auto un = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
+    return {static_cast<std::uint8_t>(a), un((pixel >> 16) & 0xFF), un((pixel >> 8) & 0xFF), un(pixel & 0xFF)};
+}
+
 Matrix Matrix::rotation(double degrees) {
     double r = degrees * std::numbers::pi / 180;
     double c = std::cos(r), s = std::sin(r);

@@ -16,11 +16,6 @@ namespace {
 
 ImageError error(ImageError::Kind kind, std::string message) { return ImageError{kind, std::move(message)}; }
 
-std::uint32_t premultiply(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    return std::uint32_t{a} << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
-}
-
 }  // namespace
 
 std::expected<void, ImageError> check_image_size(std::uint64_t width, std::uint64_t height) {
@@ -40,14 +35,11 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_png(const Surface& i
         return std::unexpected(error(ImageError::Kind::unwritable, "an image without pixels has no PNG form"));
     std::vector<std::uint8_t> rgba(image.pixels().size() * 4);
     for (std::size_t i = 0; i < image.pixels().size(); ++i) {
-        std::uint32_t p = image.pixels()[i];
-        std::uint32_t a = p >> 24;
-        // Rounded, so a colour painted at any alpha reads back as close as 8 bits allow.
-        auto un = [a](std::uint32_t c) { return a == 0 ? 0u : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-        rgba[i * 4] = static_cast<std::uint8_t>(un((p >> 16) & 0xFF));
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(un((p >> 8) & 0xFF));
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(un(p & 0xFF));
-        rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
+        Color c = unpremultiplied(image.pixels()[i]);
+        rgba[i * 4] = c.r;
+        rgba[i * 4 + 1] = c.g;
+        rgba[i * 4 + 2] = c.b;
+        rgba[i * 4 + 3] = c.a;
     }
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -98,7 +90,7 @@ std::expected<Surface, ImageError> decode_png(std::span<const std::uint8_t> byte
     }
     Surface out(static_cast<int>(png.width), static_cast<int>(png.height));
     for (std::size_t i = 0; i < out.pixels().size(); ++i)
-        out.pixels()[i] = premultiply(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+        out.pixels()[i] = premultiplied({rgba[i * 4 + 3], rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]});
     return out;
 }
 

@@ -13,13 +13,7 @@ Surface::Surface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
 
-Color Surface::color_at(int x, int y) const {
-    std::uint32_t p = pixel(x, y);
-    auto a = static_cast<std::uint8_t>(p >> 24);
-    if (a == 0) return {};
-    auto un = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
-    return {a, un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF)};
-}
+Color Surface::color_at(int x, int y) const { return unpremultiplied(pixel(x, y)); }
 
 enum class Frame { saved, group };
 

@@ -23,6 +23,12 @@ struct Color {
     friend constexpr bool operator==(Color, Color) = default;
 };
 
+// A surface's pixel word: 0xAARRGGBB with the colour channels multiplied by
+// alpha, rounded to nearest; and back by (c·255 + a/2) / a, so every opaque
+// colour and every straight form a pixel can come from survive the round trip.
+std::uint32_t premultiplied(Color c);
+Color unpremultiplied(std::uint32_t pixel);
+
 struct Point {
     double x = 0, y = 0;
     friend constexpr bool operator==(Point, Point) = default;
