@@ -24,7 +24,7 @@ struct Shaper {
     TextLayout::Glyph glyph(std::size_t run, std::uint32_t c) const {
         const FontSpec& spec = runs[run].font;
         const LoadedFont* font = fonts[run];
-        TextLayout::Glyph g{c, 0, 0, 0, run, font == nullptr || is_private_use(c)};
+        TextLayout::Glyph g{c, 0, 0, 0, run, 0, font == nullptr || is_private_use(c)};
         if (g.square) {
             g.advance = spec.size;
         } else {
@@ -58,14 +58,21 @@ void trim_line(TextLayout::Line& line, const Shaper& shaper, std::size_t fallbac
                double max_width) {
     std::size_t run = line.glyphs.empty() ? fallback_run : line.glyphs.back().run;
     TextLayout::Glyph dots = shaper.glyph(run, ellipsis);
+    // The ellipsis stands for the first character it hides; when it hides none
+    // of this line, for the line's last.
+    dots.offset = line.glyphs.empty() ? 0 : line.glyphs.back().offset;
+    auto drop = [&] {
+        dots.offset = line.glyphs.back().offset;
+        line.glyphs.pop_back();
+    };
     auto strip_spaces = [&] {
-        while (!line.glyphs.empty() && is_space(line.glyphs.back().code_point)) line.glyphs.pop_back();
+        while (!line.glyphs.empty() && is_space(line.glyphs.back().code_point)) drop();
     };
     strip_spaces();
     while (!line.glyphs.empty() && ink_width(line.glyphs) + dots.advance > max_width) {
-        line.glyphs.pop_back();
+        drop();
         if (trimming == TextTrimming::word_ellipsis)
-            while (!line.glyphs.empty() && !is_space(line.glyphs.back().code_point)) line.glyphs.pop_back();
+            while (!line.glyphs.empty() && !is_space(line.glyphs.back().code_point)) drop();
         strip_spaces();
     }
     dots.x = ink_width(line.glyphs);
@@ -103,6 +110,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
             for (std::size_t pos = 0; pos < text.size();) {
                 DecodedScalar d = decode_utf8_scalar(text, pos);
                 std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
+                std::size_t offset = pos;
                 pos += d.length == 0 ? 1 : d.length;
                 if (c == '\r') continue;
                 if (c == '\n') {
@@ -111,6 +119,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                     continue;
                 }
                 Glyph g = shaper.glyph(r, c);
+                g.offset = offset;
                 std::vector<Glyph>& line = pending.back().glyphs;
                 double end = (line.empty() ? 0 : line.back().x + line.back().advance);
                 if (wraps && !is_space(c) && !line.empty() && end + g.advance > options.max_width) {

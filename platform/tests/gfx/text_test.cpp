@@ -179,6 +179,12 @@ TEST(Text, WrappingTrimmingAndLineLimits) {
         }
         EXPECT_DOUBLE_EQ(layout.height(), row.lines.size() * gfx::line_metrics(font).pitch) << row.name;
     }
+    // Glyphs know where they came from: "é" takes two bytes, and the ellipsis stands for what it hides.
+    TextLayout cut("\xC3\xA9t\xC3\xA9 Hello", font,
+                   {.max_width = word, .trimming = gfx::TextTrimming::character_ellipsis, .max_lines = 1});
+    std::vector<std::size_t> offsets;
+    for (const auto& g : cut.lines().at(0).glyphs) offsets.push_back(g.offset);
+    EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 2, 3}));
     TextOptions tall;
     tall.line_height = 30;
     EXPECT_DOUBLE_EQ(TextLayout("a\nb", font, tall).height(), 60);

@@ -72,6 +72,8 @@ public:
         double x = 0;               // from the line's left
         double advance = 0;
         std::size_t run = 0;
+        std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections;
+                                    // an ellipsis: of the first character it hides
         bool square = false;        // drawn as the icon square
     };
     struct Line {
