@@ -423,22 +423,23 @@ extern "C" GpStatus GdipCreateStringFormat(INT, LANGID, GpStringFormat** format)
 
 extern "C" GpStatus GdipDeleteStringFormat(GpStringFormat* format) { return erase<GpStringFormat>(format); }
 
-extern "C" GpStatus GdipSetStringFormatAlign(GpStringFormat* format, StringAlignment align) {
-    if (Status s = enter(GdiplusCall::GdipSetStringFormatAlign); s != Ok) return s;
+namespace {
+GpStatus set_alignment(GdiplusCall call, GpStringFormat* format, StringAlignment align,
+                       StringAlignment GpStringFormat::*which) {
+    if (Status s = enter(call); s != Ok) return s;
     std::lock_guard lock(library().mutex);
     GpStringFormat* f = find<GpStringFormat>(format);
     if (f == nullptr || align < StringAlignmentNear || align > StringAlignmentFar) return InvalidParameter;
-    f->align = align;
+    f->*which = align;
     return Ok;
 }
+}  // namespace
 
+extern "C" GpStatus GdipSetStringFormatAlign(GpStringFormat* format, StringAlignment align) {
+    return set_alignment(GdiplusCall::GdipSetStringFormatAlign, format, align, &GpStringFormat::align);
+}
 extern "C" GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, StringAlignment align) {
-    if (Status s = enter(GdiplusCall::GdipSetStringFormatLineAlign); s != Ok) return s;
-    std::lock_guard lock(library().mutex);
-    GpStringFormat* f = find<GpStringFormat>(format);
-    if (f == nullptr || align < StringAlignmentNear || align > StringAlignmentFar) return InvalidParameter;
-    f->line_align = align;
-    return Ok;
+    return set_alignment(GdiplusCall::GdipSetStringFormatLineAlign, format, align, &GpStringFormat::line_align);
 }
 
 extern "C" GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
