@@ -1,0 +1,110 @@
+// Text as a TextBlock lays it out: fonts by family from files (never through a
+// system font matcher), lines by word wrapping, trimming and line limits.
+//
+// Families resolve to files: "Consolas" and "monospace" (and "DejaVu Sans Mono")
+// to DejaVu Sans Mono, the application's own fonts by their family name, the
+// icon fonts to none, everything else to DejaVu Sans. Advances are the font's
+// unhinted ones, without kerning, so a measure is the same at every size and on
+// every machine; painting uses the same faces and the same positions, so what is
+// measured is what is painted. Code points of the private use area, and any text
+// in an icon font, show as a filled square of 0.7 em, one em wide.
+//
+// Fonts live for the process and are shared by every thread under one lock.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "yat/platform/gfx/geometry.hpp"
+
+namespace yat::platform::gfx {
+
+enum class FontStyle { normal, italic };
+
+struct FontSpec {
+    std::string family = "Segoe UI";
+    double size = 14;   // pixels per em
+    int weight = 400;   // 600 and above take the bold face
+    FontStyle style = FontStyle::normal;
+};
+
+// A family's file; nothing for the icon fonts, which paint squares.
+std::optional<std::string> font_file_for(const FontSpec& font);
+
+struct LineMetrics {
+    double ascent = 0;   // the baseline's distance below the line's top: BaselineOffset
+    double descent = 0;
+    double pitch = 0;    // ascent + descent: a line's height
+};
+LineMetrics line_metrics(const FontSpec& font);
+
+// One styled piece of a text: a Run, or the text of a Bold, Italic or Hyperlink.
+struct TextRun {
+    std::string text;  // UTF-8; "\n" breaks the line
+    FontSpec font;
+    std::optional<Color> foreground;
+    bool underline = false;
+};
+
+enum class TextWrapping { no_wrap, wrap };
+enum class TextTrimming { none, character_ellipsis, word_ellipsis };
+
+struct TextOptions {
+    double max_width = std::numeric_limits<double>::infinity();
+    TextWrapping wrapping = TextWrapping::no_wrap;
+    TextTrimming trimming = TextTrimming::none;
+    int max_lines = 0;              // 0: no limit
+    double character_spacing = 0;   // in thousandths of an em, added after each character
+    double line_height = 0;         // 0: each line's own pitch
+};
+
+// A text broken into positioned glyphs, ready to measure and paint.
+class TextLayout {
+public:
+    struct Glyph {
+        std::uint32_t code_point = 0;
+        std::uint32_t index = 0;    // in its face; unused for squares
+        double x = 0;               // from the line's left
+        double advance = 0;
+        std::size_t run = 0;
+        std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections;
+                                    // an ellipsis: of the first character it hides
+        bool square = false;        // drawn as the icon square
+    };
+    struct Line {
+        std::vector<Glyph> glyphs;
+        double width = 0;           // to the last glyph's advance, trailing spaces left out
+        double top = 0;
+        double baseline = 0;        // from the layout's top
+        double height = 0;
+    };
+
+    TextLayout(std::vector<TextRun> runs, const TextOptions& options);
+    TextLayout(std::string_view text, const FontSpec& font, const TextOptions& options = {})
+        : TextLayout(std::vector<TextRun>{TextRun{std::string(text), font, std::nullopt, false}}, options) {}
+
+    const std::vector<TextRun>& runs() const { return runs_; }
+    const std::vector<Line>& lines() const { return lines_; }
+    // The widest line and the lines' heights: a TextBlock's desired size.
+    double width() const { return width_; }
+    double height() const { return height_; }
+    // Whether a line limit or trimming left text out.
+    bool trimmed() const { return trimmed_; }
+
+private:
+    std::vector<TextRun> runs_;
+    std::vector<Line> lines_;
+    double width_ = 0;
+    double height_ = 0;
+    bool trimmed_ = false;
+};
+
+// The single-line advance width of `text`: a measure with unbounded space.
+double measure_width(std::string_view text, const FontSpec& font);
+
+}  // namespace yat::platform::gfx

@@ -1,0 +1,135 @@
+#include "cairo_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace yat::platform::gfx {
+
+namespace {
+
+struct Tracer {
+    cairo_t* cr;
+    Point current{}, start{};
+
+    void operator()(const Path::MoveTo& s) {
+        cairo_move_to(cr, s.to.x, s.to.y);
+        current = start = s.to;
+    }
+    void operator()(const Path::LineTo& s) {
+        cairo_line_to(cr, s.to.x, s.to.y);
+        current = s.to;
+    }
+    void operator()(const Path::CubicTo& s) {
+        cairo_curve_to(cr, s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y);
+        current = s.to;
+    }
+    void operator()(const Path::Close&) {
+        cairo_close_path(cr);
+        current = start;
+    }
+    // The endpoint form of an elliptical arc turned into its centre form.
+    void operator()(const Path::ArcTo& s) {
+        double rx = std::abs(s.radius_x), ry = std::abs(s.radius_y);
+        Point from = current;
+        current = s.to;
+        if (rx == 0 || ry == 0 || (from.x == s.to.x && from.y == s.to.y)) {
+            cairo_line_to(cr, s.to.x, s.to.y);
+            return;
+        }
+        double phi = s.rotation_degrees * std::numbers::pi / 180;
+        double cp = std::cos(phi), sp = std::sin(phi);
+        double dx = (from.x - s.to.x) / 2, dy = (from.y - s.to.y) / 2;
+        double x1 = cp * dx + sp * dy, y1 = -sp * dx + cp * dy;
+        double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+        if (lambda > 1) {
+            double k = std::sqrt(lambda);
+            rx *= k;
+            ry *= k;
+        }
+        double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+        double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+        double coef = std::sqrt(std::max(0.0, num / den));
+        if (s.large_arc == s.clockwise) coef = -coef;
+        double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
+        double cx = cp * cx1 - sp * cy1 + (from.x + s.to.x) / 2;
+        double cy = sp * cx1 + cp * cy1 + (from.y + s.to.y) / 2;
+        double a1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+        double a2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, phi);
+        cairo_scale(cr, rx, ry);
+        if (s.clockwise)
+            cairo_arc(cr, 0, 0, 1, a1, a2);
+        else
+            cairo_arc_negative(cr, 0, 0, 1, a1, a2);
+        cairo_restore(cr);
+    }
+};
+
+void add_stops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops) {
+    for (const GradientStop& s : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.offset, 0.0, 1.0), s.color.r / 255.0,
+                                          s.color.g / 255.0, s.color.b / 255.0, s.color.a / 255.0);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+}
+
+// Maps user space onto the brush's unit box when the brush is relative.
+void map_box(cairo_matrix_t* m, Rect box) {
+    if (box.width <= 0 || box.height <= 0) return;
+    cairo_matrix_scale(m, 1 / box.width, 1 / box.height);
+    cairo_matrix_translate(m, -box.x, -box.y);
+}
+
+struct SourceSetter {
+    cairo_t* cr;
+    Rect box;
+
+    void operator()(const Color& c) const {
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    }
+    void operator()(const LinearGradient& g) const {
+        cairo_pattern_t* p = cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y);
+        add_stops(p, g.stops);
+        cairo_matrix_t m;
+        cairo_matrix_init_identity(&m);
+        if (g.relative) map_box(&m, box);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+    }
+    void operator()(const RadialGradient& g) const {
+        if (g.radius_x <= 0 || g.radius_y <= 0) {
+            (*this)(g.stops.empty() ? Color{} : g.stops.back().color);
+            return;
+        }
+        // In the pattern's space the ellipse is the unit circle round the centre.
+        double fx = (g.origin.x - g.center.x) / g.radius_x, fy = (g.origin.y - g.center.y) / g.radius_y;
+        cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, 0, 0, 0, 1);
+        add_stops(p, g.stops);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, 1 / g.radius_x, 1 / g.radius_y);
+        cairo_matrix_translate(&m, -g.center.x, -g.center.y);
+        if (g.relative) map_box(&m, box);
+        cairo_pattern_set_matrix(p, &m);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+    }
+};
+
+}  // namespace
+
+void append_path(cairo_t* cr, const Path& path) {
+    Tracer tracer{cr};
+    for (const Path::Segment& s : path.segments()) std::visit(tracer, s);
+}
+
+void set_source(cairo_t* cr, const Brush& brush, Rect box) { std::visit(SourceSetter{cr, box}, brush); }
+
+cairo_surface_t* wrap_pixels(std::uint32_t* pixels, int width, int height) {
+    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width,
+                                               height, width * 4);
+}
+
+}  // namespace yat::platform::gfx

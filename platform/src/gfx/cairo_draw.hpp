@@ -1,0 +1,16 @@
+// What the painter and the text painter share below the public headers: paths
+// and brushes turned into cairo's.
+#pragma once
+
+#include <cairo.h>
+
+#include "yat/platform/gfx/geometry.hpp"
+
+namespace yat::platform::gfx {
+
+void append_path(cairo_t* cr, const Path& path);
+// The brush as the source; relative gradients span `box`, in user space.
+void set_source(cairo_t* cr, const Brush& brush, Rect box);
+cairo_surface_t* wrap_pixels(std::uint32_t* pixels, int width, int height);
+
+}  // namespace yat::platform::gfx

@@ -1,0 +1,42 @@
+// The process's open fonts: one FreeType face per file, with its cairo face and
+// its advances, opened on first use and kept for the process. Every use of a
+// face (measuring or painting) holds `font_lock()`, as a FreeType face is not
+// safe to share between threads.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <mutex>
+
+#include "yat/platform/gfx/text.hpp"
+
+namespace yat::platform::gfx {
+
+class LoadedFont;
+
+std::unique_lock<std::mutex> font_lock();
+
+// Nothing for the icon fonts. Falls back to DejaVu Sans when a file cannot be
+// opened; panics when DejaVu Sans itself cannot (the installation is broken).
+const LoadedFont* load_font(const FontSpec& spec);
+
+// In font units.
+struct FaceMetrics {
+    double units_per_em = 2048;
+    double ascender = 0, descender = 0;  // descender positive, below the baseline
+    double underline_position = 0, underline_thickness = 0;
+};
+const FaceMetrics& face_metrics(const LoadedFont& font);
+std::uint32_t glyph_index(const LoadedFont& font, std::uint32_t code_point);
+// The unhinted advance in font units.
+double glyph_advance(const LoadedFont& font, std::uint32_t index);
+cairo_font_face_t* cairo_face(const LoadedFont& font);
+
+// Private use areas of the BMP and the supplementary planes.
+inline bool is_private_use(std::uint32_t c) {
+    return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFD);
+}
+inline constexpr double icon_square = 0.7;  // of an em
+
+}  // namespace yat::platform::gfx

@@ -1,0 +1,254 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cairo_draw.hpp"
+#include "text_paint.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/platform/gfx/surface.hpp"
+
+namespace yat::platform::gfx {
+
+Surface::Surface(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
+
+Color Surface::color_at(int x, int y) const { return unpremultiplied(pixel(x, y)); }
+
+enum class Frame { saved, group };
+
+struct Painter::State {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::vector<Frame> frames;
+    std::vector<double> opacities;
+};
+
+Painter::Painter(Surface& target) : state_(std::make_unique<State>()) {
+    state_->surface = target.pixels().empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
+                                              : wrap_pixels(target.pixels().data(), target.width(), target.height());
+    state_->cr = cairo_create(state_->surface);
+}
+
+Painter::~Painter() {
+    // Open groups are composited rather than dropped: what was painted stays painted.
+    while (!state_->frames.empty()) {
+        if (state_->frames.back() == Frame::group)
+            pop_opacity();
+        else
+            restore();
+    }
+    cairo_destroy(state_->cr);
+    cairo_surface_flush(state_->surface);
+    cairo_surface_destroy(state_->surface);
+}
+
+void Painter::clear(Color c) {
+    cairo_t* cr = state_->cr;
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Painter::save() {
+    cairo_save(state_->cr);
+    state_->frames.push_back(Frame::saved);
+}
+
+void Painter::restore() {
+    if (state_->frames.empty() || state_->frames.back() != Frame::saved) yat::panic("Painter::restore without a save");
+    state_->frames.pop_back();
+    cairo_restore(state_->cr);
+}
+
+void Painter::transform(const Matrix& m) {
+    cairo_matrix_t cm{m.m11, m.m12, m.m21, m.m22, m.offset_x, m.offset_y};
+    cairo_transform(state_->cr, &cm);
+}
+
+Matrix Painter::current_transform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(state_->cr, &m);
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void Painter::clip(Rect r) {
+    cairo_new_path(state_->cr);
+    cairo_rectangle(state_->cr, r.x, r.y, r.width, r.height);
+    cairo_clip(state_->cr);
+}
+
+void Painter::clip(Rect r, CornerRadius radius) { clip(Path::rounded_rectangle(r, radius)); }
+
+void Painter::clip(const Path& p) {
+    cairo_new_path(state_->cr);
+    append_path(state_->cr, p);
+    cairo_set_fill_rule(state_->cr, p.fill_rule == FillRule::even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(state_->cr);
+}
+
+void Painter::push_opacity(double opacity) {
+    cairo_push_group(state_->cr);
+    state_->frames.push_back(Frame::group);
+    state_->opacities.push_back(std::clamp(opacity, 0.0, 1.0));
+}
+
+void Painter::pop_opacity() {
+    if (state_->frames.empty() || state_->frames.back() != Frame::group) yat::panic("Painter::pop_opacity without a push");
+    state_->frames.pop_back();
+    double opacity = state_->opacities.back();
+    state_->opacities.pop_back();
+    cairo_pop_group_to_source(state_->cr);
+    cairo_paint_with_alpha(state_->cr, opacity);
+}
+
+namespace {
+Rect path_box(cairo_t* cr) {
+    double x1, y1, x2, y2;
+    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+}  // namespace
+
+void Painter::fill(const Path& shape, const Brush& brush) {
+    cairo_t* cr = state_->cr;
+    cairo_new_path(cr);
+    append_path(cr, shape);
+    cairo_set_fill_rule(cr, shape.fill_rule == FillRule::even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    set_source(cr, brush, path_box(cr));
+    cairo_fill(cr);
+}
+
+void Painter::stroke(const Path& shape, const Brush& brush, const StrokeStyle& style) {
+    if (style.thickness <= 0) return;
+    cairo_t* cr = state_->cr;
+    cairo_new_path(cr);
+    append_path(cr, shape);
+    cairo_set_line_width(cr, style.thickness);
+    cairo_set_line_cap(cr, style.cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : style.cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                          : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, style.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : style.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                            : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, style.miter_limit);
+    std::vector<double> dashes;
+    for (double d : style.dashes) dashes.push_back(d * style.thickness);
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), style.dash_offset * style.thickness);
+    set_source(cr, brush, path_box(cr));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+namespace {
+
+// One pass of a box blur of half-width `h` along rows (step 1) or columns (step = stride).
+void box_pass(std::vector<float>& v, int count, int length, std::size_t step, std::size_t line_step, int h) {
+    std::vector<float> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < count; ++l) {
+        std::size_t base = static_cast<std::size_t>(l) * line_step;
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = v[base + static_cast<std::size_t>(i) * step];
+        double sum = 0;
+        for (int i = -h; i <= h; ++i)
+            if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
+        for (int i = 0; i < length; ++i) {
+            v[base + static_cast<std::size_t>(i) * step] = static_cast<float>(sum / (2 * h + 1));
+            int out = i - h, in = i + h + 1;
+            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+            if (in < length) sum += line[static_cast<std::size_t>(in)];
+        }
+    }
+}
+
+}  // namespace
+
+void Painter::drop_shadow(const Path& shape, Color color, Point offset, double blur_radius) {
+    cairo_t* cr = state_->cr;
+    int width = cairo_image_surface_get_width(state_->surface);
+    int height = cairo_image_surface_get_height(state_->surface);
+    if (width == 0 || height == 0) return;
+    // The shape's coverage in device pixels, blurred there: three box passes
+    // approach a Gaussian of deviation radius / 2.
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* mc = cairo_create(mask);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(mc, &m);
+    cairo_translate(mc, offset.x, offset.y);
+    append_path(mc, shape);
+    cairo_set_fill_rule(mc, shape.fill_rule == FillRule::even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask);
+    int h = static_cast<int>(std::lround((std::sqrt(blur_radius * blur_radius + 1) - 1) / 2));
+    if (h > 0) {
+        unsigned char* data = cairo_image_surface_get_data(mask);
+        int stride = cairo_image_surface_get_stride(mask);
+        std::vector<float> v(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) v[static_cast<std::size_t>(y) * width + x] = data[y * stride + x];
+        for (int pass = 0; pass < 3; ++pass) {
+            box_pass(v, height, width, 1, static_cast<std::size_t>(width), h);
+            box_pass(v, width, height, static_cast<std::size_t>(width), 1, h);
+        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                data[y * stride + x] =
+                    static_cast<unsigned char>(std::clamp(std::lround(v[static_cast<std::size_t>(y) * width + x]), 0L, 255L));
+        cairo_surface_mark_dirty(mask);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+void Painter::draw_image(const Surface& image, Rect box, Stretch stretch, const Color* tint, double opacity) {
+    if (image.width() == 0 || image.height() == 0 || box.width <= 0 || box.height <= 0) return;
+    double sx = 1, sy = 1;
+    double fx = box.width / image.width(), fy = box.height / image.height();
+    switch (stretch) {
+        case Stretch::none: break;
+        case Stretch::fill: sx = fx, sy = fy; break;
+        case Stretch::uniform: sx = sy = std::min(fx, fy); break;
+        case Stretch::uniform_to_fill: sx = sy = std::max(fx, fy); break;
+    }
+    cairo_t* cr = state_->cr;
+    // Cairo only reads a source surface; the cast does not let it write.
+    cairo_surface_t* source =
+        wrap_pixels(const_cast<std::uint32_t*>(image.pixels().data()), image.width(), image.height());
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    cairo_translate(cr, box.x + (box.width - image.width() * sx) / 2, box.y + (box.height - image.height() * sy) / 2);
+    cairo_scale(cr, sx, sy);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    if (tint != nullptr) {
+        cairo_set_source_rgba(cr, tint->r / 255.0, tint->g / 255.0, tint->b / 255.0, tint->a / 255.0 * opacity);
+        cairo_rectangle(cr, 0, 0, image.width(), image.height());
+        cairo_clip(cr);
+        cairo_mask(cr, pattern);
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_rectangle(cr, 0, 0, image.width(), image.height());
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+void Painter::draw_text(const TextLayout& text, Point origin, const Brush& brush) {
+    paint_text(state_->cr, text, origin, brush);
+}
+
+}  // namespace yat::platform::gfx

@@ -1,0 +1,182 @@
+#include <algorithm>
+#include <cmath>
+
+#include "fonts.hpp"
+#include "yat/base/utf8.hpp"
+#include "yat/platform/gfx/text.hpp"
+
+namespace yat::platform::gfx {
+
+namespace {
+
+constexpr std::uint32_t ellipsis = 0x2026;
+
+// Under the font lock.
+struct Shaper {
+    const std::vector<TextRun>& runs;
+    const TextOptions& options;
+    std::vector<const LoadedFont*> fonts;  // one per run; none for an icon font
+
+    Shaper(const std::vector<TextRun>& r, const TextOptions& o) : runs(r), options(o) {
+        for (const TextRun& run : runs) fonts.push_back(load_font(run.font));
+    }
+
+    TextLayout::Glyph glyph(std::size_t run, std::uint32_t c) const {
+        const FontSpec& spec = runs[run].font;
+        const LoadedFont* font = fonts[run];
+        TextLayout::Glyph g{c, 0, 0, 0, run, 0, font == nullptr || is_private_use(c)};
+        if (g.square) {
+            g.advance = spec.size;
+        } else {
+            g.index = glyph_index(*font, c);
+            g.advance = glyph_advance(*font, g.index) * spec.size / face_metrics(*font).units_per_em;
+        }
+        g.advance += options.character_spacing * spec.size / 1000;
+        return g;
+    }
+};
+
+bool is_space(std::uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+double ink_width(const std::vector<TextLayout::Glyph>& glyphs) {
+    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it)
+        if (!is_space(it->code_point)) return it->x + it->advance;
+    return 0;
+}
+
+void place(std::vector<TextLayout::Glyph>& glyphs) {
+    double x = 0;
+    for (auto& g : glyphs) {
+        g.x = x;
+        x += g.advance;
+    }
+}
+
+// Ends the line with an ellipsis within `max_width`, dropping characters (or
+// whole words) from its end until it fits.
+void trim_line(TextLayout::Line& line, const Shaper& shaper, std::size_t fallback_run, TextTrimming trimming,
+               double max_width) {
+    std::size_t run = line.glyphs.empty() ? fallback_run : line.glyphs.back().run;
+    TextLayout::Glyph dots = shaper.glyph(run, ellipsis);
+    // The ellipsis stands for the first character it hides; when it hides none
+    // of this line, for the line's last.
+    dots.offset = line.glyphs.empty() ? 0 : line.glyphs.back().offset;
+    auto drop = [&] {
+        dots.offset = line.glyphs.back().offset;
+        line.glyphs.pop_back();
+    };
+    auto strip_spaces = [&] {
+        while (!line.glyphs.empty() && is_space(line.glyphs.back().code_point)) drop();
+    };
+    strip_spaces();
+    while (!line.glyphs.empty() && ink_width(line.glyphs) + dots.advance > max_width) {
+        drop();
+        if (trimming == TextTrimming::word_ellipsis)
+            while (!line.glyphs.empty() && !is_space(line.glyphs.back().code_point)) drop();
+        strip_spaces();
+    }
+    dots.x = ink_width(line.glyphs);
+    line.glyphs.push_back(dots);
+    line.width = dots.x + dots.advance;
+}
+
+}  // namespace
+
+LineMetrics line_metrics(const FontSpec& font) {
+    auto lock = font_lock();
+    const LoadedFont* loaded = load_font(font);
+    if (loaded == nullptr) loaded = load_font(FontSpec{"DejaVu Sans", font.size, font.weight, font.style});
+    const FaceMetrics& m = face_metrics(*loaded);
+    double scale = font.size / m.units_per_em;
+    return {m.ascender * scale, m.descender * scale, (m.ascender + m.descender) * scale};
+}
+
+TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : runs_(std::move(runs)) {
+    if (runs_.empty()) runs_.push_back(TextRun{});
+    auto lock = font_lock();
+    Shaper shaper(runs_, options);
+    bool wraps = options.wrapping == TextWrapping::wrap && std::isfinite(options.max_width);
+
+    struct Pending {
+        std::vector<Glyph> glyphs;
+        std::size_t run = 0;  // where the line ended, for an empty line's height
+    };
+    std::vector<Pending> pending(1);
+    {
+        std::size_t last_break = 0;  // glyphs before it may end the line; 0: none
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const std::string& text = runs_[r].text;
+            pending.back().run = r;
+            for (std::size_t pos = 0; pos < text.size();) {
+                DecodedScalar d = decode_utf8_scalar(text, pos);
+                std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
+                std::size_t offset = pos;
+                pos += d.length == 0 ? 1 : d.length;
+                if (c == '\r') continue;
+                if (c == '\n') {
+                    pending.push_back(Pending{{}, r});
+                    last_break = 0;
+                    continue;
+                }
+                Glyph g = shaper.glyph(r, c);
+                g.offset = offset;
+                std::vector<Glyph>& line = pending.back().glyphs;
+                double end = (line.empty() ? 0 : line.back().x + line.back().advance);
+                if (wraps && !is_space(c) && !line.empty() && end + g.advance > options.max_width) {
+                    // Words move down whole; a word wider than the line breaks between characters.
+                    std::vector<Glyph> carried;
+                    if (last_break > 0) {
+                        carried.assign(line.begin() + static_cast<std::ptrdiff_t>(last_break), line.end());
+                        line.resize(last_break);
+                    }
+                    pending.push_back(Pending{std::move(carried), r});
+                    last_break = 0;
+                }
+                std::vector<Glyph>& target = pending.back().glyphs;
+                target.push_back(g);
+                place(target);
+                if (is_space(c)) last_break = target.size();
+            }
+        }
+    }
+
+    bool cut = options.max_lines > 0 && pending.size() > static_cast<std::size_t>(options.max_lines);
+    if (cut) pending.resize(static_cast<std::size_t>(options.max_lines));
+    trimmed_ = cut;
+
+    double top = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Line line;
+        line.glyphs = std::move(pending[i].glyphs);
+        line.width = ink_width(line.glyphs);
+        bool overflows = line.width > options.max_width;
+        if (options.trimming != TextTrimming::none && (overflows || (cut && i + 1 == pending.size()))) {
+            trim_line(line, shaper, pending[i].run, options.trimming, options.max_width);
+            trimmed_ = true;
+        }
+        double ascent = 0, descent = 0;
+        auto take = [&](std::size_t run) {
+            const FontSpec& spec = runs_[run].font;
+            const LoadedFont* font = load_font(spec);
+            if (font == nullptr) font = load_font(FontSpec{"DejaVu Sans", spec.size, spec.weight, spec.style});
+            const FaceMetrics& m = face_metrics(*font);
+            ascent = std::max(ascent, m.ascender * spec.size / m.units_per_em);
+            descent = std::max(descent, m.descender * spec.size / m.units_per_em);
+        };
+        if (line.glyphs.empty()) take(pending[i].run);
+        for (const Glyph& g : line.glyphs) take(g.run);
+        double pitch = ascent + descent;
+        line.height = options.line_height > 0 ? options.line_height : pitch;
+        line.top = top;
+        // A set line height spreads its extra space evenly above and below the glyphs.
+        line.baseline = top + (line.height - pitch) / 2 + ascent;
+        top += line.height;
+        width_ = std::max(width_, line.width);
+        lines_.push_back(std::move(line));
+    }
+    height_ = top;
+}
+
+double measure_width(std::string_view text, const FontSpec& font) { return TextLayout(text, font).width(); }
+
+}  // namespace yat::platform::gfx

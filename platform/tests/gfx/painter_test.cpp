@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "yat/base/panic.hpp"
+#include "yat/platform/gfx/surface.hpp"
+
+namespace gfx = yat::platform::gfx;
+using gfx::Color;
+using gfx::Painter;
+using gfx::Path;
+using gfx::Rect;
+
+namespace {
+
+constexpr Color pink = Color::from_argb(0xFFFF3366);
+constexpr Color clear{};
+
+struct Probe {
+    int x, y;
+    Color expected;
+};
+
+struct Case {
+    std::string name;
+    std::function<void(Painter&)> paint;
+    std::vector<Probe> probes;
+};
+
+// Shapes are probed one pixel inside and outside their edges, where anti-aliasing cannot blur the answer.
+TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
+    std::vector<Case> cases{
+        {"rectangle", [](Painter& p) { p.fill_rectangle({10, 10, 50, 20}, pink); },
+         {{11, 11, pink}, {58, 11, pink}, {11, 28, pink}, {58, 28, pink}, {8, 15, clear}, {61, 15, clear}, {30, 8, clear}, {30, 31, clear}}},
+        {"rounded rectangle", [](Painter& p) { p.fill(Path::rounded_rectangle({10, 10, 60, 40}, gfx::CornerRadius::uniform(10)), pink); },
+         {{11, 11, clear}, {68, 48, clear}, {35, 11, pink}, {11, 30, pink}, {14, 14, pink}}},
+        {"radii larger than the box are scaled down", [](Painter& p) { p.fill(Path::rounded_rectangle({10, 10, 20, 20}, gfx::CornerRadius::uniform(50)), pink); },
+         {{20, 20, pink}, {11, 11, clear}, {20, 11, pink}}},
+        {"ellipse", [](Painter& p) { p.fill(Path::ellipse({10, 10, 40, 40}), pink); },
+         {{30, 30, pink}, {11, 11, clear}, {30, 11, pink}, {48, 30, pink}, {30, 48, pink}, {51, 30, clear}}},
+        {"stroke", [](Painter& p) { gfx::StrokeStyle style;
+             style.thickness = 2;
+             p.stroke(Path::rectangle({10, 10, 40, 30}), pink, style); },
+         {{9, 20, pink}, {10, 20, pink}, {12, 20, clear}, {7, 20, clear}, {30, 9, pink}, {30, 12, clear}, {30, 25, clear}}},
+        {"rectangle clip", [](Painter& p) { p.clip(Rect{0, 0, 30, 100}); p.fill_rectangle({10, 10, 50, 20}, pink); },
+         {{28, 15, pink}, {31, 15, clear}}},
+        {"rounded clip", [](Painter& p) { p.clip(Rect{10, 10, 40, 40}, gfx::CornerRadius::uniform(20)); p.fill_rectangle({0, 0, 80, 60}, pink); },
+         {{30, 30, pink}, {11, 11, clear}, {48, 48, clear}, {30, 11, pink}}},
+        {"restore lifts the clip", [](Painter& p) { p.save(); p.clip(Rect{0, 0, 5, 5}); p.restore(); p.fill_rectangle({10, 10, 10, 10}, pink); },
+         {{11, 11, pink}}},
+        {"translation", [](Painter& p) { p.transform(gfx::Matrix::translation(20, 5)); p.fill_rectangle({0, 0, 10, 10}, pink); },
+         {{21, 6, pink}, {28, 13, pink}, {19, 6, clear}, {31, 6, clear}}},
+        {"rotation then translation", [](Painter& p) { p.transform(gfx::Matrix::rotation(90).then(gfx::Matrix::translation(50, 0))); p.fill_rectangle({0, 0, 20, 10}, pink); },
+         {{41, 1, pink}, {48, 18, pink}, {51, 5, clear}, {38, 5, clear}, {45, 21, clear}}},
+        {"scale", [](Painter& p) { p.transform(gfx::Matrix::scaling(2, 3)); p.fill_rectangle({5, 5, 10, 5}, pink); },
+         {{11, 16, pink}, {28, 28, pink}, {31, 20, clear}, {20, 31, clear}}},
+        {"even-odd leaves the hole", [](Painter& p) {
+             Path path = Path::rectangle({10, 10, 40, 40});
+             path.move_to({20, 20}).line_to({40, 20}).line_to({40, 40}).line_to({20, 40}).close();
+             p.fill(path, pink); },
+         {{11, 11, pink}, {30, 30, clear}, {21, 21, clear}, {18, 30, pink}}},
+        {"nonzero fills it", [](Painter& p) {
+             Path path = Path::rectangle({10, 10, 40, 40});
+             path.move_to({20, 20}).line_to({40, 20}).line_to({40, 40}).line_to({20, 40}).close();
+             path.fill_rule = gfx::FillRule::nonzero;
+             p.fill(path, pink); },
+         {{30, 30, pink}, {21, 21, pink}}},
+        {"cubic and arc", [](Painter& p) {
+             Path path;
+             path.move_to({10, 30}).arc_to({50, 30}, 20, 20, 0, false, true).close();
+             p.fill(path, pink); },
+         {{30, 28, pink}, {30, 11, pink}, {30, 32, clear}, {11, 20, clear}}},
+        {"clear ignores the clip", [](Painter& p) { p.clip(Rect{0, 0, 1, 1}); p.clear(pink); },
+         {{50, 50, pink}, {79, 59, pink}}},
+    };
+    for (const Case& c : cases) {
+        gfx::Surface surface(80, 60);
+        {
+            Painter painter(surface);
+            c.paint(painter);
+        }
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(surface.color_at(probe.x, probe.y), probe.expected)
+                << c.name << " at (" << probe.x << ", " << probe.y << ")";
+    }
+}
+
+TEST(Painter, OpacityGroupsCompositeOnceWithTheirOpacity) {
+    gfx::Surface surface(20, 20);
+    {
+        Painter p(surface);
+        p.push_opacity(0.5);
+        // Two overlapping fills in one group do not darken each other's overlap.
+        p.fill_rectangle({0, 0, 15, 15}, Color::from_argb(0xFFFF0000));
+        p.fill_rectangle({5, 5, 15, 15}, Color::from_argb(0xFFFF0000));
+        p.pop_opacity();
+    }
+    for (auto [x, y] : {std::pair{2, 2}, {10, 10}, {18, 18}}) {
+        Color c = surface.color_at(x, y);
+        EXPECT_NEAR(c.a, 128, 1) << x << "," << y;
+        EXPECT_EQ(c.r, 255);
+    }
+    EXPECT_EQ(surface.color_at(18, 2), clear);
+}
+
+TEST(Painter, UnpairedStateIsAProgrammingErrorAndOpenGroupsAreKept) {
+    gfx::Surface surface(10, 10);
+    {
+        Painter p(surface);
+        EXPECT_THROW(p.pop_opacity(), yat::Panic);
+        EXPECT_THROW(p.restore(), yat::Panic);
+        p.save();
+        EXPECT_THROW(p.pop_opacity(), yat::Panic);
+        p.push_opacity(1);
+        p.fill_rectangle({0, 0, 10, 10}, pink);
+    }
+    EXPECT_EQ(surface.color_at(5, 5), pink);
+}
+
+TEST(Painter, LinearGradientSpansTheShapesBoxWhenRelative) {
+    gfx::Surface surface(100, 20);
+    {
+        Painter p(surface);
+        gfx::LinearGradient g{{0, 0}, {1, 0}, {{0, Color::from_argb(0xFF000000)}, {1, Color::from_argb(0xFFFFFFFF)}}};
+        p.fill_rectangle({0, 0, 100, 10}, g);
+        g.relative = false;
+        g.end = {50, 0};
+        p.fill_rectangle({0, 10, 100, 10}, g);
+    }
+    EXPECT_LT(surface.color_at(1, 5).r, 8);
+    EXPECT_GT(surface.color_at(98, 5).r, 248);
+    EXPECT_NEAR(surface.color_at(50, 5).r, 128, 3);
+    EXPECT_NEAR(surface.color_at(25, 15).r, 130, 4);
+    EXPECT_EQ(surface.color_at(70, 15).r, 255);  // padded past the end
+    for (int x = 1; x < 100; ++x) EXPECT_GE(surface.color_at(x, 5).r, surface.color_at(x - 1, 5).r) << x;
+}
+
+TEST(Painter, DropShadowIsTheOffsetShapeBlurred) {
+    gfx::Surface sharp(60, 60), blurred(80, 80);
+    Color shadow = Color::from_argb(0xFF000000);
+    {
+        Painter p(sharp);
+        p.drop_shadow(Path::rectangle({10, 10, 20, 20}), shadow, {5, 5}, 0);
+    }
+    EXPECT_EQ(sharp.color_at(16, 16), shadow);
+    EXPECT_EQ(sharp.color_at(33, 33), shadow);
+    EXPECT_EQ(sharp.color_at(36, 36), clear);
+    EXPECT_EQ(sharp.color_at(13, 13), clear);
+    {
+        Painter p(blurred);
+        p.drop_shadow(Path::rectangle({10, 10, 40, 40}), shadow, {5, 5}, 8);
+    }
+    EXPECT_EQ(blurred.color_at(35, 35).a, 255);  // the middle stays solid
+    EXPECT_GT(blurred.color_at(56, 35).a, 0);    // the blur reaches past the edge
+    EXPECT_LT(blurred.color_at(53, 35).a, 255);  // and softens inside it
+    EXPECT_EQ(blurred.color_at(78, 78), clear);
+}
+
+TEST(Painter, ImagesStretchIntoTheirBoxAndTake_a_tint) {
+    gfx::Surface image(20, 10);
+    for (auto& px : image.pixels()) px = 0x80400000;  // half-transparent dark red, premultiplied
+    struct Row {
+        gfx::Stretch stretch;
+        std::vector<Probe> probes;
+    };
+    Color half_red{128, 128, 0, 0};
+    std::vector<Row> rows{
+        {gfx::Stretch::none, {{11, 16, half_red}, {28, 23, half_red}, {11, 14, clear}, {31, 20, clear}}},
+        {gfx::Stretch::fill, {{1, 1, half_red}, {38, 38, half_red}}},
+        {gfx::Stretch::uniform, {{1, 11, half_red}, {38, 28, half_red}, {20, 8, clear}, {20, 31, clear}}},
+        {gfx::Stretch::uniform_to_fill, {{1, 1, half_red}, {38, 38, half_red}, {41, 20, clear}}},
+    };
+    for (const Row& row : rows) {
+        gfx::Surface surface(60, 60);
+        {
+            Painter p(surface);
+            p.draw_image(image, {0, 0, 40, 40}, row.stretch);
+        }
+        for (const Probe& probe : row.probes)
+            EXPECT_EQ(surface.color_at(probe.x, probe.y), probe.expected)
+                << static_cast<int>(row.stretch) << " at (" << probe.x << ", " << probe.y << ")";
+    }
+    gfx::Surface tinted(40, 40);
+    {
+        Painter p(tinted);
+        Color tint = Color::from_argb(0xFF0080FF);
+        p.draw_image(image, {0, 0, 40, 20}, gfx::Stretch::fill, &tint);
+    }
+    EXPECT_EQ(tinted.color_at(20, 10), (Color{128, 0, 128, 255}));
+    EXPECT_EQ(tinted.color_at(20, 25), clear);
+}
+
+}  // namespace
