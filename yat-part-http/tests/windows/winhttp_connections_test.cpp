@@ -3,6 +3,7 @@
 // where the protocol carries requests side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,12 @@ struct Reports {
     static Reports& get() {
         static Reports reports;
         return reports;
+    }
+    // A test starts from none; its session, closed at its end, reports nothing later.
+    void clear() {
+        std::lock_guard lock(mutex);
+        seen.clear();
+        reads.clear();
     }
     static void callback(HINTERNET, DWORD_PTR context, DWORD status, LPVOID, DWORD length) {
         Reports& r = get();
@@ -148,6 +155,7 @@ TEST(WinHttpConnections, AFetchNeverJoinsAnUploadsBusyConnection) {
     const std::string url = apache.at("URL");
     const auto port = static_cast<INTERNET_PORT>(std::stoi(url.substr(url.rfind(':') + 1)));
 
+    Reports::get().clear();
     HINTERNET session = WinHttpOpen(u"yat-test", 0, nullptr, nullptr, WINHTTP_FLAG_ASYNC);
     ASSERT_NE(session, nullptr);
     WinHttpSetStatusCallback(session, &Reports::callback, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0);
