@@ -102,6 +102,48 @@ YAT_LOOP_TEST(LookupTest, SignalArgumentsAreReadTracked) {
                     }));
 }
 
+// Lookups are remembered per locale and key text: a catalogue installed later, a key
+// buffer written again at the same address and a second locale each answer afresh.
+YAT_LOOP_TEST(LookupTest, RememberedLookupsFollowCataloguesKeysAndLocales) {
+    std::string key = "yat_cancel";
+    EXPECT_EQ(translate_with_args("en", key, {}), "Cancel");
+    install_app_catalog("en", app_texts);
+    EXPECT_EQ(translate_with_args("en", key, {}), "Never mind");
+    EXPECT_EQ(translate_with_args("fr", key, {}), "Laisse tomber");
+    const char* const address = key.data();
+    key = "app_title";
+    ASSERT_EQ(key.data(), address);
+    EXPECT_EQ(translate_with_args("fr", key, {}), "Tavrin FR");
+    EXPECT_EQ(translate_with_args("de", key, {}), "Tavrin");
+    EXPECT_EQ(translate_with_args("de-XA", key, {}), "T\u00E1vr\u00EDn \u30FB\u30ED\u30F3\u30B0");
+}
+
+constexpr CatalogLocale argument_texts[] = {
+    {"en", "many = {$a}{$b}{$c}{$d}{$e}\nkind = { $k ->\n    [a] Alpha\n   *[other] Other\n}\n"
+           "shown = { NUMBER($n, minimumFractionDigits: 1) ->\n    [one] one\n   *[other] other {$n}\n}\n"}};
+
+// Arguments are read where the caller keeps them: texts as written, numbers as
+// values, beyond the few kept without an allocation, a repeated name as its last.
+YAT_LOOP_TEST(LookupTest, ArgumentsReadInPlace) {
+    install_app_catalog("en", argument_texts);
+    struct Case {
+        const char* key;
+        MessageArgs args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"many",
+         {{"a", "1"}, {"b", 2}, {"c", std::string(40, 'c')}, {"d", 3.5}, {"e", "e"}, {"b", "two"}},
+         isolated("1") + isolated("two") + isolated(std::string(40, 'c')) + isolated("3.5") + isolated("e")},
+        {"many", {{"a", 1}, {"b", 2}, {"c", 3}}, isolated("1") + isolated("2") + isolated("3") + isolated("{$d}") + isolated("{$e}")},
+        {"kind", {{"k", "a"}}, "Alpha"},  // a lent text chooses a variant
+        {"kind", {{"k", "b"}}, "Other"},
+        {"kind", {}, "Other"},
+        {"shown", {{"n", 1}}, "other " + isolated("1")},  // 1.0 is no "one" in English
+    };
+    for (const Case& c : cases) EXPECT_EQ(translate_with_args("en", c.key, c.args), c.expected) << c.key;
+}
+
 constexpr CatalogLocale x_texts[] = {{"en", "title = X\n"}};
 constexpr CatalogLocale orbel_texts[] = {{"en", "title = Apps\nnews = News\n"}, {"fr", "title = Applis\n"}};
 constexpr CatalogLocale nested_texts[] = {{"en", "c = nested\n"}};

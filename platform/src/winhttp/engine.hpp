@@ -34,6 +34,12 @@ bool set_trust(CURL* e, const Request& r);
 
 // ---- Requests ---------------------------------------------------------------------------
 
+// libcurl 7 drops an HTTP/2 answer that arrives, with the stream's reset, before
+// the request body has left (a 412 to If-Match, sent on the headers alone), and
+// reports a stream error instead: where this is false, a request with a body goes
+// over HTTP/1.1, and the session multiplexes nothing (see WinHttpOpen).
+bool h2_keeps_early_answers();
+
 void report_error(Session& s, const std::shared_ptr<Request>& r, DWORD_PTR api);
 void stop_transfer(Session& s, Request& r);
 // The operation the caller waits for, if any: the one a failure is reported on.

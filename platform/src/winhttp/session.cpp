@@ -146,6 +146,13 @@ extern "C" HINTERNET WinHttpOpen(LPCWSTR agent, DWORD, LPCWSTR, LPCWSTR, DWORD) 
         fail(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    // Where requests with a body go over HTTP/1.1 beside multiplexed HTTP/2 ones to
+    // the same host, libcurl 7 takes a host whose connections multiplex as a whole:
+    // it hands an HTTP/1.1 connection still busy with one request to another, whose
+    // request then becomes the first one's body on the wire (a PUT stores the text
+    // of a GET), or whose answer the first one reads (two GETs swap bodies). Such a
+    // session gives each connection one request at a time.
+    if (!h2_keeps_early_answers()) curl_multi_setopt(s->multi, CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
     const HINTERNET id = add_handle(s);
     s->thread = std::thread([s]() mutable {
         s->run();

@@ -122,15 +122,12 @@ int on_prerequest(void* user, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-// libcurl 7 drops an HTTP/2 answer that arrives, with the stream's reset, before
-// the request body has left (a 412 to If-Match, sent on the headers alone), and
-// reports a stream error instead: a request with a body goes over HTTP/1.1 there.
+}  // namespace
+
 bool h2_keeps_early_answers() {
     static const bool keeps = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080000;
     return keeps;
 }
-
-}  // namespace
 
 bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_length) {
     r->easy = curl_easy_init();

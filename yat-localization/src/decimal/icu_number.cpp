@@ -1,5 +1,6 @@
 #include "decimal/icu_number.hpp"
 
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -54,6 +55,22 @@ private:
     std::map<std::pair<std::size_t, std::size_t>, nf::LocalizedNumberFormatter> shapes_;
 };
 
+namespace {
+
+// The value of a number shown without fraction digits whose integer a double holds
+// exactly; nothing for any other. ICU formats and selects on such an integer without
+// reading decimal text, and answers as it would for the text.
+std::optional<std::int64_t> shown_integer(const PreparedNumber& number) {
+    const Decimal& d = number.value;
+    if (number.fraction_digits != 0 || d.point > 15 || static_cast<long>(d.digits.size()) > d.point) return std::nullopt;
+    std::int64_t value = 0;
+    for (int i = 0; i < d.point; ++i)
+        value = value * 10 + (static_cast<std::size_t>(i) < d.digits.size() ? d.digits[static_cast<std::size_t>(i)] - '0' : 0);
+    return d.negative ? -value : value;
+}
+
+}  // namespace
+
 struct DecimalFormatter::Impl {
     mutable DigitShapes formatter;
 };
@@ -71,9 +88,12 @@ std::unique_ptr<DecimalFormatter> DecimalFormatter::create(const icu::Locale& lo
 
 std::optional<std::string> DecimalFormatter::format(const PreparedNumber& number) const {
     UErrorCode status = U_ZERO_ERROR;
-    const std::string digits = number.value.plain_text();
-    const nf::FormattedNumber formatted =
-        impl_->formatter.for_number(number).formatDecimal(icu::StringPiece(digits), status);
+    const nf::LocalizedNumberFormatter& shape = impl_->formatter.for_number(number);
+    const std::optional<std::int64_t> integer = number.value.negative && number.value.is_zero()
+                                                    ? std::nullopt  // "-0" keeps its sign only as text
+                                                    : shown_integer(number);
+    const nf::FormattedNumber formatted = integer ? shape.formatInt(*integer, status)
+                                                  : shape.formatDecimal(icu::StringPiece(number.value.plain_text()), status);
     icu::UnicodeString text = formatted.toString(status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;
@@ -100,6 +120,12 @@ std::unique_ptr<PluralSelector> PluralSelector::create(const icu::Locale& locale
 
 std::string PluralSelector::select(const PreparedNumber& number) const {
     UErrorCode status = U_ZERO_ERROR;
+    if (const std::optional<std::int64_t> integer = shown_integer(number)) {
+        // Operands of an integer shown bare: i = n, v = f = t = 0, as its double gives them.
+        std::string out;
+        impl_->rules->select(static_cast<double>(*integer)).toUTF8String(out);
+        return out;
+    }
     const std::string digits = number.value.plain_text();
     const nf::FormattedNumber formatted =
         impl_->formatter.for_number(number).formatDecimal(icu::StringPiece(digits), status);

@@ -7,6 +7,7 @@
 // returns at once, so an exponential chain of references or a call with thousands
 // of long arguments stays cheap.
 #include <algorithm>
+#include <array>
 
 #include "yat/localization/fluent/bundle.hpp"
 
@@ -19,15 +20,61 @@ constexpr std::string_view pop_directional_isolate = "\u2069";
 
 using Kind = Expression::Kind;
 
+// The patterns on the current reference path. Paths are short: the inline room spares
+// the common call an allocation.
+class Path {
+public:
+    Path() {}  // leaves the inline room unset: clearing it would cost more than the walk
+    bool contains(const Pattern* pattern) const {
+        const auto shown = std::min(size_, inline_.size());
+        return std::find(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(shown), pattern) !=
+                   inline_.begin() + static_cast<std::ptrdiff_t>(shown) ||
+               std::find(spilled_.begin(), spilled_.end(), pattern) != spilled_.end();
+    }
+    void push(const Pattern* pattern) {
+        if (size_ < inline_.size()) {
+            inline_[size_] = pattern;
+        } else {
+            spilled_.push_back(pattern);
+        }
+        ++size_;
+    }
+    void pop() {
+        --size_;
+        if (size_ >= inline_.size()) spilled_.pop_back();
+    }
+
+private:
+    std::array<const Pattern*, 16> inline_;  // the first 16, unset past size_
+    std::vector<const Pattern*> spilled_;
+    std::size_t size_ = 0;
+};
+
+// `Args` read as the variables of a call.
+class ArgsVariables final : public Variables {
+public:
+    explicit ArgsVariables(const Args* args) : args_(args) {}
+    Variable find(std::string_view name) const override {
+        const Value* value = args_ ? args_->get(name) : nullptr;
+        return {value, {}, value != nullptr};
+    }
+
+private:
+    const Args* args_;
+};
+
 struct Scope {
+    Scope(const Bundle& bundle, const Variables& args, std::vector<ResolverError>* errors)
+        : bundle(bundle), args(args), errors(errors) {}
+
     const Bundle& bundle;
-    const Args* args;
+    const Variables& args;
     std::vector<ResolverError>* errors;
     // Inside a term only the term's own named arguments are visible, and a missing
     // one is not an error (terms are often called without them).
     const Args* term_args = nullptr;
     bool in_term = false;
-    std::vector<const Pattern*> travelled;
+    Path travelled;
     FormatWork work;
     bool spent = false;
 
@@ -81,14 +128,14 @@ void write_stand_in(std::string& out, const Expression& e) {
 
 // Writes a referenced pattern unless it is already on the reference path.
 void track(std::string& out, const Pattern& pattern, const Expression& reference, Scope& scope) {
-    if (std::find(scope.travelled.begin(), scope.travelled.end(), &pattern) != scope.travelled.end()) {
+    if (scope.travelled.contains(&pattern)) {
         scope.error(ResolverError::Kind::cyclic_reference, reference_text(reference));
         write_stand_in(out, reference);
         return;
     }
-    scope.travelled.push_back(&pattern);
+    scope.travelled.push(&pattern);
     write_pattern(out, pattern, scope);
-    scope.travelled.pop_back();
+    scope.travelled.pop();
 }
 
 void write_message_reference(std::string& out, const Expression& e, Scope& scope) {
@@ -150,11 +197,16 @@ void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
     scope.in_term = saved_in_term;
 }
 
-const Value* find_variable(const Expression& e, Scope& scope) {
-    const Args* args = scope.in_term ? scope.term_args : scope.args;
-    const Value* value = args ? args->get(e.text) : nullptr;
-    if (!value && !scope.in_term) scope.error(ResolverError::Kind::unknown_variable, reference_text(e));
-    return value;
+Variable find_variable(const Expression& e, Scope& scope) {
+    Variable variable;
+    if (scope.in_term) {
+        const Value* value = scope.term_args ? scope.term_args->get(e.text) : nullptr;
+        variable = {value, {}, value != nullptr};
+    } else {
+        variable = scope.args.find(e.text);
+        if (!variable.found) scope.error(ResolverError::Kind::unknown_variable, reference_text(e));
+    }
+    return variable;
 }
 
 // Calls a function; nothing when the bundle has none of that name, whose arguments
@@ -212,8 +264,9 @@ Value resolve(const Expression& e, Scope& scope) {
     case Kind::string_literal: return e.text;
     case Kind::number_literal: return number_literal(e);
     case Kind::variable: {
-        const Value* value = find_variable(e, scope);
-        return value ? *value : Value(Error{});
+        const Variable variable = find_variable(e, scope);
+        if (!variable.found) return Error{};
+        return variable.value ? *variable.value : Value(std::string(variable.text));
     }
     case Kind::function: {
         std::optional<Value> result = call_function(e, scope);
@@ -234,13 +287,17 @@ void write_expression(std::string& out, const Expression& e, Scope& scope) {
     switch (e.kind) {
     case Kind::string_literal: out += e.text; return;
     case Kind::number_literal: scope.bundle.write_value(out, number_literal(e)); return;
-    case Kind::variable:
-        if (const Value* value = find_variable(e, scope)) {
-            scope.bundle.write_value(out, *value);
-        } else {
+    case Kind::variable: {
+        const Variable variable = find_variable(e, scope);
+        if (!variable.found) {
             write_stand_in(out, e);
+        } else if (variable.value) {
+            scope.bundle.write_value(out, *variable.value);
+        } else {
+            out += variable.text;  // the number formatter renders numbers only
         }
         return;
+    }
     case Kind::message: write_message_reference(out, e, scope); return;
     case Kind::term: write_term_reference(out, e, scope); return;
     case Kind::function: {
@@ -286,16 +343,35 @@ std::string Bundle::format_pattern(const Pattern& pattern, const Args* args,
     return format_pattern(pattern, args, errors, work);
 }
 
-std::string Bundle::format_pattern(const Pattern& pattern, const Args* args, std::vector<ResolverError>* errors,
-                                   FormatWork& work) const {
+namespace {
+
+std::string format_in_scope(const Bundle& bundle, const Pattern& pattern, const Variables& variables,
+                            std::vector<ResolverError>* errors, FormatWork& work) {
     work = {};
     if (pattern.elements.size() == 1 && !pattern.elements[0].expression) return pattern.elements[0].text;
-    Scope scope{*this, args, errors, nullptr, false, {}, {}, false};
-    scope.travelled.push_back(&pattern);
+    Scope scope(bundle, variables, errors);
+    scope.travelled.push(&pattern);
+    // Room for the texts and a short value per placeable, so that a short message
+    // grows its text once at most.
+    std::size_t room = 0;
+    for (const PatternElement& element : pattern.elements) room += element.expression ? 16 : element.text.size();
     std::string out;
+    out.reserve(room);
     write_pattern(out, pattern, scope);
     work = scope.work;
     return out;
+}
+
+}  // namespace
+
+std::string Bundle::format_pattern(const Pattern& pattern, const Args* args, std::vector<ResolverError>* errors,
+                                   FormatWork& work) const {
+    return format_in_scope(*this, pattern, ArgsVariables(args), errors, work);
+}
+
+std::string Bundle::format_pattern(const Pattern& pattern, const Variables& variables) const {
+    FormatWork work;
+    return format_in_scope(*this, pattern, variables, nullptr, work);
 }
 
 }  // namespace yat::localization::fluent

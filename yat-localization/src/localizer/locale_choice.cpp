@@ -2,6 +2,8 @@
 // Every comparison is byte for byte: case matters and '_' is no separator here.
 #include "localizer/localizer.hpp"
 
+#include <algorithm>
+
 namespace yat::localization {
 
 std::string_view strip_unicode_extension(std::string_view tag) { return tag.substr(0, tag.find("-u-")); }
@@ -30,6 +32,24 @@ const fluent::Bundle* choose_bundle(const BundleSet& set, std::string_view tag) 
     if (const auto* b = find(set, tag.substr(0, tag.find('-')))) return b;
     if (const std::string_view mapped = chinese_mapping(base); !mapped.empty()) return find(set, mapped);
     return nullptr;
+}
+
+const LookupChain& lookup_chain(const Localizer& localizer, std::string_view locale) {
+    for (const LookupChain& chain : localizer.chains)
+        if (chain.locale == locale) return chain;
+    // Tags come from the locale signal and callers: few. A caller cycling through many
+    // starts over rather than grow the list without bound.
+    constexpr std::size_t kept_chains = 16;
+    if (localizer.chains.size() == kept_chains) localizer.chains.clear();
+    LookupChain chain{std::string(locale), {}, 0};
+    const fluent::Bundle* const candidates[] = {
+        choose_bundle(localizer.app_bundles, locale), choose_bundle(localizer.app_bundles, localizer.base_locale),
+        choose_bundle(localizer.core_bundles, locale), choose_bundle(localizer.core_bundles, "en")};
+    for (const fluent::Bundle* bundle : candidates) {
+        const auto end = chain.bundles.begin() + static_cast<std::ptrdiff_t>(chain.size);
+        if (bundle && std::find(chain.bundles.begin(), end, bundle) == end) chain.bundles[chain.size++] = bundle;
+    }
+    return localizer.chains.emplace_back(std::move(chain));
 }
 
 std::optional<std::string> negotiate_locale(std::vector<std::string> wanted, const BundleSet& app_bundles,

@@ -59,13 +59,18 @@ void ensure_localizer() {
 }  // namespace
 
 LocalizerCell::ReadGuard read_localizer() {
+    LocalizerCell& cell = record().localizer;
+    if (auto reader = cell.read(); *reader) return reader;
     ensure_localizer();
-    return record().localizer.read();
+    return cell.read();
 }
 
 LocalizerCell::WriteGuard write_localizer() {
     ensure_localizer();
-    return record().localizer.write();
+    auto writer = record().localizer.write();
+    (*writer)->chains.clear();
+    for (FoundPattern& slot : (*writer)->found) slot.bundle = nullptr;
+    return writer;
 }
 
 reactive::Signal<std::string> current_locale_signal() { return (*read_localizer())->locale; }

@@ -1,6 +1,7 @@
 // The `Localizer` itself and the helpers of lookup, locale choice and negotiation.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,23 @@ struct RegisteredCatalog {
     BundleSet bundles;
 };
 
+// The bundles a plain key is looked up in for one locale tag, in order, each once:
+// the application's for the tag and for its base locale, the framework's for the tag
+// and for English.
+struct LookupChain {
+    std::string locale;
+    std::array<const fluent::Bundle*, 4> bundles{};
+    std::size_t size = 0;
+};
+
+// A plain key found in a locale: the bundle and pattern that serve it.
+struct FoundPattern {
+    std::string key;
+    std::string locale;
+    const fluent::Bundle* bundle = nullptr;  // null: the slot is free
+    const fluent::Pattern* pattern = nullptr;
+};
+
 struct Localizer {
     std::string base_locale = "en";
     // In registration order; a catalogue's identity is its address.
@@ -37,7 +55,19 @@ struct Localizer {
     BundleSet app_bundles;
     BundleSet core_bundles;
     reactive::Signal<std::string> locale;
+    // The chains of the locales looked up since the Localizer last changed: every
+    // write guard drops them, so a lookup never meets a bundle that was replaced.
+    // Kept under a read guard: the Localizer is one thread's and lookups do not nest.
+    mutable std::vector<LookupChain> chains;
+    // Keys found lately, by the address of the key's text: callers pass the same
+    // literals again and again, so a slot usually answers without hashing the key;
+    // the texts are compared, so a reused address never answers wrongly. Dropped
+    // with the chains.
+    mutable std::array<FoundPattern, 64> found;
 };
+
+// The chain of `locale` (without a pseudo-locale suffix), chosen once per locale.
+const LookupChain& lookup_chain(const Localizer& localizer, std::string_view locale);
 
 // One framework bundle per entry; a later entry with the same tag replaces an
 // earlier one. Syntax errors cost their entries and one warning per locale.

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <new>
+#include <span>
 
 #include "localizer/localizer.hpp"
 #include "yat/localization/localizer.hpp"
@@ -20,43 +24,88 @@ std::string missing(std::string_view a, std::string_view b = {}, std::string_vie
     return out;
 }
 
-fluent::Args convert_args(const MessageArgs& args) {
-    fluent::Args out;
-    for (const auto& [name, arg] : args) {
-        fluent::Value value = std::visit(
-            [](const auto& a) -> fluent::Value {
-                using A = std::decay_t<decltype(a)>;
-                if constexpr (std::is_same_v<A, std::string>) {
-                    return a;
-                } else if constexpr (std::is_same_v<A, double>) {
-                    return fluent::number(a);
-                } else if constexpr (std::is_same_v<A, reactive::Signal<std::string>>) {
-                    return a.get();
-                } else {
-                    return fluent::number(static_cast<double>(a.get()));
-                }
-            },
-            arg.value());
-        out.set(name, std::move(value));
+// The caller's arguments read in place: names and texts are lent for the call, not
+// copied. Numbers and signals become values once, up front, so every signal is read
+// (and tracked) whether or not the message uses it.
+class LentArgs final : public fluent::Variables {
+public:
+    explicit LentArgs(const MessageArgs& args) : args_(args) {
+        if (args.size() > held_.size()) spilled_.resize(args.size());
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            std::visit(
+                [&](const auto& a) {
+                    using A = std::decay_t<decltype(a)>;
+                    if constexpr (std::is_same_v<A, double>) {
+                        hold(i, fluent::number(a));
+                    } else if constexpr (std::is_same_v<A, reactive::Signal<std::string>>) {
+                        hold(i, a.get());
+                    } else if constexpr (!std::is_same_v<A, std::string>) {
+                        hold(i, fluent::number(static_cast<double>(a.get())));
+                    }
+                },
+                args[i].second.value());
+        }
     }
-    return out;
+    LentArgs(const LentArgs&) = delete;
+    LentArgs& operator=(const LentArgs&) = delete;
+    ~LentArgs() {
+        for (std::size_t i = 0; i < held_.size(); ++i)
+            if (made_ & (1u << i)) held_[i].value.~Value();
+    }
+
+    // The last argument of the name: a name given twice keeps the later value.
+    fluent::Variable find(std::string_view name) const override {
+        for (std::size_t i = args_.size(); i-- > 0;) {
+            if (args_[i].first != name) continue;
+            if (const auto* text = std::get_if<std::string>(&args_[i].second.value())) return {nullptr, *text, true};
+            return {spilled_.empty() ? &held_[i].value : &spilled_[i], {}, true};
+        }
+        return {};
+    }
+
+private:
+    void hold(std::size_t i, fluent::Value value) {
+        if (!spilled_.empty()) {
+            spilled_[i] = std::move(value);
+            return;
+        }
+        new (&held_[i].value) fluent::Value(std::move(value));
+        made_ |= 1u << i;
+    }
+
+    // Raw room for the common few arguments: a call with texts only writes nothing
+    // here (a value-initialised array of values is hundreds of bytes to clear).
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        fluent::Value value;
+    };
+
+    const MessageArgs& args_;
+    std::array<Slot, 4> held_;
+    unsigned made_ = 0;  // bit i: held_[i] holds a value
+    std::vector<fluent::Value> spilled_;
+};
+
+// The pattern of `id` ("message" or "message.attribute") in the bundle; null when the
+// bundle has no such message, attribute or value.
+const fluent::Pattern* find_pattern(const fluent::Bundle& bundle, std::string_view id) {
+    const std::size_t dot = id.find('.');
+    const fluent::Entry* message = bundle.message(id.substr(0, dot));
+    if (!message) return nullptr;
+    if (dot != std::string_view::npos) return message->attribute(id.substr(dot + 1));
+    return message->value ? &*message->value : nullptr;
 }
 
-// The text of `id` ("message" or "message.attribute") in the set's bundle for the
-// locale; nothing when there is no bundle, message, attribute or value.
-std::optional<std::string> format_in(const BundleSet& set, std::string_view locale, std::string_view id,
-                                     const fluent::Args& args) {
-    const fluent::Bundle* bundle = choose_bundle(set, locale);
-    if (!bundle) return std::nullopt;
-    const std::size_t dot = id.find('.');
-    const fluent::Entry* message = bundle->message(id.substr(0, dot));
-    if (!message) return std::nullopt;
-    const fluent::Pattern* pattern = dot != std::string_view::npos ? message->attribute(id.substr(dot + 1))
-                                     : message->value              ? &*message->value
-                                                                   : nullptr;
-    if (!pattern) return std::nullopt;
-    // Formatting errors are dropped: their stand-ins are in the text.
-    return bundle->format_pattern(*pattern, &args);
+// The text of `id` in the first bundle that has it; nothing when none has. Formatting
+// errors are dropped: their stand-ins are in the text.
+template <class Bundles>
+std::optional<std::string> format_first(const Bundles& bundles, std::string_view id, const LentArgs& args) {
+    for (const fluent::Bundle* bundle : bundles) {
+        if (!bundle) continue;
+        if (const fluent::Pattern* pattern = find_pattern(*bundle, id)) return bundle->format_pattern(*pattern, args);
+    }
+    return std::nullopt;
 }
 
 // Vowels with an acute accent and a wide suffix: texts that were not translated or
@@ -87,10 +136,11 @@ bool take_pseudo(std::string_view& locale) {
 
 std::string catalog_lookup(const RegisteredCatalog& entry, std::string_view locale, std::string_view id,
                            const MessageArgs& args) {
-    const fluent::Args converted = convert_args(args);
+    const LentArgs lent(args);
     const bool pseudo = take_pseudo(locale);
-    std::optional<std::string> text = format_in(entry.bundles, locale, id, converted);
-    if (!text) text = format_in(entry.bundles, entry.catalog->default_locale, id, converted);
+    const fluent::Bundle* const bundles[] = {choose_bundle(entry.bundles, locale),
+                                             choose_bundle(entry.bundles, entry.catalog->default_locale)};
+    std::optional<std::string> text = format_first(bundles, id, lent);
     if (!text) return missing(entry.catalog->namespace_name, "::", id);
     return pseudo ? pseudo_form(*text) : std::move(*text);
 }
@@ -119,14 +169,24 @@ std::string translate_with_args(std::string_view locale, std::string_view key, c
         if (matches != 1) return missing(key);
         return catalog_lookup(*match, locale, key.substr(sep + 2), args);
     }
-    const fluent::Args converted = convert_args(args);
+    const LentArgs lent(args);
     const bool pseudo = take_pseudo(locale);
-    std::optional<std::string> text = format_in(localizer.app_bundles, locale, key, converted);
-    if (!text) text = format_in(localizer.app_bundles, localizer.base_locale, key, converted);
-    if (!text) text = format_in(localizer.core_bundles, locale, key, converted);
-    if (!text) text = format_in(localizer.core_bundles, "en", key, converted);
-    if (!text) return missing(key);
-    return pseudo ? pseudo_form(*text) : std::move(*text);
+    FoundPattern& slot =
+        localizer.found[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % localizer.found.size()];
+    if (!slot.bundle || slot.key != key || slot.locale != locale) {
+        const LookupChain& chain = lookup_chain(localizer, locale);
+        slot.bundle = nullptr;
+        for (const fluent::Bundle* bundle : std::span(chain.bundles.data(), chain.size)) {
+            if (const fluent::Pattern* pattern = find_pattern(*bundle, key)) {
+                slot = {std::string(key), std::string(locale), bundle, pattern};
+                break;
+            }
+        }
+        if (!slot.bundle) return missing(key);
+    }
+    std::string text = slot.bundle->format_pattern(*slot.pattern, lent);
+    if (pseudo) return pseudo_form(text);
+    return text;
 }
 
 std::string translate_in_catalog(const Catalog& catalog, std::string_view locale, std::string_view id,

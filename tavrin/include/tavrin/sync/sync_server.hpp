@@ -32,12 +32,10 @@ namespace tavrin {
 
 inline constexpr std::string_view sync_collection = "tavrin-v1";
 
-// Documents whose requests are in flight at once: one connection each. One for
-// now: with four at once against Apache, a fetch now and then brings bytes that
-// are not the document asked for (the pass then stops, unverified, and nothing is
-// lost), and until that is understood the pass asks one thing at a time. The
-// window, and the id-ordered results it needs, stay ready for more.
-inline constexpr std::size_t documents_in_flight = 1;
+// Documents whose requests are in flight at once: one connection each (the WebDAV
+// client's `connections_per_server` matches it). Chosen by measurement against a
+// local Apache: past it the server, not the wire, is the limit.
+inline constexpr std::size_t documents_in_flight = 4;
 
 // The planner's document codec for `sync_document`: server copies are decoded
 // with the remote bound on counters, and merged as this device (`actor`), so the

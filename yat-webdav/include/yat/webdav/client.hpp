@@ -49,9 +49,10 @@ namespace yat::webdav {
 
 // ---- Credentials, options, tags -------------------------------------------------------
 
-// Requests with a body go over HTTP/1.1, one per connection: this is how many of
-// a client's requests can be in flight at once.
-inline constexpr std::uint32_t connections_per_server = 2;
+// Each connection carries one request at a time (requests with a body go over
+// HTTP/1.1, and the transport multiplexes nothing beside them): this is how many
+// of a client's requests can be in flight at once.
+inline constexpr std::uint32_t connections_per_server = 4;
 
 namespace credentials {
 struct None {};

@@ -157,6 +157,8 @@ public:
     // The same, also answering the work the call did.
     std::string format_pattern(const Pattern& pattern, const Args* args, std::vector<ResolverError>* errors,
                                FormatWork& work) const;
+    // The same over variables read in place; errors are dropped.
+    std::string format_pattern(const Pattern& pattern, const Variables& variables) const;
 
     // The CLDR plural category ("zero", "one", "two", "few", "many", "other") of a
     // number in this bundle's locale, on the digits its options show.

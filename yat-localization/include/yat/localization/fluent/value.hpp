@@ -115,6 +115,25 @@ private:
     std::vector<std::size_t> index_;
 };
 
+// A variable as one formatting call finds it: a value, or text its caller lends for
+// the length of the call (written as it is, copied only where a value is needed).
+struct Variable {
+    const Value* value = nullptr;
+    std::string_view text;
+    bool found = false;
+};
+
+// The variables of one formatting call, read by name. `Args` serves through
+// `Bundle::format_pattern`; a caller with an argument list of its own reads it in
+// place instead of copying names and texts into `Args` for every call.
+class Variables {
+public:
+    virtual Variable find(std::string_view name) const = 0;
+
+protected:
+    ~Variables() = default;
+};
+
 // A function callable from FTL: positional values in call order, named arguments.
 using Function = std::function<Value(std::span<const Value> positional, const Args& named)>;
 
