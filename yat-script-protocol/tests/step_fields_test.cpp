@@ -23,7 +23,7 @@ std::vector<std::string> table_rows() {
     std::vector<std::string> rows;
 #define YAT_FIELD(name, form, expectation, presence, default_) \
     row += std::string(" ") + #name + (std::string_view(#presence) == "required" ? "!" : "");
-#define YAT_STEP(index, wire, Alternative, fields)                \
+#define YAT_STEP(index, wire, Alternative, evidence, fields)                \
     {                                                             \
         EXPECT_EQ(rows.size(), std::size_t{index});               \
         std::string row = std::string(#wire) + " " #Alternative ":"; \

@@ -26,6 +26,37 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+std::vector<std::uint8_t> base64_decode_lenient(std::string_view text) {
+    auto sextet = [](char c) -> std::uint32_t {
+        if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A');
+        if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>(c - 'a' + 26);
+        if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0' + 52);
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return 0;
+    };
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    char group[4];
+    std::size_t filled = 0;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') continue;
+        group[filled++] = c;
+        if (filled < 4) continue;
+        filled = 0;
+        std::uint32_t bits = 0;
+        int padding = 0;
+        for (const char g : group) {
+            bits = bits << 6 | sextet(g);
+            if (g == '=') ++padding;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(bits >> 16));
+        if (padding < 2) bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
+        if (padding < 1) bytes.push_back(static_cast<std::uint8_t>(bits));
+    }
+    return bytes;
+}
+
 namespace {
 
 const EVP_MD* algorithm(DigestKind kind) {

@@ -17,6 +17,31 @@ TEST(Base64, EncodesWithPadding) {
     for (auto [in, out] : rows) EXPECT_EQ(base64_encode(in), out) << in;
 }
 
+std::string decoded(std::string_view text) {
+    const auto bytes = base64_decode_lenient(text);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Base64, DecodesLeniently) {
+    const std::pair<std::string_view, std::string_view> rows[] = {
+        {"YWJj", "abc"}, {"YQ==", "a"}, {"YWI=", "ab"}, {"", ""},
+        {"YWJjZA", "abc"},                                 // a partial group is dropped
+        {"YW\r\nJj\n", "abc"},                               // line breaks anywhere
+        {"Y=I=", "`"},                                     // "=" counts wherever it stands
+        {"*WJj", std::string_view("\x01\x62\x63", 3)},     // a bad character is zero bits
+        {"A===", std::string_view("\0", 1)},
+    };
+    for (auto [in, out] : rows) EXPECT_EQ(decoded(in), out) << in;
+
+    // An encoding wrapped at 76 columns with CR LF, as mail does, decodes whole.
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 7);
+    const std::string encoded = base64_encode(bytes);
+    std::string wrapped;
+    for (std::size_t at = 0; at < encoded.size(); at += 76) wrapped += encoded.substr(at, 76) + "\r\n";
+    EXPECT_EQ(decoded(wrapped), bytes);
+}
+
 TEST(Digest, MatchesKnownVectors) {
     EXPECT_EQ(hex_lower(digest(DigestKind::Md5, "")), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(hex_lower(digest(DigestKind::Md5, "abc")), "900150983cd24fb0d6963f7d28e17f72");

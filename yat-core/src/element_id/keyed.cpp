@@ -29,16 +29,18 @@ ElementId keyed_element_id(const ElementIdDecl& decl, std::uint64_t key) {
     return keyed_element_id(decl, std::to_string(key));
 }
 
-std::string_view element_id_name(std::string_view text) noexcept {
+ElementIdParts split_element_id(std::string_view text) noexcept {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != ':') continue;
         if (i + 1 < text.size() && text[i + 1] == ':') {
             ++i;  // a pair never separates
             continue;
         }
-        return text.substr(0, i);
+        return ElementIdParts{text.substr(0, i), text.substr(i + 1), true};
     }
-    return text;
+    return ElementIdParts{text, {}, false};
 }
+
+std::string_view element_id_name(std::string_view text) noexcept { return split_element_id(text).name; }
 
 }  // namespace yat::core

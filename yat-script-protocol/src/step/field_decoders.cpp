@@ -36,7 +36,7 @@ struct FieldTable;
     FieldRow<Self>{#name, Presence::presence == Presence::required, [](Self& step, HeldValue&& value) {          \
                        return read_into<forms::form>(step.name, std::move(value), expectation);                 \
                    }},
-#define YAT_STEP(index, wire, Alternative, fields)                                     \
+#define YAT_STEP(index, wire, Alternative, evidence, fields)                                     \
     template <>                                                                        \
     struct FieldTable<steps::Alternative> {                                            \
         using Self = steps::Alternative;                                               \
@@ -112,32 +112,32 @@ std::expected<Step, std::string> decode_alternative(StepInput&& input) {
 
 using Decoder = std::expected<Step, std::string> (*)(StepInput&&);
 
-#define YAT_STEP(index, wire, Alternative, fields) &decode_alternative<steps::Alternative>,
+#define YAT_STEP(index, wire, Alternative, evidence, fields) &decode_alternative<steps::Alternative>,
 constexpr Decoder decoders[] = {
 #include "yat/script_protocol/step/steps.def"
 };
 #undef YAT_STEP
 
-#define YAT_STEP(index, wire, Alternative, fields) #wire,
+#define YAT_STEP(index, wire, Alternative, evidence, fields) #wire,
 constexpr std::string_view wire_names[] = {
 #include "yat/script_protocol/step/steps.def"
 };
 #undef YAT_STEP
 
-#define YAT_STEP(index, wire, Alternative, fields) FieldTable<steps::Alternative>::alternative_name,
+#define YAT_STEP(index, wire, Alternative, evidence, fields) FieldTable<steps::Alternative>::alternative_name,
 constexpr std::string_view alternative_names[] = {
 #include "yat/script_protocol/step/steps.def"
 };
 #undef YAT_STEP
 
-#define YAT_STEP(index, wire, Alternative, fields) FieldTable<steps::Alternative>::count,
+#define YAT_STEP(index, wire, Alternative, evidence, fields) FieldTable<steps::Alternative>::count,
 constexpr std::size_t field_counts[] = {
 #include "yat/script_protocol/step/steps.def"
 };
 #undef YAT_STEP
 
 // The table's index column must be the row's position, which is the variant index.
-#define YAT_STEP(index, wire, Alternative, fields) \
+#define YAT_STEP(index, wire, Alternative, evidence, fields) \
     static_assert(std::is_same_v<std::variant_alternative_t<index, Step>, steps::Alternative>);
 #include "yat/script_protocol/step/steps.def"
 #undef YAT_STEP

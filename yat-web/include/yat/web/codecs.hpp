@@ -18,6 +18,13 @@ inline std::string base64_encode(std::string_view bytes) {
     return base64_encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
+// Never fails: line feeds and carriage returns are dropped, the rest is read in
+// groups of four (a shorter last group is ignored), a character outside the
+// alphabet counts as zero bits, and a group with one "=" anywhere gives two
+// bytes, with two or more one byte. For our own encodings read back, such as the
+// shots of a conformance report, where a damaged byte must not lose the rest.
+std::vector<std::uint8_t> base64_decode_lenient(std::string_view text);
+
 enum class DigestKind : std::uint8_t { Md5, Sha1, Sha256 };
 
 // A digest fed piece by piece. Not copyable; `finish` ends it.

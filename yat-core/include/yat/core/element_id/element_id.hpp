@@ -74,6 +74,16 @@ ElementId static_element_id(const ElementIdDecl& decl);
 // "-._~" written as %XX (upper-case hex).
 ElementId keyed_element_id(const ElementIdDecl& decl, std::string_view key);
 ElementId keyed_element_id(const ElementIdDecl& decl, std::uint64_t key);
+// An id split at its separator: the first colon not directly followed by another.
+// A pair of colons belongs to the name and scanning goes on after it, so "a:::b"
+// has the name "a::" and the key "b". Without a separator the id is static: the
+// name is the whole id and the key empty. A keyed id's key may be empty ("row:").
+struct ElementIdParts {
+    std::string_view name;
+    std::string_view key;
+    bool keyed = false;
+};
+ElementIdParts split_element_id(std::string_view text) noexcept;
 // The static part of an id: the text before its first single colon ("::" never
 // separates: "yat::search" is one name, "row_done:42" gives "row_done").
 std::string_view element_id_name(std::string_view text) noexcept;

@@ -62,7 +62,7 @@ struct Shots { using type = ShotsPolicy; };
 
 namespace steps {
 #define YAT_FIELD(name, form, expectation, presence, default_) forms::form::type name = default_;
-#define YAT_STEP(index, wire, Alternative, fields)                  \
+#define YAT_STEP(index, wire, Alternative, evidence, fields)                  \
     struct Alternative {                                            \
         fields bool operator==(const Alternative&) const = default; \
     };
@@ -77,7 +77,7 @@ template <class Leading, class... Alternatives>
 using VariantOf = std::variant<Alternatives...>;
 }  // namespace detail
 
-#define YAT_STEP(index, wire, Alternative, fields) , steps::Alternative
+#define YAT_STEP(index, wire, Alternative, evidence, fields) , steps::Alternative
 using Step = detail::VariantOf<void
 #include "yat/script_protocol/step/steps.def"
                                >;
