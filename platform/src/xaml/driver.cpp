@@ -87,6 +87,14 @@ void Driver::move_to(double x, double y) {
     pump();
 }
 
+void Driver::wheel(const mux::UIElement& element, int delta, bool horizontal) {
+    auto c = centre_of(element);
+    POINT at = to_screen(island_window(), c.X, c.Y);
+    win32::inject(win32::PointerMove{at});
+    win32::inject(win32::WheelTurn{at, delta, horizontal});
+    pump();
+}
+
 void Driver::click_at(double x, double y) {
     POINT at = to_screen(island_window(), x, y);
     win32::inject(win32::PointerMove{at});

@@ -4,6 +4,7 @@
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 
 namespace xaml {
 
@@ -138,20 +139,21 @@ void raise_routed(Node& node, const char* event) {
 
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
     if (&property == &P_ContentControl_Content) {
+        Node& host = content_host(node);
         Value content =
             std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
         auto element = std::get_if<IInspectable>(&content);
         auto& made = state_of<ContentText>(node);
         if (element && *element && is_a(*element->node(), mux::UIElement::class_info())) {
             made.text = nullptr;
-            set_single_child(node, element->node());
+            set_single_child(host, element->node());
         } else if (std::holds_alternative<std::monostate>(content)) {
             made.text = nullptr;
-            set_single_child(node, nullptr);
+            set_single_child(host, nullptr);
         } else {
-            if (!made.text || single_child(node) != made.text) {
+            if (!made.text || single_child(host) != made.text) {
                 made.text = make_node(muxc::TextBlock::class_info());
-                set_single_child(node, made.text);
+                set_single_child(host, made.text);
             }
             set_local(*made.text, P_TextBlock_Text, text_of_content(content));
         }

@@ -7,6 +7,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -33,9 +34,12 @@ bool hits_itself(const Node& n) {
     if (class_is(n, shapes::Shape::class_info())) return has(P_Shape_Fill);
     // The controls' templates give buttons and text boxes a background; other controls hit with one.
     if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
-        class_is(n, muxc::PasswordBox::class_info()))
+        class_is(n, muxc::PasswordBox::class_info()) || class_is(n, muxc::ListViewItem::class_info()) ||
+        class_is(n, muxc::ItemContainer::class_info()))
         return true;
     if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
+    // A scroll viewer takes the wheel and taps over its whole viewport, content or not.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) return true;
     return class_is(n, muxc::TextBlock::class_info());
 }
 
@@ -44,6 +48,10 @@ NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
         (class_is(*n, mux::UIElement::class_info()) && !get_as<bool>(*n, P_UIElement_IsHitTestVisible)))
         return nullptr;
     double nx = ox + n->layout.x, ny = oy + n->layout.y;
+    // What a scroll viewer has scrolled out of its viewport is not there to hit.
+    if (class_is(*n, muxc::ScrollContentPresenter::class_info()) &&
+        !(x >= nx && y >= ny && x < nx + n->layout.w && y < ny + n->layout.h))
+        return nullptr;
     if (!class_is(*n, prim::Popup::class_info())) {
         // Topmost first: higher ZIndex, then later in order.
         std::vector<std::pair<std::int32_t, std::size_t>> order;
@@ -160,8 +168,22 @@ bool focus_element(Node& node, mux::FocusState state) {
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
     IslandData& d = island_data(island);
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
-    (void)horizontal;
-    pointer_event(d, hit_test(d, x, y), "PointerWheelChanged", x, y, keys, delta);
+    NodePtr target = hit_test(d, x, y);
+    if (!target) return;
+    auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
+        e.x = x;
+        e.y = y;
+        e.device = static_cast<std::int32_t>(d.device);
+        e.buttons.MouseWheelDelta = delta;
+        e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
+    });
+    // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
+    for (NodePtr n = target; n && !a->event.handled; n = parent_of(*n)) {
+        raise(*n, "PointerWheelChanged", handle_of(a));
+        if (!a->event.handled && class_is(*n, muxc::ScrollViewer::class_info()) && !(keys & MK_CONTROL) &&
+            scroll_by_wheel(*n, delta, horizontal))
+            a->event.handled = true;
+    }
 }
 
 void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
@@ -211,6 +233,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 return;
             }
             tap_event(d, hit, "Tapped", x, y);
+            item_tapped(hit, keys & MK_CONTROL);
             ULONGLONG now = GetTickCount64();
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
