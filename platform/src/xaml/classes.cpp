@@ -73,6 +73,7 @@ YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs,
 YAT_XAML_CLASS_INFO(hosting::WindowsXamlManager, IInspectable, "WindowsXamlManager")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueue, IInspectable, "DispatcherQueue")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueueController, IInspectable, "DispatcherQueueController")
+YAT_XAML_CLASS_INFO(mux::BringIntoViewOptions, IInspectable, "BringIntoViewOptions")
 YAT_XAML_CLASS_INFO(muxc::ScrollViewerViewChangedEventArgs, IInspectable, "ScrollViewerViewChangedEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ScrollViewerViewChangingEventArgs, IInspectable, "ScrollViewerViewChangingEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ScrollViewer, muxc::ContentControl, "ScrollViewer")

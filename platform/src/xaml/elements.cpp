@@ -334,6 +334,10 @@ Point GeneralTransform::TransformPoint(const Point& p) const {
     auto& e = self(*this).event;
     return {static_cast<float>(p.X + e.x), static_cast<float>(p.Y + e.y)};
 }
+Rect GeneralTransform::TransformBounds(const Rect& r) const {
+    auto& e = self(*this).event;
+    return {static_cast<float>(r.X + e.x), static_cast<float>(r.Y + e.y), r.Width, r.Height};
+}
 }  // namespace Microsoft::UI::Xaml::Media
 
 namespace Microsoft::UI::Xaml::Controls {
@@ -359,6 +363,11 @@ Windows::Foundation::Collections::IVector<ColumnDefinition> Grid::ColumnDefiniti
 // The grid's arrange leaves each track's size in its definition.
 double RowDefinition::ActualHeight() const { return self(*this).layout.h; }
 double ColumnDefinition::ActualWidth() const { return self(*this).layout.w; }
+
+bool Control::ApplyTemplate() const {
+    self(*this);
+    return true;
+}
 
 UIElement Border::Child() const {
     NodePtr c = single_child(self(*this));

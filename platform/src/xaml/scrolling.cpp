@@ -1,6 +1,7 @@
 // ScrollViewer: its template parts, the view (offsets and zoom), view changes
 // stepped on the island's frames, and the wheel.
 #include <algorithm>
+#include <cmath>
 
 #include "island.hpp"
 #include "layout.hpp"
@@ -209,7 +210,96 @@ void scroll_frame(Node& island) {
     for (auto& [n, ended] : stepped) raise_view_event(*n, "ViewChanged", !ended);
 }
 
+namespace {
+struct BringIntoViewData {
+    bool animated = true;
+    double vertical_ratio = kNaN, horizontal_ratio = kNaN;
+    std::optional<Windows::Foundation::Rect> target;
+};
+
+// The offset that shows [start, start + length] of the content in a viewport:
+// aligned by `ratio`, or (NaN) moved as little as shows it, its start first.
+double offset_showing(double start, double length, double viewport, double now, double ratio) {
+    if (!std::isnan(ratio)) return start - (viewport - length) * ratio;
+    if (start < now || length > viewport) return start;
+    if (start + length > now + viewport) return start + length - viewport;
+    return now;
+}
+
+void bring_into_view(Node& element, const BringIntoViewData& o) {
+    double x = o.target ? o.target->X : 0, y = o.target ? o.target->Y : 0;
+    double w = o.target ? o.target->Width : element.layout.w, h = o.target ? o.target->Height : element.layout.h;
+    auto [ex, ey] = origin_of(element);
+    // Each scroll viewer around the element, the nearest first, shows the target within its content.
+    for (NodePtr p = parent_of(element); p; p = parent_of(*p)) {
+        if (!class_is(*p, muxc::ScrollContentPresenter::class_info())) continue;
+        NodePtr viewer = viewer_of(*p);
+        if (!viewer) continue;
+        auto& s = state_of<ScrollState>(*viewer);
+        auto [px, py] = origin_of(*p);
+        double now_h = s.moving ? s.to_h : s.h, now_v = s.moving ? s.to_v : s.v;
+        double top = ey - py + s.arranged_v + y, left = ex - px + s.arranged_h + x;
+        double to_v = get_as<muxc::ScrollMode>(*viewer, P_ScrollViewer_VerticalScrollMode) == muxc::ScrollMode::Disabled
+                          ? now_v
+                          : offset_showing(top, h, s.viewport_h, now_v, o.vertical_ratio);
+        double to_h =
+            get_as<muxc::ScrollMode>(*viewer, P_ScrollViewer_HorizontalScrollMode) == muxc::ScrollMode::Disabled
+                ? now_h
+                : offset_showing(left, w, s.viewport_w, now_h, o.horizontal_ratio);
+        to_v = std::clamp(to_v, 0.0, scrollable(s.extent_h, s.viewport_h));
+        to_h = std::clamp(to_h, 0.0, scrollable(s.extent_w, s.viewport_w));
+        if (to_v != now_v || to_h != now_h) ask_view(*viewer, to_h, to_v, s.moving ? s.to_zoom : s.zoom, o.animated);
+        // The outer viewers show the viewer itself.
+        auto [vx, vy] = origin_of(*viewer);
+        x = 0;
+        y = 0;
+        w = viewer->layout.w;
+        h = viewer->layout.h;
+        ex = vx;
+        ey = vy;
+    }
+}
+}  // namespace
+
 }  // namespace impl
+
+namespace Microsoft::UI::Xaml {
+BringIntoViewOptions::BringIntoViewOptions() : IInspectable(take_node, make_node(class_info())) {}
+bool BringIntoViewOptions::AnimationDesired() const { return state_of<BringIntoViewData>(self(*this)).animated; }
+void BringIntoViewOptions::AnimationDesired(bool value) const {
+    state_of<BringIntoViewData>(self(*this)).animated = value;
+}
+double BringIntoViewOptions::VerticalAlignmentRatio() const {
+    return state_of<BringIntoViewData>(self(*this)).vertical_ratio;
+}
+void BringIntoViewOptions::VerticalAlignmentRatio(double value) const {
+    state_of<BringIntoViewData>(self(*this)).vertical_ratio = value;
+}
+double BringIntoViewOptions::HorizontalAlignmentRatio() const {
+    return state_of<BringIntoViewData>(self(*this)).horizontal_ratio;
+}
+void BringIntoViewOptions::HorizontalAlignmentRatio(double value) const {
+    state_of<BringIntoViewData>(self(*this)).horizontal_ratio = value;
+}
+Windows::Foundation::IReference<Rect> BringIntoViewOptions::TargetRect() const {
+    auto& t = state_of<BringIntoViewData>(self(*this)).target;
+    return t ? Windows::Foundation::IReference<Rect>(*t) : nullptr;
+}
+void BringIntoViewOptions::TargetRect(const Windows::Foundation::IReference<Rect>& value) const {
+    auto& t = state_of<BringIntoViewData>(self(*this)).target;
+    if (value)
+        t = value.Value();
+    else
+        t.reset();
+}
+
+void UIElement::StartBringIntoView() const { bring_into_view(self(*this), BringIntoViewData{}); }
+void UIElement::StartBringIntoView(const BringIntoViewOptions& options) const {
+    Node& n = self(*this);
+    take_member_fault(n, "StartBringIntoView");
+    bring_into_view(n, options ? state_of<BringIntoViewData>(self(options)) : BringIntoViewData{});
+}
+}  // namespace Microsoft::UI::Xaml
 
 namespace Microsoft::UI::Xaml::Controls {
 

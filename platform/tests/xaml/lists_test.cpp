@@ -1,3 +1,5 @@
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "xaml_fixture.hpp"
@@ -154,6 +156,47 @@ TEST(XamlLists, ChangeViewKeepsTheViewWithinTheExtent) {
         list.repeater.ItemsSource(numbers(12));
         d.frame();
         EXPECT_EQ(list.viewer.VerticalOffset(), 88);
+    });
+}
+
+TEST(XamlLists, StartBringIntoViewAlignsOrMovesTheViewAsLittleAsShowsTheElement) {
+    run([] {
+        driver::Driver d(400, 600);
+        List list(d, 1000);
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        struct Row {
+            const char* name;
+            std::int32_t index;
+            double ratio;
+            std::optional<::xaml::Windows::Foundation::Rect> target;
+            double expected;
+        } rows[] = {
+            {"below, least movement: its bottom at the viewport's", 30, kNaN, std::nullopt, 30 * 44 + 44 - 440},
+            {"already shown: no movement", 3, kNaN, std::nullopt, 0},
+            {"to the top", 30, 0.0, std::nullopt, 30 * 44},
+            {"to the centre", 30, 0.5, std::nullopt, 30 * 44 - 198},
+            {"to the bottom", 30, 1.0, std::nullopt, 30 * 44 + 44 - 440},
+            {"a target rectangle reaching above the row", 30, 0.0, ::xaml::Windows::Foundation::Rect{0, -44, 200, 88},
+             29 * 44},
+            {"the last row to the top stops at the end", 999, 0.0, std::nullopt, 44000 - 440},
+        };
+        for (const Row& r : rows) {
+            list.viewer.ChangeView(nullptr, 0.0, nullptr, true);
+            d.frame();
+            list.changes.clear();
+            mux::BringIntoViewOptions options;
+            options.AnimationDesired(false);
+            options.VerticalAlignmentRatio(r.ratio);
+            if (r.target) options.TargetRect(*r.target);
+            list.repeater.GetOrCreateElement(r.index).StartBringIntoView(options);
+            d.frame();
+            EXPECT_EQ(list.viewer.VerticalOffset(), r.expected) << r.name;
+            EXPECT_EQ(list.changes.size(), r.expected == 0 ? 0u : 1u) << r.name;
+            auto row = list.repeater.TryGetElement(r.index);
+            ASSERT_TRUE(row) << r.name << ": realised where the view went";
+            auto bounds = row.TransformToVisual(list.viewer).TransformBounds({0, 0, 200, 44});
+            EXPECT_EQ(bounds.Y, r.index * 44 - r.expected) << r.name;
+        }
     });
 }
 

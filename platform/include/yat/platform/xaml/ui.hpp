@@ -205,6 +205,7 @@ namespace xaml::Microsoft::UI::Xaml::Media {
 class GeneralTransform : public DependencyObject {
     YAT_XAML_HANDLE(GeneralTransform, DependencyObject)
     Point TransformPoint(const Point& point) const;
+    Rect TransformBounds(const Rect& rect) const;
 };
 
 // A font by family name ("Segoe UI", "Consolas"); a null family is the theme's font.
@@ -240,6 +241,22 @@ class XamlRoot : public IInspectable {
     bool IsHostVisible() const;
 };
 
+// How StartBringIntoView places an element in its scroll viewer. A ratio
+// (0 top, 0.5 centre, 1 bottom) aligns the target; NaN, the default, moves
+// the view as little as shows it. TargetRect is in the element's coordinates.
+class BringIntoViewOptions : public IInspectable {
+    YAT_XAML_HANDLE(BringIntoViewOptions, IInspectable)
+    BringIntoViewOptions();
+    bool AnimationDesired() const;
+    void AnimationDesired(bool value) const;
+    double VerticalAlignmentRatio() const;
+    void VerticalAlignmentRatio(double value) const;
+    double HorizontalAlignmentRatio() const;
+    void HorizontalAlignmentRatio(double value) const;
+    Windows::Foundation::IReference<Rect> TargetRect() const;
+    void TargetRect(const Windows::Foundation::IReference<Rect>& value) const;
+};
+
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
     YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
@@ -260,6 +277,9 @@ class UIElement : public DependencyObject {
     Xaml::XamlRoot XamlRoot() const;
     void XamlRoot(const Xaml::XamlRoot& root) const;
     bool Focus(FocusState state) const;
+    // Asks the scroll viewers around the element to show it (on their next frames).
+    void StartBringIntoView() const;
+    void StartBringIntoView(const BringIntoViewOptions& options) const;
 
     YAT_XAML_EVENT(Input::TappedEventHandler, Tapped)
     YAT_XAML_EVENT(Input::DoubleTappedEventHandler, DoubleTapped)
