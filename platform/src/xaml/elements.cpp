@@ -274,6 +274,20 @@ void mux::FrameworkElement::ActualThemeChanged(const event_token& token) const {
 
 namespace Microsoft::UI::Xaml {
 
+RoutedEvent UIElement::PointerPressedEvent() { return RoutedEvent("PointerPressed"); }
+RoutedEvent UIElement::PointerReleasedEvent() { return RoutedEvent("PointerReleased"); }
+RoutedEvent UIElement::PointerMovedEvent() { return RoutedEvent("PointerMoved"); }
+RoutedEvent UIElement::PointerWheelChangedEvent() { return RoutedEvent("PointerWheelChanged"); }
+void UIElement::AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
+                           bool handled_events_too) const {
+    add_handler(
+        self(*this), event.name(),
+        [handler](const IInspectable& sender, const IInspectable& args) {
+            handler(sender, args.as<Input::PointerRoutedEventArgs>());
+        },
+        handled_events_too);
+}
+
 void UIElement::Measure(Size available) const { measure(self(*this), available.Width, available.Height); }
 void UIElement::Arrange(Rect r) const { arrange(self(*this), r.X, r.Y, r.Width, r.Height); }
 void UIElement::UpdateLayout() const {

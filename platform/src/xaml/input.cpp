@@ -86,9 +86,10 @@ NodePtr args_of(const ClassInfo& cls, const NodePtr& source, Fill fill) {
     return a;
 }
 
-// Raises `event` on each element from `from` up to the root, until handled.
+// Raises `event` on each element from `from` up to the root; once handled, only
+// the handlers added for handled events too.
 void bubble(const NodePtr& from, const char* event, const NodePtr& args) {
-    for (NodePtr n = from; n && !args->event.handled; n = parent_of(*n)) raise(*n, event, handle_of(args));
+    for (NodePtr n = from; n; n = parent_of(*n)) raise(*n, event, handle_of(args), args->event.handled);
 }
 void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     std::vector<NodePtr> path;
@@ -178,8 +179,8 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
         e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
     });
     // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
-    for (NodePtr n = target; n && !a->event.handled; n = parent_of(*n)) {
-        raise(*n, "PointerWheelChanged", handle_of(a));
+    for (NodePtr n = target; n; n = parent_of(*n)) {
+        raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);
         if (!a->event.handled && class_is(*n, muxc::ScrollViewer::class_info()) && !(keys & MK_CONTROL) &&
             scroll_by_wheel(*n, delta, horizontal))
             a->event.handled = true;

@@ -68,6 +68,7 @@ struct Handler {
     const char* event;
     std::int64_t token;
     std::function<void(const IInspectable&, const IInspectable&)> run;
+    bool handled_too = false;  // runs on a route also after a handler marked the event handled
 };
 struct ChangeCallback {
     const PropertyInfo* property;
@@ -160,10 +161,12 @@ const Value* class_default(const ClassInfo& cls, const PropertyInfo& property);
 
 // Events.
 event_token add_handler(Node& node, const char* event,
-                        std::function<void(const IInspectable&, const IInspectable&)> run);
+                        std::function<void(const IInspectable&, const IInspectable&)> run,
+                        bool handled_too = false);
 void remove_handler(Node& node, const char* event, event_token token);
-// Runs the node's handlers of `event` in order of registration.
-void raise(Node& node, const char* event, const IInspectable& args);
+// Runs the node's handlers of `event` in order of registration (only those
+// added for handled events too, once the route's event is handled).
+void raise(Node& node, const char* event, const IInspectable& args, bool handled = false);
 NodePtr make_args(const ClassInfo& cls);
 
 // The tree.

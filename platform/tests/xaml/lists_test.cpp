@@ -234,6 +234,30 @@ TEST(XamlLists, TheWheelScrolls48PixelsANotchWhereTheViewerCanMove) {
     });
 }
 
+TEST(XamlLists, HandlersAddedForHandledEventsSeeTheNotchTheViewerTook) {
+    run([] {
+        driver::Driver d(400, 600);
+        List list(d, 100);
+        std::vector<std::string> seen;
+        auto note = [&](const char* who) {
+            return [&seen, who](const IInspectable&, const mux::Input::PointerRoutedEventArgs& e) {
+                seen.push_back(std::string(who) + (e.Handled() ? " handled" : " unhandled"));
+            };
+        };
+        list.viewer.AddHandler(mux::UIElement::PointerWheelChangedEvent(), note("viewer, too"), true);
+        d.root().AddHandler(mux::UIElement::PointerWheelChangedEvent(), note("root, too"), true);
+        d.root().AddHandler(mux::UIElement::PointerWheelChangedEvent(), note("root"), false);
+        d.root().PointerWheelChanged(note("root, plain"));
+        d.wheel(list.viewer, -120);
+        EXPECT_EQ(seen, (std::vector<std::string>{"viewer, too unhandled", "root, too handled"}));
+        seen.clear();
+        list.viewer.VerticalScrollMode(muxc::ScrollMode::Disabled);
+        d.wheel(list.viewer, -120);
+        EXPECT_EQ(seen, (std::vector<std::string>{"viewer, too unhandled", "root, too unhandled", "root unhandled",
+                                                  "root, plain unhandled"}));
+    });
+}
+
 TEST(XamlLists, UnrealisedItemsCountAtTheRealisedMeanAndLayoutsSpaceAndTurn) {
     run([] {
         driver::Driver d(400, 600);

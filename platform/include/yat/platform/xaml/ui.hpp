@@ -257,6 +257,16 @@ class BringIntoViewOptions : public IInspectable {
     void TargetRect(const Windows::Foundation::IReference<Rect>& value) const;
 };
 
+// A routed event, as AddHandler names it.
+class RoutedEvent {
+public:
+    explicit RoutedEvent(const char* name) noexcept : name_(name) {}
+    const char* name() const noexcept { return name_; }
+
+private:
+    const char* name_;
+};
+
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
     YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
@@ -300,6 +310,15 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(Input::CharacterReceivedEventHandler, CharacterReceived)
     YAT_XAML_EVENT(RoutedEventHandler, GotFocus)
     YAT_XAML_EVENT(RoutedEventHandler, LostFocus)
+
+    static RoutedEvent PointerPressedEvent();
+    static RoutedEvent PointerReleasedEvent();
+    static RoutedEvent PointerMovedEvent();
+    static RoutedEvent PointerWheelChangedEvent();
+    // A pointer handler that, with `handled_events_too`, also sees the event
+    // after a handler nearer its source (or a scroll viewer) handled it.
+    void AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
+                    bool handled_events_too) const;
 };
 
 class FrameworkElement : public UIElement {
