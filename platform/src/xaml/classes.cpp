@@ -79,6 +79,7 @@ YAT_XAML_CLASS_INFO(muxc::ScrollViewerViewChangingEventArgs, IInspectable, "Scro
 YAT_XAML_CLASS_INFO(muxc::ScrollViewer, muxc::ContentControl, "ScrollViewer")
 YAT_XAML_CLASS_INFO(muxc::ScrollContentPresenter, mux::FrameworkElement, "ScrollContentPresenter")
 YAT_XAML_CLASS_INFO(prim::ScrollBar, muxc::Control, "ScrollBar")
+YAT_XAML_CLASS_INFO(prim::ScrollEventArgs, mux::RoutedEventArgs, "ScrollEventArgs")
 YAT_XAML_CLASS_INFO(muxc::StackLayout, mux::DependencyObject, "StackLayout")
 YAT_XAML_CLASS_INFO(muxc::ElementFactoryGetArgs, IInspectable, "ElementFactoryGetArgs")
 YAT_XAML_CLASS_INFO(muxc::ElementFactoryRecycleArgs, IInspectable, "ElementFactoryRecycleArgs")

@@ -37,9 +37,10 @@ bool hits_itself(const Node& n) {
         class_is(n, muxc::PasswordBox::class_info()) || class_is(n, muxc::ListViewItem::class_info()) ||
         class_is(n, muxc::ItemContainer::class_info()))
         return true;
+    // A scroll viewer takes the wheel and taps over its whole viewport, content or not, and its bars.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, prim::ScrollBar::class_info()))
+        return true;
     if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
-    // A scroll viewer takes the wheel and taps over its whole viewport, content or not.
-    if (class_is(n, muxc::ScrollContentPresenter::class_info())) return true;
     return class_is(n, muxc::TextBlock::class_info());
 }
 
@@ -200,6 +201,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 d.hovered = hit;
             }
             pointer_event(d, hit, "PointerMoved", x, y, keys);
+            if (d.press_target && (keys & MK_LBUTTON) && class_is(*d.press_target, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*d.press_target, message, x, y);
             return;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -217,10 +220,14 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 }))
                 focus_element(*f, mux::FocusState::Pointer);
             pointer_event(d, hit, "PointerPressed", x, y, keys);
+            if (hit && message == WM_LBUTTONDOWN && class_is(*hit, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*hit, message, x, y);
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             pointer_event(d, hit, "PointerReleased", x, y, keys);
+            if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*d.press_target, message, x, y);
             if (d.press_target && d.press_target->live)
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);

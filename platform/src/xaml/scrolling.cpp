@@ -31,8 +31,14 @@ struct ScrollState {
     ULONGLONG start = 0;
     NodePtr presenter, vertical_bar, horizontal_bar;
 };
-struct PresenterData {
+// A template part's scroll viewer.
+struct PartData {
     std::weak_ptr<Node> viewer;
+};
+// A bar's drag: where the thumb was taken and the value then.
+struct BarDrag {
+    bool dragging = false;
+    double press = 0, value = 0;
 };
 
 double scrollable(double extent, double viewport) { return std::max(0.0, extent - viewport); }
@@ -45,7 +51,7 @@ std::vector<std::weak_ptr<Node>>& moving_views() {
 void forget_moving_views() { moving_views().clear(); }
 
 NodePtr viewer_of(const Node& presenter) {
-    return state_of<PresenterData>(const_cast<Node&>(presenter)).viewer.lock();
+    return state_of<PartData>(const_cast<Node&>(presenter)).viewer.lock();
 }
 
 void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
@@ -81,8 +87,9 @@ void raise_view_event(Node& viewer, const char* event, bool flag) {
     raise(viewer, event, handle_of(args));
 }
 
-NodePtr make_bar(muxc::Orientation orientation) {
+NodePtr make_bar(Node& viewer, muxc::Orientation orientation) {
     NodePtr bar = make_node(prim::ScrollBar::class_info());
+    state_of<PartData>(*bar).viewer = viewer.me;
     set_local(*bar, P_ScrollBar_Orientation, static_cast<std::int64_t>(orientation));
     bool vertical = orientation == muxc::Orientation::Vertical;
     set_local(*bar, vertical ? P_FrameworkElement_Width : P_FrameworkElement_Height, 12.0);
@@ -179,6 +186,47 @@ bool scroll_by_wheel(Node& viewer, int delta, bool horizontal) {
     ask_view(viewer, horizontal ? next : (s.moving ? s.to_h : s.h), horizontal ? (s.moving ? s.to_v : s.v) : next,
              s.moving ? s.to_zoom : s.zoom, false);
     return true;
+}
+
+void scroll_bar_pointer(Node& bar, UINT message, double x, double y) {
+    NodePtr viewer = state_of<PartData>(bar).viewer.lock();
+    if (!viewer) return;
+    auto& s = state_of<ScrollState>(*viewer);
+    auto& drag = state_of<BarDrag>(bar);
+    bool vertical = get_as<muxc::Orientation>(bar, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
+    auto [bx, by] = origin_of(bar);
+    double at = vertical ? y - by : x - bx, length = vertical ? bar.layout.h : bar.layout.w;
+    double range = get_as<double>(bar, P_ScrollBar_Maximum), viewport = get_as<double>(bar, P_ScrollBar_ViewportSize);
+    double value = vertical ? s.v : s.h;
+    // The thumb's length shows the viewport's share of the extent.
+    double thumb = range + viewport > 0 ? std::max(16.0, length * viewport / (range + viewport)) : length;
+    double travel = std::max(0.0, length - thumb), thumb_at = range > 0 ? travel * value / range : 0;
+    auto scroll = [&](prim::ScrollEventType type, double next) {
+        next = std::clamp(next, 0.0, range);
+        NodePtr args = make_args(prim::ScrollEventArgs::class_info());
+        args->event.source = handle_of(bar.me.lock());
+        args->event.x = next;
+        args->event.key = static_cast<std::int32_t>(type);
+        raise(bar, "Scroll", handle_of(args));
+        if (type != prim::ScrollEventType::EndScroll && next != value)
+            ask_view(*viewer, vertical ? s.h : next, vertical ? next : s.v, s.zoom, false);
+    };
+    if (message == WM_LBUTTONDOWN) {
+        if (range <= 0) return;
+        if (at >= thumb_at && at < thumb_at + thumb) {
+            drag = {true, at, value};
+            return;
+        }
+        bool before = at < thumb_at;
+        scroll(before ? prim::ScrollEventType::LargeDecrement : prim::ScrollEventType::LargeIncrement,
+               value + (before ? -viewport : viewport));
+    } else if (message == WM_MOUSEMOVE && drag.dragging && travel > 0) {
+        scroll(prim::ScrollEventType::ThumbTrack, drag.value + (at - drag.press) * range / travel);
+    } else if (message == WM_LBUTTONUP) {
+        drag.dragging = false;
+        // Where the interaction left the view, though it shows there only on the next frame.
+        scroll(prim::ScrollEventType::EndScroll, s.moving ? (vertical ? s.to_v : s.to_h) : value);
+    }
 }
 
 void scroll_frame(Node& island) {
@@ -303,6 +351,23 @@ void UIElement::StartBringIntoView(const BringIntoViewOptions& options) const {
 
 namespace Microsoft::UI::Xaml::Controls {
 
+}  // namespace Microsoft::UI::Xaml::Controls
+
+namespace Microsoft::UI::Xaml::Controls::Primitives {
+double ScrollEventArgs::NewValue() const { return self(*this).event.x; }
+Primitives::ScrollEventType ScrollEventArgs::ScrollEventType() const {
+    return static_cast<Primitives::ScrollEventType>(self(*this).event.key);
+}
+event_token ScrollBar::Scroll(const ScrollEventHandler& handler) const {
+    return add_handler(self(*this), "Scroll", [handler](const IInspectable& sender, const IInspectable& args) {
+        handler(sender, args.as<ScrollEventArgs>());
+    });
+}
+void ScrollBar::Scroll(const event_token& token) const { remove_handler(self(*this), "Scroll", token); }
+}  // namespace Microsoft::UI::Xaml::Controls::Primitives
+
+namespace Microsoft::UI::Xaml::Controls {
+
 bool ScrollViewerViewChangedEventArgs::IsIntermediate() const { return self(*this).event.handled; }
 bool ScrollViewerViewChangingEventArgs::IsInertial() const { return self(*this).event.handled; }
 
@@ -311,9 +376,9 @@ ScrollViewer::ScrollViewer() : ContentControl(take_node, make_node(class_info())
     Grid root;
     auto& s = state_of<ScrollState>(*node_);
     s.presenter = make_node(ScrollContentPresenter::class_info());
-    state_of<PresenterData>(*s.presenter).viewer = node_;
-    s.vertical_bar = make_bar(Orientation::Vertical);
-    s.horizontal_bar = make_bar(Orientation::Horizontal);
+    state_of<PartData>(*s.presenter).viewer = node_;
+    s.vertical_bar = make_bar(*node_, Orientation::Vertical);
+    s.horizontal_bar = make_bar(*node_, Orientation::Horizontal);
     insert_child(self(root), 0, s.presenter);
     insert_child(self(root), 1, s.vertical_bar);
     insert_child(self(root), 2, s.horizontal_bar);

@@ -32,6 +32,8 @@ std::optional<ViewWindow> view_window(const Node& element, bool vertical);
 // A wheel notch reached a scroll viewer unhandled: scrolls 48 px per 120 of
 // delta when it can, and answers whether it did.
 bool scroll_by_wheel(Node& viewer, int delta, bool horizontal);
+// A press (WM_LBUTTONDOWN), drag (WM_MOUSEMOVE) or release (WM_LBUTTONUP) on a scroll bar.
+void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
 

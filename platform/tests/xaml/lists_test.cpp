@@ -3,6 +3,7 @@
 #include <set>
 
 #include "xaml_fixture.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
@@ -255,6 +256,45 @@ TEST(XamlLists, HandlersAddedForHandledEventsSeeTheNotchTheViewerTook) {
         d.wheel(list.viewer, -120);
         EXPECT_EQ(seen, (std::vector<std::string>{"viewer, too unhandled", "root, too unhandled", "root unhandled",
                                                   "root, plain unhandled"}));
+    });
+}
+
+TEST(XamlLists, TheScrollBarPagesOnItsTrackAndTracksItsThumb) {
+    run([] {
+        driver::Driver d(400, 600);
+        List list(d, 20);  // 880 high in 440: the thumb is half the bar
+        prim::ScrollBar bar(nullptr);
+        std::vector<std::pair<prim::ScrollEventType, double>> scrolls;
+        std::vector<mux::DependencyObject> stack{list.viewer};
+        list.viewer.ApplyTemplate();
+        // Found as the shim finds it: the first vertical bar in the template.
+        while (!stack.empty() && !bar) {
+            auto e = stack.back();
+            stack.pop_back();
+            if (auto b = e.try_as<prim::ScrollBar>(); b && b.Orientation() == muxc::Orientation::Vertical) bar = b;
+            for (std::int32_t i = 0; i < media::VisualTreeHelper::GetChildrenCount(e); ++i)
+                stack.push_back(media::VisualTreeHelper::GetChild(e, i));
+        }
+        ASSERT_TRUE(bar);
+        bar.Scroll([&](const IInspectable&, const prim::ScrollEventArgs& e) {
+            scrolls.emplace_back(e.ScrollEventType(), e.NewValue());
+        });
+        EXPECT_EQ(bar.Visibility(), mux::Visibility::Visible);
+        EXPECT_EQ(bar.Maximum(), 440);
+        d.click_at(194, 400);  // below the thumb
+        d.frame();
+        EXPECT_EQ(list.viewer.VerticalOffset(), 440);
+        EXPECT_EQ(bar.Value(), 440);
+        d.drag(194, 300, 194, 190);  // the thumb, 110 of its 220 of travel up
+        d.frame();
+        EXPECT_EQ(list.viewer.VerticalOffset(), 220);
+        using T = prim::ScrollEventType;
+        EXPECT_EQ(scrolls, (std::vector<std::pair<T, double>>{
+                               {T::LargeIncrement, 440}, {T::EndScroll, 440}, {T::ThumbTrack, 220}, {T::EndScroll, 220}}));
+        // With nothing to scroll an Auto bar goes.
+        list.repeater.ItemsSource(numbers(5));
+        d.frame();
+        EXPECT_EQ(bar.Visibility(), mux::Visibility::Collapsed);
     });
 }
 

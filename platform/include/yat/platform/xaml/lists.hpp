@@ -220,12 +220,34 @@ class ListView : public Control {
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
 
 namespace xaml::Microsoft::UI::Xaml::Controls::Primitives {
+enum class ScrollEventType : std::int32_t {
+    SmallDecrement = 0,
+    SmallIncrement = 1,
+    LargeDecrement = 2,
+    LargeIncrement = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    First = 6,
+    Last = 7,
+    EndScroll = 8
+};
+class ScrollEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(ScrollEventArgs, RoutedEventArgs)
+    double NewValue() const;
+    Primitives::ScrollEventType ScrollEventType() const;
+};
+
+// A scroll viewer's bar, kept in step with its view. A press on the track
+// pages (LargeDecrement, LargeIncrement), dragging the thumb tracks
+// (ThumbTrack); the release ends with EndScroll. The view follows at once.
 class ScrollBar : public Control {
     YAT_XAML_HANDLE(ScrollBar, Control)
     YAT_XAML_PROPERTY(Controls::Orientation, Orientation)
     YAT_XAML_PROPERTY(double, Value)
     YAT_XAML_PROPERTY(double, Maximum)
     YAT_XAML_PROPERTY(double, ViewportSize)
+    using ScrollEventHandler = std::function<void(const IInspectable&, const ScrollEventArgs&)>;
+    YAT_XAML_EVENT(ScrollEventHandler, Scroll)
 };
 }  // namespace xaml::Microsoft::UI::Xaml::Controls::Primitives
 
