@@ -114,7 +114,8 @@ void item_removed(Node& list, std::uint32_t index, const IInspectable& gone) {
     NodePtr args = make_args(muxc::SelectionChangedEventArgs::class_info());
     args->event.source = handle_of(list.me.lock());
     s.selected = now;
-    state_of<SelectionArgs>(*args) = {single_threaded_vector<IInspectable>(), single_threaded_vector<IInspectable>({gone})};
+    state_of<SelectionArgs>(*args) = {single_threaded_vector<IInspectable>(),
+                                      single_threaded_vector<IInspectable>({gone})};
     raise(list, "SelectionChanged", handle_of(args));
 }
 
@@ -236,9 +237,10 @@ DependencyObject ListView::ContainerFromIndex(std::int32_t index) const {
 }
 
 event_token ListView::SelectionChanged(const SelectionChangedHandler& handler) const {
-    return add_handler(self(*this), "SelectionChanged", [handler](const IInspectable& sender, const IInspectable& args) {
-        handler(sender, args.as<SelectionChangedEventArgs>());
-    });
+    return add_handler(self(*this), "SelectionChanged",
+                       [handler](const IInspectable& sender, const IInspectable& args) {
+                           handler(sender, args.as<SelectionChangedEventArgs>());
+                       });
 }
 void ListView::SelectionChanged(const event_token& token) const {
     remove_handler(self(*this), "SelectionChanged", token);

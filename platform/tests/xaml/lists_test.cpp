@@ -289,8 +289,10 @@ TEST(XamlLists, TheScrollBarPagesOnItsTrackAndTracksItsThumb) {
         d.frame();
         EXPECT_EQ(list.viewer.VerticalOffset(), 220);
         using T = prim::ScrollEventType;
-        EXPECT_EQ(scrolls, (std::vector<std::pair<T, double>>{
-                               {T::LargeIncrement, 440}, {T::EndScroll, 440}, {T::ThumbTrack, 220}, {T::EndScroll, 220}}));
+        EXPECT_EQ(scrolls, (std::vector<std::pair<T, double>>{{T::LargeIncrement, 440},
+                                                               {T::EndScroll, 440},
+                                                               {T::ThumbTrack, 220},
+                                                               {T::EndScroll, 220}}));
         // With nothing to scroll an Auto bar goes.
         list.repeater.ItemsSource(numbers(5));
         d.frame();
@@ -352,6 +354,11 @@ TEST(XamlLists, AFactoryMayCallBackIntoTheRepeaterWhileItRealises) {
         EXPECT_EQ(list.repeater.GetElementIndex(far), 40);
         EXPECT_EQ(far.TransformToVisual(list.repeater).TransformPoint({0, 0}).Y, 40 * 44);
         EXPECT_THROW((void)list.repeater.GetOrCreateElement(50), hresult_error);
+        // The projection's way to hand out an application's factory.
+        muxc::IElementFactory made = ::xaml::make<Rows>();
+        muxc::ElementFactoryGetArgs args;
+        args.Data(box_value(3));
+        EXPECT_TRUE(made.GetElement(args));
     });
 }
 
