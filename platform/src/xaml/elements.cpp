@@ -219,13 +219,6 @@ void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length,
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
-#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name)                                                            \
-    event_token Cls::Name(const Handler& handler) const {                                                        \
-        return add_handler(self(*this), #Name, [handler](const IInspectable& sender, const IInspectable& args) { \
-            handler(sender, args.as<Args>());                                                                    \
-        });                                                                                                      \
-    }                                                                                                            \
-    void Cls::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, Tapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, DoubleTapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, RightTapped)
@@ -260,7 +253,6 @@ YAT_XAML_EVENT_IMPL(muxc::PasswordBox, mux::RoutedEventHandler, mux::RoutedEvent
 YAT_XAML_EVENT_IMPL(muxc::TextBox, mux::RoutedEventHandler, mux::RoutedEventArgs, SelectionChanged)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Opened)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Closed)
-#undef YAT_XAML_EVENT_IMPL
 
 event_token mux::FrameworkElement::ActualThemeChanged(const ThemeChangedHandler& handler) const {
     return add_handler(self(*this), "ActualThemeChanged",

@@ -98,10 +98,8 @@ void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     for (auto it = path.rbegin(); it != path.rend() && !args->event.handled; ++it) raise(**it, event, handle_of(args));
 }
 
-void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys,
-                   int wheel = 0) {
-    if (!target) return;
-    auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
+NodePtr pointer_args(IslandData& d, const NodePtr& target, double x, double y, WPARAM keys, int wheel = 0) {
+    return args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
         e.x = x;
         e.y = y;
         e.device = static_cast<std::int32_t>(d.device);
@@ -110,7 +108,10 @@ void pointer_event(IslandData& d, const NodePtr& target, const char* event, doub
         e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
         e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
     });
-    bubble(target, event, a);
+}
+
+void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys) {
+    if (target) bubble(target, event, pointer_args(d, target, x, y, keys));
 }
 
 void tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
@@ -172,13 +173,7 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
-    auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
-        e.x = x;
-        e.y = y;
-        e.device = static_cast<std::int32_t>(d.device);
-        e.buttons.MouseWheelDelta = delta;
-        e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
-    });
+    NodePtr a = pointer_args(d, target, x, y, keys, delta);
     // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
     for (NodePtr n = target; n; n = parent_of(*n)) {
         raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);

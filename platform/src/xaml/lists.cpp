@@ -236,21 +236,8 @@ DependencyObject ListView::ContainerFromIndex(std::int32_t index) const {
     return as_handle<DependencyObject>(s.containers[static_cast<std::size_t>(index)]);
 }
 
-event_token ListView::SelectionChanged(const SelectionChangedHandler& handler) const {
-    return add_handler(self(*this), "SelectionChanged",
-                       [handler](const IInspectable& sender, const IInspectable& args) {
-                           handler(sender, args.as<SelectionChangedEventArgs>());
-                       });
-}
-void ListView::SelectionChanged(const event_token& token) const {
-    remove_handler(self(*this), "SelectionChanged", token);
-}
-event_token ListView::ItemClick(const ItemClickHandler& handler) const {
-    return add_handler(self(*this), "ItemClick", [handler](const IInspectable& sender, const IInspectable& args) {
-        handler(sender, args.as<ItemClickEventArgs>());
-    });
-}
-void ListView::ItemClick(const event_token& token) const { remove_handler(self(*this), "ItemClick", token); }
+YAT_XAML_EVENT_IMPL(ListView, SelectionChangedHandler, SelectionChangedEventArgs, SelectionChanged)
+YAT_XAML_EVENT_IMPL(ListView, ItemClickHandler, ItemClickEventArgs, ItemClick)
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

@@ -331,17 +331,12 @@ std::int32_t ItemsRepeater::GetElementIndex(const UIElement& element) const {
     return -1;
 }
 
-#define YAT_XAML_REPEATER_EVENT(Handler, Args, Name)                                                               \
-    event_token ItemsRepeater::Name(const Handler& handler) const {                                               \
-        return add_handler(self(*this), #Name, [handler](const IInspectable& sender, const IInspectable& args) { \
-            handler(sender.as<ItemsRepeater>(), args.as<Args>());                                                 \
-        });                                                                                                       \
-    }                                                                                                             \
-    void ItemsRepeater::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
-YAT_XAML_REPEATER_EVENT(ElementPreparedHandler, ItemsRepeaterElementPreparedEventArgs, ElementPrepared)
-YAT_XAML_REPEATER_EVENT(ElementClearingHandler, ItemsRepeaterElementClearingEventArgs, ElementClearing)
-YAT_XAML_REPEATER_EVENT(ElementIndexChangedHandler, ItemsRepeaterElementIndexChangedEventArgs, ElementIndexChanged)
-#undef YAT_XAML_REPEATER_EVENT
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementPreparedHandler, ItemsRepeater, ItemsRepeaterElementPreparedEventArgs,
+                            ElementPrepared)
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementClearingHandler, ItemsRepeater, ItemsRepeaterElementClearingEventArgs,
+                            ElementClearing)
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementIndexChangedHandler, ItemsRepeater,
+                            ItemsRepeaterElementIndexChangedEventArgs, ElementIndexChanged)
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

@@ -358,12 +358,7 @@ double ScrollEventArgs::NewValue() const { return self(*this).event.x; }
 Primitives::ScrollEventType ScrollEventArgs::ScrollEventType() const {
     return static_cast<Primitives::ScrollEventType>(self(*this).event.key);
 }
-event_token ScrollBar::Scroll(const ScrollEventHandler& handler) const {
-    return add_handler(self(*this), "Scroll", [handler](const IInspectable& sender, const IInspectable& args) {
-        handler(sender, args.as<ScrollEventArgs>());
-    });
-}
-void ScrollBar::Scroll(const event_token& token) const { remove_handler(self(*this), "Scroll", token); }
+YAT_XAML_EVENT_IMPL(ScrollBar, ScrollEventHandler, ScrollEventArgs, Scroll)
 }  // namespace Microsoft::UI::Xaml::Controls::Primitives
 
 namespace Microsoft::UI::Xaml::Controls {
@@ -421,19 +416,10 @@ bool ScrollViewer::ChangeView(const Windows::Foundation::IReference<double>& hor
     return true;
 }
 
-#define YAT_XAML_VIEW_EVENT(Handler, Args, Name)                                                                     \
-    event_token ScrollViewer::Name(const Handler& handler) const {                                                  \
-        return add_handler(self(*this), #Name,                                                                      \
-                           [handler](const IInspectable& sender, const IInspectable& args) {                        \
-                               handler(sender, args.as<Args>());                                                    \
-                           });                                                                                      \
-    }                                                                                                               \
-    void ScrollViewer::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
-YAT_XAML_VIEW_EVENT(ViewChangedHandler, ScrollViewerViewChangedEventArgs, ViewChanged)
-YAT_XAML_VIEW_EVENT(ViewChangingHandler, ScrollViewerViewChangingEventArgs, ViewChanging)
-YAT_XAML_VIEW_EVENT(ManipulationHandler, IInspectable, DirectManipulationStarted)
-YAT_XAML_VIEW_EVENT(ManipulationHandler, IInspectable, DirectManipulationCompleted)
-#undef YAT_XAML_VIEW_EVENT
+YAT_XAML_EVENT_IMPL(ScrollViewer, ViewChangedHandler, ScrollViewerViewChangedEventArgs, ViewChanged)
+YAT_XAML_EVENT_IMPL(ScrollViewer, ViewChangingHandler, ScrollViewerViewChangingEventArgs, ViewChanging)
+YAT_XAML_EVENT_IMPL(ScrollViewer, ManipulationHandler, IInspectable, DirectManipulationStarted)
+YAT_XAML_EVENT_IMPL(ScrollViewer, ManipulationHandler, IInspectable, DirectManipulationCompleted)
 
 }  // namespace Microsoft::UI::Xaml::Controls
 
