@@ -1,6 +1,7 @@
 // The class records, constructors and boxing of the projected classes.
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace xaml {
 
@@ -72,6 +73,27 @@ YAT_XAML_CLASS_INFO(hosting::DesktopWindowXamlSourceTakeFocusRequestedEventArgs,
 YAT_XAML_CLASS_INFO(hosting::WindowsXamlManager, IInspectable, "WindowsXamlManager")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueue, IInspectable, "DispatcherQueue")
 YAT_XAML_CLASS_INFO(dispatching::DispatcherQueueController, IInspectable, "DispatcherQueueController")
+YAT_XAML_CLASS_INFO(mux::BringIntoViewOptions, IInspectable, "BringIntoViewOptions")
+YAT_XAML_CLASS_INFO(muxc::ScrollViewerViewChangedEventArgs, IInspectable, "ScrollViewerViewChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ScrollViewerViewChangingEventArgs, IInspectable, "ScrollViewerViewChangingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ScrollViewer, muxc::ContentControl, "ScrollViewer")
+YAT_XAML_CLASS_INFO(muxc::ScrollContentPresenter, mux::FrameworkElement, "ScrollContentPresenter")
+YAT_XAML_CLASS_INFO(prim::ScrollBar, muxc::Control, "ScrollBar")
+YAT_XAML_CLASS_INFO(prim::ScrollEventArgs, mux::RoutedEventArgs, "ScrollEventArgs")
+YAT_XAML_CLASS_INFO(muxc::StackLayout, mux::DependencyObject, "StackLayout")
+YAT_XAML_CLASS_INFO(muxc::ElementFactoryGetArgs, IInspectable, "ElementFactoryGetArgs")
+YAT_XAML_CLASS_INFO(muxc::ElementFactoryRecycleArgs, IInspectable, "ElementFactoryRecycleArgs")
+YAT_XAML_CLASS_INFO(muxc::IElementFactory, IInspectable, "IElementFactory")
+YAT_XAML_CLASS_INFO(muxc::ItemsRepeaterElementPreparedEventArgs, IInspectable, "ItemsRepeaterElementPreparedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ItemsRepeaterElementClearingEventArgs, IInspectable, "ItemsRepeaterElementClearingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ItemsRepeaterElementIndexChangedEventArgs, IInspectable,
+                    "ItemsRepeaterElementIndexChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ItemsRepeater, muxc::Panel, "ItemsRepeater")
+YAT_XAML_CLASS_INFO(muxc::ItemContainer, muxc::Control, "ItemContainer")
+YAT_XAML_CLASS_INFO(muxc::ListViewItem, muxc::ContentControl, "ListViewItem")
+YAT_XAML_CLASS_INFO(muxc::SelectionChangedEventArgs, mux::RoutedEventArgs, "SelectionChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ItemClickEventArgs, mux::RoutedEventArgs, "ItemClickEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ListView, muxc::Control, "ListView")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -104,6 +126,12 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::XamlControlsResources::class_info(),
         &shapes::Shape::class_info(),
         &shapes::Rectangle::class_info(),
+        &muxc::ScrollViewer::class_info(),
+        &muxc::StackLayout::class_info(),
+        &muxc::ItemsRepeater::class_info(),
+        &muxc::ItemContainer::class_info(),
+        &muxc::ListView::class_info(),
+        &muxc::ListViewItem::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;
@@ -138,6 +166,10 @@ YAT_XAML_NEW(prim, Popup, mux::FrameworkElement)
 YAT_XAML_NEW(muxc, Button, prim::ButtonBase)
 YAT_XAML_NEW(shapes, Rectangle, shapes::Shape)
 YAT_XAML_NEW(mux, Setter, mux::SetterBase)
+YAT_XAML_NEW(muxc, StackLayout, mux::DependencyObject)
+YAT_XAML_NEW(muxc, ItemsRepeater, muxc::Panel)
+YAT_XAML_NEW(muxc, ElementFactoryGetArgs, IInspectable)
+YAT_XAML_NEW(muxc, ElementFactoryRecycleArgs, IInspectable)
 #undef YAT_XAML_NEW
 
 namespace Microsoft::UI::Xaml::Media {

@@ -87,6 +87,23 @@ void Driver::move_to(double x, double y) {
     pump();
 }
 
+void Driver::drag(double from_x, double from_y, double to_x, double to_y) {
+    POINT from = to_screen(island_window(), from_x, from_y), to = to_screen(island_window(), to_x, to_y);
+    win32::inject(win32::PointerMove{from});
+    win32::inject(win32::PointerPress{from, true});
+    win32::inject(win32::PointerMove{to});
+    win32::inject(win32::PointerPress{to, false});
+    pump();
+}
+
+void Driver::wheel(const mux::UIElement& element, int delta, bool horizontal) {
+    auto c = centre_of(element);
+    POINT at = to_screen(island_window(), c.X, c.Y);
+    win32::inject(win32::PointerMove{at});
+    win32::inject(win32::WheelTurn{at, delta, horizontal});
+    pump();
+}
+
 void Driver::click_at(double x, double y) {
     POINT at = to_screen(island_window(), x, y);
     win32::inject(win32::PointerMove{at});

@@ -4,6 +4,7 @@
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 
 namespace xaml {
 
@@ -138,20 +139,21 @@ void raise_routed(Node& node, const char* event) {
 
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
     if (&property == &P_ContentControl_Content) {
+        Node& host = content_host(node);
         Value content =
             std::holds_alternative<IInspectable>(new_value) ? unbox(std::get<IInspectable>(new_value)) : new_value;
         auto element = std::get_if<IInspectable>(&content);
         auto& made = state_of<ContentText>(node);
         if (element && *element && is_a(*element->node(), mux::UIElement::class_info())) {
             made.text = nullptr;
-            set_single_child(node, element->node());
+            set_single_child(host, element->node());
         } else if (std::holds_alternative<std::monostate>(content)) {
             made.text = nullptr;
-            set_single_child(node, nullptr);
+            set_single_child(host, nullptr);
         } else {
-            if (!made.text || single_child(node) != made.text) {
+            if (!made.text || single_child(host) != made.text) {
                 made.text = make_node(muxc::TextBlock::class_info());
-                set_single_child(node, made.text);
+                set_single_child(host, made.text);
             }
             set_local(*made.text, P_TextBlock_Text, text_of_content(content));
         }
@@ -217,13 +219,6 @@ void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length,
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
-#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name)                                                            \
-    event_token Cls::Name(const Handler& handler) const {                                                        \
-        return add_handler(self(*this), #Name, [handler](const IInspectable& sender, const IInspectable& args) { \
-            handler(sender, args.as<Args>());                                                                    \
-        });                                                                                                      \
-    }                                                                                                            \
-    void Cls::Name(const event_token& token) const { remove_handler(self(*this), #Name, token); }
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, Tapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, DoubleTapped)
 YAT_XAML_EVENT_IMPL(mux::UIElement, mux::Input::TappedEventHandler, mux::Input::TappedRoutedEventArgs, RightTapped)
@@ -258,7 +253,6 @@ YAT_XAML_EVENT_IMPL(muxc::PasswordBox, mux::RoutedEventHandler, mux::RoutedEvent
 YAT_XAML_EVENT_IMPL(muxc::TextBox, mux::RoutedEventHandler, mux::RoutedEventArgs, SelectionChanged)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Opened)
 YAT_XAML_EVENT_IMPL(prim::Popup, prim::Popup::PopupEventHandler, IInspectable, Closed)
-#undef YAT_XAML_EVENT_IMPL
 
 event_token mux::FrameworkElement::ActualThemeChanged(const ThemeChangedHandler& handler) const {
     return add_handler(self(*this), "ActualThemeChanged",
@@ -271,6 +265,20 @@ void mux::FrameworkElement::ActualThemeChanged(const event_token& token) const {
 }
 
 namespace Microsoft::UI::Xaml {
+
+RoutedEvent UIElement::PointerPressedEvent() { return RoutedEvent("PointerPressed"); }
+RoutedEvent UIElement::PointerReleasedEvent() { return RoutedEvent("PointerReleased"); }
+RoutedEvent UIElement::PointerMovedEvent() { return RoutedEvent("PointerMoved"); }
+RoutedEvent UIElement::PointerWheelChangedEvent() { return RoutedEvent("PointerWheelChanged"); }
+void UIElement::AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
+                           bool handled_events_too) const {
+    add_handler(
+        self(*this), event.name(),
+        [handler](const IInspectable& sender, const IInspectable& args) {
+            handler(sender, args.as<Input::PointerRoutedEventArgs>());
+        },
+        handled_events_too);
+}
 
 void UIElement::Measure(Size available) const { measure(self(*this), available.Width, available.Height); }
 void UIElement::Arrange(Rect r) const { arrange(self(*this), r.X, r.Y, r.Width, r.Height); }
@@ -332,6 +340,10 @@ Point GeneralTransform::TransformPoint(const Point& p) const {
     auto& e = self(*this).event;
     return {static_cast<float>(p.X + e.x), static_cast<float>(p.Y + e.y)};
 }
+Rect GeneralTransform::TransformBounds(const Rect& r) const {
+    auto& e = self(*this).event;
+    return {static_cast<float>(r.X + e.x), static_cast<float>(r.Y + e.y), r.Width, r.Height};
+}
 }  // namespace Microsoft::UI::Xaml::Media
 
 namespace Microsoft::UI::Xaml::Controls {
@@ -357,6 +369,11 @@ Windows::Foundation::Collections::IVector<ColumnDefinition> Grid::ColumnDefiniti
 // The grid's arrange leaves each track's size in its definition.
 double RowDefinition::ActualHeight() const { return self(*this).layout.h; }
 double ColumnDefinition::ActualWidth() const { return self(*this).layout.w; }
+
+bool Control::ApplyTemplate() const {
+    self(*this);
+    return true;
+}
 
 UIElement Border::Child() const {
     NodePtr c = single_child(self(*this));

@@ -8,6 +8,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -63,7 +64,7 @@ void tick(Node& island) {
     auto& h = hosting_state();
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
-    layout_island(island);
+    scroll_frame(island);
 }
 
 LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

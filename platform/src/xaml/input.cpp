@@ -7,6 +7,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -33,7 +34,11 @@ bool hits_itself(const Node& n) {
     if (class_is(n, shapes::Shape::class_info())) return has(P_Shape_Fill);
     // The controls' templates give buttons and text boxes a background; other controls hit with one.
     if (class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
-        class_is(n, muxc::PasswordBox::class_info()))
+        class_is(n, muxc::PasswordBox::class_info()) || class_is(n, muxc::ListViewItem::class_info()) ||
+        class_is(n, muxc::ItemContainer::class_info()))
+        return true;
+    // A scroll viewer takes the wheel and taps over its whole viewport, content or not, and its bars.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, prim::ScrollBar::class_info()))
         return true;
     if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
     return class_is(n, muxc::TextBlock::class_info());
@@ -44,6 +49,10 @@ NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
         (class_is(*n, mux::UIElement::class_info()) && !get_as<bool>(*n, P_UIElement_IsHitTestVisible)))
         return nullptr;
     double nx = ox + n->layout.x, ny = oy + n->layout.y;
+    // What a scroll viewer has scrolled out of its viewport is not there to hit.
+    if (class_is(*n, muxc::ScrollContentPresenter::class_info()) &&
+        !(x >= nx && y >= ny && x < nx + n->layout.w && y < ny + n->layout.h))
+        return nullptr;
     if (!class_is(*n, prim::Popup::class_info())) {
         // Topmost first: higher ZIndex, then later in order.
         std::vector<std::pair<std::int32_t, std::size_t>> order;
@@ -78,9 +87,10 @@ NodePtr args_of(const ClassInfo& cls, const NodePtr& source, Fill fill) {
     return a;
 }
 
-// Raises `event` on each element from `from` up to the root, until handled.
+// Raises `event` on each element from `from` up to the root; once handled, only
+// the handlers added for handled events too.
 void bubble(const NodePtr& from, const char* event, const NodePtr& args) {
-    for (NodePtr n = from; n && !args->event.handled; n = parent_of(*n)) raise(*n, event, handle_of(args));
+    for (NodePtr n = from; n; n = parent_of(*n)) raise(*n, event, handle_of(args), args->event.handled);
 }
 void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     std::vector<NodePtr> path;
@@ -88,10 +98,8 @@ void tunnel(const NodePtr& to, const char* event, const NodePtr& args) {
     for (auto it = path.rbegin(); it != path.rend() && !args->event.handled; ++it) raise(**it, event, handle_of(args));
 }
 
-void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys,
-                   int wheel = 0) {
-    if (!target) return;
-    auto a = args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
+NodePtr pointer_args(IslandData& d, const NodePtr& target, double x, double y, WPARAM keys, int wheel = 0) {
+    return args_of(mux::Input::PointerRoutedEventArgs::class_info(), target, [&](EventData& e) {
         e.x = x;
         e.y = y;
         e.device = static_cast<std::int32_t>(d.device);
@@ -100,7 +108,10 @@ void pointer_event(IslandData& d, const NodePtr& target, const char* event, doub
         e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
         e.modifiers = ((keys & MK_CONTROL) ? 1u : 0u) | ((keys & MK_SHIFT) ? 4u : 0u);
     });
-    bubble(target, event, a);
+}
+
+void pointer_event(IslandData& d, const NodePtr& target, const char* event, double x, double y, WPARAM keys) {
+    if (target) bubble(target, event, pointer_args(d, target, x, y, keys));
 }
 
 void tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
@@ -160,8 +171,16 @@ bool focus_element(Node& node, mux::FocusState state) {
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
     IslandData& d = island_data(island);
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
-    (void)horizontal;
-    pointer_event(d, hit_test(d, x, y), "PointerWheelChanged", x, y, keys, delta);
+    NodePtr target = hit_test(d, x, y);
+    if (!target) return;
+    NodePtr a = pointer_args(d, target, x, y, keys, delta);
+    // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
+    for (NodePtr n = target; n; n = parent_of(*n)) {
+        raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);
+        if (!a->event.handled && class_is(*n, muxc::ScrollViewer::class_info()) && !(keys & MK_CONTROL) &&
+            scroll_by_wheel(*n, delta, horizontal))
+            a->event.handled = true;
+    }
 }
 
 void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
@@ -177,6 +196,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 d.hovered = hit;
             }
             pointer_event(d, hit, "PointerMoved", x, y, keys);
+            if (d.press_target && (keys & MK_LBUTTON) && class_is(*d.press_target, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*d.press_target, message, x, y);
             return;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -194,10 +215,14 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 }))
                 focus_element(*f, mux::FocusState::Pointer);
             pointer_event(d, hit, "PointerPressed", x, y, keys);
+            if (hit && message == WM_LBUTTONDOWN && class_is(*hit, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*hit, message, x, y);
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             pointer_event(d, hit, "PointerReleased", x, y, keys);
+            if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))
+                scroll_bar_pointer(*d.press_target, message, x, y);
             if (d.press_target && d.press_target->live)
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
@@ -211,6 +236,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 return;
             }
             tap_event(d, hit, "Tapped", x, y);
+            item_tapped(hit, keys & MK_CONTROL);
             ULONGLONG now = GetTickCount64();
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {

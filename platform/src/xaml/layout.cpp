@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "properties.hpp"
+#include "scrolling.hpp"
 
 namespace xaml::impl {
 
@@ -169,8 +170,13 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
         for (auto& c : n.children) measure(*c, kInfinity, kInfinity);
         return {0, 0};
     }
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) return measure_presenter(n, w, h);
     mux::Thickness in = chrome(n);
     double iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
+    if (class_is(n, muxc::ItemsRepeater::class_info())) {
+        auto [rw, rh] = measure_repeater(n, iw, ih);
+        return {rw + horizontal(in), rh + vertical(in)};
+    }
     if (class_is(n, muxc::StackPanel::class_info())) {
         bool across = get_as<muxc::Orientation>(n, P_StackPanel_Orientation) == muxc::Orientation::Horizontal;
         double spacing = d(n, P_StackPanel_Spacing), along = 0, wide = 0;
@@ -188,12 +194,26 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
         auto cols = tracks_of(n, false), rows = tracks_of(n, true);
         double cs = d(n, P_Grid_ColumnSpacing), rs = d(n, P_Grid_RowSpacing);
         // Auto and pixel tracks take their children's or their own size; stars share the rest.
+        // Where every track of an axis is a star and the grid has a limit there, a
+        // child is measured in its tracks' share of it (a scroll viewer's template
+        // finds its viewport so).
+        auto limit = [](const std::vector<Track>& ts, std::int64_t i, std::int64_t span, double available,
+                        double spacing) {
+            if (ts[i].length.GridUnitType == mux::GridUnitType::Pixel) return ts[i].length.Value;
+            double weights = 0;
+            for (auto& tr : ts) {
+                if (tr.length.GridUnitType != mux::GridUnitType::Star || !std::isfinite(available)) return kInfinity;
+                weights += tr.length.Value;
+            }
+            double mine = 0;
+            std::int64_t end = std::min<std::int64_t>(i + span, std::ssize(ts));
+            for (std::int64_t k = i; k < end; ++k) mine += ts[k].length.Value;
+            double room = std::max(0.0, available - spacing * static_cast<double>(ts.size() - 1));
+            return weights > 0 ? room * mine / weights + spacing * static_cast<double>(end - i - 1) : 0.0;
+        };
         for (auto& c : n.children) {
             Cell cell = cell_of(*c, cols, rows);
-            bool auto_col = cols[cell.col].length.GridUnitType != mux::GridUnitType::Pixel;
-            bool auto_row = rows[cell.row].length.GridUnitType != mux::GridUnitType::Pixel;
-            measure(*c, auto_col ? kInfinity : cols[cell.col].length.Value,
-                    auto_row ? kInfinity : rows[cell.row].length.Value);
+            measure(*c, limit(cols, cell.col, cell.col_span, iw, cs), limit(rows, cell.row, cell.row_span, ih, rs));
         }
         size_content_tracks(n, cols, rows, true);
         double total_w = 0, total_h = 0;
@@ -232,6 +252,8 @@ void arrange_content(Node& n, double w, double h) {
                     c->layout.desired_h);
         return;
     }
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) return arrange_presenter(n, w, h);
+    if (class_is(n, muxc::ItemsRepeater::class_info())) return arrange_repeater(n, w, h);
     mux::Thickness in = chrome(n);
     double x0 = in.Left, y0 = in.Top, iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
     if (class_is(n, muxc::StackPanel::class_info())) {
@@ -286,7 +308,8 @@ void arrange_content(Node& n, double w, double h) {
     if (is_popup(n)) return;  // its child is laid out over the island (run_layout)
     NodePtr c = single_child(n);
     if (!c) return;
-    if (class_is(n, muxc::ContentControl::class_info())) {
+    // A scroll viewer's template fills it; its content alignment applies inside the viewport.
+    if (class_is(n, muxc::ContentControl::class_info()) && !class_is(n, muxc::ScrollViewer::class_info())) {
         auto ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_Control_HorizontalContentAlignment));
         auto va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_Control_VerticalContentAlignment));
         double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w),

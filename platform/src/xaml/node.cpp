@@ -127,10 +127,10 @@ std::optional<hstring> unbox_string(const IInspectable& b) {
 
 // Events.
 event_token add_handler(Node& node, const char* event,
-                        std::function<void(const IInspectable&, const IInspectable&)> run) {
+                        std::function<void(const IInspectable&, const IInspectable&)> run, bool handled_too) {
     take_member_fault(node, event);
     static thread_local std::int64_t next = 0;
-    node.handlers.push_back({event, ++next, std::move(run)});
+    node.handlers.push_back({event, ++next, std::move(run), handled_too});
     return event_token{next};
 }
 
@@ -139,10 +139,10 @@ void remove_handler(Node& node, const char* event, event_token token) {
                   [&](const Handler& h) { return h.token == token.value && std::string_view(h.event) == event; });
 }
 
-void raise(Node& node, const char* event, const IInspectable& args) {
+void raise(Node& node, const char* event, const IInspectable& args, bool handled) {
     std::vector<std::function<void(const IInspectable&, const IInspectable&)>> runs;
     for (const Handler& h : node.handlers)
-        if (std::string_view(h.event) == event) runs.push_back(h.run);
+        if (std::string_view(h.event) == event && (!handled || h.handled_too)) runs.push_back(h.run);
     if (runs.empty()) return;
     IInspectable sender = handle_of(node.me.lock());
     for (auto& run : runs) run(sender, args);

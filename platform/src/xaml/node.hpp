@@ -68,6 +68,7 @@ struct Handler {
     const char* event;
     std::int64_t token;
     std::function<void(const IInspectable&, const IInspectable&)> run;
+    bool handled_too = false;  // runs on a route also after a handler marked the event handled
 };
 struct ChangeCallback {
     const PropertyInfo* property;
@@ -160,10 +161,27 @@ const Value* class_default(const ClassInfo& cls, const PropertyInfo& property);
 
 // Events.
 event_token add_handler(Node& node, const char* event,
-                        std::function<void(const IInspectable&, const IInspectable&)> run);
+                        std::function<void(const IInspectable&, const IInspectable&)> run,
+                        bool handled_too = false);
 void remove_handler(Node& node, const char* event, event_token token);
-// Runs the node's handlers of `event` in order of registration.
-void raise(Node& node, const char* event, const IInspectable& args);
+// Defines a projected event's two members over the node's handler list:
+// `E(handler)` hands the handler the sender as `Sender` and the arguments as `Args`.
+#define YAT_XAML_EVENT_IMPL_SENT_AS(Cls, Handler, Sender, Args, Name)                                      \
+    ::xaml::event_token Cls::Name(const Handler& handler) const {                                          \
+        return ::xaml::impl::add_handler(                                                                  \
+            ::xaml::impl::self(*this), #Name,                                                              \
+            [handler](const ::xaml::IInspectable& sender, const ::xaml::IInspectable& args) {              \
+                handler(sender.as<Sender>(), args.as<Args>());                                             \
+            });                                                                                            \
+    }                                                                                                      \
+    void Cls::Name(const ::xaml::event_token& token) const {                                               \
+        ::xaml::impl::remove_handler(::xaml::impl::self(*this), #Name, token);                             \
+    }
+#define YAT_XAML_EVENT_IMPL(Cls, Handler, Args, Name) \
+    YAT_XAML_EVENT_IMPL_SENT_AS(Cls, Handler, ::xaml::IInspectable, Args, Name)
+// Runs the node's handlers of `event` in order of registration (only those
+// added for handled events too, once the route's event is handled).
+void raise(Node& node, const char* event, const IInspectable& args, bool handled = false);
 NodePtr make_args(const ClassInfo& cls);
 
 // The tree.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "yat/platform/xaml/lists.hpp"
+
 namespace xaml::impl {
 
 namespace media = Microsoft::UI::Xaml::Media;
@@ -36,6 +38,10 @@ const TypeDesc type_TextTrimming{Kind::Enum, {{"None", 0}, {"CharacterEllipsis",
 const TypeDesc type_TextAlignment{
     Kind::Enum,
     {{"Center", 0}, {"Left", 1}, {"Start", 1}, {"Right", 2}, {"End", 2}, {"Justify", 3}, {"DetectFromContent", 4}}};
+const TypeDesc type_ScrollMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}, {"Auto", 2}}};
+const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1}, {"Hidden", 2}, {"Visible", 3}}};
+const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
+const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
 }  // namespace
 
 #define YAT_XAML_P(id, cls, type, name, kind, def, flags) \
@@ -96,6 +102,13 @@ const std::vector<ClassDefault>& class_defaults() {
          mux::Thickness{10, 5, 6, 6}},
         {[]() -> const ClassInfo* { return &muxc::PasswordBox::class_info(); }, &P_Control_BorderThickness,
          mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::ListViewItem::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
+        {[]() -> const ClassInfo* { return &muxc::ListViewItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{16, 0, 12, 0}},
+        {[]() -> const ClassInfo* { return &muxc::ListViewItem::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
+        {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
     };
     return defaults;
 }

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "xaml_fixture.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -191,6 +192,12 @@ TEST(XamlProperties, EnumerationsKeepTheProjectionsNumbers) {
          static_cast<std::int64_t>(prim::FlyoutPlacementMode::BottomEdgeAlignedLeft), 7},
         {"PointerDeviceType::Mouse", static_cast<std::int64_t>(::xaml::Microsoft::UI::Input::PointerDeviceType::Mouse),
          2},
+        {"ScrollMode::Auto", static_cast<std::int64_t>(muxc::ScrollMode::Auto), 2},
+        {"ScrollBarVisibility::Hidden", static_cast<std::int64_t>(muxc::ScrollBarVisibility::Hidden), 2},
+        {"ScrollBarVisibility::Visible", static_cast<std::int64_t>(muxc::ScrollBarVisibility::Visible), 3},
+        {"ZoomMode::Enabled", static_cast<std::int64_t>(muxc::ZoomMode::Enabled), 1},
+        {"ListViewSelectionMode::Multiple", static_cast<std::int64_t>(muxc::ListViewSelectionMode::Multiple), 2},
+        {"ListViewSelectionMode::Extended", static_cast<std::int64_t>(muxc::ListViewSelectionMode::Extended), 3},
         {"VirtualKey::Enter", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKey::Enter), 13},
         {"VirtualKeyModifiers::Shift", static_cast<std::int64_t>(::xaml::Windows::System::VirtualKeyModifiers::Shift),
          4},

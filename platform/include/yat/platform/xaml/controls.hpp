@@ -101,6 +101,8 @@ class Control : public FrameworkElement {
     YAT_XAML_PROPERTY(Xaml::HorizontalAlignment, HorizontalContentAlignment)
     YAT_XAML_PROPERTY(Xaml::VerticalAlignment, VerticalContentAlignment)
     Xaml::FocusState FocusState() const;
+    // Templates are built with their controls: always true.
+    bool ApplyTemplate() const;
 };
 
 class ContentControl : public Control {

@@ -44,6 +44,10 @@ public:
     void double_click(const mux::UIElement& element);
     void right_click(const mux::UIElement& element);
     void move_to(double x, double y);
+    // Left button pressed at one island point, moved to another and released there.
+    void drag(double from_x, double from_y, double to_x, double to_y);
+    // Wheel notches over an element's centre: `delta` 120 a notch, positive away from the user.
+    void wheel(const mux::UIElement& element, int delta, bool horizontal = false);
     // A key pressed and released, with its text when it types one.
     void press(WORD virtual_key);
     void key_down(WORD virtual_key);

@@ -205,6 +205,7 @@ namespace xaml::Microsoft::UI::Xaml::Media {
 class GeneralTransform : public DependencyObject {
     YAT_XAML_HANDLE(GeneralTransform, DependencyObject)
     Point TransformPoint(const Point& point) const;
+    Rect TransformBounds(const Rect& rect) const;
 };
 
 // A font by family name ("Segoe UI", "Consolas"); a null family is the theme's font.
@@ -240,6 +241,32 @@ class XamlRoot : public IInspectable {
     bool IsHostVisible() const;
 };
 
+// How StartBringIntoView places an element in its scroll viewer. A ratio
+// (0 top, 0.5 centre, 1 bottom) aligns the target; NaN, the default, moves
+// the view as little as shows it. TargetRect is in the element's coordinates.
+class BringIntoViewOptions : public IInspectable {
+    YAT_XAML_HANDLE(BringIntoViewOptions, IInspectable)
+    BringIntoViewOptions();
+    bool AnimationDesired() const;
+    void AnimationDesired(bool value) const;
+    double VerticalAlignmentRatio() const;
+    void VerticalAlignmentRatio(double value) const;
+    double HorizontalAlignmentRatio() const;
+    void HorizontalAlignmentRatio(double value) const;
+    Windows::Foundation::IReference<Rect> TargetRect() const;
+    void TargetRect(const Windows::Foundation::IReference<Rect>& value) const;
+};
+
+// A routed event, as AddHandler names it.
+class RoutedEvent {
+public:
+    explicit RoutedEvent(const char* name) noexcept : name_(name) {}
+    const char* name() const noexcept { return name_; }
+
+private:
+    const char* name_;
+};
+
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
     YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
@@ -260,6 +287,9 @@ class UIElement : public DependencyObject {
     Xaml::XamlRoot XamlRoot() const;
     void XamlRoot(const Xaml::XamlRoot& root) const;
     bool Focus(FocusState state) const;
+    // Asks the scroll viewers around the element to show it (on their next frames).
+    void StartBringIntoView() const;
+    void StartBringIntoView(const BringIntoViewOptions& options) const;
 
     YAT_XAML_EVENT(Input::TappedEventHandler, Tapped)
     YAT_XAML_EVENT(Input::DoubleTappedEventHandler, DoubleTapped)
@@ -280,6 +310,15 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(Input::CharacterReceivedEventHandler, CharacterReceived)
     YAT_XAML_EVENT(RoutedEventHandler, GotFocus)
     YAT_XAML_EVENT(RoutedEventHandler, LostFocus)
+
+    static RoutedEvent PointerPressedEvent();
+    static RoutedEvent PointerReleasedEvent();
+    static RoutedEvent PointerMovedEvent();
+    static RoutedEvent PointerWheelChangedEvent();
+    // A pointer handler that, with `handled_events_too`, also sees the event
+    // after a handler nearer its source (or a scroll viewer) handled it.
+    void AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
+                    bool handled_events_too) const;
 };
 
 class FrameworkElement : public UIElement {

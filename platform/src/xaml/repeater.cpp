@@ -1,0 +1,343 @@
+// ItemsRepeater: realising the items its scroll viewer's window needs through
+// the element factory, recycling the rest, and a stack layout over them.
+#include <algorithm>
+#include <cmath>
+
+#include "layout.hpp"
+#include "properties.hpp"
+#include "scrolling.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+using Windows::Foundation::Collections::IVector;
+using namespace impl;
+
+namespace impl {
+namespace {
+// What an item counts for before any has been measured.
+constexpr double kFirstEstimate = 44;
+
+struct Realised {
+    NodePtr element;
+    IInspectable data;
+    double at = 0;    // start along the layout's axis
+    double size = 0;  // length along it
+};
+struct RepeaterState {
+    IVector<IInspectable> source{nullptr};
+    muxc::IElementFactory factory{nullptr};
+    muxc::StackLayout layout{nullptr};
+    std::map<std::int32_t, Realised> realised;  // by item index
+    double mean = kFirstEstimate;
+    double desired_w = 0, desired_h = 0;
+    bool in_layout = false;  // a factory called back while the repeater realises
+};
+struct FactoryObject {
+    std::shared_ptr<muxc::IElementFactory::implementation> object;
+};
+struct FactoryArgs {
+    IInspectable data;
+    NodePtr element;
+    NodePtr parent;
+};
+
+RepeaterState& state(Node& repeater) { return state_of<RepeaterState>(repeater); }
+
+bool vertical_of(const RepeaterState& s) {
+    return !s.layout || s.layout.Orientation() == muxc::Orientation::Vertical;
+}
+double spacing_of(const RepeaterState& s) { return s.layout ? s.layout.Spacing() : 0.0; }
+std::int32_t count_of(const RepeaterState& s) {
+    return s.source ? static_cast<std::int32_t>(s.source.Size()) : 0;
+}
+
+void raise_repeater_event(Node& repeater, const ClassInfo& cls, const char* event, const NodePtr& element,
+                          std::int32_t index, std::int32_t old_index = -1) {
+    NodePtr args = make_args(cls);
+    args->event.source = handle_of(element);
+    args->event.key = index;
+    args->event.x = old_index;
+    raise(repeater, event, handle_of(args));
+}
+
+// Hands an element no longer realised back: ElementClearing, out of the repeater, to its factory.
+void recycle(Node& repeater, const NodePtr& element) {
+    auto& s = state(repeater);
+    raise_repeater_event(repeater, muxc::ItemsRepeaterElementClearingEventArgs::class_info(), "ElementClearing",
+                         element, -1);
+    for (std::size_t i = 0; i < repeater.children.size(); ++i)
+        if (repeater.children[i] == element) {
+            remove_child(repeater, i);
+            break;
+        }
+    if (s.factory) {
+        muxc::ElementFactoryRecycleArgs args;
+        args.Element(as_handle<mux::UIElement>(element));
+        args.Parent(as_handle<mux::UIElement>(repeater.me.lock()));
+        s.factory.RecycleElement(args);
+    }
+}
+
+void clear_element(Node& repeater, std::int32_t index) {
+    auto& s = state(repeater);
+    auto it = s.realised.find(index);
+    if (it == s.realised.end()) return;
+    NodePtr element = it->second.element;
+    s.realised.erase(it);
+    recycle(repeater, element);
+}
+
+void clear_all(Node& repeater) {
+    while (!state(repeater).realised.empty()) clear_element(repeater, state(repeater).realised.begin()->first);
+}
+
+// The element of the item at `index`, made when it has none; null when the factory gives none.
+NodePtr realise(Node& repeater, std::int32_t index, double at) {
+    auto& s = state(repeater);
+    if (auto it = s.realised.find(index); it != s.realised.end()) {
+        it->second.at = at;
+        return it->second.element;
+    }
+    IInspectable data = s.source.GetAt(static_cast<std::uint32_t>(index));
+    mux::UIElement element(nullptr);
+    if (s.factory) {
+        muxc::ElementFactoryGetArgs args;
+        args.Data(data);
+        args.Parent(as_handle<mux::UIElement>(repeater.me.lock()));
+        element = s.factory.GetElement(args);  // may call back into the repeater
+    } else if (auto shown = data.try_as<mux::UIElement>()) {
+        element = shown;
+    } else {
+        muxc::TextBlock text;
+        text.Text(unbox_value_or<hstring>(data, hstring()));
+        element = text;
+    }
+    if (!element) return nullptr;
+    // A factory that called back may have realised this index meanwhile.
+    if (auto it = s.realised.find(index); it != s.realised.end()) return it->second.element;
+    NodePtr node = element.node();
+    if (parent_of(*node).get() != &repeater) insert_child(repeater, repeater.children.size(), node);
+    s.realised[index] = Realised{node, data, at, 0};
+    raise_repeater_event(repeater, muxc::ItemsRepeaterElementPreparedEventArgs::class_info(), "ElementPrepared", node,
+                         index);
+    return node;
+}
+
+// Elements whose item moved keep it at its new index; those whose item went are cleared.
+void follow_source(Node& repeater) {
+    auto& s = state(repeater);
+    std::int32_t n = count_of(s);
+    std::vector<std::pair<std::int32_t, Realised>> stale;
+    for (auto& [index, r] : s.realised)
+        if (index >= n || !(s.source.GetAt(static_cast<std::uint32_t>(index)) == r.data)) stale.emplace_back(index, r);
+    // All of them leave their index first: an item may move to where another was.
+    for (auto& [index, r] : stale) s.realised.erase(index);
+    for (auto& [index, r] : stale) {
+        std::uint32_t moved = 0;
+        if (s.source && s.source.IndexOf(r.data, moved) && !s.realised.contains(static_cast<std::int32_t>(moved))) {
+            s.realised[static_cast<std::int32_t>(moved)] = r;
+            raise_repeater_event(repeater, muxc::ItemsRepeaterElementIndexChangedEventArgs::class_info(),
+                                 "ElementIndexChanged", r.element, static_cast<std::int32_t>(moved), index);
+        } else {
+            recycle(repeater, r.element);
+        }
+    }
+}
+
+struct LayoutGuard {
+    bool& flag;
+    explicit LayoutGuard(bool& f) : flag(f) { flag = true; }
+    ~LayoutGuard() { flag = false; }
+};
+}  // namespace
+
+std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
+    auto& s = state(repeater);
+    if (s.in_layout) return {s.desired_w, s.desired_h};
+    LayoutGuard guard(s.in_layout);
+    follow_source(repeater);
+    bool vertical = vertical_of(s);
+    double spacing = spacing_of(s);
+    std::int32_t n = count_of(s);
+    // The window: the viewport and half a cache length of it on each side.
+    double lo = 0, hi = vertical ? h : w;
+    if (auto view = view_window(repeater, vertical)) {
+        double cache = get_as<double>(repeater, vertical ? P_ItemsRepeater_VerticalCacheLength
+                                                         : P_ItemsRepeater_HorizontalCacheLength);
+        lo = view->start - cache * view->length / 2;
+        hi = view->start + view->length + cache * view->length / 2;
+    }
+    double step = s.mean + spacing;
+    std::int32_t first = 0, predicted_last = -1;
+    if (n > 0) {
+        first = static_cast<std::int32_t>(std::clamp(std::floor(std::max(0.0, lo) / step), 0.0, n - 1.0));
+        predicted_last = std::isfinite(hi) ? static_cast<std::int32_t>(std::clamp(std::ceil(hi / step), 0.0, n - 1.0))
+                                           : n - 1;
+    }
+    // Clearing first lets the factory hand the same elements out again.
+    std::vector<std::int32_t> outside;
+    for (auto& [index, r] : s.realised)
+        if (index < first || index > predicted_last) outside.push_back(index);
+    for (std::int32_t index : outside) clear_element(repeater, index);
+
+    double at = first * step, across = 0;
+    std::int32_t last = first - 1;
+    for (std::int32_t i = first; i < n && at < hi; ++i) {
+        NodePtr e = realise(repeater, i, at);
+        last = i;
+        if (!e) continue;
+        measure(*e, vertical ? w : kInfinity, vertical ? kInfinity : h);
+        double size = vertical ? e->layout.desired_h : e->layout.desired_w;
+        if (auto it = s.realised.find(i); it != s.realised.end()) it->second.size = size;
+        across = std::max(across, vertical ? e->layout.desired_w : e->layout.desired_h);
+        at += size + spacing;
+    }
+    outside.clear();
+    for (auto& [index, r] : s.realised)
+        if (index > last) outside.push_back(index);
+    for (std::int32_t index : outside) clear_element(repeater, index);
+
+    if (!s.realised.empty()) {
+        double total = 0;
+        for (auto& [index, r] : s.realised) total += r.size;
+        s.mean = total / static_cast<double>(s.realised.size());
+    }
+    double along = 0;
+    if (n > 0) along = (last >= first ? at - spacing : first * step) + (n - 1 - last) * (s.mean + spacing);
+    s.desired_w = vertical ? across : along;
+    s.desired_h = vertical ? along : across;
+    return {s.desired_w, s.desired_h};
+}
+
+void arrange_repeater(Node& repeater, double w, double h) {
+    auto& s = state(repeater);
+    bool vertical = vertical_of(s);
+    for (auto& [index, r] : s.realised) {
+        if (vertical)
+            arrange(*r.element, 0, r.at, w, r.size);
+        else
+            arrange(*r.element, r.at, 0, r.size, h);
+    }
+}
+
+}  // namespace impl
+
+namespace Microsoft::UI::Xaml::Controls {
+
+IElementFactory IElementFactory::from_implementation(std::shared_ptr<implementation> object) {
+    NodePtr node = make_node(class_info());
+    state_of<FactoryObject>(*node).object = std::move(object);
+    return as_handle<IElementFactory>(node);
+}
+UIElement IElementFactory::GetElement(const ElementFactoryGetArgs& args) const {
+    auto& object = state_of<FactoryObject>(self(*this)).object;
+    return object ? object->GetElement(args) : UIElement(nullptr);
+}
+void IElementFactory::RecycleElement(const ElementFactoryRecycleArgs& args) const {
+    if (auto& object = state_of<FactoryObject>(self(*this)).object) object->RecycleElement(args);
+}
+
+IInspectable ElementFactoryGetArgs::Data() const { return state_of<FactoryArgs>(self(*this)).data; }
+void ElementFactoryGetArgs::Data(const IInspectable& data) const { state_of<FactoryArgs>(self(*this)).data = data; }
+UIElement ElementFactoryGetArgs::Parent() const {
+    NodePtr p = state_of<FactoryArgs>(self(*this)).parent;
+    return p ? as_handle<UIElement>(p) : UIElement(nullptr);
+}
+void ElementFactoryGetArgs::Parent(const UIElement& parent) const {
+    state_of<FactoryArgs>(self(*this)).parent = parent ? parent.node() : nullptr;
+}
+UIElement ElementFactoryRecycleArgs::Element() const {
+    NodePtr e = state_of<FactoryArgs>(self(*this)).element;
+    return e ? as_handle<UIElement>(e) : UIElement(nullptr);
+}
+void ElementFactoryRecycleArgs::Element(const UIElement& element) const {
+    state_of<FactoryArgs>(self(*this)).element = element ? element.node() : nullptr;
+}
+UIElement ElementFactoryRecycleArgs::Parent() const {
+    NodePtr p = state_of<FactoryArgs>(self(*this)).parent;
+    return p ? as_handle<UIElement>(p) : UIElement(nullptr);
+}
+void ElementFactoryRecycleArgs::Parent(const UIElement& parent) const {
+    state_of<FactoryArgs>(self(*this)).parent = parent ? parent.node() : nullptr;
+}
+
+UIElement ItemsRepeaterElementPreparedEventArgs::Element() const {
+    return self(*this).event.source.as<UIElement>();
+}
+std::int32_t ItemsRepeaterElementPreparedEventArgs::Index() const { return self(*this).event.key; }
+UIElement ItemsRepeaterElementClearingEventArgs::Element() const {
+    return self(*this).event.source.as<UIElement>();
+}
+UIElement ItemsRepeaterElementIndexChangedEventArgs::Element() const {
+    return self(*this).event.source.as<UIElement>();
+}
+std::int32_t ItemsRepeaterElementIndexChangedEventArgs::OldIndex() const {
+    return static_cast<std::int32_t>(self(*this).event.x);
+}
+std::int32_t ItemsRepeaterElementIndexChangedEventArgs::NewIndex() const { return self(*this).event.key; }
+
+IVector<IInspectable> ItemsRepeater::ItemsSource() const { return state(self(*this)).source; }
+void ItemsRepeater::ItemsSource(const IVector<IInspectable>& source) const {
+    Node& n = self(*this);
+    take_member_fault(n, "ItemsSource");
+    if (state(n).source == source) return;
+    // A new source realises every element afresh.
+    clear_all(n);
+    state(n).source = source;
+    invalidate_layout(n);
+}
+IElementFactory ItemsRepeater::ItemTemplate() const { return state(self(*this)).factory; }
+void ItemsRepeater::ItemTemplate(const IElementFactory& factory) const {
+    Node& n = self(*this);
+    if (state(n).factory == factory) return;
+    clear_all(n);  // the elements go back to the factory that made them
+    state(n).factory = factory;
+    invalidate_layout(n);
+}
+StackLayout ItemsRepeater::Layout() const { return state(self(*this)).layout; }
+void ItemsRepeater::Layout(const StackLayout& layout) const {
+    Node& n = self(*this);
+    state(n).layout = layout;
+    invalidate_layout(n);
+}
+
+UIElement ItemsRepeater::TryGetElement(std::int32_t index) const {
+    auto& s = state(self(*this));
+    auto it = s.realised.find(index);
+    return it == s.realised.end() ? UIElement(nullptr) : as_handle<UIElement>(it->second.element);
+}
+UIElement ItemsRepeater::GetOrCreateElement(std::int32_t index) const {
+    Node& n = self(*this);
+    take_member_fault(n, "GetOrCreateElement");
+    auto& s = state(n);
+    if (index < 0 || index >= count_of(s)) throw hresult_error(E_BOUNDS);
+    if (auto it = s.realised.find(index); it != s.realised.end()) return as_handle<UIElement>(it->second.element);
+    // At its estimated place, until the next layout keeps or clears it.
+    bool vertical = vertical_of(s);
+    NodePtr e = realise(n, index, index * (s.mean + spacing_of(s)));
+    if (!e) return nullptr;
+    measure(*e, vertical ? n.layout.w : kInfinity, vertical ? kInfinity : n.layout.h);
+    if (auto it = s.realised.find(index); it != s.realised.end())
+        it->second.size = vertical ? e->layout.desired_h : e->layout.desired_w;
+    arrange_repeater(n, n.layout.w, n.layout.h);
+    return as_handle<UIElement>(e);
+}
+std::int32_t ItemsRepeater::GetElementIndex(const UIElement& element) const {
+    if (!element) return -1;
+    for (auto& [index, r] : state(self(*this)).realised)
+        if (r.element == element.node()) return index;
+    return -1;
+}
+
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementPreparedHandler, ItemsRepeater, ItemsRepeaterElementPreparedEventArgs,
+                            ElementPrepared)
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementClearingHandler, ItemsRepeater, ItemsRepeaterElementClearingEventArgs,
+                            ElementClearing)
+YAT_XAML_EVENT_IMPL_SENT_AS(ItemsRepeater, ElementIndexChangedHandler, ItemsRepeater,
+                            ItemsRepeaterElementIndexChangedEventArgs, ElementIndexChanged)
+
+}  // namespace Microsoft::UI::Xaml::Controls
+
+}  // namespace xaml

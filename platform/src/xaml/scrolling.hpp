@@ -1,0 +1,43 @@
+// What scrolling and the lists share with layout, input and hosting: the
+// scroll viewer's view, the classes that lay out their children themselves,
+// and the frame step that moves views.
+#pragma once
+
+#include "node.hpp"
+#include "yat/platform/xaml/lists.hpp"
+
+namespace xaml::impl {
+
+// The element a ContentControl shows its content in: the presenter of a
+// ScrollViewer's template, the control itself otherwise.
+Node& content_host(Node& control);
+
+// A ScrollContentPresenter measures its content unbounded on each axis whose
+// bar is not Disabled, and arranges it shifted by the view's offsets.
+std::pair<double, double> measure_presenter(Node& presenter, double w, double h);
+void arrange_presenter(Node& presenter, double w, double h);
+// An ItemsRepeater realises what its scroll viewer's window needs (repeater.cpp).
+std::pair<double, double> measure_repeater(Node& repeater, double w, double h);
+void arrange_repeater(Node& repeater, double w, double h);
+
+// The part of `element`'s own coordinates that its nearest scroll viewer
+// shows along one axis: where the viewport starts and its length. Empty when
+// no scroll viewer holds the element.
+struct ViewWindow {
+    double start = 0;
+    double length = 0;
+};
+std::optional<ViewWindow> view_window(const Node& element, bool vertical);
+
+// A wheel notch reached a scroll viewer unhandled: scrolls 48 px per 120 of
+// delta when it can, and answers whether it did.
+bool scroll_by_wheel(Node& viewer, int delta, bool horizontal);
+// A press (WM_LBUTTONDOWN), drag (WM_MOUSEMOVE) or release (WM_LBUTTONUP) on a scroll bar.
+void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
+// The island's frame: moves views due, lays out, then raises ViewChanged.
+void scroll_frame(Node& island);
+
+// A tap on an item container or list item (lists.cpp): selection and ItemClick.
+void item_tapped(const NodePtr& hit, bool control_down);
+
+}  // namespace xaml::impl
