@@ -81,6 +81,14 @@ function(yat_tests name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
+  # A test body is mostly assertion macros. Under UndefinedBehaviorSanitizer at -O0
+  # the null, alignment, vptr and pointer-overflow checks of that expanded code cost
+  # about a third of a test file's compile time while guarding the test's own code:
+  # the libraries keep every check, and a null dereference still stops
+  # AddressSanitizer.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,vptr,pointer-overflow)
+  endif()
   yat_batch(${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
