@@ -73,29 +73,16 @@ private:
 
 // The marshaler aggregated into its outer object: its own IUnknown counts its
 // life; the IMarshal it hands out is the outer object's face.
-class FreeThreadedMarshaler final : public IUnknown {
+// The marshaler aggregated into its outer object: its own IUnknown counts its
+// life; the IMarshal it hands out is the outer object's face.
+class FreeThreadedMarshaler final : public Counted<IUnknown> {
 public:
-    explicit FreeThreadedMarshaler(IUnknown* outer) : marshal_(outer) {}
+    explicit FreeThreadedMarshaler(IUnknown* outer) : Counted(IID_IUnknown), marshal_(outer) {}
     HRESULT QueryInterface(const GUID& iid, void** out) override {
-        if (out == nullptr) return E_INVALIDARG;
-        if (same_guid(iid, IID_IUnknown)) {
-            *out = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (same_guid(iid, IID_IMarshal)) {
-            *out = static_cast<IMarshal*>(&marshal_);
-            marshal_.AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+        if (out == nullptr || !same_guid(iid, IID_IMarshal)) return Counted::QueryInterface(iid, out);
+        *out = static_cast<IMarshal*>(&marshal_);
+        marshal_.AddRef();
+        return S_OK;
     }
 
     class Marshal final : public IMarshal {
@@ -110,9 +97,7 @@ public:
     };
 
 private:
-    ~FreeThreadedMarshaler() = default;
     Marshal marshal_;
-    std::atomic<ULONG> references_{1};
     RuntimeObject alive_;
 };
 

@@ -34,10 +34,11 @@ struct Text {
 
 // The share operation's handler, written as its caller writes it: agile through
 // the free-threaded marshaler, holding the link and the title it fills in.
+// Made not agile, it answers neither IAgileObject nor IMarshal.
 class ShareHandler final : public IDataRequestedHandler, public IAgileObject {
 public:
-    static HRESULT make(IUriRuntimeClass* uri, std::u16string_view title, ShareHandler** out) {
-        auto* made = new ShareHandler(uri);
+    static HRESULT make(IUriRuntimeClass* uri, std::u16string_view title, ShareHandler** out, bool agile = true) {
+        auto* made = new ShareHandler(uri, agile);
         HRESULT result = WindowsCreateString(title.data(), static_cast<UINT32>(title.size()), &made->title_);
         if (result == S_OK)
             result = CoCreateFreeThreadedMarshaler(static_cast<IDataRequestedHandler*>(made), &made->marshaler_);
@@ -53,9 +54,9 @@ public:
         *out = nullptr;
         if (same(iid, IID_IUnknown) || same(iid, IID_DataRequestedHandler))
             *out = static_cast<IDataRequestedHandler*>(this);
-        else if (same(iid, IID_IAgileObject))
+        else if (agile_ && same(iid, IID_IAgileObject))
             *out = static_cast<IAgileObject*>(this);
-        else if (same(iid, IID_IMarshal))
+        else if (agile_ && same(iid, IID_IMarshal))
             return marshaler_->QueryInterface(iid, out);
         if (*out == nullptr) return E_NOINTERFACE;
         AddRef();
@@ -68,6 +69,7 @@ public:
         return left;
     }
     HRESULT Invoke(IDataTransferManager*, IDataRequestedEventArgs* args) override {
+        ++invoked;
         IDataRequest* request = nullptr;
         IDataPackage* package = nullptr;
         IDataPackagePropertySet* properties = nullptr;
@@ -83,9 +85,10 @@ public:
             if (held != nullptr) held->Release();
         return result;
     }
+    std::atomic<int> invoked{0};
 
 private:
-    explicit ShareHandler(IUriRuntimeClass* uri) : uri_(uri) { uri_->AddRef(); }
+    ShareHandler(IUriRuntimeClass* uri, bool agile) : uri_(uri), agile_(agile) { uri_->AddRef(); }
     ~ShareHandler() {
         if (marshaler_ != nullptr) marshaler_->Release();
         uri_->Release();
@@ -93,6 +96,7 @@ private:
     }
     std::atomic<ULONG> references_{1};
     IUriRuntimeClass* uri_;
+    bool agile_;
     HSTRING title_ = nullptr;
     IUnknown* marshaler_ = nullptr;
 };
@@ -284,32 +288,6 @@ TEST_F(Win32Share, AnInvalidLinkOrNoActiveWindowShowsNothing) {
     });
 }
 
-// A handler that answers neither IAgileObject nor IMarshal.
-class BoundHandler final : public IDataRequestedHandler {
-public:
-    HRESULT QueryInterface(const GUID& iid, void** out) override {
-        *out = same(iid, IID_IUnknown) || same(iid, IID_DataRequestedHandler) ? this : nullptr;
-        if (*out == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT Invoke(IDataTransferManager*, IDataRequestedEventArgs*) override {
-        ++invoked;
-        return S_OK;
-    }
-    std::atomic<int> invoked{0};
-
-private:
-    ~BoundHandler() = default;
-    std::atomic<ULONG> references_{1};
-};
-
 TEST_F(Win32Share, AHandlerThatIsNotAgileIsOnlyCalledOnItsOwnThread) {
     on_fresh_thread([] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
@@ -321,7 +299,10 @@ TEST_F(Win32Share, AHandlerThatIsNotAgileIsOnlyCalledOnItsOwnThread) {
         ASSERT_EQ(factory->GetForWindow(window, IID_IDataTransferManager, reinterpret_cast<void**>(&again)), S_OK);
         EXPECT_EQ(again, manager) << "one manager per window";
         release(again);
-        auto* handler = new BoundHandler();
+        IUriRuntimeClass* uri = make_uri(u"https://tavrin.example");
+        ShareHandler* handler = nullptr;
+        ASSERT_EQ(ShareHandler::make(uri, u"t", &handler, false), S_OK);
+        release(uri);
         EventRegistrationToken token{};
         ASSERT_EQ(manager->add_DataRequested(handler, &token), S_OK);
         ASSERT_EQ(factory->ShowShareUIForWindow(window), S_OK);
@@ -333,7 +314,7 @@ TEST_F(Win32Share, AHandlerThatIsNotAgileIsOnlyCalledOnItsOwnThread) {
         data = testing::play_share_target();
         EXPECT_EQ(data->result, S_OK);
         EXPECT_EQ(handler->invoked.load(), 1);
-        EXPECT_FALSE(data->title.has_value()) << "nothing was put in the package";
+        EXPECT_EQ(data->title, u"t");
         EXPECT_EQ(manager->remove_DataRequested(token), S_OK);
         EXPECT_EQ(manager->remove_DataRequested(token), S_OK) << "an unknown token is ignored";
         handler->Release();
