@@ -17,6 +17,7 @@
 #include "yat/base/log.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/system.hpp"
+#include "win32/runtime.hpp"
 
 extern char** environ;
 
@@ -25,6 +26,7 @@ namespace yat::platform::win32 {
 namespace {
 
 thread_local std::optional<DWORD> apartment;
+std::atomic<long> mta_usage{0};
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> exception_filter{nullptr};
 
 struct Urls {
@@ -77,6 +79,8 @@ std::vector<std::string> opened_urls() {
 
 LPTOP_LEVEL_EXCEPTION_FILTER unhandled_exception_filter() { return exception_filter.load(); }
 
+bool runtime_usable() { return apartment.has_value() || mta_usage.load() > 0; }
+
 }  // namespace yat::platform::win32
 
 using namespace yat::platform::win32;
@@ -91,6 +95,21 @@ extern "C" HRESULT CoInitializeEx(void*, DWORD model) {
 }
 
 extern "C" void CoUninitialize() { apartment.reset(); }
+
+// The cookie is only a token: usages are counted, not told apart.
+extern "C" HRESULT CoIncrementMTAUsage(CO_MTA_USAGE_COOKIE* cookie) {
+    if (take_fault(Call::CoIncrementMTAUsage)) return E_FAIL;
+    if (cookie == nullptr) return E_INVALIDARG;
+    ++mta_usage;
+    *cookie = reinterpret_cast<CO_MTA_USAGE_COOKIE>(&mta_usage);
+    return S_OK;
+}
+
+extern "C" HRESULT CoDecrementMTAUsage(CO_MTA_USAGE_COOKIE cookie) {
+    if (cookie != reinterpret_cast<CO_MTA_USAGE_COOKIE>(&mta_usage) || mta_usage.load() <= 0) return E_INVALIDARG;
+    --mta_usage;
+    return S_OK;
+}
 
 extern "C" HRESULT OleInitialize(void*) {
     if (take_fault(Call::OleInitialize)) return E_FAIL;

@@ -50,6 +50,7 @@ inline constexpr DWORD DROPEFFECT_NONE = 0;
 inline constexpr DWORD DROPEFFECT_COPY = 1;
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 inline constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064);
 inline constexpr HRESULT DV_E_TYMED = static_cast<HRESULT>(0x80040069);
 inline constexpr HRESULT DRAGDROP_E_NOTREGISTERED = static_cast<HRESULT>(0x80040100);
