@@ -8,6 +8,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -64,6 +65,7 @@ void tick(Node& island) {
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
     layout_island(island);
+    frame_painted(island);
 }
 
 LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -248,6 +250,7 @@ void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
                                client.right, client.bottom, d.host, nullptr, nullptr, nullptr);
     if (!d.window) throw hresult_error(E_FAIL);
     SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
+    attach_painting(n);
 }
 UIElement DesktopWindowXamlSource::Content() const {
     NodePtr c = island_data(self(*this)).content;
