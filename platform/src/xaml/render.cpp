@@ -61,7 +61,8 @@ void paint_chrome(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r, mux::Thic
                          std::max(0.0, r.bottom_right - std::max(t.Right, t.Bottom)),
                          std::max(0.0, r.bottom_left - std::max(t.Left, t.Bottom))};
     gfx::Path ring = gfx::Path::rounded_rectangle(box, r);
-    for (const auto& s : gfx::Path::rounded_rectangle(in, ir).segments()) std::visit([&](auto seg) {
+    const gfx::Path hole = gfx::Path::rounded_rectangle(in, ir);
+    for (const auto& s : hole.segments()) std::visit([&](auto seg) {
             using S = decltype(seg);
             if constexpr (std::is_same_v<S, gfx::Path::MoveTo>) ring.move_to(seg.to);
             else if constexpr (std::is_same_v<S, gfx::Path::LineTo>) ring.line_to(seg.to);
