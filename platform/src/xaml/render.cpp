@@ -207,6 +207,12 @@ void paint_island(IslandData& island, gfx::Surface& target) {
     }
 }
 
+void paint_element(const Node& element, gfx::Surface& target) {
+    gfx::Painter p(target);
+    p.transform(gfx::Matrix::translation(-element.layout.x, -element.layout.y));
+    paint_node(p, element);
+}
+
 void note_picture_change() { ++changes; }
 
 void attach_painting(Node& island) {

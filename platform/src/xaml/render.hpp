@@ -20,3 +20,8 @@ void attach_painting(Node& island);
 void frame_painted(Node& island);
 
 }  // namespace xaml::impl
+
+namespace xaml::impl {
+// The element's subtree alone, its top-left at the surface's, at the surface's size.
+void paint_element(const Node& element, yat::platform::gfx::Surface& target);
+}  // namespace xaml::impl

@@ -5,6 +5,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/imaging.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -161,6 +162,49 @@ TEST(XamlRender, TheDriversPngIsTheClientAsCaptured) {
         ASSERT_EQ(image->height(), 100);
         for (int y = 0; y < 100; y += 3)
             for (int x = 0; x < 200; x += 3) ASSERT_EQ(image->pixel(x, y), c.at(x, y)) << x << "," << y;
+    });
+}
+
+TEST(XamlRender, ARenderTargetBitmapHoldsTheElementsSubtreeAlone) {
+    run([] {
+        driver::Driver d(200, 100);
+        namespace imaging = media::Imaging;
+        muxc::Border b;
+        b.Width(40);
+        b.Height(30);
+        b.Background(paint(0xFFFF3366));
+        b.Child(rectangle(0xFF0000FF, 0, 0, 10, 10));
+        b.Child().as<mux::FrameworkElement>().HorizontalAlignment(mux::HorizontalAlignment::Left);
+        b.Child().as<mux::FrameworkElement>().VerticalAlignment(mux::VerticalAlignment::Top);
+        muxc::Canvas::SetLeft(b, 20);
+        muxc::Canvas::SetTop(b, 10);
+        auto sibling = rectangle(0xFF00FF00, 40, 20, 50, 50);  // over the border's lower right, not its subtree
+        d.root().Children().Append(b);
+        d.root().Children().Append(sibling);
+
+        imaging::RenderTargetBitmap bitmap;
+        auto early = bitmap.GetPixelsAsync();
+        EXPECT_EQ(early.Status(), ::xaml::Windows::Foundation::AsyncStatus::Error);
+        muxc::Border detached;
+        EXPECT_EQ(bitmap.RenderAsync(detached).Status(), ::xaml::Windows::Foundation::AsyncStatus::Error);
+
+        d.frame();
+        auto rendered = bitmap.RenderAsync(b);
+        bool completed = false;
+        rendered.Completed([&](auto&&, auto status) {
+            completed = status == ::xaml::Windows::Foundation::AsyncStatus::Completed;
+        });
+        EXPECT_TRUE(completed);
+        ASSERT_EQ(bitmap.PixelWidth(), 40);
+        ASSERT_EQ(bitmap.PixelHeight(), 30);
+        std::vector<std::uint8_t> pixels = bitmap.GetPixelsAsync().GetResults();
+        ASSERT_EQ(pixels.size(), 40u * 30 * 4);
+        auto bgra = [&](int x, int y) {
+            const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 40 + x) * 4];
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(bgra(5, 5), (std::array<int, 4>{0xFF, 0, 0, 0xFF})) << "the child";
+        EXPECT_EQ(bgra(38, 28), (std::array<int, 4>{0x66, 0x33, 0xFF, 0xFF})) << "no sibling, no backdrop";
     });
 }
 
