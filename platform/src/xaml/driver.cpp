@@ -7,8 +7,10 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::xaml::testing {
@@ -174,6 +176,17 @@ std::string Driver::dump_tree() const {
     std::string out;
     dump(state_->root.node(), 0, 0, 0, out);
     return out;
+}
+
+std::vector<std::uint8_t> Driver::render_png() const {
+    auto shot = win32::capture_window(state_->window);
+    if (!shot) throw hresult_error(E_FAIL, u"the window is gone");
+    gfx::Surface client(shot->width, shot->height - shot->client_top);
+    auto first = shot->pixels.begin() + static_cast<std::ptrdiff_t>(shot->client_top) * shot->width;
+    std::copy(first, shot->pixels.end(), client.pixels().begin());
+    auto png = gfx::encode_png(client);
+    if (!png) throw hresult_error(E_FAIL, u"the picture could not be encoded");
+    return std::move(*png);
 }
 
 }  // namespace yat::platform::xaml::testing

@@ -8,6 +8,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -65,6 +66,7 @@ void tick(Node& island) {
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
     scroll_frame(island);
+    frame_painted(island);
 }
 
 LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -249,6 +251,7 @@ void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
                                client.right, client.bottom, d.host, nullptr, nullptr, nullptr);
     if (!d.window) throw hresult_error(E_FAIL);
     SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
+    attach_painting(n);
 }
 UIElement DesktopWindowXamlSource::Content() const {
     NodePtr c = island_data(self(*this)).content;

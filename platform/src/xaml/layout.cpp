@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 
 namespace xaml::impl {
@@ -12,52 +13,16 @@ namespace muxc = Microsoft::UI::Xaml::Controls;
 namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 namespace shapes = Microsoft::UI::Xaml::Shapes;
 
-TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width, double line_height,
-                      std::int32_t spacing) {
-    const double advance = font_size * 0.5 + font_size * spacing / 1000.0;
-    const double line = line_height > 0 ? line_height : font_size * 4.0 / 3.0;
-    auto count = [](std::u16string_view s) {
-        double n = 0;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (!(s[i] >= 0xDC00 && s[i] <= 0xDFFF)) ++n;
-        return n;
-    };
-    std::vector<std::u16string_view> lines;
-    for (std::size_t start = 0;;) {
-        std::size_t end = text.find(u'\n', start);
-        lines.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
-        if (end == std::u16string_view::npos) break;
-        start = end + 1;
-    }
-    TextSize size;
-    for (std::u16string_view l : lines) {
-        double width = count(l) * advance;
-        if (!wrap || std::isinf(available_width) || width <= available_width) {
-            size.width = std::max(size.width, width);
-            size.height += line;
-            continue;
-        }
-        // Greedy breaks at spaces; a word longer than the line breaks anywhere.
-        double current = 0;
-        int rows = 1;
-        std::size_t i = 0;
-        while (i < l.size()) {
-            std::size_t space = l.find(u' ', i);
-            std::u16string_view word =
-                l.substr(i, space == std::u16string_view::npos ? std::u16string_view::npos : space - i + 1);
-            double w = count(word) * advance;
-            if (current > 0 && current + w > available_width) {
-                size.width = std::max(size.width, current);
-                current = 0;
-                ++rows;
-            }
-            current += w;
-            i += word.size();
-        }
-        size.width = std::min(std::max(size.width, current), available_width);
-        size.height += rows * line;
-    }
-    return size;
+TextSize measure_text(std::u16string_view text, const yat::platform::gfx::FontSpec& font, bool wrap,
+                      double available_width, double line_height, std::int32_t spacing) {
+    namespace gfx = yat::platform::gfx;
+    gfx::TextOptions options;
+    options.max_width = available_width;
+    options.wrapping = wrap ? gfx::TextWrapping::wrap : gfx::TextWrapping::no_wrap;
+    options.line_height = line_height;
+    options.character_spacing = spacing;
+    gfx::TextLayout laid(to_string(text), font, options);
+    return {laid.width(), laid.height()};
 }
 
 namespace {
@@ -144,7 +109,7 @@ void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector
 
 TextSize text_of(const Node& n, double avail_w) {
     if (class_is(n, muxc::TextBlock::class_info()))
-        return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), d(n, P_TextBlock_FontSize),
+        return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), font_of(n),
                             get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,
                             avail_w, d(n, P_TextBlock_LineHeight),
                             get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
@@ -156,11 +121,11 @@ TextSize text_of(const Node& n, double avail_w) {
         for (std::size_t i = 0; i < password.size(); ++i)
             if (!(password[i] >= 0xDC00 && password[i] <= 0xDFFF)) shown += mask;
         if (shown.empty()) shown = get_as<hstring>(n, P_PasswordBox_PlaceholderText).str();
-        return measure_text(shown, d(n, P_Control_FontSize), false, avail_w);
+        return measure_text(shown, font_of(n), false, avail_w);
     }
     hstring text = get_as<hstring>(n, P_TextBox_Text);
     if (text.empty()) text = get_as<hstring>(n, P_TextBox_PlaceholderText);
-    return measure_text(text.str(), d(n, P_Control_FontSize),
+    return measure_text(text.str(), font_of(n),
                         get_as<mux::TextWrapping>(n, P_TextBox_TextWrapping) != mux::TextWrapping::NoWrap, avail_w);
 }
 
@@ -489,6 +454,7 @@ void set_dead(const NodePtr& node) {
 }
 
 void invalidate_layout(Node& node) {
+    note_picture_change();
     for (Node* n = &node; n;) {
         n->layout.measure_valid = false;
         NodePtr p = parent_of(*n);

@@ -1,13 +1,12 @@
 // Measure and arrange in exact doubles, and the live tree's Loaded, Unloaded
 // and SizeChanged.
 //
-// Text is measured by a placeholder until the software renderer brings font
-// metrics: every character advances half the font size and a line is 4/3 of
-// the font size high. Layout code asks `measure_text`
-// only, so the fonts replace that one function.
+// Text is measured with the renderer's own layout of the same font files, so
+// what is measured is what is painted.
 #pragma once
 
 #include "node.hpp"
+#include "yat/platform/gfx/text.hpp"
 
 namespace xaml::impl {
 
@@ -16,8 +15,10 @@ struct TextSize {
     double height = 0;
 };
 // `line_height` 0 takes the font's pitch; `spacing` adds thousandths of an em per character.
-TextSize measure_text(std::u16string_view text, double font_size, bool wrap, double available_width,
-                      double line_height = 0, std::int32_t spacing = 0);
+TextSize measure_text(std::u16string_view text, const yat::platform::gfx::FontSpec& font, bool wrap,
+                      double available_width, double line_height = 0, std::int32_t spacing = 0);
+// The font a TextBlock or a Control's text is drawn in.
+yat::platform::gfx::FontSpec font_of(const Node& node);
 
 void measure(Node& node, double available_w, double available_h);
 void arrange(Node& node, double x, double y, double w, double h);

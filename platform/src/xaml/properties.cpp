@@ -1,6 +1,7 @@
 // Dependency properties: the records of properties.def, the projected
 // accessors they generate, and the precedence and change rules.
 #include "properties.hpp"
+#include "render.hpp"
 
 #include <algorithm>
 
@@ -290,6 +291,7 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     bool whole_style = &property == &P_FrameworkElement_Style;
     collect(me, property, whole_style, watched);
     mutate();
+    note_picture_change();
     if (property.flags & LAYOUT) invalidate_layout(node);
     announce(watched);
 }

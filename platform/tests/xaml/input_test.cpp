@@ -41,7 +41,9 @@ TEST(XamlInput, AClickThroughTheWindowLayerRaisesPointerEventsTapAndClick) {
             seen.push_back("click");
         });
         d.click(b);
-        EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released", "click", "tapped 19,16"}));
+        // "Go" is 1587 + 1253 units of 14/2048 px: 19.4 px, and 24 of padding and border.
+        EXPECT_EQ(static_cast<int>((sans({sans_G, sans_o}) + 24) / 2), 21);
+        EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released", "click", "tapped 21,16"}));
         EXPECT_EQ(b.FocusState(), mux::FocusState::Pointer);
     });
 }
@@ -338,8 +340,8 @@ TEST(XamlInput, APasswordBoxTakesTypingButShowsOnlyItsMask) {
         EXPECT_EQ(box.Password(), hstring(u"hunter2hunter"));
         EXPECT_EQ(changes, 15);  // fourteen characters and one deletion
         EXPECT_EQ(box.PasswordChar(), hstring(u"\u25CF"));
-        // Thirteen mask characters of 7 inside padding and border, not the placeholder's eight.
-        EXPECT_EQ(box.ActualWidth(), 13 * 7 + 16 + 2);
+        // Thirteen mask characters inside padding and border, not the placeholder's eight letters.
+        EXPECT_EQ(box.ActualWidth(), 13 * sans({sans_circle}) + 16 + 2);
         EXPECT_EQ(d.dump_tree().find("hunter"), std::string::npos);
         box.SelectAll();
         d.type(u"x");

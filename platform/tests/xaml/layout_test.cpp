@@ -35,6 +35,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
             b.Text(t);
             return b;
         };
+        const double abcd = sans({sans_a, sans_b, sans_c, sans_d});
         const Row rows[] = {
             {"a button sized by its text, padding and border, at least 32 high",
              [&] {
@@ -42,7 +43,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                  b.Content(box_value(u"OK"));
                  return std::pair<mux::UIElement, mux::UIElement>{b, b};
              },
-             {0, 0, 14 + 22 + 2, 32}},
+             {0, 0, sans({sans_O, sans_K}) + 22 + 2, 32}},
             {"an empty text box at its minimum",
              [&] {
                  muxc::TextBox b;
@@ -71,7 +72,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                  p.Children().Append(second);
                  return std::pair<mux::UIElement, mux::UIElement>{p, second};
              },
-             {10, 10 + 56.0 / 3 + 4, 180, 56.0 / 3}},
+             {10, 10 + kSansPitch + 4, 180, kSansPitch}},
             {"a horizontal stack skips collapsed children",
              [&] {
                  muxc::StackPanel p;
@@ -85,7 +86,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                  p.Children().Append(last);
                  return std::pair<mux::UIElement, mux::UIElement>{p, last};
              },
-             {14 + 5, 0, 7, 56.0 / 3}},
+             {sans({sans_a, sans_b}) + 5, 0, sans({sans_c}), kSansPitch}},
             {"a centred element with a maximum width",
              [&] {
                  muxc::Border outer;
@@ -115,7 +116,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                      c.Width(len);
                      g.ColumnDefinitions().Append(c);
                  }
-                 auto in_auto = text(u"abcd");  // 28 wide
+                 auto in_auto = text(u"abcd");
                  muxc::Grid::SetColumn(in_auto, 1);
                  g.Children().Append(in_auto);
                  muxc::Border last;
@@ -123,7 +124,7 @@ TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
                  g.Children().Append(last);
                  return std::pair<mux::UIElement, mux::UIElement>{g, last};
              },
-             {40 + 10 + 28 + 10 + 232.0 / 3 + 10, 0, 464.0 / 3, 60}},
+             {40 + 10 + abcd + 10 + (260 - abcd) / 3 + 10, 0, (260 - abcd) * 2 / 3, 60}},
         };
         for (const Row& row : rows) {
             d.root().Children().Clear();
@@ -140,11 +141,15 @@ TEST(XamlLayout, LongTextWrapsAtSpacesWithinTheWidth) {
         driver::Driver d(400, 300);
         muxc::TextBlock t;
         t.Text(u"aaaa bbbb cccc");
-        t.Width(70);  // ten characters of 7
+        // "aaaa bbbb" fits, the space after it and "cccc" do not.
+        double two_words = sans({sans_a, sans_a, sans_a, sans_a, sans_space, sans_b, sans_b, sans_b, sans_b});
+        t.Width(80);
+        ASSERT_LT(two_words, 80);
         t.TextWrapping(mux::TextWrapping::Wrap);
         d.root().Children().Append(t);
         d.frame();
-        EXPECT_EQ(t.DesiredSize().Height, static_cast<float>(2 * 56.0 / 3));
+        EXPECT_EQ(t.DesiredSize().Height, static_cast<float>(2 * kSansPitch));
+        EXPECT_EQ(t.DesiredSize().Width, static_cast<float>(80));
     });
 }
 
@@ -159,7 +164,8 @@ TEST(XamlLayout, LineHeightAndCharacterSpacingChangeTheTextsSize) {
         d.root().Children().Append(t);
         d.frame();
         EXPECT_EQ(t.ActualHeight(), 60);
-        EXPECT_EQ(t.ActualWidth(), 2 * 14);
+        // DejaVu Sans Mono advances 1233 units of 2048 per character, plus the spacing.
+        EXPECT_EQ(t.ActualWidth(), 2 * (1233 * 14.0 / 2048 + 7));
         EXPECT_EQ(t.FontFamily().Source(), hstring(u"Consolas"));
     });
 }
@@ -251,8 +257,11 @@ TEST(XamlLayout, DumpTreeShowsClassesNamesAndSlots) {
         muxc::Canvas::SetLeft(b, 10);
         d.root().Children().Append(b);
         d.frame();
+        // "OK" is 1612 + 1343 units of 14/2048 px, a line 2384 units; the text is
+        // centred in the 32 px minus border and padding (1 + 5 above, 6 + 1 below).
+        EXPECT_EQ(sans({sans_O, sans_K}), 20.2001953125);
         EXPECT_EQ(d.dump_tree(),
-                  "Canvas 0,0 200x100\n  Button \"ok\" 10,0 38x32\n    TextBlock 22,6.16667 14x18.6667\n");
+                  "Canvas 0,0 200x100\n  Button \"ok\" 10,0 44.2002x32\n    TextBlock 22,7.35156 20.2002x16.2969\n");
     });
 }
 

@@ -34,6 +34,21 @@ void run(F&& body) {
     });
 }
 
+// Text sizes as DejaVu Sans gives them at the default 14 px: advances in the
+// font's units (2048 an em, from its hmtx table), unhinted and without kerning.
+// Every unit is 14/2048 px, a binary fraction, so the sums are exact doubles.
+inline constexpr double kSansUnit = 14.0 / 2048;
+inline constexpr double kSansPitch = (1901 + 483) * kSansUnit;  // ascender + descender: one line
+enum SansAdvance : int {
+    sans_a = 1255, sans_b = 1300, sans_c = 1126, sans_d = 1300, sans_o = 1253, sans_x = 1212, sans_G = 1587, sans_K = 1343,
+    sans_O = 1612, sans_space = 651, sans_circle = 1787,  // U+25CF, a PasswordBox's mask
+};
+inline double sans(std::initializer_list<int> advances) {
+    double units = 0;
+    for (int a : advances) units += a;
+    return units * kSansUnit;
+}
+
 inline ::xaml::Windows::UI::Color argb(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
             static_cast<std::uint8_t>(v)};

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -58,6 +59,9 @@ public:
     // One line per element, indented by depth: class, Name in quotes when set,
     // and the layout slot "x,y wxh" relative to the island.
     std::string dump_tree() const;
+    // The window's client as the user sees it (the island painted on the
+    // window's backdrop), as a PNG.
+    std::vector<std::uint8_t> render_png() const;
 
 private:
     struct State;

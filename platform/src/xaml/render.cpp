@@ -1,0 +1,237 @@
+// The render pass of the stand-in: backgrounds, borders with corner radii,
+// rectangles, text in its Foreground, opacity and the clips Borders make.
+#include "render.hpp"
+
+#include <cmath>
+
+#include "layout.hpp"
+#include "properties.hpp"
+#include "yat/platform/gfx/text.hpp"
+#include "yat/platform/win32/presentation.hpp"
+
+namespace xaml::impl {
+
+namespace gfx = yat::platform::gfx;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace shapes = Microsoft::UI::Xaml::Shapes;
+namespace media = Microsoft::UI::Xaml::Media;
+
+namespace {
+
+// Every change on the thread counts: a brush's colour is not in any tree, yet it is painted.
+thread_local std::uint64_t changes = 0;
+struct PaintedState {
+    std::uint64_t seen = 0;
+};
+
+// The flat look's defaults for controls whose brushes are not set.
+constexpr gfx::Color kText{0xFF, 0x00, 0x00, 0x00};
+constexpr gfx::Color kControlFill{0xFF, 0xFB, 0xFB, 0xFB};
+constexpr gfx::Color kControlBorder{0xFF, 0xE5, 0xE5, 0xE5};
+constexpr double kControlRadius = 4;
+
+std::optional<gfx::Color> color_of(const Value& v) {
+    auto o = std::get_if<IInspectable>(&v);
+    if (!o || !*o) return std::nullopt;
+    const Node& brush = *o->node();
+    if (!class_is(brush, media::SolidColorBrush::class_info())) return std::nullopt;
+    auto c = get_as<Windows::UI::Color>(brush, P_SolidColorBrush_Color);
+    double opacity = std::clamp(get_as<double>(brush, P_Brush_Opacity), 0.0, 1.0);
+    return gfx::Color{static_cast<std::uint8_t>(std::lround(c.A * opacity)), c.R, c.G, c.B};
+}
+std::optional<gfx::Color> brush(const Node& n, const PropertyInfo& p) { return color_of(effective(n, p)); }
+
+gfx::CornerRadius radius(mux::CornerRadius r) { return {r.TopLeft, r.TopRight, r.BottomRight, r.BottomLeft}; }
+
+// The box inside a border of `t`, with the radii shrunk by it.
+gfx::Rect inside(gfx::Rect box, mux::Thickness t) {
+    return {box.x + t.Left, box.y + t.Top, std::max(0.0, box.width - t.Left - t.Right),
+            std::max(0.0, box.height - t.Top - t.Bottom)};
+}
+
+// A background and a border of thickness `t` as one ring: the outer shape less the inner one.
+void paint_chrome(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r, mux::Thickness t,
+                  std::optional<gfx::Color> fill, std::optional<gfx::Color> stroke) {
+    if (fill) p.fill(gfx::Path::rounded_rectangle(box, r), *fill);
+    if (!stroke || (t.Left == 0 && t.Top == 0 && t.Right == 0 && t.Bottom == 0)) return;
+    gfx::Rect in = inside(box, t);
+    gfx::CornerRadius ir{std::max(0.0, r.top_left - std::max(t.Left, t.Top)),
+                         std::max(0.0, r.top_right - std::max(t.Right, t.Top)),
+                         std::max(0.0, r.bottom_right - std::max(t.Right, t.Bottom)),
+                         std::max(0.0, r.bottom_left - std::max(t.Left, t.Bottom))};
+    gfx::Path ring = gfx::Path::rounded_rectangle(box, r);
+    const gfx::Path hole = gfx::Path::rounded_rectangle(in, ir);
+    for (const auto& s : hole.segments()) std::visit([&](auto seg) {
+            using S = decltype(seg);
+            if constexpr (std::is_same_v<S, gfx::Path::MoveTo>) ring.move_to(seg.to);
+            else if constexpr (std::is_same_v<S, gfx::Path::LineTo>) ring.line_to(seg.to);
+            else if constexpr (std::is_same_v<S, gfx::Path::CubicTo>) ring.cubic_to(seg.c1, seg.c2, seg.to);
+            else if constexpr (std::is_same_v<S, gfx::Path::ArcTo>)
+                ring.arc_to(seg.to, seg.radius_x, seg.radius_y, seg.rotation_degrees, seg.large_arc, seg.clockwise);
+            else ring.close();
+        }, s);
+    ring.fill_rule = gfx::FillRule::even_odd;
+    p.fill(ring, *stroke);
+}
+
+// What a text box shows: a password only as its mask, one PasswordChar per character.
+std::u16string shown_text(const Node& n) {
+    if (class_is(n, muxc::PasswordBox::class_info())) {
+        std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str(), shown;
+        std::u16string mask = get_as<hstring>(n, P_PasswordBox_PasswordChar).str();
+        for (char16_t c : password)
+            if (!(c >= 0xDC00 && c <= 0xDFFF)) shown += mask;
+        return shown;
+    }
+    return get_as<hstring>(n, P_TextBox_Text).str();
+}
+
+void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
+    bool block = class_is(n, muxc::TextBlock::class_info());
+    gfx::TextOptions options;
+    std::u16string text;
+    gfx::Color color = kText;
+    if (block) {
+        mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
+        box = inside(box, pad);
+        text = get_as<hstring>(n, P_TextBlock_Text).str();
+        options.wrapping = get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap
+                               ? gfx::TextWrapping::wrap
+                               : gfx::TextWrapping::no_wrap;
+        options.line_height = get_as<double>(n, P_TextBlock_LineHeight);
+        options.character_spacing = get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing);
+        options.max_lines = get_as<std::int32_t>(n, P_TextBlock_MaxLines);
+        if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
+    } else {
+        mux::Thickness b = get_as<mux::Thickness>(n, P_Control_BorderThickness);
+        mux::Thickness pad = get_as<mux::Thickness>(n, P_Control_Padding);
+        box = inside(inside(box, b), pad);
+        text = shown_text(n);
+        if (auto c = brush(n, P_Control_Foreground)) color = *c;
+        if (text.empty()) {
+            const PropertyInfo& placeholder = class_is(n, muxc::PasswordBox::class_info())
+                                                  ? P_PasswordBox_PlaceholderText
+                                                  : P_TextBox_PlaceholderText;
+            text = get_as<hstring>(n, placeholder).str();
+            color.a = static_cast<std::uint8_t>(color.a * 0.6);
+        }
+    }
+    if (text.empty()) return;
+    options.max_width = box.width;
+    gfx::TextLayout laid(to_string(text), font_of(n), options);
+    p.save();
+    p.clip(box);
+    p.draw_text(laid, {box.x, box.y}, color);
+    p.restore();
+}
+
+void paint_node(gfx::Painter& p, const Node& n);
+
+void paint_children(gfx::Painter& p, const Node& n) {
+    if (class_is(n, prim::Popup::class_info())) return;  // an open popup's child is painted over everything
+    for (const NodePtr& c : n.children) paint_node(p, *c);
+}
+
+void paint_node(gfx::Painter& p, const Node& n) {
+    if (collapsed(n)) return;
+    double opacity = std::clamp(get_as<double>(n, P_UIElement_Opacity), 0.0, 1.0);
+    if (opacity == 0) return;
+    p.save();
+    p.transform(gfx::Matrix::translation(n.layout.x, n.layout.y));
+    if (opacity < 1) p.push_opacity(opacity);
+    gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    if (class_is(n, muxc::Border::class_info())) {
+        gfx::CornerRadius r = radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius));
+        mux::Thickness t = get_as<mux::Thickness>(n, P_Border_BorderThickness);
+        paint_chrome(p, box, r, t, brush(n, P_Border_Background), brush(n, P_Border_BorderBrush));
+        // A rounded border clips its child to the inside of its rim.
+        if (!r.is_zero()) p.clip(inside(box, t), r);
+    } else if (class_is(n, muxc::Panel::class_info())) {
+        if (auto fill = brush(n, P_Panel_Background)) p.fill_rectangle(box, *fill);
+    } else if (class_is(n, shapes::Rectangle::class_info())) {
+        double rx = get_as<double>(n, P_Rectangle_RadiusX), ry = std::min(rx, get_as<double>(n, P_Rectangle_RadiusY));
+        gfx::Path shape = gfx::Path::rounded_rectangle(box, gfx::CornerRadius::uniform(std::max(0.0, ry)));
+        if (auto fill = brush(n, P_Shape_Fill)) p.fill(shape, *fill);
+        if (auto stroke = brush(n, P_Shape_Stroke)) {
+            double w = get_as<double>(n, P_Shape_StrokeThickness);
+            gfx::Rect in{w / 2, w / 2, std::max(0.0, box.width - w), std::max(0.0, box.height - w)};
+            gfx::StrokeStyle style;
+            style.thickness = w;
+            p.stroke(gfx::Path::rounded_rectangle(in, gfx::CornerRadius::uniform(std::max(0.0, ry - w / 2))), *stroke,
+                     style);
+        }
+    } else if (class_is(n, muxc::Control::class_info())) {
+        bool chrome = class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+                      class_is(n, muxc::PasswordBox::class_info());
+        auto r = get_as<mux::CornerRadius>(n, P_Control_CornerRadius);
+        gfx::CornerRadius cr = radius(r);
+        if (chrome && cr.is_zero()) cr = gfx::CornerRadius::uniform(kControlRadius);
+        auto fill = brush(n, P_Control_Background);
+        auto stroke = brush(n, P_Control_BorderBrush);
+        if (chrome && !fill) fill = kControlFill;
+        if (chrome && !stroke) stroke = kControlBorder;
+        paint_chrome(p, box, cr, get_as<mux::Thickness>(n, P_Control_BorderThickness), fill, stroke);
+    }
+    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+        class_is(n, muxc::PasswordBox::class_info()))
+        paint_text(p, n, box);
+    paint_children(p, n);
+    if (opacity < 1) p.pop_opacity();
+    p.restore();
+}
+
+}  // namespace
+
+gfx::FontSpec font_of(const Node& n) {
+    bool block = class_is(n, muxc::TextBlock::class_info());
+    gfx::FontSpec font;
+    font.size = get_as<double>(n, block ? P_TextBlock_FontSize : P_Control_FontSize);
+    font.weight = get_as<Windows::UI::Text::FontWeight>(n, block ? P_TextBlock_FontWeight : P_Control_FontWeight).Weight;
+    auto family = get_as<media::FontFamily>(n, block ? P_TextBlock_FontFamily : P_Control_FontFamily);
+    if (family) font.family = to_string(family.Source().str());
+    return font;
+}
+
+void paint_island(IslandData& island, gfx::Surface& target) {
+    gfx::Painter p(target);
+    if (island.content) paint_node(p, *island.content);
+    for (const NodePtr& popup : open_popups(island)) {
+        NodePtr child = single_child(*popup);
+        if (!child || collapsed(*popup)) continue;
+        auto [x, y] = origin_of(*popup);
+        p.save();
+        p.transform(gfx::Matrix::translation(x, y));
+        paint_node(p, *child);
+        p.restore();
+    }
+}
+
+void paint_element(const Node& element, gfx::Surface& target) {
+    gfx::Painter p(target);
+    p.transform(gfx::Matrix::translation(-element.layout.x, -element.layout.y));
+    paint_node(p, element);
+}
+
+void note_picture_change() { ++changes; }
+
+void attach_painting(Node& island) {
+    IslandData& data = island_data(island);
+    std::weak_ptr<Node> weak = island.me;
+    yat::platform::win32::set_paint_source(data.host, [weak](std::uint32_t* pixels, int width, int height, UINT) {
+        NodePtr shown = weak.lock();
+        if (!shown) return;
+        gfx::Surface surface(width, height);
+        paint_island(island_data(*shown), surface);
+        std::copy(surface.pixels().begin(), surface.pixels().end(), pixels);
+    });
+}
+
+void frame_painted(Node& island) {
+    auto& state = state_of<PaintedState>(island);
+    if (state.seen == changes) return;
+    state.seen = changes;
+    yat::platform::win32::invalidate_picture(island_data(island).host);
+}
+
+}  // namespace xaml::impl

@@ -1,0 +1,27 @@
+// The render pass: an island's tree painted with the software renderer in a
+// flat look, and the island's picture kept in step with its tree.
+#pragma once
+
+#include "island.hpp"
+#include "yat/platform/gfx/surface.hpp"
+
+namespace xaml::impl {
+
+// Paints the island's content and then its open popups over `target`, whose
+// size is the island's client size.
+void paint_island(IslandData& island, yat::platform::gfx::Surface& target);
+
+// Something an island may show changed (a property, a child): the next frame
+// tells the window layer its picture is stale.
+void note_picture_change();
+// Makes the island its window's paint source.
+void attach_painting(Node& island);
+// After a frame: invalidates the island's picture when anything changed since the last.
+void frame_painted(Node& island);
+
+}  // namespace xaml::impl
+
+namespace xaml::impl {
+// The element's subtree alone, its top-left at the surface's, at the surface's size.
+void paint_element(const Node& element, yat::platform::gfx::Surface& target);
+}  // namespace xaml::impl
