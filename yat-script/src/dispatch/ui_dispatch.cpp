@@ -38,8 +38,7 @@ constexpr double longest_wait_secs = 7.0 * 24 * 3600;
 sp::Response execute(sp::Step step, std::uint32_t sequence) {
     const AutomationSeams* table = installed_seams();
     if (table != nullptr && table->execute_step) return table->execute_step(std::move(step), sequence);
-    if (const auto* usage = std::get_if<sp::steps::MemoryUsage>(&step)) return handle_memory_usage(usage->fail_if_above);
-    return sp::Response::failure(fmt::format("{} is not supported yet", sp::wire_name(step)), false);
+    return run_step_without_executor(step);
 }
 
 bool element_present(std::string_view id) {
@@ -123,6 +122,11 @@ sp::Response attempt(const sp::Step& step, std::uint32_t sequence, double wait_s
 
 }  // namespace
 
+sp::Response run_step_without_executor(const sp::Step& step) {
+    if (const auto* usage = std::get_if<sp::steps::MemoryUsage>(&step)) return handle_memory_usage(usage->fail_if_above);
+    return sp::Response::failure(fmt::format("{} is not supported yet", sp::wire_name(step)), false);
+}
+
 std::uint32_t next_dispatch_sequence() noexcept { return dispatch_sequence.fetch_add(1); }
 
 double main_thread_timeout_secs(double fallback) {
@@ -141,7 +145,8 @@ sp::Response dispatch_to_ui_thread(const sp::Step& step, const AutomationTimings
     const std::uint32_t sequence = next_dispatch_sequence();
     const double window = step_window_secs(step, timings.step_window_secs);
     const auto give_up = Clock::now() + seconds(window);
-    const double wait = std::max(window, main_thread_timeout_secs(timings.main_timeout_secs));
+    const double wait =
+        std::min(std::max(window, main_thread_timeout_secs(timings.main_timeout_secs)), longest_wait_secs);
     for (;;) {
         sp::Response reply = attempt(step, sequence, wait);
         if (reply.ok || !reply.retryable) return reply;

@@ -11,7 +11,7 @@
 // evidence of which declared element family it touched. The executor, the element
 // lookup and the recorder entries are seams filled once per process by the
 // libraries that own them; until then every step answers "<op> is not supported
-// yet" (`memory_usage` excepted: it needs nothing of the UI).
+// yet" (`memory_usage` excepted: it needs nothing of the UI), `run_step_without_executor`.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,9 @@ std::uint32_t next_dispatch_sequence() noexcept;
 // Server thread: blocks until the step has a final reply.
 script_protocol::Response dispatch_to_ui_thread(const script_protocol::Step& step,
                                                 const AutomationTimings& timings);
+
+// The reply every step gets while no executor is installed.
+script_protocol::Response run_step_without_executor(const script_protocol::Step& step);
 
 // UI thread: runs one step and adds its evidence and the motion setting.
 script_protocol::Response run_step(script_protocol::Step step, std::uint32_t sequence);
