@@ -62,6 +62,13 @@ private:
     std::jthread thread_;
 };
 
+// A new client gets its answer: the server is free for it.
+void expect_served(std::uint16_t port) {
+    AutomationClient next(port);
+    next.send(request("wrong", watch(0)));
+    EXPECT_EQ(next.read_reply(), bad_token_reply);
+}
+
 class AutomationServerTest : public ::testing::Test {
 protected:
     void SetUp() override { set_working_set_source(&fixed_working_set); }
@@ -110,9 +117,7 @@ TEST_F(AutomationServerTest, InvalidUtf8ClosesUnansweredAndTheNextClientIsServed
         client.send("{\"token\":\"\xff\"}\n");
         EXPECT_TRUE(client.closed_by_server());
     }
-    AutomationClient next(server.port());
-    next.send(request("wrong", watch(0)));
-    EXPECT_EQ(next.read_reply(), bad_token_reply);
+    expect_served(server.port());
 }
 
 TEST_F(AutomationServerTest, WatchesStartReplaceAndStopWithTheirSamples) {
@@ -133,6 +138,20 @@ TEST_F(AutomationServerTest, WatchesStartReplaceAndStopWithTheirSamples) {
 
     // The 100 ms watch keeps writing: wait for three more samples on the socket.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(client.read_line(), sample);
+
+    // Replies and samples share the connection whole-line.
+    std::string burst;
+    for (int i = 0; i < 50; ++i) burst += request("wrong", watch(0));
+    client.send(burst);
+    for (int replies = 0; replies < 50;) {
+        const std::optional<std::string> line = client.read_line();
+        ASSERT_TRUE(line.has_value());
+        if (*line == bad_token_reply) {
+            ++replies;
+        } else {
+            EXPECT_EQ(*line, sample);
+        }
+    }
 
     // An out-of-range interval leaves it running.
     client.send(request(token, watch(99)));
@@ -164,9 +183,7 @@ TEST_F(AutomationServerTest, AClientLeavingMidWatchFreesTheServerForTheNext) {
         client.send(request(token, watch(100)));
         EXPECT_EQ(client.read_reply(), watch_ok);
     }
-    AutomationClient next(server.port());
-    next.send(request("wrong", watch(0)));
-    EXPECT_EQ(next.read_reply(), bad_token_reply);
+    expect_served(server.port());
 }
 
 TEST_F(AutomationServerTest, AnOversizedLineIsRefusedAndClosed) {
@@ -181,9 +198,7 @@ TEST_F(AutomationServerTest, AnOversizedLineIsRefusedAndClosed) {
                   R"({"ok":false,"error":"bad request: request line longer than 1048576 bytes","retryable":false,"screenshot_unsupported":false})");
         EXPECT_TRUE(client.closed_by_server());
     }
-    AutomationClient next(server.port());
-    next.send(request("wrong", watch(0)));
-    EXPECT_EQ(next.read_reply(), bad_token_reply);
+    expect_served(server.port());
 }
 
 TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
@@ -274,9 +289,7 @@ TEST(AutomationServerBind, BindsOnceTheBusyPortIsFreed) {
     holder = UniqueFd();
     EXPECT_EQ(bound.get_future().get(), port);
     EXPECT_EQ(log.count("still busy"), 1U);
-    AutomationClient client(port);
-    client.send(request("wrong", watch(0)));
-    EXPECT_EQ(client.read_reply(), bad_token_reply);
+    expect_served(port);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_pt
 }
 
 // `authorised` becomes true at the first request with the right token.
-std::optional<sp::Response> handle_line(const std::string& raw, const ServerConfig& config,
+sp::Response handle_line(const std::string& raw, const ServerConfig& config,
                                         const std::shared_ptr<ConnectionWriter>& writer,
                                         std::unique_ptr<MemoryWatcher>& watch, bool& authorised) {
     auto request = sp::decode_request(trim_white_space(raw));
@@ -211,8 +211,7 @@ void serve_connection(UniqueFd connection, const ServerConfig& config, Wakeup& w
         }
         const std::string& line = std::get<Line>(read).bytes;
         if (!is_valid_utf8(line)) break;  // not a request of this protocol: closed unanswered
-        const std::optional<sp::Response> reply = handle_line(line, config, writer, watch, authorised);
-        if (!writer->write_line(sp::response_line(*reply))) break;
+        if (!writer->write_line(sp::response_line(handle_line(line, config, writer, watch, authorised)))) break;
     }
     watch.reset();  // stopped before the socket can close under its last sample
     const std::lock_guard lock(wakeup.mutex);
@@ -222,7 +221,8 @@ void serve_connection(UniqueFd connection, const ServerConfig& config, Wakeup& w
 }  // namespace
 
 void serve_automation(ServerConfig config) {
-    Wakeup& wakeup = *new Wakeup();  // leaked: a stop callback may still reach it as the server ends
+    // Declared before the callback: its destructor waits for a callback that is running.
+    Wakeup wakeup;
     const std::stop_callback on_stop(config.stop, [&wakeup] { wakeup.interrupt(); });
     if (!wakeup.sleep(config.timings.start_delay, config.stop)) return;
 
