@@ -16,6 +16,7 @@
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
 #include "yat/pieces/services.hpp"
+#include "yat/script/startup/automation_startup.hpp"
 
 namespace tavrin {
 
@@ -59,6 +60,8 @@ int app_main() {
         yat::core::quit_app();
         loop.run_pending();
     };
+    // Before the run, so a driver's first requests meet the server already listening.
+    yat::script::start_automation_from_env();
     run_planner(std::move(backend));
     // The framework keeps its tree for whatever posts late; here nothing can, and
     // the toolkit it owns stands on `loop`, which ends with this function.

@@ -23,6 +23,7 @@ struct AppearanceGroup {
     std::optional<Transition> ambient_transition;
     std::uint8_t locale_direction = 2;  // 2 = not decided
     bool reduce_motion = false;         // last value the tree reported
+    bool reduce_motion_read = false;    // whether the tree has reported it at all
 };
 
 AppearanceGroup& appearance_group();

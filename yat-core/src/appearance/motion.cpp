@@ -13,12 +13,19 @@ void refresh_reduce_motion() {
     if (!reduce) return;
     AppearanceGroup& appearance = appearance_group();
     appearance.reduce_motion = *reduce;
+    appearance.reduce_motion_read = true;
     if (const auto& signal = appearance.reduce_motion_signal.get()) signal->set(*reduce);
 }
 
 bool reduced_motion_active() {
     if (reduce_motion_env()) return true;
     return core_runtime_available() && appearance_group().reduce_motion;
+}
+
+std::optional<bool> motion_reduced() {
+    if (reduce_motion_env()) return true;
+    if (!core_runtime_available() || !appearance_group().reduce_motion_read) return std::nullopt;
+    return appearance_group().reduce_motion;
 }
 
 std::optional<Transition> current_ambient_transition() {

@@ -16,6 +16,9 @@ namespace yat::core {
 void refresh_reduce_motion();
 // The stored setting, or the process-wide override.
 bool reduced_motion_active();
+// The same, told apart from "not known yet": true under the process-wide override,
+// else the tree's setting once it was read, else none.
+std::optional<bool> motion_reduced();
 // The transition every native change uses while one is set.
 std::optional<Transition> current_ambient_transition();
 void set_ambient_transition(std::optional<Transition> transition);

@@ -1,0 +1,44 @@
+// The automation server: a line protocol on 127.0.0.1 through which an outside
+// driver controls the running application.
+//
+// One connection at a time. Each line is one request ({"token","step"}); each gets
+// exactly one reply line. The server answers malformed requests, wrong tokens and
+// `memory_watch` itself and carries every other step to the UI thread
+// (`dispatch_to_ui_thread`), blocking until it answers. A connection that sends no
+// request with the right token within `first_request` of its accept is closed, so
+// an idle local process cannot lock the driver out; a line longer than
+// `max_request_line` is refused and its connection closed.
+//
+// Trap: in a running application the server thread is detached and outlives the
+// statics at exit; it touches only process-wide leaked objects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+#include "yat/script/server/automation_timings.hpp"
+
+namespace yat::script {
+
+inline constexpr std::size_t max_request_line = 1'048'576;
+
+struct ServerConfig {
+    std::uint16_t port = 0;  // 0 lets the system choose; `on_bound` tells which
+    std::string token;
+    AutomationTimings timings;
+    std::function<void(std::uint16_t bound_port)> on_bound;
+    std::stop_token stop;  // tests end their servers; the application's never stops
+};
+
+// The server thread's body: binds (retrying while the port is busy), then serves
+// until `stop` is requested. Returns early only when binding failed for good.
+void serve_automation(ServerConfig config);
+
+// Equal when both have the same length and bytes; the time taken does not depend
+// on where they differ.
+bool tokens_equal(std::string_view given, std::string_view expected) noexcept;
+
+}  // namespace yat::script

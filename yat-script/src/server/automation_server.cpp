@@ -1,0 +1,268 @@
+#include "yat/script/server/automation_server.hpp"
+
+#include <arpa/inet.h>
+#include <fmt/core.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "yat/base/log.hpp"
+#include "yat/base/panic.hpp"
+#include "yat/base/unique_fd.hpp"
+#include "yat/base/utf8.hpp"
+#include "yat/base/white_space.hpp"
+#include "yat/script/dispatch/ui_dispatch.hpp"
+#include "yat/script/server/connection_writer.hpp"
+#include "yat/script/server/memory_watch.hpp"
+#include "yat/script_protocol/request/request.hpp"
+
+namespace yat::script {
+
+namespace sp = yat::script_protocol;
+using Clock = std::chrono::steady_clock;
+
+bool tokens_equal(std::string_view given, std::string_view expected) noexcept {
+    if (given.size() != expected.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    return difference == 0;
+}
+
+namespace {
+
+constexpr const char* log_target = "yat_script";
+
+// What a stop request must wake: the sleeps, the accept and the current read.
+struct Wakeup {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    int listener = -1;
+    int connection = -1;
+
+    void interrupt() {
+        const std::lock_guard lock(mutex);
+        if (listener >= 0) ::shutdown(listener, SHUT_RDWR);
+        if (connection >= 0) ::shutdown(connection, SHUT_RDWR);
+        wake.notify_all();
+    }
+    // False when the stop came first.
+    bool sleep(std::chrono::milliseconds span, const std::stop_token& stop) {
+        std::unique_lock lock(mutex);
+        return !wake.wait_for(lock, stop, span, [] { return false; }) && !stop.stop_requested();
+    }
+};
+
+std::string error_text(int error) { return std::strerror(error); }
+
+std::expected<UniqueFd, int> bind_loopback(std::uint16_t port) {
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listener) return std::unexpected(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never a wildcard: the driver is local
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return std::unexpected(errno);
+    if (::listen(listener.get(), SOMAXCONN) != 0) return std::unexpected(errno);
+    return listener;
+}
+
+std::uint16_t bound_port(int listener) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+bool peer_is_loopback(int connection) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(connection, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    return address.sin_family == AF_INET && (ntohl(address.sin_addr.s_addr) >> 24) == 127;
+}
+
+struct Line {
+    std::string bytes;
+};
+struct EndOfStream {};
+struct LineTooLong {};
+using ReadResult = std::variant<Line, EndOfStream, LineTooLong>;
+
+// A buffered reader of lines, over its own handle of the connection.
+class LineReader {
+public:
+    explicit LineReader(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
+
+    // The next line with its line feed (or the last bytes before the end of the
+    // stream). `deadline` bounds the whole wait; passing it ends the stream.
+    ReadResult read_line(std::optional<Clock::time_point> deadline) {
+        std::string line;
+        for (;;) {
+            const char* begin = buffer_ + start_;
+            const char* end = buffer_ + end_;
+            if (const void* feed = std::memchr(begin, '\n', end - begin)) {
+                const auto taken = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
+                if (line.size() + taken > max_request_line) return LineTooLong{};
+                line.append(begin, taken + 1);
+                start_ += taken + 1;
+                return Line{std::move(line)};
+            }
+            // Counting only what is held: nothing past the limit is kept.
+            line.append(begin, end);
+            start_ = end_ = 0;
+            if (line.size() > max_request_line) return LineTooLong{};
+            if (!fill(deadline)) {
+                if (line.empty()) return EndOfStream{};
+                return Line{std::move(line)};
+            }
+        }
+    }
+
+private:
+    bool fill(std::optional<Clock::time_point> deadline) {
+        for (;;) {
+            if (deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+                if (left.count() <= 0) return false;
+                pollfd waiting{.fd = fd_.get(), .events = POLLIN, .revents = 0};
+                const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready <= 0) return false;
+            }
+            const ssize_t got = ::read(fd_.get(), buffer_, sizeof buffer_);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    UniqueFd fd_;
+    char buffer_[8192];
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+};
+
+sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_ptr<ConnectionWriter>& writer,
+                                 std::unique_ptr<MemoryWatcher>& watch) {
+    if (interval_ms != 0 && (interval_ms < 100 || interval_ms > 60'000))
+        return sp::Response::failure("memory_watch interval must be 0 or 100..60000 ms", false);
+    watch.reset();  // its last sample goes out before the new watch's first
+    if (interval_ms != 0) watch = start_memory_watch(writer, interval_ms);
+    return sp::Response::success();
+}
+
+// `authorised` becomes true at the first request with the right token.
+sp::Response handle_line(const std::string& raw, const ServerConfig& config,
+                                        const std::shared_ptr<ConnectionWriter>& writer,
+                                        std::unique_ptr<MemoryWatcher>& watch, bool& authorised) {
+    auto request = sp::decode_request(trim_white_space(raw));
+    if (!request) return sp::Response::failure("bad request: " + request.error().text(), false);
+    if (!tokens_equal(request->token, config.token)) return sp::Response::failure("bad token", false);
+    authorised = true;
+    if (const auto* watch_step = std::get_if<sp::steps::MemoryWatch>(&request->step))
+        return handle_memory_watch(watch_step->interval_ms, writer, watch);
+    return dispatch_to_ui_thread(request->step, config.timings);
+}
+
+void serve_connection(UniqueFd connection, const ServerConfig& config, Wakeup& wakeup) {
+    const int no_delay = 1;
+    (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+    const auto send_ms = config.timings.send_timeout.count();
+    timeval send_timeout{.tv_sec = static_cast<time_t>(send_ms / 1000),
+                         .tv_usec = static_cast<suseconds_t>(send_ms % 1000 * 1000)};
+    (void)::setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+
+    UniqueFd reading(::fcntl(connection.get(), F_DUPFD_CLOEXEC, 0));
+    if (!reading) panic("clone stream");
+    {
+        const std::lock_guard lock(wakeup.mutex);
+        wakeup.connection = reading.get();
+    }
+    LineReader reader(std::move(reading));
+    auto writer = std::make_shared<ConnectionWriter>(std::move(connection));
+    std::unique_ptr<MemoryWatcher> watch;
+    const auto first_request_deadline = Clock::now() + config.timings.first_request;
+    bool authorised = false;
+
+    for (;;) {
+        if (config.stop.stop_requested()) break;
+        ReadResult read = reader.read_line(authorised ? std::nullopt : std::optional(first_request_deadline));
+        if (std::holds_alternative<EndOfStream>(read)) break;
+        if (std::holds_alternative<LineTooLong>(read)) {
+            (void)writer->write_line(sp::response_line(sp::Response::failure(
+                fmt::format("bad request: request line longer than {} bytes", max_request_line), false)));
+            break;
+        }
+        const std::string& line = std::get<Line>(read).bytes;
+        if (!is_valid_utf8(line)) break;  // not a request of this protocol: closed unanswered
+        if (!writer->write_line(sp::response_line(handle_line(line, config, writer, watch, authorised)))) break;
+    }
+    watch.reset();  // stopped before the socket can close under its last sample
+    const std::lock_guard lock(wakeup.mutex);
+    wakeup.connection = -1;
+}
+
+}  // namespace
+
+void serve_automation(ServerConfig config) {
+    // Declared before the callback: its destructor waits for a callback that is running.
+    Wakeup wakeup;
+    const std::stop_callback on_stop(config.stop, [&wakeup] { wakeup.interrupt(); });
+    if (!wakeup.sleep(config.timings.start_delay, config.stop)) return;
+
+    const auto give_up = Clock::now() + config.timings.bind_give_up;
+    bool warned = false;
+    UniqueFd listener;
+    for (;;) {
+        auto bound = bind_loopback(config.port);
+        if (bound) {
+            listener = std::move(*bound);
+            break;
+        }
+        if (Clock::now() >= give_up) {
+            YAT_LOG(error, log_target,
+                    "yat-script: bind 127.0.0.1:{} failed after 15s: {} — this app has NO yatscript engine; "
+                    "anything driving this port is reaching a DIFFERENT process",
+                    config.port, error_text(bound.error()));
+            return;
+        }
+        if (!warned) {
+            warned = true;
+            YAT_LOG(warn, log_target, "yat-script: 127.0.0.1:{} still busy ({}) — waiting for it", config.port,
+                    error_text(bound.error()));
+        }
+        if (!wakeup.sleep(config.timings.bind_retry, config.stop)) return;
+    }
+    {
+        const std::lock_guard lock(wakeup.mutex);
+        wakeup.listener = listener.get();
+    }
+    if (config.on_bound) config.on_bound(bound_port(listener.get()));
+
+    while (!config.stop.stop_requested()) {
+        UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) continue;  // a failed accept ends only that attempt
+        if (!peer_is_loopback(connection.get())) continue;
+        serve_connection(std::move(connection), config, wakeup);
+    }
+    const std::lock_guard lock(wakeup.mutex);
+    wakeup.listener = -1;
+}
+
+}  // namespace yat::script

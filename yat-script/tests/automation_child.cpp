@@ -1,0 +1,32 @@
+// A process that starts automation from its environment, as the application does,
+// and reports on standard output what start-up did: the recorder and action-log
+// entries it reached and how many threads the process has after it ("once"), or
+// idles until it is ended ("idle").
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "yat/base/log.hpp"
+#include "yat/script/dispatch/ui_dispatch.hpp"
+#include "yat/script/startup/automation_startup.hpp"
+
+int main(int argc, char** argv) {
+    yat::init_logging();
+    yat::script::install_automation_seams(yat::script::AutomationSeams{
+        .execute_step = {},
+        .element_present = {},
+        .start_recording = [](std::string_view path) { std::printf("record %.*s\n", int(path.size()), path.data()); },
+        .log_actions = [] { std::printf("log actions\n"); }});
+    yat::script::start_automation_from_env();
+    if (argc > 1 && std::strcmp(argv[1], "idle") == 0) {
+        for (;;) ::pause();
+    }
+    std::size_t threads = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
+    std::printf("threads %zu\n", threads);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "automation_client.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace yat::script::testing {
+
+AutomationClient::AutomationClient(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("connect failed");
+}
+
+void AutomationClient::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return;  // the server may close first; the reads tell
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+std::optional<std::string> AutomationClient::read_line() {
+    for (;;) {
+        if (const auto feed = pending_.find('\n'); feed != std::string::npos) {
+            std::string line = pending_.substr(0, feed);
+            pending_.erase(0, feed + 1);
+            return line;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(socket_.get(), buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string AutomationClient::read_reply(int* samples_before) {
+    int samples = 0;
+    for (;;) {
+        std::optional<std::string> line = read_line();
+        if (!line) throw std::runtime_error("connection closed before the reply");
+        if (is_memory_sample(*line)) {
+            ++samples;
+            continue;
+        }
+        if (samples_before != nullptr) *samples_before = samples;
+        return *line;
+    }
+}
+
+bool AutomationClient::closed_by_server() { return !read_line().has_value(); }
+
+std::string request(std::string_view token, std::string_view step) {
+    return "{\"token\":\"" + std::string(token) + "\",\"step\":" + std::string(step) + "}\n";
+}
+
+bool is_memory_sample(std::string_view line) { return line.find("\"memory_sample\"") != std::string_view::npos; }
+
+}  // namespace yat::script::testing

@@ -1,0 +1,36 @@
+// A client of the automation server for tests: a real socket on 127.0.0.1 that
+// sends bytes and reads whole reply lines, blocking on the socket itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "yat/base/unique_fd.hpp"
+
+namespace yat::script::testing {
+
+class AutomationClient {
+public:
+    explicit AutomationClient(std::uint16_t port);
+
+    void send(std::string_view bytes);
+    // The next line without its line feed; none at the end of the stream.
+    std::optional<std::string> read_line();
+    // Reads lines up to the next one that is not a memory sample, counting the
+    // samples before it.
+    std::string read_reply(int* samples_before = nullptr);
+    // True when the server closed the connection (after any pending lines).
+    bool closed_by_server();
+
+private:
+    UniqueFd socket_;
+    std::string pending_;
+};
+
+// A request line with `token` and `step` (a JSON object text).
+std::string request(std::string_view token, std::string_view step);
+bool is_memory_sample(std::string_view line);
+
+}  // namespace yat::script::testing

@@ -1,0 +1,121 @@
+// Start-up from the environment: the port rules in-process, the rest in a child
+// process that runs the real start-up and idles.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "automation_client.hpp"
+#include "yat/script/startup/automation_startup.hpp"
+#include "yat/testing/child_process.hpp"
+
+extern char** environ;
+
+namespace yat::script {
+namespace {
+
+TEST(AutomationPort, AcceptsOnlyAWholeDecimalPort) {
+    struct Row {
+        const char* text;
+        std::optional<std::uint16_t> port;
+    };
+    const Row rows[] = {
+        {"8080", 8080},         {"+8080", 8080},        {"08080", 8080},        {"65535", 65535},
+        {"0", 0},               {"65536", std::nullopt}, {"-1", std::nullopt},  {"+", std::nullopt},
+        {"-", std::nullopt},    {"", std::nullopt},      {" 8080", std::nullopt}, {"8080 ", std::nullopt},
+        {"80a", std::nullopt},  {"++80", std::nullopt},  {"99999999999999999999", std::nullopt},
+    };
+    for (const Row& row : rows) EXPECT_EQ(parse_automation_port(row.text), row.port) << '"' << row.text << '"';
+}
+
+std::string child_program() { return yat::testing::test_binary_dir() + "/yat_script_automation_child"; }
+
+TEST(AutomationStartup, AnEmptyTokenStartsNoServerAndSaysSo) {
+    const auto result = yat::testing::run_child(child_program(), {"once"},
+                                                {"YATSCRIPT_PORT=0", "YATSCRIPT_TOKEN=", "YAT_LOG=info"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find(
+                  "yat_script: yat-script: YATSCRIPT_TOKEN is empty — the automation server is not started"),
+              std::string::npos)
+        << result.stderr_text;
+    EXPECT_NE(result.stdout_text.find("threads 1"), std::string::npos) << result.stdout_text;
+}
+
+TEST(AutomationStartup, RecorderThenLogThenServerInOrder) {
+    const auto result = yat::testing::run_child(child_program(), {"once"},
+                                                {"YAT_RECORD=/tmp/\xff-rec", "YAT_LOG_ACTIONS=1", "YATSCRIPT_PORT=+0",
+                                                 "YATSCRIPT_TOKEN=t"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_EQ(result.stdout_text, "record /tmp/\xff-rec\nlog actions\nthreads 2\n");
+}
+
+TEST(AutomationStartup, MalformedOrMissingValuesStartNothing) {
+    const std::vector<std::vector<std::string>> environments = {
+        {},
+        {"YAT_RECORD=", "YAT_LOG_ACTIONS=true"},
+        {"YAT_LOG_ACTIONS= 1"},
+        {"YAT_LOG_ACTIONS=1\n"},
+        {"YATSCRIPT_PORT=8080"},
+        {"YATSCRIPT_PORT=80a", "YATSCRIPT_TOKEN=t"},
+        {"YATSCRIPT_PORT=65536", "YATSCRIPT_TOKEN=t"},
+    };
+    for (const auto& environment : environments) {
+        const auto result = yat::testing::run_child(child_program(), {"once"}, environment);
+        EXPECT_EQ(result.stdout_text, "threads 1\n") << (environment.empty() ? "(none)" : environment.front());
+    }
+}
+
+std::uint16_t free_port() {
+    const UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+TEST(AutomationStartup, AnIdlingProcessServesFromItsServerThread) {
+    const std::uint16_t port = free_port();
+    const std::string program = child_program();
+    const std::string port_variable = "YATSCRIPT_PORT=" + std::to_string(port);
+    std::vector<std::string> environment = {port_variable, "YATSCRIPT_TOKEN=t"};
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string idle = "idle";
+    char* argv[] = {const_cast<char*>(program.c_str()), idle.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    // The server binds after its start-up pause: connect until it listens.
+    std::optional<testing::AutomationClient> client;
+    while (!client) {
+        try {
+            client.emplace(port);
+        } catch (const std::runtime_error&) {
+            std::this_thread::yield();
+        }
+    }
+    client->send(testing::request("wrong", R"({"op":"wait_idle"})"));
+    EXPECT_EQ(client->read_reply(),
+              R"({"ok":false,"error":"bad token","retryable":false,"screenshot_unsupported":false})");
+    // No UI thread in the child: retried for the step's window, then still starting.
+    client->send(testing::request("t", R"({"op":"wait_for","id":"x","timeout_secs":0.2})"));
+    EXPECT_EQ(client->read_reply(),
+              R"x({"ok":false,"error":"the app is still starting (its UI thread is not running yet)","retryable":true,"screenshot_unsupported":false})x");
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+}  // namespace
+}  // namespace yat::script
