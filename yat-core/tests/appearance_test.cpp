@@ -63,11 +63,17 @@ YAT_CORE_TEST(PlatformLook, ARefreshWhileTheTreeIsBusyChangesNothing) {
     EXPECT_EQ(dark_appearance_signal().get_untracked(), before);
 
     self.host->answers.reduce_motion = [] { return true; };
+    const std::optional<bool> motion_before = motion_reduced();
     with_tree([](TreeHost&) { refresh_reduce_motion(); });
     EXPECT_FALSE(appearance_group().reduce_motion);
+    EXPECT_EQ(motion_reduced(), motion_before);
     refresh_reduce_motion();
     EXPECT_TRUE(appearance_group().reduce_motion);
     EXPECT_TRUE(reduced_motion_active());
+    EXPECT_EQ(motion_reduced(), true);
+    self.host->answers.reduce_motion = [] { return false; };
+    refresh_reduce_motion();
+    EXPECT_EQ(motion_reduced(), false) << "read as false is known";
 }
 
 YAT_CORE_TEST(PlatformLook, TextScaleChangesReachReadersAndRelayout) {
@@ -93,6 +99,7 @@ TEST(AppearanceWithoutATree, DegradesToTheBuiltInTheme) {
         EXPECT_EQ(text_scale_for(), 1.0);
         refresh_theme();
         refresh_reduce_motion();
+        EXPECT_EQ(motion_reduced(), std::nullopt) << "never read: unknown, not false";
         EXPECT_FALSE(appearance_group().dark_appearance.filled()) << "refreshes change nothing";
         EXPECT_EQ(theme_signal(), spec::Theme::current());
     });

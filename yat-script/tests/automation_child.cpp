@@ -1,7 +1,8 @@
 // A process that starts automation from its environment, as the application does,
 // and reports on standard output what start-up did: the recorder and action-log
-// entries it reached and how many threads the process has after it ("once"), or
-// idles until it is ended ("idle").
+// entries it reached and how many threads the process has after it ("once"),
+// idles until it is ended ("idle"), or prints the first dispatch sequence number
+// a fresh process draws ("sequence").
 
 #include <unistd.h>
 
@@ -15,6 +16,10 @@
 #include "yat/script/startup/automation_startup.hpp"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sequence") == 0) {
+        std::printf("sequence %u\n", yat::script::next_dispatch_sequence());
+        return 0;
+    }
     yat::init_logging();
     yat::script::install_automation_seams(yat::script::AutomationSeams{
         .execute_step = {},

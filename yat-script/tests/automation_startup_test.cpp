@@ -37,6 +37,14 @@ TEST(AutomationPort, AcceptsOnlyAWholeDecimalPort) {
 
 std::string child_program() { return yat::testing::test_binary_dir() + "/yat_script_automation_child"; }
 
+// The counter is process-wide and shared by every dispatch: only a fresh process
+// shows where it starts.
+TEST(AutomationStartup, TheDispatchCounterStartsAtOne) {
+    const auto result = yat::testing::run_child(child_program(), {"sequence"}, {});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_EQ(result.stdout_text, "sequence 1\n");
+}
+
 TEST(AutomationStartup, AnEmptyTokenStartsNoServerAndSaysSo) {
     const auto result = yat::testing::run_child(child_program(), {"once"},
                                                 {"YATSCRIPT_PORT=0", "YATSCRIPT_TOKEN=", "YAT_LOG=info"});
