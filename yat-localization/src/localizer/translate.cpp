@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 
@@ -50,7 +51,7 @@ public:
     LentArgs& operator=(const LentArgs&) = delete;
     ~LentArgs() {
         for (std::size_t i = 0; i < held_.size(); ++i)
-            if (made_ & (1u << i)) held_[i].value.~Value();
+            if (made_ & (1u << i)) std::destroy_at(&held_[i].value);
     }
 
     // The last argument of the name: a name given twice keeps the later value.
