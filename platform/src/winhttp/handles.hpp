@@ -245,13 +245,8 @@ struct Session final : Handle {
     std::vector<std::shared_ptr<Request>> sockets;  // WebSocket upgrades and their sockets
     std::deque<Notification> notifications;
 
-    void post(std::function<void()> command) {
-        {
-            std::lock_guard lock(queue_mutex);
-            commands.push_back(std::move(command));
-        }
-        curl_multi_wakeup(multi);
-    }
+    // Runs `command` on the engine thread, after what was posted before it.
+    void post(std::function<void()> command);
     void notify(const std::shared_ptr<Handle>& h, DWORD status_code) {
         notifications.push_back({h, status_code, {}, true});
     }

@@ -18,8 +18,31 @@
 
 namespace yat::platform::winhttp {
 
+namespace {
+
+// The session whose engine runs on this thread.
+thread_local const Session* this_engine = nullptr;
+
+}  // namespace
+
+// Only a command posted from another thread into an empty queue wakes the engine:
+// the engine runs its queue before it waits and never waits while the queue holds
+// one, and a non-empty queue has its wake-up on the way. What the engine's own
+// callbacks post (a body's next piece, a read, the close at the end) so costs no
+// write to the wake-up socket and no extra turn of the loop.
+void Session::post(std::function<void()> command) {
+    bool wake = false;
+    {
+        std::lock_guard lock(queue_mutex);
+        wake = commands.empty() && this_engine != this;
+        commands.push_back(std::move(command));
+    }
+    if (wake) curl_multi_wakeup(multi);
+}
+
 void Session::run() {
     pthread_setname_np(pthread_self(), "yat-winhttp");
+    this_engine = this;
     for (;;) {
         std::deque<std::function<void()>> batch;
         bool stop = false;
