@@ -75,6 +75,12 @@ core::Point gesture_point(NodeId node, const std::optional<sp::Point>& at) {
     return core::Point{frame->width * 0.5, frame->height * 0.5};
 }
 
+Outcome<std::pair<NodeId, core::Point>> resolve_with_point(std::string_view id, const std::optional<sp::Point>& at) {
+    const Outcome<NodeId> node = resolve_element(id);
+    if (!node) return std::unexpected(node.error());
+    return std::pair{*node, gesture_point(*node, at)};
+}
+
 Outcome<void> settle_check() {
     // The previous step's effects reach the host before it is asked.
     reactive::drain_effects();

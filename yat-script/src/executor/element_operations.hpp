@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "yat/base/keys.hpp"
@@ -46,6 +47,8 @@ Outcome<core::AutomationSnapshot> element_snapshot(std::string_view id);
 Outcome<void> require_visible_frame(std::string_view id);
 // `at` when given, else the centre of the node's frame, (0, 0) without a frame.
 core::Point gesture_point(NodeId node, const std::optional<sp::Point>& at);
+// The node carrying the id and its gesture point (`at`, else the centre).
+Outcome<std::pair<NodeId, core::Point>> resolve_with_point(std::string_view id, const std::optional<sp::Point>& at);
 // Drains the effects, then asks whether the UI is idle; "ui transitions still
 // settling" when it is not.
 Outcome<void> settle_check();

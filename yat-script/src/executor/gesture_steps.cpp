@@ -18,11 +18,20 @@ constexpr std::uint8_t ended = 2;
 // The gesture class a release velocity belongs to.
 constexpr std::uint8_t drag_gesture = 5;
 
-// The centre of the node's frame, where pans, pinches and rotations happen.
-Outcome<std::pair<NodeId, core::Point>> centre_of(std::string_view id) {
-    const Outcome<NodeId> node = resolve_element(id);
-    if (!node) return std::unexpected(node.error());
-    return std::pair{*node, gesture_point(*node, std::nullopt)};
+// A pinch or a rotation at the centre of the node's frame: `first` as it begins, `so_far` (i, n) for
+// move i of n, `last` as it ends.
+template <class Event, class SoFar>
+sp::Response centred_gesture(std::string_view id, std::optional<std::uint32_t> steps, double first, double last,
+                             SoFar so_far) {
+    const auto target = resolve_with_point(id, std::nullopt);
+    if (!target) return target.error();
+    const auto [node, centre] = *target;
+    const std::uint64_t n = gesture_moves(steps);
+    post_and_drain(node, Event{first, centre, began});
+    for (std::uint64_t i = 1; i <= n; ++i)
+        post_and_drain(node, Event{so_far(static_cast<double>(i), static_cast<double>(n)), centre, changed});
+    post_and_drain(node, Event{last, centre, ended});
+    return sp::Response::success();
 }
 
 }  // namespace
@@ -49,7 +58,7 @@ sp::Response drag(const sp::steps::Drag& step) {
 
 // Each move carries its own share of the distance, not the running total.
 sp::Response pan(const sp::steps::Pan& step) {
-    const auto target = centre_of(step.id);
+    const auto target = resolve_with_point(step.id, std::nullopt);
     if (!target) return target.error();
     const auto [node, centre] = *target;
     const std::uint64_t n = gesture_moves(step.steps);
@@ -62,32 +71,15 @@ sp::Response pan(const sp::steps::Pan& step) {
 
 // The scale so far, from 1 at the start to `scale` at the last move.
 sp::Response pinch(const sp::steps::Pinch& step) {
-    const auto target = centre_of(step.id);
-    if (!target) return target.error();
-    const auto [node, centre] = *target;
-    const std::uint64_t n = gesture_moves(step.steps);
-    post_and_drain(node, core::ev::Pinch{1.0, centre, began});
-    for (std::uint64_t i = 1; i <= n; ++i) {
-        const double scale = ((step.scale - 1.0) * static_cast<double>(i)) / static_cast<double>(n) + 1.0;
-        post_and_drain(node, core::ev::Pinch{scale, centre, changed});
-    }
-    post_and_drain(node, core::ev::Pinch{step.scale, centre, ended});
-    return sp::Response::success();
+    return centred_gesture<core::ev::Pinch>(step.id, step.steps, 1.0, step.scale, [&](double i, double n) {
+        return ((step.scale - 1.0) * i) / n + 1.0;
+    });
 }
 
 // The angle so far, in radians as the native events carry it.
 sp::Response rotate(const sp::steps::Rotate& step) {
-    const auto target = centre_of(step.id);
-    if (!target) return target.error();
-    const auto [node, centre] = *target;
-    const std::uint64_t n = gesture_moves(step.steps);
-    post_and_drain(node, core::ev::Rotate{0.0, centre, began});
-    for (std::uint64_t i = 1; i <= n; ++i) {
-        const double angle = (static_cast<double>(i) * step.rotation) / static_cast<double>(n);
-        post_and_drain(node, core::ev::Rotate{angle, centre, changed});
-    }
-    post_and_drain(node, core::ev::Rotate{step.rotation, centre, ended});
-    return sp::Response::success();
+    return centred_gesture<core::ev::Rotate>(step.id, step.steps, 0.0, step.rotation,
+                                             [&](double i, double n) { return (i * step.rotation) / n; });
 }
 
 }  // namespace yat::script::executor

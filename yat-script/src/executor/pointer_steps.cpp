@@ -27,13 +27,6 @@ std::optional<std::uint8_t> touch_phase(const std::optional<std::string>& phase)
     return std::nullopt;
 }
 
-// The node and its point, for the steps that need nothing else of the element.
-Outcome<std::pair<NodeId, core::Point>> target_point(std::string_view id, const std::optional<sp::Point>& at) {
-    const Outcome<NodeId> node = resolve_element(id);
-    if (!node) return std::unexpected(node.error());
-    return std::pair{*node, gesture_point(*node, at)};
-}
-
 }  // namespace
 
 // Only the tap checks quiet, visibility and enablement: it stands for a user
@@ -45,16 +38,16 @@ sp::Response tap(const sp::steps::Tap& step) {
     const Outcome<core::AutomationSnapshot> snapshot = element_snapshot(step.id);
     if (!snapshot) return snapshot.error();
     if (!snapshot->enabled) return retryable(fmt::format("{} is disabled", debug_quoted(step.id)));
-    const Outcome<NodeId> node = resolve_element(step.id);
-    if (!node) return node.error();
-    const core::Point point = gesture_point(*node, step.at);
+    const auto target = resolve_with_point(step.id, step.at);
+    if (!target) return target.error();
+    const auto [node, point] = *target;
     {
         const ScriptedModifiers held(step.modifiers);
         // Uncapped, and counted in 64 bits so that the largest count ends.
         const std::uint64_t taps = step.repeat && *step.repeat > 0 ? *step.repeat : 1;
         for (std::uint64_t i = 0; i < taps; ++i) {
-            core::post_event(*node, core::ev::Pressed{});
-            core::post_event(*node, core::ev::Tap{point});
+            core::post_event(node, core::ev::Pressed{});
+            core::post_event(node, core::ev::Tap{point});
         }
         reactive::drain_effects();
     }
@@ -62,21 +55,21 @@ sp::Response tap(const sp::steps::Tap& step) {
 }
 
 sp::Response press(const sp::steps::Press& step) {
-    const auto target = target_point(step.id, step.at);
+    const auto target = resolve_with_point(step.id, step.at);
     if (!target) return target.error();
     post_and_drain(target->first, core::ev::Press{target->second, !step.release});
     return sp::Response::success();
 }
 
 sp::Response long_press(const sp::steps::LongPress& step) {
-    const auto target = target_point(step.id, step.at);
+    const auto target = resolve_with_point(step.id, step.at);
     if (!target) return target.error();
     post_and_drain(target->first, core::ev::LongPress{target->second});
     return sp::Response::success();
 }
 
 sp::Response double_tap(const sp::steps::DoubleTap& step) {
-    const auto target = target_point(step.id, step.at);
+    const auto target = resolve_with_point(step.id, step.at);
     if (!target) return target.error();
     post_and_drain(target->first, core::ev::DoubleTap{target->second});
     return sp::Response::success();
@@ -113,7 +106,7 @@ sp::Response pointer(const sp::steps::Pointer& step) {
 
 // Enters or leaves only: the moved phase is the backend's.
 sp::Response hover(const sp::steps::Hover& step) {
-    const auto target = target_point(step.id, step.at);
+    const auto target = resolve_with_point(step.id, step.at);
     if (!target) return target.error();
     post_and_drain(target->first, core::ev::Hover{target->second, static_cast<std::uint8_t>(step.leave ? 2 : 0)});
     return sp::Response::success();
