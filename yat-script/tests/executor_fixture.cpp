@@ -4,6 +4,7 @@
 
 #include "yat/base/float_text.hpp"
 #include "yat/base/overloaded.hpp"
+#include "yat/core/element_id/element_id.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/script/executor/step_executor.hpp"
 #include "yat/script_protocol/request/request.hpp"
@@ -46,7 +47,8 @@ std::string describe(const core::NativeEvent& event) {
             [](const core::ev::Touches& e) {
                 std::string text = "Touches(";
                 for (const core::Touch& t : e.touches)
-                    text += fmt::format("[{} id{} p{} s{} k{}]", point({t.x, t.y}), t.id, number(t.force), t.phase, t.flag);
+                    text += fmt::format("[{} id{} p{} s{} k{}]", point({t.x, t.y}), t.id, number(t.force), t.phase,
+                                        t.flag);
                 return text + ")";
             },
             [](const core::ev::InputKindChanged& e) { return fmt::format("InputKindChanged({})", e.kind); },
@@ -68,12 +70,22 @@ std::string describe(const core::NativeEvent& event) {
         kind);
 }
 
+void declare_test_element_ids() {
+    static const bool registered = [] {
+        static const core::ElementIdDecl declared[] = {
+            {.id = "test.button", .library = "yat-script-tests", .version = "1", .file = "", .line = 0, .keyed = false}};
+        return core::register_element_id_tables({core::ElementIdTable(declared)});
+    }();
+    (void)registered;
+}
+
 std::string failure_line(std::string_view quoted_error, bool retryable) {
     return fmt::format(R"({{"ok":false,"error":"{}","retryable":{},"screenshot_unsupported":false}})", quoted_error,
                        retryable);
 }
 
 void ExecutorTest::start() {
+    declare_test_element_ids();
     make_tree(800, 600, true);
     recording->answers.frame = [this](NodeId node) -> std::optional<core::Rect> {
         if (const auto it = frames.find(node.bits()); it != frames.end()) return it->second;

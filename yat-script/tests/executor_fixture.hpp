@@ -23,6 +23,12 @@ namespace yat::script::testing {
 // "Tap(50,20)", "Pressed", "Drag(25,12.5 25,12.5 1)"; events of other kinds by name.
 std::string describe(const core::NativeEvent& event);
 
+// Registers the element ids this test process declares ("test.button"). The
+// declarations are gathered once per process, at the first catalogue request (a
+// step run through the dispatcher makes one), so every test that may come first
+// calls this before.
+void declare_test_element_ids();
+
 // The reply lines tests expect.
 inline const std::string ok_line = R"({"ok":true,"retryable":false,"screenshot_unsupported":false})";
 // A failure's line; `quoted_error` is the error as it stands in JSON (escapes kept).

@@ -18,7 +18,8 @@ YAT_LOOP_TEST(ExecutorTest, KeysAreTypedIntoKeyTakingNodesAndNamedElsewhere) {
     spec::mark_key_target(field.bits());
     spec::mark_key_handled(field.bits());
     self.element("yat.label", "plain");
-    const std::string nothing_focused = failure_line("nothing has focus — name an `id`, or `focus:` a piece first", true);
+    const std::string nothing_focused =
+        failure_line("nothing has focus — name an `id`, or `focus:` a piece first", true);
     expect_rows(
         self,
         {
@@ -52,7 +53,8 @@ YAT_LOOP_TEST(ExecutorTest, KeysAreTypedIntoKeyTakingNodesAndNamedElsewhere) {
         });
 
     core::record_focus(field, true);
-    expect_rows(self, {{R"({"op":"key","key":"Tab"})", ok_line, {"@field Key(text=none kind=6 char=0 phase=0 mods=0)"}}});
+    expect_rows(self,
+                {{R"({"op":"key","key":"Tab"})", ok_line, {"@field Key(text=none kind=6 char=0 phase=0 mods=0)"}}});
 }
 
 constexpr localization::CatalogLocale app_texts[] = {{"en", "greeting = Hi { $name }, { $count } { $flag }\n"}};

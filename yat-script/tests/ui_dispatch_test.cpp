@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "executor_fixture.hpp"
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/appearance/motion.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
@@ -29,9 +30,7 @@ std::atomic<int> executed{0};
 
 void install_scripted_seams() {
     static const bool installed = [] {
-        const core::ElementIdDecl declared[] = {{.id = "test.button", .library = "yat-script-tests", .version = "1", .file = "", .line = 0, .keyed = false}};
-        static const std::vector<core::ElementIdDecl> table(std::begin(declared), std::end(declared));
-        (void)core::register_element_id_tables({core::ElementIdTable(table)});
+        testing::declare_test_element_ids();
         return install_automation_seams(AutomationSeams{
             .execute_step =
                 [](sp::Step step, std::uint32_t sequence) {

@@ -51,7 +51,8 @@ sp::Response drag(const sp::steps::Drag& step) {
     }
     // Stored on the gesture for its end, not handled on its own: no drain.
     if (step.velocity)
-        core::post_event(*node, core::ev::GestureVelocity{core::Point{step.velocity->x, step.velocity->y}, drag_gesture});
+        core::post_event(*node,
+                         core::ev::GestureVelocity{core::Point{step.velocity->x, step.velocity->y}, drag_gesture});
     post_and_drain(*node, core::ev::Drag{to, core::Point{to.x - from.x, to.y - from.y}, ended});
     return sp::Response::success();
 }

@@ -20,9 +20,10 @@ namespace {
 // The keys that are never typed as text, compared exactly. "Space" is not one of
 // them: a script types a blank as " ".
 constexpr std::array<std::string_view, 26> named_keys = {
-    "F1",    "F2",     "F3",   "F4",     "F5",       "F6",      "F7",        "F8",        "F9",
-    "F10",   "F11",    "F12",  "Tab",    "End",      "Home",    "Enter",     "Escape",    "Delete",
-    "PageUp", "Insert", "ArrowUp", "PageDown", "ArrowLeft", "ArrowDown", "Backspace", "ArrowRight"};
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "Tab", "End", "Home", "Enter", "Escape", "Delete", "PageUp", "Insert",
+    "ArrowUp", "PageDown", "ArrowLeft", "ArrowDown", "Backspace", "ArrowRight",
+};
 
 bool is_named_key(std::string_view key) {
     for (std::string_view name : named_keys)
@@ -65,7 +66,8 @@ sp::Response key(const sp::steps::Key& step) {
         return retryable("nothing has focus — name an `id`, or `focus:` a piece first");
     }
     const std::optional<spec::KeyPhase> phase = key_phase(step.phase);
-    if (!phase) return final_failure(fmt::format("unknown key phase {} (down, repeat or up)", debug_quoted(*step.phase)));
+    if (!phase)
+        return final_failure(fmt::format("unknown key phase {} (down, repeat or up)", debug_quoted(*step.phase)));
 
     const bool control = has_control_modifier(step.modifiers);
     std::uint8_t modifiers = modifier_mask(step.modifiers);
