@@ -73,7 +73,8 @@ std::string describe(const core::NativeEvent& event) {
 void declare_test_element_ids() {
     static const bool registered = [] {
         static const core::ElementIdDecl declared[] = {
-            {.id = "test.button", .library = "yat-script-tests", .version = "1", .file = "", .line = 0, .keyed = false}};
+            {.id = "test.button", .library = "yat-script-tests", .version = "1", .file = "", .line = 0,
+             .keyed = false}};
         return core::register_element_id_tables({core::ElementIdTable(declared)});
     }();
     (void)registered;

@@ -84,9 +84,10 @@ YAT_LOOP_TEST(ExecutorTest, InputWritesTheTextAndTellsTheHandlers) {
 
 YAT_LOOP_TEST(ExecutorTest, ValuesTogglesAndSelections) {
     self.start();
-    self.element("yat.slider", "slider");
+    const NodeId slider = self.element("yat.slider", "slider");
     self.element_with("yat.toggle", "switch", core::ToggleProps{.on = true, .enabled = true});
-    self.element_with("yat.picker", "picker", core::PickerProps{.item_data = {}, .labels = {"a", "b", "c"}});
+    const NodeId picker =
+        self.element_with("yat.picker", "picker", core::PickerProps{.item_data = {}, .labels = {"a", "b", "c"}});
     self.element("yat.list", "list");
     self.element("yat.button", "form");
     expect_rows(
@@ -96,7 +97,11 @@ YAT_LOOP_TEST(ExecutorTest, ValuesTogglesAndSelections) {
              {"@slider ValueChanged(0.5)", "@slider ValueCommitted(0.5)"}},
             {R"({"op":"set_value","id":"gone","value":0.5})", failure_line(R"(no element \"gone\")", true), {}},
             {R"({"op":"toggle","id":"switch"})", ok_line, {"@switch Toggled(false)"}},
+            // The switch is moved with each toggle, so a toggle without a value
+            // flips what the last one left.
             {R"({"op":"toggle","id":"switch","value":true})", ok_line, {"@switch Toggled(true)"}},
+            {R"({"op":"toggle","id":"switch"})", ok_line, {"@switch Toggled(false)"}},
+            {R"({"op":"toggle","id":"switch"})", ok_line, {"@switch Toggled(true)"}},
             {R"({"op":"toggle","id":"gone"})", failure_line(R"(no element \"gone\")", true), {}},
             {R"({"op":"activate","id":"list","index":4})", ok_line, {"@list Activated(4)"}},
             {R"({"op":"submit","id":"form"})", ok_line, {"@form Submitted"}},
@@ -110,6 +115,10 @@ YAT_LOOP_TEST(ExecutorTest, ValuesTogglesAndSelections) {
             {R"({"op":"select","id":"gone","index":0,"if_present":true})", ok_line, {}},
             {R"({"op":"select","id":"gone","index":0})", failure_line(R"(no element \"gone\")", true), {}},
         });
+    // The controls show the last change: the slider's value and the picker's choice.
+    EXPECT_EQ(self.tree->automation_snapshot(slider)->value, 0.5);
+    EXPECT_EQ(self.tree->automation_snapshot(picker)->text, "c");
+
     self.fake->idle = false;
     expect_rows(self, {
                           {R"({"op":"select","id":"gone","index":0,"if_present":true})",

@@ -8,6 +8,7 @@
 #include "executor/step_families.hpp"
 #include "yat/base/debug_text.hpp"
 #include "yat/core/autodrive/autodrive.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/runtime.hpp"
 
@@ -18,6 +19,18 @@ namespace {
 sp::Response send(std::string_view id, core::NativeEvent event) {
     if (Outcome<void> sent = post_element_event(id, std::move(event)); !sent) return sent.error();
     return sp::Response::success();
+}
+
+// A scripted change moves the native control first, as the user's hand would before
+// the control reports it: the pieces take a report as what the control shows
+// already and send no patch for it, so without this the control would keep showing
+// the old state, and the next step would read that state back.
+void show_on_control(std::string_view id, std::string_view control_kind, core::BoxedProps patch) {
+    const Outcome<NodeId> node = resolve_element(id);
+    if (!node) return;  // the send that follows reports it
+    const std::optional<std::string> kind = core::with_tree([&](core::TreeHost& tree) { return tree.kind(*node); });
+    if (kind != control_kind) return;
+    core::with_tree([&](core::TreeHost& tree) { tree.update_props(*node, std::move(patch), false); });
 }
 
 }  // namespace
@@ -38,6 +51,8 @@ sp::Response input(const sp::steps::Input& step) {
 
 // Two sends, each with a fresh lookup; nothing is committed when the change failed.
 sp::Response set_value(const sp::steps::SetValue& step) {
+    show_on_control(step.id, "yat.slider",
+                    core::BoxedProps::make(core::SliderPatch(core::slider_patch::Value{step.value})));
     if (sp::Response changed = send(step.id, core::ev::ValueChanged{step.value}); !changed.ok) return changed;
     return send(step.id, core::ev::ValueCommitted{step.value});
 }
@@ -51,6 +66,7 @@ sp::Response toggle(const sp::steps::Toggle& step) {
         if (!snapshot) return snapshot.error();
         on = !snapshot->state;
     }
+    show_on_control(step.id, "yat.toggle", core::BoxedProps::make(core::TogglePatch(core::toggle_patch::On{on})));
     return send(step.id, core::ev::Toggled{on});
 }
 
@@ -74,6 +90,11 @@ sp::Response select(const sp::steps::Select& step) {
     if (kind == "yat.picker" && (step.index < 0 || static_cast<std::uint64_t>(step.index) >= options))
         return final_failure(fmt::format("select {}: index {} is out of range for {} options", debug_quoted(step.id),
                                          step.index, options));
+    if (kind == "yat.picker") {
+        const auto index = static_cast<std::uint64_t>(step.index);
+        auto shown = core::BoxedProps::make(core::PickerPatch(core::picker_patch::Selected{index}));
+        core::with_tree([&](core::TreeHost& tree) { tree.update_props(*node, std::move(shown), false); });
+    }
     return send(step.id, core::ev::Selected{step.index});
 }
 
