@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "executor_fixture.hpp"
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/appearance/motion.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/script/dispatch/ui_dispatch.hpp"
+#include "yat/script/executor/step_executor.hpp"
 #include "yat/script_protocol/request/request.hpp"
 #include "yat/testing/env_guard.hpp"
 
@@ -28,14 +30,15 @@ std::atomic<int> executed{0};
 
 void install_scripted_seams() {
     static const bool installed = [] {
-        const core::ElementIdDecl declared[] = {{.id = "test.button", .library = "yat-script-tests", .version = "1", .file = "", .line = 0, .keyed = false}};
-        static const std::vector<core::ElementIdDecl> table(std::begin(declared), std::end(declared));
-        (void)core::register_element_id_tables({core::ElementIdTable(table)});
+        testing::declare_test_element_ids();
         return install_automation_seams(AutomationSeams{
             .execute_step =
                 [](sp::Step step, std::uint32_t sequence) {
                     ++executed;
-                    return scripted_executor ? scripted_executor(std::move(step), sequence) : sp::Response::success();
+                    // Unscripted, the engine's own executor runs: other tests of this
+                    // process reach it through the dispatcher too.
+                    return scripted_executor ? scripted_executor(std::move(step), sequence)
+                                             : execute_step(std::move(step), sequence);
                 },
             .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); },
             .start_recording = {},
@@ -225,13 +228,6 @@ YAT_LOOP_TEST(UiDispatchTest, EvidenceNamesTheDeclaredFamilyTouched) {
         EXPECT_EQ(reply.id_evidence, row.expected) << row.step;
         EXPECT_EQ(reply.fast_animations, core::motion_reduced()) << row.step;
     }
-}
-
-TEST(StepWithoutExecutor, IsNotSupportedYetExceptMemoryUsage) {
-    const sp::Response tap = run_step_without_executor(step(R"({"op":"tap","id":"a"})"));
-    EXPECT_EQ(tap.error, "tap is not supported yet");
-    EXPECT_FALSE(tap.retryable);
-    EXPECT_TRUE(run_step_without_executor(step(R"({"op":"memory_usage"})")).data.has_value());
 }
 
 }  // namespace

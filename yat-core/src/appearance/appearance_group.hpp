@@ -18,7 +18,7 @@ struct AppearanceGroup {
     SignalCell<reactive::Signal<bool>> dark_appearance;       // first read from the tree
     SignalCell<reactive::Signal<bool>> reduce_motion_signal;  // filled by the motion module
     SignalCell<reactive::Trigger> environment_trigger;        // fired when the text scale changes
-    std::optional<std::uint8_t> automation_override;
+    std::optional<std::uint8_t> automation_override;  // the scripted held modifiers (held_modifiers.hpp)
     // The transition every native change uses while one is set.
     std::optional<Transition> ambient_transition;
     std::uint8_t locale_direction = 2;  // 2 = not decided

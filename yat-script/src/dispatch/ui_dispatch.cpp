@@ -19,7 +19,7 @@
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/posters.hpp"
 #include "dispatch/seams.hpp"
-#include "yat/script/server/memory_usage.hpp"
+#include "yat/script/executor/step_executor.hpp"
 #include "yat/script_protocol/ids/element_ids.hpp"
 
 namespace yat::script {
@@ -38,13 +38,13 @@ constexpr double longest_wait_secs = 7.0 * 24 * 3600;
 sp::Response execute(sp::Step step, std::uint32_t sequence) {
     const AutomationSeams* table = installed_seams();
     if (table != nullptr && table->execute_step) return table->execute_step(std::move(step), sequence);
-    return run_step_without_executor(step);
+    return execute_step(std::move(step), sequence);
 }
 
 bool element_present(std::string_view id) {
     const AutomationSeams* table = installed_seams();
-    // Without a lookup nothing can be told missing, so evidence stays allowed.
-    return table == nullptr || !table->element_present || table->element_present(id);
+    if (table != nullptr && table->element_present) return table->element_present(id);
+    return element_mounted(id);
 }
 
 double step_window_secs(const sp::Step& step, double fallback) {
@@ -121,11 +121,6 @@ sp::Response attempt(const sp::Step& step, std::uint32_t sequence, double wait_s
 }
 
 }  // namespace
-
-sp::Response run_step_without_executor(const sp::Step& step) {
-    if (const auto* usage = std::get_if<sp::steps::MemoryUsage>(&step)) return handle_memory_usage(usage->fail_if_above);
-    return sp::Response::failure(fmt::format("{} is not supported yet", sp::wire_name(step)), false);
-}
 
 std::uint32_t next_dispatch_sequence() noexcept { return dispatch_sequence.fetch_add(1); }
 

@@ -7,11 +7,11 @@
 // marked retryable are retried until the window has passed. An attempt given up on
 // is flagged abandoned; the UI thread skips it if it has not started yet.
 //
-// `run_step` runs one step on the UI thread through the executor seam and adds the
-// evidence of which declared element family it touched. The executor, the element
-// lookup and the recorder entries are seams filled once per process by the
-// libraries that own them; until then every step answers "<op> is not supported
-// yet" (`memory_usage` excepted: it needs nothing of the UI), `run_step_without_executor`.
+// `run_step` runs one step on the UI thread through the step executor
+// (step_executor.hpp) and adds the evidence of which declared element family it
+// touched. The recorder entries are seams filled once per process by the library
+// that owns them; the executor and the element lookup may be replaced the same way
+// (tests script them), and are the engine's own otherwise.
 #pragma once
 
 #include <cstdint>
@@ -46,9 +46,6 @@ std::uint32_t next_dispatch_sequence() noexcept;
 // Server thread: blocks until the step has a final reply.
 script_protocol::Response dispatch_to_ui_thread(const script_protocol::Step& step,
                                                 const AutomationTimings& timings);
-
-// The reply every step gets while no executor is installed.
-script_protocol::Response run_step_without_executor(const script_protocol::Step& step);
 
 // UI thread: runs one step and adds its evidence and the motion setting.
 script_protocol::Response run_step(script_protocol::Step step, std::uint32_t sequence);

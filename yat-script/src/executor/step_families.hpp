@@ -1,0 +1,51 @@
+// The executor's branches, one per operation, grouped by family: each takes its
+// step and answers the reply. `execute_step` (step_executor.cpp) picks the branch.
+#pragma once
+
+#include "yat/script_protocol/reply/response.hpp"
+#include "yat/script_protocol/step/step.hpp"
+
+namespace yat::script::executor {
+
+namespace sp = yat::script_protocol;
+
+// Catalogue and memory (catalogue_steps.cpp).
+sp::Response id_catalog();
+sp::Response id_mounted();
+sp::Response memory_usage(const sp::steps::MemoryUsage& step);
+sp::Response memory_watch();
+
+// Waits (wait_steps.cpp).
+sp::Response wait_for(const sp::steps::WaitFor& step);
+sp::Response wait_idle();
+
+// Scrolling (scroll_steps.cpp).
+sp::Response scroll_to(const sp::steps::ScrollTo& step);
+
+// Pointer (pointer_steps.cpp).
+sp::Response tap(const sp::steps::Tap& step);
+sp::Response press(const sp::steps::Press& step);
+sp::Response long_press(const sp::steps::LongPress& step);
+sp::Response double_tap(const sp::steps::DoubleTap& step);
+sp::Response touches(const sp::steps::Touches& step);
+sp::Response pointer(const sp::steps::Pointer& step);
+sp::Response hover(const sp::steps::Hover& step);
+
+// Gestures (gesture_steps.cpp).
+sp::Response drag(const sp::steps::Drag& step);
+sp::Response pan(const sp::steps::Pan& step);
+sp::Response pinch(const sp::steps::Pinch& step);
+sp::Response rotate(const sp::steps::Rotate& step);
+
+// Keys (key_steps.cpp).
+sp::Response key(const sp::steps::Key& step);
+
+// Text and values (value_steps.cpp).
+sp::Response submit(const sp::steps::Submit& step);
+sp::Response input(const sp::steps::Input& step);
+sp::Response set_value(const sp::steps::SetValue& step);
+sp::Response toggle(const sp::steps::Toggle& step);
+sp::Response activate(const sp::steps::Activate& step);
+sp::Response select(const sp::steps::Select& step);
+
+}  // namespace yat::script::executor
