@@ -9,11 +9,20 @@
 
 #include "system/system_queries.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/process.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace {
+
+// The modules the queries load by name are there from the first test on, as the
+// backend's start registers them before any query; the shim keeps what it loaded.
+class SystemModules : public ::testing::Environment {
+public:
+    void SetUp() override { yat::platform::win32::register_system_modules(); }
+};
+::testing::Environment* const system_modules = ::testing::AddGlobalTestEnvironment(new SystemModules);
 
 TEST(System, WeightClasses) {
     const std::pair<int, int> cases[] = {{350, 400}, {349, 300}, {950, 900}, {1, 100}, {0, 100},
@@ -81,6 +90,32 @@ TEST(System, MonitorsAreCountedThenFilled) {
     // A monitor whose information cannot be read is neither filled nor counted.
     yat::platform::win32::testing::fail_next(yat::platform::win32::Call::GetMonitorInfoW);
     EXPECT_EQ(yat_xaml_monitors(records, 2), 0u);
+}
+
+TEST(System, OneOfTwoMonitorsAtOneAndAHalfSystemScale) {
+    namespace win32 = yat::platform::win32;
+    win32::set_system_dpi(144);
+    win32::SystemValues values;
+    // A 2560-pixel monitor at 200 %, whose description is cut inside a two-byte character.
+    std::u16string description(126, u'd');
+    description += u"\u00E9\u00E9";
+    values.more_monitors.push_back({{1920, 0, 4480, 1440}, {1920, 0, 4480, 1400}, 192, description});
+    win32::set_system_values(values);
+    YatXamlMonitor records[2];
+    std::memset(records, 0, sizeof records);
+    EXPECT_EQ(yat_xaml_monitors(records, 1), 2u) << "counted beyond the capacity";
+    EXPECT_EQ(records[0].width, 1280.0);
+    EXPECT_EQ(records[0].primary, 1);
+    EXPECT_EQ(records[1].width, 0.0) << "not written past the capacity";
+    EXPECT_EQ(yat_xaml_monitors(records, 2), 2u);
+    EXPECT_DOUBLE_EQ(records[1].width, 2560 / 1.5);
+    EXPECT_DOUBLE_EQ(records[1].x, 1280.0);
+    EXPECT_DOUBLE_EQ(records[1].work_height, 1400 / 1.5);
+    EXPECT_EQ(records[1].scale, 2.0);
+    EXPECT_EQ(records[1].primary, 0);
+    EXPECT_EQ(std::string(records[1].name), std::string(126, 'd')) << "the cut falls before the split character";
+    win32::set_system_values(win32::SystemValues{});
+    win32::set_system_dpi(96);
 }
 
 TEST(System, FontFamiliesListFacesWithWeightAndSlant) {
