@@ -9,6 +9,7 @@
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/xaml/testing.hpp"
 
 namespace shim_child {
@@ -210,6 +211,51 @@ int os_build(const char* mode) {
     return 0;
 }
 
+int settings_watch() {
+    register_modules();
+    open_main_window();
+    yat_xaml_watch_text_scale([] { say("first text scale callback"); });
+    // Watching again subscribes once more to nothing: the second callback replaces the first.
+    yat_xaml_watch_text_scale([] {
+        say("text scale %g", yat_xaml_text_scale());
+        win32::SystemValues values = win32::system_values();
+        values.animations = false;
+        win32::set_system_values(values);
+    });
+    yat_xaml_watch_reduce_motion([] {
+        say("reduce motion %d", yat_xaml_reduce_motion());
+        yat_xaml_quit();
+    });
+    win32::SystemValues values = win32::system_values();
+    values.text_scale = 1.25;
+    win32::set_system_values(values);
+    say("run returned %d", yat_xaml_run(nullptr));
+    return 0;
+}
+
+int theme_change() {
+    register_modules();
+    HWND window = yat::xaml::testing::window_of(open_main_window());
+    yat_xaml_set_appearance_handler([] { say("appearance handler dark %d", yat_xaml_is_dark_mode()); });
+    SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(u"Policy"));
+    say("after a policy change");
+    win32::SystemValues values = win32::system_values();
+    values.dark_theme = true;
+    win32::set_system_values(values);
+    say("run returned %d", run_until_idle());
+    return 0;
+}
+
+int xaml_unhandled() {
+    register_modules();
+    open_main_window();
+    ::xaml::Microsoft::UI::Dispatching::DispatcherQueue::GetForCurrentThread().TryEnqueue(
+        [] { throw ::xaml::hresult_error(static_cast<HRESULT>(0x80004005), u"boom \u00E9"); });
+    yat_xaml_post_delayed(60000, &say_text, const_cast<char*>("never"), &say_dropped);
+    say("run returned %d", yat_xaml_run(nullptr));
+    return 0;
+}
+
 }  // namespace
 
 void add_host_scenarios() {
@@ -227,6 +273,9 @@ void add_host_scenarios() {
     s["close"] = close_request;
     s["minimum-size"] = minimum_size;
     s["backing-scale"] = backing_scale;
+    s["settings-watch"] = settings_watch;
+    s["theme-change"] = theme_change;
+    s["xaml-unhandled"] = xaml_unhandled;
     for (const char* mode : {"default", "hidden", "22000", "22621"})
         s[std::string("os-build-") + mode] = [mode] { return os_build(mode); };
 }

@@ -43,6 +43,13 @@ TEST(Host, ScenariosInAChildProcess) {
         {"close", {}, "open after close 1\nquit handler\nopen after close 1\n"},
         {"minimum-size", {}, "min track 516 439\n"},
         {"backing-scale", {}, "scale -1 1.5\n"},
+        // Settings changes reach the callback then in its slot, once, on the UI thread.
+        {"settings-watch", {}, "text scale 1.25\nreduce motion 1\nrun returned 0\n"},
+        // Only "ImmersiveColorSet" re-applies the appearance and tells the backend.
+        {"theme-change", {}, "after a policy change\nappearance handler dark 1\nrun returned 0\n"},
+        // An exception no XAML handler took: one line, and the loop ends with nothing left behind.
+        {"xaml-unhandled", {}, "dropped never\nrun returned 0\n",
+         "YATDBG xaml unhandled: hr=0x80004005 msg=boom \xC3\xA9\n"},
         // The build is read once per process: each row is a process of its own.
         {"os-build-default", {}, "at least 22621 1\n"},
         {"os-build-22000", {}, "at least 22621 0\n"},

@@ -32,12 +32,6 @@ YatXamlKeyWindowFn key_window_handler = nullptr;
 YatXamlVoidFn quit_handler = nullptr;
 YatXamlBackingScaleFn backing_scale_handler = nullptr;
 
-bool is_theme_change(LPARAM lparam) {
-    constexpr char16_t theme_change[] = u"ImmersiveColorSet";
-    auto* text = reinterpret_cast<const char16_t*>(lparam);
-    return text != nullptr && std::memcmp(text, theme_change, sizeof theme_change) == 0;
-}
-
 void layout_main_window(MainWindow& record) {
     auto [width, height] = layout_window_content(record);
     if (resize_handler != nullptr) resize_handler(width, height);

@@ -189,6 +189,10 @@ void run_posted_call(LPARAM record) {
 namespace body {
 
 int32_t yat_xaml_run(void*) {
+    // Also when a failure escapes a window procedure and ends the loop early.
+    struct DropPendingAtEnd {
+        ~DropPendingAtEnd() { drop_pending(); }
+    } drop_at_end;
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (run_accelerator(message)) continue;
@@ -196,7 +200,6 @@ int32_t yat_xaml_run(void*) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    drop_pending();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "host/guard.hpp"
 #include "host/message_loop.hpp"
@@ -138,6 +139,10 @@ void apply_appearance_to_all_windows() {
     for (auto& [hwnd, window] : secondary_windows()) set_root_theme(*window, theme, dark);
     for (auto& [hwnd, entry] : window_table())
         if (entry.own_appearance == 0 || entry.own_appearance == 1) apply_window_appearance(hwnd);
+}
+
+bool is_theme_change(LPARAM text) {
+    return text != 0 && std::u16string_view(reinterpret_cast<const char16_t*>(text)) == u"ImmersiveColorSet";
 }
 
 void system_theme_changed() {

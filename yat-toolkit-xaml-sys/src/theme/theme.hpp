@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "yat/platform/win32_types.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -31,6 +32,8 @@ mux::ElementTheme requested_theme();
 // Brings every window in line with the appearance (after a change of the
 // choice or of the system theme).
 void apply_appearance_to_all_windows();
+// Whether WM_SETTINGCHANGE's text says the light/dark setting changed.
+bool is_theme_change(LPARAM text);
 // The system's light/dark setting changed: re-apply, then tell the backend.
 void system_theme_changed();
 

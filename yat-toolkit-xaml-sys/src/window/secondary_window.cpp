@@ -1,8 +1,6 @@
 // Secondary windows: top-level windows of class "yat_xaml_win2", each with its
 // own island, known to the backend by the context given at creation. Closing
 // one from its frame only hides it and tells the backend, which destroys it.
-#include <cstring>
-
 #include "host/diagnostics.hpp"
 #include "host/guard.hpp"
 #include "theme/theme.hpp"
@@ -51,13 +49,9 @@ LRESULT secondary_window_procedure(HWND window, UINT message, WPARAM wparam, LPA
                 ShowWindow(window, SW_HIDE);
             }
             return 0;
-        case WM_SETTINGCHANGE: {
-            constexpr char16_t theme_change[] = u"ImmersiveColorSet";
-            auto* text = reinterpret_cast<const char16_t*>(lparam);
-            if (text != nullptr && std::memcmp(text, theme_change, sizeof theme_change) == 0)
-                apply_dark_title_bar(window);
+        case WM_SETTINGCHANGE:
+            if (is_theme_change(lparam)) apply_dark_title_bar(window);
             break;
-        }
         default:
             break;
     }
