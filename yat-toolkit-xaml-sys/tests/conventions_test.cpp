@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,19 +62,50 @@ TEST(Conventions, TraceShowsEveryCallWithHandlesDoublesAndText) {
 }
 
 TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
+    namespace mux = ::xaml::Microsoft::UI::Xaml;
+    using Is = bool (*)(const mux::UIElement&);
+    struct Case {
+        const char* name;
+        std::function<void*()> create;
+        Is is;
+    };
+    const Case cases[] = {
+        {"container", [] { return yat_xaml_container_new(); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Canvas>()); }},
+        {"label", [] { return yat_xaml_label_new("text", 0); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::TextBlock>()); }},
+        {"button", [] { return yat_xaml_button_new("go", 7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Button>()); }},
+        {"toggle", [] { return yat_xaml_toggle_new(1, 7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Primitives::ToggleButton>()); }},
+        {"divider", [] { return yat_xaml_divider_new(1); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<mux::Shapes::Rectangle>()); }},
+    };
     std::vector<std::string> lines;
-    with_trace(lines, [] {
-        void* container = yat_xaml_container_new();
-        void* label = yat_xaml_label_new("text", 0);
-        EXPECT_TRUE(yat::xaml::testing::element_of(container).try_as<muxc::Canvas>());
-        EXPECT_TRUE(yat::xaml::testing::element_of(label).try_as<muxc::TextBlock>());
-        EXPECT_NE(container, label);
-        // Other stubs answer their fallback.
+    with_trace(lines, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            void* first = c.create();
+            void* second = c.create();
+            EXPECT_TRUE(c.is(yat::xaml::testing::element_of(first)));
+            EXPECT_NE(first, second) << "a fresh handle each time";
+            yat_xaml_destroy(first);
+            yat_xaml_destroy(second);
+        }
+        // Other stubs answer their fallback: a freeable empty text, nothing written.
+        void* label = yat_xaml_label_new("text", 1);
+        char* text = yat_xaml_label_text(label);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "");
+        std::free(text);
         YatXamlPresentation presentation{};
-        EXPECT_EQ(yat_xaml_read_presentation(container, &presentation), 0);
-        yat_xaml_destroy(container);
+        presentation.opacity = 0.5;
+        EXPECT_EQ(yat_xaml_read_presentation(label, &presentation), 0);
+        EXPECT_EQ(presentation.opacity, 0.5);
         yat_xaml_destroy(label);
     });
+    EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
+    EXPECT_EQ(lines[8], "yat_xaml_button_new(\"go\", 7, #0)");
 }
 
 TEST(Conventions, AFailingBodyAnswersItsFallback) {
