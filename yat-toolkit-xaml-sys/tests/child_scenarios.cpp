@@ -211,6 +211,22 @@ int os_build(const char* mode) {
     return 0;
 }
 
+int resize() {
+    register_modules();
+    void* window = open_main_window();
+    yat_xaml_window_on_resize(nullptr, [](uint32_t width, uint32_t height) { say("resized %u %u", width, height); });
+    SetWindowPos(yat::xaml::testing::window_of(window), nullptr, 0, 0, 516, 439, SWP_NOMOVE | SWP_NOZORDER);
+    run_until_idle();
+    void* root = yat_xaml_window_content(window);
+    yat::xaml::testing::element_of(root).UpdateLayout();  // layout runs on the island's frames otherwise
+    yat_xaml_destroy(root);
+    double width = -1, height = -1;
+    yat_xaml_window_content_size(nullptr, &width, &height);
+    say("content %g %g", width, height);
+    yat_xaml_window_content_size(window, nullptr, &height);
+    return 0;
+}
+
 int settings_watch() {
     register_modules();
     open_main_window();
@@ -274,6 +290,7 @@ void add_host_scenarios() {
     s["minimum-size"] = minimum_size;
     s["backing-scale"] = backing_scale;
     s["settings-watch"] = settings_watch;
+    s["resize"] = resize;
     s["theme-change"] = theme_change;
     s["xaml-unhandled"] = xaml_unhandled;
     for (const char* mode : {"default", "hidden", "22000", "22621"})

@@ -43,6 +43,8 @@ TEST(Host, ScenariosInAChildProcess) {
         {"close", {}, "open after close 1\nquit handler\nopen after close 1\n"},
         {"minimum-size", {}, "min track 516 439\n"},
         {"backing-scale", {}, "scale -1 1.5\n"},
+        // The resize handler hears the content size at once, then after every change.
+        {"resize", {}, "resized 400 300\nresized 500 400\ncontent 500 400\n"},
         // Settings changes reach the callback then in its slot, once, on the UI thread.
         {"settings-watch", {}, "text scale 1.25\nreduce motion 1\nrun returned 0\n"},
         // Only "ImmersiveColorSet" re-applies the appearance and tells the backend.
@@ -56,13 +58,7 @@ TEST(Host, ScenariosInAChildProcess) {
         {"os-build-22621", {}, "at least 22621 1\n"},
         {"os-build-hidden", {}, "at least 22621 0\n"},
     };
-    for (const ScenarioCase& c : cases) {
-        SCOPED_TRACE(std::string(c.scenario) + (c.environment.empty() ? "" : " " + c.environment.front()));
-        auto result = run_scenario(c.scenario, c.environment);
-        EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-        EXPECT_EQ(result.stdout_text, c.out);
-        EXPECT_EQ(result.stderr_text, c.err);
-    }
+    expect_scenarios(cases);
 }
 
 }  // namespace

@@ -20,6 +20,17 @@ mux::ResourceDictionary theme_dictionary(const mux::ResourceDictionary& owner, c
     return theme;
 }
 
+// The Dark theme dictionary of a dictionary merged `depth` levels below `top`.
+mux::ResourceDictionary nest(const mux::ResourceDictionary& top, int depth) {
+    mux::ResourceDictionary at = top;
+    for (int level = 0; level < depth; ++level) {
+        mux::ResourceDictionary next;
+        at.MergedDictionaries().Append(next);
+        at = next;
+    }
+    return theme_dictionary(at, u"Dark");
+}
+
 // Each case builds the application's resources, then looks "K" up dark or light.
 struct Case {
     const char* name;
@@ -52,28 +63,8 @@ TEST(Theme, ColourLookups) {
              light.MergedDictionaries().Append(merged);
          },
          0, 1, 0xFF060000},
-        {"depth 12 searched",
-         [](auto& r) {
-             mux::ResourceDictionary at = r;
-             for (int depth = 0; depth < 12; ++depth) {
-                 mux::ResourceDictionary next;
-                 at.MergedDictionaries().Append(next);
-                 at = next;
-             }
-             theme_dictionary(at, u"Dark").Insert(box_value(u"K"), brush(7));
-         },
-         1, 1, 0xFF070000},
-        {"depth 13 not searched",
-         [](auto& r) {
-             mux::ResourceDictionary at = r;
-             for (int depth = 0; depth < 13; ++depth) {
-                 mux::ResourceDictionary next;
-                 at.MergedDictionaries().Append(next);
-                 at = next;
-             }
-             theme_dictionary(at, u"Dark").Insert(box_value(u"K"), brush(8));
-         },
-         1, 0},
+        {"depth 12 searched", [](auto& r) { nest(r, 12).Insert(box_value(u"K"), brush(7)); }, 1, 1, 0xFF070000},
+        {"depth 13 not searched", [](auto& r) { nest(r, 13).Insert(box_value(u"K"), brush(8)); }, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,13 +29,7 @@ TEST(Windows, ScenariosInAChildProcess) {
          "start at 100 100 client 300 200\nsized at 100 100 client 320 240\nmoved at 50 60 client 320 240\n"},
         {"element-is-dark", {}, "second 1 main 0 null 0 app 0\n"},
     };
-    for (const ScenarioCase& c : cases) {
-        SCOPED_TRACE(c.scenario);
-        auto result = run_scenario(c.scenario, c.environment);
-        EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-        EXPECT_EQ(result.stdout_text, c.out);
-        EXPECT_EQ(result.stderr_text, c.err);
-    }
+    expect_scenarios(cases);
 }
 
 TEST(Windows, IconFontFollowsTheFontsFolder) {

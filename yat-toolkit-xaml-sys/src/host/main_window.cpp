@@ -53,10 +53,7 @@ LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
             if (key_window_handler != nullptr) key_window_handler((wparam & 0xFFFF) != 0 ? 2 : 3);
             break;
         case WM_SETFOCUS:
-            if (record != nullptr && record->island_window != nullptr) {
-                SetFocus(record->island_window);
-                return 0;
-            }
+            if (focus_island(record)) return 0;
             break;
         case WM_CLOSE:
             // The backend decides: it ends the loop and destroys the window.

@@ -18,6 +18,12 @@ void fit_island(const ShimWindow& window) {
     bridge.Show();
 }
 
+bool focus_island(const ShimWindow* window) {
+    if (window == nullptr || window->island_window == nullptr) return false;
+    SetFocus(window->island_window);
+    return true;
+}
+
 std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& window) {
     RECT client{};
     GetClientRect(window.window, &client);

@@ -9,6 +9,8 @@
 namespace yat::xaml {
 
 void fit_island(const ShimWindow& window);
+// Hands the window's focus on to its island; false while there is none.
+bool focus_island(const ShimWindow* window);
 // Places menu bar, toolbar and content; answers the content size in DIPs, rounded.
 std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& window);
 // From WM_SIZE's size type: tells the window state handler when the state changed.

@@ -38,10 +38,7 @@ LRESULT secondary_window_procedure(HWND window, UINT message, WPARAM wparam, LPA
                 handlers.activation(record->context, (wparam & 0xFFFF) != 0 ? 1 : 0);
             break;
         case WM_SETFOCUS:
-            if (record != nullptr && record->island_window != nullptr) {
-                SetFocus(record->island_window);
-                return 0;
-            }
+            if (focus_island(record)) return 0;
             break;
         case WM_CLOSE:
             if (record != nullptr) {
