@@ -17,13 +17,15 @@ struct Frame {
     DWORD style;
     UINT dpi;
     bool top_level;
+    RECT client;  // as WM_NCCALCSIZE last answered, in the coordinates of `rect`
 };
 
 std::optional<Frame> frame_of(HWND handle) {
     std::lock_guard lock(world().mutex);
     Window* w = owned_window(handle, "DefWindowProcW");
     if (w == nullptr) return std::nullopt;
-    return Frame{w->rect, frame_insets(w->style, w->ex_style, w->dpi), w->style, w->dpi, w->parent == nullptr};
+    return Frame{w->rect, frame_insets(w->style, w->ex_style, w->dpi), w->style, w->dpi, w->parent == nullptr,
+                 w->client};
 }
 
 // The system's answer from the frame alone: borders, caption buttons, caption, client.
@@ -38,6 +40,11 @@ LRESULT hit_test(HWND handle, LPARAM lparam) {
     }
     const RECT& r = frame->rect;
     if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) return HTNOWHERE;
+    // The client area is the client's, also where a window took its caption in
+    // with WM_NCCALCSIZE: the frame only answers around it.
+    const RECT& c = frame->client;
+    if (frame->top_level && point.x >= c.left && point.x < c.right && point.y >= c.top && point.y < c.bottom)
+        return HTCLIENT;
     const RECT& in = frame->insets;
     bool left = point.x < r.left + in.left;
     bool right = point.x >= r.right - in.right;

@@ -5,11 +5,14 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <mutex>
 #include <thread>
 
 #include "win32/world.hpp"
 #include "yat/platform/dl.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
@@ -56,6 +59,19 @@ void copy_text(WCHAR* out, std::size_t capacity, std::u16string_view text) {
     text.copy(out, n);
     out[n] = 0;
 }
+
+// Further monitors are numbered after the primary one: handle 0x10002 is the
+// first of `more_monitors`, "\\.\DISPLAY2" its device.
+std::optional<MonitorValues> further_monitor(HMONITOR monitor) {
+    auto index = reinterpret_cast<std::uintptr_t>(monitor) - reinterpret_cast<std::uintptr_t>(the_monitor) - 1;
+    std::vector<MonitorValues> more = system_values().more_monitors;
+    if (index >= more.size()) return std::nullopt;
+    return more[index];
+}
+HMONITOR further_handle(std::size_t index) {
+    return reinterpret_cast<HMONITOR>(reinterpret_cast<std::uintptr_t>(the_monitor) + 1 + index);
+}
+std::u16string display_name(std::size_t number) { return u"\\\\.\\DISPLAY" + yat::platform::to_wide(std::to_string(number)); }
 
 }  // namespace
 
@@ -134,16 +150,31 @@ extern "C" BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC pr
     if (take_fault(Call::EnumDisplayMonitors)) return FALSE;
     if (procedure == nullptr) return FALSE;
     RECT whole = screen();
-    if (clip != nullptr && !overlaps(*clip, whole)) return TRUE;
-    procedure(the_monitor, dc, &whole, data);
+    if ((clip == nullptr || overlaps(*clip, whole)) && !procedure(the_monitor, dc, &whole, data)) return TRUE;
+    std::vector<MonitorValues> more = system_values().more_monitors;
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        RECT rect = more[i].rect;
+        if ((clip == nullptr || overlaps(*clip, rect)) && !procedure(further_handle(i), dc, &rect, data)) break;
+    }
     return TRUE;
 }
 
 extern "C" BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
     if (take_fault(Call::GetMonitorInfoW)) return FALSE;
-    if (monitor != the_monitor || info == nullptr || info->cbSize < sizeof(MONITORINFO)) {
+    std::optional<MonitorValues> further = further_monitor(monitor);
+    if ((monitor != the_monitor && !further) || info == nullptr || info->cbSize < sizeof(MONITORINFO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    if (further) {
+        info->rcMonitor = further->rect;
+        info->rcWork = further->work;
+        info->dwFlags = 0;
+        if (info->cbSize >= sizeof(MONITORINFOEXW)) {
+            auto number = reinterpret_cast<std::uintptr_t>(monitor) - reinterpret_cast<std::uintptr_t>(the_monitor) + 1;
+            copy_text(static_cast<MONITORINFOEXW*>(info)->szDevice, 32, display_name(number));
+        }
+        return TRUE;
     }
     info->rcMonitor = screen();
     info->rcWork = screen();
@@ -155,9 +186,14 @@ extern "C" BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
 
 extern "C" HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
     if (take_fault(Call::MonitorFromPoint)) return nullptr;
-    RECT whole = screen();
-    bool inside = point.x >= whole.left && point.x < whole.right && point.y >= whole.top && point.y < whole.bottom;
-    return inside || flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
+    auto inside = [&](const RECT& r) {
+        return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+    };
+    if (inside(screen())) return the_monitor;
+    std::vector<MonitorValues> more = system_values().more_monitors;
+    for (std::size_t i = 0; i < more.size(); ++i)
+        if (inside(more[i].rect)) return further_handle(i);
+    return flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
 }
 
 extern "C" HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
@@ -171,8 +207,15 @@ extern "C" BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW
     if (take_fault(Call::EnumDisplayDevicesW)) return FALSE;
     if (info == nullptr || index != 0) return FALSE;
     bool monitor = device != nullptr;  // a display's monitors, else the displays
+    std::u16string description = u"Generic PnP Monitor";
+    if (monitor) {
+        std::u16string_view name(device);
+        std::vector<MonitorValues> more = system_values().more_monitors;
+        for (std::size_t i = 0; i < more.size(); ++i)
+            if (name == display_name(i + 2) && !more[i].description.empty()) description = more[i].description;
+    }
     copy_text(info->DeviceName, 32, monitor ? u"\\\\.\\DISPLAY1\\Monitor0" : u"\\\\.\\DISPLAY1");
-    copy_text(info->DeviceString, 128, monitor ? u"Generic PnP Monitor" : u"Virtual display adapter");
+    copy_text(info->DeviceString, 128, monitor ? description : std::u16string(u"Virtual display adapter"));
     info->StateFlags = 1;
     copy_text(info->DeviceID, 128, monitor ? u"\\\\?\\DISPLAY#YAT0001#1&0&UID0#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}"
                                           : u"PCI\\VEN_0000");
@@ -193,8 +236,9 @@ extern "C" NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
 
 extern "C" HRESULT GetDpiForMonitor(HMONITOR monitor, int, UINT* dpi_x, UINT* dpi_y) {
     if (take_fault(Call::GetDpiForMonitor)) return E_FAIL;
-    if (monitor != the_monitor || dpi_x == nullptr || dpi_y == nullptr) return E_INVALIDARG;
-    *dpi_x = *dpi_y = GetDpiForSystem();
+    std::optional<MonitorValues> further = further_monitor(monitor);
+    if ((monitor != the_monitor && !further) || dpi_x == nullptr || dpi_y == nullptr) return E_INVALIDARG;
+    *dpi_x = *dpi_y = further && further->dpi != 0 ? further->dpi : GetDpiForSystem();
     return S_OK;
 }
 

@@ -1,8 +1,8 @@
 // System values of the window layer: the one monitor, the OS build, the theme
 // and display state, and the modules the XAML shim loads by name.
 //
-// One 1920 x 1080 monitor at the system DPI (96 until changed), its work area
-// the whole screen; build 22631; a light theme; the display on. Tests and the
+// One 1920 x 1080 primary monitor at the system DPI (96 until changed), its
+// work area the whole screen, and the further monitors a test adds; build 22631; a light theme; the display on. Tests and the
 // presenter change them with `set_system_values`: a theme change posts
 // WM_SETTINGCHANGE with "ImmersiveColorSet" to every top-level window, and
 // watchers of the UI settings are told on a thread of their own, as the
@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "yat/platform/win32/messages.hpp"
 
@@ -79,6 +81,15 @@ HRESULT MddBootstrapInitialize2(UINT major_minor, LPCWSTR version_tag, ULONGLONG
 
 namespace yat::platform::win32 {
 
+// A monitor beside the primary one, in physical pixels.
+struct MonitorValues {
+    RECT rect{};
+    RECT work{};
+    UINT dpi = 0;                  // its effective DPI; 0: the system's
+    std::u16string description{};  // the device's description; empty: "Generic PnP Monitor"
+    friend bool operator==(const MonitorValues&, const MonitorValues&) = default;
+};
+
 struct SystemValues {
     bool dark_theme = false;
     bool animations = true;
@@ -86,6 +97,7 @@ struct SystemValues {
     DWORD build = 22631;
     DWORD display_state = 1;        // 0 off, 1 on, 2 dimmed
     HRESULT bootstrap_result = S_OK;  // what MddBootstrapInitialize2 answers
+    std::vector<MonitorValues> more_monitors{};  // enumerated after the primary monitor, in order
 };
 SystemValues system_values();
 void set_system_values(const SystemValues& values);

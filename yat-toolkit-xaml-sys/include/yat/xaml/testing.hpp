@@ -1,0 +1,29 @@
+// Test doubles of the shim: the trace sink every entry point writes to, and
+// views of the shim's records that only tests need.
+//
+// The sink sees `name(args)` for each entry called, from any thread, in call
+// order: element handles and other pointers as `#n` (numbered by first sight
+// since the sink was installed, `#0` for null), doubles as "%.17g", text quoted.
+// The trap: handle numbers restart with every install.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "yat/platform/xaml/controls.hpp"
+
+#include "yat/platform/win32_types.hpp"
+
+namespace yat::xaml::testing {
+
+void set_trace_sink(std::function<void(const std::string& line)> sink);
+void clear_trace_sink();
+
+// The top-level window of a window handle (main or secondary); null for none.
+HWND window_of(void* window);
+// The element behind an element handle.
+::xaml::Microsoft::UI::Xaml::UIElement element_of(void* handle);
+// The cursor last set on an element handle (a system cursor handle), or null.
+void* cursor_of(void* handle);
+
+}  // namespace yat::xaml::testing

@@ -1,0 +1,62 @@
+// What the shim keeps per element handle here, and releasing a handle.
+#include <map>
+
+#include "host/guard.hpp"
+#include "window/window_records.hpp"
+#include "yat/platform/win32/gdi.hpp"
+#include "yat/xaml/testing.hpp"
+
+namespace yat::xaml {
+
+namespace {
+
+// The system cursor set on an element; the island shows it over the element.
+std::map<void*, HCURSOR>& cursors() {
+    static std::map<void*, HCURSOR> map;
+    return map;
+}
+
+// Cursor numbers of the backend to system cursor resources; anything else is the arrow.
+HCURSOR system_cursor(std::int32_t kind) {
+    static constexpr std::uintptr_t resources[] = {
+        32513, 32514, 32515, 32516, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651, 32671, 32672};
+    constexpr std::uintptr_t arrow = 32512;
+    std::uintptr_t resource = kind >= 2 && kind <= 16 ? resources[kind - 2] : arrow;
+    HCURSOR cursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(resource));
+    return cursor != nullptr ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(arrow));
+}
+
+}  // namespace
+
+namespace body {
+
+void yat_xaml_destroy(void* element) {
+    cursors().erase(element);
+    if (element == nullptr) return;
+    release_handle(element);
+}
+
+void yat_xaml_set_cursor(void* element, int32_t cursor) {
+    if (element == nullptr) return;
+    cursors()[element] = system_cursor(cursor);
+}
+
+// Covers need no preparation on this toolkit.
+void yat_xaml_cover_prepare(void*) {}
+
+}  // namespace body
+
+namespace testing {
+
+HWND window_of(void* window) { return window != nullptr ? static_cast<ShimWindow*>(window)->window : nullptr; }
+
+::xaml::Microsoft::UI::Xaml::UIElement element_of(void* handle) { return yat::xaml::element_of(handle); }
+
+void* cursor_of(void* handle) {
+    auto found = cursors().find(handle);
+    return found != cursors().end() ? found->second : nullptr;
+}
+
+}  // namespace testing
+
+}  // namespace yat::xaml

@@ -1,0 +1,112 @@
+// The one guard every C entry point of the shim runs in, generated from the
+// entry table: it appends `name(args)` to the trace sink when one is installed,
+// runs the entry's body and swallows whatever the body throws, `std::bad_alloc`
+// included, answering the entry's fallback.
+//
+// Silently on purpose: the backend on the other side of the C interface cannot
+// take an exception, and a platform failure inside a control operation is
+// answered by a default the backend already treats as "no native view". This is
+// neither `yat::contain` nor the backend's `ffi_guard`, which log and rethrow
+// `bad_alloc`: those contain failures of the framework's own callbacks.
+// The trap: a body that must report a failure (window creation) catches it
+// itself, inside the guard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "host/handles.hpp"
+#include "host/text.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::xaml {
+
+namespace api {
+// One record per entry: its name, result and fallback.
+#define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
+    struct entry {                                                                              \
+        using result = result_type;                                                             \
+        static constexpr const char* name = #entry;                                             \
+        static result fallback() { return fallback_value; }                                     \
+    };
+#include "yat/xaml/yat_xaml_api.def"
+#undef YAT_XAML_API
+}  // namespace api
+
+// The bodies of the built entries, one per line of the table whose owner is a unit.
+namespace body {
+#define YAT_XAML_BODY_stub(entry, result_type, parameters)
+#define YAT_XAML_BODY_UNIT(entry, result_type, parameters) result_type entry parameters;
+#define YAT_XAML_BODY_host YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_loop YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_theme YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_window YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_frame YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_system YAT_XAML_BODY_UNIT
+#define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
+    YAT_XAML_BODY_##owner(entry, result_type, parameters)
+#include "yat/xaml/yat_xaml_api.def"
+#undef YAT_XAML_API
+}  // namespace body
+
+namespace trace {
+// Whether a sink is installed; the arguments are formatted only then.
+bool active() noexcept;
+// One argument as the trace shows it: handles `#n`, doubles "%.17g", text quoted.
+void append(std::string& line, const void* pointer);
+void append(std::string& line, const char* text);
+void append(std::string& line, double value);
+void append(std::string& line, std::int64_t value);
+void append(std::string& line, std::uint64_t value);
+void write(const std::string& line);
+
+template <class T>
+void append_any(std::string& line, const T& value) {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        append(line, static_cast<const char*>(value));
+    else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>)
+        append(line, reinterpret_cast<const void*>(value));
+    else if constexpr (std::is_pointer_v<T>)
+        append(line, static_cast<const void*>(value));
+    else if constexpr (std::is_floating_point_v<T>)
+        append(line, static_cast<double>(value));
+    else if constexpr (std::is_signed_v<T>)
+        append(line, static_cast<std::int64_t>(value));
+    else
+        append(line, static_cast<std::uint64_t>(value));
+}
+
+template <class... A>
+void call(const char* name, const std::tuple<A...>& arguments) {
+    if (!active()) return;
+    std::string line = name;
+    line += '(';
+    std::apply(
+        [&](const auto&... a) {
+            bool first = true;
+            ((line += first ? "" : ", ", first = false, append_any(line, a)), ...);
+        },
+        arguments);
+    line += ')';
+    write(line);
+}
+}  // namespace trace
+
+template <class Api, class... A, class Body>
+typename Api::result run_guarded(const std::tuple<A...>& arguments, Body&& body) noexcept {
+    try {
+        trace::call(Api::name, arguments);
+        return body();
+    } catch (...) {
+        // Swallowed, see the top of this file.
+    }
+    try {
+        return Api::fallback();
+    } catch (...) {
+        if constexpr (!std::is_void_v<typename Api::result>) return typename Api::result{};
+    }
+}
+
+}  // namespace yat::xaml

@@ -1,0 +1,45 @@
+// The UI thread's message loop and the queue other threads post calls through.
+//
+// A posted call travels as WM_APP + 1 to the main window (or, once that is
+// gone, to the hidden shell window) and runs there in posting order; calls
+// posted before the main window exists wait in the pre-window queue and are
+// flushed, in order, when it is published. Delayed calls run from thread timers.
+// Nothing is lost: a call that will never run (no window to take it, still
+// queued or timed when `yat_xaml_run` returns, or its window destroyed first)
+// goes to its drop function instead, which frees what it carries.
+// The trap: the post lock guards the main window's handle too; take it only
+// through the functions here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "yat/platform/win32/messages.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::xaml {
+
+inline constexpr UINT WM_POSTED_CALL = WM_APP + 1;
+
+// Under the post lock: marks the main window created, publishes its handle and
+// posts the pre-window queue to it, in order.
+void publish_main_window(HWND window);
+// Under the post lock: later posts go to the shell window, or are dropped.
+void withdraw_main_window();
+void set_shell_window(HWND window);
+// Runs and frees the posted call a WM_APP + 1 carries; a null record does nothing.
+void run_posted_call(LPARAM record);
+
+// Menu accelerators, matched before anything else sees a key press.
+struct Accelerator {
+    int virtual_key = 0;
+    int modifiers = 0;  // bit 0 Ctrl, bit 1 Shift, bit 2 Alt
+    std::function<void()> action;
+};
+std::vector<Accelerator>& accelerators();
+
+// Milliseconds until a deadline, rounded up: a timer that fired early is re-armed for this.
+std::uint32_t remaining_ms(std::int64_t deadline_ns, std::int64_t now_ns);
+
+}  // namespace yat::xaml

@@ -1,0 +1,27 @@
+// What every shim window does on WM_SIZE: the island fitted to the client
+// area, the top bars and content placed, and the state change reported.
+#pragma once
+
+#include <utility>
+
+#include "window/window_records.hpp"
+
+namespace yat::xaml {
+
+void fit_island(const ShimWindow& window);
+// Hands the window's focus on to its island; false while there is none.
+bool focus_island(const ShimWindow* window);
+// Places menu bar, toolbar and content; answers the content size in DIPs, rounded.
+std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& window);
+// From WM_SIZE's size type: tells the window state handler when the state changed.
+void report_window_state(HWND window, WPARAM size_type);
+// 1 minimised, 3 full screen, 2 maximised, else 0.
+std::int32_t query_window_state(HWND window);
+// The window state handler, when set.
+void notify_window_state(HWND window, std::int32_t state);
+
+// Waits, dispatching every message but posted calls, until the root raised
+// Loaded or `limit_ms` passed.
+void wait_until_loaded(const muxc::Canvas& root, std::uint64_t limit_ms);
+
+}  // namespace yat::xaml

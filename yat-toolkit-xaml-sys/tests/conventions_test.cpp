@@ -1,0 +1,169 @@
+// The conventions every entry point shares: the guard and its trace, text
+// across the boundary, element handles and cursors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/message_loop.hpp"
+#include "host/text.hpp"
+#include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/gdi.hpp"
+#include "yat/platform/xaml/driver.hpp"
+#include "yat/testing/fresh_thread.hpp"
+#include "yat/xaml/testing.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+extern "C" size_t yat_xaml_header_record_sizes(void);
+
+namespace {
+
+namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
+
+// Runs a body on a fresh thread (XAML objects belong to their thread) with the
+// trace going to `lines`, and leaves no object behind.
+template <class F>
+void with_trace(std::vector<std::string>& lines, F&& body) {
+    yat::testing::on_fresh_thread([&] {
+        yat::xaml::testing::set_trace_sink([&](const std::string& line) { lines.push_back(line); });
+        body();
+        yat::xaml::testing::clear_trace_sink();
+        yat::platform::xaml::testing::release_thread_objects();
+        EXPECT_EQ(yat::platform::xaml::testing::live_objects(), 0u);
+    });
+}
+
+TEST(Conventions, HeaderIsCAndRecordsHaveTheirSizes) { EXPECT_EQ(yat_xaml_header_record_sizes(), 40u + 368 + 40 + 88); }
+
+TEST(Conventions, TraceShowsEveryCallWithHandlesDoublesAndText) {
+    std::vector<std::string> lines;
+    with_trace(lines, [] {
+        void* first = yat_xaml_container_new();
+        void* second = yat_xaml_label_new("a \"b\"", 1);
+        yat_xaml_container_set_shadow(first, 0x80FF0000u, 0.1, -2, 1e300);
+        yat_xaml_container_set_surface(second, 8, 15, 0);
+        yat_xaml_window_set_title(nullptr, nullptr);
+        yat_xaml_destroy(second);
+        yat_xaml_destroy(first);
+        yat_xaml_destroy(nullptr);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "yat_xaml_container_new()",
+                         "yat_xaml_label_new(\"a \"b\"\", 1)",
+                         "yat_xaml_container_set_shadow(#1, 2164195328, 0.10000000000000001, -2, 1.0000000000000001e+300)",
+                         "yat_xaml_container_set_surface(#2, 8, 15, 0)",
+                         "yat_xaml_window_set_title(#0, null)",
+                         "yat_xaml_destroy(#2)",
+                         "yat_xaml_destroy(#1)",
+                         "yat_xaml_destroy(#0)",
+                     }));
+}
+
+TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
+    namespace mux = ::xaml::Microsoft::UI::Xaml;
+    using Is = bool (*)(const mux::UIElement&);
+    struct Case {
+        const char* name;
+        std::function<void*()> create;
+        Is is;
+    };
+    const Case cases[] = {
+        {"container", [] { return yat_xaml_container_new(); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Canvas>()); }},
+        {"label", [] { return yat_xaml_label_new("text", 0); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::TextBlock>()); }},
+        {"button", [] { return yat_xaml_button_new("go", 7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Button>()); }},
+        {"toggle", [] { return yat_xaml_toggle_new(1, 7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Primitives::ToggleButton>()); }},
+        {"divider", [] { return yat_xaml_divider_new(1); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<mux::Shapes::Rectangle>()); }},
+    };
+    std::vector<std::string> lines;
+    with_trace(lines, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            void* first = c.create();
+            void* second = c.create();
+            EXPECT_TRUE(c.is(yat::xaml::testing::element_of(first)));
+            EXPECT_NE(first, second) << "a fresh handle each time";
+            yat_xaml_destroy(first);
+            yat_xaml_destroy(second);
+        }
+        // Other stubs answer their fallback: a freeable empty text, nothing written.
+        void* label = yat_xaml_label_new("text", 1);
+        char* text = yat_xaml_label_text(label);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, "");
+        std::free(text);
+        YatXamlPresentation presentation{};
+        presentation.opacity = 0.5;
+        EXPECT_EQ(yat_xaml_read_presentation(label, &presentation), 0);
+        EXPECT_EQ(presentation.opacity, 0.5);
+        yat_xaml_destroy(label);
+    });
+    EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
+    EXPECT_EQ(lines[8], "yat_xaml_button_new(\"go\", 7, #0)");
+}
+
+TEST(Conventions, AFailingBodyAnswersItsFallback) {
+    using yat::platform::win32::Call;
+    // A failing platform call: the empty text, never null.
+    yat::platform::win32::testing::fail_next(Call::DWriteCreateFactory);
+    char* fonts = yat_xaml_font_families();
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_STREQ(fonts, "");
+    std::free(fonts);
+}
+
+TEST(Conventions, TextAcrossTheBoundary) {
+    struct Case {
+        const char* utf8;
+        std::u16string wide;
+    };
+    const Case cases[] = {
+        {nullptr, u""}, {"", u""}, {"plain", u"plain"}, {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
+        {"a\xFF" "b", u"a\uFFFD" "b"},  // invalid UTF-8 keeps the rest of the text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8 ? c.utf8 : "null");
+        EXPECT_EQ(yat::xaml::hstring_from_utf8(c.utf8).str(), c.wide);
+    }
+    EXPECT_EQ(yat::xaml::hstring_to_utf8(::xaml::hstring(std::u16string(u"x\xD800y"))), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(yat::xaml::wide_view_to_utf8(nullptr, 3), "");
+    char* copy = yat::xaml::copy_text("kept");
+    EXPECT_STREQ(copy, "kept");
+    std::free(copy);
+}
+
+TEST(Conventions, CursorKinds) {
+    auto system = [](std::uintptr_t id) { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(id)); };
+    const std::pair<int32_t, std::uintptr_t> cases[] = {
+        {0, 32512}, {1, 32512}, {-5, 32512}, {17, 32512}, {2, 32513}, {12, 32649}, {15, 32671}, {16, 32672},
+    };
+    std::vector<std::string> lines;
+    with_trace(lines, [&] {
+        void* element = yat_xaml_container_new();
+        for (auto [kind, resource] : cases) {
+            SCOPED_TRACE(kind);
+            yat_xaml_set_cursor(element, kind);
+            EXPECT_EQ(yat::xaml::testing::cursor_of(element), system(resource));
+        }
+        yat_xaml_destroy(element);
+        EXPECT_EQ(yat::xaml::testing::cursor_of(element), nullptr);
+    });
+}
+
+TEST(Conventions, DelayedTimersReArmForTheRemainderRoundedUp) {
+    const std::pair<std::int64_t, std::uint32_t> cases[] = {
+        {2'100'000, 3}, {3'000'000, 3}, {1, 1}, {0, 0}, {-5, 0}, {999'999'999, 1000},
+    };
+    for (auto [remaining_ns, ms] : cases) {
+        SCOPED_TRACE(remaining_ns);
+        EXPECT_EQ(yat::xaml::remaining_ms(1'000'000'000 + remaining_ns, 1'000'000'000), ms);
+    }
+}
+
+}  // namespace
