@@ -2,6 +2,7 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
 
@@ -94,6 +95,38 @@ YAT_XAML_CLASS_INFO(muxc::ListViewItem, muxc::ContentControl, "ListViewItem")
 YAT_XAML_CLASS_INFO(muxc::SelectionChangedEventArgs, mux::RoutedEventArgs, "SelectionChangedEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ItemClickEventArgs, mux::RoutedEventArgs, "ItemClickEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ListView, muxc::Control, "ListView")
+// shapes, images and icons
+YAT_XAML_CLASS_INFO(media::Transform, media::GeneralTransform, "Transform")
+YAT_XAML_CLASS_INFO(media::TranslateTransform, media::Transform, "TranslateTransform")
+YAT_XAML_CLASS_INFO(media::ScaleTransform, media::Transform, "ScaleTransform")
+YAT_XAML_CLASS_INFO(media::RotateTransform, media::Transform, "RotateTransform")
+YAT_XAML_CLASS_INFO(media::CompositeTransform, media::Transform, "CompositeTransform")
+YAT_XAML_CLASS_INFO(media::Geometry, mux::DependencyObject, "Geometry")
+YAT_XAML_CLASS_INFO(media::RectangleGeometry, media::Geometry, "RectangleGeometry")
+YAT_XAML_CLASS_INFO(media::EllipseGeometry, media::Geometry, "EllipseGeometry")
+YAT_XAML_CLASS_INFO(media::PathGeometry, media::Geometry, "PathGeometry")
+YAT_XAML_CLASS_INFO(media::PathFigure, mux::DependencyObject, "PathFigure")
+YAT_XAML_CLASS_INFO(media::PathSegment, mux::DependencyObject, "PathSegment")
+YAT_XAML_CLASS_INFO(media::LineSegment, media::PathSegment, "LineSegment")
+YAT_XAML_CLASS_INFO(media::BezierSegment, media::PathSegment, "BezierSegment")
+YAT_XAML_CLASS_INFO(media::QuadraticBezierSegment, media::PathSegment, "QuadraticBezierSegment")
+YAT_XAML_CLASS_INFO(media::ArcSegment, media::PathSegment, "ArcSegment")
+YAT_XAML_CLASS_INFO(shapes::Path, shapes::Shape, "Path")
+YAT_XAML_CLASS_INFO(muxc::Viewbox, mux::FrameworkElement, "Viewbox")
+YAT_XAML_CLASS_INFO(Windows::Foundation::Uri, IInspectable, "Uri")
+YAT_XAML_CLASS_INFO(Windows::Storage::Streams::InMemoryRandomAccessStream, IInspectable, "InMemoryRandomAccessStream")
+YAT_XAML_CLASS_INFO(Windows::Storage::Streams::DataWriter, IInspectable, "DataWriter")
+YAT_XAML_CLASS_INFO(media::ImageSource, mux::DependencyObject, "ImageSource")
+YAT_XAML_CLASS_INFO(media::Imaging::BitmapSource, media::ImageSource, "BitmapSource")
+YAT_XAML_CLASS_INFO(media::Imaging::BitmapImage, media::Imaging::BitmapSource, "BitmapImage")
+YAT_XAML_CLASS_INFO(muxc::Image, mux::FrameworkElement, "Image")
+YAT_XAML_CLASS_INFO(muxc::IconElement, mux::FrameworkElement, "IconElement")
+YAT_XAML_CLASS_INFO(muxc::FontIcon, muxc::IconElement, "FontIcon")
+YAT_XAML_CLASS_INFO(muxc::SymbolIcon, muxc::IconElement, "SymbolIcon")
+YAT_XAML_CLASS_INFO(muxc::PathIcon, muxc::IconElement, "PathIcon")
+YAT_XAML_CLASS_INFO(muxc::BitmapIcon, muxc::IconElement, "BitmapIcon")
+YAT_XAML_CLASS_INFO(muxc::IconSource, mux::DependencyObject, "IconSource")
+YAT_XAML_CLASS_INFO(muxc::FontIconSource, muxc::IconSource, "FontIconSource")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -132,6 +165,14 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ItemContainer::class_info(),
         &muxc::ListView::class_info(),
         &muxc::ListViewItem::class_info(),
+        // shapes, images and icons
+        &shapes::Path::class_info(),
+        &muxc::Viewbox::class_info(),
+        &muxc::Image::class_info(),
+        &muxc::FontIcon::class_info(),
+        &muxc::SymbolIcon::class_info(),
+        &muxc::PathIcon::class_info(),
+        &muxc::BitmapIcon::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

@@ -1,0 +1,2 @@
+#pragma once
+#include "yat/platform/xaml/imagery.hpp"
