@@ -127,6 +127,34 @@ YAT_XAML_CLASS_INFO(muxc::PathIcon, muxc::IconElement, "PathIcon")
 YAT_XAML_CLASS_INFO(muxc::BitmapIcon, muxc::IconElement, "BitmapIcon")
 YAT_XAML_CLASS_INFO(muxc::IconSource, mux::DependencyObject, "IconSource")
 YAT_XAML_CLASS_INFO(muxc::FontIconSource, muxc::IconSource, "FontIconSource")
+// navigation composites
+YAT_XAML_CLASS_INFO(mux::DataTemplate, mux::DependencyObject, "DataTemplate")
+YAT_XAML_CLASS_INFO(muxc::SplitView, muxc::Control, "SplitView")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItemBase, muxc::ContentControl, "NavigationViewItemBase")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItem, muxc::NavigationViewItemBase, "NavigationViewItem")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItemHeader, muxc::NavigationViewItemBase, "NavigationViewItemHeader")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewSelectionChangedEventArgs, IInspectable,
+                    "NavigationViewSelectionChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewBackRequestedEventArgs, IInspectable, "NavigationViewBackRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::NavigationView, muxc::ContentControl, "NavigationView")
+YAT_XAML_CLASS_INFO(muxc::TabViewItem, muxc::ListViewItem, "TabViewItem")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabCloseRequestedEventArgs, IInspectable, "TabViewTabCloseRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabDragStartingEventArgs, IInspectable, "TabViewTabDragStartingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabDragCompletedEventArgs, IInspectable, "TabViewTabDragCompletedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabView, muxc::Control, "TabView")
+YAT_XAML_CLASS_INFO(muxc::TreeViewNode, mux::DependencyObject, "TreeViewNode")
+YAT_XAML_CLASS_INFO(muxc::TreeViewItem, muxc::ListViewItem, "TreeViewItem")
+YAT_XAML_CLASS_INFO(muxc::ContainerContentChangingEventArgs, IInspectable, "ContainerContentChangingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ListViewBase, muxc::Control, "ListViewBase")
+YAT_XAML_CLASS_INFO(muxc::TreeViewList, muxc::ListViewBase, "TreeViewList")
+YAT_XAML_CLASS_INFO(muxc::TreeViewExpandingEventArgs, IInspectable, "TreeViewExpandingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeViewCollapsedEventArgs, IInspectable, "TreeViewCollapsedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeViewSelectionChangedEventArgs, IInspectable, "TreeViewSelectionChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeView, muxc::Control, "TreeView")
+YAT_XAML_CLASS_INFO(muxc::SwipeItemInvokedEventArgs, IInspectable, "SwipeItemInvokedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::SwipeItem, mux::DependencyObject, "SwipeItem")
+YAT_XAML_CLASS_INFO(muxc::SwipeItems, mux::DependencyObject, "SwipeItems")
+YAT_XAML_CLASS_INFO(muxc::SwipeControl, muxc::ContentControl, "SwipeControl")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -173,6 +201,16 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::SymbolIcon::class_info(),
         &muxc::PathIcon::class_info(),
         &muxc::BitmapIcon::class_info(),
+        // navigation composites
+        &muxc::SplitView::class_info(),
+        &muxc::NavigationView::class_info(),
+        &muxc::NavigationViewItem::class_info(),
+        &muxc::NavigationViewItemHeader::class_info(),
+        &muxc::TabView::class_info(),
+        &muxc::TabViewItem::class_info(),
+        &muxc::TreeView::class_info(),
+        &muxc::TreeViewItem::class_info(),
+        &muxc::SwipeControl::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

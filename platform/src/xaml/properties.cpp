@@ -112,6 +112,17 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // shapes, images and navigation composites
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
+         &P_FrameworkElement_MinHeight, 40.0},
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
+         &P_Control_VerticalContentAlignment, std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemHeader::class_info(); },
+         &P_Control_Padding, mux::Thickness{16, 0, 12, 0}},
+        {[]() -> const ClassInfo* { return &muxc::TabViewItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{8, 0, 4, 0}},
+        {[]() -> const ClassInfo* { return &muxc::TreeViewItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{0, 0, 0, 0}},
     };
     return defaults;
 }
