@@ -162,8 +162,8 @@ struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspecta
     void insert(std::uint32_t i, const IInspectable& v) override {
         if (!v || !v.try_as<muxc::NavigationViewItemBase>()) throw hresult_error(E_INVALIDARG);
         auto& p = parts();
+        insert_child(*p.menu, i, v.node());  // first: an item shown elsewhere is refused before it is listed
         p.items.insert(p.items.begin() + i, v);
-        insert_child(*p.menu, i, v.node());
     }
     void set(std::uint32_t i, const IInspectable& v) override {
         remove(i);

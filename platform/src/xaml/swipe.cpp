@@ -27,7 +27,8 @@ struct Parts {
     NodePtr left, right, content;  // the two strips and the Border the Content sits in
     media::TranslateTransform shift{nullptr};
     bool pressed = false;
-    double press_x = 0;
+    double press_x = 0;  // where the press was, less the offset it found
+    double moved = 0;    // how far the pointer went since the press
     double offset = 0;  // > 0 shows the left items, < 0 the right ones
     std::vector<std::pair<NodePtr, muxc::SwipeItem>> shown;  // each strip cell and its item
 };
@@ -41,6 +42,7 @@ std::size_t count(const muxc::SwipeItems& items) { return items ? state_of<Items
 // Shows the content shifted by `offset` and the cells of the edge it uncovers.
 void show(Node& control, double offset) {
     auto& p = parts_of(control);
+    if (offset == p.offset && (offset == 0 || !p.shown.empty())) return;
     p.offset = offset;
     p.shift.X(offset);
     p.shown.clear();
@@ -77,20 +79,22 @@ void pointer(Node& control, std::string_view event, const IInspectable& args) {
     auto& p = parts_of(control);
     auto& e = self(args).event;
     if (event == "PointerPressed") {
-        p.pressed = e.buttons.IsLeftButtonPressed;
+        p.pressed = !e.buttons.IsRightButtonPressed;
         p.press_x = e.x - p.offset;
+        p.moved = 0;
         return;
     }
     if (!p.pressed) return;
     double wanted = e.x - p.press_x;
+    p.moved = std::max(p.moved, std::abs(wanted - p.offset));
     auto limit = [&](bool left) { return static_cast<double>(count(items_of(control, left))) * kItemWidth; };
     double offset = wanted > 0 ? std::min(wanted, limit(true)) : std::max(wanted, -limit(false));
     if (event == "PointerMoved") {
-        if (std::abs(wanted) >= kClickSlop) show(control, offset);
+        if (p.moved >= kClickSlop) show(control, offset);
         return;
     }
     p.pressed = false;
-    if (std::abs(wanted) < kClickSlop) return;  // a click; the cells answer taps
+    if (p.moved < kClickSlop) return;  // a click; the cells answer taps
     bool left = offset > 0;
     double full = limit(left);
     if (full == 0 || std::abs(offset) < full / 2) return show(control, 0);

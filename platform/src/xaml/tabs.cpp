@@ -56,8 +56,8 @@ struct TabStore final : Windows::Foundation::Collections::VectorStore<IInspectab
     void insert(std::uint32_t i, const IInspectable& v) override {
         if (!v || !v.try_as<muxc::TabViewItem>()) throw hresult_error(E_INVALIDARG);
         auto& p = parts_of(view());
+        insert_child(*p.strip, i, v.node());  // first: a tab shown elsewhere is refused before it is listed
         p.tabs.insert(p.tabs.begin() + i, v);
-        insert_child(*p.strip, i, v.node());
         if (p.selected >= static_cast<std::int32_t>(i)) ++p.selected;
         // The first tab of an empty strip becomes the selected one.
         if (p.selected < 0) select(view(), static_cast<std::int32_t>(i));
