@@ -73,32 +73,32 @@ struct PathGeometryData {
 };
 
 template <class D>
-D& data(const IInspectable& handle) {
+D& geometry_record(const IInspectable& handle) {
     return state_of<D>(self(handle));
 }
 // Writes a member of a geometry's record; what paints it sees it on the next frame.
 template <class D, class V>
-void write(const IInspectable& handle, V D::*member, const V& value) {
-    data<D>(handle).*member = value;
+void write_geometry(const IInspectable& handle, V D::*member, const V& value) {
+    geometry_record<D>(handle).*member = value;
     note_picture_change();
 }
 
-gfx::Point pt(Point p) { return {p.X, p.Y}; }
+gfx::Point to_gfx_point(Point p) { return {p.X, p.Y}; }
 
 void add_figure(gfx::Path& path, const media::PathFigure& figure) {
-    auto& f = data<FigureData>(figure);
-    path.move_to(pt(f.start));
+    auto& f = geometry_record<FigureData>(figure);
+    path.move_to(to_gfx_point(f.start));
     for (const auto& segment : f.segments->items) {
-        auto& s = data<SegmentData>(segment);
+        auto& s = geometry_record<SegmentData>(segment);
         const ClassInfo& cls = *segment.node()->cls;
         if (&cls == &media::LineSegment::class_info())
-            path.line_to(pt(s.p1));
+            path.line_to(to_gfx_point(s.p1));
         else if (&cls == &media::BezierSegment::class_info())
-            path.cubic_to(pt(s.p1), pt(s.p2), pt(s.p3));
+            path.cubic_to(to_gfx_point(s.p1), to_gfx_point(s.p2), to_gfx_point(s.p3));
         else if (&cls == &media::QuadraticBezierSegment::class_info())
-            path.quadratic_to(pt(s.p1), pt(s.p2));
+            path.quadratic_to(to_gfx_point(s.p1), to_gfx_point(s.p2));
         else if (&cls == &media::ArcSegment::class_info())
-            path.arc_to(pt(s.p1), s.size.Width, s.size.Height, s.angle, s.large_arc,
+            path.arc_to(to_gfx_point(s.p1), s.size.Width, s.size.Height, s.angle, s.large_arc,
                         s.sweep == media::SweepDirection::Clockwise);
     }
     if (f.closed) path.close();
@@ -137,21 +137,21 @@ std::optional<GeometryPaths> paths_of(const IInspectable& geometry) {
     if (!geometry) return std::nullopt;
     const Node& g = self(geometry);
     GeometryPaths out;
-    out.transform = matrix_of(data<GeometryData>(geometry).transform);
+    out.transform = matrix_of(geometry_record<GeometryData>(geometry).transform);
     if (class_is(g, media::RectangleGeometry::class_info())) {
-        auto r = data<RectangleData>(geometry).rect;
+        auto r = geometry_record<RectangleData>(geometry).rect;
         out.filled = gfx::Path::rectangle({r.X, r.Y, r.Width, r.Height});
     } else if (class_is(g, media::EllipseGeometry::class_info())) {
-        auto& e = data<EllipseData>(geometry);
+        auto& e = geometry_record<EllipseData>(geometry);
         out.filled = gfx::Path::ellipse(
             {e.centre.X - e.radius_x, e.centre.Y - e.radius_y, 2 * e.radius_x, 2 * e.radius_y});
     } else if (class_is(g, media::PathGeometry::class_info())) {
-        auto& p = data<PathGeometryData>(geometry);
+        auto& p = geometry_record<PathGeometryData>(geometry);
         auto rule = p.rule == media::FillRule::EvenOdd ? gfx::FillRule::even_odd : gfx::FillRule::nonzero;
         out.filled.fill_rule = out.outline.fill_rule = rule;
         for (const auto& figure : p.figures->items) {
             add_figure(out.outline, figure);
-            if (data<FigureData>(figure).filled) add_figure(out.filled, figure);
+            if (geometry_record<FigureData>(figure).filled) add_figure(out.filled, figure);
         }
         return out;
     } else {
@@ -361,10 +361,10 @@ RotateTransform::RotateTransform() : Transform(take_node, make_node(class_info()
 CompositeTransform::CompositeTransform() : Transform(take_node, make_node(class_info())) {}
 
 Media::Transform Geometry::Transform() const {
-    return data<GeometryData>(*this).transform.try_as<Media::Transform>();
+    return geometry_record<GeometryData>(*this).transform.try_as<Media::Transform>();
 }
 void Geometry::Transform(const Media::Transform& transform) const {
-    write(*this, &GeometryData::transform, IInspectable(transform));
+    write_geometry(*this, &GeometryData::transform, IInspectable(transform));
 }
 Rect Geometry::Bounds() const {
     auto b = bounds_of(*this).value_or(gfx::Rect{});
@@ -373,61 +373,61 @@ Rect Geometry::Bounds() const {
 }
 
 RectangleGeometry::RectangleGeometry() : Geometry(take_node, make_node(class_info())) {}
-Windows::Foundation::Rect RectangleGeometry::Rect() const { return data<RectangleData>(*this).rect; }
-void RectangleGeometry::Rect(const Windows::Foundation::Rect& rect) const { write(*this, &RectangleData::rect, rect); }
+Windows::Foundation::Rect RectangleGeometry::Rect() const { return geometry_record<RectangleData>(*this).rect; }
+void RectangleGeometry::Rect(const Windows::Foundation::Rect& rect) const { write_geometry(*this, &RectangleData::rect, rect); }
 
 EllipseGeometry::EllipseGeometry() : Geometry(take_node, make_node(class_info())) {}
-Point EllipseGeometry::Center() const { return data<EllipseData>(*this).centre; }
-void EllipseGeometry::Center(const Point& centre) const { write(*this, &EllipseData::centre, centre); }
-double EllipseGeometry::RadiusX() const { return data<EllipseData>(*this).radius_x; }
-void EllipseGeometry::RadiusX(double radius) const { write(*this, &EllipseData::radius_x, radius); }
-double EllipseGeometry::RadiusY() const { return data<EllipseData>(*this).radius_y; }
-void EllipseGeometry::RadiusY(double radius) const { write(*this, &EllipseData::radius_y, radius); }
+Point EllipseGeometry::Center() const { return geometry_record<EllipseData>(*this).centre; }
+void EllipseGeometry::Center(const Point& centre) const { write_geometry(*this, &EllipseData::centre, centre); }
+double EllipseGeometry::RadiusX() const { return geometry_record<EllipseData>(*this).radius_x; }
+void EllipseGeometry::RadiusX(double radius) const { write_geometry(*this, &EllipseData::radius_x, radius); }
+double EllipseGeometry::RadiusY() const { return geometry_record<EllipseData>(*this).radius_y; }
+void EllipseGeometry::RadiusY(double radius) const { write_geometry(*this, &EllipseData::radius_y, radius); }
 
 LineSegment::LineSegment() : PathSegment(take_node, make_node(class_info())) {}
-Windows::Foundation::Point LineSegment::Point() const { return data<SegmentData>(*this).p1; }
-void LineSegment::Point(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p1, p); }
+Windows::Foundation::Point LineSegment::Point() const { return geometry_record<SegmentData>(*this).p1; }
+void LineSegment::Point(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p1, p); }
 
 BezierSegment::BezierSegment() : PathSegment(take_node, make_node(class_info())) {}
-Windows::Foundation::Point BezierSegment::Point1() const { return data<SegmentData>(*this).p1; }
-void BezierSegment::Point1(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p1, p); }
-Windows::Foundation::Point BezierSegment::Point2() const { return data<SegmentData>(*this).p2; }
-void BezierSegment::Point2(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p2, p); }
-Windows::Foundation::Point BezierSegment::Point3() const { return data<SegmentData>(*this).p3; }
-void BezierSegment::Point3(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p3, p); }
+Windows::Foundation::Point BezierSegment::Point1() const { return geometry_record<SegmentData>(*this).p1; }
+void BezierSegment::Point1(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p1, p); }
+Windows::Foundation::Point BezierSegment::Point2() const { return geometry_record<SegmentData>(*this).p2; }
+void BezierSegment::Point2(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p2, p); }
+Windows::Foundation::Point BezierSegment::Point3() const { return geometry_record<SegmentData>(*this).p3; }
+void BezierSegment::Point3(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p3, p); }
 
 QuadraticBezierSegment::QuadraticBezierSegment() : PathSegment(take_node, make_node(class_info())) {}
-Windows::Foundation::Point QuadraticBezierSegment::Point1() const { return data<SegmentData>(*this).p1; }
-void QuadraticBezierSegment::Point1(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p1, p); }
-Windows::Foundation::Point QuadraticBezierSegment::Point2() const { return data<SegmentData>(*this).p2; }
-void QuadraticBezierSegment::Point2(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p2, p); }
+Windows::Foundation::Point QuadraticBezierSegment::Point1() const { return geometry_record<SegmentData>(*this).p1; }
+void QuadraticBezierSegment::Point1(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p1, p); }
+Windows::Foundation::Point QuadraticBezierSegment::Point2() const { return geometry_record<SegmentData>(*this).p2; }
+void QuadraticBezierSegment::Point2(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p2, p); }
 
 ArcSegment::ArcSegment() : PathSegment(take_node, make_node(class_info())) {}
-Windows::Foundation::Point ArcSegment::Point() const { return data<SegmentData>(*this).p1; }
-void ArcSegment::Point(const Windows::Foundation::Point& p) const { write(*this, &SegmentData::p1, p); }
-Windows::Foundation::Size ArcSegment::Size() const { return data<SegmentData>(*this).size; }
-void ArcSegment::Size(const Windows::Foundation::Size& s) const { write(*this, &SegmentData::size, s); }
-double ArcSegment::RotationAngle() const { return data<SegmentData>(*this).angle; }
-void ArcSegment::RotationAngle(double degrees) const { write(*this, &SegmentData::angle, degrees); }
-bool ArcSegment::IsLargeArc() const { return data<SegmentData>(*this).large_arc; }
-void ArcSegment::IsLargeArc(bool value) const { write(*this, &SegmentData::large_arc, value); }
-Media::SweepDirection ArcSegment::SweepDirection() const { return data<SegmentData>(*this).sweep; }
-void ArcSegment::SweepDirection(Media::SweepDirection value) const { write(*this, &SegmentData::sweep, value); }
+Windows::Foundation::Point ArcSegment::Point() const { return geometry_record<SegmentData>(*this).p1; }
+void ArcSegment::Point(const Windows::Foundation::Point& p) const { write_geometry(*this, &SegmentData::p1, p); }
+Windows::Foundation::Size ArcSegment::Size() const { return geometry_record<SegmentData>(*this).size; }
+void ArcSegment::Size(const Windows::Foundation::Size& s) const { write_geometry(*this, &SegmentData::size, s); }
+double ArcSegment::RotationAngle() const { return geometry_record<SegmentData>(*this).angle; }
+void ArcSegment::RotationAngle(double degrees) const { write_geometry(*this, &SegmentData::angle, degrees); }
+bool ArcSegment::IsLargeArc() const { return geometry_record<SegmentData>(*this).large_arc; }
+void ArcSegment::IsLargeArc(bool value) const { write_geometry(*this, &SegmentData::large_arc, value); }
+Media::SweepDirection ArcSegment::SweepDirection() const { return geometry_record<SegmentData>(*this).sweep; }
+void ArcSegment::SweepDirection(Media::SweepDirection value) const { write_geometry(*this, &SegmentData::sweep, value); }
 
 PathFigure::PathFigure() : DependencyObject(take_node, make_node(class_info())) {}
-Point PathFigure::StartPoint() const { return data<FigureData>(*this).start; }
-void PathFigure::StartPoint(const Point& p) const { write(*this, &FigureData::start, p); }
-bool PathFigure::IsClosed() const { return data<FigureData>(*this).closed; }
-void PathFigure::IsClosed(bool value) const { write(*this, &FigureData::closed, value); }
-bool PathFigure::IsFilled() const { return data<FigureData>(*this).filled; }
-void PathFigure::IsFilled(bool value) const { write(*this, &FigureData::filled, value); }
-IVector<PathSegment> PathFigure::Segments() const { return IVector<PathSegment>(data<FigureData>(*this).segments); }
+Point PathFigure::StartPoint() const { return geometry_record<FigureData>(*this).start; }
+void PathFigure::StartPoint(const Point& p) const { write_geometry(*this, &FigureData::start, p); }
+bool PathFigure::IsClosed() const { return geometry_record<FigureData>(*this).closed; }
+void PathFigure::IsClosed(bool value) const { write_geometry(*this, &FigureData::closed, value); }
+bool PathFigure::IsFilled() const { return geometry_record<FigureData>(*this).filled; }
+void PathFigure::IsFilled(bool value) const { write_geometry(*this, &FigureData::filled, value); }
+IVector<PathSegment> PathFigure::Segments() const { return IVector<PathSegment>(geometry_record<FigureData>(*this).segments); }
 
 PathGeometry::PathGeometry() : Geometry(take_node, make_node(class_info())) {}
-Media::FillRule PathGeometry::FillRule() const { return data<PathGeometryData>(*this).rule; }
-void PathGeometry::FillRule(Media::FillRule rule) const { write(*this, &PathGeometryData::rule, rule); }
+Media::FillRule PathGeometry::FillRule() const { return geometry_record<PathGeometryData>(*this).rule; }
+void PathGeometry::FillRule(Media::FillRule rule) const { write_geometry(*this, &PathGeometryData::rule, rule); }
 IVector<PathFigure> PathGeometry::Figures() const {
-    return IVector<PathFigure>(data<PathGeometryData>(*this).figures);
+    return IVector<PathFigure>(geometry_record<PathGeometryData>(*this).figures);
 }
 PathGeometry PathGeometry::Parse(std::u16string_view markup) { return geometry_markup::Reader(markup).read(); }
 

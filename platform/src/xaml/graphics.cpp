@@ -27,7 +27,7 @@ struct ViewboxScale {
 
 // How much content of `cw` by `ch` is scaled to fill `w` by `h`; an infinite
 // side does not limit, and with no limit at all nothing scales.
-std::pair<double, double> fit(double cw, double ch, double w, double h, media::Stretch stretch) {
+std::pair<double, double> stretch_scale(double cw, double ch, double w, double h, media::Stretch stretch) {
     if (stretch == media::Stretch::None || cw <= 0 || ch <= 0) return {1, 1};
     double sx = w / cw, sy = h / ch;
     bool fx = std::isfinite(sx), fy = std::isfinite(sy);
@@ -45,7 +45,7 @@ std::pair<double, double> geometry_extent(const IInspectable& geometry) {
     return {std::max(0.0, b->x + b->width), std::max(0.0, b->y + b->height)};
 }
 
-gfx::Color foreground(const Node& icon) {
+gfx::Color icon_foreground(const Node& icon) {
     return brush_color(effective(icon, P_IconElement_Foreground)).value_or(kDefaultForeground);
 }
 
@@ -65,7 +65,7 @@ void paint_glyph(gfx::Painter& p, const Node& n, gfx::Rect box) {
     }
     if (glyph.empty()) return;
     gfx::TextLayout laid(to_string(glyph), font);
-    p.draw_text(laid, {(box.width - laid.width()) / 2, (box.height - laid.height()) / 2}, foreground(n));
+    p.draw_text(laid, {(box.width - laid.width()) / 2, (box.height - laid.height()) / 2}, icon_foreground(n));
 }
 
 void paint_geometry(gfx::Painter& p, const IInspectable& geometry, std::optional<gfx::Color> fill,
@@ -121,7 +121,7 @@ std::optional<std::pair<double, double>> measure_graphic(Node& n, double w, doub
         auto picture = picture_of(source);
         if (!picture) return std::pair{0.0, 0.0};
         double pw = picture->width(), ph = picture->height();
-        auto [sx, sy] = fit(pw, ph, w, h, get_as<media::Stretch>(n, P_Image_Stretch));
+        auto [sx, sy] = stretch_scale(pw, ph, w, h, get_as<media::Stretch>(n, P_Image_Stretch));
         return std::pair{pw * sx, ph * sy};
     }
     if (class_is(n, muxc::Viewbox::class_info())) {
@@ -129,7 +129,7 @@ std::optional<std::pair<double, double>> measure_graphic(Node& n, double w, doub
         if (!child) return std::pair{0.0, 0.0};
         measure(*child, kInfinity, kInfinity);
         double cw = child->layout.desired_w, ch = child->layout.desired_h;
-        auto [sx, sy] = fit(cw, ch, w, h, get_as<media::Stretch>(n, P_Viewbox_Stretch));
+        auto [sx, sy] = stretch_scale(cw, ch, w, h, get_as<media::Stretch>(n, P_Viewbox_Stretch));
         return std::pair{cw * sx, ch * sy};
     }
     return std::nullopt;
@@ -142,7 +142,7 @@ bool arrange_graphic(Node& n, double w, double h) {
     double cw = child->layout.desired_w, ch = child->layout.desired_h;
     // The child keeps the size it asked for; the viewbox scales its picture.
     arrange(*child, 0, 0, cw, ch);
-    auto [sx, sy] = fit(cw, ch, w, h, get_as<media::Stretch>(n, P_Viewbox_Stretch));
+    auto [sx, sy] = stretch_scale(cw, ch, w, h, get_as<media::Stretch>(n, P_Viewbox_Stretch));
     state_of<ViewboxScale>(n) = {sx, sy, (w - cw * sx) / 2, (h - ch * sy) / 2};
     return true;
 }
@@ -152,12 +152,12 @@ bool paint_graphic(gfx::Painter& p, const Node& n, gfx::Rect box) {
         paint_geometry(p, get_as<IInspectable>(n, P_Path_Data), brush_color(effective(n, P_Shape_Fill)),
                        brush_color(effective(n, P_Shape_Stroke)), get_as<double>(n, P_Shape_StrokeThickness));
     } else if (class_is(n, muxc::PathIcon::class_info())) {
-        paint_geometry(p, get_as<IInspectable>(n, P_PathIcon_Data), foreground(n), std::nullopt, 0);
+        paint_geometry(p, get_as<IInspectable>(n, P_PathIcon_Data), icon_foreground(n), std::nullopt, 0);
     } else if (class_is(n, muxc::FontIcon::class_info()) || class_is(n, muxc::SymbolIcon::class_info())) {
         paint_glyph(p, n, box);
     } else if (class_is(n, muxc::BitmapIcon::class_info())) {
         if (auto picture = icon_picture(n)) {
-            gfx::Color tint = foreground(n);
+            gfx::Color tint = icon_foreground(n);
             bool mono = get_as<bool>(n, P_BitmapIcon_ShowAsMonochrome);
             p.draw_image(*picture, box, gfx::Stretch::uniform, mono ? &tint : nullptr);
         }

@@ -46,7 +46,7 @@ struct IconPicture {
     std::shared_ptr<const gfx::Surface> picture;
 };
 
-std::shared_ptr<const gfx::Surface> decode_file(const hstring& uri) {
+std::shared_ptr<const gfx::Surface> decode_picture_file(const hstring& uri) {
     auto file = gfx::resolve_image_uri(to_string(uri.str()));
     if (!file) return nullptr;
     auto picture = gfx::load_image(*file);
@@ -79,7 +79,7 @@ std::shared_ptr<const gfx::Surface> icon_picture(const Node& bitmap_icon) {
     auto& cached = state_of<IconPicture>(const_cast<Node&>(bitmap_icon));
     if (cached.decoded_from != text || !cached.picture) {
         cached.decoded_from = text;
-        cached.picture = decode_file(text);
+        cached.picture = decode_picture_file(text);
     }
     return cached.picture;
 }
@@ -176,7 +176,7 @@ void BitmapImage::UriSource(const Windows::Foundation::Uri& uri) const {
     take_member_fault(n, "UriSource");
     auto& data = state_of<BitmapData>(n);
     data.uri = uri;
-    data.picture = uri ? decode_file(uri.RawUri()) : nullptr;
+    data.picture = uri ? decode_picture_file(uri.RawUri()) : nullptr;
     note_picture_change();
     relayout_users(n);
 }

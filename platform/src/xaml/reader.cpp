@@ -213,6 +213,12 @@ Value convert(const PropertyInfo& p, std::string_view text) {
                 if (trim(text) == e.name) return e.value;
             refuse(std::string("no value \"") + std::string(text) + "\" of " + what);
         case Kind::Object:
+            // A geometry in an attribute is path markup.
+            if (&p == &P_Path_Data || &p == &P_PathIcon_Data) try {
+                    return IInspectable(media::PathGeometry::Parse(to_hstring(text).str()));
+                } catch (const hresult_error& e) {
+                    refuse(std::string("unreadable path markup for ") + what + ": " + to_string(e.message().str()));
+                }
             return to_hstring(text);
     }
     refuse(what);

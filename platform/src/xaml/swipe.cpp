@@ -79,7 +79,7 @@ void pointer(Node& control, std::string_view event, const IInspectable& args) {
     auto& p = parts_of(control);
     auto& e = self(args).event;
     if (event == "PointerPressed") {
-        p.pressed = !e.buttons.IsRightButtonPressed;
+        p.pressed = e.buttons.IsLeftButtonPressed;
         p.press_x = e.x - p.offset;
         p.moved = 0;
         return;

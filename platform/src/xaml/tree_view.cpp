@@ -163,12 +163,22 @@ void refresh(Node& tree) {
     std::vector<Row> gone;
     for (const Row& r : p.rows)
         if (r.node) gone.push_back(r);
-    while (!p.panel->children.empty()) remove_child(*p.panel, p.panel->children.size() - 1);
+    // Rows that stay keep their place in the panel where they can, so their
+    // content is not taken out of the live tree (and loaded again) for nothing.
+    for (const Row& r : gone) {
+        auto& kids = p.panel->children;
+        if (auto at = std::ranges::find(kids, r.container); at != kids.end())
+            remove_child(*p.panel, static_cast<std::size_t>(at - kids.begin()));
+    }
     p.rows = rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         chevron_of(rows[i]);
         set_local(*rows[i].container, P_ListViewItem_IsSelected,
                   std::ranges::find(p.selected, as_handle<muxc::TreeViewNode>(rows[i].node)) != p.selected.end());
+        auto& kids = p.panel->children;
+        if (i < kids.size() && kids[i] == rows[i].container) continue;
+        if (auto at = std::ranges::find(kids, rows[i].container); at != kids.end())
+            remove_child(*p.panel, static_cast<std::size_t>(at - kids.begin()));
         insert_child(*p.panel, i, rows[i].container);
     }
     for (const Row& r : gone) container_event(tree, r, true);

@@ -3,6 +3,7 @@
 // checked by layout and by the captured pixels one pixel inside each edge.
 #include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/imagery.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -58,6 +59,18 @@ TEST(XamlGraphics, PathMarkupReadsFiguresAndTheirExtent) {
             EXPECT_EQ(g.Bounds(), row.bounds) << name;
         }
         EXPECT_EQ(media::PathGeometry::Parse(u"F1 M0,0 L1,1").FillRule(), media::FillRule::Nonzero);
+        // Markup reads a Path's Data the same way, and refuses what it cannot read.
+        auto path = mux::Markup::XamlReader::Load(
+                        u"<Path xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" Data=\"M0,0 H8 V4\"/>")
+                        .as<shapes::Path>();
+        EXPECT_EQ(path.Data().Bounds(), (::xaml::Windows::Foundation::Rect{0, 0, 8, 4}));
+        try {
+            mux::Markup::XamlReader::Load(
+                u"<Path xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" Data=\"M0\"/>");
+            ADD_FAILURE() << "read a Path of bad markup";
+        } catch (const hresult_error& e) {
+            EXPECT_EQ(e.code(), ::xaml::E_XAMLPARSEFAILED);
+        }
         EXPECT_TRUE(media::PathGeometry::Parse(u"M0,0 L1,1 Z").Figures().GetAt(0).IsClosed());
         for (const char16_t* bad : {u"L 1,1", u"M 0", u"M 0,0 X 1,1", u"F2 M0,0", u"M 0,0 L 1,x", u"0,0"}) {
             try {

@@ -275,6 +275,16 @@ TEST(XamlNavigation, ATreeShowsRowsForExpandedNodesAndReportsItsContainers) {
         work.IsExpanded(false);  // from code too
         EXPECT_EQ(tree.ContainerFromNode(mail), nullptr);
         EXPECT_EQ(events, (std::vector<std::string>{"expanding Work", "realised Mail", "collapsed Work", "recycled Mail"}));
+
+        // Rows that stay are left in place: their content is not loaded again.
+        int loads = 0;
+        work_row.ContentTemplateRoot().as<mux::FrameworkElement>().Loaded([&](auto&&...) { ++loads; });
+        work.IsExpanded(true);
+        d.frame();
+        work.IsExpanded(false);
+        d.frame();
+        EXPECT_EQ(loads, 0);
+        EXPECT_EQ(tree.ContainerFromNode(work), work_row);
     });
 }
 
