@@ -30,11 +30,16 @@ struct TabArgs {
 };
 Parts& parts_of(Node& view) { return state_of<Parts>(view); }
 
-void select(Node& view, std::int32_t index) {
+// Selects the tab at `index` (-1: none) and reports it; `gone` is a selected
+// tab that has just left the strip, reported as removed.
+void select(Node& view, std::int32_t index, const IInspectable& gone = nullptr) {
     auto& p = parts_of(view);
-    if (index == p.selected) return;
+    if (index == p.selected && !gone) return;
     auto removed = single_threaded_vector<IInspectable>(), added = single_threaded_vector<IInspectable>();
-    if (p.selected >= 0) removed.Append(p.tabs[static_cast<std::size_t>(p.selected)]);
+    if (gone)
+        removed.Append(gone);
+    else if (p.selected >= 0)
+        removed.Append(p.tabs[static_cast<std::size_t>(p.selected)]);
     if (index >= 0) added.Append(p.tabs[static_cast<std::size_t>(index)]);
     p.selected = index;
     for (std::size_t i = 0; i < p.tabs.size(); ++i)
@@ -76,16 +81,9 @@ struct TabStore final : Windows::Foundation::Collections::VectorStore<IInspectab
         if (p.selected > index) {
             --p.selected;
         } else if (p.selected == index) {
-            // The selection moves to the tab that took the place, else the one before; it reports the gone tab.
+            // The selection moves to the tab that took the place, else the one before.
             p.selected = -1;
-            std::int32_t next = std::min(index, static_cast<std::int32_t>(p.tabs.size()) - 1);
-            auto removed = single_threaded_vector<IInspectable>({gone}), added = single_threaded_vector<IInspectable>();
-            if (next >= 0) added.Append(p.tabs[static_cast<std::size_t>(next)]);
-            p.selected = next;
-            for (std::size_t k = 0; k < p.tabs.size(); ++k)
-                set_local(self(p.tabs[k]), P_ListViewItem_IsSelected, static_cast<std::int32_t>(k) == next);
-            raise_with(n, "SelectionChanged", muxc::SelectionChangedEventArgs::class_info(),
-                       [&](Node& args) { fill_selection_args(args, added, removed); });
+            select(n, std::min(index, static_cast<std::int32_t>(p.tabs.size()) - 1), gone);
         }
     }
 };
