@@ -219,6 +219,14 @@ Value convert(const PropertyInfo& p, std::string_view text) {
                 } catch (const hresult_error& e) {
                     refuse(std::string("unreadable path markup for ") + what + ": " + to_string(e.message().str()));
                 }
+            // A picture in an attribute is its address.
+            if (&p == &P_BitmapIcon_UriSource || &p == &P_Image_Source) try {
+                    Windows::Foundation::Uri uri(to_hstring(trim(text)));
+                    if (&p == &P_BitmapIcon_UriSource) return IInspectable(uri);
+                    return IInspectable(media::Imaging::BitmapImage(uri));
+                } catch (const hresult_error&) {
+                    refuse(std::string("not an address for ") + what + ": \"" + std::string(text) + "\"");
+                }
             return to_hstring(text);
     }
     refuse(what);

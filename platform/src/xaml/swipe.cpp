@@ -110,6 +110,8 @@ void tapped(Node& control, const IInspectable& args) {
     for (auto& [cell, item] : p.shown)
         for (NodePtr n = hit; n && n.get() != &control; n = parent_of(*n))
             if (n == cell) return invoke(control, muxc::SwipeItem(item));
+    // A tap on the content puts it back over the actions.
+    show(control, 0);
 }
 
 }  // namespace impl::swipe

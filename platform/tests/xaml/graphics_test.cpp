@@ -178,6 +178,12 @@ TEST(XamlGraphics, AnImageShowsItsBitmapFromAFileOrAStreamAndNothingForBadData) 
         stream.Seek(0);
         from_stream.SetSource(stream);
         EXPECT_EQ(from_stream.PixelWidth(), 0);
+        // Markup names the picture by its address.
+        auto read = mux::Markup::XamlReader::Load(
+                        ::xaml::to_hstring("<Image xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+                                           "Source=\"" + ::xaml::to_string(file_uri(file).str()) + "\"/>"))
+                        .as<muxc::Image>();
+        EXPECT_EQ(read.Source().as<imaging::BitmapSource>().PixelWidth(), 30);
         imaging::BitmapImage web(Uri(u"https://example.invalid/a.png"));
         EXPECT_EQ(web.PixelWidth(), 0);
         image.Source(web);

@@ -370,6 +370,10 @@ TEST(XamlNavigation, ASwipeRevealsItsActionsInvokesOneAndCloses) {
         row.swipe.Close();
         d.click_at(30, 20);
         EXPECT_EQ(row.invoked.size(), 2u);
+        d.drag(100, 20, 170, 20);
+        d.click_at(250, 20);  // the content: closes
+        d.click_at(30, 20);
+        EXPECT_EQ(row.invoked.size(), 2u);
         d.drag(200, 20, 120, 20);  // towards the trailing edge, which has no actions
         d.click_at(290, 20);
         EXPECT_EQ(row.invoked.size(), 2u);
