@@ -1,6 +1,7 @@
 // TreeView, TreeViewNode and TreeViewItem: rows for the expanded nodes,
 // expanding and collapsing, selection, and the inner list's container events.
 #include <algorithm>
+#include <unordered_map>
 
 #include "composites.hpp"
 
@@ -91,6 +92,9 @@ Parts& parts_of(Node& tree) { return state_of<Parts>(tree); }
 struct ItemParts {
     NodePtr indent, chevron, body, root;  // root: what the ItemTemplate made
     std::weak_ptr<Node> node;
+    // What the row shows now: a refresh touches every row and writes only what changed.
+    std::int32_t depth = -1;
+    const char16_t* glyph = nullptr;
 };
 struct ContainerArgs {
     bool recycling = false;
@@ -110,11 +114,18 @@ void container_event(Node& tree, const Row& row, bool recycling) {
                [&](Node& args) { state_of<ContainerArgs>(args) = {recycling, handle_of(row.container), handle_of(row.node)}; });
 }
 
+void indent(Node& container, std::int32_t depth) {
+    auto& ip = state_of<ItemParts>(container);
+    if (ip.depth == depth) return;
+    ip.depth = depth;
+    as_handle<muxc::Border>(ip.indent).Width(kIndent * depth);
+}
+
 NodePtr make_container(Node& tree, const NodePtr& node, std::int32_t depth) {
     muxc::TreeViewItem item;
     auto& ip = state_of<ItemParts>(self(item));
     ip.node = node;
-    as_handle<muxc::Border>(ip.indent).Width(kIndent * depth);
+    indent(*item.node(), depth);
     auto content = get_as<IInspectable>(*node, P_TreeViewNode_Content);
     if (auto made = get_as<mux::DataTemplate>(tree, P_TreeView_ItemTemplate)) {
         ip.root = made.LoadContent().as<mux::UIElement>().node();
@@ -131,8 +142,10 @@ void chevron_of(const Row& row) {
     bool expandable = data_of(*row.node).children->size() > 0 ||
                       get_as<bool>(*row.node, P_TreeViewNode_HasUnrealizedChildren);
     bool expanded = get_as<bool>(*row.node, P_TreeViewNode_IsExpanded);
-    auto chevron = as_handle<muxc::ContentControl>(ip.chevron);
-    chevron.Content(expandable ? box_value(expanded ? u"\u25BE" : u"\u25B8") : IInspectable(nullptr));
+    const char16_t* glyph = !expandable ? u"" : expanded ? u"\u25BE" : u"\u25B8";
+    if (ip.glyph == glyph) return;
+    ip.glyph = glyph;
+    as_handle<muxc::ContentControl>(ip.chevron).Content(*glyph ? box_value(glyph) : IInspectable(nullptr));
 }
 
 // The rows the expanded nodes show, in order: containers are kept for rows
@@ -148,16 +161,22 @@ void refresh(Node& tree) {
         }
     };
     walk(walk, p.roots->items, 0);
+    std::unordered_map<const Node*, std::size_t> had;  // a row's index in p.rows, by its node
+    for (std::size_t i = 0; i < p.rows.size(); ++i) had.emplace(p.rows[i].node.get(), i);
     std::vector<Row> rows, fresh;
+    std::vector<bool> is_fresh;
     for (auto& [node, depth] : shown) {
-        auto kept = std::ranges::find(p.rows, node, &Row::node);
-        if (kept != p.rows.end()) {
-            as_handle<muxc::Border>(state_of<ItemParts>(*kept->container).indent).Width(kIndent * depth);
-            rows.push_back(*kept);
-            kept->node = nullptr;
+        auto kept = had.find(node.get());
+        if (kept != had.end() && p.rows[kept->second].node) {
+            Row& row = p.rows[kept->second];
+            indent(*row.container, depth);
+            rows.push_back(row);
+            row.node = nullptr;
+            is_fresh.push_back(false);
         } else {
             rows.push_back({node, make_container(tree, node, depth)});
             fresh.push_back(rows.back());
+            is_fresh.push_back(true);
         }
     }
     std::vector<Row> gone;
@@ -173,8 +192,10 @@ void refresh(Node& tree) {
     p.rows = rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         chevron_of(rows[i]);
-        set_local(*rows[i].container, P_ListViewItem_IsSelected,
-                  std::ranges::find(p.selected, as_handle<muxc::TreeViewNode>(rows[i].node)) != p.selected.end());
+        // Kept rows already show their selection (selection_changed keeps every row in step).
+        if (is_fresh[i])
+            set_local(*rows[i].container, P_ListViewItem_IsSelected,
+                      std::ranges::find(p.selected, as_handle<muxc::TreeViewNode>(rows[i].node)) != p.selected.end());
         auto& kids = p.panel->children;
         if (i < kids.size() && kids[i] == rows[i].container) continue;
         if (auto at = std::ranges::find(kids, rows[i].container); at != kids.end())
