@@ -257,12 +257,15 @@ NavigationViewItem::NavigationViewItem() : NavigationViewItemBase(take_node, mak
     StackPanel row;
     row.Orientation(Orientation::Horizontal);
     row.Background(Media::SolidColorBrush(Windows::UI::Color{}));
-    Border icon;
-    icon.Width(navigation_view::kIconColumn);
+    // The icon sits centred in its column, at the size it wants.
+    Border column, icon;
+    column.Width(navigation_view::kIconColumn);
+    icon.HorizontalAlignment(HorizontalAlignment::Center);
+    icon.VerticalAlignment(VerticalAlignment::Center);
+    column.Child(icon);
     Border content;
     content.VerticalAlignment(VerticalAlignment::Center);
-    icon.Child(nullptr);
-    row.Children().Append(icon);
+    row.Children().Append(column);
     row.Children().Append(content);
     state_of<navigation_view::ItemParts>(*node_).icon = icon.node();
     set_single_child(*node_, row.node());

@@ -96,6 +96,12 @@ TEST(XamlNavigation, ANavigationViewListsItsPlacesBesideTheContentAndSelectsTheC
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 240);
         EXPECT_EQ(slot_of(nav.host, nullptr).w, 360);
         EXPECT_GT(slot_of(nav.today, nullptr).y, slot_of(nav.smart, nullptr).y);
+        muxc::FontIcon glyph;
+        glyph.Glyph(u"\uE721");
+        nav.today.Icon(glyph);
+        d.frame();
+        Slot row = slot_of(nav.today, nullptr);
+        EXPECT_EQ(slot_of(glyph, nullptr), (Slot{16, row.y + 12, 16, 16})) << "centred in its 48 by 40 place";
 
         d.click(nav.today);
         d.click(nav.smart);  // a header is not a place
