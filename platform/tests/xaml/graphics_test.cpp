@@ -1,10 +1,13 @@
 // Vector shapes, pictures and icons: path markup, Path, Viewbox, Image with
 // its bitmaps and streams, the icon elements, render transforms and clips,
 // checked by layout and by the captured pixels one pixel inside each edge.
+#include <unistd.h>
+
 #include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/imagery.hpp"
+#include "yat/spec/assets.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 namespace xaml_tests {
@@ -235,6 +238,32 @@ TEST(XamlGraphics, IconsPaintInTheirInheritedForeground) {
         bitmap.ShowAsMonochrome(false);
         c = capture(d);
         EXPECT_EQ(c.at(49, 10), 0xFF000000u);
+    });
+}
+
+// A packaged picture: "ms-appx:///images/..." is a file under the executable's folder.
+TEST(XamlGraphics, ABitmapIconReadsPackagedPicturesBesideTheExecutable) {
+    auto folder = yat::spec::executable_dir().value() / "images";
+    std::filesystem::create_directories(folder);
+    std::string name = "xaml-icon-" + std::to_string(::getpid()) + ".png";
+    struct Remove {
+        std::filesystem::path file;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } remove{folder / name};
+    gfx::Surface s(6, 4);
+    std::ranges::fill(s.pixels(), gfx::premultiplied(gfx::Color::from_argb(kRed)));
+    ASSERT_TRUE(gfx::write_png(s, remove.file));
+    run([&] {
+        muxc::BitmapIcon icon;
+        icon.UriSource(Uri(::xaml::to_hstring("ms-appx:///images/" + name)));
+        icon.Measure({100, 100});
+        EXPECT_EQ(icon.DesiredSize(), (::xaml::Windows::Foundation::Size{6, 4}));
+        icon.UriSource(Uri(u"ms-appx:///images/../../outside.png"));  // out of the package: nothing
+        icon.Measure({100, 100});
+        EXPECT_EQ(icon.DesiredSize(), (::xaml::Windows::Foundation::Size{0, 0}));
     });
 }
 
