@@ -77,6 +77,13 @@ WPARAM mouse_keys(const ThreadQueue& queue) {
     return keys;
 }
 
+// A button message carries the buttons as they are after it (the key state
+// changes only when the message is retrieved): a press has its button down, a release up.
+WPARAM button_keys(WPARAM keys, MouseButton button, bool down) {
+    WPARAM mine = button == MouseButton::left ? MK_LBUTTON : button == MouseButton::right ? MK_RBUTTON : MK_MBUTTON;
+    return down ? keys | mine : keys & ~mine;
+}
+
 UINT button_message(MouseButton button, bool down, bool client) {
     switch (button) {
         case MouseButton::left: return client ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP);
@@ -202,7 +209,8 @@ std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQue
                            msg.lParam = screen_lparam(at);
                        } else {
                            msg.message = button_message(p.button, p.down, client);
-                           msg.wParam = client ? mouse_keys(queue) : static_cast<WPARAM>(hit);
+                           msg.wParam = client ? button_keys(mouse_keys(queue), p.button, p.down)
+                                               : static_cast<WPARAM>(hit);
                            msg.lParam = client ? client_at : screen_lparam(at);
                            if (p.down && client && (w->class_style & CS_DBLCLKS) != 0 &&
                                completes_double_click(queue, target, p, msg.time))

@@ -2,6 +2,7 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
 
@@ -94,6 +95,66 @@ YAT_XAML_CLASS_INFO(muxc::ListViewItem, muxc::ContentControl, "ListViewItem")
 YAT_XAML_CLASS_INFO(muxc::SelectionChangedEventArgs, mux::RoutedEventArgs, "SelectionChangedEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ItemClickEventArgs, mux::RoutedEventArgs, "ItemClickEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ListView, muxc::Control, "ListView")
+// shapes, images and icons
+YAT_XAML_CLASS_INFO(media::Transform, media::GeneralTransform, "Transform")
+YAT_XAML_CLASS_INFO(media::TranslateTransform, media::Transform, "TranslateTransform")
+YAT_XAML_CLASS_INFO(media::ScaleTransform, media::Transform, "ScaleTransform")
+YAT_XAML_CLASS_INFO(media::RotateTransform, media::Transform, "RotateTransform")
+YAT_XAML_CLASS_INFO(media::CompositeTransform, media::Transform, "CompositeTransform")
+YAT_XAML_CLASS_INFO(media::Geometry, mux::DependencyObject, "Geometry")
+YAT_XAML_CLASS_INFO(media::RectangleGeometry, media::Geometry, "RectangleGeometry")
+YAT_XAML_CLASS_INFO(media::EllipseGeometry, media::Geometry, "EllipseGeometry")
+YAT_XAML_CLASS_INFO(media::PathGeometry, media::Geometry, "PathGeometry")
+YAT_XAML_CLASS_INFO(media::PathFigure, mux::DependencyObject, "PathFigure")
+YAT_XAML_CLASS_INFO(media::PathSegment, mux::DependencyObject, "PathSegment")
+YAT_XAML_CLASS_INFO(media::LineSegment, media::PathSegment, "LineSegment")
+YAT_XAML_CLASS_INFO(media::BezierSegment, media::PathSegment, "BezierSegment")
+YAT_XAML_CLASS_INFO(media::QuadraticBezierSegment, media::PathSegment, "QuadraticBezierSegment")
+YAT_XAML_CLASS_INFO(media::ArcSegment, media::PathSegment, "ArcSegment")
+YAT_XAML_CLASS_INFO(shapes::Path, shapes::Shape, "Path")
+YAT_XAML_CLASS_INFO(muxc::Viewbox, mux::FrameworkElement, "Viewbox")
+YAT_XAML_CLASS_INFO(Windows::Foundation::Uri, IInspectable, "Uri")
+YAT_XAML_CLASS_INFO(Windows::Storage::Streams::InMemoryRandomAccessStream, IInspectable, "InMemoryRandomAccessStream")
+YAT_XAML_CLASS_INFO(Windows::Storage::Streams::DataWriter, IInspectable, "DataWriter")
+YAT_XAML_CLASS_INFO(media::ImageSource, mux::DependencyObject, "ImageSource")
+YAT_XAML_CLASS_INFO(media::Imaging::BitmapSource, media::ImageSource, "BitmapSource")
+YAT_XAML_CLASS_INFO(media::Imaging::BitmapImage, media::Imaging::BitmapSource, "BitmapImage")
+YAT_XAML_CLASS_INFO(muxc::Image, mux::FrameworkElement, "Image")
+YAT_XAML_CLASS_INFO(muxc::IconElement, mux::FrameworkElement, "IconElement")
+YAT_XAML_CLASS_INFO(muxc::FontIcon, muxc::IconElement, "FontIcon")
+YAT_XAML_CLASS_INFO(muxc::SymbolIcon, muxc::IconElement, "SymbolIcon")
+YAT_XAML_CLASS_INFO(muxc::PathIcon, muxc::IconElement, "PathIcon")
+YAT_XAML_CLASS_INFO(muxc::BitmapIcon, muxc::IconElement, "BitmapIcon")
+YAT_XAML_CLASS_INFO(muxc::IconSource, mux::DependencyObject, "IconSource")
+YAT_XAML_CLASS_INFO(muxc::FontIconSource, muxc::IconSource, "FontIconSource")
+// navigation composites
+YAT_XAML_CLASS_INFO(mux::DataTemplate, mux::DependencyObject, "DataTemplate")
+YAT_XAML_CLASS_INFO(muxc::SplitView, muxc::Control, "SplitView")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItemBase, muxc::ContentControl, "NavigationViewItemBase")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItem, muxc::NavigationViewItemBase, "NavigationViewItem")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewItemHeader, muxc::NavigationViewItemBase, "NavigationViewItemHeader")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewSelectionChangedEventArgs, IInspectable,
+                    "NavigationViewSelectionChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::NavigationViewBackRequestedEventArgs, IInspectable, "NavigationViewBackRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::NavigationView, muxc::ContentControl, "NavigationView")
+YAT_XAML_CLASS_INFO(muxc::TabViewItem, muxc::ListViewItem, "TabViewItem")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabCloseRequestedEventArgs, IInspectable, "TabViewTabCloseRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabDragStartingEventArgs, IInspectable, "TabViewTabDragStartingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabViewTabDragCompletedEventArgs, IInspectable, "TabViewTabDragCompletedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TabView, muxc::Control, "TabView")
+YAT_XAML_CLASS_INFO(muxc::TreeViewNode, mux::DependencyObject, "TreeViewNode")
+YAT_XAML_CLASS_INFO(muxc::TreeViewItem, muxc::ListViewItem, "TreeViewItem")
+YAT_XAML_CLASS_INFO(muxc::ContainerContentChangingEventArgs, IInspectable, "ContainerContentChangingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ListViewBase, muxc::Control, "ListViewBase")
+YAT_XAML_CLASS_INFO(muxc::TreeViewList, muxc::ListViewBase, "TreeViewList")
+YAT_XAML_CLASS_INFO(muxc::TreeViewExpandingEventArgs, IInspectable, "TreeViewExpandingEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeViewCollapsedEventArgs, IInspectable, "TreeViewCollapsedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeViewSelectionChangedEventArgs, IInspectable, "TreeViewSelectionChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::TreeView, muxc::Control, "TreeView")
+YAT_XAML_CLASS_INFO(muxc::SwipeItemInvokedEventArgs, IInspectable, "SwipeItemInvokedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::SwipeItem, mux::DependencyObject, "SwipeItem")
+YAT_XAML_CLASS_INFO(muxc::SwipeItems, mux::DependencyObject, "SwipeItems")
+YAT_XAML_CLASS_INFO(muxc::SwipeControl, muxc::ContentControl, "SwipeControl")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -132,6 +193,24 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ItemContainer::class_info(),
         &muxc::ListView::class_info(),
         &muxc::ListViewItem::class_info(),
+        // shapes, images and icons
+        &shapes::Path::class_info(),
+        &muxc::Viewbox::class_info(),
+        &muxc::Image::class_info(),
+        &muxc::FontIcon::class_info(),
+        &muxc::SymbolIcon::class_info(),
+        &muxc::PathIcon::class_info(),
+        &muxc::BitmapIcon::class_info(),
+        // navigation composites
+        &muxc::SplitView::class_info(),
+        &muxc::NavigationView::class_info(),
+        &muxc::NavigationViewItem::class_info(),
+        &muxc::NavigationViewItemHeader::class_info(),
+        &muxc::TabView::class_info(),
+        &muxc::TabViewItem::class_info(),
+        &muxc::TreeView::class_info(),
+        &muxc::TreeViewItem::class_info(),
+        &muxc::SwipeControl::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

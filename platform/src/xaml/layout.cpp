@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphics.hpp"
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
@@ -131,6 +132,7 @@ TextSize text_of(const Node& n, double avail_w) {
 
 // What an element of its class needs inside its own box.
 std::pair<double, double> measure_content(Node& n, double w, double h) {
+    if (auto wanted = measure_graphic(n, w, h)) return *wanted;
     if (class_is(n, muxc::Canvas::class_info())) {
         for (auto& c : n.children) measure(*c, kInfinity, kInfinity);
         return {0, 0};
@@ -211,6 +213,7 @@ double align(double space, double size, std::int64_t alignment) {
 }
 
 void arrange_content(Node& n, double w, double h) {
+    if (arrange_graphic(n, w, h)) return;
     if (class_is(n, muxc::Canvas::class_info())) {
         for (auto& c : n.children)
             arrange(*c, get_as<double>(*c, P_Canvas_Left), get_as<double>(*c, P_Canvas_Top), c->layout.desired_w,

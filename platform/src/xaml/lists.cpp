@@ -241,4 +241,10 @@ YAT_XAML_EVENT_IMPL(ListView, ItemClickHandler, ItemClickEventArgs, ItemClick)
 
 }  // namespace Microsoft::UI::Xaml::Controls
 
+namespace impl {
+void fill_selection_args(Node& args, IVector<IInspectable> added, IVector<IInspectable> removed) {
+    state_of<SelectionArgs>(args) = {std::move(added), std::move(removed)};
+}
+}  // namespace impl
+
 }  // namespace xaml

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml::impl {
 
@@ -43,6 +44,7 @@ const TypeDesc type_ScrollMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}, {"A
 const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1}, {"Hidden", 2}, {"Visible", 3}}};
 const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
+#include "navigation_types.inc"
 }  // namespace
 
 #define YAT_XAML_P(id, cls, type, name, kind, def, flags) \
@@ -110,6 +112,28 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // shapes, images and navigation composites
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
+         &P_FrameworkElement_MinHeight, 40.0},
+        // A composite's template fills it: its parts place the content.
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
+         &P_Control_HorizontalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
+         &P_Control_VerticalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::NavigationView::class_info(); },
+         &P_Control_HorizontalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::NavigationView::class_info(); },
+         &P_Control_VerticalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::SwipeControl::class_info(); },
+         &P_Control_HorizontalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::SwipeControl::class_info(); },
+         &P_Control_VerticalContentAlignment, std::int64_t{3}},
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemHeader::class_info(); },
+         &P_Control_Padding, mux::Thickness{16, 0, 12, 0}},
+        {[]() -> const ClassInfo* { return &muxc::TabViewItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{8, 0, 4, 0}},
+        {[]() -> const ClassInfo* { return &muxc::TreeViewItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{0, 0, 0, 0}},
     };
     return defaults;
 }

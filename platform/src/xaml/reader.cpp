@@ -1,9 +1,11 @@
 // XamlReader: markup to objects, over pugixml and the property table.
 #include <cstdlib>
+#include <sstream>
 #include <pugixml.hpp>
 
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
 
@@ -75,6 +77,21 @@ Factory factory_of(std::string_view name) {
         {"Setter", &create<mux::Setter>},
         {"ResourceDictionary", &create<mux::ResourceDictionary>},
         {"XamlControlsResources", &create<muxc::XamlControlsResources>},
+        // shapes, images and navigation composites
+        {"Path", &create<shapes::Path>},
+        {"Viewbox", &create<muxc::Viewbox>},
+        {"Image", &create<muxc::Image>},
+        {"FontIcon", &create<muxc::FontIcon>},
+        {"SymbolIcon", &create<muxc::SymbolIcon>},
+        {"PathIcon", &create<muxc::PathIcon>},
+        {"SplitView", &create<muxc::SplitView>},
+        {"NavigationView", &create<muxc::NavigationView>},
+        {"NavigationViewItem", &create<muxc::NavigationViewItem>},
+        {"NavigationViewItemHeader", &create<muxc::NavigationViewItemHeader>},
+        {"TabView", &create<muxc::TabView>},
+        {"TabViewItem", &create<muxc::TabViewItem>},
+        {"TreeView", &create<muxc::TreeView>},
+        {"SwipeControl", &create<muxc::SwipeControl>},
     };
     for (auto& [n, f] : factories)
         if (n == name) return f;
@@ -196,6 +213,20 @@ Value convert(const PropertyInfo& p, std::string_view text) {
                 if (trim(text) == e.name) return e.value;
             refuse(std::string("no value \"") + std::string(text) + "\" of " + what);
         case Kind::Object:
+            // A geometry in an attribute is path markup.
+            if (&p == &P_Path_Data || &p == &P_PathIcon_Data) try {
+                    return IInspectable(media::PathGeometry::Parse(to_hstring(text).str()));
+                } catch (const hresult_error& e) {
+                    refuse(std::string("unreadable path markup for ") + what + ": " + to_string(e.message().str()));
+                }
+            // A picture in an attribute is its address.
+            if (&p == &P_BitmapIcon_UriSource || &p == &P_Image_Source) try {
+                    Windows::Foundation::Uri uri(to_hstring(trim(text)));
+                    if (&p == &P_BitmapIcon_UriSource) return IInspectable(uri);
+                    return IInspectable(media::Imaging::BitmapImage(uri));
+                } catch (const hresult_error&) {
+                    refuse(std::string("not an address for ") + what + ": \"" + std::string(text) + "\"");
+                }
             return to_hstring(text);
     }
     refuse(what);
@@ -295,6 +326,7 @@ struct Reader {
 
     IInspectable element(const pugi::xml_node& xml, const hstring& style_target = {}) {
         std::string_view name = local_name(xml.name());
+        if (name == "DataTemplate") return data_template(xml);
         Factory f = factory_of(name);
         if (!f) refuse("the element <" + std::string(xml.name()) + ">");
         IInspectable made = f();
@@ -346,6 +378,26 @@ struct Reader {
         }
         if (scoped) scopes.pop_back();
         return made;
+    }
+
+    // A template keeps its one element as markup, with the namespaces in scope, to be read anew for each use.
+    IInspectable data_template(const pugi::xml_node& xml) {
+        pugi::xml_node only;
+        for (auto c : xml.children()) {
+            if (c.type() != pugi::node_element) continue;
+            if (only) refuse("a DataTemplate with more than one element");
+            only = c;
+        }
+        if (!only) refuse("an empty DataTemplate");
+        pugi::xml_document copy;
+        pugi::xml_node root = copy.append_copy(only);
+        for (pugi::xml_node scope = xml; scope; scope = scope.parent())
+            for (auto a : scope.attributes())
+                if (std::string_view(a.name()).starts_with("xmlns") && !root.attribute(a.name()))
+                    root.append_attribute(a.name()).set_value(a.value());
+        std::ostringstream text;
+        copy.save(text, "", pugi::format_raw | pugi::format_no_declaration);
+        return mux::DataTemplate(to_hstring(text.str()));
     }
 
     void dictionary_entry(const mux::ResourceDictionary& dictionary, const pugi::xml_node& xml) {

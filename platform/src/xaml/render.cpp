@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
 #include "yat/platform/gfx/text.hpp"
@@ -139,6 +140,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (opacity == 0) return;
     p.save();
     p.transform(gfx::Matrix::translation(n.layout.x, n.layout.y));
+    apply_render_transform(p, n);
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     if (class_is(n, muxc::Border::class_info())) {
@@ -176,7 +178,9 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
         class_is(n, muxc::PasswordBox::class_info()))
         paint_text(p, n, box);
+    bool scaled = paint_graphic(p, n, box);
     paint_children(p, n);
+    if (scaled) p.restore();
     if (opacity < 1) p.pop_opacity();
     p.restore();
 }
@@ -233,5 +237,7 @@ void frame_painted(Node& island) {
     state.seen = changes;
     yat::platform::win32::invalidate_picture(island_data(island).host);
 }
+
+std::optional<gfx::Color> brush_color(const Value& brush) { return color_of(brush); }
 
 }  // namespace xaml::impl

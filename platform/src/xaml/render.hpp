@@ -25,3 +25,8 @@ namespace xaml::impl {
 // The element's subtree alone, its top-left at the surface's, at the surface's size.
 void paint_element(const Node& element, yat::platform::gfx::Surface& target);
 }  // namespace xaml::impl
+
+namespace xaml::impl {
+// The colour a brush value paints, with its opacity; nothing for no brush.
+std::optional<yat::platform::gfx::Color> brush_color(const Value& brush);
+}  // namespace xaml::impl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "composites.hpp"
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
@@ -112,6 +113,7 @@ void update_bar(Node& bar, muxc::ScrollBarVisibility visibility, double offset, 
 
 Node& content_host(Node& control) {
     if (class_is(control, muxc::ScrollViewer::class_info())) return *state_of<ScrollState>(control).presenter;
+    if (Node* host = composite_content_host(control)) return *host;
     return control;
 }
 

@@ -46,6 +46,7 @@ TEST(Win32Input, PointersGoToTheChildUnderThePointUnlessItIsTransparent) {
         EXPECT_EQ(downs[0].window, w.child);
         EXPECT_EQ(lparam_point(downs[0].lparam).x, 50);
         EXPECT_EQ(lparam_point(downs[0].lparam).y, 20);
+        EXPECT_EQ(downs[0].wparam & MK_LBUTTON, MK_LBUTTON) << "a press carries its own button";
         take_messages();
         set_answer([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
             if (h == w.child && m == WM_NCHITTEST) return HTTRANSPARENT;
@@ -57,6 +58,7 @@ TEST(Win32Input, PointersGoToTheChildUnderThePointUnlessItIsTransparent) {
         ASSERT_EQ(ups.size(), 1u);
         EXPECT_EQ(ups[0].window, w.parent);
         EXPECT_EQ(lparam_point(ups[0].lparam).x, 50);
+        EXPECT_EQ(ups[0].wparam & MK_LBUTTON, 0u) << "a release has its button up";
     });
 }
 

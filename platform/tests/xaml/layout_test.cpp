@@ -4,24 +4,6 @@
 namespace xaml_tests {
 namespace {
 
-// Positions come through the projection's float points; sizes are the layout's doubles.
-struct Slot {
-    float x, y;
-    double w, h;
-    Slot(double x_, double y_, double w_, double h_)
-        : x(static_cast<float>(x_)), y(static_cast<float>(y_)), w(w_), h(h_) {}
-    friend bool operator==(const Slot&, const Slot&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const Slot& s) {
-    return out << s.x << "," << s.y << " " << s.w << "x" << s.h;
-}
-
-Slot slot_of(const mux::UIElement& e, const mux::UIElement& root) {
-    auto at = e.TransformToVisual(root).TransformPoint({0, 0});
-    auto fe = e.as<mux::FrameworkElement>();
-    return {at.X, at.Y, fe.ActualWidth(), fe.ActualHeight()};
-}
-
 TEST(XamlLayout, PanelsPlaceTheirChildrenInExactDoubles) {
     run([] {
         driver::Driver d(400, 300);

@@ -2,7 +2,7 @@
 // tree, checked pixel by pixel one pixel inside each painted edge.
 #include <algorithm>
 
-#include "xaml_fixture.hpp"
+#include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/imaging.hpp"
@@ -12,24 +12,6 @@ namespace {
 
 namespace win32 = yat::platform::win32;
 namespace gfx = yat::platform::gfx;
-
-constexpr std::uint32_t kBackdrop = 0xFFF3F3F3;
-
-media::SolidColorBrush paint(std::uint32_t color) { return media::SolidColorBrush(argb(color)); }
-
-// The capture's client pixels, (x, y) from the client's top-left.
-struct Client {
-    win32::WindowCapture shot;
-    std::uint32_t at(int x, int y) const {
-        return shot.pixels[static_cast<std::size_t>(y + shot.client_top) * shot.width + x];
-    }
-};
-Client capture(driver::Driver& d) {
-    d.frame();
-    auto shot = win32::capture_window(d.window());
-    if (!shot) throw std::runtime_error("no capture");
-    return {std::move(*shot)};
-}
 
 shapes::Rectangle rectangle(std::uint32_t fill, double x, double y, double w, double h) {
     shapes::Rectangle r;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -47,6 +49,25 @@ inline double sans(std::initializer_list<int> advances) {
     double units = 0;
     for (int a : advances) units += a;
     return units * kSansUnit;
+}
+
+// An element's slot relative to `root` (the island's content for null).
+// Positions come through the projection's float points; sizes are the layout's doubles.
+struct Slot {
+    float x, y;
+    double w, h;
+    Slot(double x_, double y_, double w_, double h_)
+        : x(static_cast<float>(x_)), y(static_cast<float>(y_)), w(w_), h(h_) {}
+    friend bool operator==(const Slot&, const Slot&) = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const Slot& s) {
+    return out << s.x << "," << s.y << " " << s.w << "x" << s.h;
+}
+
+inline Slot slot_of(const mux::UIElement& e, const mux::UIElement& root) {
+    auto at = e.TransformToVisual(root).TransformPoint({0, 0});
+    auto fe = e.as<mux::FrameworkElement>();
+    return {at.X, at.Y, fe.ActualWidth(), fe.ActualHeight()};
 }
 
 inline ::xaml::Windows::UI::Color argb(std::uint32_t v) {

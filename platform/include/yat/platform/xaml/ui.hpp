@@ -267,12 +267,23 @@ private:
     const char* name_;
 };
 
+namespace Media {
+class Transform;
+class RectangleGeometry;
+}  // namespace Media
+
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
     YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
     YAT_XAML_PROPERTY(double, Opacity)
     YAT_XAML_PROPERTY(bool, IsHitTestVisible)
     YAT_XAML_PROPERTY(bool, AllowFocusOnInteraction)
+    // How the element is drawn, not laid out (geometry.hpp): a transform about
+    // RenderTransformOrigin (relative to its size; 0,0 by default) and a clip.
+    YAT_XAML_PROPERTY(Media::Transform, RenderTransform)
+    Point RenderTransformOrigin() const;
+    void RenderTransformOrigin(const Point& origin) const;
+    YAT_XAML_PROPERTY(Media::RectangleGeometry, Clip)
 
     // Layout. Sizes are the layout's doubles rounded to floats.
     void Measure(Size available) const;
