@@ -2,6 +2,7 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
 
@@ -132,6 +133,14 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ItemContainer::class_info(),
         &muxc::ListView::class_info(),
         &muxc::ListViewItem::class_info(),
+        // value controls
+        &muxc::RadioButton::class_info(),
+        &muxc::ToggleSwitch::class_info(),
+        &muxc::Slider::class_info(),
+        &muxc::ProgressBar::class_info(),
+        &muxc::ProgressRing::class_info(),
+        &muxc::ComboBox::class_info(),
+        &muxc::ComboBoxItem::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

@@ -174,6 +174,14 @@ void item_tapped(const NodePtr& hit, bool control_down) {
     select(*list, now);
 }
 
+NodePtr selection_changed_args(const Node& source, const IVector<IInspectable>& added,
+                               const IVector<IInspectable>& removed) {
+    NodePtr args = make_args(muxc::SelectionChangedEventArgs::class_info());
+    args->event.source = handle_of(source.me.lock());
+    state_of<SelectionArgs>(*args) = {added, removed};
+    return args;
+}
+
 }  // namespace impl
 
 namespace Microsoft::UI::Xaml::Controls {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml::impl {
 
@@ -110,6 +111,41 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // value controls
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_Padding,
+         mux::Thickness{28, 0, 0, 0}},
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{}},
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_HorizontalContentAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ToggleSwitch::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ToggleSwitch::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::Slider::class_info(); }, &P_RangeBase_Maximum, 100.0},
+        {[]() -> const ClassInfo* { return &muxc::Slider::class_info(); }, &P_RangeBase_LargeChange, 10.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressBar::class_info(); }, &P_RangeBase_Maximum, 100.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressBar::class_info(); }, &P_FrameworkElement_MinHeight, 4.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_Width, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_Height, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{12, 5, 0, 7}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBoxItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 5, 11, 7}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBoxItem::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
     };
     return defaults;
 }
@@ -238,6 +274,7 @@ const std::vector<const PropertyInfo*>& hooked_properties() {
 }
 bool watched_on(const Node& node, const PropertyInfo& p) {
     if (std::ranges::find(hooked_properties(), &p) != hooked_properties().end()) return true;
+    if (value_control_watches(p)) return true;
     return std::ranges::any_of(node.callbacks, [&](const ChangeCallback& c) { return c.property == &p; });
 }
 
@@ -301,6 +338,7 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     take_property_fault(node, property);
     if (property.flags & READ_ONLY) throw hresult_error(E_ILLEGAL_METHOD_CALL);
     value = coerce(property, std::move(value));
+    value = coerce_for_class(node, property, std::move(value));
     change(node, property, [&] { node.local[&property] = std::move(value); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
 
@@ -75,6 +76,14 @@ Factory factory_of(std::string_view name) {
         {"Setter", &create<mux::Setter>},
         {"ResourceDictionary", &create<mux::ResourceDictionary>},
         {"XamlControlsResources", &create<muxc::XamlControlsResources>},
+        // value controls
+        {"RadioButton", &create<muxc::RadioButton>},
+        {"ToggleSwitch", &create<muxc::ToggleSwitch>},
+        {"Slider", &create<muxc::Slider>},
+        {"ProgressBar", &create<muxc::ProgressBar>},
+        {"ProgressRing", &create<muxc::ProgressRing>},
+        {"ComboBox", &create<muxc::ComboBox>},
+        {"ComboBoxItem", &create<muxc::ComboBoxItem>},
     };
     for (auto& [n, f] : factories)
         if (n == name) return f;

@@ -39,5 +39,8 @@ void scroll_frame(Node& island);
 
 // A tap on an item container or list item (lists.cpp): selection and ItemClick.
 void item_tapped(const NodePtr& hit, bool control_down);
+// The arguments of a SelectionChanged raised by `source` (lists.cpp).
+NodePtr selection_changed_args(const Node& source, const Windows::Foundation::Collections::IVector<IInspectable>& added,
+                               const Windows::Foundation::Collections::IVector<IInspectable>& removed);
 
 }  // namespace xaml::impl
