@@ -6,6 +6,7 @@
 
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/power.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/capture.hpp"
 
@@ -260,6 +261,29 @@ TEST(XamlCapture, APoolHandsOutFramesAsItsBuffersAllowAndKeepsToItsSize) {
         pool.Close();
         EXPECT_THROW(pool.TryGetNextFrame(), hresult_error);
         device->Release();
+    });
+}
+
+TEST(XamlCapture, AWaitKeepsTheDisplayOnAndWakesItWithAZeroMove) {
+    run([] {
+        driver::Driver d(200, 100);
+        auto target = rose_rectangle();
+        d.root().Children().Append(target);
+        d.frame();
+        int moves = 0;
+        target.PointerMoved([&](auto&&...) { ++moves; });
+        EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED), ES_CONTINUOUS);
+        EXPECT_EQ(yat::platform::win32::thread_execution_state(), ES_DISPLAY_REQUIRED);
+        EXPECT_EQ(SetThreadExecutionState(0x100), 0u);  // unknown flags: refused
+        d.move_to(35, 20);
+        moves = 0;
+        INPUT nudge{};
+        nudge.type = INPUT_MOUSE;
+        nudge.mi.dwFlags = MOUSEEVENTF_MOVE;
+        EXPECT_EQ(SendInput(1, &nudge, sizeof nudge), 1u);
+        d.pump();
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(DwmFlush(), S_OK);
     });
 }
 
