@@ -2,6 +2,7 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
@@ -141,6 +142,10 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ProgressRing::class_info(),
         &muxc::ComboBox::class_info(),
         &muxc::ComboBoxItem::class_info(),
+        &muxc::ColorPicker::class_info(),
+        &muxc::CalendarView::class_info(),
+        &muxc::CalendarDatePicker::class_info(),
+        &muxc::TimePicker::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

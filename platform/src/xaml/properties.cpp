@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml::impl {
@@ -44,6 +45,7 @@ const TypeDesc type_ScrollMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}, {"A
 const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1}, {"Hidden", 2}, {"Visible", 3}}};
 const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
+const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}}};
 }  // namespace
 
 #define YAT_XAML_P(id, cls, type, name, kind, def, flags) \

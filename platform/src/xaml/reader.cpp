@@ -4,6 +4,7 @@
 
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
@@ -84,6 +85,10 @@ Factory factory_of(std::string_view name) {
         {"ProgressRing", &create<muxc::ProgressRing>},
         {"ComboBox", &create<muxc::ComboBox>},
         {"ComboBoxItem", &create<muxc::ComboBoxItem>},
+        {"ColorPicker", &create<muxc::ColorPicker>},
+        {"CalendarView", &create<muxc::CalendarView>},
+        {"CalendarDatePicker", &create<muxc::CalendarDatePicker>},
+        {"TimePicker", &create<muxc::TimePicker>},
     };
     for (auto& [n, f] : factories)
         if (n == name) return f;

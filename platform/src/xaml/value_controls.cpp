@@ -134,7 +134,7 @@ bool value_control_watches(const PropertyInfo& p) {
     return &p == &P_RangeBase_Value || &p == &P_RangeBase_Minimum || &p == &P_RangeBase_Maximum ||
            &p == &P_ToggleSwitch_IsOn || &p == &P_ToggleSwitch_OnContent || &p == &P_ToggleSwitch_OffContent ||
            &p == &P_ComboBox_IsDropDownOpen || &p == &P_ComboBox_IsEditable || &p == &P_ComboBox_Text ||
-           &p == &P_ComboBox_PlaceholderText;
+           &p == &P_ComboBox_PlaceholderText || picker_watches(p);
 }
 
 Value coerce_for_class(const Node& node, const PropertyInfo& property, Value value) {
@@ -164,6 +164,8 @@ void value_property_changed(Node& node, const PropertyInfo& property, const Valu
         update_switch_text(node);
     } else if (class_is(node, muxc::ComboBox::class_info())) {
         combo_changed(node, property, new_value);
+    } else if (picker_watches(property)) {
+        picker_changed(node, property, new_value);
     }
 }
 

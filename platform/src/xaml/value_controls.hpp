@@ -6,6 +6,7 @@
 
 #include "island.hpp"
 #include "yat/platform/gfx/surface.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml::impl {
@@ -36,6 +37,11 @@ void combo_pointer(IslandData& island, const NodePtr& target, UINT message);
 bool combo_key(Node& target, WORD key);
 std::pair<double, double> measure_combo(Node& combo, double w, double h);
 void arrange_combo(Node& combo, double w, double h);
+
+// The pickers (pickers.cpp, calendar.cpp).
+bool picker_watches(const PropertyInfo& property);
+void picker_changed(Node& picker, const PropertyInfo& property, const Value& new_value);
+void calendar_mode_changed(Node& view);
 
 // The width of the drop-down glyph's column at a combo box's right.
 inline constexpr double kComboGlyphWidth = 38;
