@@ -200,14 +200,8 @@ using namespace impl;
 
 namespace Microsoft::UI::Xaml::Controls {
 
-const impl::ClassInfo& CalendarViewSelectedDatesChangedEventArgs::class_info() {
-    static const impl::ClassInfo info{"CalendarViewSelectedDatesChangedEventArgs", &IInspectable::class_info()};
-    return info;
-}
-const impl::ClassInfo& CalendarView::class_info() {
-    static const impl::ClassInfo info{"CalendarView", &Control::class_info()};
-    return info;
-}
+YAT_XAML_CLASS_RECORD(CalendarViewSelectedDatesChangedEventArgs, IInspectable, "CalendarViewSelectedDatesChangedEventArgs")
+YAT_XAML_CLASS_RECORD(CalendarView, Control, "CalendarView")
 
 IVector<DateTime> CalendarViewSelectedDatesChangedEventArgs::AddedDates() const {
     return state_of<DatesArgs>(self(*this)).added;

@@ -118,16 +118,10 @@ PoolData& open_pool(const impl::Node& node) {
 }
 }  // namespace
 
-#define YAT_XAML_CAPTURE_CLASS(Cls)                                                 \
-    const impl::ClassInfo& Cls::class_info() {                                      \
-        static const impl::ClassInfo info{#Cls, &IInspectable::class_info()};       \
-        return info;                                                                \
-    }
-YAT_XAML_CAPTURE_CLASS(GraphicsCaptureItem)
-YAT_XAML_CAPTURE_CLASS(Direct3D11CaptureFrame)
-YAT_XAML_CAPTURE_CLASS(GraphicsCaptureSession)
-YAT_XAML_CAPTURE_CLASS(Direct3D11CaptureFramePool)
-#undef YAT_XAML_CAPTURE_CLASS
+YAT_XAML_CLASS_RECORD(GraphicsCaptureItem, IInspectable, "GraphicsCaptureItem")
+YAT_XAML_CLASS_RECORD(Direct3D11CaptureFrame, IInspectable, "Direct3D11CaptureFrame")
+YAT_XAML_CLASS_RECORD(GraphicsCaptureSession, IInspectable, "GraphicsCaptureSession")
+YAT_XAML_CLASS_RECORD(Direct3D11CaptureFramePool, IInspectable, "Direct3D11CaptureFramePool")
 
 GraphicsCaptureItem GraphicsCaptureItem::CreateForWindow(HWND window) {
     impl::take_fault("GraphicsCaptureItem.CreateForWindow");

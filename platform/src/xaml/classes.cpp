@@ -22,11 +22,7 @@ const ClassInfo& IInspectable::class_info() {
     return info;
 }
 
-#define YAT_XAML_CLASS_INFO(Cls, Base, Name)                    \
-    const ClassInfo& Cls::class_info() {                        \
-        static const ClassInfo info{Name, &Base::class_info()}; \
-        return info;                                            \
-    }
+#define YAT_XAML_CLASS_INFO(Cls, Base, Name) YAT_XAML_CLASS_RECORD(Cls, Base, Name)
 YAT_XAML_CLASS_INFO(mux::DependencyObject, IInspectable, "DependencyObject")
 YAT_XAML_CLASS_INFO(mux::RoutedEventArgs, IInspectable, "RoutedEventArgs")
 YAT_XAML_CLASS_INFO(mux::SizeChangedEventArgs, mux::RoutedEventArgs, "SizeChangedEventArgs")

@@ -25,9 +25,8 @@ namespace impl {
 bool focus_element(Node& node, mux::FocusState state);  // input.cpp
 
 namespace {
-struct ComboItems;
 struct ComboState {
-    std::shared_ptr<ComboItems> items;
+    std::shared_ptr<ItemStore> items;
     std::int32_t selected = -1;
     std::int32_t highlight = -1;  // the item Enter picks while the drop-down is open
     NodePtr presenter;
@@ -38,26 +37,6 @@ struct ComboState {
 ComboState& combo_state(Node& combo) { return state_of<ComboState>(combo); }
 void combo_item_inserted(Node& combo, std::uint32_t index);
 void combo_item_removed(Node& combo, std::uint32_t index, const IInspectable& gone);
-
-struct ComboItems final : Windows::Foundation::Collections::VectorStore<IInspectable> {
-    std::weak_ptr<Node> owner;
-    std::vector<IInspectable> items;
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
-    IInspectable get(std::uint32_t i) const override { return items[i]; }
-    void insert(std::uint32_t i, const IInspectable& v) override {
-        items.insert(items.begin() + i, v);
-        if (NodePtr n = owner.lock()) combo_item_inserted(*n, i);
-    }
-    void set(std::uint32_t i, const IInspectable& v) override {
-        remove(i);
-        insert(i, v);
-    }
-    void remove(std::uint32_t i) override {
-        IInspectable gone = items[i];
-        items.erase(items.begin() + i);
-        if (NodePtr n = owner.lock()) combo_item_removed(*n, i, gone);
-    }
-};
 
 bool combo_editable(const Node& combo) { return get_as<bool>(combo, P_ComboBox_IsEditable); }
 
@@ -90,15 +69,7 @@ void combo_select(Node& combo, std::int32_t index, std::optional<IInspectable> g
 
 void combo_item_inserted(Node& combo, std::uint32_t index) {
     auto& s = combo_state(combo);
-    const IInspectable& item = s.items->items[index];
-    NodePtr container;
-    if (item && is_a(*item.node(), muxc::ComboBoxItem::class_info())) {
-        container = item.node();
-    } else {
-        container = make_node(muxc::ComboBoxItem::class_info());
-        set_local(*container, P_ContentControl_Content, Value(item));
-    }
-    insert_child(*s.panel, index, container);
+    insert_child(*s.panel, index, container_for(s.items->items[index], muxc::ComboBoxItem::class_info()));
     if (s.selected >= static_cast<std::int32_t>(index)) ++s.selected;
     invalidate_layout(combo);
 }
@@ -295,7 +266,7 @@ namespace Microsoft::UI::Xaml::Controls {
 
 ComboBox::ComboBox() : Control(take_node, make_node(class_info())) {
     auto& s = combo_state(*node_);
-    s.items = std::make_shared<ComboItems>();
+    s.items = std::make_shared<ItemStore>(&combo_item_inserted, &combo_item_removed);
     s.items->owner = node_;
     s.panel = make_node(StackPanel::class_info());
     NodePtr frame = make_node(Border::class_info());

@@ -145,14 +145,8 @@ extern "C" HRESULT D3D11CreateDevice(void*, D3D_DRIVER_TYPE driver, HMODULE, UIN
 
 namespace xaml::Windows::Graphics::DirectX::Direct3D11 {
 
-const impl::ClassInfo& IDirect3DDevice::class_info() {
-    static const impl::ClassInfo info{"IDirect3DDevice", &IInspectable::class_info()};
-    return info;
-}
-const impl::ClassInfo& IDirect3DSurface::class_info() {
-    static const impl::ClassInfo info{"IDirect3DSurface", &IInspectable::class_info()};
-    return info;
-}
+YAT_XAML_CLASS_RECORD(IDirect3DDevice, IInspectable, "IDirect3DDevice")
+YAT_XAML_CLASS_RECORD(IDirect3DSurface, IInspectable, "IDirect3DSurface")
 
 HRESULT CreateDirect3D11DeviceFromDXGIDevice(IDXGIDevice* dxgi, IDirect3DDevice* device) {
     if (!dxgi || !device) return E_INVALIDARG;

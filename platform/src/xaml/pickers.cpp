@@ -172,15 +172,6 @@ void open_drop_down(Node& picker, const NodePtr& popup, bool open) {
     set_local(*popup, P_Popup_IsOpen, open);
 }
 
-muxc::Button cell_button(const hstring& text, int column, int row) {
-    muxc::Button b;
-    b.Content(box_value(text));
-    b.Width(44);
-    b.Padding({});
-    muxc::Grid::SetColumn(b, column);
-    muxc::Grid::SetRow(b, row);
-    return b;
-}
 
 // The picked hour and minute in the accent; the buttons stay where they are.
 void mark_picked(Node& picker) {
@@ -198,8 +189,9 @@ void mark_picked(Node& picker) {
         mark(*parts.minutes->children[i], static_cast<int>(i) * step == parts.minute);
 }
 
-// Six columns of buttons, in as many rows as `count` needs.
-void shape_grid(muxc::Grid& grid, int count) {
+// A button for each of `values` in six columns; a click picks its value into `picked`.
+void fill_grid(Node& picker, const NodePtr& grid_node, const std::vector<int>& values, int TimeParts::*picked) {
+    muxc::Grid grid(take_node, grid_node);
     grid.Children().Clear();
     grid.ColumnDefinitions().Clear();
     grid.RowDefinitions().Clear();
@@ -208,41 +200,38 @@ void shape_grid(muxc::Grid& grid, int count) {
         width.Width(mux::GridLengthHelper_FromPixels(44));
         grid.ColumnDefinitions().Append(width);
     }
-    for (int r = 0; r < (count + 5) / 6; ++r) {
+    for (std::size_t r = 0; r < (values.size() + 5) / 6; ++r) {
         muxc::RowDefinition height;
         height.Height(mux::GridLengthHelper_Auto());
         grid.RowDefinitions().Append(height);
+    }
+    std::weak_ptr<Node> weak = picker.me;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        int value = values[i];
+        muxc::Button b;
+        b.Content(box_value(to_hstring(two_digits(value))));
+        b.Width(44);
+        b.Padding({});
+        muxc::Grid::SetColumn(b, static_cast<std::int32_t>(i % 6));
+        muxc::Grid::SetRow(b, static_cast<std::int32_t>(i / 6));
+        b.Click([weak, value, picked](auto&&...) {
+            if (NodePtr p = weak.lock()) {
+                state_of<TimeParts>(*p).*picked = value;
+                mark_picked(*p);
+            }
+        });
+        grid.Children().Append(b);
     }
 }
 
 // The hour and minute buttons, the picked ones marked.
 void fill_time_grids(Node& picker) {
     auto& parts = state_of<TimeParts>(picker);
-    std::weak_ptr<Node> weak = picker.me;
-    muxc::Grid hours(take_node, parts.hours), minutes(take_node, parts.minutes);
-    int step = increment(picker);
-    shape_grid(hours, 24);
-    shape_grid(minutes, (60 + step - 1) / step);
-    for (int h = 0; h < 24; ++h) {
-        auto b = cell_button(to_hstring(two_digits(h)), h % 6, h / 6);
-        b.Click([weak, h](auto&&...) {
-            if (NodePtr p = weak.lock()) {
-                state_of<TimeParts>(*p).hour = h;
-                mark_picked(*p);
-            }
-        });
-        hours.Children().Append(b);
-    }
-    for (int m = 0, i = 0; m < 60; m += step, ++i) {
-        auto b = cell_button(to_hstring(two_digits(m)), i % 6, i / 6);
-        b.Click([weak, m](auto&&...) {
-            if (NodePtr p = weak.lock()) {
-                state_of<TimeParts>(*p).minute = m;
-                mark_picked(*p);
-            }
-        });
-        minutes.Children().Append(b);
-    }
+    std::vector<int> hours(24), minutes;
+    for (int h = 0; h < 24; ++h) hours[static_cast<std::size_t>(h)] = h;
+    for (int m = 0; m < 60; m += increment(picker)) minutes.push_back(m);
+    fill_grid(picker, parts.hours, hours, &TimeParts::hour);
+    fill_grid(picker, parts.minutes, minutes, &TimeParts::minute);
     mark_picked(picker);
 }
 }  // namespace
@@ -308,18 +297,12 @@ using namespace impl;
 
 namespace Microsoft::UI::Xaml::Controls {
 
-#define YAT_XAML_PICKER_CLASS(Cls, Base)                                     \
-    const impl::ClassInfo& Cls::class_info() {                               \
-        static const impl::ClassInfo info{#Cls, &Base::class_info()};        \
-        return info;                                                         \
-    }
-YAT_XAML_PICKER_CLASS(ColorChangedEventArgs, IInspectable)
-YAT_XAML_PICKER_CLASS(ColorPicker, Control)
-YAT_XAML_PICKER_CLASS(CalendarDatePickerDateChangedEventArgs, IInspectable)
-YAT_XAML_PICKER_CLASS(CalendarDatePicker, Control)
-YAT_XAML_PICKER_CLASS(TimePickerValueChangedEventArgs, IInspectable)
-YAT_XAML_PICKER_CLASS(TimePicker, Control)
-#undef YAT_XAML_PICKER_CLASS
+YAT_XAML_CLASS_RECORD(ColorChangedEventArgs, IInspectable, "ColorChangedEventArgs")
+YAT_XAML_CLASS_RECORD(ColorPicker, Control, "ColorPicker")
+YAT_XAML_CLASS_RECORD(CalendarDatePickerDateChangedEventArgs, IInspectable, "CalendarDatePickerDateChangedEventArgs")
+YAT_XAML_CLASS_RECORD(CalendarDatePicker, Control, "CalendarDatePicker")
+YAT_XAML_CLASS_RECORD(TimePickerValueChangedEventArgs, IInspectable, "TimePickerValueChangedEventArgs")
+YAT_XAML_CLASS_RECORD(TimePicker, Control, "TimePicker")
 
 Windows::UI::Color ColorChangedEventArgs::OldColor() const { return state_of<ColorChange>(self(*this)).old_color; }
 Windows::UI::Color ColorChangedEventArgs::NewColor() const { return state_of<ColorChange>(self(*this)).new_color; }

@@ -16,22 +16,16 @@ namespace muxc = Microsoft::UI::Xaml::Controls;
 namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 using impl::ClassInfo;
 
-#define YAT_XAML_VALUE_CLASS(Cls, Base, Name)                   \
-    const ClassInfo& Cls::class_info() {                        \
-        static const ClassInfo info{Name, &Base::class_info()}; \
-        return info;                                            \
-    }
-YAT_XAML_VALUE_CLASS(prim::RangeBaseValueChangedEventArgs, mux::RoutedEventArgs, "RangeBaseValueChangedEventArgs")
-YAT_XAML_VALUE_CLASS(prim::RangeBase, muxc::Control, "RangeBase")
-YAT_XAML_VALUE_CLASS(muxc::RadioButton, prim::ToggleButton, "RadioButton")
-YAT_XAML_VALUE_CLASS(muxc::ToggleSwitch, muxc::Control, "ToggleSwitch")
-YAT_XAML_VALUE_CLASS(muxc::Slider, prim::RangeBase, "Slider")
-YAT_XAML_VALUE_CLASS(muxc::ProgressBar, prim::RangeBase, "ProgressBar")
-YAT_XAML_VALUE_CLASS(muxc::ProgressRing, muxc::Control, "ProgressRing")
-YAT_XAML_VALUE_CLASS(muxc::ComboBoxItem, muxc::ContentControl, "ComboBoxItem")
-YAT_XAML_VALUE_CLASS(muxc::ComboBoxTextSubmittedEventArgs, IInspectable, "ComboBoxTextSubmittedEventArgs")
-YAT_XAML_VALUE_CLASS(muxc::ComboBox, muxc::Control, "ComboBox")
-#undef YAT_XAML_VALUE_CLASS
+YAT_XAML_CLASS_RECORD(prim::RangeBaseValueChangedEventArgs, mux::RoutedEventArgs, "RangeBaseValueChangedEventArgs")
+YAT_XAML_CLASS_RECORD(prim::RangeBase, muxc::Control, "RangeBase")
+YAT_XAML_CLASS_RECORD(muxc::RadioButton, prim::ToggleButton, "RadioButton")
+YAT_XAML_CLASS_RECORD(muxc::ToggleSwitch, muxc::Control, "ToggleSwitch")
+YAT_XAML_CLASS_RECORD(muxc::Slider, prim::RangeBase, "Slider")
+YAT_XAML_CLASS_RECORD(muxc::ProgressBar, prim::RangeBase, "ProgressBar")
+YAT_XAML_CLASS_RECORD(muxc::ProgressRing, muxc::Control, "ProgressRing")
+YAT_XAML_CLASS_RECORD(muxc::ComboBoxItem, muxc::ContentControl, "ComboBoxItem")
+YAT_XAML_CLASS_RECORD(muxc::ComboBoxTextSubmittedEventArgs, IInspectable, "ComboBoxTextSubmittedEventArgs")
+YAT_XAML_CLASS_RECORD(muxc::ComboBox, muxc::Control, "ComboBox")
 
 namespace impl {
 

@@ -138,15 +138,7 @@ Snapshot snapshot(driver::Driver& d, HWND window) {
     return shot;
 }
 
-shapes::Rectangle rose_rectangle() {
-    shapes::Rectangle r;
-    r.Fill(media::SolidColorBrush(argb(0xFFFF3366)));
-    r.Width(50);
-    r.Height(20);
-    muxc::Canvas::SetLeft(r, 10);
-    muxc::Canvas::SetTop(r, 10);
-    return r;
-}
+shapes::Rectangle rose_rectangle() { return rectangle(0xFFFF3366, 10, 10, 50, 20); }
 
 TEST(XamlCapture, AFrameIsTheWindowsPictureWithTheClientUnderItsStrip) {
     run([] {

@@ -181,21 +181,5 @@ TEST(XamlPickers, ATimePickerTakesTheHourAndMinutePickedOnAccept) {
     });
 }
 
-TEST(XamlPickers, TheReaderBuildsPickersByName) {
-    run([] {
-        auto root = mux::Markup::XamlReader::Load(
-                        u"<StackPanel xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\">"
-                        u"<ColorPicker IsAlphaEnabled=\"True\"/><CalendarView SelectionMode=\"Multiple\"/>"
-                        u"<CalendarDatePicker PlaceholderText=\"when\"/><TimePicker MinuteIncrement=\"5\"/>"
-                        u"</StackPanel>")
-                        .as<muxc::StackPanel>();
-        auto at = [&](std::uint32_t i) { return root.Children().GetAt(i); };
-        EXPECT_TRUE(at(0).as<muxc::ColorPicker>().IsAlphaEnabled());
-        EXPECT_EQ(at(1).as<muxc::CalendarView>().SelectionMode(), muxc::CalendarViewSelectionMode::Multiple);
-        EXPECT_EQ(at(2).as<muxc::CalendarDatePicker>().PlaceholderText(), hstring(u"when"));
-        EXPECT_EQ(at(3).as<muxc::TimePicker>().MinuteIncrement(), 5);
-    });
-}
-
 }  // namespace
 }  // namespace xaml_tests

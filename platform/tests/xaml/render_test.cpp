@@ -31,16 +31,6 @@ Client capture(driver::Driver& d) {
     return {std::move(*shot)};
 }
 
-shapes::Rectangle rectangle(std::uint32_t fill, double x, double y, double w, double h) {
-    shapes::Rectangle r;
-    r.Fill(paint(fill));
-    r.Width(w);
-    r.Height(h);
-    muxc::Canvas::SetLeft(r, x);
-    muxc::Canvas::SetTop(r, y);
-    return r;
-}
-
 TEST(XamlRender, ARectangleShowsInItsFillBelowTheTitleStrip) {
     run([] {
         driver::Driver d(200, 100);

@@ -3,6 +3,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml_tests {
@@ -329,13 +330,15 @@ TEST(XamlValueControls, AnEditableComboBoxSubmitsTypedTextAndWritesPickedText) {
     });
 }
 
-TEST(XamlValueControls, TheReaderBuildsValueControlsByName) {
+TEST(XamlValueControls, TheReaderBuildsValueControlsAndPickersByName) {
     run([] {
         auto root = XamlReader::Load(
                         u"<StackPanel xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\">"
                         u"<RadioButton GroupName=\"g\"/><ToggleSwitch IsOn=\"True\"/>"
                         u"<Slider Maximum=\"10\" Value=\"4\" StepFrequency=\"2\"/><ProgressBar IsIndeterminate=\"True\"/>"
                         u"<ProgressRing IsActive=\"False\"/><ComboBox PlaceholderText=\"p\" IsEditable=\"True\"/>"
+                        u"<ColorPicker IsAlphaEnabled=\"True\"/><CalendarView SelectionMode=\"Multiple\"/>"
+                        u"<CalendarDatePicker PlaceholderText=\"when\"/><TimePicker MinuteIncrement=\"5\"/>"
                         u"</StackPanel>")
                         .as<muxc::StackPanel>();
         auto at = [&](std::uint32_t i) { return root.Children().GetAt(i); };
@@ -345,6 +348,10 @@ TEST(XamlValueControls, TheReaderBuildsValueControlsByName) {
         EXPECT_TRUE(at(3).as<muxc::ProgressBar>().IsIndeterminate());
         EXPECT_FALSE(at(4).as<muxc::ProgressRing>().IsActive());
         EXPECT_TRUE(at(5).as<muxc::ComboBox>().IsEditable());
+        EXPECT_TRUE(at(6).as<muxc::ColorPicker>().IsAlphaEnabled());
+        EXPECT_EQ(at(7).as<muxc::CalendarView>().SelectionMode(), muxc::CalendarViewSelectionMode::Multiple);
+        EXPECT_EQ(at(8).as<muxc::CalendarDatePicker>().PlaceholderText(), hstring(u"when"));
+        EXPECT_EQ(at(9).as<muxc::TimePicker>().MinuteIncrement(), 5);
     });
 }
 
