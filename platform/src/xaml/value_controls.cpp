@@ -1,13 +1,14 @@
 // RadioButton, ToggleSwitch, Slider and the progress indicators: their class
 // records, events, change rules and what the user does to them.
 #include "value_controls.hpp"
-#include "yat/platform/win32/input.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "yat/platform/win32/input.hpp"
 
 namespace xaml {
 
@@ -144,7 +145,8 @@ void value_property_changed(Node& node, const PropertyInfo& property, const Valu
     } else if (&property == &P_RangeBase_Value) {
         NodePtr args = make_args(prim::RangeBaseValueChangedEventArgs::class_info());
         args->event.source = handle_of(node.me.lock());
-        state_of<RangeChange>(*args) = {std::get<double>(old_value), std::get<double>(new_value)};
+        auto number = [](const Value& v) { return std::get_if<double>(&v) ? std::get<double>(v) : kNaN; };
+        state_of<RangeChange>(*args) = {number(old_value), number(new_value)};
         raise(node, "ValueChanged", handle_of(args));
     } else if (&property == &P_RangeBase_Minimum || &property == &P_RangeBase_Maximum) {
         // The range moved: the value follows into it (and reports that).
