@@ -130,7 +130,11 @@ extern "C" HRESULT DwmGetWindowAttribute(HWND handle, DWORD attribute, PVOID val
     if (window == nullptr || value == nullptr) return E_INVALIDARG;
     if (attribute == DWMWA_EXTENDED_FRAME_BOUNDS) {
         if (size < sizeof(RECT)) return E_INVALIDARG;
-        std::memcpy(value, &window->rect, sizeof(RECT));
+        // What the window shows of itself, as a capture has it: the strip above the
+        // client and the client; the resize borders at the sides and bottom are not drawn.
+        RECT shown{window->client.left, window->rect.top, window->client.right, window->client.bottom};
+        if (window->parent != nullptr) shown = window->rect;
+        std::memcpy(value, &shown, sizeof(RECT));
         return S_OK;
     }
     auto kept = window->dwm_attributes.find(attribute);

@@ -3,6 +3,8 @@
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
 
@@ -21,11 +23,7 @@ const ClassInfo& IInspectable::class_info() {
     return info;
 }
 
-#define YAT_XAML_CLASS_INFO(Cls, Base, Name)                    \
-    const ClassInfo& Cls::class_info() {                        \
-        static const ClassInfo info{Name, &Base::class_info()}; \
-        return info;                                            \
-    }
+#define YAT_XAML_CLASS_INFO(Cls, Base, Name) YAT_XAML_CLASS_RECORD(Cls, Base, Name)
 YAT_XAML_CLASS_INFO(mux::DependencyObject, IInspectable, "DependencyObject")
 YAT_XAML_CLASS_INFO(mux::RoutedEventArgs, IInspectable, "RoutedEventArgs")
 YAT_XAML_CLASS_INFO(mux::SizeChangedEventArgs, mux::RoutedEventArgs, "SizeChangedEventArgs")
@@ -211,6 +209,18 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::TreeView::class_info(),
         &muxc::TreeViewItem::class_info(),
         &muxc::SwipeControl::class_info(),
+        // value controls
+        &muxc::RadioButton::class_info(),
+        &muxc::ToggleSwitch::class_info(),
+        &muxc::Slider::class_info(),
+        &muxc::ProgressBar::class_info(),
+        &muxc::ProgressRing::class_info(),
+        &muxc::ComboBox::class_info(),
+        &muxc::ComboBoxItem::class_info(),
+        &muxc::ColorPicker::class_info(),
+        &muxc::CalendarView::class_info(),
+        &muxc::CalendarDatePicker::class_info(),
+        &muxc::TimePicker::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

@@ -138,6 +138,7 @@ void raise_routed(Node& node, const char* event) {
 }  // namespace
 
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
+    value_property_changed(node, property, old_value, new_value);
     if (&property == &P_ContentControl_Content) {
         Node& host = content_host(node);
         Value content =

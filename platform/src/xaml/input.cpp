@@ -8,6 +8,7 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
@@ -40,6 +41,7 @@ bool hits_itself(const Node& n) {
     // A scroll viewer takes the wheel and taps over its whole viewport, content or not, and its bars.
     if (class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, prim::ScrollBar::class_info()))
         return true;
+    if (value_control_hits(n)) return true;
     if (class_is(n, muxc::Control::class_info())) return has(P_Control_Background);
     return class_is(n, muxc::TextBlock::class_info());
 }
@@ -123,7 +125,10 @@ void tap_event(IslandData& d, const NodePtr& target, const char* event, double x
 }
 
 void click(const NodePtr& button) {
-    if (class_is(*button, prim::ToggleButton::class_info())) {
+    // A radio button is checked by a click, never unchecked.
+    if (class_is(*button, muxc::RadioButton::class_info())) {
+        set_local(*button, P_ToggleButton_IsChecked, Value(true));
+    } else if (class_is(*button, prim::ToggleButton::class_info())) {
         auto checked = get_as<Windows::Foundation::IReference<bool>>(*button, P_ToggleButton_IsChecked);
         set_local(*button, P_ToggleButton_IsChecked, Value(!(checked && checked.Value())));
     }
@@ -196,11 +201,13 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 d.hovered = hit;
             }
             pointer_event(d, hit, "PointerMoved", x, y, keys);
+            if (d.press_target && (keys & MK_LBUTTON)) value_control_pointer(d, d.press_target, message, x, y);
             if (d.press_target && (keys & MK_LBUTTON) && class_is(*d.press_target, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*d.press_target, message, x, y);
             return;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
+            if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
             light_dismiss(d, hit);
             d.press_target = hit;
             d.press_x = x;
@@ -221,6 +228,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             pointer_event(d, hit, "PointerReleased", x, y, keys);
+            if (message == WM_LBUTTONUP) value_control_pointer(d, hit, message, x, y);
             if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*d.press_target, message, x, y);
             if (d.press_target && d.press_target->live)
@@ -358,6 +366,7 @@ void key_message(Node& island, const MSG& message) {
             move_focus(island, !(GetKeyState(VK_SHIFT) & 0x8000));
             return;
         }
+        if (value_control_key(*target, key)) return;
         if (edits_text(*target)) text_box_key(*target, key);
         if ((key == VK_SPACE || key == VK_RETURN) && class_is(*target, prim::ButtonBase::class_info()) &&
             get_as<bool>(*target, P_Control_IsEnabled)) {

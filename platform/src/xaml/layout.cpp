@@ -7,6 +7,7 @@
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
+#include "value_controls.hpp"
 
 namespace xaml::impl {
 
@@ -138,6 +139,7 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
         return {0, 0};
     }
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) return measure_presenter(n, w, h);
+    if (auto own = measure_value_control(n, w, h)) return *own;
     mux::Thickness in = chrome(n);
     double iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
     if (class_is(n, muxc::ItemsRepeater::class_info())) {
@@ -222,6 +224,7 @@ void arrange_content(Node& n, double w, double h) {
     }
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) return arrange_presenter(n, w, h);
     if (class_is(n, muxc::ItemsRepeater::class_info())) return arrange_repeater(n, w, h);
+    if (arrange_value_control(n, w, h)) return;
     mux::Thickness in = chrome(n);
     double x0 = in.Left, y0 = in.Top, iw = shrink(w, horizontal(in)), ih = shrink(h, vertical(in));
     if (class_is(n, muxc::StackPanel::class_info())) {

@@ -18,27 +18,6 @@ ListState& list_state(Node& list);
 void item_inserted(Node& list, std::uint32_t index);
 void item_removed(Node& list, std::uint32_t index, const IInspectable& gone);
 
-// The items of a ListView: every change makes or drops the item's container.
-struct ItemStore final : Windows::Foundation::Collections::VectorStore<IInspectable> {
-    std::weak_ptr<Node> owner;
-    std::vector<IInspectable> items;
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
-    IInspectable get(std::uint32_t i) const override { return items[i]; }
-    void insert(std::uint32_t i, const IInspectable& v) override {
-        items.insert(items.begin() + i, v);
-        if (NodePtr n = owner.lock()) item_inserted(*n, i);
-    }
-    void set(std::uint32_t i, const IInspectable& v) override {
-        remove(i);
-        insert(i, v);
-    }
-    void remove(std::uint32_t i) override {
-        IInspectable gone = items[i];
-        items.erase(items.begin() + i);
-        if (NodePtr n = owner.lock()) item_removed(*n, i, gone);
-    }
-};
-
 struct ClickData {
     IInspectable item;
 };
@@ -48,7 +27,7 @@ struct SelectionArgs {
 };
 
 struct ListState {
-    std::shared_ptr<ItemStore> items = std::make_shared<ItemStore>();
+    std::shared_ptr<ItemStore> items = std::make_shared<ItemStore>(&item_inserted, &item_removed);
     std::vector<NodePtr> containers;  // one per item, in order
     std::vector<std::int32_t> selected;  // indices, ascending
     NodePtr panel;  // the StackPanel in the list's ScrollViewer
@@ -79,14 +58,7 @@ void select(Node& list, std::vector<std::int32_t> now) {
 
 void item_inserted(Node& list, std::uint32_t index) {
     auto& s = list_state(list);
-    const IInspectable& item = s.items->items[index];
-    NodePtr container;
-    if (item && is_a(*item.node(), muxc::ListViewItem::class_info())) {
-        container = item.node();
-    } else {
-        container = make_node(muxc::ListViewItem::class_info());
-        set_local(*container, P_ContentControl_Content, Value(item));
-    }
+    NodePtr container = container_for(s.items->items[index], muxc::ListViewItem::class_info());
     s.containers.insert(s.containers.begin() + index, container);
     insert_child(*s.panel, index, container);
     // The selection follows its items.
@@ -172,6 +144,21 @@ void item_tapped(const NodePtr& hit, bool control_down) {
             now.push_back(index);
     }
     select(*list, now);
+}
+
+NodePtr container_for(const IInspectable& item, const ClassInfo& container_class) {
+    if (item && is_a(*item.node(), container_class)) return item.node();
+    NodePtr container = make_node(container_class);
+    set_local(*container, P_ContentControl_Content, Value(item));
+    return container;
+}
+
+NodePtr selection_changed_args(const Node& source, const IVector<IInspectable>& added,
+                               const IVector<IInspectable>& removed) {
+    NodePtr args = make_args(muxc::SelectionChangedEventArgs::class_info());
+    args->event.source = handle_of(source.me.lock());
+    state_of<SelectionArgs>(*args) = {added, removed};
+    return args;
 }
 
 }  // namespace impl

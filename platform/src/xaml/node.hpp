@@ -122,6 +122,13 @@ struct Node {
     EventData event;  // for event-argument objects
 };
 
+// Defines a projected class's record: its name, as XamlReader and `fail_next` spell it, and its base's.
+#define YAT_XAML_CLASS_RECORD(Cls, Base, Name)                                \
+    const ::xaml::impl::ClassInfo& Cls::class_info() {                        \
+        static const ::xaml::impl::ClassInfo info{Name, &Base::class_info()}; \
+        return info;                                                          \
+    }
+
 NodePtr make_node(const ClassInfo& cls);
 // The object behind a handle, on its own thread; throws for an empty handle or another thread.
 Node& self(const IInspectable& handle);

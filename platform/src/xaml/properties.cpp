@@ -7,6 +7,8 @@
 
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml::impl {
 
@@ -45,6 +47,7 @@ const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1
 const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
 #include "navigation_types.inc"
+const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}}};
 }  // namespace
 
 #define YAT_XAML_P(id, cls, type, name, kind, def, flags) \
@@ -134,6 +137,41 @@ const std::vector<ClassDefault>& class_defaults() {
          mux::Thickness{8, 0, 4, 0}},
         {[]() -> const ClassInfo* { return &muxc::TreeViewItem::class_info(); }, &P_Control_Padding,
          mux::Thickness{0, 0, 0, 0}},
+        // value controls
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_Padding,
+         mux::Thickness{28, 0, 0, 0}},
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{}},
+        {[]() -> const ClassInfo* { return &muxc::RadioButton::class_info(); }, &P_Control_HorizontalContentAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ToggleSwitch::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ToggleSwitch::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::Slider::class_info(); }, &P_RangeBase_Maximum, 100.0},
+        {[]() -> const ClassInfo* { return &muxc::Slider::class_info(); }, &P_RangeBase_LargeChange, 10.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressBar::class_info(); }, &P_RangeBase_Maximum, 100.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressBar::class_info(); }, &P_FrameworkElement_MinHeight, 4.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_Width, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_Height, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::ProgressRing::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_MinWidth, 64.0},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_MinHeight, 32.0},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_Control_Padding,
+         mux::Thickness{12, 5, 0, 7}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_Control_BorderThickness,
+         mux::Thickness{1, 1, 1, 1}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_HorizontalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBox::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{0}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBoxItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 5, 11, 7}},
+        {[]() -> const ClassInfo* { return &muxc::ComboBoxItem::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
     };
     return defaults;
 }
@@ -262,6 +300,7 @@ const std::vector<const PropertyInfo*>& hooked_properties() {
 }
 bool watched_on(const Node& node, const PropertyInfo& p) {
     if (std::ranges::find(hooked_properties(), &p) != hooked_properties().end()) return true;
+    if (value_control_watches(p)) return true;
     return std::ranges::any_of(node.callbacks, [&](const ChangeCallback& c) { return c.property == &p; });
 }
 
@@ -325,6 +364,7 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     take_property_fault(node, property);
     if (property.flags & READ_ONLY) throw hresult_error(E_ILLEGAL_METHOD_CALL);
     value = coerce(property, std::move(value));
+    value = coerce_for_class(node, property, std::move(value));
     change(node, property, [&] { node.local[&property] = std::move(value); });
 }
 

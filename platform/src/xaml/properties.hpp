@@ -18,6 +18,13 @@ namespace xaml::impl {
 // change callbacks: content, check state, text, popups (controls.cpp).
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value);
 
+// The value controls' share of the change rules (value_controls.cpp): the
+// properties whose changes they act on, and a range's Value kept in its range.
+bool value_control_watches(const PropertyInfo& property);
+Value coerce_for_class(const Node& node, const PropertyInfo& property, Value value);
+// Runs first in `property_changed`.
+void value_property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value);
+
 struct SetterData {
     const PropertyInfo* property = nullptr;
     Value value;

@@ -6,6 +6,8 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml {
 
@@ -92,6 +94,18 @@ Factory factory_of(std::string_view name) {
         {"TabViewItem", &create<muxc::TabViewItem>},
         {"TreeView", &create<muxc::TreeView>},
         {"SwipeControl", &create<muxc::SwipeControl>},
+        // value controls
+        {"RadioButton", &create<muxc::RadioButton>},
+        {"ToggleSwitch", &create<muxc::ToggleSwitch>},
+        {"Slider", &create<muxc::Slider>},
+        {"ProgressBar", &create<muxc::ProgressBar>},
+        {"ProgressRing", &create<muxc::ProgressRing>},
+        {"ComboBox", &create<muxc::ComboBox>},
+        {"ComboBoxItem", &create<muxc::ComboBoxItem>},
+        {"ColorPicker", &create<muxc::ColorPicker>},
+        {"CalendarView", &create<muxc::CalendarView>},
+        {"CalendarDatePicker", &create<muxc::CalendarDatePicker>},
+        {"TimePicker", &create<muxc::TimePicker>},
     };
     for (auto& [n, f] : factories)
         if (n == name) return f;

@@ -7,6 +7,7 @@
 #include "graphics.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
 
@@ -143,6 +144,8 @@ void paint_node(gfx::Painter& p, const Node& n) {
     apply_render_transform(p, n);
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    // A scroll viewer shows its content only inside its viewport.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
     if (class_is(n, muxc::Border::class_info())) {
         gfx::CornerRadius r = radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius));
         mux::Thickness t = get_as<mux::Thickness>(n, P_Border_BorderThickness);
@@ -163,6 +166,8 @@ void paint_node(gfx::Painter& p, const Node& n) {
             p.stroke(gfx::Path::rounded_rectangle(in, gfx::CornerRadius::uniform(std::max(0.0, ry - w / 2))), *stroke,
                      style);
         }
+    } else if (paint_value_control(p, n, box)) {
+        // its own look
     } else if (class_is(n, muxc::Control::class_info())) {
         bool chrome = class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
                       class_is(n, muxc::PasswordBox::class_info());

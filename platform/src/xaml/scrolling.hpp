@@ -37,7 +37,40 @@ void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
 
+// The items of a control that keeps a container for each (ListView, ComboBox):
+// every change makes or drops the item's container through the owner's hooks.
+struct ItemStore final : Windows::Foundation::Collections::VectorStore<IInspectable> {
+    using Inserted = void (*)(Node& owner, std::uint32_t index);
+    using Removed = void (*)(Node& owner, std::uint32_t index, const IInspectable& gone);
+    ItemStore(Inserted on_insert, Removed on_remove) : inserted(on_insert), removed(on_remove) {}
+    std::weak_ptr<Node> owner;
+    std::vector<IInspectable> items;
+    Inserted inserted;
+    Removed removed;
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    IInspectable get(std::uint32_t i) const override { return items[i]; }
+    void insert(std::uint32_t i, const IInspectable& v) override {
+        items.insert(items.begin() + i, v);
+        if (NodePtr n = owner.lock()) inserted(*n, i);
+    }
+    void set(std::uint32_t i, const IInspectable& v) override {
+        remove(i);
+        insert(i, v);
+    }
+    void remove(std::uint32_t i) override {
+        IInspectable gone = items[i];
+        items.erase(items.begin() + i);
+        if (NodePtr n = owner.lock()) removed(*n, i, gone);
+    }
+};
+
 // A tap on an item container or list item (lists.cpp): selection and ItemClick.
 void item_tapped(const NodePtr& hit, bool control_down);
+// The container of an item: the item itself when it is a `container_class`,
+// else a new one whose Content is the item (lists.cpp).
+NodePtr container_for(const IInspectable& item, const ClassInfo& container_class);
+// The arguments of a SelectionChanged raised by `source` (lists.cpp).
+NodePtr selection_changed_args(const Node& source, const Windows::Foundation::Collections::IVector<IInspectable>& added,
+                               const Windows::Foundation::Collections::IVector<IInspectable>& removed);
 
 }  // namespace xaml::impl

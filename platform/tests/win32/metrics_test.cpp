@@ -82,8 +82,11 @@ TEST(Win32Metrics, AnOverlappedWindowsClientSitsInsideItsFrame) {
         EXPECT_EQ(client.bottom, 600 - 39);
         RECT bounds{};
         ASSERT_EQ(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &bounds, sizeof bounds), S_OK);
-        EXPECT_EQ(bounds.left, 100);
-        EXPECT_EQ(bounds.bottom, 700);
+        // The frame the window shows: the title strip and the client, no resize borders.
+        EXPECT_EQ(bounds.left, 108);
+        EXPECT_EQ(bounds.top, 100);
+        EXPECT_EQ(bounds.right, 108 + 800 - 16);
+        EXPECT_EQ(bounds.bottom, 131 + 600 - 39);
         RECT buttons{};
         EXPECT_NE(DwmGetWindowAttribute(window, DWMWA_CAPTION_BUTTON_BOUNDS, &buttons, sizeof buttons), S_OK);
         int dark = 1;

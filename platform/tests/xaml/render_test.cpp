@@ -13,15 +13,6 @@ namespace {
 namespace win32 = yat::platform::win32;
 namespace gfx = yat::platform::gfx;
 
-shapes::Rectangle rectangle(std::uint32_t fill, double x, double y, double w, double h) {
-    shapes::Rectangle r;
-    r.Fill(paint(fill));
-    r.Width(w);
-    r.Height(h);
-    muxc::Canvas::SetLeft(r, x);
-    muxc::Canvas::SetTop(r, y);
-    return r;
-}
 
 TEST(XamlRender, ARectangleShowsInItsFillBelowTheTitleStrip) {
     run([] {

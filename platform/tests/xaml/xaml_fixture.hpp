@@ -75,4 +75,15 @@ inline ::xaml::Windows::UI::Color argb(std::uint32_t v) {
             static_cast<std::uint8_t>(v)};
 }
 
+// A rectangle of `fill` at (x, y) on a Canvas.
+inline shapes::Rectangle rectangle(std::uint32_t fill, double x, double y, double w, double h) {
+    shapes::Rectangle r;
+    r.Fill(media::SolidColorBrush(argb(fill)));
+    r.Width(w);
+    r.Height(h);
+    muxc::Canvas::SetLeft(r, x);
+    muxc::Canvas::SetTop(r, y);
+    return r;
+}
+
 }  // namespace xaml_tests

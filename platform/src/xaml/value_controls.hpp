@@ -1,0 +1,53 @@
+// What the value controls add to layout, hit testing, input and painting, and
+// what their files share.
+#pragma once
+
+#include <optional>
+
+#include "island.hpp"
+#include "yat/platform/gfx/surface.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
+
+namespace xaml::impl {
+
+// Layout: the size a value control needs (nothing for other classes), and its
+// children's places (false for other classes).
+std::optional<std::pair<double, double>> measure_value_control(Node& node, double w, double h);
+bool arrange_value_control(Node& node, double w, double h);
+// Whether the control takes pointer input over its whole box.
+bool value_control_hits(const Node& node);
+// A press (on `target`, before light dismiss), a move while pressed (on the
+// press's target) or a release (on what is under the pointer).
+void value_control_pointer(IslandData& island, const NodePtr& target, UINT message, double x, double y);
+// A key the focused element's KeyDown left unhandled; true when it was used.
+bool value_control_key(Node& target, WORD key);
+// Paints the control's own look; false for other classes.
+bool paint_value_control(yat::platform::gfx::Painter& painter, const Node& node, yat::platform::gfx::Rect box);
+
+// Shared by the value controls' files.
+NodePtr nearest_of(NodePtr node, const ClassInfo& cls);
+void raise_routed_event(Node& node, const char* event);
+// The text a value or an item shows.
+hstring item_text(const IInspectable& item);
+
+// ComboBox (combo_box.cpp).
+void combo_changed(Node& combo, const PropertyInfo& property, const Value& new_value);
+void combo_pointer(IslandData& island, const NodePtr& target, UINT message);
+bool combo_key(Node& target, WORD key);
+std::pair<double, double> measure_combo(Node& combo, double w, double h);
+void arrange_combo(Node& combo, double w, double h);
+
+// The pickers (pickers.cpp, calendar.cpp).
+bool picker_watches(const PropertyInfo& property);
+void picker_changed(Node& picker, const PropertyInfo& property, const Value& new_value);
+void calendar_mode_changed(Node& view);
+
+// The width of the drop-down glyph's column at a combo box's right.
+inline constexpr double kComboGlyphWidth = 38;
+// A slider's thumb is this wide; its centre travels the width less this.
+inline constexpr double kSliderThumb = 20;
+// A toggle switch's track, and the gap before its content.
+inline constexpr double kSwitchWidth = 40, kSwitchHeight = 20, kSwitchGap = 12;
+
+}  // namespace xaml::impl

@@ -1,0 +1,185 @@
+// The colour, date and time pickers: their events from code and from the
+// user's clicks and typing, and what their fields show.
+#include <ctime>
+
+#include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+
+namespace xaml_tests {
+namespace {
+
+using ::xaml::Windows::Foundation::DateTime;
+using ::xaml::Windows::Foundation::IReference;
+using ::xaml::Windows::Foundation::TimeSpan;
+using ::xaml::Windows::Foundation::clock;
+using std::chrono::hours;
+using std::chrono::minutes;
+
+DateTime local_noon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return clock::from_time_t(std::mktime(&t));
+}
+int day_of_month(const DateTime& time) {
+    std::time_t t = clock::to_time_t(time);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_mday;
+}
+
+template <class T>
+T put(driver::Driver& d, T element) {
+    muxc::Canvas::SetLeft(element, 10);
+    muxc::Canvas::SetTop(element, 10);
+    d.root().Children().Append(element);
+    d.frame();
+    return element;
+}
+
+mux::DependencyObject child(const mux::DependencyObject& of, std::int32_t i) {
+    return media::VisualTreeHelper::GetChild(of, i);
+}
+// The content of the one open drop-down, inside its frame.
+mux::DependencyObject drop_down(const mux::UIElement& owner) {
+    auto popups = media::VisualTreeHelper::GetOpenPopupsForXamlRoot(owner.XamlRoot());
+    if (popups.size() != 1) throw std::runtime_error("no drop-down open");
+    return child(popups[0].Child(), 0);
+}
+hstring shown(const mux::DependencyObject& field) {
+    return unbox_value<hstring>(field.as<muxc::Button>().Content());
+}
+
+TEST(XamlPickers, AColorPickerTakesColoursFromCodeAndFromItsHexBox) {
+    run([] {
+        driver::Driver d(400, 300);
+        auto picker = put(d, muxc::ColorPicker());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> changes;
+        auto word = [](::xaml::Windows::UI::Color c) {
+            return std::uint32_t{c.A} << 24 | std::uint32_t{c.R} << 16 | std::uint32_t{c.G} << 8 | c.B;
+        };
+        picker.ColorChanged([&](const muxc::ColorPicker&, const muxc::ColorChangedEventArgs& e) {
+            changes.emplace_back(word(e.OldColor()), word(e.NewColor()));
+        });
+        auto hex = child(child(picker, 0), 1).as<muxc::TextBox>();
+        picker.Color(argb(0xFFFF3366));
+        picker.Color(argb(0xFFFF3366));  // the colour in effect: nothing
+        EXPECT_EQ(hex.Text(), hstring(u"#FF3366"));
+        d.click(hex);
+        hex.SelectAll();
+        d.type(u"336699");
+        d.press(VK_RETURN);
+        hex.SelectAll();
+        d.type(u"12");  // not a colour: the box shows the colour there is again
+        d.press(VK_RETURN);
+        EXPECT_EQ(hex.Text(), hstring(u"#336699"));
+        picker.IsAlphaEnabled(true);
+        EXPECT_EQ(hex.Text(), hstring(u"#FF336699"));
+        hex.SelectAll();
+        d.type(u"80112233");
+        d.press(VK_RETURN);
+        EXPECT_EQ(changes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                               {0xFFFFFFFF, 0xFFFF3366}, {0xFFFF3366, 0xFF336699}, {0xFF336699, 0x80112233}}));
+        picker.IsAlphaEnabled(false);
+        picker.Color(argb(0xFF00AA00));
+        d.frame();
+        auto shot = yat::platform::win32::capture_window(d.window());
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->pixels[static_cast<std::size_t>(shot->client_top + 30) * shot->width + 100], 0xFF00AA00u);
+    });
+}
+
+TEST(XamlPickers, ACalendarViewSelectsDaysByClickAndReportsEachChange) {
+    run([] {
+        driver::Driver d(400, 400);
+        muxc::CalendarView view;
+        view.SetDisplayDate(local_noon(2026, 3, 15));
+        view.MaxDate(local_noon(2026, 3, 20));
+        put(d, view);
+        EXPECT_EQ(child(child(view, 0), 0).as<muxc::TextBlock>().Text(), hstring(u"March 2026"));
+        std::vector<std::string> log;
+        view.SelectedDatesChanged([&](const muxc::CalendarView&, const muxc::CalendarViewSelectedDatesChangedEventArgs& e) {
+            std::string line;
+            for (auto t : e.AddedDates()) line += "+" + std::to_string(day_of_month(t));
+            for (auto t : e.RemovedDates()) line += "-" + std::to_string(day_of_month(t));
+            log.push_back(line);
+        });
+        auto day = [&](int n) { return child(child(child(view, 0), 1), n - 1).as<mux::UIElement>(); };
+        view.SelectedDates().Append(local_noon(2026, 3, 2));
+        d.click(day(9));   // Single: replaces the 2nd
+        d.click(day(9));   // the selected day again: deselected
+        d.click(day(25));  // past MaxDate: cannot be picked
+        view.SelectionMode(muxc::CalendarViewSelectionMode::Multiple);
+        d.click(day(3));
+        d.click(day(4));
+        view.SelectionMode(muxc::CalendarViewSelectionMode::Single);  // keeps the first
+        EXPECT_EQ(log, (std::vector<std::string>{"+2", "+9-2", "-9", "+3", "+4", "-4"}));
+        ASSERT_EQ(view.SelectedDates().Size(), 1u);
+        EXPECT_EQ(day_of_month(view.SelectedDates().GetAt(0)), 3);
+    });
+}
+
+TEST(XamlPickers, ACalendarDatePickerOpensOnClickAndTakesThePickedDay) {
+    run([] {
+        driver::Driver d(400, 400);
+        auto picker = put(d, muxc::CalendarDatePicker());
+        auto field = child(picker, 0);
+        EXPECT_EQ(shown(field), hstring(u"pick a date"));
+        std::vector<std::pair<int, int>> changes;  // (old day or 0, new day or 0)
+        picker.DateChanged([&](const muxc::CalendarDatePicker&, const muxc::CalendarDatePickerDateChangedEventArgs& e) {
+            changes.emplace_back(e.OldDate() ? day_of_month(e.OldDate().Value()) : 0,
+                                 e.NewDate() ? day_of_month(e.NewDate().Value()) : 0);
+        });
+        picker.Date(local_noon(2026, 3, 29));
+        picker.Date(local_noon(2026, 3, 29));  // the date in effect: nothing
+        EXPECT_EQ(shown(field), hstring(u"3/29/2026"));
+        d.click(field.as<mux::UIElement>());
+        ASSERT_TRUE(picker.IsCalendarOpen());
+        d.frame();
+        auto grid = child(child(drop_down(picker), 0), 1);
+        d.click(child(grid, 6).as<mux::UIElement>());  // the 7th
+        EXPECT_FALSE(picker.IsCalendarOpen());
+        EXPECT_EQ(shown(field), hstring(u"3/7/2026"));
+        d.click(field.as<mux::UIElement>());
+        d.click_at(390, 390);  // dismissed: nothing picked
+        EXPECT_FALSE(picker.IsCalendarOpen());
+        picker.Date(nullptr);
+        EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 29}, {29, 7}, {7, 0}}));
+    });
+}
+
+TEST(XamlPickers, ATimePickerTakesTheHourAndMinutePickedOnAccept) {
+    run([] {
+        driver::Driver d(400, 600);
+        auto picker = put(d, muxc::TimePicker());
+        auto field = child(picker, 0);
+        std::vector<std::pair<std::int64_t, std::int64_t>> changes;  // seconds
+        picker.TimeChanged([&](const IInspectable&, const muxc::TimePickerValueChangedEventArgs& e) {
+            changes.emplace_back(std::chrono::floor<std::chrono::seconds>(e.OldTime()).count(),
+                                 std::chrono::floor<std::chrono::seconds>(e.NewTime()).count());
+        });
+        picker.Time(hours(12) + minutes(34) + std::chrono::milliseconds(56'900));
+        picker.Time(picker.Time());  // the time in effect: nothing
+        EXPECT_EQ(shown(field), hstring(u"12:34"));
+        picker.MinuteIncrement(15);
+        d.click(field.as<mux::UIElement>());
+        ASSERT_TRUE(picker.IsDropDownOpen());
+        d.frame();
+        auto column = drop_down(picker);
+        EXPECT_EQ(media::VisualTreeHelper::GetChildrenCount(child(column, 1)), 4);  // 00, 15, 30, 45
+        d.click(child(child(column, 0), 7).as<mux::UIElement>());  // 07
+        d.click(child(child(column, 1), 3).as<mux::UIElement>());  // 45
+        d.click(child(column, 2).as<mux::UIElement>());            // accept
+        EXPECT_FALSE(picker.IsDropDownOpen());
+        EXPECT_EQ(shown(field), hstring(u"07:45"));
+        EXPECT_EQ(changes, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 45296}, {45296, 27900}}));
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
