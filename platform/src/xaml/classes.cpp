@@ -2,6 +2,8 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml {
 
@@ -94,6 +96,29 @@ YAT_XAML_CLASS_INFO(muxc::ListViewItem, muxc::ContentControl, "ListViewItem")
 YAT_XAML_CLASS_INFO(muxc::SelectionChangedEventArgs, mux::RoutedEventArgs, "SelectionChangedEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ItemClickEventArgs, mux::RoutedEventArgs, "ItemClickEventArgs")
 YAT_XAML_CLASS_INFO(muxc::ListView, muxc::Control, "ListView")
+// Menus, flyouts and dialogs
+YAT_XAML_CLASS_INFO(prim::FlyoutShowOptions, IInspectable, "FlyoutShowOptions")
+YAT_XAML_CLASS_INFO(prim::FlyoutBase, mux::DependencyObject, "FlyoutBase")
+YAT_XAML_CLASS_INFO(muxc::Flyout, prim::FlyoutBase, "Flyout")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyout, prim::FlyoutBase, "MenuFlyout")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutItemBase, muxc::Control, "MenuFlyoutItemBase")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutItem, muxc::MenuFlyoutItemBase, "MenuFlyoutItem")
+YAT_XAML_CLASS_INFO(muxc::ToggleMenuFlyoutItem, muxc::MenuFlyoutItem, "ToggleMenuFlyoutItem")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutSeparator, muxc::MenuFlyoutItemBase, "MenuFlyoutSeparator")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutSubItem, muxc::MenuFlyoutItemBase, "MenuFlyoutSubItem")
+YAT_XAML_CLASS_INFO(muxc::MenuBar, muxc::Control, "MenuBar")
+YAT_XAML_CLASS_INFO(muxc::MenuBarItem, muxc::Control, "MenuBarItem")
+YAT_XAML_CLASS_INFO(muxc::ToolTipService, IInspectable, "ToolTipService")
+YAT_XAML_CLASS_INFO(input::KeyboardAcceleratorInvokedEventArgs, IInspectable, "KeyboardAcceleratorInvokedEventArgs")
+YAT_XAML_CLASS_INFO(input::KeyboardAccelerator, mux::DependencyObject, "KeyboardAccelerator")
+YAT_XAML_CLASS_INFO(input::ContextRequestedEventArgs, mux::RoutedEventArgs, "ContextRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ContentDialogButtonClickEventArgs, IInspectable, "ContentDialogButtonClickEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ContentDialog, muxc::ContentControl, "ContentDialog")
+YAT_XAML_CLASS_INFO(Windows::Storage::StorageFile, IInspectable, "StorageFile")
+YAT_XAML_CLASS_INFO(Windows::Storage::StorageFolder, IInspectable, "StorageFolder")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileOpenPicker, IInspectable, "FileOpenPicker")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileSavePicker, IInspectable, "FileSavePicker")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FolderPicker, IInspectable, "FolderPicker")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -132,6 +157,17 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ItemContainer::class_info(),
         &muxc::ListView::class_info(),
         &muxc::ListViewItem::class_info(),
+        // Menus, flyouts and dialogs
+        &muxc::Flyout::class_info(),
+        &muxc::MenuFlyout::class_info(),
+        &muxc::MenuFlyoutItem::class_info(),
+        &muxc::ToggleMenuFlyoutItem::class_info(),
+        &muxc::MenuFlyoutSeparator::class_info(),
+        &muxc::MenuFlyoutSubItem::class_info(),
+        &muxc::MenuBar::class_info(),
+        &muxc::MenuBarItem::class_info(),
+        &input::KeyboardAccelerator::class_info(),
+        &muxc::ContentDialog::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

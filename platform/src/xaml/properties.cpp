@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml::impl {
 
@@ -110,6 +112,18 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // Menus
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutItemBase::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 8, 11, 9}},
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutSeparator::class_info(); }, &P_Control_Padding,
+         mux::Thickness{0, 4, 0, 4}},
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutItemBase::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::MenuBar::class_info(); }, &P_FrameworkElement_Height, 40.0},
+        {[]() -> const ClassInfo* { return &muxc::MenuBar::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 0, 10, 0}},
+        {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
     };
     return defaults;
 }

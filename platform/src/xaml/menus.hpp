@@ -1,0 +1,85 @@
+// How flyouts, menus, accelerators, dialogs and rich text take part in input,
+// layout and painting: the hooks the shared passes call.
+#pragma once
+
+#include "island.hpp"
+#include "yat/platform/gfx/text.hpp"
+
+namespace xaml::impl {
+
+// A collection whose items are the visual children of `owner` (a menu's item
+// panel, a menu bar's row): adding an item shows it there.
+template <class T>
+struct ElementListStore final : Windows::Foundation::Collections::VectorStore<T> {
+    std::weak_ptr<Node> owner;
+    NodePtr node() const {
+        NodePtr n = owner.lock();
+        if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+        check_thread(*n);
+        return n;
+    }
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(node()->children.size()); }
+    T get(std::uint32_t i) const override { return as_handle<T>(node()->children[i]); }
+    void insert(std::uint32_t i, const T& v) override {
+        if (!v) throw hresult_error(E_INVALIDARG);
+        insert_child(*node(), i, v.node());
+    }
+    void set(std::uint32_t i, const T& v) override {
+        remove(i);
+        insert(i, v);
+    }
+    void remove(std::uint32_t i) override { remove_child(*node(), i); }
+};
+template <class T>
+Windows::Foundation::Collections::IVector<T> element_list(const NodePtr& owner) {
+    auto store = std::make_shared<ElementListStore<T>>();
+    store->owner = owner;
+    return Windows::Foundation::Collections::IVector<T>(store);
+}
+
+// Flyouts (flyouts.cpp).
+// Shows a flyout at `target`: at a point of the target's, or by placement.
+void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Foundation::Point> point,
+                 std::optional<Microsoft::UI::Xaml::Controls::Primitives::FlyoutPlacementMode> placement);
+// Closes the topmost open flyout of the island. True when there was one.
+bool close_top_flyout(Node& island);
+// Invokes a menu item: a toggle flips, the menus close, then Click; a sub-item opens its menu.
+void invoke_menu_item(const NodePtr& item);
+// Opens a menu bar title's menu below it (menu_bar.cpp).
+void open_menu_bar_item(const NodePtr& item);
+void refresh_accelerator_text(Node& item);
+
+// Input (called from input.cpp).
+// Menu items and menu bar titles take presses over their whole box.
+bool hits_as_menu_part(const Node& node);
+// After a button's Click: shows its Flyout.
+void open_button_flyout(Node& button);
+// A left press on `pressed` released over `hit`: invokes the menu item both are in.
+void menu_pointer_released(const NodePtr& pressed, const NodePtr& hit);
+// A right tap at an island point (or the context key, without one): raises
+// ContextRequested up from `target` and shows the nearest ContextFlyout.
+void request_context(const NodePtr& target, std::optional<std::pair<double, double>> at);
+// A KeyDown nobody handled: Escape, the context key, accelerators. True when used.
+bool menu_key(Node& island, const NodePtr& target, WORD key);
+bool focus_element(Node& node, Microsoft::UI::Xaml::FocusState state);  // input.cpp
+// Presses a button as a click does: a toggle flips, then Click (input.cpp).
+void click_button(const NodePtr& button);
+
+// Dialogs (dialogs.cpp): Escape closes the island's open dialog. True when there was one.
+bool dialog_key(Node& island, WORD key);
+// The element a ContentControl of these families shows its Content in, or null for itself.
+Node* menus_content_host(Node& control);
+
+// Rich text (inlines.cpp).
+// A TextBlock's inlines as styled runs, or nothing when it has none.
+std::optional<std::vector<yat::platform::gfx::TextRun>> inline_runs(const Node& block);
+struct TextSpan {
+    std::int32_t start = 0, length = 0;
+    std::optional<yat::platform::gfx::Color> color;
+};
+// What to paint behind a TextBlock's characters: its highlighters' ranges, then its selection.
+std::vector<TextSpan> text_backgrounds(const Node& block);
+// Pointer input over a TextBlock: drag selection and hyperlink clicks.
+void text_pointer(const NodePtr& hit, const NodePtr& pressed, UINT message, double x, double y);
+
+}  // namespace xaml::impl
