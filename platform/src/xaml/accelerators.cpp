@@ -108,7 +108,8 @@ bool run_accelerators(IslandData& d, const NodePtr& target, WORD key) {
 
 bool menu_key(Node& island, const NodePtr& target, WORD key) {
     IslandData& d = island_data(island);
-    if (key == VK_ESCAPE) return dialog_key(island, key) || close_top_flyout(island);
+    // Escape closes what is open first; with nothing open it may be an accelerator.
+    if (key == VK_ESCAPE && (dialog_key(island, key) || close_top_flyout(island))) return true;
     if (key == 0x5D || (key == VK_F10 && key_is_down(VK_SHIFT))) {  // the context key, Shift+F10
         request_context(target, std::nullopt);
         return true;

@@ -340,7 +340,10 @@ YAT_XAML_EVENT_IMPL(FlyoutBase, FlyoutEventHandler, IInspectable, Opened)
 YAT_XAML_EVENT_IMPL(FlyoutBase, FlyoutEventHandler, IInspectable, Closed)
 
 // The options keep the point in the event record (device 1: a point is set) and the placement in its key (-1: none).
-FlyoutShowOptions::FlyoutShowOptions() : IInspectable(take_node, make_node(class_info())) { node_->event.key = -1; }
+FlyoutShowOptions::FlyoutShowOptions() : IInspectable(take_node, make_node(class_info())) {
+    node_->event.key = -1;
+    node_->event.device = 0;
+}
 Windows::Foundation::IReference<Point> FlyoutShowOptions::Position() const {
     auto& e = self(*this).event;
     if (!e.device) return nullptr;
