@@ -28,6 +28,9 @@ struct DialogState {
     NodePtr title;
     NodePtr buttons[3];  // primary, secondary, close
     std::optional<Windows::Foundation::AsyncCompleter<ContentDialogResult>> completer;
+    // The island it was last shown in: leaving the popup's tree forgets the
+    // XamlRoot, yet the dialog can be shown there again.
+    std::weak_ptr<Node> island;
 };
 // On an island: its open dialog.
 struct IslandDialog {
@@ -138,6 +141,7 @@ Windows::Foundation::IAsyncOperation<ContentDialogResult> ContentDialog::ShowAsy
     Node& n = self(*this);
     take_member_fault(n, "ShowAsync");
     NodePtr island = island_of(n);
+    if (!island) island = state_of<DialogState>(n).island.lock();
     if (!island) throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the dialog has no XamlRoot");
     auto& shown = state_of<IslandDialog>(*island);
     if (shown.open.lock())
@@ -146,6 +150,7 @@ Windows::Foundation::IAsyncOperation<ContentDialogResult> ContentDialog::ShowAsy
     auto [operation, completer] = Windows::Foundation::IAsyncOperation<ContentDialogResult>::make();
     auto& s = state_of<DialogState>(n);
     s.completer = completer;
+    s.island = island;
     shown.open = n.me;
     set_local(*s.popup, P_Popup_IsOpen, true);
     raise(n, "Opened", handle_of(make_args(RoutedEventArgs::class_info())));
