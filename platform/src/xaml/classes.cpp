@@ -3,6 +3,7 @@
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace xaml {
@@ -119,6 +120,19 @@ YAT_XAML_CLASS_INFO(Windows::Storage::StorageFolder, IInspectable, "StorageFolde
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileOpenPicker, IInspectable, "FileOpenPicker")
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileSavePicker, IInspectable, "FileSavePicker")
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FolderPicker, IInspectable, "FolderPicker")
+// Rich text
+YAT_XAML_CLASS_INFO(mux::Documents::TextElement, mux::DependencyObject, "TextElement")
+YAT_XAML_CLASS_INFO(mux::Documents::Inline, mux::Documents::TextElement, "Inline")
+YAT_XAML_CLASS_INFO(mux::Documents::Run, mux::Documents::Inline, "Run")
+YAT_XAML_CLASS_INFO(mux::Documents::LineBreak, mux::Documents::Inline, "LineBreak")
+YAT_XAML_CLASS_INFO(mux::Documents::Span, mux::Documents::Inline, "Span")
+YAT_XAML_CLASS_INFO(mux::Documents::Bold, mux::Documents::Span, "Bold")
+YAT_XAML_CLASS_INFO(mux::Documents::Italic, mux::Documents::Span, "Italic")
+YAT_XAML_CLASS_INFO(mux::Documents::Underline, mux::Documents::Span, "Underline")
+YAT_XAML_CLASS_INFO(mux::Documents::HyperlinkClickEventArgs, mux::RoutedEventArgs, "HyperlinkClickEventArgs")
+YAT_XAML_CLASS_INFO(mux::Documents::Hyperlink, mux::Documents::Span, "Hyperlink")
+YAT_XAML_CLASS_INFO(mux::Documents::TextPointer, IInspectable, "TextPointer")
+YAT_XAML_CLASS_INFO(mux::Documents::TextHighlighter, IInspectable, "TextHighlighter")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -168,6 +182,8 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::MenuBarItem::class_info(),
         &input::KeyboardAccelerator::class_info(),
         &muxc::ContentDialog::class_info(),
+        &mux::Documents::Run::class_info(),
+        &mux::Documents::Span::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

@@ -195,6 +195,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     IslandData& d = island_data(island);
     d.device = device;
     NodePtr hit = hit_test(d, x, y);
+    text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "menus.hpp"
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
@@ -108,6 +109,8 @@ void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector
 }
 
 TextSize text_of(const Node& n, double avail_w) {
+    if (class_is(n, muxc::TextBlock::class_info()))
+        if (auto runs = inline_runs(n)) return measure_runs(std::move(*runs), n, avail_w);
     if (class_is(n, muxc::TextBlock::class_info()))
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), font_of(n),
                             get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,

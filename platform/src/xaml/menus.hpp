@@ -3,7 +3,8 @@
 #pragma once
 
 #include "island.hpp"
-#include "yat/platform/gfx/text.hpp"
+#include "layout.hpp"
+#include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {
 
@@ -73,13 +74,12 @@ Node* menus_content_host(Node& control);
 // Rich text (inlines.cpp).
 // A TextBlock's inlines as styled runs, or nothing when it has none.
 std::optional<std::vector<yat::platform::gfx::TextRun>> inline_runs(const Node& block);
-struct TextSpan {
-    std::int32_t start = 0, length = 0;
-    std::optional<yat::platform::gfx::Color> color;
-};
-// What to paint behind a TextBlock's characters: its highlighters' ranges, then its selection.
-std::vector<TextSpan> text_backgrounds(const Node& block);
-// Pointer input over a TextBlock: drag selection and hyperlink clicks.
-void text_pointer(const NodePtr& hit, const NodePtr& pressed, UINT message, double x, double y);
+// The size of a TextBlock's runs laid out with its wrapping, line height and spacing.
+TextSize measure_runs(std::vector<yat::platform::gfx::TextRun> runs, const Node& block, double available_width);
+// Paints a TextBlock's highlighters' ranges, then its selection, behind its text laid out at `origin`.
+void paint_text_backgrounds(yat::platform::gfx::Painter& p, const Node& block,
+                            const yat::platform::gfx::TextLayout& laid, yat::platform::gfx::Point origin);
+// Pointer input over a TextBlock: drag selection and hyperlink clicks. `pressed` is the press's target.
+void text_pointer(const NodePtr& hit, const NodePtr& pressed, UINT message, bool left_down, double x, double y);
 
 }  // namespace xaml::impl

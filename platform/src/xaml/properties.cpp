@@ -7,6 +7,7 @@
 
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace xaml::impl {

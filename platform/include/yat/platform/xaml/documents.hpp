@@ -78,11 +78,15 @@ class Hyperlink : public Span {
     YAT_XAML_EVENT(ClickHandler, Click)
 };
 
+enum class LogicalDirection : std::int32_t { Backward = 0, Forward = 1 };
+
 // A position in a TextBlock's text.
 class TextPointer : public IInspectable {
     YAT_XAML_HANDLE(TextPointer, IInspectable)
     // UTF-16 units from the start of the text.
     std::int32_t Offset() const;
+    // `offset` units further (or back), kept inside the text.
+    TextPointer GetPositionAtOffset(std::int32_t offset, LogicalDirection direction) const;
     Controls::TextBlock VisualParent() const;
 };
 
