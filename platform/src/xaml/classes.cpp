@@ -2,6 +2,7 @@
 #include "properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 #include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
@@ -120,6 +121,17 @@ YAT_XAML_CLASS_INFO(Windows::Storage::StorageFolder, IInspectable, "StorageFolde
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileOpenPicker, IInspectable, "FileOpenPicker")
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileSavePicker, IInspectable, "FileSavePicker")
 YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FolderPicker, IInspectable, "FolderPicker")
+YAT_XAML_CLASS_INFO(muxc::AppBarButton, muxc::Button, "AppBarButton")
+YAT_XAML_CLASS_INFO(muxc::AppBarToggleButton, prim::ToggleButton, "AppBarToggleButton")
+YAT_XAML_CLASS_INFO(muxc::AppBarSeparator, muxc::Control, "AppBarSeparator")
+YAT_XAML_CLASS_INFO(muxc::AppBarElementContainer, muxc::ContentControl, "AppBarElementContainer")
+YAT_XAML_CLASS_INFO(muxc::ICommandBarElement, muxc::Control, "ICommandBarElement")
+YAT_XAML_CLASS_INFO(muxc::CommandBar, muxc::ContentControl, "CommandBar")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxTextChangedEventArgs, IInspectable, "AutoSuggestBoxTextChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxQuerySubmittedEventArgs, IInspectable, "AutoSuggestBoxQuerySubmittedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxSuggestionChosenEventArgs, IInspectable,
+                    "AutoSuggestBoxSuggestionChosenEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBox, muxc::Control, "AutoSuggestBox")
 // Rich text
 YAT_XAML_CLASS_INFO(mux::Documents::TextElement, mux::DependencyObject, "TextElement")
 YAT_XAML_CLASS_INFO(mux::Documents::Inline, mux::Documents::TextElement, "Inline")
@@ -184,6 +196,12 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::ContentDialog::class_info(),
         &mux::Documents::Run::class_info(),
         &mux::Documents::Span::class_info(),
+        &muxc::AppBarButton::class_info(),
+        &muxc::AppBarToggleButton::class_info(),
+        &muxc::AppBarSeparator::class_info(),
+        &muxc::AppBarElementContainer::class_info(),
+        &muxc::CommandBar::class_info(),
+        &muxc::AutoSuggestBox::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

@@ -177,8 +177,3 @@ void ContentDialogButtonClickEventArgs::Cancel(bool value) const { self(*this).e
 }  // namespace Microsoft::UI::Xaml::Controls
 
 }  // namespace xaml
-
-namespace xaml::impl {
-// A dialog shows its Content in itself; nothing of these families needs another host yet.
-Node* menus_content_host(Node&) { return nullptr; }
-}  // namespace xaml::impl

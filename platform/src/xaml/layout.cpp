@@ -134,6 +134,7 @@ TextSize text_of(const Node& n, double avail_w) {
 
 // What an element of its class needs inside its own box.
 std::pair<double, double> measure_content(Node& n, double w, double h) {
+    before_measure(n, w);
     if (class_is(n, muxc::Canvas::class_info())) {
         for (auto& c : n.children) measure(*c, kInfinity, kInfinity);
         return {0, 0};
@@ -277,7 +278,8 @@ void arrange_content(Node& n, double w, double h) {
     NodePtr c = single_child(n);
     if (!c) return;
     // A scroll viewer's template fills it; its content alignment applies inside the viewport.
-    if (class_is(n, muxc::ContentControl::class_info()) && !class_is(n, muxc::ScrollViewer::class_info())) {
+    if (class_is(n, muxc::ContentControl::class_info()) && !class_is(n, muxc::ScrollViewer::class_info()) &&
+        !menus_content_host(n)) {
         auto ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_Control_HorizontalContentAlignment));
         auto va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_Control_VerticalContentAlignment));
         double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w),

@@ -68,8 +68,12 @@ void click_button(const NodePtr& button);
 
 // Dialogs (dialogs.cpp): Escape closes the island's open dialog. True when there was one.
 bool dialog_key(Node& island, WORD key);
-// The element a ContentControl of these families shows its Content in, or null for itself.
+// The element a ContentControl of these families shows its Content in, or null for itself
+// (command_bar.cpp). A control with such a host is filled by its template, whatever its content alignment.
 Node* menus_content_host(Node& control);
+// Before an element's content is measured at `width`: a command bar settles which commands overflow.
+void before_measure(Node& element, double width);
+void settle_command_bar(Node& bar, double width);
 
 // Rich text (inlines.cpp).
 // A TextBlock's inlines as styled runs, or nothing when it has none.

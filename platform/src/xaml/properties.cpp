@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 #include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
@@ -125,6 +126,16 @@ const std::vector<ClassDefault>& class_defaults() {
          mux::Thickness{10, 0, 10, 0}},
         {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_VerticalContentAlignment,
          std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_FrameworkElement_MinHeight, 48.0},
+        {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); }, &P_Control_Padding,
+         mux::Thickness{8, 0, 8, 0}},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); },
+         &P_FrameworkElement_VerticalAlignment, std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::AppBarElementContainer::class_info(); }, &P_Control_IsTabStop,
+         false},
+        {[]() -> const ClassInfo* { return &muxc::AutoSuggestBox::class_info(); }, &P_Control_IsTabStop, false},
     };
     return defaults;
 }

@@ -2,7 +2,7 @@
 // AppBarButton, AppBarToggleButton, AppBarSeparator and AppBarElementContainer,
 // and AutoSuggestBox.
 //
-// A CommandBar (48 high) shows its Content on the left and its primary
+// A CommandBar (at least 48 high) shows its Content on the left and its primary
 // commands on the right, then a "more" button when anything is in its
 // overflow menu: its secondary commands, and the primary commands that do not
 // fit. Those leave the row in DynamicOverflowOrder, lowest first, commands of
@@ -76,8 +76,8 @@ class CommandBar : public ContentControl {
     CommandBarElementCollection SecondaryCommands() const;
     YAT_XAML_PROPERTY(CommandBarDefaultLabelPosition, DefaultLabelPosition)
     YAT_XAML_PROPERTY(bool, IsDynamicOverflowEnabled)
-    // Whether the overflow menu is shown.
-    YAT_XAML_PROPERTY(bool, IsOpen)
+    // The "more" button that opens the overflow menu (for a test's click), collapsed while the menu is empty.
+    Button MoreButtonPart() const;
 };
 
 class AutoSuggestBoxTextChangedEventArgs : public IInspectable {
@@ -101,8 +101,9 @@ class AutoSuggestBox : public Control {
     YAT_XAML_PROPERTY(hstring, Text)
     YAT_XAML_PROPERTY(hstring, PlaceholderText)
     YAT_XAML_PROPERTY(UIElement, QueryIcon)
-    // The suggestions: an IVector<IInspectable> of boxed strings (or any objects, shown by their text).
-    YAT_XAML_PROPERTY(IInspectable, ItemsSource)
+    // The suggestions: boxed strings (or any objects, shown by their text).
+    Windows::Foundation::Collections::IVector<IInspectable> ItemsSource() const;
+    void ItemsSource(const Windows::Foundation::Collections::IVector<IInspectable>& items) const;
     YAT_XAML_PROPERTY(bool, IsSuggestionListOpen)
     // The text box inside it, where focus and typing go.
     TextBox TextBoxPart() const;
