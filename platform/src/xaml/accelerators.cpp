@@ -1,5 +1,7 @@
 // Keyboard accelerators, the context key and Escape for menus, context
 // requests' arguments, menu bars and ToolTipService.
+#include <cwctype>
+
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
@@ -80,6 +82,27 @@ void invoke_owner(const NodePtr& owner) {
     if (class_is(*owner, prim::ButtonBase::class_info())) click_button(owner);
 }
 
+// Alt and a letter open the menu bar title whose AccessKey it is.
+bool open_by_access_key(IslandData& d, WORD key) {
+    if (modifiers_down() != 2 || key < 'A' || key > 'Z') return false;
+    std::vector<NodePtr> stack;
+    if (d.content) stack.push_back(d.content);
+    while (!stack.empty()) {
+        NodePtr n = stack.back();
+        stack.pop_back();
+        if (collapsed(*n)) continue;
+        if (class_is(*n, muxc::MenuBarItem::class_info()) && get_as<bool>(*n, P_Control_IsEnabled)) {
+            std::u16string access = get_as<hstring>(*n, P_UIElement_AccessKey).str();
+            if (access.size() == 1 && std::towupper(access[0]) == key) {
+                open_menu_bar_item(n);
+                return true;
+            }
+        }
+        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
+    }
+    return false;
+}
+
 bool run_accelerators(IslandData& d, const NodePtr& target, WORD key) {
     if (key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU) return false;
     std::uint32_t mods = modifiers_down();
@@ -114,7 +137,7 @@ bool menu_key(Node& island, const NodePtr& target, WORD key) {
         request_context(target, std::nullopt);
         return true;
     }
-    return run_accelerators(d, target, key);
+    return run_accelerators(d, target, key) || open_by_access_key(d, key);
 }
 
 void open_menu_bar_item(const NodePtr& item) {

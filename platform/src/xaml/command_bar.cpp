@@ -217,6 +217,11 @@ CommandBar::CommandBar() : ContentControl(take_node, make_node(class_info())) {
     Flyout overflow;
     overflow.Content(as_handle<UIElement>(s.menu));
     more.Flyout(overflow);
+    // A command taken from the overflow menu closes it, as a menu item does.
+    std::weak_ptr<Node> weak_menu = overflow.node();
+    add_handler(*s.menu, "Tapped", [weak_menu](const IInspectable&, const IInspectable&) {
+        if (NodePtr m = weak_menu.lock()) prim::FlyoutBase(take_node, m).Hide();
+    });
     Grid::SetColumn(as_handle<UIElement>(s.row), 1);
     Grid::SetColumn(more, 2);
     insert_child(*grid, 0, s.content);

@@ -29,8 +29,12 @@ struct PathState {
     hstring path;
 };
 
-// A pick waiting for its answer: it completes with the answer's paths.
-using Pending = std::function<void(std::vector<std::u16string>)>;
+// A pick waiting for its answer: it completes with the answer's paths. A pick
+// cancelled meanwhile takes no answer.
+struct Pending {
+    std::function<bool()> waiting;
+    std::function<void(std::vector<std::u16string>)> complete;
+};
 struct Pickers {
     std::deque<std::vector<std::u16string>> answers;
     std::deque<Pending> waiting;
@@ -53,11 +57,12 @@ void settle(HWND, UINT, UINT_PTR id, DWORD) {
     Pickers& p = state();
     p.timer = 0;
     while (!p.answers.empty() && !p.waiting.empty()) {
-        auto answer = std::move(p.answers.front());
-        p.answers.pop_front();
         Pending pick = std::move(p.waiting.front());
         p.waiting.pop_front();
-        pick(std::move(answer));
+        if (!pick.waiting()) continue;
+        auto answer = std::move(p.answers.front());
+        p.answers.pop_front();
+        pick.complete(std::move(answer));
     }
 }
 void arm() {
@@ -79,7 +84,9 @@ PickerState& bound(const IInspectable& picker, const char* name) {
 template <class T, class Make>
 IAsyncOperation<T> start(Make make) {
     auto [operation, completer] = IAsyncOperation<T>::make();
-    state().waiting.push_back([completer, make](std::vector<std::u16string> paths) { completer.complete(make(paths)); });
+    state().waiting.push_back(
+        {[operation] { return operation.Status() == Windows::Foundation::AsyncStatus::Started; },
+         [completer, make](std::vector<std::u16string> paths) { completer.complete(make(paths)); }});
     arm();
     return operation;
 }

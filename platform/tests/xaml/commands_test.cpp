@@ -140,6 +140,7 @@ TEST(XamlCommandBar, CommandsThatDoNotFitOverflowInTheirOrder) {
             d.frame();
             d.click(settings);
             EXPECT_EQ(clicked, std::vector<std::string>{"settings"}) << c.name;
+            EXPECT_FALSE(bar.MoreButtonPart().Flyout().IsOpen()) << c.name;
         }
     });
 }

@@ -162,7 +162,7 @@ TEST(XamlPickers, APickCompletesOnALaterTickWithTheNextQueuedAnswer) {
     });
 }
 
-TEST(XamlPickers, AFailedPickLeavesTheQueueForTheNextOne) {
+TEST(XamlPickers, AFailedOrCancelledPickLeavesTheQueueForTheNextOne) {
     run([] {
         driver::Driver d(300, 200);
         pickers::FolderPicker folder;
@@ -170,8 +170,11 @@ TEST(XamlPickers, AFailedPickLeavesTheQueueForTheNextOne) {
         driver::queue_picker_answer({u"/b"});
         driver::fail_next("FolderPicker.PickSingleFolderAsync");
         EXPECT_THROW(folder.PickSingleFolderAsync(), hresult_error);
+        auto cancelled = folder.PickSingleFolderAsync();
+        cancelled.Cancel();
         auto op = folder.PickSingleFolderAsync();
         d.frame();
+        EXPECT_EQ(cancelled.Status(), AsyncStatus::Canceled);
         EXPECT_EQ(op.GetResults().Path(), hstring(u"/b"));
     });
 }

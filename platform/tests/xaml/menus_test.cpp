@@ -259,6 +259,14 @@ TEST(XamlMenus, AMenuBarIsFortyHighAndOpensItsMenusBelowTheirTitles) {
         EXPECT_EQ(driver::centre_of(open).Y - open.ActualHeight() / 2, 40 + 1 + 2);
         d.click(open);
         EXPECT_EQ(log, (std::vector<std::string>{"click Open"}));
+        // Alt and the title's access key open it too.
+        file.AccessKey(u"F");
+        d.key_down(VK_MENU);
+        d.press('F');
+        d.key_up(VK_MENU);
+        d.frame();
+        d.click(open);
+        EXPECT_EQ(log, (std::vector<std::string>{"click Open", "click Open"}));
     });
 }
 
