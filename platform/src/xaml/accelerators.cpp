@@ -1,6 +1,8 @@
 // Keyboard accelerators, the context key and Escape for menus, context
 // requests' arguments, menu bars and ToolTipService.
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 
 #include "layout.hpp"
 #include "menus.hpp"
@@ -57,11 +59,10 @@ void menus_of(const Node& n, std::vector<NodePtr>& out) {
         for (auto item : muxc::MenuFlyoutSubItem(take_node, n.me.lock()).Items()) out.push_back(item.node());
 }
 
-// Elements in the order their accelerators are tried: the focused element and
-// its ancestors, then the whole island, menus included.
-std::vector<NodePtr> accelerator_owners(IslandData& d, const NodePtr& target) {
+// The island's shown elements in tree order; with `menus`, the items of the
+// menus they carry after each.
+std::vector<NodePtr> shown_elements(IslandData& d, bool menus) {
     std::vector<NodePtr> order;
-    for (NodePtr n = target; n; n = parent_of(*n)) order.push_back(n);
     std::vector<NodePtr> stack;
     if (d.content) stack.push_back(d.content);
     while (!stack.empty()) {
@@ -70,9 +71,18 @@ std::vector<NodePtr> accelerator_owners(IslandData& d, const NodePtr& target) {
         if (collapsed(*n)) continue;
         order.push_back(n);
         std::vector<NodePtr> more(n->children.rbegin(), n->children.rend());
-        menus_of(*n, more);
+        if (menus) menus_of(*n, more);
         stack.insert(stack.end(), more.begin(), more.end());
     }
+    return order;
+}
+
+// Elements in the order their accelerators are tried: the focused element and
+// its ancestors, then the whole island, menus included.
+std::vector<NodePtr> accelerator_owners(IslandData& d, const NodePtr& target) {
+    std::vector<NodePtr> order;
+    for (NodePtr n = target; n; n = parent_of(*n)) order.push_back(n);
+    std::ranges::copy(shown_elements(d, true), std::back_inserter(order));
     return order;
 }
 
@@ -85,20 +95,13 @@ void invoke_owner(const NodePtr& owner) {
 // Alt and a letter open the menu bar title whose AccessKey it is.
 bool open_by_access_key(IslandData& d, WORD key) {
     if (modifiers_down() != 2 || key < 'A' || key > 'Z') return false;
-    std::vector<NodePtr> stack;
-    if (d.content) stack.push_back(d.content);
-    while (!stack.empty()) {
-        NodePtr n = stack.back();
-        stack.pop_back();
-        if (collapsed(*n)) continue;
-        if (class_is(*n, muxc::MenuBarItem::class_info()) && get_as<bool>(*n, P_Control_IsEnabled)) {
-            std::u16string access = get_as<hstring>(*n, P_UIElement_AccessKey).str();
-            if (access.size() == 1 && std::towupper(access[0]) == key) {
-                open_menu_bar_item(n);
-                return true;
-            }
+    for (const NodePtr& n : shown_elements(d, false)) {
+        if (!class_is(*n, muxc::MenuBarItem::class_info()) || !get_as<bool>(*n, P_Control_IsEnabled)) continue;
+        std::u16string access = get_as<hstring>(*n, P_UIElement_AccessKey).str();
+        if (access.size() == 1 && static_cast<WORD>(std::towupper(access[0])) == key) {
+            open_menu_bar_item(n);
+            return true;
         }
-        stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }
     return false;
 }
@@ -187,7 +190,7 @@ MenuBar::MenuBar() : Control(take_node, make_node(class_info())) {
     set_single_child(*node_, parts.row);
 }
 Windows::Foundation::Collections::IVector<MenuBarItem> MenuBar::Items() const {
-    return element_list<MenuBarItem>(state_of<MenuBarParts>(self(*this)).row);
+    return children_as_vector<MenuBarItem>(state_of<MenuBarParts>(self(*this)).row);
 }
 MenuBarItem::MenuBarItem() : Control(take_node, make_node(class_info())) {
     auto& parts = state_of<MenuBarParts>(*node_);

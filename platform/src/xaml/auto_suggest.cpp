@@ -53,6 +53,15 @@ void set_text(Node& asb, const hstring& text, AutoSuggestionBoxTextChangeReason 
 
 void set_list_open(Node& asb, bool open);
 
+// Closes the list and submits the text, with the suggestion chosen for it, if any.
+void submit_query(Node& asb, const IInspectable& chosen) {
+    set_list_open(asb, false);
+    NodePtr query = make_args(muxc::AutoSuggestBoxQuerySubmittedEventArgs::class_info());
+    query->event.message = get_as<hstring>(asb, P_AutoSuggestBox_Text);
+    query->event.source = chosen;
+    raise(asb, "QuerySubmitted", handle_of(query));
+}
+
 void choose(Node& asb, int index, bool submit) {
     auto& s = state_of<SuggestState>(asb);
     if (!s.items || index < 0 || static_cast<std::uint32_t>(index) >= s.items.Size()) return;
@@ -61,12 +70,7 @@ void choose(Node& asb, int index, bool submit) {
     chosen->event.source = item;
     raise(asb, "SuggestionChosen", handle_of(chosen));
     set_text(asb, text_of(item), AutoSuggestionBoxTextChangeReason::SuggestionChosen);
-    if (!submit) return;
-    set_list_open(asb, false);
-    NodePtr query = make_args(muxc::AutoSuggestBoxQuerySubmittedEventArgs::class_info());
-    query->event.message = get_as<hstring>(asb, P_AutoSuggestBox_Text);
-    query->event.source = item;
-    raise(asb, "QuerySubmitted", handle_of(query));
+    if (submit) submit_query(asb, item);
 }
 
 void submit(Node& asb) {
@@ -74,11 +78,7 @@ void submit(Node& asb) {
     IInspectable chosen;
     if (s.items && s.highlighted >= 0 && static_cast<std::uint32_t>(s.highlighted) < s.items.Size())
         chosen = s.items.GetAt(static_cast<std::uint32_t>(s.highlighted));
-    set_list_open(asb, false);
-    NodePtr query = make_args(muxc::AutoSuggestBoxQuerySubmittedEventArgs::class_info());
-    query->event.message = get_as<hstring>(asb, P_AutoSuggestBox_Text);
-    query->event.source = chosen;
-    raise(asb, "QuerySubmitted", handle_of(query));
+    submit_query(asb, chosen);
 }
 
 // One row per suggestion, a press on it chooses it.

@@ -380,7 +380,7 @@ void Flyout::Content(const UIElement& content) const {
 
 MenuFlyout::MenuFlyout() : FlyoutBase(take_node, make_node(class_info())) {}
 MenuFlyoutItemBaseCollection MenuFlyout::Items() const {
-    return element_list<MenuFlyoutItemBase>(built(self(*this)).panel);
+    return children_as_vector<MenuFlyoutItemBase>(built(self(*this)).panel);
 }
 
 namespace {

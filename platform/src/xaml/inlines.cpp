@@ -76,28 +76,12 @@ const InlineStore* find_inlines(const Node& owner) {
     return nullptr;
 }
 
-// A list whose changes repaint: highlighters and their ranges are painted, not laid out.
-template <class T>
-struct PaintedStore final : Windows::Foundation::Collections::VectorStore<T> {
-    std::vector<T> items;
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
-    T get(std::uint32_t i) const override { return items[i]; }
-    void insert(std::uint32_t i, const T& v) override {
-        items.insert(items.begin() + i, v);
-        note_picture_change();
-    }
-    void set(std::uint32_t i, const T& v) override {
-        items[i] = v;
-        note_picture_change();
-    }
-    void remove(std::uint32_t i) override {
-        items.erase(items.begin() + i);
-        note_picture_change();
-    }
-};
+// Highlighters and their ranges are painted, not laid out: their changes repaint.
 template <class T>
 IVector<T> painted_list() {
-    return IVector<T>(std::make_shared<PaintedStore<T>>());
+    auto store = std::make_shared<TouchedStore<T>>();
+    store->touched = note_picture_change;
+    return IVector<T>(store);
 }
 
 struct HighlighterState {
@@ -179,7 +163,9 @@ std::u16string shown(const Node& block) {
     return get_as<hstring>(block, P_TextBlock_Text).str();
 }
 
-gfx::TextOptions options_of(const Node& n, double width) {
+}  // namespace
+
+gfx::TextOptions text_block_options(const Node& n, double width) {
     gfx::TextOptions o;
     o.max_width = width;
     o.wrapping = get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap
@@ -190,6 +176,8 @@ gfx::TextOptions options_of(const Node& n, double width) {
     o.max_lines = get_as<std::int32_t>(n, P_TextBlock_MaxLines);
     return o;
 }
+
+namespace {
 
 // UTF-16 units of a run's text before its UTF-8 byte `offset`.
 std::int32_t units_before(const std::string& utf8, std::size_t offset) {
@@ -218,7 +206,7 @@ struct Laid {
 };
 Laid lay_out(const Node& n) {
     mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
-    gfx::TextOptions o = options_of(n, std::max(0.0, n.layout.w - pad.Left - pad.Right));
+    gfx::TextOptions o = text_block_options(n, std::max(0.0, n.layout.w - pad.Left - pad.Right));
     std::optional<Flat> flat = flat_of(n);
     gfx::TextLayout laid = flat ? gfx::TextLayout(flat->runs, o)
                                 : gfx::TextLayout(to_string(get_as<hstring>(n, P_TextBlock_Text).str()), font_of(n), o);
@@ -281,7 +269,7 @@ std::optional<std::vector<gfx::TextRun>> inline_runs(const Node& block) {
 }
 
 TextSize measure_runs(std::vector<gfx::TextRun> runs, const Node& block, double available_width) {
-    gfx::TextLayout laid(std::move(runs), options_of(block, available_width));
+    gfx::TextLayout laid(std::move(runs), text_block_options(block, available_width));
     return {laid.width(), laid.height()};
 }
 

@@ -8,36 +8,6 @@
 
 namespace xaml::impl {
 
-// A collection whose items are the visual children of `owner` (a menu's item
-// panel, a menu bar's row): adding an item shows it there.
-template <class T>
-struct ElementListStore final : Windows::Foundation::Collections::VectorStore<T> {
-    std::weak_ptr<Node> owner;
-    NodePtr node() const {
-        NodePtr n = owner.lock();
-        if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
-        check_thread(*n);
-        return n;
-    }
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(node()->children.size()); }
-    T get(std::uint32_t i) const override { return as_handle<T>(node()->children[i]); }
-    void insert(std::uint32_t i, const T& v) override {
-        if (!v) throw hresult_error(E_INVALIDARG);
-        insert_child(*node(), i, v.node());
-    }
-    void set(std::uint32_t i, const T& v) override {
-        remove(i);
-        insert(i, v);
-    }
-    void remove(std::uint32_t i) override { remove_child(*node(), i); }
-};
-template <class T>
-Windows::Foundation::Collections::IVector<T> element_list(const NodePtr& owner) {
-    auto store = std::make_shared<ElementListStore<T>>();
-    store->owner = owner;
-    return Windows::Foundation::Collections::IVector<T>(store);
-}
-
 // Flyouts (flyouts.cpp).
 // Shows a flyout at `target`: at a point of the target's, or by placement.
 void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Foundation::Point> point,
@@ -78,6 +48,8 @@ void settle_command_bar(Node& bar, double width);
 // Rich text (inlines.cpp).
 // A TextBlock's inlines as styled runs, or nothing when it has none.
 std::optional<std::vector<yat::platform::gfx::TextRun>> inline_runs(const Node& block);
+// How a TextBlock lays its text out in `width`: wrapping, line height, spacing, line limit.
+yat::platform::gfx::TextOptions text_block_options(const Node& block, double width);
 // The size of a TextBlock's runs laid out with its wrapping, line height and spacing.
 TextSize measure_runs(std::vector<yat::platform::gfx::TextRun> runs, const Node& block, double available_width);
 // Paints a TextBlock's highlighters' ranges, then its selection, behind its text laid out at `origin`.

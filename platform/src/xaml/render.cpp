@@ -99,12 +99,7 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
         box = inside(box, pad);
         text = get_as<hstring>(n, P_TextBlock_Text).str();
         runs = inline_runs(n);
-        options.wrapping = get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap
-                               ? gfx::TextWrapping::wrap
-                               : gfx::TextWrapping::no_wrap;
-        options.line_height = get_as<double>(n, P_TextBlock_LineHeight);
-        options.character_spacing = get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing);
-        options.max_lines = get_as<std::int32_t>(n, P_TextBlock_MaxLines);
+        options = text_block_options(n, box.width);
         if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
     } else {
         mux::Thickness b = get_as<mux::Thickness>(n, P_Control_BorderThickness);
