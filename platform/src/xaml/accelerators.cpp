@@ -61,10 +61,10 @@ void menus_of(const Node& n, std::vector<NodePtr>& out) {
 
 // The island's shown elements in tree order; with `menus`, the items of the
 // menus they carry after each.
-std::vector<NodePtr> shown_elements(IslandData& d, bool menus) {
+std::vector<NodePtr> shown_elements(const NodePtr& root, bool menus) {
     std::vector<NodePtr> order;
     std::vector<NodePtr> stack;
-    if (d.content) stack.push_back(d.content);
+    if (root) stack.push_back(root);
     while (!stack.empty()) {
         NodePtr n = stack.back();
         stack.pop_back();
@@ -78,11 +78,14 @@ std::vector<NodePtr> shown_elements(IslandData& d, bool menus) {
 }
 
 // Elements in the order their accelerators are tried: the focused element and
-// its ancestors, then the whole island, menus included.
-std::vector<NodePtr> accelerator_owners(IslandData& d, const NodePtr& target) {
+// its ancestors, then the whole island, menus included. While a dialog is
+// open only what it shows counts: nothing behind it may run.
+std::vector<NodePtr> accelerator_owners(Node& island, const NodePtr& target) {
+    NodePtr scope = dialog_root(island);
     std::vector<NodePtr> order;
     for (NodePtr n = target; n; n = parent_of(*n)) order.push_back(n);
-    std::ranges::copy(shown_elements(d, true), std::back_inserter(order));
+    if (scope && std::ranges::find(order, scope) == order.end()) order.clear();
+    std::ranges::copy(shown_elements(scope ? scope : island_data(island).content, true), std::back_inserter(order));
     return order;
 }
 
@@ -95,7 +98,7 @@ void invoke_owner(const NodePtr& owner) {
 // Alt and a letter open the menu bar title whose AccessKey it is.
 bool open_by_access_key(IslandData& d, WORD key) {
     if (modifiers_down() != 2 || key < 'A' || key > 'Z') return false;
-    for (const NodePtr& n : shown_elements(d, false)) {
+    for (const NodePtr& n : shown_elements(d.content, false)) {
         if (!class_is(*n, muxc::MenuBarItem::class_info()) || !get_as<bool>(*n, P_Control_IsEnabled)) continue;
         std::u16string access = get_as<hstring>(*n, P_UIElement_AccessKey).str();
         if (access.size() == 1 && static_cast<WORD>(std::towupper(access[0])) == key) {
@@ -106,10 +109,10 @@ bool open_by_access_key(IslandData& d, WORD key) {
     return false;
 }
 
-bool run_accelerators(IslandData& d, const NodePtr& target, WORD key) {
+bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
     if (key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU) return false;
     std::uint32_t mods = modifiers_down();
-    for (const NodePtr& owner : accelerator_owners(d, target)) {
+    for (const NodePtr& owner : accelerator_owners(island, target)) {
         const AcceleratorList* list = accelerators_of(*owner);
         if (!list || !owner_enabled(*owner)) continue;
         for (auto a : *list) {
@@ -134,13 +137,14 @@ bool run_accelerators(IslandData& d, const NodePtr& target, WORD key) {
 
 bool menu_key(Node& island, const NodePtr& target, WORD key) {
     IslandData& d = island_data(island);
-    // Escape closes what is open first; with nothing open it may be an accelerator.
-    if (key == VK_ESCAPE && (dialog_key(island, key) || close_top_flyout(island))) return true;
+    // Escape closes what is open first, a flyout (over a dialog too) before a
+    // dialog; with nothing open it may be an accelerator.
+    if (key == VK_ESCAPE && (close_top_flyout(island) || dialog_key(island, key))) return true;
     if (key == 0x5D || (key == VK_F10 && key_is_down(VK_SHIFT))) {  // the context key, Shift+F10
         request_context(target, std::nullopt);
         return true;
     }
-    return run_accelerators(d, target, key) || open_by_access_key(d, key);
+    return run_accelerators(island, target, key) || (!dialog_root(island) && open_by_access_key(d, key));
 }
 
 void open_menu_bar_item(const NodePtr& item) {

@@ -31,6 +31,7 @@ struct DialogState {
     // The island it was last shown in: leaving the popup's tree forgets the
     // XamlRoot, yet the dialog can be shown there again.
     std::weak_ptr<Node> island;
+    std::weak_ptr<Node> focused_before;  // where focus goes back to when it closes
 };
 // On an island: its open dialog.
 struct IslandDialog {
@@ -50,6 +51,7 @@ void close_dialog(Node& dialog, ContentDialogResult result) {
         remove_child(*content_parent, static_cast<std::size_t>(at - content_parent->children.begin()));
     }
     if (NodePtr island = s.popup->island.lock()) state_of<IslandDialog>(*island).open.reset();
+    if (NodePtr before = s.focused_before.lock(); before && before->live) focus_element(*before, mux::FocusState::Programmatic);
     raise(dialog, "Closed", handle_of(make_args(mux::RoutedEventArgs::class_info())));
     completer.complete(result);
 }
@@ -125,6 +127,11 @@ void build(Node& dialog, Node& island) {
 
 }  // namespace
 
+NodePtr dialog_root(Node& island) {
+    NodePtr open = state_of<IslandDialog>(island).open.lock();
+    return open ? state_of<DialogState>(*open).smoke : nullptr;
+}
+
 bool dialog_key(Node& island, WORD key) {
     NodePtr open = state_of<IslandDialog>(island).open.lock();
     if (!open || key != VK_ESCAPE) return false;
@@ -154,7 +161,12 @@ Windows::Foundation::IAsyncOperation<ContentDialogResult> ContentDialog::ShowAsy
     shown.open = n.me;
     set_local(*s.popup, P_Popup_IsOpen, true);
     raise(n, "Opened", handle_of(make_args(RoutedEventArgs::class_info())));
-    if (s.buttons[0] && get_as<std::int32_t>(n, P_ContentDialog_DefaultButton) == 1) focus_element(*s.buttons[0], FocusState::Programmatic);
+    // Focus moves into the dialog: to its default button, else its first.
+    s.focused_before = island_data(*island).focused;
+    auto preferred = get_as<std::int32_t>(n, P_ContentDialog_DefaultButton);
+    NodePtr first = preferred >= 1 && preferred <= 3 ? s.buttons[preferred - 1] : nullptr;
+    for (int i = 0; i < 3 && !first; ++i) first = s.buttons[i];
+    if (first) focus_element(*first, FocusState::Programmatic);
     return operation;
 }
 void ContentDialog::Hide() const { close_dialog(self(*this), ContentDialogResult::None); }

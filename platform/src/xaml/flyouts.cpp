@@ -104,7 +104,9 @@ void place(FlyoutState& s, Node& island, double x, double y) {
     set_local(*s.popup, P_Popup_VerticalOffset, y);
 }
 
-std::pair<double, double> placed_at(FlyoutState& s, const Node& target, prim::FlyoutPlacementMode mode) {
+// Auto opens below the target, or above it when only there it fits in the island's height.
+std::pair<double, double> placed_at(FlyoutState& s, const Node& target, prim::FlyoutPlacementMode mode,
+                                    double island_h) {
     using M = prim::FlyoutPlacementMode;
     auto [x, y] = origin_of(target);
     double w = target.layout.w, h = target.layout.h;
@@ -123,7 +125,10 @@ std::pair<double, double> placed_at(FlyoutState& s, const Node& target, prim::Fl
         case M::Bottom: return {x + (w - pw) / 2, y + h};
         case M::BottomEdgeAlignedRight: return {x + w - pw, y + h};
         case M::Full: return {0, 0};
-        default: return {x, y + h};  // BottomEdgeAlignedLeft and Auto
+        case M::Auto:
+            if (y + h + ph > island_h && y - ph >= 0) return {x, y - ph};
+            return {x, y + h};
+        default: return {x, y + h};  // BottomEdgeAlignedLeft
     }
 }
 
@@ -148,7 +153,9 @@ void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Fou
         x = ox + point->X;
         y = oy + point->Y;
     } else {
-        std::tie(x, y) = placed_at(s, *target, placement.value_or(s.placement.value_or(prim::FlyoutPlacementMode::Auto)));
+        IslandData& d = island_data(*island);
+        std::tie(x, y) = placed_at(s, *target, placement.value_or(s.placement.value_or(prim::FlyoutPlacementMode::Auto)),
+                                   d.content ? d.content->layout.h : kInfinity);
     }
     s.popup->island = island;
     if (s.popup->parent.lock()) s.popup->live = true;
@@ -398,9 +405,21 @@ MenuFlyoutItem::MenuFlyoutItem() : MenuFlyoutItem(take_node, make_node(class_inf
     watch_text(*node_, P_MenuFlyoutItem_Text);
 }
 YAT_XAML_EVENT_IMPL(MenuFlyoutItem, RoutedEventHandler, RoutedEventArgs, Click)
+// A check mark before the text, shown while checked; its room is kept either way.
 ToggleMenuFlyoutItem::ToggleMenuFlyoutItem() : MenuFlyoutItem(take_node, make_node(class_info())) {
     build_item(*node_, true);
     watch_text(*node_, P_MenuFlyoutItem_Text);
+    NodePtr check = make_node(TextBlock::class_info());
+    set_local(*check, P_TextBlock_Text, hstring(u"\u2713"));
+    set_local(*check, P_FrameworkElement_Margin, Thickness{0, 0, 8, 0});
+    set_local(*check, P_UIElement_Opacity, 0.0);
+    insert_child(*single_child(*node_), 0, check);
+    node_->callbacks.push_back({&P_ToggleMenuFlyoutItem_IsChecked, 0,
+                                [](const DependencyObject& o, const DependencyProperty&) {
+                                    Node& n = self(o);
+                                    set_local(*single_child(*single_child(n)), P_UIElement_Opacity,
+                                              get_as<bool>(n, P_ToggleMenuFlyoutItem_IsChecked) ? 1.0 : 0.0);
+                                }});
 }
 MenuFlyoutSeparator::MenuFlyoutSeparator() : MenuFlyoutItemBase(take_node, make_node(class_info())) {
     NodePtr line = make_node(muxc::Border::class_info());
@@ -412,6 +431,11 @@ MenuFlyoutSubItem::MenuFlyoutSubItem() : MenuFlyoutItemBase(take_node, make_node
     build_item(*node_, false);
     watch_text(*node_, P_MenuFlyoutSubItem_Text);
     state_of<ItemPanel>(*node_).submenu = MenuFlyout().node();
+    // Resting the pointer on a sub-item opens its menu, as a click does.
+    add_handler(*node_, "PointerEntered", [](const IInspectable& sender, const IInspectable&) {
+        NodePtr item = sender.node();
+        if (item->live && get_as<bool>(*item, P_Control_IsEnabled)) open_submenu(item);
+    });
 }
 MenuFlyoutItemBaseCollection MenuFlyoutSubItem::Items() const {
     return MenuFlyout(take_node, state_of<ItemPanel>(self(*this)).submenu).Items();

@@ -38,6 +38,8 @@ void click_button(const NodePtr& button);
 
 // Dialogs (dialogs.cpp): Escape closes the island's open dialog. True when there was one.
 bool dialog_key(Node& island, WORD key);
+// What an open dialog shows over the island (input stays inside it), or null.
+NodePtr dialog_root(Node& island);
 // The element a ContentControl of these families shows its Content in, or null for itself
 // (command_bar.cpp). A control with such a host is filled by its template, whatever its content alignment.
 Node* menus_content_host(Node& control);

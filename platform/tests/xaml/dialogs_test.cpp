@@ -109,6 +109,37 @@ TEST(XamlDialogs, AButtonClickHandlerMayKeepTheDialogOpen) {
     });
 }
 
+TEST(XamlDialogs, AnOpenDialogTakesFocusAndKeepsAcceleratorsBehindItQuiet) {
+    run([] {
+        driver::Driver d(600, 400);
+        muxc::TextBox name;
+        muxc::Button refresh;
+        refresh.Content(box_value(u"Refresh"));
+        muxc::Canvas::SetTop(refresh, 50);
+        int refreshed = 0;
+        refresh.Click([&](auto&&, auto&&) { ++refreshed; });
+        mux::Input::KeyboardAccelerator f5;
+        f5.Key(static_cast<::xaml::Windows::System::VirtualKey>(0x74));
+        refresh.KeyboardAccelerators().Append(f5);
+        d.root().Children().Append(name);
+        d.root().Children().Append(refresh);
+        d.frame();
+        d.click(name);
+        auto dlg = dialog(d);
+        dlg.DefaultButton(ContentDialogButton::Secondary);
+        auto op = dlg.ShowAsync();
+        d.frame();
+        EXPECT_NE(dlg.ButtonPart(ContentDialogButton::Secondary).FocusState(), mux::FocusState::Unfocused);
+        d.press(0x74);
+        EXPECT_EQ(refreshed, 0);
+        d.press(VK_ESCAPE);
+        EXPECT_EQ(op.GetResults(), ContentDialogResult::None);
+        EXPECT_NE(name.FocusState(), mux::FocusState::Unfocused);
+        d.press(0x74);
+        EXPECT_EQ(refreshed, 1);
+    });
+}
+
 TEST(XamlPickers, APickCompletesOnALaterTickWithTheNextQueuedAnswer) {
     run([] {
         driver::Driver d(300, 200);

@@ -166,6 +166,14 @@ TEST(XamlMenus, ShowAtPlacesTheFlyoutByItsOptionsAndPaintsItOverTheContent) {
             EXPECT_EQ(image->pixel(static_cast<int>(c.x) + 38, static_cast<int>(c.y) + 18), 0xFFFF3366u);
             flyout.Hide();
         }
+        // Without a placement, a flyout that does not fit below its target opens above it.
+        auto low = target(100, 260, 80, 30);
+        d.root().Children().Append(low);
+        d.frame();
+        flyout.ShowAt(low);
+        d.frame();
+        EXPECT_EQ(driver::centre_of(content).Y - 10, 260 - 54 + 16);
+        flyout.Hide();
         // A target outside any island cannot show a flyout.
         muxc::Border loose;
         EXPECT_THROW(flyout.ShowAt(loose), hresult_error);
@@ -229,7 +237,9 @@ TEST(XamlMenus, SubmenusToggleItemsAndSeparatorsBehaveAsAMenuUserExpects) {
         d.frame();
         d.click(disabled);
         EXPECT_TRUE(menu.IsOpen());
-        d.click(more);
+        // Resting the pointer on the sub-item opens its menu.
+        auto at = driver::centre_of(more);
+        d.move_to(at.X, at.Y);
         d.frame();
         // The submenu opens to the right of its item; a press in it keeps the menu open.
         EXPECT_GE(driver::centre_of(deep).X, driver::centre_of(more).X + more.ActualWidth() / 2);
