@@ -109,13 +109,13 @@ void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector
 }
 
 TextSize text_of(const Node& n, double avail_w) {
-    if (class_is(n, muxc::TextBlock::class_info()))
+    if (class_is(n, muxc::TextBlock::class_info())) {
         if (auto runs = inline_runs(n)) return measure_runs(std::move(*runs), n, avail_w);
-    if (class_is(n, muxc::TextBlock::class_info()))
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), font_of(n),
                             get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,
                             avail_w, d(n, P_TextBlock_LineHeight),
                             get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
+    }
     if (class_is(n, muxc::PasswordBox::class_info())) {
         // The mask, never the secret: as many PasswordChars as the password has characters.
         std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
