@@ -5,6 +5,10 @@
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
+#include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/documents.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml {
 
@@ -153,6 +157,53 @@ YAT_XAML_CLASS_INFO(muxc::SwipeItemInvokedEventArgs, IInspectable, "SwipeItemInv
 YAT_XAML_CLASS_INFO(muxc::SwipeItem, mux::DependencyObject, "SwipeItem")
 YAT_XAML_CLASS_INFO(muxc::SwipeItems, mux::DependencyObject, "SwipeItems")
 YAT_XAML_CLASS_INFO(muxc::SwipeControl, muxc::ContentControl, "SwipeControl")
+// Menus, flyouts and dialogs
+YAT_XAML_CLASS_INFO(prim::FlyoutShowOptions, IInspectable, "FlyoutShowOptions")
+YAT_XAML_CLASS_INFO(prim::FlyoutBase, mux::DependencyObject, "FlyoutBase")
+YAT_XAML_CLASS_INFO(muxc::Flyout, prim::FlyoutBase, "Flyout")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyout, prim::FlyoutBase, "MenuFlyout")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutItemBase, muxc::Control, "MenuFlyoutItemBase")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutItem, muxc::MenuFlyoutItemBase, "MenuFlyoutItem")
+YAT_XAML_CLASS_INFO(muxc::ToggleMenuFlyoutItem, muxc::MenuFlyoutItem, "ToggleMenuFlyoutItem")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutSeparator, muxc::MenuFlyoutItemBase, "MenuFlyoutSeparator")
+YAT_XAML_CLASS_INFO(muxc::MenuFlyoutSubItem, muxc::MenuFlyoutItemBase, "MenuFlyoutSubItem")
+YAT_XAML_CLASS_INFO(muxc::MenuBar, muxc::Control, "MenuBar")
+YAT_XAML_CLASS_INFO(muxc::MenuBarItem, muxc::Control, "MenuBarItem")
+YAT_XAML_CLASS_INFO(muxc::ToolTipService, IInspectable, "ToolTipService")
+YAT_XAML_CLASS_INFO(input::KeyboardAcceleratorInvokedEventArgs, IInspectable, "KeyboardAcceleratorInvokedEventArgs")
+YAT_XAML_CLASS_INFO(input::KeyboardAccelerator, mux::DependencyObject, "KeyboardAccelerator")
+YAT_XAML_CLASS_INFO(input::ContextRequestedEventArgs, mux::RoutedEventArgs, "ContextRequestedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ContentDialogButtonClickEventArgs, IInspectable, "ContentDialogButtonClickEventArgs")
+YAT_XAML_CLASS_INFO(muxc::ContentDialog, muxc::ContentControl, "ContentDialog")
+YAT_XAML_CLASS_INFO(Windows::Storage::StorageFile, IInspectable, "StorageFile")
+YAT_XAML_CLASS_INFO(Windows::Storage::StorageFolder, IInspectable, "StorageFolder")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileOpenPicker, IInspectable, "FileOpenPicker")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FileSavePicker, IInspectable, "FileSavePicker")
+YAT_XAML_CLASS_INFO(Windows::Storage::Pickers::FolderPicker, IInspectable, "FolderPicker")
+YAT_XAML_CLASS_INFO(muxc::AppBarButton, muxc::Button, "AppBarButton")
+YAT_XAML_CLASS_INFO(muxc::AppBarToggleButton, prim::ToggleButton, "AppBarToggleButton")
+YAT_XAML_CLASS_INFO(muxc::AppBarSeparator, muxc::Control, "AppBarSeparator")
+YAT_XAML_CLASS_INFO(muxc::AppBarElementContainer, muxc::ContentControl, "AppBarElementContainer")
+YAT_XAML_CLASS_INFO(muxc::ICommandBarElement, muxc::Control, "ICommandBarElement")
+YAT_XAML_CLASS_INFO(muxc::CommandBar, muxc::ContentControl, "CommandBar")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxTextChangedEventArgs, IInspectable, "AutoSuggestBoxTextChangedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxQuerySubmittedEventArgs, IInspectable, "AutoSuggestBoxQuerySubmittedEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBoxSuggestionChosenEventArgs, IInspectable,
+                    "AutoSuggestBoxSuggestionChosenEventArgs")
+YAT_XAML_CLASS_INFO(muxc::AutoSuggestBox, muxc::Control, "AutoSuggestBox")
+// Rich text
+YAT_XAML_CLASS_INFO(mux::Documents::TextElement, mux::DependencyObject, "TextElement")
+YAT_XAML_CLASS_INFO(mux::Documents::Inline, mux::Documents::TextElement, "Inline")
+YAT_XAML_CLASS_INFO(mux::Documents::Run, mux::Documents::Inline, "Run")
+YAT_XAML_CLASS_INFO(mux::Documents::LineBreak, mux::Documents::Inline, "LineBreak")
+YAT_XAML_CLASS_INFO(mux::Documents::Span, mux::Documents::Inline, "Span")
+YAT_XAML_CLASS_INFO(mux::Documents::Bold, mux::Documents::Span, "Bold")
+YAT_XAML_CLASS_INFO(mux::Documents::Italic, mux::Documents::Span, "Italic")
+YAT_XAML_CLASS_INFO(mux::Documents::Underline, mux::Documents::Span, "Underline")
+YAT_XAML_CLASS_INFO(mux::Documents::HyperlinkClickEventArgs, mux::RoutedEventArgs, "HyperlinkClickEventArgs")
+YAT_XAML_CLASS_INFO(mux::Documents::Hyperlink, mux::Documents::Span, "Hyperlink")
+YAT_XAML_CLASS_INFO(mux::Documents::TextPointer, IInspectable, "TextPointer")
+YAT_XAML_CLASS_INFO(mux::Documents::TextHighlighter, IInspectable, "TextHighlighter")
 #undef YAT_XAML_CLASS_INFO
 
 namespace impl {
@@ -221,6 +272,25 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::CalendarView::class_info(),
         &muxc::CalendarDatePicker::class_info(),
         &muxc::TimePicker::class_info(),
+        // Menus, flyouts and dialogs
+        &muxc::Flyout::class_info(),
+        &muxc::MenuFlyout::class_info(),
+        &muxc::MenuFlyoutItem::class_info(),
+        &muxc::ToggleMenuFlyoutItem::class_info(),
+        &muxc::MenuFlyoutSeparator::class_info(),
+        &muxc::MenuFlyoutSubItem::class_info(),
+        &muxc::MenuBar::class_info(),
+        &muxc::MenuBarItem::class_info(),
+        &input::KeyboardAccelerator::class_info(),
+        &muxc::ContentDialog::class_info(),
+        &mux::Documents::Run::class_info(),
+        &mux::Documents::Span::class_info(),
+        &muxc::AppBarButton::class_info(),
+        &muxc::AppBarToggleButton::class_info(),
+        &muxc::AppBarSeparator::class_info(),
+        &muxc::AppBarElementContainer::class_info(),
+        &muxc::CommandBar::class_info(),
+        &muxc::AutoSuggestBox::class_info(),
     };
     for (const ClassInfo* c : all)
         if (name == c->name) return c;

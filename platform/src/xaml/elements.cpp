@@ -24,58 +24,11 @@ void layout_island(Node& island);                       // hosting.cpp
 bool application_dark();                                // resources.cpp
 
 namespace {
-// An element's children as an IVector: writes go through the tree's rules.
-struct ChildStore final : Windows::Foundation::Collections::VectorStore<mux::UIElement> {
-    std::weak_ptr<Node> owner;
-    NodePtr node() const {
-        NodePtr n = owner.lock();
-        if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
-        check_thread(*n);
-        return n;
-    }
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(node()->children.size()); }
-    mux::UIElement get(std::uint32_t i) const override { return as_handle<mux::UIElement>(node()->children[i]); }
-    void insert(std::uint32_t i, const mux::UIElement& v) override {
-        if (!v) throw hresult_error(E_INVALIDARG);
-        insert_child(*node(), i, v.node());
-    }
-    void set(std::uint32_t i, const mux::UIElement& v) override {
-        NodePtr n = node();
-        if (n->children[i] == v.node()) return;
-        remove_child(*n, i);
-        insert_child(*n, i, v.node());
-    }
-    void remove(std::uint32_t i) override { remove_child(*node(), i); }
-};
-
-// A list of definitions whose changes lay the grid out again.
-template <class T>
-struct DefinitionStore final : Windows::Foundation::Collections::VectorStore<T> {
-    std::weak_ptr<Node> owner;
-    std::vector<T> items;
-    void touched() {
-        if (NodePtr n = owner.lock()) invalidate_layout(*n);
-    }
-    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
-    T get(std::uint32_t i) const override { return items[i]; }
-    void insert(std::uint32_t i, const T& v) override {
-        items.insert(items.begin() + i, v);
-        touched();
-    }
-    void set(std::uint32_t i, const T& v) override {
-        items[i] = v;
-        touched();
-    }
-    void remove(std::uint32_t i) override {
-        items.erase(items.begin() + i);
-        touched();
-    }
-};
+// Lists of definitions whose changes lay the grid out again.
 struct GridDefinitions {
-    std::shared_ptr<DefinitionStore<muxc::RowDefinition>> rows =
-        std::make_shared<DefinitionStore<muxc::RowDefinition>>();
-    std::shared_ptr<DefinitionStore<muxc::ColumnDefinition>> cols =
-        std::make_shared<DefinitionStore<muxc::ColumnDefinition>>();
+    std::shared_ptr<TouchedStore<muxc::RowDefinition>> rows = std::make_shared<TouchedStore<muxc::RowDefinition>>();
+    std::shared_ptr<TouchedStore<muxc::ColumnDefinition>> cols =
+        std::make_shared<TouchedStore<muxc::ColumnDefinition>>();
 };
 
 // The TextBlock a ContentControl made to show a content that is not an element.
@@ -350,16 +303,16 @@ Rect GeneralTransform::TransformBounds(const Rect& r) const {
 namespace Microsoft::UI::Xaml::Controls {
 
 UIElementCollection Panel::Children() const {
-    Node& n = self(*this);
-    auto store = std::make_shared<ChildStore>();
-    store->owner = n.me;
-    return UIElementCollection(store);
+    return children_as_vector<UIElement>(self(*this).me.lock());
 }
 
 Grid::Grid() : Panel(take_node, make_node(class_info())) {
     auto& defs = state_of<GridDefinitions>(*node_);
-    defs.rows->owner = node_;
-    defs.cols->owner = node_;
+    auto relayout = [owner = std::weak_ptr<Node>(node_)] {
+        if (NodePtr n = owner.lock()) invalidate_layout(*n);
+    };
+    defs.rows->touched = relayout;
+    defs.cols->touched = relayout;
 }
 Windows::Foundation::Collections::IVector<RowDefinition> Grid::RowDefinitions() const {
     return Windows::Foundation::Collections::IVector<RowDefinition>(state_of<GridDefinitions>(self(*this)).rows);

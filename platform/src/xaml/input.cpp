@@ -6,6 +6,7 @@
 
 #include "island.hpp"
 #include "layout.hpp"
+#include "menus.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
 #include "value_controls.hpp"
@@ -29,6 +30,7 @@ const PropertyInfo& edited_text(const Node& node);                              
 
 namespace {
 bool hits_itself(const Node& n) {
+    if (hits_as_menu_part(n)) return true;
     auto has = [&](const PropertyInfo& p) { return static_cast<bool>(get_as<IInspectable>(n, p)); };
     if (class_is(n, muxc::Panel::class_info())) return has(P_Panel_Background);
     if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);
@@ -116,12 +118,14 @@ void pointer_event(IslandData& d, const NodePtr& target, const char* event, doub
     if (target) bubble(target, event, pointer_args(d, target, x, y, keys));
 }
 
-void tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
-    bubble(target, event, args_of(mux::Input::TappedRoutedEventArgs::class_info(), target, [&](EventData& e) {
-               e.x = x;
-               e.y = y;
-               e.device = static_cast<std::int32_t>(d.device);
-           }));
+NodePtr tap_event(IslandData& d, const NodePtr& target, const char* event, double x, double y) {
+    NodePtr args = args_of(mux::Input::TappedRoutedEventArgs::class_info(), target, [&](EventData& e) {
+        e.x = x;
+        e.y = y;
+        e.device = static_cast<std::int32_t>(d.device);
+    });
+    bubble(target, event, args);
+    return args;
 }
 
 void click(const NodePtr& button) {
@@ -133,6 +137,7 @@ void click(const NodePtr& button) {
         set_local(*button, P_ToggleButton_IsChecked, Value(!(checked && checked.Value())));
     }
     raise(*button, "Click", handle_of(args_of(mux::RoutedEventArgs::class_info(), button, [](EventData&) {})));
+    open_button_flyout(*button);
 }
 
 void light_dismiss(IslandData& d, const NodePtr& hit) {
@@ -144,6 +149,8 @@ void light_dismiss(IslandData& d, const NodePtr& hit) {
     }
 }
 }  // namespace
+
+void click_button(const NodePtr& button) { click(button); }
 
 NodePtr hit_test(IslandData& d, double x, double y) {
     auto popups = open_popups(d);
@@ -193,6 +200,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     IslandData& d = island_data(island);
     d.device = device;
     NodePtr hit = hit_test(d, x, y);
+    text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {
@@ -235,12 +243,13 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
             if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
+            if (message == WM_LBUTTONUP) menu_pointer_released(d.press_target, hit);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
             bool still = std::abs(x - d.press_x) <= drag_x && std::abs(y - d.press_y) <= drag_y;
             NodePtr target = std::exchange(d.press_target, nullptr);
             if (!hit || hit != target || !still) return;
             if (message == WM_RBUTTONUP) {
-                tap_event(d, hit, "RightTapped", x, y);
+                if (!tap_event(d, hit, "RightTapped", x, y)->event.handled) request_context(hit, std::pair{x, y});
                 return;
             }
             tap_event(d, hit, "Tapped", x, y);
@@ -362,6 +371,7 @@ void key_message(Node& island, const MSG& message) {
         NodePtr routed = make();
         bubble(target, down ? "KeyDown" : "KeyUp", routed);
         if (routed->event.handled || !down) return;
+        if (menu_key(island, target, key)) return;
         if (key == VK_TAB) {
             move_focus(island, !(GetKeyState(VK_SHIFT) & 0x8000));
             return;

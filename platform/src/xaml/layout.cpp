@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphics.hpp"
+#include "menus.hpp"
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
@@ -110,11 +111,13 @@ void size_content_tracks(const Node& grid, std::vector<Track>& cols, std::vector
 }
 
 TextSize text_of(const Node& n, double avail_w) {
-    if (class_is(n, muxc::TextBlock::class_info()))
+    if (class_is(n, muxc::TextBlock::class_info())) {
+        if (auto runs = inline_runs(n)) return measure_runs(std::move(*runs), n, avail_w);
         return measure_text(get_as<hstring>(n, P_TextBlock_Text).str(), font_of(n),
                             get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap,
                             avail_w, d(n, P_TextBlock_LineHeight),
                             get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
+    }
     if (class_is(n, muxc::PasswordBox::class_info())) {
         // The mask, never the secret: as many PasswordChars as the password has characters.
         std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
@@ -133,6 +136,7 @@ TextSize text_of(const Node& n, double avail_w) {
 
 // What an element of its class needs inside its own box.
 std::pair<double, double> measure_content(Node& n, double w, double h) {
+    before_measure(n, w);
     if (auto wanted = measure_graphic(n, w, h)) return *wanted;
     if (class_is(n, muxc::Canvas::class_info())) {
         for (auto& c : n.children) measure(*c, kInfinity, kInfinity);
@@ -280,7 +284,8 @@ void arrange_content(Node& n, double w, double h) {
     NodePtr c = single_child(n);
     if (!c) return;
     // A scroll viewer's template fills it; its content alignment applies inside the viewport.
-    if (class_is(n, muxc::ContentControl::class_info()) && !class_is(n, muxc::ScrollViewer::class_info())) {
+    if (class_is(n, muxc::ContentControl::class_info()) && !class_is(n, muxc::ScrollViewer::class_info()) &&
+        !menus_content_host(n)) {
         auto ha = static_cast<std::int64_t>(get_as<mux::HorizontalAlignment>(n, P_Control_HorizontalContentAlignment));
         auto va = static_cast<std::int64_t>(get_as<mux::VerticalAlignment>(n, P_Control_VerticalContentAlignment));
         double cw = ha == 3 ? iw : std::min(iw, c->layout.desired_w),

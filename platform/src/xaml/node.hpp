@@ -214,3 +214,60 @@ void set_single_child(Node& parent, const NodePtr& child);
 NodePtr single_child(const Node& parent);
 
 }  // namespace xaml::impl
+
+// Collections that classes hand out as IVectors.
+namespace xaml::impl {
+
+// The visual children of `owner` as an IVector: writes go through the tree's rules.
+template <class T>
+struct ChildStore final : Windows::Foundation::Collections::VectorStore<T> {
+    std::weak_ptr<Node> owner;
+    NodePtr node() const {
+        NodePtr n = owner.lock();
+        if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
+        check_thread(*n);
+        return n;
+    }
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(node()->children.size()); }
+    T get(std::uint32_t i) const override { return as_handle<T>(node()->children[i]); }
+    void insert(std::uint32_t i, const T& v) override {
+        if (!v) throw hresult_error(E_INVALIDARG);
+        insert_child(*node(), i, v.node());
+    }
+    void set(std::uint32_t i, const T& v) override {
+        NodePtr n = node();
+        if (n->children[i] == v.node()) return;
+        remove_child(*n, i);
+        insert_child(*n, i, v.node());
+    }
+    void remove(std::uint32_t i) override { remove_child(*node(), i); }
+};
+template <class T>
+Windows::Foundation::Collections::IVector<T> children_as_vector(const NodePtr& owner) {
+    auto store = std::make_shared<ChildStore<T>>();
+    store->owner = owner;
+    return Windows::Foundation::Collections::IVector<T>(store);
+}
+
+// A plain list whose every change runs `touched` (a layout, a repaint).
+template <class T>
+struct TouchedStore final : Windows::Foundation::Collections::VectorStore<T> {
+    std::vector<T> items;
+    std::function<void()> touched;
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    T get(std::uint32_t i) const override { return items[i]; }
+    void insert(std::uint32_t i, const T& v) override {
+        items.insert(items.begin() + i, v);
+        if (touched) touched();
+    }
+    void set(std::uint32_t i, const T& v) override {
+        items[i] = v;
+        if (touched) touched();
+    }
+    void remove(std::uint32_t i) override {
+        items.erase(items.begin() + i);
+        if (touched) touched();
+    }
+};
+
+}  // namespace xaml::impl

@@ -9,6 +9,10 @@
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
+#include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/documents.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml::impl {
 
@@ -172,6 +176,28 @@ const std::vector<ClassDefault>& class_defaults() {
          mux::Thickness{11, 5, 11, 7}},
         {[]() -> const ClassInfo* { return &muxc::ComboBoxItem::class_info(); }, &P_Control_VerticalContentAlignment,
          std::int64_t{1}},
+        // Menus
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutItemBase::class_info(); }, &P_Control_Padding,
+         mux::Thickness{11, 8, 11, 9}},
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutSeparator::class_info(); }, &P_Control_Padding,
+         mux::Thickness{0, 4, 0, 4}},
+        {[]() -> const ClassInfo* { return &muxc::MenuFlyoutItemBase::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::MenuBar::class_info(); }, &P_FrameworkElement_Height, 40.0},
+        {[]() -> const ClassInfo* { return &muxc::MenuBar::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_Padding,
+         mux::Thickness{10, 0, 10, 0}},
+        {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_VerticalContentAlignment,
+         std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_FrameworkElement_MinHeight, 48.0},
+        {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); }, &P_Control_Padding,
+         mux::Thickness{8, 0, 8, 0}},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); },
+         &P_FrameworkElement_VerticalAlignment, std::int64_t{1}},
+        {[]() -> const ClassInfo* { return &muxc::AppBarElementContainer::class_info(); }, &P_Control_IsTabStop,
+         false},
+        {[]() -> const ClassInfo* { return &muxc::AutoSuggestBox::class_info(); }, &P_Control_IsTabStop, false},
     };
     return defaults;
 }

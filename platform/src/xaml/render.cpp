@@ -6,6 +6,7 @@
 
 #include "graphics.hpp"
 #include "layout.hpp"
+#include "menus.hpp"
 #include "properties.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
@@ -93,17 +94,14 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
     bool block = class_is(n, muxc::TextBlock::class_info());
     gfx::TextOptions options;
     std::u16string text;
+    std::optional<std::vector<gfx::TextRun>> runs;
     gfx::Color color = kText;
     if (block) {
         mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
         box = inside(box, pad);
         text = get_as<hstring>(n, P_TextBlock_Text).str();
-        options.wrapping = get_as<mux::TextWrapping>(n, P_TextBlock_TextWrapping) != mux::TextWrapping::NoWrap
-                               ? gfx::TextWrapping::wrap
-                               : gfx::TextWrapping::no_wrap;
-        options.line_height = get_as<double>(n, P_TextBlock_LineHeight);
-        options.character_spacing = get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing);
-        options.max_lines = get_as<std::int32_t>(n, P_TextBlock_MaxLines);
+        runs = inline_runs(n);
+        options = text_block_options(n, box.width);
         if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
     } else {
         mux::Thickness b = get_as<mux::Thickness>(n, P_Control_BorderThickness);
@@ -119,11 +117,13 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
             color.a = static_cast<std::uint8_t>(color.a * 0.6);
         }
     }
-    if (text.empty()) return;
+    if (text.empty() && !runs) return;
     options.max_width = box.width;
-    gfx::TextLayout laid(to_string(text), font_of(n), options);
+    gfx::TextLayout laid = runs ? gfx::TextLayout(std::move(*runs), options)
+                                : gfx::TextLayout(to_string(text), font_of(n), options);
     p.save();
     p.clip(box);
+    if (block) paint_text_backgrounds(p, n, laid, {box.x, box.y});
     p.draw_text(laid, {box.x, box.y}, color);
     p.restore();
 }
@@ -199,6 +199,8 @@ gfx::FontSpec font_of(const Node& n) {
     font.weight = get_as<Windows::UI::Text::FontWeight>(n, block ? P_TextBlock_FontWeight : P_Control_FontWeight).Weight;
     auto family = get_as<media::FontFamily>(n, block ? P_TextBlock_FontFamily : P_Control_FontFamily);
     if (family) font.family = to_string(family.Source().str());
+    if (block && get_as<Windows::UI::Text::FontStyle>(n, P_TextBlock_FontStyle) == Windows::UI::Text::FontStyle::Italic)
+        font.style = gfx::FontStyle::italic;
     return font;
 }
 

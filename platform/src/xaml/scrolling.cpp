@@ -8,6 +8,7 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "menus.hpp"
 
 namespace xaml {
 
@@ -114,6 +115,7 @@ void update_bar(Node& bar, muxc::ScrollBarVisibility visibility, double offset, 
 Node& content_host(Node& control) {
     if (class_is(control, muxc::ScrollViewer::class_info())) return *state_of<ScrollState>(control).presenter;
     if (Node* host = composite_content_host(control)) return *host;
+    if (Node* host = menus_content_host(control)) return *host;
     return control;
 }
 

@@ -13,6 +13,12 @@
 
 #include "yat/platform/xaml/ui.hpp"
 
+namespace xaml::Microsoft::UI::Xaml::Documents {
+class Inline;
+class TextPointer;
+class TextHighlighter;
+}  // namespace xaml::Microsoft::UI::Xaml::Documents
+
 namespace xaml::Microsoft::UI::Xaml::Controls {
 
 using UIElementCollection = Windows::Foundation::Collections::IVector<UIElement>;
@@ -129,6 +135,19 @@ class TextBlock : public FrameworkElement {
     YAT_XAML_PROPERTY(Xaml::TextAlignment, TextAlignment)
     YAT_XAML_PROPERTY(std::int32_t, MaxLines)
     YAT_XAML_PROPERTY(Thickness, Padding)
+    // Rich text (documents.hpp): with inlines, the TextBlock shows them instead of Text.
+    YAT_XAML_PROPERTY(Windows::UI::Text::FontStyle, FontStyle)
+    Windows::Foundation::Collections::IVector<Documents::Inline> Inlines() const;
+    Windows::Foundation::Collections::IVector<Documents::TextHighlighter> TextHighlighters() const;
+    // The selection; with IsTextSelectionEnabled a drag selects too.
+    Documents::TextPointer ContentStart() const;
+    Documents::TextPointer ContentEnd() const;
+    Documents::TextPointer SelectionStart() const;
+    Documents::TextPointer SelectionEnd() const;
+    hstring SelectedText() const;
+    void Select(const Documents::TextPointer& start, const Documents::TextPointer& end) const;
+    void SelectAll() const;
+    YAT_XAML_EVENT(RoutedEventHandler, SelectionChanged)
 };
 
 class TextChangedEventArgs : public RoutedEventArgs {
@@ -216,6 +235,8 @@ namespace xaml::Microsoft::UI::Xaml::Controls {
 class Button : public Primitives::ButtonBase {
     YAT_XAML_HANDLE(Button, Primitives::ButtonBase)
     Button();
+    // Shown below the button when it is clicked (menus.hpp).
+    YAT_XAML_PROPERTY(Primitives::FlyoutBase, Flyout)
 };
 
 // The controls' resources: theme dictionaries "Light", "Dark" and "Default"

@@ -271,6 +271,19 @@ namespace Media {
 class Transform;
 class RectangleGeometry;
 }  // namespace Media
+}  // namespace xaml::Microsoft::UI::Xaml
+
+// Menus and accelerators are declared in menus.hpp.
+namespace xaml::Microsoft::UI::Xaml::Controls::Primitives {
+class FlyoutBase;
+}
+namespace xaml::Microsoft::UI::Xaml::Input {
+class KeyboardAccelerator;
+class ContextRequestedEventArgs;
+enum class KeyboardAcceleratorPlacementMode : std::int32_t { Auto = 0, Hidden = 1 };
+}  // namespace xaml::Microsoft::UI::Xaml::Input
+
+namespace xaml::Microsoft::UI::Xaml {
 
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
@@ -330,6 +343,15 @@ class UIElement : public DependencyObject {
     // after a handler nearer its source (or a scroll viewer) handled it.
     void AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
                     bool handled_events_too) const;
+
+    // Menus (menus.hpp): a right tap or the context key raises ContextRequested
+    // and, unless a handler handled it, shows the ContextFlyout at the pointer.
+    YAT_XAML_PROPERTY(Controls::Primitives::FlyoutBase, ContextFlyout)
+    YAT_XAML_PROPERTY(hstring, AccessKey)
+    YAT_XAML_PROPERTY(Input::KeyboardAcceleratorPlacementMode, KeyboardAcceleratorPlacementMode)
+    Windows::Foundation::Collections::IVector<Input::KeyboardAccelerator> KeyboardAccelerators() const;
+    using ContextRequestedHandler = std::function<void(const UIElement&, const Input::ContextRequestedEventArgs&)>;
+    YAT_XAML_EVENT(ContextRequestedHandler, ContextRequested)
 };
 
 class FrameworkElement : public UIElement {

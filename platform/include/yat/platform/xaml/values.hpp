@@ -119,6 +119,8 @@ struct FontWeight {
     std::uint16_t Weight = 400;
     friend bool operator==(const FontWeight&, const FontWeight&) = default;
 };
+enum class FontStyle : std::int32_t { Normal = 0, Oblique = 1, Italic = 2 };
+enum class TextDecorations : std::uint32_t { None = 0, Underline = 1, Strikethrough = 2 };
 }  // namespace xaml::Windows::UI::Text
 
 namespace xaml::Windows::System {

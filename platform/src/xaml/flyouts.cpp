@@ -1,0 +1,445 @@
+// Flyout and MenuFlyout: where they show, how they close, and menu items.
+#include <algorithm>
+
+#include "layout.hpp"
+#include "menus.hpp"
+#include "properties.hpp"
+#include "yat/platform/xaml/menus.hpp"
+
+namespace xaml {
+
+namespace mux = Microsoft::UI::Xaml;
+namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
+namespace media = Microsoft::UI::Xaml::Media;
+using namespace impl;
+
+namespace impl {
+namespace {
+
+constexpr Windows::UI::Color kMenuFill{0xFF, 0xF9, 0xF9, 0xF9};
+constexpr Windows::UI::Color kMenuBorder{0xFF, 0xE5, 0xE5, 0xE5};
+
+struct FlyoutState {
+    NodePtr popup;      // the light-dismiss popup it shows in
+    NodePtr presenter;  // the bordered panel inside the popup
+    NodePtr panel;      // a menu's item panel (the Items' owner)
+    std::weak_ptr<Node> target;
+    std::optional<prim::FlyoutPlacementMode> placement;
+    bool open = false;
+    std::weak_ptr<Node> parent_menu;  // a submenu's menu
+    std::weak_ptr<Node> open_submenu;
+};
+// On a presenter: the flyout it belongs to.
+struct PresenterOf {
+    std::weak_ptr<Node> flyout;
+};
+struct ItemPanel {
+    NodePtr text;
+    NodePtr accelerator_text;
+    NodePtr submenu;  // a sub-item's MenuFlyout
+};
+
+NodePtr brush_node(Windows::UI::Color c) { return media::SolidColorBrush(c).node(); }
+
+bool is_menu(const Node& n) { return class_is(n, muxc::MenuFlyout::class_info()); }
+
+NodePtr make_panel() {
+    NodePtr panel = make_node(muxc::StackPanel::class_info());
+    return panel;
+}
+
+// The popup and presenter of a flyout, made on first use.
+FlyoutState& built(Node& flyout) {
+    auto& s = state_of<FlyoutState>(flyout);
+    if (s.presenter) return s;
+    s.presenter = make_node(muxc::Border::class_info());
+    state_of<PresenterOf>(*s.presenter).flyout = flyout.me;
+    set_local(*s.presenter, P_Border_Background, IInspectable(take_node, brush_node(kMenuFill)));
+    set_local(*s.presenter, P_Border_BorderBrush, IInspectable(take_node, brush_node(kMenuBorder)));
+    set_local(*s.presenter, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
+    set_local(*s.presenter, P_Border_CornerRadius, mux::CornerRadius{8, 8, 8, 8});
+    if (is_menu(flyout)) {
+        s.panel = make_panel();
+        set_local(*s.presenter, P_Border_Padding, mux::Thickness{0, 2, 0, 2});
+        set_single_child(*s.presenter, s.panel);
+    } else {
+        set_local(*s.presenter, P_Border_Padding, mux::Thickness{16, 15, 16, 17});
+    }
+    s.popup = make_node(prim::Popup::class_info());
+    set_local(*s.popup, P_Popup_IsLightDismissEnabled, true);
+    set_single_child(*s.popup, s.presenter);
+    std::weak_ptr<Node> weak = flyout.me;
+    add_handler(*s.popup, "Closed", [weak](const IInspectable&, const IInspectable&) {
+        NodePtr f = weak.lock();
+        if (!f) return;
+        auto& st = state_of<FlyoutState>(*f);
+        if (!st.open) return;
+        st.open = false;
+        if (NodePtr sub = st.open_submenu.lock()) prim::FlyoutBase(take_node, sub).Hide();
+        if (st.popup->parent.lock()) st.popup->live = false;  // a submenu's popup hangs off its menu's
+        raise(*f, "Closed", handle_of(make_args(mux::RoutedEventArgs::class_info())));
+    });
+    return s;
+}
+
+NodePtr flyout_of_presenter(const Node& n) {
+    for (NodePtr p = n.me.lock(); p; p = parent_of(*p))
+        if (class_is(*p, muxc::Border::class_info())) {
+            for (auto& [tag, record] : p->states)
+                if (tag == state_tag<PresenterOf>()) return static_cast<PresenterOf*>(record.get())->flyout.lock();
+        }
+    return nullptr;
+}
+
+// Puts the popup's presenter at island point (x, y), kept inside the island where it fits.
+void place(FlyoutState& s, Node& island, double x, double y) {
+    measure(*s.presenter, kInfinity, kInfinity);
+    IslandData& d = island_data(island);
+    double iw = d.content ? d.content->layout.w : 0, ih = d.content ? d.content->layout.h : 0;
+    double w = s.presenter->layout.desired_w, h = s.presenter->layout.desired_h;
+    if (iw > 0) x = std::max(0.0, std::min(x, iw - w));
+    if (ih > 0) y = std::max(0.0, std::min(y, ih - h));
+    set_local(*s.popup, P_Popup_HorizontalOffset, x);
+    set_local(*s.popup, P_Popup_VerticalOffset, y);
+}
+
+// Auto opens below the target, or above it when only there it fits in the island's height.
+std::pair<double, double> placed_at(FlyoutState& s, const Node& target, prim::FlyoutPlacementMode mode,
+                                    double island_h) {
+    using M = prim::FlyoutPlacementMode;
+    auto [x, y] = origin_of(target);
+    double w = target.layout.w, h = target.layout.h;
+    measure(*s.presenter, kInfinity, kInfinity);
+    double pw = s.presenter->layout.desired_w, ph = s.presenter->layout.desired_h;
+    switch (mode) {
+        case M::Top: return {x + (w - pw) / 2, y - ph};
+        case M::TopEdgeAlignedLeft: return {x, y - ph};
+        case M::TopEdgeAlignedRight: return {x + w - pw, y - ph};
+        case M::Left:
+        case M::LeftEdgeAlignedTop: return {x - pw, y};
+        case M::LeftEdgeAlignedBottom: return {x - pw, y + h - ph};
+        case M::Right:
+        case M::RightEdgeAlignedTop: return {x + w, y};
+        case M::RightEdgeAlignedBottom: return {x + w, y + h - ph};
+        case M::Bottom: return {x + (w - pw) / 2, y + h};
+        case M::BottomEdgeAlignedRight: return {x + w - pw, y + h};
+        case M::Full: return {0, 0};
+        case M::Auto:
+            if (y + h + ph > island_h && y - ph >= 0) return {x, y - ph};
+            return {x, y + h};
+        default: return {x, y + h};  // BottomEdgeAlignedLeft
+    }
+}
+
+}  // namespace
+
+void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Foundation::Point> point,
+          std::optional<prim::FlyoutPlacementMode> placement) {
+    take_member_fault(flyout, "ShowAt");
+    if (!target) throw hresult_error(E_INVALIDARG);
+    NodePtr island = island_of(*target);
+    if (!island || !target->live) throw hresult_error(E_INVALIDARG, u"the flyout's target is not shown");
+    raise(flyout, "Opening", handle_of(make_args(mux::RoutedEventArgs::class_info())));
+    FlyoutState& s = built(flyout);
+    if (s.panel && std::ranges::none_of(s.panel->children, [](const NodePtr& c) { return !collapsed(*c); }))
+        return;  // an empty menu does not open
+    s.target = target;
+    if (s.panel)
+        for (const NodePtr& item : s.panel->children) refresh_accelerator_text(*item);
+    double x, y;
+    if (point) {
+        auto [ox, oy] = origin_of(*target);
+        x = ox + point->X;
+        y = oy + point->Y;
+    } else {
+        IslandData& d = island_data(*island);
+        std::tie(x, y) = placed_at(s, *target, placement.value_or(s.placement.value_or(prim::FlyoutPlacementMode::Auto)),
+                                   d.content ? d.content->layout.h : kInfinity);
+    }
+    s.popup->island = island;
+    if (s.popup->parent.lock()) s.popup->live = true;
+    place(s, *island, x, y);
+    if (s.open) return;
+    s.open = true;
+    set_local(*s.popup, P_Popup_IsOpen, true);
+    raise(flyout, "Opened", handle_of(make_args(mux::RoutedEventArgs::class_info())));
+}
+
+namespace {
+void hide(Node& flyout) {
+    auto& s = state_of<FlyoutState>(flyout);
+    if (s.open) set_local(*s.popup, P_Popup_IsOpen, false);
+}
+
+// The menu an item was invoked in, and the menus it opened from.
+void close_menu_chain(NodePtr menu) {
+    NodePtr top = menu;
+    while (menu) {
+        top = menu;
+        menu = state_of<FlyoutState>(*menu).parent_menu.lock();
+    }
+    if (top) hide(*top);
+}
+
+void open_submenu(const NodePtr& sub_item) {
+    NodePtr menu = flyout_of_presenter(*sub_item);
+    NodePtr submenu = state_of<ItemPanel>(*sub_item).submenu;
+    if (!menu || !submenu) return;
+    auto& parent = state_of<FlyoutState>(*menu);
+    if (NodePtr open = parent.open_submenu.lock(); open && open != submenu) hide(*open);
+    FlyoutState& s = built(*submenu);
+    s.parent_menu = menu;
+    // Hung off the menu's popup (a parent link only), so a press inside the
+    // submenu counts as inside the menu and does not light-dismiss it.
+    s.popup->parent = parent.popup;
+    parent.open_submenu = submenu;
+    show_flyout(*submenu, sub_item, std::nullopt, prim::FlyoutPlacementMode::RightEdgeAlignedTop);
+}
+
+// Items: a Grid of the text (stretched) and the accelerator text (auto).
+void build_item(Node& item, bool with_accelerator_text) {
+    auto& parts = state_of<ItemPanel>(item);
+    NodePtr grid = make_node(muxc::StackPanel::class_info());
+    set_local(*grid, P_StackPanel_Orientation, std::int64_t{1});
+    parts.text = make_node(muxc::TextBlock::class_info());
+    insert_child(*grid, 0, parts.text);
+    if (with_accelerator_text) {
+        parts.accelerator_text = make_node(muxc::TextBlock::class_info());
+        set_local(*parts.accelerator_text, P_FrameworkElement_Margin, mux::Thickness{24, 0, 0, 0});
+        insert_child(*grid, 1, parts.accelerator_text);
+    }
+    set_single_child(item, grid);
+}
+
+hstring modifier_text(std::uint32_t m) {
+    std::u16string t;
+    if (m & 1) t += u"Ctrl+";
+    if (m & 4) t += u"Shift+";
+    if (m & 2) t += u"Alt+";
+    return t;
+}
+
+}  // namespace
+
+// The text an item shows on its right: the override, else its first accelerator's keys.
+void refresh_accelerator_text(Node& item) {
+    auto& parts = state_of<ItemPanel>(item);
+    if (!parts.accelerator_text) return;
+    hstring text = get_as<hstring>(item, P_MenuFlyoutItem_KeyboardAcceleratorTextOverride);
+    if (text.empty()) {
+        auto list = mux::UIElement(take_node, item.me.lock()).KeyboardAccelerators();
+        if (list.Size() > 0) {
+            auto a = list.GetAt(0);
+            auto key = static_cast<std::int32_t>(a.Key());
+            std::u16string k = modifier_text(static_cast<std::uint32_t>(a.Modifiers())).str();
+            if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+                k += static_cast<char16_t>(key);
+            else if (key >= 112 && key <= 135)
+                k += u"F" + to_hstring(std::to_string(key - 111)).str();
+            text = k;
+        }
+    }
+    set_local(*parts.accelerator_text, P_TextBlock_Text, text);
+}
+
+bool hits_as_menu_part(const Node& n) {
+    return class_is(n, muxc::MenuFlyoutItemBase::class_info()) || class_is(n, muxc::MenuBarItem::class_info());
+}
+
+void open_button_flyout(Node& button) {
+    if (!class_is(button, muxc::Button::class_info())) return;
+    auto flyout = get_as<prim::FlyoutBase>(button, P_Button_Flyout);
+    if (flyout) show_flyout(self(flyout), button.me.lock(), std::nullopt, std::nullopt);
+}
+
+void invoke_menu_item(const NodePtr& item) {
+    if (!get_as<bool>(*item, P_Control_IsEnabled)) return;
+    if (class_is(*item, muxc::MenuFlyoutSubItem::class_info())) return open_submenu(item);
+    if (!class_is(*item, muxc::MenuFlyoutItem::class_info())) return;
+    NodePtr menu = flyout_of_presenter(*item);
+    if (class_is(*item, muxc::ToggleMenuFlyoutItem::class_info()))
+        set_local(*item, P_ToggleMenuFlyoutItem_IsChecked, !get_as<bool>(*item, P_ToggleMenuFlyoutItem_IsChecked));
+    NodePtr args = make_args(mux::RoutedEventArgs::class_info());
+    args->event.source = handle_of(item);
+    // The menu closes first, as the user sees it go before the command runs.
+    if (menu) close_menu_chain(menu);
+    raise(*item, "Click", handle_of(args));
+}
+
+void menu_pointer_released(const NodePtr& pressed, const NodePtr& hit) {
+    auto item_of = [](NodePtr n) -> NodePtr {
+        for (; n; n = parent_of(*n))
+            if (class_is(*n, muxc::MenuFlyoutItemBase::class_info()) || class_is(*n, muxc::MenuBarItem::class_info()))
+                return n;
+        return nullptr;
+    };
+    NodePtr item = item_of(hit);
+    if (!item || item != item_of(pressed)) return;
+    if (class_is(*item, muxc::MenuBarItem::class_info())) return open_menu_bar_item(item);
+    invoke_menu_item(item);
+}
+
+void request_context(const NodePtr& target, std::optional<std::pair<double, double>> at) {
+    NodePtr args = make_args(mux::Input::ContextRequestedEventArgs::class_info());
+    args->event.source = handle_of(target);
+    args->event.device = at ? 1 : 0;  // whether the request has a point
+    if (at) std::tie(args->event.x, args->event.y) = *at;
+    for (NodePtr n = target; n; n = parent_of(*n)) {
+        raise(*n, "ContextRequested", handle_of(args), args->event.handled);
+        if (args->event.handled || !class_is(*n, mux::UIElement::class_info())) continue;
+        auto flyout = get_as<prim::FlyoutBase>(*n, P_UIElement_ContextFlyout);
+        if (!flyout) continue;
+        args->event.handled = true;
+        std::optional<Windows::Foundation::Point> point;
+        if (at) {
+            auto [ox, oy] = origin_of(*n);
+            point = Windows::Foundation::Point{static_cast<float>(at->first - ox), static_cast<float>(at->second - oy)};
+        }
+        show_flyout(self(flyout), n, point, std::nullopt);
+    }
+}
+
+bool close_top_flyout(Node& island) {
+    auto popups = open_popups(island_data(island));
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        NodePtr presenter = single_child(**it);
+        if (!presenter) continue;
+        if (NodePtr flyout = flyout_of_presenter(*presenter)) {
+            hide(*flyout);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace impl
+
+namespace Microsoft::UI::Xaml::Controls::Primitives {
+using Windows::Foundation::Point;
+void FlyoutBase::ShowAt(const FrameworkElement& target) const {
+    show_flyout(self(*this), target ? target.node() : nullptr, std::nullopt, std::nullopt);
+}
+void FlyoutBase::ShowAt(const DependencyObject& target, const FlyoutShowOptions& options) const {
+    std::optional<Windows::Foundation::Point> point;
+    std::optional<FlyoutPlacementMode> placement;
+    if (options) {
+        auto& e = self(options).event;
+        if (e.device) point = Windows::Foundation::Point{static_cast<float>(e.x), static_cast<float>(e.y)};
+        if (e.key >= 0) placement = static_cast<FlyoutPlacementMode>(e.key);
+    }
+    show_flyout(self(*this), target ? target.node() : nullptr, point, placement);
+}
+void FlyoutBase::Hide() const { hide(self(*this)); }
+bool FlyoutBase::IsOpen() const { return state_of<FlyoutState>(self(*this)).open; }
+FrameworkElement FlyoutBase::Target() const {
+    NodePtr t = state_of<FlyoutState>(self(*this)).target.lock();
+    return t ? as_handle<FrameworkElement>(t) : FrameworkElement(nullptr);
+}
+FlyoutPlacementMode FlyoutBase::Placement() const {
+    return state_of<FlyoutState>(self(*this)).placement.value_or(FlyoutPlacementMode::Auto);
+}
+void FlyoutBase::Placement(FlyoutPlacementMode placement) const {
+    state_of<FlyoutState>(self(*this)).placement = placement;
+}
+YAT_XAML_EVENT_IMPL(FlyoutBase, FlyoutEventHandler, IInspectable, Opening)
+YAT_XAML_EVENT_IMPL(FlyoutBase, FlyoutEventHandler, IInspectable, Opened)
+YAT_XAML_EVENT_IMPL(FlyoutBase, FlyoutEventHandler, IInspectable, Closed)
+
+// The options keep the point in the event record (device 1: a point is set) and the placement in its key (-1: none).
+FlyoutShowOptions::FlyoutShowOptions() : IInspectable(take_node, make_node(class_info())) {
+    node_->event.key = -1;
+    node_->event.device = 0;
+}
+Windows::Foundation::IReference<Point> FlyoutShowOptions::Position() const {
+    auto& e = self(*this).event;
+    if (!e.device) return nullptr;
+    return Point{static_cast<float>(e.x), static_cast<float>(e.y)};
+}
+void FlyoutShowOptions::Position(const Windows::Foundation::IReference<Point>& point) const {
+    auto& e = self(*this).event;
+    e.device = point ? 1 : 0;
+    if (point) {
+        e.x = point.Value().X;
+        e.y = point.Value().Y;
+    }
+}
+FlyoutPlacementMode FlyoutShowOptions::Placement() const {
+    auto key = self(*this).event.key;
+    return key < 0 ? FlyoutPlacementMode::Auto : static_cast<FlyoutPlacementMode>(key);
+}
+void FlyoutShowOptions::Placement(FlyoutPlacementMode placement) const {
+    self(*this).event.key = static_cast<std::int32_t>(placement);
+}
+}  // namespace Microsoft::UI::Xaml::Controls::Primitives
+
+namespace Microsoft::UI::Xaml::Controls {
+Flyout::Flyout() : FlyoutBase(take_node, make_node(class_info())) {}
+UIElement Flyout::Content() const {
+    auto& s = built(self(*this));
+    NodePtr c = single_child(*s.presenter);
+    return c ? as_handle<UIElement>(c) : UIElement(nullptr);
+}
+void Flyout::Content(const UIElement& content) const {
+    auto& s = built(self(*this));
+    set_single_child(*s.presenter, content ? content.node() : nullptr);
+}
+
+MenuFlyout::MenuFlyout() : FlyoutBase(take_node, make_node(class_info())) {}
+MenuFlyoutItemBaseCollection MenuFlyout::Items() const {
+    return children_as_vector<MenuFlyoutItemBase>(built(self(*this)).panel);
+}
+
+namespace {
+// Keeps the item's TextBlock showing its Text.
+void watch_text(Node& item, const PropertyInfo& text) {
+    item.callbacks.push_back({&text, 0, [&text](const DependencyObject& o, const DependencyProperty&) {
+                                  Node& n = self(o);
+                                  set_local(*state_of<ItemPanel>(n).text, P_TextBlock_Text, get_as<hstring>(n, text));
+                              }});
+}
+}  // namespace
+
+MenuFlyoutItem::MenuFlyoutItem() : MenuFlyoutItem(take_node, make_node(class_info())) {
+    build_item(*node_, true);
+    watch_text(*node_, P_MenuFlyoutItem_Text);
+}
+YAT_XAML_EVENT_IMPL(MenuFlyoutItem, RoutedEventHandler, RoutedEventArgs, Click)
+// A check mark before the text, shown while checked; its room is kept either way.
+ToggleMenuFlyoutItem::ToggleMenuFlyoutItem() : MenuFlyoutItem(take_node, make_node(class_info())) {
+    build_item(*node_, true);
+    watch_text(*node_, P_MenuFlyoutItem_Text);
+    NodePtr check = make_node(TextBlock::class_info());
+    set_local(*check, P_TextBlock_Text, hstring(u"\u2713"));
+    set_local(*check, P_FrameworkElement_Margin, Thickness{0, 0, 8, 0});
+    set_local(*check, P_UIElement_Opacity, 0.0);
+    insert_child(*single_child(*node_), 0, check);
+    node_->callbacks.push_back({&P_ToggleMenuFlyoutItem_IsChecked, 0,
+                                [](const DependencyObject& o, const DependencyProperty&) {
+                                    Node& n = self(o);
+                                    set_local(*single_child(*single_child(n)), P_UIElement_Opacity,
+                                              get_as<bool>(n, P_ToggleMenuFlyoutItem_IsChecked) ? 1.0 : 0.0);
+                                }});
+}
+MenuFlyoutSeparator::MenuFlyoutSeparator() : MenuFlyoutItemBase(take_node, make_node(class_info())) {
+    NodePtr line = make_node(muxc::Border::class_info());
+    set_local(*line, P_FrameworkElement_Height, 1.0);
+    set_local(*line, P_Border_Background, IInspectable(take_node, brush_node(kMenuBorder)));
+    set_single_child(*node_, line);
+}
+MenuFlyoutSubItem::MenuFlyoutSubItem() : MenuFlyoutItemBase(take_node, make_node(class_info())) {
+    build_item(*node_, false);
+    watch_text(*node_, P_MenuFlyoutSubItem_Text);
+    state_of<ItemPanel>(*node_).submenu = MenuFlyout().node();
+    // Resting the pointer on a sub-item opens its menu, as a click does.
+    add_handler(*node_, "PointerEntered", [](const IInspectable& sender, const IInspectable&) {
+        NodePtr item = sender.node();
+        if (item->live && get_as<bool>(*item, P_Control_IsEnabled)) open_submenu(item);
+    });
+}
+MenuFlyoutItemBaseCollection MenuFlyoutSubItem::Items() const {
+    return MenuFlyout(take_node, state_of<ItemPanel>(self(*this)).submenu).Items();
+}
+}  // namespace Microsoft::UI::Xaml::Controls
+
+}  // namespace xaml
