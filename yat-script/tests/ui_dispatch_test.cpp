@@ -37,9 +37,7 @@ void install_scripted_seams() {
                     ++executed;
                     return scripted_executor ? scripted_executor(std::move(step), sequence) : sp::Response::success();
                 },
-            .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); },
-            .start_recording = {},
-            .log_actions = {}});
+            .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); }});
     }();
     (void)installed;
 }

@@ -8,10 +8,10 @@
 // is flagged abandoned; the UI thread skips it if it has not started yet.
 //
 // `run_step` runs one step on the UI thread through the executor seam and adds the
-// evidence of which declared element family it touched. The executor, the element
-// lookup and the recorder entries are seams filled once per process by the
-// libraries that own them; until then every step answers "<op> is not supported
-// yet" (`memory_usage` excepted: it needs nothing of the UI), `run_step_without_executor`.
+// evidence of which declared element family it touched. The executor and the
+// element lookup are seams filled once per process by the libraries that own
+// them; until then every step answers "<op> is not supported yet" (`memory_usage`
+// excepted: it needs nothing of the UI), `run_step_without_executor`.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,6 @@ struct AutomationSeams {
     std::function<script_protocol::Response(script_protocol::Step, std::uint32_t sequence)> execute_step;
     // Whether an element with this id exists now (UI thread).
     std::function<bool(std::string_view id)> element_present;
-    // Starts the action recorder writing to `path` (raw bytes of the environment).
-    std::function<void(std::string_view path)> start_recording;
-    // Switches the action log on for the calling thread.
-    std::function<void()> log_actions;
 };
 // Once per process; later calls keep the first table and return false. A member
 // left empty keeps its default.
