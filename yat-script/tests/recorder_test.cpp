@@ -103,6 +103,13 @@ std::uint64_t register_pages(std::string& page) {
         .order = 0});
 }
 
+// A fresh folder for the recording, with standard error captured into it.
+struct Session {
+    yat::testing::TempDir dir{"yat-recorder"};
+    StderrCapture err{dir};
+    std::filesystem::path path = dir.path() / "rec.yaml";
+};
+
 class RecorderTest : public TreeFixture {
 protected:
     // A control below the main window's root with an element id and, when given,
@@ -120,9 +127,8 @@ protected:
 TEST_F(RecorderTest, TheFileHoldsAnEmptyScriptAtOnceThenEachTapWhole) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         start_recording(path);
         EXPECT_EQ(file_text(path), "flow: []\n");
         EXPECT_TRUE(err.lines().empty());
@@ -142,9 +148,8 @@ TEST_F(RecorderTest, TheFileHoldsAnEmptyScriptAtOnceThenEachTapWhole) {
 TEST_F(RecorderTest, TypingSelectingAndTappingMergeAsAScriptWould) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         start_recording(path);
         const NodeId title = element("title", "Title", "yat.text_field");
         const NodeId notes = element("notes", "Notes", "yat.text_field");
@@ -191,9 +196,8 @@ TEST_F(RecorderTest, TypingSelectingAndTappingMergeAsAScriptWould) {
 TEST_F(RecorderTest, ANavigationInTheTapsPassReplacesItOneLaterDoesNot) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         std::string page;
         register_pages(page);
         start_recording(path);
@@ -220,8 +224,8 @@ TEST_F(RecorderTest, ANavigationInTheTapsPassReplacesItOneLaterDoesNot) {
 TEST_F(RecorderTest, TheLogAloneWritesLinesAndNoFile) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
+        const Session session;
+        const auto& [dir, err, path] = session;
         std::string page;
         register_pages(page);
         start_action_log();
@@ -237,9 +241,8 @@ TEST_F(RecorderTest, TheLogAloneWritesLinesAndNoFile) {
 TEST_F(RecorderTest, LabelsAreOneLineInTheLogAndTheFile) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         start_recording(path);
         start_action_log();
         press(element("buy", "  Buy\n  \"milk\" "));
@@ -255,9 +258,8 @@ TEST_F(RecorderTest, LabelsAreOneLineInTheLogAndTheFile) {
 TEST_F(RecorderTest, ASecureFieldsTextAndMaskStayOutOfTheLogAndTheFile) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         start_recording(path);
         start_action_log();
         const NodeId user = element("server_user", "User", "yat.text_field");
@@ -292,9 +294,8 @@ int fail_rename(ReplaceStep step) noexcept { return step == ReplaceStep::Rename 
 TEST_F(RecorderTest, AFailedSaveKeepsThePreviousFileAndTheStepsInMemory) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
-        const auto path = dir.path() / "rec.yaml";
+        const Session session;
+        const auto& [dir, err, path] = session;
         start_recording(path);
         press(element("a", std::nullopt));
         set_replace_fault_hook(&fail_rename);
@@ -310,8 +311,8 @@ TEST_F(RecorderTest, AFailedSaveKeepsThePreviousFileAndTheStepsInMemory) {
 TEST_F(RecorderTest, AnUnwritableTargetReportsNothingAndTheLogGoesOn) {
     run([&](auto&) {
         make_tree();
-        const yat::testing::TempDir dir("yat-recorder");
-        const StderrCapture err(dir);
+        const Session session;
+        const auto& [dir, err, path] = session;
         const auto elsewhere = dir.write("elsewhere", "kept");
         std::filesystem::create_symlink(elsewhere, dir.path() / "link.yaml");
         std::filesystem::create_directory(dir.path() / "folder.yaml");
