@@ -120,14 +120,21 @@ protected:
         if (label) tree->set_accessibility(node, core::AccessibilityPatch{.label = std::move(label)});
         return node;
     }
+    // Runs the body on the test's thread over a fresh tree, in a fresh session.
+    template <class Body>
+    void in_session(Body body) {
+        run([&](auto&) {
+            make_tree();
+            const Session session;
+            body(session);
+        });
+    }
     void press(NodeId node) { fake->emit(node, ev::Pressed{}); }
     void type(NodeId node, std::string text) { fake->emit(node, ev::TextChanged{std::move(text)}); }
 };
 
 TEST_F(RecorderTest, TheFileHoldsAnEmptyScriptAtOnceThenEachTapWhole) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         start_recording(path);
         EXPECT_EQ(file_text(path), "flow: []\n");
@@ -146,9 +153,7 @@ TEST_F(RecorderTest, TheFileHoldsAnEmptyScriptAtOnceThenEachTapWhole) {
 }
 
 TEST_F(RecorderTest, TypingSelectingAndTappingMergeAsAScriptWould) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         start_recording(path);
         const NodeId title = element("title", "Title", "yat.text_field");
@@ -194,9 +199,7 @@ TEST_F(RecorderTest, TypingSelectingAndTappingMergeAsAScriptWould) {
 }
 
 TEST_F(RecorderTest, ANavigationInTheTapsPassReplacesItOneLaterDoesNot) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         std::string page;
         register_pages(page);
@@ -222,9 +225,7 @@ TEST_F(RecorderTest, ANavigationInTheTapsPassReplacesItOneLaterDoesNot) {
 }
 
 TEST_F(RecorderTest, TheLogAloneWritesLinesAndNoFile) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         std::string page;
         register_pages(page);
@@ -239,9 +240,7 @@ TEST_F(RecorderTest, TheLogAloneWritesLinesAndNoFile) {
 }
 
 TEST_F(RecorderTest, LabelsAreOneLineInTheLogAndTheFile) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         start_recording(path);
         start_action_log();
@@ -256,9 +255,7 @@ TEST_F(RecorderTest, LabelsAreOneLineInTheLogAndTheFile) {
 }
 
 TEST_F(RecorderTest, ASecureFieldsTextAndMaskStayOutOfTheLogAndTheFile) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         start_recording(path);
         start_action_log();
@@ -292,9 +289,7 @@ TEST_F(RecorderTest, ASecureFieldsTextAndMaskStayOutOfTheLogAndTheFile) {
 int fail_rename(ReplaceStep step) noexcept { return step == ReplaceStep::Rename ? EIO : 0; }
 
 TEST_F(RecorderTest, AFailedSaveKeepsThePreviousFileAndTheStepsInMemory) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         start_recording(path);
         press(element("a", std::nullopt));
@@ -309,9 +304,7 @@ TEST_F(RecorderTest, AFailedSaveKeepsThePreviousFileAndTheStepsInMemory) {
 }
 
 TEST_F(RecorderTest, AnUnwritableTargetReportsNothingAndTheLogGoesOn) {
-    run([&](auto&) {
-        make_tree();
-        const Session session;
+    in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
         const auto elsewhere = dir.write("elsewhere", "kept");
         std::filesystem::create_symlink(elsewhere, dir.path() / "link.yaml");
