@@ -1,6 +1,6 @@
 // A process that starts automation from its environment, as the application does,
-// and reports on standard output what start-up did: the recorder and action-log
-// entries it reached and how many threads the process has after it ("once"),
+// and reports on standard output what start-up did: whether it started the
+// recorder and the action log, and how many threads the process has after it ("once"),
 // idles until it is ended ("idle"), or prints the first dispatch sequence number
 // a fresh process draws ("sequence").
 
@@ -13,6 +13,7 @@
 
 #include "yat/base/log.hpp"
 #include "yat/script/dispatch/ui_dispatch.hpp"
+#include "yat/script/record/recorder.hpp"
 #include "yat/script/startup/automation_startup.hpp"
 
 int main(int argc, char** argv) {
@@ -21,12 +22,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     yat::init_logging();
-    yat::script::install_automation_seams(yat::script::AutomationSeams{
-        .execute_step = {},
-        .element_present = {},
-        .start_recording = [](std::string_view path) { std::printf("record %.*s\n", int(path.size()), path.data()); },
-        .log_actions = [] { std::printf("log actions\n"); }});
     yat::script::start_automation_from_env();
+    if (yat::script::recording_on()) std::printf("recording\n");
+    if (yat::script::action_log_on()) std::printf("log actions\n");
     if (argc > 1 && std::strcmp(argv[1], "idle") == 0) {
         for (;;) ::pause();
     }

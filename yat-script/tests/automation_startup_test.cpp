@@ -15,6 +15,7 @@
 #include "automation_client.hpp"
 #include "yat/script/startup/automation_startup.hpp"
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 extern char** environ;
 
@@ -56,12 +57,15 @@ TEST(AutomationStartup, AnEmptyTokenStartsNoServerAndSaysSo) {
     EXPECT_NE(result.stdout_text.find("threads 1"), std::string::npos) << result.stdout_text;
 }
 
-TEST(AutomationStartup, RecorderThenLogThenServerInOrder) {
-    const auto result = yat::testing::run_child(child_program(), {"once"},
-                                                {"YAT_RECORD=/tmp/\xff-rec", "YAT_LOG_ACTIONS=1", "YATSCRIPT_PORT=+0",
-                                                 "YATSCRIPT_TOKEN=t"});
+// The recording file's name is raw bytes: one that is not UTF-8 is still used.
+TEST(AutomationStartup, StartsTheRecorderTheLogAndTheServer) {
+    const yat::testing::TempDir dir("yat-startup");
+    const std::string record = dir.str() + "/\xff-rec.yaml";
+    const auto result = yat::testing::run_child(
+        child_program(), {"once"}, {"YAT_RECORD=" + record, "YAT_LOG_ACTIONS=1", "YATSCRIPT_PORT=+0", "YATSCRIPT_TOKEN=t"});
     EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-    EXPECT_EQ(result.stdout_text, "record /tmp/\xff-rec\nlog actions\nthreads 2\n");
+    EXPECT_EQ(result.stdout_text, "recording\nlog actions\nthreads 2\n");
+    EXPECT_EQ(dir.read("\xff-rec.yaml"), "flow: []\n") << "written before any action";
 }
 
 TEST(AutomationStartup, MalformedOrMissingValuesStartNothing) {

@@ -19,10 +19,15 @@ thread_local std::size_t largest_allocation = 0;
 }  // namespace
 
 // Replaced for this test executable so that the tests below can see the sizes
-// asked for.
-void* operator new(std::size_t size) {
+// asked for. The no-throw form is replaced too: the library's would allocate
+// memory that the replaced delete then frees with `free` (std::stable_sort's
+// temporary buffer does this).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (allocations_watched) largest_allocation = std::max(largest_allocation, size);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new(std::size_t size) {
+    if (void* memory = operator new(size, std::nothrow)) return memory;
     throw std::bad_alloc();
 }
 void operator delete(void* memory) noexcept { std::free(memory); }

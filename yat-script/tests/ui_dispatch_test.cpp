@@ -40,9 +40,7 @@ void install_scripted_seams() {
                     return scripted_executor ? scripted_executor(std::move(step), sequence)
                                              : execute_step(std::move(step), sequence);
                 },
-            .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); },
-            .start_recording = {},
-            .log_actions = {}});
+            .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); }});
     }();
     (void)installed;
 }

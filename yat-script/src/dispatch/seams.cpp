@@ -1,9 +1,11 @@
 #include "dispatch/seams.hpp"
 
 #include <cstdlib>
+#include <string>
 
 #include "yat/base/env.hpp"
 #include "yat/base/process_value.hpp"
+#include "yat/script/record/recorder.hpp"
 
 namespace yat::script {
 
@@ -21,14 +23,11 @@ void start_recording_from_env() {
     // A path is whatever bytes the system holds, so it is not checked as UTF-8.
     const char* path = std::getenv("YAT_RECORD");
     if (path == nullptr || *path == '\0') return;
-    if (const AutomationSeams* table = installed_seams(); table != nullptr && table->start_recording)
-        table->start_recording(path);
+    start_recording(std::filesystem::path(std::string(path)));
 }
 
 void log_actions_from_env() {
-    if (!env_is("YAT_LOG_ACTIONS", "1")) return;
-    if (const AutomationSeams* table = installed_seams(); table != nullptr && table->log_actions)
-        table->log_actions();
+    if (env_is("YAT_LOG_ACTIONS", "1")) start_action_log();
 }
 
 }  // namespace yat::script

@@ -8,7 +8,7 @@ namespace yat::script {
 // The installed table, or null before anyone installed one.
 const AutomationSeams* installed_seams() noexcept;
 
-// The recorder entries of start-up: each does nothing while its seam is empty.
+// The recorder entries of start-up: each does nothing while its variable is unset.
 void start_recording_from_env();
 void log_actions_from_env();
 

@@ -9,8 +9,7 @@
 //
 // `run_step` runs one step on the UI thread through the step executor
 // (step_executor.hpp) and adds the evidence of which declared element family it
-// touched. The recorder entries are seams filled once per process by the library
-// that owns them; the executor and the element lookup may be replaced the same way
+// touched. The executor and the element lookup may be replaced once per process
 // (tests script them), and are the engine's own otherwise.
 #pragma once
 
@@ -30,10 +29,6 @@ struct AutomationSeams {
     std::function<script_protocol::Response(script_protocol::Step, std::uint32_t sequence)> execute_step;
     // Whether an element with this id exists now (UI thread).
     std::function<bool(std::string_view id)> element_present;
-    // Starts the action recorder writing to `path` (raw bytes of the environment).
-    std::function<void(std::string_view path)> start_recording;
-    // Switches the action log on for the calling thread.
-    std::function<void()> log_actions;
 };
 // Once per process; later calls keep the first table and return false. A member
 // left empty keeps its default.
