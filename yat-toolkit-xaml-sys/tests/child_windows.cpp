@@ -185,6 +185,23 @@ int element_is_dark() {
     return 0;
 }
 
+// The root Canvas holds menu bar, toolbar and covers above the content Canvas
+// the framework draws into; the two entries hand out those two, in that order.
+int content_and_root() {
+    register_modules();
+    void* main = open_main_window();
+    void* root_handle = yat_xaml_window_content(main);
+    void* content_handle = yat_xaml_window_root(main);
+    auto root = yat::xaml::testing::element_of(root_handle).as<muxc::Canvas>();
+    auto content = yat::xaml::testing::element_of(content_handle).as<muxc::Canvas>();
+    std::uint32_t index = 0;
+    say("content in root %d root in content %d", root.Children().IndexOf(content, index),
+        content.Children().IndexOf(root, index));
+    yat_xaml_destroy(content_handle);
+    yat_xaml_destroy(root_handle);
+    return 0;
+}
+
 int icon_font() {
     say("%s", yat::xaml::icon_font_face());
     return 0;
@@ -202,6 +219,7 @@ void add_window_scenarios() {
     s["owned"] = owned;
     s["content-size"] = content_size;
     s["element-is-dark"] = element_is_dark;
+    s["content-and-root"] = content_and_root;
     s["icon-font"] = icon_font;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <sstream>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/xaml/driver.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -106,6 +110,150 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
     });
     EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
     EXPECT_EQ(lines[8], "yat_xaml_button_new(\"go\", 7, #0)");
+}
+
+// What a stub entry answered, as text: "handle" or "null" for a pointer,
+// the quoted text for a returned string (freed here), the number otherwise.
+struct StubOutcome {
+    std::string answer;
+    void* handle = nullptr;
+};
+
+template <class T>
+std::string zero_argument_text() {
+    if constexpr (std::is_same_v<T, YatCivilDate>)
+        return "{0, 0, 0}";
+    else if constexpr (std::is_same_v<T, const char*>)
+        return "null";
+    else if constexpr (std::is_pointer_v<T>)
+        return "#0";
+    else
+        return "0";
+}
+
+// Calls an entry with every argument zero (null pointers, zero numbers and
+// dates) and gives what it answered and the trace line it should write.
+template <class R, class... A>
+StubOutcome call_with_zeros(R (*entry)(A...), const char* name, std::string& expected_line) {
+    expected_line = std::string(name) + "(";
+    bool first = true;
+    ((expected_line += (first ? "" : ", ") + zero_argument_text<A>(), first = false), ...);
+    expected_line += ")";
+    StubOutcome outcome;
+    if constexpr (std::is_void_v<R>) {
+        entry(A{}...);
+    } else if constexpr (std::is_same_v<R, char*>) {
+        char* text = entry(A{}...);
+        outcome.answer = text != nullptr ? "\"" + std::string(text) + "\"" : "null";
+        std::free(text);
+    } else if constexpr (std::is_pointer_v<R>) {
+        outcome.handle = reinterpret_cast<void*>(entry(A{}...));
+        outcome.answer = outcome.handle != nullptr ? "handle" : "null";
+    } else {
+        std::ostringstream number;
+        number << entry(A{}...);
+        outcome.answer = number.str();
+    }
+    return outcome;
+}
+
+struct StubEntry {
+    const char* name;
+    std::function<StubOutcome(std::string& expected_line)> call;
+};
+
+#define YAT_TEST_STUB_stub(entry) {#entry, [](std::string& line) { return call_with_zeros(&entry, #entry, line); }},
+#define YAT_TEST_STUB_host(entry)
+#define YAT_TEST_STUB_loop(entry)
+#define YAT_TEST_STUB_theme(entry)
+#define YAT_TEST_STUB_window(entry)
+#define YAT_TEST_STUB_frame(entry)
+#define YAT_TEST_STUB_system(entry)
+const StubEntry stub_entries[] = {
+#define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
+#include "yat/xaml/yat_xaml_api.def"
+#undef YAT_XAML_API
+};
+
+TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
+    namespace mux = ::xaml::Microsoft::UI::Xaml;
+    using Is = bool (*)(const mux::UIElement&);
+    auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
+    auto* canvas = is(static_cast<muxc::Canvas*>(nullptr));
+    auto* content = is(static_cast<muxc::ContentControl*>(nullptr));
+    auto* grid = is(static_cast<muxc::Grid*>(nullptr));
+    auto* text_box = is(static_cast<muxc::TextBox*>(nullptr));
+    auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
+    // Creators: the control's class, or the nearest class the stand-in has.
+    const std::map<std::string, Is> creators = {
+        {"yat_xaml_container_new", canvas},
+        {"yat_xaml_label_new", is(static_cast<muxc::TextBlock*>(nullptr))},
+        {"yat_xaml_button_new", is(static_cast<muxc::Button*>(nullptr))},
+        {"yat_xaml_toggle_new", is(static_cast<muxc::Primitives::ToggleButton*>(nullptr))},
+        {"yat_xaml_slider_new", content},
+        {"yat_xaml_progress_new", content},
+        {"yat_xaml_divider_new", is(static_cast<mux::Shapes::Rectangle*>(nullptr))},
+        {"yat_picker_xaml_new", content},
+        {"yat_winui_list_new", scroll},
+        {"yat_xaml_tree_new", content},
+        {"yat_xaml_nav_new", content},
+        {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
+        {"yat_xaml_inspector_new", content},
+        {"yat_xaml_text_field_new", text_box},
+        {"yat_textarea_xaml_new", text_box},
+        {"yat_xaml_activity_new", content},
+        {"yat_colorpicker_xaml_new", is(static_cast<muxc::Button*>(nullptr))},
+        {"yat_datetime_xaml_date_new", content},
+        {"yat_datetime_xaml_time_new", content},
+        {"yat_search_xaml_new", content},
+        {"yat_combo_xaml_new", content},
+        {"yat_xaml_scroll_new", scroll},
+        {"yat_xaml_canvas_new", grid},
+        {"yat_xaml_vector_icon", canvas},
+        {"yat_xaml_image_create", grid},
+        {"yat_xaml_image_create_from_bytes", grid},
+        {"yat_xaml_image_load", grid},
+        {"yat_xaml_image_from_asset", grid},
+        {"yat_xaml_vector_image", grid},
+    };
+    // Answers other than nothing, null, 0 or the empty text: each says "not
+    // done" or "unknown" in the entry's own terms.
+    const std::map<std::string, std::string> defaults = {
+        {"yat_xaml_label_wraps", "1"},            {"yat_xaml_baseline_offset", "-1"},
+        {"yat_xaml_claim_single_instance", "1"},  {"yat_xaml_snapshot_window", "1"},
+        {"yat_xaml_snapshot_secondary", "1"},     {"yat_xaml_snapshot_origin", "1"},
+        {"yat_winui_list_pinned_header", "-1"},   {"yat_xaml_probe_pointer_kind", "1"},
+        {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_measure_text", "1"},
+        {"yat_xaml_label_text", "\"\""},          {"yat_xaml_name_for_key", "\"\""},
+        {"yat_xaml_char_for_key", "\"\""},
+    };
+    std::vector<std::string> lines;
+    with_trace(lines, [&] {
+        std::size_t seen_creators = 0;
+        for (const StubEntry& entry : stub_entries) {
+            SCOPED_TRACE(entry.name);
+            lines.clear();
+            std::string expected_line;
+            StubOutcome outcome = entry.call(expected_line);
+            EXPECT_EQ(lines, std::vector<std::string>{expected_line});
+            auto creator = creators.find(entry.name);
+            if (creator != creators.end()) {
+                ++seen_creators;
+                ASSERT_NE(outcome.handle, nullptr);
+                EXPECT_TRUE(creator->second(yat::xaml::testing::element_of(outcome.handle)));
+                yat_xaml_destroy(outcome.handle);
+                continue;
+            }
+            auto expected = defaults.find(entry.name);
+            if (expected != defaults.end()) {
+                EXPECT_EQ(outcome.answer, expected->second);
+            } else {
+                EXPECT_TRUE(outcome.answer.empty() || outcome.answer == "0" || outcome.answer == "null")
+                    << "answered " << outcome.answer;
+            }
+        }
+        EXPECT_EQ(seen_creators, creators.size()) << "a creator of the table is no stub any more";
+    });
 }
 
 TEST(Conventions, AFailingBodyAnswersItsFallback) {

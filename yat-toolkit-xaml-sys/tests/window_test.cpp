@@ -28,6 +28,7 @@ TEST(Windows, ScenariosInAChildProcess) {
         {"content-size", {},
          "start at 100 100 client 300 200\nsized at 100 100 client 320 240\nmoved at 50 60 client 320 240\n"},
         {"element-is-dark", {}, "second 1 main 0 null 0 app 0\n"},
+        {"content-and-root", {}, "content in root 1 root in content 0\n"},
     };
     expect_scenarios(cases);
 }

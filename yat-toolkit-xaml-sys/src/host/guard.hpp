@@ -19,6 +19,7 @@
 
 #include "host/handles.hpp"
 #include "host/text.hpp"
+#include "yat/platform/xaml/lists.hpp"  // classes the stub creators of the table make
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::xaml {
@@ -60,11 +61,14 @@ void append(std::string& line, const char* text);
 void append(std::string& line, double value);
 void append(std::string& line, std::int64_t value);
 void append(std::string& line, std::uint64_t value);
+void append(std::string& line, const YatCivilDate& date);
 void write(const std::string& line);
 
 template <class T>
 void append_any(std::string& line, const T& value) {
-    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+    if constexpr (std::is_same_v<T, YatCivilDate>)
+        append(line, value);
+    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
         append(line, static_cast<const char*>(value));
     else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>)
         append(line, reinterpret_cast<const void*>(value));

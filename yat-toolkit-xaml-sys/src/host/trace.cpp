@@ -58,6 +58,13 @@ void append(std::string& line, double value) {
 void append(std::string& line, std::int64_t value) { line += std::to_string(value); }
 void append(std::string& line, std::uint64_t value) { line += std::to_string(value); }
 
+// A date as its three fields, so a trace shows what was passed even when it is no valid day.
+void append(std::string& line, const YatCivilDate& date) {
+    line += '{';
+    line += std::to_string(date.year) + ", " + std::to_string(date.month) + ", " + std::to_string(date.day_of_month);
+    line += '}';
+}
+
 void write(const std::string& line) {
     std::lock_guard lock(sink().mutex);
     if (sink().write) sink().write(line);
