@@ -15,7 +15,11 @@
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/xaml/driver.hpp"
+#include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -180,7 +184,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     using Is = bool (*)(const mux::UIElement&);
     auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
     auto* canvas = is(static_cast<muxc::Canvas*>(nullptr));
-    auto* content = is(static_cast<muxc::ContentControl*>(nullptr));
     auto* grid = is(static_cast<muxc::Grid*>(nullptr));
     auto* text_box = is(static_cast<muxc::TextBox*>(nullptr));
     auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
@@ -190,23 +193,23 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_label_new", is(static_cast<muxc::TextBlock*>(nullptr))},
         {"yat_xaml_button_new", is(static_cast<muxc::Button*>(nullptr))},
         {"yat_xaml_toggle_new", is(static_cast<muxc::Primitives::ToggleButton*>(nullptr))},
-        {"yat_xaml_slider_new", content},
-        {"yat_xaml_progress_new", content},
+        {"yat_xaml_slider_new", is(static_cast<muxc::Slider*>(nullptr))},
+        {"yat_xaml_progress_new", is(static_cast<muxc::ProgressBar*>(nullptr))},
         {"yat_xaml_divider_new", is(static_cast<mux::Shapes::Rectangle*>(nullptr))},
-        {"yat_picker_xaml_new", content},
+        {"yat_picker_xaml_new", is(static_cast<muxc::ComboBox*>(nullptr))},
         {"yat_winui_list_new", scroll},
-        {"yat_xaml_tree_new", content},
-        {"yat_xaml_nav_new", content},
+        {"yat_xaml_tree_new", is(static_cast<muxc::TreeView*>(nullptr))},
+        {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
-        {"yat_xaml_inspector_new", content},
+        {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
         {"yat_xaml_text_field_new", text_box},
         {"yat_textarea_xaml_new", text_box},
-        {"yat_xaml_activity_new", content},
+        {"yat_xaml_activity_new", is(static_cast<muxc::ProgressRing*>(nullptr))},
         {"yat_colorpicker_xaml_new", is(static_cast<muxc::Button*>(nullptr))},
-        {"yat_datetime_xaml_date_new", content},
-        {"yat_datetime_xaml_time_new", content},
-        {"yat_search_xaml_new", content},
-        {"yat_combo_xaml_new", content},
+        {"yat_datetime_xaml_date_new", is(static_cast<muxc::CalendarDatePicker*>(nullptr))},
+        {"yat_datetime_xaml_time_new", is(static_cast<muxc::TimePicker*>(nullptr))},
+        {"yat_search_xaml_new", is(static_cast<muxc::AutoSuggestBox*>(nullptr))},
+        {"yat_combo_xaml_new", is(static_cast<muxc::ComboBox*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},

@@ -19,7 +19,12 @@
 
 #include "host/handles.hpp"
 #include "host/text.hpp"
-#include "yat/platform/xaml/lists.hpp"  // classes the stub creators of the table make
+// The classes the stub creators of the table make.
+#include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/pickers.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::xaml {
