@@ -2,11 +2,15 @@
 // inside the guard, or, for a family not built yet, only records the call.
 #include "host/guard.hpp"
 #include "host/handles.hpp"
+#include "yat/xaml/testing.hpp"
 
-#define YAT_XAML_ENTRY_stub(entry, result_type, parameters, arguments) \
-    result_type entry parameters {                                      \
-        return ::yat::xaml::run_guarded<::yat::xaml::api::entry>(        \
-            std::forward_as_tuple arguments, [&]() -> result_type { return ::yat::xaml::api::entry::fallback(); }); \
+#define YAT_XAML_ENTRY_stub(entry, result_type, parameters, arguments)                           \
+    result_type entry parameters {                                                                \
+        return ::yat::xaml::run_guarded<::yat::xaml::api::entry>(                                  \
+            std::forward_as_tuple arguments, [&]() -> result_type {                                \
+                if (const auto& answer = ::yat::xaml::testing::scripted::entry) return answer arguments; \
+                return ::yat::xaml::api::entry::fallback();                                        \
+            });                                                                                    \
     }
 #define YAT_XAML_ENTRY_UNIT(entry, result_type, parameters, arguments) \
     result_type entry parameters {                                      \

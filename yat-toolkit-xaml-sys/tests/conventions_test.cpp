@@ -179,6 +179,39 @@ const StubEntry stub_entries[] = {
 #undef YAT_XAML_API
 };
 
+TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
+    namespace scripted = yat::xaml::testing::scripted;
+    std::vector<std::string> lines;
+    with_trace(lines, [&] {
+        scripted::yat_xaml_measure = [](void*, double width, double, double* out_width, double* out_height) {
+            *out_width = width / 2;
+            *out_height = 17;
+        };
+        scripted::yat_xaml_nav_new = [](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn, YatXamlContextFn, void**,
+                                        std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
+                                        YatXamlNavTabFn) -> void* { return nullptr; };
+        double w = 0;
+        double h = 0;
+        yat_xaml_measure(nullptr, 100, 50, &w, &h);
+        EXPECT_EQ(w, 50);
+        EXPECT_EQ(h, 17);
+        EXPECT_EQ(yat_xaml_nav_new(7, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, "", nullptr), nullptr);
+
+        scripted::yat_xaml_measure = nullptr;
+        scripted::yat_xaml_nav_new = nullptr;
+        w = h = -1;
+        yat_xaml_measure(nullptr, 100, 50, &w, &h);
+        EXPECT_EQ(w, -1) << "the fallback writes nothing";
+        void* nav = yat_xaml_nav_new(7, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, "", nullptr);
+        EXPECT_NE(nav, nullptr);
+        yat_xaml_destroy(nav);
+    });
+    // Scripted or not, each call is traced.
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("yat_xaml_measure(#0, 100, 50, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("yat_xaml_nav_new(7, ", 0), 0u) << lines[1];
+}
+
 TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     namespace mux = ::xaml::Microsoft::UI::Xaml;
     using Is = bool (*)(const mux::UIElement&);
