@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <span>
@@ -128,6 +129,11 @@ std::string pseudo_form(std::string_view text) {
     return out;
 }
 
+// Byte equality, lengths first: most remembered keys differ in length from a new one.
+bool same_text(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // Drops a trailing "-XA"; true when it was there.
 bool take_pseudo(std::string_view& locale) {
     if (!locale.ends_with("-XA")) return false;
@@ -156,25 +162,27 @@ std::string translate(std::string_view key) {
 std::string translate_with_args(std::string_view locale, std::string_view key, const MessageArgs& args) {
     const auto guard = read_localizer();
     const Localizer& localizer = **guard;
-    if (const std::size_t sep = key.rfind("::"); sep != std::string_view::npos) {
-        const std::string_view ns = key.substr(0, sep);
-        const RegisteredCatalog* match = nullptr;
-        std::size_t matches = 0;
-        for (const RegisteredCatalog& entry : localizer.catalogs) {
-            if (entry.catalog->namespace_name == ns) {
-                match = &entry;
-                ++matches;
-            }
-        }
-        // A namespaced key never falls back to the application or the framework.
-        if (matches != 1) return missing(key);
-        return catalog_lookup(*match, locale, key.substr(sep + 2), args);
-    }
-    const LentArgs lent(args);
+    const std::string_view asked = locale;
     const bool pseudo = take_pseudo(locale);
+    // A remembered key is a plain one (namespaced keys are never remembered), so the
+    // common call answers before the key is searched for "::".
     FoundPattern& slot =
         localizer.found[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % localizer.found.size()];
-    if (!slot.bundle || slot.key != key || slot.locale != locale) {
+    if (!slot.bundle || !same_text(slot.key, key) || !same_text(slot.locale, locale)) {
+        if (const std::size_t sep = key.rfind("::"); sep != std::string_view::npos) {
+            const std::string_view ns = key.substr(0, sep);
+            const RegisteredCatalog* match = nullptr;
+            std::size_t matches = 0;
+            for (const RegisteredCatalog& entry : localizer.catalogs) {
+                if (entry.catalog->namespace_name == ns) {
+                    match = &entry;
+                    ++matches;
+                }
+            }
+            // A namespaced key never falls back to the application or the framework.
+            if (matches != 1) return missing(key);
+            return catalog_lookup(*match, asked, key.substr(sep + 2), args);
+        }
         const LookupChain& chain = lookup_chain(localizer, locale);
         slot.bundle = nullptr;
         for (const fluent::Bundle* bundle : std::span(chain.bundles.data(), chain.size)) {
@@ -185,6 +193,7 @@ std::string translate_with_args(std::string_view locale, std::string_view key, c
         }
         if (!slot.bundle) return missing(key);
     }
+    const LentArgs lent(args);
     std::string text = slot.bundle->format_pattern(*slot.pattern, lent);
     if (pseudo) return pseudo_form(text);
     return text;
