@@ -53,7 +53,9 @@ TEST(CaptureRules, CheckpointAnswersWaitFailOrGoOn) {
     sp::Response pending = sp::Response::failure("waiting for it", true);
     pending.fast_retry = true;
     const Row rows[] = {
-        {{CheckpointAnswer::Kind::Failed, "window is gone"}, {}, sp::Response::failure("shot readiness: window is gone", false)},
+        {{CheckpointAnswer::Kind::Failed, "window is gone"},
+         {},
+         sp::Response::failure("shot readiness: window is gone", false)},
         {{CheckpointAnswer::Kind::Pending, {}}, {}, pending},
         {{CheckpointAnswer::Kind::Reached, {}}, 7u, {}},
         {{CheckpointAnswer::Kind::NotApplicable, {}}, std::nullopt, {}},

@@ -107,7 +107,8 @@ sp::Response sample_pixel(const sp::steps::SamplePixel& step, std::uint32_t sequ
             fmt::format("{}: ({}, {}) is outside the capture", debug_quoted(step.id), at.column, at.row));
 
     const std::uint8_t tolerance = step.tolerance.value_or(default_pixel_tolerance);
-    if (channel_matches(*pixel, 0, expected->red, tolerance) && channel_matches(*pixel, 8, expected->green, tolerance) &&
+    if (channel_matches(*pixel, 0, expected->red, tolerance) &&
+        channel_matches(*pixel, 8, expected->green, tolerance) &&
         channel_matches(*pixel, 16, expected->blue, tolerance))
         return sp::Response::success();
     return retryable(fmt::format("{} at ({}, {}): #{:02x}{:02x}{:02x} ≠ {}", debug_quoted(step.id),

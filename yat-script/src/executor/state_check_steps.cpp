@@ -4,7 +4,7 @@
 // pieces the backend cannot render. Each collects every difference into one
 // message, and names in {"unread": [...]} what the backend could not supply, so a
 // script passes on what a backend can compare and says what it skipped.
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +25,6 @@
 namespace yat::script::executor {
 
 namespace {
-
-constexpr std::uint8_t heading_role = 5;
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& part : parts) {
-        if (!out.empty()) out += "; ";
-        out += part;
-    }
-    return out;
-}
 
 // A difference equal to the tolerance passes.
 bool differs(double actual, double expected, double tolerance) { return std::abs(actual - expected) > tolerance; }
@@ -82,9 +71,11 @@ bool numbers_equal(double native, double expected) {
     return std::abs(native - expected) <= 0.001 * std::max(1.0, std::abs(expected));
 }
 
+// Roles are compared without heading levels: toolkits disagree on how many levels
+// they have, and the level is announced separately.
 bool roles_differ(std::uint8_t framework, std::uint8_t native) {
     if (framework == 0 || native == 0) return false;
-    return framework != native;  // two headings are equal whatever their levels
+    return framework != native;
 }
 
 }  // namespace
@@ -115,7 +106,8 @@ sp::Response assert_frame(const sp::steps::AssertFrame& step) {
     compare_frame(differences, "Yat", *frame, origin, step, tolerance);
     const bool native_compared = native && native->frame_known && native_comparable;
     if (native_compared) compare_frame(differences, "native", native->frame, native_origin, step, tolerance);
-    if (!differences.empty()) return retryable(fmt::format("{}: {}", debug_quoted(step.id), joined(differences)));
+    if (!differences.empty())
+        return retryable(fmt::format("{}: {}", debug_quoted(step.id), fmt::join(differences, "; ")));
     if (!native_compared) return success_with_unread({"frame"});
     return sp::Response::success();
 }
@@ -132,8 +124,10 @@ sp::Response assert_displayed(const sp::steps::AssertDisplayed& step) {
     const Outcome<NodeId> node = resolve_element(step.id);
     if (!node) return node.error();
     reactive::drain_effects();
+    // Absent: the backend cannot tell, every member unknown.
     const core::DisplayedState shown =
-        core::with_tree([&](core::TreeHost& tree) { return tree.displayed_state(*node); }).value_or(core::DisplayedState{});
+        core::with_tree([&](core::TreeHost& tree) { return tree.displayed_state(*node); })
+            .value_or(core::DisplayedState{});
 
     const double fine = step.tolerance.value_or(0.05);
     const double coarse = step.tolerance.value_or(1.0);
@@ -164,7 +158,8 @@ sp::Response assert_displayed(const sp::steps::AssertDisplayed& step) {
             compare("background", member(displayed.has_value(), displayed.value_or(Rgb{}).*channel / 255.0),
                     (*background).*channel / 255.0, fine);
     }
-    if (!differences.empty()) return final_failure(fmt::format("{}: {}", debug_quoted(step.id), joined(differences)));
+    if (!differences.empty())
+        return final_failure(fmt::format("{}: {}", debug_quoted(step.id), fmt::join(differences, "; ")));
     return success_with_unread(unread);
 }
 
@@ -208,7 +203,8 @@ sp::Response assert_native(const sp::steps::AssertNative& step) {
         if (!found) note_unread(unread, name);
         else if (*found != *expected) difference(name, flag_text(*found), flag_text(*expected));
     }
-    if (!differences.empty()) return retryable(fmt::format("{}: {}", debug_quoted(step.id), joined(differences)));
+    if (!differences.empty())
+        return retryable(fmt::format("{}: {}", debug_quoted(step.id), fmt::join(differences, "; ")));
     return success_with_unread(unread);
 }
 
@@ -227,8 +223,8 @@ sp::Response a11y_audit(const sp::steps::A11yAudit& step) {
             if (!element_id || (step.id && *element_id != *step.id)) continue;
             std::optional<core::NativeState> native = tree.native_state(node);
             if (!native) continue;  // no native view: nothing on the platform's side
-            out.push_back(Report{std::move(*element_id), tree.spec_snapshot(node).value_or(spec::AccessibilityPatch{}),
-                                 std::move(*native)});
+            out.push_back(Report{std::move(*element_id),
+                                 tree.spec_snapshot(node).value_or(spec::AccessibilityPatch{}), std::move(*native)});
         }
         return out;
     });
@@ -242,11 +238,11 @@ sp::Response a11y_audit(const sp::steps::A11yAudit& step) {
         if (native.identifier != id)
             problems.push_back(fmt::format("{}: native identifier {} ≠ {}", id, optional_quoted(native.identifier),
                                            debug_quoted(id)));
-        const bool both_headings = native.role == heading_role && report.declared.role == heading_role;
-        if (!both_headings && roles_differ(report.declared.role, native.role))
+        const spec::AccessibilityPatch& declared = report.declared;
+        if (roles_differ(declared.role, native.role))
             problems.push_back(fmt::format("{}: role {} ≠ expected {}", id,
                                            accessibility_role_text(native.role, native.heading_level),
-                                           accessibility_role_text(report.declared.role, report.declared.heading_level)));
+                                           accessibility_role_text(declared.role, declared.heading_level)));
         if (report.declared.label && native.label != report.declared.label)
             problems.push_back(fmt::format("{}: label {} ≠ expected {}", id, optional_quoted(native.label),
                                            debug_quoted(*report.declared.label)));
@@ -254,7 +250,7 @@ sp::Response a11y_audit(const sp::steps::A11yAudit& step) {
             problems.push_back(fmt::format("{}: value {} ≠ expected {}", id, optional_quoted(native.value_text),
                                            debug_quoted(*report.declared.value)));
     }
-    if (!problems.empty()) return final_failure(fmt::format("a11y_audit: {}", joined(problems)));
+    if (!problems.empty()) return final_failure(fmt::format("a11y_audit: {}", fmt::join(problems, "; ")));
     return sp::Response::success();
 }
 
@@ -264,14 +260,9 @@ sp::Response assert_no_placeholders(const sp::steps::AssertNoPlaceholders& step)
         return std::find(step.allow.begin(), step.allow.end(), kind) != step.allow.end();
     });
     if (kinds.empty()) return sp::Response::success();
-    std::string list;
-    for (const std::string& kind : kinds) {
-        if (!list.empty()) list += ", ";
-        list += kind;
-    }
     return retryable(fmt::format("rendered a placeholder for {} — no renderer on this backend. Enable the piece's "
                                  "feature for this toolkit, or add the kind to `allow:` if the gap is intended.",
-                                 list));
+                                 fmt::join(kinds, ", ")));
 }
 
 }  // namespace yat::script::executor
