@@ -107,13 +107,13 @@ NodeId ExecutorTest::element(std::string_view kind, std::string id, std::optiona
     return created;
 }
 
-sp::Response ExecutorTest::attempt(std::string_view step_json) {
+sp::Response ExecutorTest::attempt(std::string_view step_json, std::uint32_t sequence) {
     json::Reader reader(step_json);
     auto value = json::read_value(reader);
     if (!value) throw std::runtime_error("not JSON: " + std::string(step_json));
     auto step = sp::decode_step(std::move(*value));
     if (!step) throw std::runtime_error(step.error().message);
-    return execute_step(std::move(*step), 1);
+    return execute_step(std::move(*step), sequence);
 }
 
 std::string ExecutorTest::reply_line(std::string_view step_json) { return sp::encode_response(attempt(step_json)); }

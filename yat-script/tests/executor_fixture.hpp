@@ -49,8 +49,9 @@ public:
         return element(kind, std::move(id), core::Rect{0, 0, 100, 40}, core::PropsRef::of(props));
     }
 
-    // Decodes the step as the server does and runs one attempt of it.
-    script_protocol::Response attempt(std::string_view step_json);
+    // Decodes the step as the server does and runs one attempt of it as dispatch
+    // number `sequence`.
+    script_protocol::Response attempt(std::string_view step_json, std::uint32_t sequence = 1);
     // The attempt's reply line, without the line feed.
     std::string reply_line(std::string_view step_json);
 

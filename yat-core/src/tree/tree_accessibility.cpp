@@ -1,6 +1,7 @@
 // Element ids and their static names, automation ids, accessibility descriptions,
 // announcements, popovers and toasts.
 #include "tree/tree.hpp"
+#include "yat/core/conformance/capture.hpp"
 #include "yat/core/element_id/element_id.hpp"
 
 namespace yat::core {
@@ -73,6 +74,11 @@ void Tree::set_accessibility(NodeId id, AccessibilityPatch patch) {
     if (n->native_view) backend_->apply_accessibility(*n->native_view, n->accessibility);
 }
 
-void Tree::announce(std::string text, std::uint8_t flag) { backend_->announce(std::move(text), flag); }
+void Tree::announce(std::string text, std::uint8_t flag) {
+    // Recorded only while a conformance run captures, so that a script can check
+    // what a screen reader was told; the announcement goes out either way.
+    capture_item(text);
+    backend_->announce(std::move(text), flag);
+}
 
 }  // namespace yat::core

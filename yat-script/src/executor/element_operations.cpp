@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <variant>
@@ -97,6 +98,20 @@ Outcome<bool> if_present_check(std::string_view id) {
 void post_and_drain(NodeId node, core::NativeEvent event) {
     core::post_event(node, std::move(event));
     reactive::drain_effects();
+}
+
+sp::Response success_with_unread(const std::vector<std::string>& unread) {
+    sp::Response reply = sp::Response::success();
+    if (unread.empty()) return reply;
+    json::Array names(unread.begin(), unread.end());
+    reply.data = json::Value(json::Object{{"unread", json::Value(std::move(names))}});
+    return reply;
+}
+
+const char* flag_text(bool flag) noexcept { return flag ? "true" : "false"; }
+
+void note_unread(std::vector<std::string>& unread, std::string_view name) {
+    if (std::find(unread.begin(), unread.end(), name) == unread.end()) unread.emplace_back(name);
 }
 
 // The one lower-casing of yat-base; for these words it folds exactly as ASCII

@@ -59,6 +59,14 @@ Outcome<bool> if_present_check(std::string_view id);
 // Posts one event to a node (or to none) and drains the effects it caused.
 void post_and_drain(NodeId node, core::NativeEvent event);
 
+// Success; with `data` {"unread": [names]} when the backend left properties the step
+// asked for unread (names in the order first met, each once).
+sp::Response success_with_unread(const std::vector<std::string>& unread);
+// "true" or "false", as failure messages write a flag.
+const char* flag_text(bool flag) noexcept;
+// Adds `name` to the unread list unless it is there already.
+void note_unread(std::vector<std::string>& unread, std::string_view name);
+
 // ---- Field vocabularies ---------------------------------------------------------------
 
 // Bits: "shift" 1; "cmd", "ctrl", "meta", "primary" 2; "alt", "option" 4; compared

@@ -16,7 +16,6 @@ namespace sp = yat::script_protocol;
 sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
     using namespace executor;
     namespace steps = sp::steps;
-    (void)sequence;  // read only by the capture steps, which come later
     return std::visit(
         Overloaded{
             [](const steps::IdCatalog&) { return id_catalog(); },
@@ -56,20 +55,20 @@ sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
             [&](const steps::ContextMenu&) { return not_supported_yet(step); },
             [&](const steps::Menu&) { return not_supported_yet(step); },
             [&](const steps::Toolbar&) { return not_supported_yet(step); },
-            [&](const steps::AssertVisible&) { return not_supported_yet(step); },
-            [&](const steps::AssertMissing&) { return not_supported_yet(step); },
-            [&](const steps::AssertHidden&) { return not_supported_yet(step); },
-            [&](const steps::AssertText&) { return not_supported_yet(step); },
-            [&](const steps::AssertValue&) { return not_supported_yet(step); },
-            [&](const steps::AssertFrame&) { return not_supported_yet(step); },
-            [&](const steps::AssertDisplayed&) { return not_supported_yet(step); },
-            [&](const steps::SamplePixel&) { return not_supported_yet(step); },
-            [&](const steps::AssertOpenedUrl&) { return not_supported_yet(step); },
-            [&](const steps::AssertAnnounced&) { return not_supported_yet(step); },
-            [&](const steps::AssertNative&) { return not_supported_yet(step); },
-            [&](const steps::AssertNoPlaceholders&) { return not_supported_yet(step); },
+            [](const steps::AssertVisible& s) { return assert_visible(s); },
+            [](const steps::AssertMissing& s) { return assert_missing(s); },
+            [](const steps::AssertHidden& s) { return assert_hidden(s); },
+            [](const steps::AssertText& s) { return assert_text(s); },
+            [](const steps::AssertValue& s) { return assert_value(s); },
+            [](const steps::AssertFrame& s) { return assert_frame(s); },
+            [](const steps::AssertDisplayed& s) { return assert_displayed(s); },
+            [&](const steps::SamplePixel& s) { return sample_pixel(s, sequence); },
+            [](const steps::AssertOpenedUrl& s) { return assert_opened_url(s); },
+            [](const steps::AssertAnnounced& s) { return assert_announced(s); },
+            [](const steps::AssertNative& s) { return assert_native(s); },
+            [](const steps::AssertNoPlaceholders& s) { return assert_no_placeholders(s); },
             [&](const steps::CloseWindow&) { return not_supported_yet(step); },
-            [&](const steps::Screenshot&) { return not_supported_yet(step); },
+            [&](const steps::Screenshot& s) { return screenshot(s, sequence); },
                 // Nothing inside the application waits: the client honours the delay.
             [](const steps::Pause&) { return sp::Response::success(); },
             [&](const steps::DeepLink&) { return not_supported_yet(step); },
@@ -81,11 +80,11 @@ sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
             [&](const steps::AssertNotPresented&) { return not_supported_yet(step); },
             [&](const steps::AssertPresented&) { return not_supported_yet(step); },
             [&](const steps::Respond&) { return not_supported_yet(step); },
-            [&](const steps::A11yAudit&) { return not_supported_yet(step); },
+            [](const steps::A11yAudit& s) { return a11y_audit(s); },
             [&](const steps::Tests&) { return not_supported_yet(step); },
             [&](const steps::RunTests&) { return not_supported_yet(step); },
-            [&](const steps::Focus&) { return not_supported_yet(step); },
-            [&](const steps::AssertFocused&) { return not_supported_yet(step); },
+            [](const steps::Focus& s) { return focus(s); },
+            [](const steps::AssertFocused& s) { return assert_focused(s); },
             [&](const steps::ExpectExit&) { return not_supported_yet(step); },
             [&](const steps::SizeClass&) { return not_supported_yet(step); },
             [&](const steps::Resize&) { return not_supported_yet(step); }

@@ -2,6 +2,8 @@
 // step and answers the reply. `execute_step` (step_executor.cpp) picks the branch.
 #pragma once
 
+#include <cstdint>
+
 #include "yat/script_protocol/reply/response.hpp"
 #include "yat/script_protocol/step/step.hpp"
 
@@ -47,5 +49,29 @@ sp::Response set_value(const sp::steps::SetValue& step);
 sp::Response toggle(const sp::steps::Toggle& step);
 sp::Response activate(const sp::steps::Activate& step);
 sp::Response select(const sp::steps::Select& step);
+
+// Presence, text, value, focus and what the application told the system
+// (assertion_steps.cpp).
+sp::Response assert_visible(const sp::steps::AssertVisible& step);
+sp::Response assert_missing(const sp::steps::AssertMissing& step);
+sp::Response assert_hidden(const sp::steps::AssertHidden& step);
+sp::Response assert_text(const sp::steps::AssertText& step);
+sp::Response assert_value(const sp::steps::AssertValue& step);
+sp::Response focus(const sp::steps::Focus& step);
+sp::Response assert_focused(const sp::steps::AssertFocused& step);
+sp::Response assert_opened_url(const sp::steps::AssertOpenedUrl& step);
+sp::Response assert_announced(const sp::steps::AssertAnnounced& step);
+
+// Frames, displayed and native state, accessibility, placeholders
+// (state_check_steps.cpp).
+sp::Response assert_frame(const sp::steps::AssertFrame& step);
+sp::Response assert_displayed(const sp::steps::AssertDisplayed& step);
+sp::Response assert_native(const sp::steps::AssertNative& step);
+sp::Response a11y_audit(const sp::steps::A11yAudit& step);
+sp::Response assert_no_placeholders(const sp::steps::AssertNoPlaceholders& step);
+
+// Pixels and screenshots (capture_steps.cpp); `sequence` is the step's dispatch number.
+sp::Response sample_pixel(const sp::steps::SamplePixel& step, std::uint32_t sequence);
+sp::Response screenshot(const sp::steps::Screenshot& step, std::uint32_t sequence);
 
 }  // namespace yat::script::executor

@@ -177,14 +177,26 @@ struct AutomationSnapshot {
     friend bool operator==(const AutomationSnapshot&, const AutomationSnapshot&) = default;
 };
 
-// The backend's reading of a native control's state.
+// The backend's reading of a native control, as the platform's accessibility layer
+// reports it. A backend fills what its controls report; an absent member was not
+// read, which the automation engine tells apart from a wrong value.
 struct NativeState {
-    std::string text;
-    double value = 0.0;
-    bool on = false;
-    bool enabled = true;
+    std::optional<double> number;  // the control's numeric value
+    bool frame_known = false;      // `frame` is valid
+    Rect frame{};
+    std::optional<std::string> label;       // accessible name
+    std::optional<std::string> value_text;  // accessible value
+    std::optional<std::string> identifier;  // native automation identifier
+    std::optional<std::string> text;
+    // 0 none; 1 button, 2 toggle switch, 3 slider, 4 text box, 5 heading, 6 image,
+    // 7 progress bar, 8 group, 9 tree, 10 tree item, 11 tab, 12 tab list.
+    std::uint8_t role = 0;
+    std::uint8_t heading_level = 0;  // 1 to 9 for a heading
+    bool role_known = false;         // the control reports one of the roles 1 to 12
+    std::optional<bool> checked;
+    std::optional<bool> enabled;
+    std::optional<bool> visible;
     bool focused = false;
-    bool visible = true;
     friend bool operator==(const NativeState&, const NativeState&) = default;
 };
 

@@ -11,8 +11,9 @@
 // from a real one.
 //
 // Trap: the executor keeps no state between steps, except the element-id catalogue
-// (built once per process) and the scripted modifiers, which it holds only inside
-// one step and always releases.
+// (built once per process), the count of unconfirmed focus attempts and the record
+// of failed in-process screenshots (both for the process), and the scripted
+// modifiers, which it holds only inside one step and always releases.
 #pragma once
 
 #include <cstdint>
