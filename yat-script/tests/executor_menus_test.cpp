@@ -142,7 +142,8 @@ YAT_LOOP_TEST(ExecutorTest, MenuStepsSearchTheMenuBar) {
 
 YAT_LOOP_TEST(ExecutorTest, StandardCommandKeysRunTheirRegisteredAction) {
     self.start();
-    // No bar is installed, so no item carries the command. Nothing registered: the key's localized title is what was not found.
+    // No bar is installed, so no item carries the command. Nothing registered: the
+    // key's localized title is what was not found.
     const std::string missing = self.reply_line(R"({"op":"menu","key":"yat_preferences"})");
     EXPECT_TRUE(missing.starts_with(R"({"ok":false,"error":"menu: no item \")")) << missing;
     EXPECT_TRUE(missing.ends_with(R"(\"","retryable":true,"screenshot_unsupported":false})")) << missing;

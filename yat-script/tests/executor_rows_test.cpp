@@ -35,7 +35,9 @@ core::ListModel list_over(const std::shared_ptr<Rows>& rows, bool deletable = tr
     };
     m.reorder = core::RowReorder{
         .target = [](std::uint64_t, std::uint64_t proposed) { return std::optional(proposed); },
-        .apply = [rows](std::uint64_t from, std::uint64_t to) { rows->calls.push_back(fmt::format("move {}->{}", from, to)); }};
+        .apply = [rows](std::uint64_t from, std::uint64_t to) {
+            rows->calls.push_back(fmt::format("move {}->{}", from, to));
+        }};
     if (deletable)
         m.delete_rows = core::RowDelete{
             .guard = [](std::uint64_t row) { return row != 2; },

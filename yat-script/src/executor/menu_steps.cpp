@@ -85,15 +85,11 @@ std::string ambiguity_paths(const std::vector<MenuMatch>& matches) {
 }  // namespace
 
 sp::Response context_menu(const sp::steps::ContextMenu& step) {
-    if (step.if_present) {
-        const Outcome<bool> present = if_present_check(step.id);
-        if (!present) return present.error();
-        if (!*present) return sp::Response::success();
-    }
-    const Outcome<NodeId> node = resolve_element(step.id);
+    const Outcome<std::optional<NodeId>> node = resolve_unless_absent(step.id, step.if_present);
     if (!node) return node.error();
+    if (!*node) return sp::Response::success();
     const core::ContextMenuProvider provider =
-        core::with_tree([&](core::TreeHost& tree) { return tree.context_menu_provider_for(*node); });
+        core::with_tree([&](core::TreeHost& tree) { return tree.context_menu_provider_for(**node); });
     const std::string id = debug_quoted(step.id);
     if (!provider || !*provider) return retryable(fmt::format("context_menu {}: the element has no menu", id));
     const std::vector<spec::MenuEntry> menu = (*provider)(0.0, 0.0);
