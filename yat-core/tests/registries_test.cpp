@@ -80,7 +80,7 @@ YAT_CORE_TEST(Lookups, WindowNodesPieceOperationsAndImageReleases) {
 
     EXPECT_EQ(piece_operation("yat.list", "scroll"), nullptr);
     register_piece_operation("yat.list", "scroll",
-                             std::make_shared<const std::function<void(NodeId, std::span<const std::string>)>>());
+                             std::make_shared<const PieceOperation::element_type>());
     EXPECT_NE(piece_operation("yat.list", "scroll"), nullptr);
     EXPECT_EQ(piece_operation("yat.list", "Scroll"), nullptr) << "names compare exactly";
 

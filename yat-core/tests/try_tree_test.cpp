@@ -91,14 +91,22 @@ YAT_CORE_TEST(TryTree, PieceOperationsAnswerForTheirKindOnly) {
         return std::nullopt;
     };
     const std::vector<std::string> args{"1+2"};
-    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.eval", args)) << "nothing registered";
+    std::vector<std::expected<std::string, std::string>> answers;
+    auto completion = [&answers](std::expected<std::string, std::string> answer) { answers.push_back(answer); };
+    EXPECT_FALSE(invoke_piece_op(node, "yat.webview.eval", args, completion)) << "nothing registered";
+    EXPECT_TRUE(answers.empty()) << "the completion is dropped uncalled";
 
     std::vector<std::string> seen;
     register_piece_operation("yat.webview", "yat.webview.eval",
-                             std::make_shared<const std::function<void(NodeId, std::span<const std::string>)>>(
-                                 [&](NodeId, std::span<const std::string> a) { seen.assign(a.begin(), a.end()); }));
-    EXPECT_TRUE(invoke_piece_op(node, "yat.webview.eval", args));
+                             std::make_shared<const PieceOperation::element_type>(
+                                 [&](NodeId, std::span<const std::string> a, PieceCompletion done) {
+                                     seen.assign(a.begin(), a.end());
+                                     if (done) done("3");
+                                 }));
+    EXPECT_TRUE(invoke_piece_op(node, "yat.webview.eval", args, completion));
     EXPECT_EQ(seen, args);
+    EXPECT_EQ(answers, (std::vector<std::expected<std::string, std::string>>{"3"})) << "the completion reaches it";
+    EXPECT_TRUE(invoke_piece_op(node, "yat.webview.eval", args)) << "an operation without completion";
     EXPECT_FALSE(invoke_piece_op(NodeId{10, 1}, "yat.webview.eval", args)) << "a gone node";
     EXPECT_FALSE(invoke_piece_op(node, "yat.webview.Eval", args)) << "names compare exactly";
 }

@@ -59,6 +59,9 @@ std::string describe(const core::NativeEvent& event) {
             [](const core::ev::ValueCommitted& e) { return "ValueCommitted(" + number(e.value) + ")"; },
             [](const core::ev::Selected& e) { return fmt::format("Selected({})", e.index); },
             [](const core::ev::Activated& e) { return fmt::format("Activated({})", e.row); },
+            [](const core::ev::SearchChanged& e) { return "SearchChanged(" + e.text + ")"; },
+            [](const core::ev::SearchSubmitted& e) { return "SearchSubmitted(" + e.text + ")"; },
+            [](const core::ev::OutlineExpanded& e) { return fmt::format("OutlineExpanded({} {})", e.row, e.expanded); },
             [](const core::ev::Key& e) {
                 return fmt::format("Key(text={} kind={} char={} phase={} mods={})",
                                    e.text ? "\"" + *e.text + "\"" : std::string("none"),

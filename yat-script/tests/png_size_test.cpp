@@ -19,19 +19,23 @@ thread_local std::size_t largest_allocation = 0;
 }  // namespace
 
 // Replaced for this test executable so that the tests below can see the sizes
-// asked for. The no-throw form is replaced too: the library's would allocate
-// memory that the replaced delete then frees with `free` (std::stable_sort's
-// temporary buffer does this).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (allocations_watched) largest_allocation = std::max(largest_allocation, size);
-    return std::malloc(size == 0 ? 1 : size);
-}
+// asked for. Every form that pairs with the replaced deletes is replaced too: the
+// sanitizer's own nothrow or array new (a stable sort's buffer is one) would
+// otherwise be released with `free`.
 void* operator new(std::size_t size) {
-    if (void* memory = operator new(size, std::nothrow)) return memory;
+    if (allocations_watched) largest_allocation = std::max(largest_allocation, size);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace yat::script {
 namespace {

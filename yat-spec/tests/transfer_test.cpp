@@ -210,3 +210,45 @@ TEST(TransferValues, NativeValuesAndSchemes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Undoes the escapes of one uri-list line, as a receiving program would.
+std::string path_of_line(std::string_view line) {
+    EXPECT_TRUE(line.starts_with("file://") && line.ends_with("\r\n")) << line;
+    line = line.substr(7, line.size() - 9);
+    std::string path;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '%') {
+            path += static_cast<char>(std::stoi(std::string(line.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            path += line[i];
+        }
+    }
+    return path;
+}
+
+TEST(FileUriLine, EscapesWhatWouldBreakTheListAndDecodesBack) {
+    const struct {
+        std::string path, line, decoded;
+    } cases[] = {
+        {"/tmp/a b.txt", "file:///tmp/a%20b.txt\r\n", "/tmp/a b.txt"},
+        {"C:\\a.txt", "file:///C:/a.txt\r\n", "/C:/a.txt"},
+        {"C:\\b c.txt", "file:///C:/b%20c.txt\r\n", "/C:/b c.txt"},
+        {"/x\r\nfile:///etc/passwd", "file:///x%0D%0Afile:///etc/passwd\r\n", "/x\r\nfile:///etc/passwd"},
+        {"/100%#1", "file:///100%25%231\r\n", "/100%#1"},
+        {"/caf\xC3\xA9", "file:///caf%C3%A9\r\n", "/caf\xC3\xA9"},
+        {"/a-b_c.d~e", "file:///a-b_c.d~e\r\n", "/a-b_c.d~e"},
+        {"\\\\server\\share", "file:////server/share\r\n", "//server/share"},
+        {"rel", "file:///rel\r\n", "/rel"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = file_uri_line(c.path);
+        EXPECT_EQ(line, c.line) << c.path;
+        EXPECT_EQ(line.find_first_of("\r\n"), line.size() - 2) << "one line break, at the end: " << c.path;
+        EXPECT_EQ(path_of_line(line), c.decoded) << c.path;
+    }
+}
+
+}  // namespace

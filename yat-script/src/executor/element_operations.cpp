@@ -95,6 +95,17 @@ Outcome<bool> if_present_check(std::string_view id) {
     return element_mounted(id);
 }
 
+Outcome<std::optional<NodeId>> resolve_unless_absent(std::string_view id, bool if_present) {
+    if (if_present) {
+        const Outcome<bool> present = if_present_check(id);
+        if (!present) return std::unexpected(present.error());
+        if (!*present) return std::nullopt;
+    }
+    const Outcome<NodeId> node = resolve_element(id);
+    if (!node) return std::unexpected(node.error());
+    return *node;
+}
+
 void post_and_drain(NodeId node, core::NativeEvent event) {
     core::post_event(node, std::move(event));
     reactive::drain_effects();

@@ -55,6 +55,9 @@ Outcome<void> settle_check();
 // For steps with `if_present`: settles, then tells whether the element is there
 // (true: go on; false: succeed without acting).
 Outcome<bool> if_present_check(std::string_view id);
+// The node carrying the id; with `if_present`, after `if_present_check`, none
+// when the element is not there (the step then succeeds without acting).
+Outcome<std::optional<NodeId>> resolve_unless_absent(std::string_view id, bool if_present);
 
 // Posts one event to a node (or to none) and drains the effects it caused.
 void post_and_drain(NodeId node, core::NativeEvent event);

@@ -74,4 +74,26 @@ sp::Response assert_no_placeholders(const sp::steps::AssertNoPlaceholders& step)
 sp::Response sample_pixel(const sp::steps::SamplePixel& step, std::uint32_t sequence);
 sp::Response screenshot(const sp::steps::Screenshot& step, std::uint32_t sequence);
 
+// Drop (drop_steps.cpp).
+sp::Response drop(const sp::steps::Drop& step);
+
+// Rows, trees and undo (row_steps.cpp).
+sp::Response reorder(const sp::steps::Reorder& step);
+sp::Response delete_row(const sp::steps::DeleteRow& step);
+sp::Response swipe_row(const sp::steps::SwipeRow& step);
+sp::Response expand(const sp::steps::Expand& step);
+sp::Response tree_move(const sp::steps::TreeMove& step);
+sp::Response undo();
+sp::Response redo();
+
+// Web evaluation (web_eval_steps.cpp).
+sp::Response web_eval(const sp::steps::WebEval& step);
+
+// Context menus and the menu bar (menu_steps.cpp).
+sp::Response context_menu(const sp::steps::ContextMenu& step);
+sp::Response menu(const sp::steps::Menu& step);
+
+// Toolbar (toolbar_steps.cpp).
+sp::Response toolbar(const sp::steps::Toolbar& step);
+
 }  // namespace yat::script::executor

@@ -76,16 +76,13 @@ sp::Response activate(const sp::steps::Activate& step) { return send(step.id, co
 // Only a picker's options are counted here; lists and segmented controls judge
 // the index themselves.
 sp::Response select(const sp::steps::Select& step) {
-    if (step.if_present) {
-        const Outcome<bool> present = if_present_check(step.id);
-        if (!present) return present.error();
-        if (!*present) return sp::Response::success();
-    }
-    const Outcome<NodeId> node = resolve_element(step.id);
-    if (!node) return node.error();
+    const Outcome<std::optional<NodeId>> found = resolve_unless_absent(step.id, step.if_present);
+    if (!found) return found.error();
+    if (!*found) return sp::Response::success();
+    const NodeId node = **found;
     const Outcome<core::AutomationSnapshot> snapshot = element_snapshot(step.id);
     if (!snapshot) return snapshot.error();
-    const std::optional<std::string> kind = core::with_tree([&](core::TreeHost& tree) { return tree.kind(*node); });
+    const std::optional<std::string> kind = core::with_tree([&](core::TreeHost& tree) { return tree.kind(node); });
     const std::uint64_t options = snapshot->items.size();
     if (kind == "yat.picker" && (step.index < 0 || static_cast<std::uint64_t>(step.index) >= options))
         return final_failure(fmt::format("select {}: index {} is out of range for {} options", debug_quoted(step.id),
@@ -93,7 +90,7 @@ sp::Response select(const sp::steps::Select& step) {
     if (kind == "yat.picker") {
         const auto index = static_cast<std::uint64_t>(step.index);
         auto shown = core::BoxedProps::make(core::PickerPatch(core::picker_patch::Selected{index}));
-        core::with_tree([&](core::TreeHost& tree) { tree.update_props(*node, std::move(shown), false); });
+        core::with_tree([&](core::TreeHost& tree) { tree.update_props(node, std::move(shown), false); });
     }
     return send(step.id, core::ev::Selected{step.index});
 }

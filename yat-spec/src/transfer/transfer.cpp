@@ -110,6 +110,27 @@ void DropTarget::leave() const {
     ffi_guard_void([&] { end_hover(*this); });
 }
 
+std::string file_uri_line(std::string_view path) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string line = "file://";
+    if (path.empty() || (path.front() != '/' && path.front() != '\\')) line += '/';
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            line += '/';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   std::string_view("-._~/:").find(c) != std::string_view::npos) {
+            line += c;
+        } else {
+            line += '%';
+            line += hex[byte >> 4];
+            line += hex[byte & 0x0F];
+        }
+    }
+    line += "\r\n";
+    return line;
+}
+
 std::vector<std::string> drop_payload_types(std::span<const TransferItem> payload) {
     std::vector<std::string> types;
     for (const TransferItem& item : payload)

@@ -72,6 +72,13 @@ struct DropTarget {
     void leave() const;
 };
 
+// One line of a "text/uri-list" naming a local file, CR LF included. Backslashes
+// become "/", every byte outside ASCII letters, digits and "-._~/:" is written as
+// "%" and two upper-case hex digits (so a blank, "%", "#" or a line break inside a
+// path cannot break the list), and a path that does not start with "/" (a drive
+// letter) gets one: "C:\a.txt" is "file:///C:/a.txt".
+std::string file_uri_line(std::string_view path);
+
 // Every type in the payload, once each, in first-seen order.
 std::vector<std::string> drop_payload_types(std::span<const TransferItem> payload);
 

@@ -7,6 +7,7 @@
 // UI thread only.
 #pragma once
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,8 +21,13 @@
 
 namespace yat::core {
 
-// Called with the node and the step's arguments.
-using PieceOperation = std::shared_ptr<const std::function<void(NodeId, std::span<const std::string>)>>;
+// How an operation that answers later reports: a result text, or a failure text.
+// One-shot; an operation may call it during its own call or in a later turn of the
+// UI thread, or drop it uncalled.
+using PieceCompletion = std::move_only_function<void(std::expected<std::string, std::string>)>;
+// Called with the node, the step's arguments and the completion.
+using PieceOperation =
+    std::shared_ptr<const std::function<void(NodeId, std::span<const std::string>, PieceCompletion)>>;
 
 // Replaces an operation registered for the pair before.
 void register_piece_operation(std::string kind, std::string name, PieceOperation operation);

@@ -8,12 +8,15 @@
 #include <string_view>
 
 #include "yat/base/keys.hpp"
+#include "yat/core/automation/element_lookup.hpp"
 
 namespace yat::core {
 
-// Runs the operation registered for the node's kind with the step's arguments;
-// false when the node is gone or its kind offers no such operation. Fails as
-// `with_tree` does without a tree or inside another access.
-bool invoke_piece_op(NodeId node, std::string_view name, std::span<const std::string> args);
+// Runs the operation registered for the node's kind with the step's arguments and
+// the completion; false when the node is gone or its kind offers no such operation,
+// and the completion is then dropped uncalled. Fails as `with_tree` does without a
+// tree or inside another access.
+bool invoke_piece_op(NodeId node, std::string_view name, std::span<const std::string> args,
+                     PieceCompletion completion = {});
 
 }  // namespace yat::core
