@@ -11,6 +11,7 @@
 #include "executor/element_operations.hpp"
 #include "executor/step_families.hpp"
 #include "yat/base/debug_text.hpp"
+#include "yat/base/utf8.hpp"
 #include "yat/core/present/present.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -38,7 +39,8 @@ Outcome<core::PresentAnswer> answer_of(const sp::steps::Respond& step) {
         if (!inside)
             return std::unexpected(
                 final_failure(fmt::format("respond: path {} is not a plain relative name", debug_quoted(*step.path))));
-        return Answer{Answer::Paths{{inside->string()}}};
+        // The folder comes from the environment: its bytes need not be text.
+        return Answer{Answer::Paths{{decode_utf8_lossy(inside->native())}}};
     }
     // The index travels as its bits, so a negative one reaches the handler as
     // written rather than being clamped here.

@@ -1,5 +1,6 @@
 // Routes: going to one, following a link, going back, checking where the
 // application is, and handing it a URL.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@
 namespace yat::script::executor {
 
 namespace {
+
+constexpr std::uint8_t compact_width = 0;
 
 // The previous step's effects settle before the route is offered, and the
 // host's reaction to it settles before the reply.
@@ -65,7 +68,7 @@ sp::Response nav_back(const sp::steps::NavBack& step) {
     // to pop there is nothing left to go back to, and that is no failure. A
     // class not determined yet proves nothing.
     const std::optional<core::SizeClass> size_class = core::current_size_class();
-    if (size_class && size_class->width != 0 && size_class->width != undetermined_size_class)
+    if (size_class && size_class->width != compact_width && size_class->width != undetermined_size_class)
         return sp::Response::success();
     return retryable("nothing to pop");
 }

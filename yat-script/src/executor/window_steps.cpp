@@ -23,6 +23,8 @@ namespace {
 // The words a script uses, indexed by class code; exact and lower-case.
 constexpr std::array<std::string_view, 5> width_words{"compact", "medium", "expanded", "large", "extra-large"};
 constexpr std::array<std::string_view, 3> height_words{"compact", "medium", "expanded"};
+// A forced width without a height leaves the height unconstrained.
+constexpr std::uint8_t expanded_height = 2;
 
 template <std::size_t N>
 std::optional<std::uint8_t> class_code(const std::array<std::string_view, N>& words, std::string_view word) {
@@ -51,7 +53,7 @@ sp::Response size_class(const sp::steps::SizeClass& step) {
     if (!width)
         return final_failure(fmt::format("size_class: unknown width {} (auto|compact|medium|expanded|large|extra-large)",
                                          debug_quoted(step.width)));
-    std::optional<std::uint8_t> height = std::uint8_t{2};
+    std::optional<std::uint8_t> height = expanded_height;
     if (step.height) height = class_code(height_words, *step.height);
     if (!height)
         return final_failure(
