@@ -42,7 +42,7 @@ YAT_LOOP_TEST(ExecutorTest, MissingElementsAreNamedInQuotedForm) {
 
 YAT_LOOP_TEST(ExecutorTest, OpsOfLaterFamiliesAreNotSupportedYet) {
     self.start();
-    for (const char* op : {"tests", "assert_not_presented"}) {
+    for (const char* op : {"tests", "run_tests"}) {
         const sp::Response reply = self.attempt(std::string(R"({"op":")") + op + "\"}");
         EXPECT_EQ(reply.error, std::string(op) + " is not supported yet");
         EXPECT_FALSE(reply.retryable) << op;

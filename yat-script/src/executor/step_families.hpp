@@ -96,4 +96,22 @@ sp::Response menu(const sp::steps::Menu& step);
 // Toolbar (toolbar_steps.cpp).
 sp::Response toolbar(const sp::steps::Toolbar& step);
 
+// Routes and URLs (navigation_steps.cpp).
+sp::Response deep_link(const sp::steps::DeepLink& step);
+sp::Response open_url(const sp::steps::OpenUrl& step);
+sp::Response navigate(const sp::steps::Navigate& step);
+sp::Response nav_back(const sp::steps::NavBack& step);
+sp::Response assert_route(const sp::steps::AssertRoute& step);
+
+// Dialogs and pickers (dialog_steps.cpp).
+sp::Response dialog_mode(const sp::steps::DialogMode& step);
+sp::Response assert_not_presented();
+sp::Response assert_presented(const sp::steps::AssertPresented& step);
+sp::Response respond(const sp::steps::Respond& step);
+
+// Windows and size classes (window_steps.cpp).
+sp::Response close_window(const sp::steps::CloseWindow& step);
+sp::Response size_class(const sp::steps::SizeClass& step);
+sp::Response resize(const sp::steps::Resize& step);
+
 }  // namespace yat::script::executor
