@@ -14,6 +14,7 @@
 #include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/automation.hpp"
+#include "yat/platform/xaml/transfer.hpp"
 
 namespace xaml::impl {
 
