@@ -17,6 +17,8 @@ namespace transfer = Windows::ApplicationModel::DataTransfer;
 using namespace impl;
 using transfer::DataPackageOperation;
 
+YAT_XAML_CLASS_RECORD(Windows::Storage::IStorageItem, IInspectable, "IStorageItem")
+YAT_XAML_CLASS_RECORD(Windows::Storage::Streams::RandomAccessStreamReference, IInspectable, "RandomAccessStreamReference")
 YAT_XAML_CLASS_RECORD(transfer::DataPackagePropertySetView, IInspectable, "DataPackagePropertySetView")
 YAT_XAML_CLASS_RECORD(transfer::DataPackagePropertySet, transfer::DataPackagePropertySetView, "DataPackagePropertySet")
 YAT_XAML_CLASS_RECORD(transfer::DataPackage, IInspectable, "DataPackage")
@@ -44,6 +46,7 @@ constexpr auto kAllOperations = DataPackageOperation::Copy | DataPackageOperatio
 // A package's contents, shared by the package, its views and property sets.
 struct PackageContents {
     std::vector<std::pair<hstring, IInspectable>> formats;
+    std::vector<Windows::Storage::IStorageItem> storage_items;
     std::vector<std::pair<hstring, IInspectable>> properties;
 };
 // Kept on a package, a view or a property set: the package they read.
@@ -96,6 +99,9 @@ struct DragUIOverrideRecord {
     hstring caption;
     bool caption_visible = true;
     bool glyph_visible = true;
+};
+struct StreamReferenceRecord {
+    Windows::Storage::Streams::InMemoryRandomAccessStream stream = nullptr;
 };
 struct DropResultRecord {
     DataPackageOperation result = DataPackageOperation::None;
@@ -279,6 +285,19 @@ void DataPackage::SetData(const hstring& format, const IInspectable& value) cons
     if (format.empty() || !value) throw hresult_error(E_INVALIDARG);
     put_in(link_of(*this).contents->formats, format, value);
 }
+void DataPackage::SetStorageItems(
+    const Windows::Foundation::Collections::IVector<Windows::Storage::IStorageItem>& items) const {
+    take_fault("DataPackage.SetStorageItems");
+    if (!items) throw hresult_error(E_INVALIDARG);
+    auto& contents = *link_of(*this).contents;
+    contents.storage_items.clear();
+    for (std::uint32_t i = 0; i < items.Size(); ++i) contents.storage_items.push_back(items.GetAt(i));
+    // The list lives beside the formats; the format entry only names it.
+    put_in(contents.formats, StandardDataFormats::StorageItems(), box_value(StandardDataFormats::StorageItems()));
+}
+void DataPackage::SetBitmap(const Windows::Storage::Streams::RandomAccessStreamReference& bitmap) const {
+    SetData(StandardDataFormats::Bitmap(), bitmap);
+}
 DataPackagePropertySet DataPackage::Properties() const {
     PackageLink to{node(), link_of(*this).contents};
     return as_handle<DataPackagePropertySet>(linked_node(DataPackagePropertySet::class_info(), to));
@@ -317,6 +336,30 @@ Windows::Foundation::IAsyncOperation<IInspectable> DataPackageView::GetDataAsync
     }
     return operation;
 }
+Windows::Foundation::IAsyncOperation<Windows::Foundation::Collections::IVector<Windows::Storage::IStorageItem>>
+DataPackageView::GetStorageItemsAsync() const {
+    using Items = Windows::Foundation::Collections::IVector<Windows::Storage::IStorageItem>;
+    auto [operation, completer] = Windows::Foundation::IAsyncOperation<Items>::make();
+    auto& contents = *link_of(*this).contents;
+    if (!find_in(contents.formats, StandardDataFormats::StorageItems())) {
+        completer.fail(kFormatMissing);
+    } else {
+        completer.complete(single_threaded_vector(contents.storage_items));
+    }
+    return operation;
+}
+Windows::Foundation::IAsyncOperation<Windows::Storage::Streams::RandomAccessStreamReference>
+DataPackageView::GetBitmapAsync() const {
+    using Reference = Windows::Storage::Streams::RandomAccessStreamReference;
+    auto [operation, completer] = Windows::Foundation::IAsyncOperation<Reference>::make();
+    IInspectable found = find_in(link_of(*this).contents->formats, StandardDataFormats::Bitmap());
+    if (!found) {
+        completer.fail(kFormatMissing);
+    } else {
+        completer.complete(found.as<Reference>());
+    }
+    return operation;
+}
 DataPackageOperation DataPackageView::RequestedOperation() const {
     return as_handle<DataPackage>(link_of(*this).package).RequestedOperation();
 }
@@ -325,6 +368,33 @@ DataPackagePropertySetView DataPackageView::Properties() const {
 }
 
 }  // namespace Windows::ApplicationModel::DataTransfer
+
+namespace Windows::Storage {
+hstring IStorageItem::Path() const {
+    if (auto file = try_as<StorageFile>()) return file.Path();
+    return as<StorageFolder>().Path();
+}
+hstring IStorageItem::Name() const {
+    if (auto file = try_as<StorageFile>()) return file.Name();
+    return as<StorageFolder>().Name();
+}
+}  // namespace Windows::Storage
+
+namespace Windows::Storage::Streams {
+RandomAccessStreamReference RandomAccessStreamReference::CreateFromStream(const InMemoryRandomAccessStream& stream) {
+    if (!stream) throw hresult_error(E_INVALIDARG);
+    NodePtr node = make_node(class_info());
+    state_of<StreamReferenceRecord>(*node).stream = stream;
+    return as_handle<RandomAccessStreamReference>(node);
+}
+Windows::Foundation::IAsyncOperation<InMemoryRandomAccessStream> RandomAccessStreamReference::OpenReadAsync() const {
+    auto stream = state_of<StreamReferenceRecord>(self(*this)).stream;
+    auto [operation, completer] = Windows::Foundation::IAsyncOperation<InMemoryRandomAccessStream>::make();
+    stream.Seek(0);
+    completer.complete(stream);
+    return operation;
+}
+}  // namespace Windows::Storage::Streams
 
 namespace Microsoft::UI::Xaml {
 

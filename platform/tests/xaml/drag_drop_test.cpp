@@ -180,5 +180,42 @@ TEST(DragDropTest, DragEventsBubbleThroughDropTargetsUntilHandled) {
     });
 }
 
+TEST(DragDropTest, PackagesCarryFilesAndABitmapStream) {
+    run([] {
+        namespace storage = ::xaml::Windows::Storage;
+        namespace streams = ::xaml::Windows::Storage::Streams;
+        transfer::DataPackage package;
+        auto empty = package.GetView();
+        EXPECT_EQ(empty.GetStorageItemsAsync().Status(), ::xaml::Windows::Foundation::AsyncStatus::Error);
+        EXPECT_EQ(empty.GetBitmapAsync().Status(), ::xaml::Windows::Foundation::AsyncStatus::Error);
+
+        auto items = ::xaml::single_threaded_vector<storage::IStorageItem>(
+            {storage::StorageFile(u"/data/a b.txt"), storage::StorageFolder(u"/data/photos")});
+        package.SetStorageItems(items);
+        items.Clear();  // the package keeps its own list
+        streams::InMemoryRandomAccessStream stream;
+        streams::DataWriter writer(stream);
+        const std::uint8_t png[] = {0x89, 'P', 'N', 'G'};
+        writer.WriteBytes(png);
+        writer.StoreAsync();
+        writer.DetachStream();
+        package.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream));
+
+        auto view = package.GetView();
+        auto formats = view.AvailableFormats();
+        ASSERT_EQ(formats.Size(), 2u);
+        EXPECT_EQ(formats.GetAt(0), transfer::StandardDataFormats::StorageItems());
+        EXPECT_EQ(formats.GetAt(1), transfer::StandardDataFormats::Bitmap());
+        auto files = view.GetStorageItemsAsync().GetResults();
+        ASSERT_EQ(files.Size(), 2u);
+        EXPECT_EQ(files.GetAt(0).Path(), hstring(u"/data/a b.txt"));
+        EXPECT_TRUE(files.GetAt(0).try_as<storage::StorageFile>());
+        EXPECT_EQ(files.GetAt(1).Name(), hstring(u"photos"));
+        EXPECT_TRUE(files.GetAt(1).try_as<storage::StorageFolder>());
+        auto read = view.GetBitmapAsync().GetResults().OpenReadAsync().GetResults();
+        EXPECT_EQ(read.remaining(), std::vector<std::uint8_t>(std::begin(png), std::end(png)));
+    });
+}
+
 }  // namespace
 }  // namespace xaml_tests

@@ -19,6 +19,29 @@
 #include <map>
 
 #include "yat/platform/xaml/controls.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/imagery.hpp"
+
+namespace xaml::Windows::Storage {
+// A file or a folder; read it back with `try_as<StorageFile>()` and the like.
+class IStorageItem : public IInspectable {
+    YAT_XAML_HANDLE(IStorageItem, IInspectable)
+    IStorageItem(const StorageFile& file) : IInspectable(file) {}
+    IStorageItem(const StorageFolder& folder) : IInspectable(folder) {}
+    hstring Path() const;
+    hstring Name() const;
+};
+}  // namespace xaml::Windows::Storage
+
+namespace xaml::Windows::Storage::Streams {
+// A stream to be opened later: the bitmap of a package.
+class RandomAccessStreamReference : public IInspectable {
+    YAT_XAML_HANDLE(RandomAccessStreamReference, IInspectable)
+    static RandomAccessStreamReference CreateFromStream(const InMemoryRandomAccessStream& stream);
+    // The stream itself, at position 0.
+    Windows::Foundation::IAsyncOperation<InMemoryRandomAccessStream> OpenReadAsync() const;
+};
+}  // namespace xaml::Windows::Storage::Streams
 
 namespace xaml::Windows::ApplicationModel::DataTransfer {
 
@@ -59,6 +82,9 @@ class DataPackage : public IInspectable {
     void SetText(const hstring& text) const;
     // Any value under a format name, a stream for bytes (InMemoryRandomAccessStream).
     void SetData(const hstring& format, const IInspectable& value) const;
+    // Listed as StandardDataFormats::StorageItems (a copy of the list) and Bitmap.
+    void SetStorageItems(const Windows::Foundation::Collections::IVector<Windows::Storage::IStorageItem>& items) const;
+    void SetBitmap(const Windows::Storage::Streams::RandomAccessStreamReference& bitmap) const;
     YAT_XAML_PROPERTY(DataPackageOperation, RequestedOperation)
     DataPackagePropertySet Properties() const;
     DataPackageView GetView() const;
@@ -72,6 +98,9 @@ class DataPackageView : public IInspectable {
     // Fail with DV_E_FORMATETC (0x80040064) for a format the package lacks.
     Windows::Foundation::IAsyncOperation<hstring> GetTextAsync() const;
     Windows::Foundation::IAsyncOperation<IInspectable> GetDataAsync(const hstring& format) const;
+    Windows::Foundation::IAsyncOperation<Windows::Foundation::Collections::IVector<Windows::Storage::IStorageItem>>
+    GetStorageItemsAsync() const;
+    Windows::Foundation::IAsyncOperation<Windows::Storage::Streams::RandomAccessStreamReference> GetBitmapAsync() const;
     DataPackageOperation RequestedOperation() const;
     DataPackagePropertySetView Properties() const;
 };
