@@ -189,15 +189,25 @@ extern "C" GpStatus GdipCreateBitmapFromFile(const WCHAR* file, GpBitmap** bitma
     return Ok;
 }
 
-extern "C" GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT, PixelFormat format, BYTE* scan0,
+extern "C" GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                               GpBitmap** bitmap) {
     if (Status s = enter(GdiplusCall::GdipCreateBitmapFromScan0); s != Ok) return s;
-    if (bitmap == nullptr || width <= 0 || height <= 0 || scan0 != nullptr ||
+    if (bitmap == nullptr || width <= 0 || height <= 0 ||
         (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB))
         return InvalidParameter;
+    if (scan0 != nullptr && (stride < 0 || stride / 4 < width)) return InvalidParameter;
     if (!gfx::check_image_size(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) return OutOfMemory;
     auto object = std::make_unique<BitmapObject>();
     object->pixels = gfx::Surface(width, height);
+    if (scan0 != nullptr) {
+        auto& pixels = object->pixels.pixels();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, scan0 + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4, 4);
+                pixels[static_cast<std::size_t>(y) * width + x] = format == PixelFormat32bppPARGB ? pixel : premultiplied(pixel);
+            }
+    }
     std::lock_guard lock(library().mutex);
     *bitmap = keep<BitmapObject, GpBitmap>(std::move(object));
     return Ok;
@@ -464,4 +474,59 @@ extern "C" GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT 
         p.draw_text(line, {x, y}, color_of(fill->colour));
         return Ok;
     });
+}
+
+namespace {
+
+constexpr std::u16string_view png_codec_strings[] = {u"Built-in PNG Codec", u"", u"PNG", u"*.PNG", u"image/png"};
+
+// Records first, then the strings they point to, each with its NUL.
+UINT encoder_list_size() {
+    std::size_t size = sizeof(ImageCodecInfo);
+    for (auto text : png_codec_strings) size += (text.size() + 1) * sizeof(WCHAR);
+    return static_cast<UINT>(size);
+}
+
+}  // namespace
+
+extern "C" GpStatus GdipGetImageEncodersSize(UINT* count, UINT* size) {
+    if (Status s = enter(GdiplusCall::GdipGetImageEncodersSize); s != Ok) return s;
+    if (count == nullptr || size == nullptr) return InvalidParameter;
+    *count = 1;
+    *size = encoder_list_size();
+    return Ok;
+}
+
+extern "C" GpStatus GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders) {
+    if (Status s = enter(GdiplusCall::GdipGetImageEncoders); s != Ok) return s;
+    if (encoders == nullptr || count != 1 || size != encoder_list_size()) return GenericError;
+    auto* text = reinterpret_cast<WCHAR*>(encoders + 1);
+    const WCHAR* strings[std::size(png_codec_strings)];
+    for (std::size_t i = 0; i < std::size(png_codec_strings); ++i) {
+        strings[i] = text;
+        text = std::copy(png_codec_strings[i].begin(), png_codec_strings[i].end(), text);
+        *text++ = u'\0';
+    }
+    *encoders = ImageCodecInfo{CLSID_PngEncoder, ImageFormatPNG, strings[0], strings[1], strings[2], strings[3], strings[4],
+                               0x00010007,  // encoder, supports bitmaps, built in
+                               1, 0, 0, nullptr, nullptr};
+    return Ok;
+}
+
+extern "C" GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* file, const CLSID* encoder,
+                                        const EncoderParameters* parameters) {
+    if (Status s = enter(GdiplusCall::GdipSaveImageToFile); s != Ok) return s;
+    if (file == nullptr || encoder == nullptr || parameters != nullptr) return InvalidParameter;
+    if (std::memcmp(encoder, &CLSID_PngEncoder, sizeof(CLSID)) != 0) return FileNotFound;
+    gfx::Surface copy;
+    {
+        std::lock_guard lock(library().mutex);
+        BitmapObject* b = find<BitmapObject>(image);
+        if (b == nullptr) return InvalidParameter;
+        if (b->locked) return WrongState;
+        copy = b->pixels;
+    }
+    // Encoded outside the lock: a large capture must not stall other threads' icons.
+    auto written = gfx::write_png(copy, yat::platform::from_wide(file));
+    return written ? Ok : Win32Error;
 }

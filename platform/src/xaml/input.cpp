@@ -200,6 +200,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     IslandData& d = island_data(island);
     d.device = device;
     NodePtr hit = hit_test(d, x, y);
+    if (drag_pointer(island, message, keys, x, y, hit)) return;  // drag_drop.cpp
     text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
     switch (message) {
         case WM_MOUSEMOVE:

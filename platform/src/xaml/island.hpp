@@ -49,6 +49,8 @@ void report_failures(F&& work);
 bool report_unhandled(HRESULT code, const hstring& message);
 void key_message(Node& island, const MSG& message);
 NodePtr hit_test(IslandData& island, double x, double y);
+// Drag and drop (drag_drop.cpp): true when a drag starting or under way took the message.
+bool drag_pointer(Node& island, UINT message, WPARAM keys, double x, double y, const NodePtr& hit);
 
 }  // namespace xaml::impl
 

@@ -13,6 +13,8 @@
 #include "yat/platform/xaml/dialogs.hpp"
 #include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/automation.hpp"
+#include "yat/platform/xaml/transfer.hpp"
 
 namespace xaml::impl {
 
@@ -51,6 +53,7 @@ const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1
 const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
 #include "navigation_types.inc"
+#include "automation_types.inc"
 const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}}};
 }  // namespace
 

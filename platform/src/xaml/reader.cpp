@@ -1,5 +1,6 @@
 // XamlReader: markup to objects, over pugixml and the property table.
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <pugixml.hpp>
 
@@ -22,6 +23,10 @@ namespace impl {
 mux::ResourceDictionary application_resources();                                                       // resources.cpp
 bool application_dark();                                                                               // resources.cpp
 IInspectable lookup_resource(const Node& dictionary, const IInspectable& key, const char16_t* theme);  // resources.cpp
+IInspectable make_markup_object(std::string_view name);                                                 // markup_objects.cpp
+std::function<void(const IInspectable&)> markup_collection(const IInspectable& target, std::string_view name);
+bool append_markup_child(const IInspectable& parent, const IInspectable& child);
+bool append_markup_text(const IInspectable& target, const hstring& text);
 
 // Theme resources an element took from markup, looked up again when its theme changes.
 struct ThemeBindings {
@@ -342,8 +347,8 @@ struct Reader {
         std::string_view name = local_name(xml.name());
         if (name == "DataTemplate") return data_template(xml);
         Factory f = factory_of(name);
-        if (!f) refuse("the element <" + std::string(xml.name()) + ">");
-        IInspectable made = f();
+        IInspectable made = f ? f() : make_markup_object(name);
+        if (!made) refuse("the element <" + std::string(xml.name()) + ">");
         NodePtr node = made.node();
         bool is_style = made.try_as<mux::Style>() != nullptr;
         bool is_dictionary = made.try_as<mux::ResourceDictionary>() != nullptr;
@@ -428,6 +433,7 @@ struct Reader {
 
     void text_content(const IInspectable& target, std::string_view text) {
         if (trim(text).empty()) return;
+        if (append_markup_text(target, to_hstring(trim(text)))) return;
         if (auto t = target.try_as<muxc::TextBlock>())
             t.Text(to_hstring(trim(text)));
         else if (auto c = target.try_as<muxc::ContentControl>())
@@ -439,6 +445,7 @@ struct Reader {
     }
 
     void content(const IInspectable& parent, const IInspectable& child) {
+        if (append_markup_child(parent, child)) return;
         if (auto p = parent.try_as<muxc::Panel>()) return p.Children().Append(child.as<mux::UIElement>());
         if (auto b = parent.try_as<muxc::Border>()) return b.Child(child.as<mux::UIElement>());
         if (auto p = parent.try_as<prim::Popup>()) return p.Child(child.as<mux::UIElement>());
@@ -486,6 +493,10 @@ struct Reader {
         if (name == "Value" && target.try_as<mux::Setter>()) {
             if (items.size() != 1) refuse("a Setter.Value without one object");
             target.as<mux::Setter>().Value(element(items[0]));
+            return;
+        }
+        if (auto append = markup_collection(target, name)) {
+            for (auto& i : items) append(element(i));
             return;
         }
         (void)owner;

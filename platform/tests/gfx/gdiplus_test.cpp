@@ -206,4 +206,55 @@ TEST_F(Gdiplus, EveryCallCanBeMadeToFailOnce) {
     EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
 }
 
+// The capture's save step: wrap premultiplied rows, find the encoder by MIME type, save, read back.
+TEST_F(Gdiplus, CapturesSaveThroughThePngEncoderFoundByMimeType) {
+    UINT count = 0, size = 0;
+    ASSERT_EQ(GdipGetImageEncodersSize(&count, &size), Ok);
+    ASSERT_EQ(count, 1u);
+    std::vector<std::max_align_t> storage(size / sizeof(std::max_align_t) + 1);
+    auto* encoders = reinterpret_cast<ImageCodecInfo*>(storage.data());
+    EXPECT_EQ(GdipGetImageEncoders(count, size - 1, encoders), GenericError);
+    ASSERT_EQ(GdipGetImageEncoders(count, size, encoders), Ok);
+    const CLSID* png = nullptr;
+    for (UINT i = 0; i < count; ++i)
+        if (std::u16string_view(encoders[i].MimeType) == u"image/png") png = &encoders[i].Clsid;
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(std::u16string_view(encoders[0].FilenameExtension), u"*.PNG");
+
+    // Two rows of three, 16 bytes apart: opaque red, half-covered white, clear.
+    constexpr int width = 3, height = 2, stride = 16;
+    std::vector<std::uint32_t> rows(stride / 4 * height, 0xDEADBEEFu);
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<std::size_t>(y) * 4 + 0] = 0xFFFF3366u;
+        rows[static_cast<std::size_t>(y) * 4 + 1] = 0x80808080u;
+        rows[static_cast<std::size_t>(y) * 4 + 2] = 0x00000000u;
+    }
+    GpBitmap* bitmap = nullptr;
+    auto* scan0 = reinterpret_cast<BYTE*>(rows.data());
+    EXPECT_EQ(GdipCreateBitmapFromScan0(width, height, 8, PixelFormat32bppPARGB, scan0, &bitmap), InvalidParameter);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppPARGB, scan0, &bitmap), Ok);
+
+    yat::testing::TempDir dir;
+    std::u16string file = yat::platform::to_wide((dir.path() / "capture.png").string());
+    CLSID other = *png;
+    other.Data1 ^= 1;
+    EXPECT_EQ(GdipSaveImageToFile(bitmap, file.c_str(), &other, nullptr), FileNotFound);
+    gfx::testing::fail_next(gfx::GdiplusCall::GdipSaveImageToFile);
+    EXPECT_EQ(GdipSaveImageToFile(bitmap, file.c_str(), png, nullptr), GenericError);
+    std::u16string nowhere = yat::platform::to_wide((dir.path() / "no" / "such" / "x.png").string());
+    EXPECT_EQ(GdipSaveImageToFile(bitmap, nowhere.c_str(), png, nullptr), Win32Error);
+    ASSERT_EQ(GdipSaveImageToFile(bitmap, file.c_str(), png, nullptr), Ok);
+    EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+
+    auto back = gfx::load_image(dir.path() / "capture.png");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), width);
+    ASSERT_EQ(back->height(), height);
+    for (int y = 0; y < height; ++y) {
+        EXPECT_EQ(back->color_at(0, y).argb(), 0xFFFF3366u) << y;
+        EXPECT_EQ(back->color_at(1, y).argb(), 0x80FFFFFFu) << y;
+        EXPECT_EQ(back->color_at(2, y).a, 0) << y;
+    }
+}
+
 }  // namespace

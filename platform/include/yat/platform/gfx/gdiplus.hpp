@@ -1,7 +1,8 @@
 // The image library's flat calls the shell integration makes to draw icons:
 // start-up, bitmaps from files or of a size, a graphics context with smoothing
 // and text, clearing, filled ellipses and rectangles, scaled images, centred
-// strings, pixel access and icons; drawn by the software renderer.
+// strings, pixel access and icons; drawn by the software renderer. The
+// capture saves bitmaps through the one encoder there is, PNG.
 //
 // Bitmaps are 32-bit ARGB: pixels read or locked come un-premultiplied, as the
 // library's PixelFormat32bppARGB; icons made from a bitmap carry premultiplied
@@ -15,6 +16,7 @@
 
 #include <cstddef>
 
+#include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32_types.hpp"
 
 using REAL = float;
@@ -74,6 +76,26 @@ struct BitmapData {
     ULONG_PTR Reserved;
 };
 
+using CLSID = GUID;
+struct ImageCodecInfo {
+    CLSID Clsid;
+    GUID FormatID;
+    const WCHAR* CodecName;
+    const WCHAR* DllName;
+    const WCHAR* FormatDescription;
+    const WCHAR* FilenameExtension;
+    const WCHAR* MimeType;
+    DWORD Flags;
+    DWORD Version;
+    DWORD SigCount;
+    DWORD SigSize;
+    const BYTE* SigPattern;
+    const BYTE* SigMask;
+};
+struct EncoderParameters;
+inline constexpr CLSID CLSID_PngEncoder{0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+inline constexpr GUID ImageFormatPNG{0xb96b3caf, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+
 // Opaque; a bitmap is an image and a solid fill a brush, as in the library.
 struct GpImage {
 protected:
@@ -98,7 +120,9 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, Gdiplu
 void GdiplusShutdown(ULONG_PTR token);
 
 GpStatus GdipCreateBitmapFromFile(const WCHAR* file, GpBitmap** bitmap);
-// Only 32-bit ARGB and PARGB; `scan0` must be null (the library owns the pixels).
+// Only 32-bit ARGB and PARGB. With `scan0` the bitmap starts as a copy of those
+// rows (`stride` bytes apart, at least width·4): later writes to the caller's
+// buffer are not seen, so wrap a buffer only once it holds the picture.
 GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0, GpBitmap** bitmap);
 GpStatus GdipDisposeImage(GpImage* image);
 GpStatus GdipGetImageWidth(GpImage* image, UINT* width);
@@ -108,6 +132,13 @@ GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* colour);
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data);
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data);
 GpStatus GdipCreateHICONFromBitmap(GpBitmap* bitmap, HICON* icon);
+
+// Encoders: one, PNG (8-bit RGBA, as the image codec writes). The list is
+// written into the caller's `size` bytes, strings after the records.
+GpStatus GdipGetImageEncodersSize(UINT* count, UINT* size);
+GpStatus GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
+// Parameters must be null; a CLSID other than the PNG encoder's answers FileNotFound.
+GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* file, const CLSID* encoder, const EncoderParameters* parameters);
 
 GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
 GpStatus GdipDeleteGraphics(GpGraphics* graphics);

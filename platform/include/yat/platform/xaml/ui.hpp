@@ -285,6 +285,10 @@ enum class KeyboardAcceleratorPlacementMode : std::int32_t { Auto = 0, Hidden = 
 
 namespace xaml::Microsoft::UI::Xaml {
 
+class DragStartingEventArgs;
+class DragEventArgs;
+class DropCompletedEventArgs;
+
 class UIElement : public DependencyObject {
     YAT_XAML_HANDLE(UIElement, DependencyObject)
     YAT_XAML_PROPERTY(Xaml::Visibility, Visibility)
@@ -352,6 +356,20 @@ class UIElement : public DependencyObject {
     Windows::Foundation::Collections::IVector<Input::KeyboardAccelerator> KeyboardAccelerators() const;
     using ContextRequestedHandler = std::function<void(const UIElement&, const Input::ContextRequestedEventArgs&)>;
     YAT_XAML_EVENT(ContextRequestedHandler, ContextRequested)
+
+    // Drag and drop (transfer.hpp): a drag starts from a CanDrag element and
+    // raises the drag events on AllowDrop elements under the pointer.
+    YAT_XAML_PROPERTY(bool, CanDrag)
+    YAT_XAML_PROPERTY(bool, AllowDrop)
+    using DragStartingHandler = std::function<void(const UIElement&, const DragStartingEventArgs&)>;
+    using DropCompletedHandler = std::function<void(const UIElement&, const DropCompletedEventArgs&)>;
+    using DragEventHandler = std::function<void(const IInspectable&, const DragEventArgs&)>;
+    YAT_XAML_EVENT(DragStartingHandler, DragStarting)
+    YAT_XAML_EVENT(DropCompletedHandler, DropCompleted)
+    YAT_XAML_EVENT(DragEventHandler, DragEnter)
+    YAT_XAML_EVENT(DragEventHandler, DragOver)
+    YAT_XAML_EVENT(DragEventHandler, DragLeave)
+    YAT_XAML_EVENT(DragEventHandler, Drop)
 };
 
 class FrameworkElement : public UIElement {
