@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "animated_values.hpp"
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
@@ -65,6 +66,7 @@ void tick(Node& island) {
     auto& h = hosting_state();
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
+    step_storyboards();
     scroll_frame(island);
     frame_painted(island);
 }
