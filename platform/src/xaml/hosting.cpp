@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "animated_values.hpp"
+#include "holding_hooks.hpp"
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
@@ -67,6 +68,7 @@ void tick(Node& island) {
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
     step_storyboards();
+    holding_frame(island);
     scroll_frame(island);
     frame_painted(island);
 }

@@ -197,6 +197,8 @@ using PointerEventHandler = std::function<void(const IInspectable&, const Pointe
 using TappedEventHandler = std::function<void(const IInspectable&, const TappedRoutedEventArgs&)>;
 using DoubleTappedEventHandler = TappedEventHandler;
 using RightTappedEventHandler = TappedEventHandler;
+class HoldingRoutedEventArgs;  // holding.hpp
+using HoldingEventHandler = std::function<void(const IInspectable&, const HoldingRoutedEventArgs&)>;
 
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
@@ -352,6 +354,11 @@ class UIElement : public DependencyObject {
     Windows::Foundation::Collections::IVector<Input::KeyboardAccelerator> KeyboardAccelerators() const;
     using ContextRequestedHandler = std::function<void(const UIElement&, const Input::ContextRequestedEventArgs&)>;
     YAT_XAML_EVENT(ContextRequestedHandler, ContextRequested)
+    // Holding and cursors (holding.hpp).
+    YAT_XAML_PROPERTY(bool, IsHoldingEnabled)
+    YAT_XAML_EVENT(Input::HoldingEventHandler, Holding)
+    UI::Input::InputCursor ProtectedCursor() const;
+    void ProtectedCursor(const UI::Input::InputCursor& cursor) const;
 };
 
 class FrameworkElement : public UIElement {
