@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "composition_paint.hpp"
 #include "graphics.hpp"
 #include "layout.hpp"
 #include "menus.hpp"
@@ -144,6 +145,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
     apply_render_transform(p, n);
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    clip_to_element_visual(p, n);
     // A scroll viewer shows its content only inside its viewport.
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
     if (class_is(n, muxc::Border::class_info())) {
@@ -185,6 +187,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
         paint_text(p, n, box);
     bool scaled = paint_graphic(p, n, box);
     paint_children(p, n);
+    paint_child_visual(p, n);
     if (scaled) p.restore();
     if (opacity < 1) p.pop_opacity();
     p.restore();
