@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "animated_values.hpp"
+#include "canvas_hooks.hpp"
 #include "holding_hooks.hpp"
 #include "island.hpp"
 #include "layout.hpp"
@@ -70,6 +71,7 @@ void tick(Node& island) {
     step_storyboards();
     holding_frame(island);
     scroll_frame(island);
+    canvas_frame(island);
     frame_painted(island);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "canvas_hooks.hpp"
 #include "composition_paint.hpp"
 #include "graphics.hpp"
 #include "layout.hpp"
@@ -186,6 +187,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
         class_is(n, muxc::PasswordBox::class_info()))
         paint_text(p, n, box);
     bool scaled = paint_graphic(p, n, box);
+    paint_canvas_control(p, n);
     paint_children(p, n);
     paint_child_visual(p, n);
     if (scaled) p.restore();
