@@ -43,6 +43,14 @@ T make_object() {
     return as_handle<T>(make_node(T::class_info()));
 }
 
+// A new object with one of its members given.
+template <class T>
+T made_with(IInspectable CompositionData::*member, const IInspectable& value) {
+    T object = make_object<T>();
+    data(object).*member = value;
+    return object;
+}
+
 // A node's record without making one.
 template <class T>
 const T* find_state(const Node& node) {
@@ -91,7 +99,9 @@ void paint_child_visual(gfx::Painter& p, const Node& element) {
     const ElementVisuals* v = find_state<ElementVisuals>(element);
     if (!v || !v->child || !class_is(*v->child, comp::SpriteVisual::class_info())) return;
     const CompositionData& d = state_of<CompositionData>(*v->child);
-    gfx::Rect box{d.offset.x, d.offset.y, std::max(0.0f, d.size.x), std::max(0.0f, d.size.y)};
+    p.save();
+    p.transform(gfx::Matrix::translation(d.offset.x, d.offset.y));  // the mask's shape moves with the visual
+    gfx::Rect box{0, 0, std::max(0.0f, d.size.x), std::max(0.0f, d.size.y)};
     if (auto shadow = d.shadow.try_as<comp::DropShadow>()) {
         const CompositionData& s = data(shadow);
         gfx::Path outline = gfx::Path::rectangle(box);
@@ -99,6 +109,7 @@ void paint_child_visual(gfx::Painter& p, const Node& element) {
         if (s.color.A > 0) p.drop_shadow(outline, colour(s.color), {s.offset.x, s.offset.y}, s.blur);
     }
     if (auto brush = d.brush.try_as<comp::CompositionColorBrush>()) p.fill_rectangle(box, colour(data(brush).color));
+    p.restore();
 }
 
 }  // namespace impl
@@ -186,22 +197,16 @@ CompositionColorBrush Compositor::CreateColorBrush(const Windows::UI::Color& col
     return brush;
 }
 CompositionSurfaceBrush Compositor::CreateSurfaceBrush(const ICompositionSurface& surface) const {
-    auto brush = make_object<CompositionSurfaceBrush>();
-    data(brush).surface = surface;
-    return brush;
+    return made_with<CompositionSurfaceBrush>(&CompositionData::surface, surface);
 }
 CompositionRoundedRectangleGeometry Compositor::CreateRoundedRectangleGeometry() const {
     return make_object<CompositionRoundedRectangleGeometry>();
 }
 CompositionGeometricClip Compositor::CreateGeometricClip(const CompositionGeometry& geometry) const {
-    auto clip = make_object<CompositionGeometricClip>();
-    data(clip).geometry = geometry;
-    return clip;
+    return made_with<CompositionGeometricClip>(&CompositionData::geometry, geometry);
 }
 CompositionSpriteShape Compositor::CreateSpriteShape(const CompositionGeometry& geometry) const {
-    auto shape = make_object<CompositionSpriteShape>();
-    data(shape).geometry = geometry;
-    return shape;
+    return made_with<CompositionSpriteShape>(&CompositionData::geometry, geometry);
 }
 DropShadow Compositor::CreateDropShadow() const { return make_object<DropShadow>(); }
 CompositionVisualSurface Compositor::CreateVisualSurface() const { return make_object<CompositionVisualSurface>(); }

@@ -62,6 +62,17 @@ TEST(XamlComposition, ADropShadowFollowsItsMaskBehindTheSurface) {
         EXPECT_EQ(shot.at(155, 95), kBackdrop);
         shadow.Color(argb(0x00000000));
         EXPECT_EQ(capture(d).at(145, 95), kBackdrop);
+        // The visual's own brush, at its offset, with its shadow's mask moved along.
+        shadow.Color(argb(0xFF0000FF));
+        shadow.Mask(c.CreateSurfaceBrush(surface));
+        geometry.Size({10, 10});
+        sprite.Size({10, 10});
+        sprite.Offset({100, 0, 0});
+        sprite.Brush(c.CreateColorBrush(argb(0xFFFF0000)));
+        shot = capture(d);
+        EXPECT_EQ(shot.at(145, 35), 0xFFFF0000u);
+        EXPECT_EQ(shot.at(158, 48), 0xFF0000FFu);
+        EXPECT_EQ(shot.at(162, 48), kBackdrop);
     });
 }
 
