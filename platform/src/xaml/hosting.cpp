@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "animated_values.hpp"
+#include "canvas_hooks.hpp"
+#include "holding_hooks.hpp"
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
@@ -65,7 +68,10 @@ void tick(Node& island) {
     auto& h = hosting_state();
     auto rendering = h.rendering;
     for (auto& [token, run] : rendering) run(nullptr, nullptr);
+    step_storyboards();
+    holding_frame(island);
     scroll_frame(island);
+    canvas_frame(island);
     frame_painted(island);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "holding_hooks.hpp"
 #include "island.hpp"
 #include "layout.hpp"
 #include "menus.hpp"
@@ -202,6 +203,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     NodePtr hit = hit_test(d, x, y);
     if (drag_pointer(island, message, keys, x, y, hit)) return;  // drag_drop.cpp
     text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
+    hold_pointer(island, message, hit, x, y, device);
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {
@@ -245,6 +247,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
             if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
             if (message == WM_LBUTTONUP) menu_pointer_released(d.press_target, hit);
+            if (message == WM_LBUTTONUP && hold_released(island, x, y)) return void(d.press_target = nullptr);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
             bool still = std::abs(x - d.press_x) <= drag_x && std::abs(y - d.press_y) <= drag_y;
             NodePtr target = std::exchange(d.press_target, nullptr);

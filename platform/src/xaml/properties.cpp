@@ -1,6 +1,7 @@
 // Dependency properties: the records of properties.def, the projected
 // accessors they generate, and the precedence and change rules.
 #include "properties.hpp"
+#include "animated_values.hpp"
 #include "render.hpp"
 
 #include <algorithm>
@@ -305,6 +306,7 @@ std::optional<Value> own_value_by_name(const Node& node, const char* name) {
 Value effective(const Node& node, const PropertyInfo& property) {
     if (&property == &P_FrameworkElement_ActualWidth) return node.layout.w;
     if (&property == &P_FrameworkElement_ActualHeight) return node.layout.h;
+    if (const Value* animated = animated_value(node, property)) return *animated;
     if (auto it = node.local.find(&property); it != node.local.end()) return it->second;
     if (auto v = style_value(node, property)) return *v;
     if (property.flags & INHERITS)
@@ -488,3 +490,10 @@ void DependencyObject::UnregisterPropertyChangedCallback(const DependencyPropert
 }
 
 }  // namespace xaml::Microsoft::UI::Xaml
+
+namespace xaml::impl {
+// A storyboard's value changes as a local write does, through the same rules.
+void change_animated(Node& node, const PropertyInfo& property, const std::function<void()>& mutate) {
+    change(node, property, mutate);
+}
+}  // namespace xaml::impl

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "canvas_hooks.hpp"
+#include "composition_paint.hpp"
 #include "graphics.hpp"
 #include "layout.hpp"
 #include "menus.hpp"
@@ -144,6 +146,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
     apply_render_transform(p, n);
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    clip_to_element_visual(p, n);
     // A scroll viewer shows its content only inside its viewport.
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
     if (class_is(n, muxc::Border::class_info())) {
@@ -184,7 +187,9 @@ void paint_node(gfx::Painter& p, const Node& n) {
         class_is(n, muxc::PasswordBox::class_info()))
         paint_text(p, n, box);
     bool scaled = paint_graphic(p, n, box);
+    paint_canvas_control(p, n);
     paint_children(p, n);
+    paint_child_visual(p, n);
     if (scaled) p.restore();
     if (opacity < 1) p.pop_opacity();
     p.restore();

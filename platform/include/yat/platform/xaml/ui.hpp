@@ -197,6 +197,8 @@ using PointerEventHandler = std::function<void(const IInspectable&, const Pointe
 using TappedEventHandler = std::function<void(const IInspectable&, const TappedRoutedEventArgs&)>;
 using DoubleTappedEventHandler = TappedEventHandler;
 using RightTappedEventHandler = TappedEventHandler;
+class HoldingRoutedEventArgs;  // holding.hpp
+using HoldingEventHandler = std::function<void(const IInspectable&, const HoldingRoutedEventArgs&)>;
 
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
@@ -370,6 +372,12 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(DragEventHandler, DragOver)
     YAT_XAML_EVENT(DragEventHandler, DragLeave)
     YAT_XAML_EVENT(DragEventHandler, Drop)
+
+    // Holding and cursors (holding.hpp).
+    YAT_XAML_PROPERTY(bool, IsHoldingEnabled)
+    YAT_XAML_EVENT(Input::HoldingEventHandler, Holding)
+    UI::Input::InputCursor ProtectedCursor() const;
+    void ProtectedCursor(const UI::Input::InputCursor& cursor) const;
 };
 
 class FrameworkElement : public UIElement {

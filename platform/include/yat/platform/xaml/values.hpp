@@ -112,6 +112,7 @@ enum class FocusNavigationDirection : std::int32_t {
 
 namespace xaml::Microsoft::UI::Input {
 enum class PointerDeviceType : std::int32_t { Touch = 0, Pen = 1, Mouse = 2 };
+class InputCursor;  // holding.hpp
 }  // namespace xaml::Microsoft::UI::Input
 
 namespace xaml::Windows::UI::Text {
