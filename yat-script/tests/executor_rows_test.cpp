@@ -15,6 +15,7 @@
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/outline/outline_operations.hpp"
 #include "yat/reactive/runtime.hpp"
+#include "yat/reactive/scope.hpp"
 
 namespace yat::script::testing {
 namespace {

@@ -1,5 +1,7 @@
 // Automation properties and peers: what assistive technology reads of an
 // element, and the notifications it is told.
+#include <utility>
+
 #include "properties.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/imagery.hpp"

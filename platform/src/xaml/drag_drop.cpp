@@ -3,10 +3,12 @@
 // drag box on a CanDrag element.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "island.hpp"
 #include "layout.hpp"
 #include "properties.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/transfer.hpp"
 

@@ -3,6 +3,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml_tests {
 namespace {

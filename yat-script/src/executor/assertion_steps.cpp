@@ -19,6 +19,7 @@
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/runtime.hpp"
+#include "yat/script/executor/step_executor.hpp"
 #include "yat/script/matching/text_matching.hpp"
 
 namespace yat::script::executor {

@@ -11,6 +11,8 @@
 
 namespace yat::script {
 
+namespace sp = yat::script_protocol;
+
 sp::Response catalogue_reply(const std::expected<std::span<const core::ElementIdEntry>, std::string>& catalogue) {
     // A registry that failed to build fails the same way on every request: no
     // retry can mend it.

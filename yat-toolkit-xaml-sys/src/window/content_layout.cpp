@@ -6,6 +6,7 @@
 #include "host/message_loop.hpp"
 #include "window/frame.hpp"
 #include "window/window_state.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::xaml {
