@@ -14,6 +14,23 @@ if(YAT_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Under UndefinedBehaviorSanitizer at -O0, the null and alignment checks come
+# with every reference bound and every member reached: they cost a sixth to a
+# quarter of a library's compile time and most of an object's data (a type
+# descriptor and a source location each), which every test executable then links
+# and relocates. AddressSanitizer already stops a null dereference, and the x86-64
+# machines we build for do not fault on misalignment; every other check stays.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+  add_compile_options(-fno-sanitize=null,alignment)
+endif()
+# A sanitized executable holds millions of pointers in its data (the sanitizers'
+# descriptors); as a position-independent executable each is a relocation the
+# linker writes and every process start applies, which about doubles the start
+# of a test process. Fixed-address executables start without them.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+  add_link_options(-no-pie)
+endif()
+
 # Sources compile in batches of about sixteen: each batch parses the standard
 # library and the shared headers, and emits the inline functions they share, once
 # where separate files do it sixteen times (two batches of eight cost about a third
@@ -82,12 +99,11 @@ function(yat_tests name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
   # A test body is mostly assertion macros. Under UndefinedBehaviorSanitizer at -O0
-  # the null, alignment, vptr and pointer-overflow checks of that expanded code cost
-  # about a third of a test file's compile time while guarding the test's own code:
-  # the libraries keep every check, and a null dereference still stops
-  # AddressSanitizer.
+  # the vptr and pointer-overflow checks of that expanded code cost much of a test
+  # file's compile time while guarding the test's own code: the libraries keep
+  # them.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,vptr,pointer-overflow)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,pointer-overflow)
   endif()
   yat_batch(${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
