@@ -5,6 +5,7 @@
 
 #include "common/element_services.hpp"
 #include "surfaces_support.hpp"
+#include "window/window_records.hpp"
 #include "yat/platform/xaml/geometry.hpp"
 
 namespace surfaces_tests {
@@ -207,6 +208,37 @@ TEST(SurfacesElements, PresentationOutsideAWindowHasNoFrame) {
         EXPECT_EQ(yat_xaml_read_presentation(container, &out), 1 | 2 | 8);
         EXPECT_EQ(out.green, 1) << "a surface's colour is read from the surface";
         yat_xaml_destroy(container);
+    });
+}
+
+TEST(SurfacesElements, PresentationFrameIsInTheWindowContentsCoordinates) {
+    run([] {
+        driver::Driver d(400, 300);
+        yat::xaml::MainWindow window;
+        window.content = muxc::Canvas();
+        muxc::Canvas::SetLeft(window.content, 30);
+        d.root().Children().Append(window.content);
+        void* holder = yat_xaml_container_new();
+        void* container = yat_xaml_container_new();
+        muxc::Canvas::SetLeft(yat::xaml::testing::element_of(holder), 5);
+        muxc::Canvas::SetTop(yat::xaml::testing::element_of(holder), 7);
+        muxc::Canvas::SetLeft(yat::xaml::testing::element_of(container), 10);
+        muxc::Canvas::SetTop(yat::xaml::testing::element_of(container), 20);
+        yat_xaml_resize(container, 40, 16);
+        window.content.Children().Append(yat::xaml::testing::element_of(holder));
+        yat_xaml_add_child(holder, container);
+        d.frame();
+        yat::xaml::set_main_window_record(&window);
+        YatXamlPresentation out{};
+        const int bits = yat_xaml_read_presentation(container, &out);
+        yat::xaml::set_main_window_record(nullptr);
+        EXPECT_EQ(bits, 1 | 2 | 4);
+        EXPECT_EQ(out.x, 15);
+        EXPECT_EQ(out.y, 27);
+        EXPECT_EQ(out.width, 40);
+        EXPECT_EQ(out.height, 16);
+        yat_xaml_destroy(container);
+        yat_xaml_destroy(holder);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "surfaces_support.hpp"
+#include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/brushes.hpp"
 #include "yat/platform/xaml/documents.hpp"
 
@@ -52,6 +53,9 @@ TEST(SurfacesLabels, RunFlagsSizesAndHighlights) {
         char* copy = yat_xaml_label_text(label);
         EXPECT_STREQ(copy, "plain");
         std::free(copy);
+        yat_xaml_label_set_text_and_name(label, "named", "Total");
+        EXPECT_EQ(text.Text(), ::xaml::hstring(u"named"));
+        EXPECT_EQ(mux::Automation::AutomationProperties::GetName(text), ::xaml::hstring(u"Total"));
         yat_xaml_destroy(label);
     });
 }

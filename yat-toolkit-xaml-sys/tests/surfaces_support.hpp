@@ -1,6 +1,5 @@
-// What the surfaces' tests share: a body on a fresh thread (XAML objects
-// belong to their thread) that must leave no object alive, and small views of
-// elements.
+// What the surfaces' tests share: the stand-in's own test runner (a body on a
+// fresh thread that must leave no object alive) and small views of elements.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +8,7 @@
 #include <vector>
 
 #include "host/handles.hpp"
-#include "yat/platform/win32/messages.hpp"
-#include "yat/platform/xaml/driver.hpp"
-#include "yat/testing/fresh_thread.hpp"
+#include "xaml_fixture.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -23,18 +20,9 @@ namespace media = ::xaml::Microsoft::UI::Xaml::Media;
 namespace driver = ::yat::platform::xaml::testing;
 using Colour = ::xaml::Windows::UI::Color;
 
-// Every handle the body makes must be destroyed by it: the shim's records
-// would otherwise keep their elements alive, and the check below fails.
-template <class F>
-void run(F&& body) {
-    yat::testing::on_fresh_thread([&] {
-        body();
-        driver::clear_faults();
-        driver::release_thread_objects();
-        yat::platform::win32::end_thread_queue();
-        EXPECT_EQ(driver::live_objects(), 0u) << "objects left alive after the test";
-    });
-}
+// Every handle a test body makes must be destroyed by it: the shim's records
+// would otherwise keep their elements alive, and `run`'s final check fails.
+using xaml_tests::run;
 
 template <class T>
 T element(void* handle) {
