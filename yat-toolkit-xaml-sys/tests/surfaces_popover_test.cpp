@@ -67,8 +67,13 @@ TEST(SurfacesPopover, ANullDismissCallbackAndBadArgumentsAreHarmless) {
         scene.d.frame();
         EXPECT_FALSE(scene.open());
         yat_xaml_close_popover(nullptr);
+        yat_xaml_close_popover(scene.content);
         driver::fail_next("Flyout.ShowAt");
         EXPECT_EQ(yat_xaml_popover(scene.anchor, scene.content, 10, 10, 1, nullptr), 0);
+        muxc::Canvas panel;
+        panel.Children().Append(yat::xaml::testing::element_of(scene.content));
+        EXPECT_EQ(panel.Children().Size(), 1u) << "a failed show lets go of the content";
+        panel.Children().Clear();
     });
 }
 

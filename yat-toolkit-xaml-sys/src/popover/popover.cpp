@@ -49,7 +49,14 @@ int32_t yat_xaml_popover(void* anchor, void* content, double width, double heigh
     ::xaml::event_token closed = flyout.Closed([context, on_dismiss](const auto&, const auto&) {
         if (on_dismiss != nullptr) on_dismiss(context);
     });
-    flyout.ShowAt(target);
+    try {
+        flyout.ShowAt(target);
+    } catch (...) {
+        // Not shown and not recorded: the content must not stay held by it.
+        flyout.Closed(closed);
+        flyout.Content(nullptr);
+        throw;
+    }
     popovers()[content] = ShownPopover{flyout, closed};
     return 1;
 }
