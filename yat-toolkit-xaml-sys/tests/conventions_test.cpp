@@ -101,16 +101,14 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
             yat_xaml_destroy(second);
         }
         // Other stubs answer their fallback: a freeable empty text, nothing written.
-        void* label = yat_xaml_label_new("text", 1);
-        char* text = yat_xaml_label_text(label);
+        char* text = yat_xaml_name_for_key(65);
         ASSERT_NE(text, nullptr);
         EXPECT_STREQ(text, "");
         std::free(text);
-        YatXamlPresentation presentation{};
-        presentation.opacity = 0.5;
-        EXPECT_EQ(yat_xaml_read_presentation(label, &presentation), 0);
-        EXPECT_EQ(presentation.opacity, 0.5);
-        yat_xaml_destroy(label);
+        void* host = nullptr;
+        double width = 0.5;
+        EXPECT_EQ(yat_winui_list_pinned_header(nullptr, &host, &width), -1);
+        EXPECT_EQ(width, 0.5);
     });
     EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
     EXPECT_EQ(lines[8], "yat_xaml_button_new(\"go\", 7, #0)");
@@ -173,6 +171,10 @@ struct StubEntry {
 #define YAT_TEST_STUB_window(entry)
 #define YAT_TEST_STUB_frame(entry)
 #define YAT_TEST_STUB_system(entry)
+#define YAT_TEST_STUB_surfaces(entry)
+#define YAT_TEST_STUB_labels(entry)
+#define YAT_TEST_STUB_elements(entry)
+#define YAT_TEST_STUB_popovers(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
@@ -183,32 +185,30 @@ TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
     namespace scripted = yat::xaml::testing::scripted;
     std::vector<std::string> lines;
     with_trace(lines, [&] {
-        scripted::yat_xaml_measure = [](void*, double width, double, double* out_width, double* out_height) {
-            *out_width = width / 2;
-            *out_height = 17;
+        scripted::yat_winui_list_pinned_header = [](void*, void**, double* width) {
+            *width = 17;
+            return 7;
         };
         scripted::yat_xaml_nav_new = [](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn, YatXamlContextFn, void**,
                                         std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
                                         YatXamlNavTabFn) -> void* { return nullptr; };
         double w = 0;
-        double h = 0;
-        yat_xaml_measure(nullptr, 100, 50, &w, &h);
-        EXPECT_EQ(w, 50);
-        EXPECT_EQ(h, 17);
+        EXPECT_EQ(yat_winui_list_pinned_header(nullptr, nullptr, &w), 7);
+        EXPECT_EQ(w, 17);
         EXPECT_EQ(yat_xaml_nav_new(7, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, "", nullptr), nullptr);
 
-        scripted::yat_xaml_measure = nullptr;
+        scripted::yat_winui_list_pinned_header = nullptr;
         scripted::yat_xaml_nav_new = nullptr;
-        w = h = -1;
-        yat_xaml_measure(nullptr, 100, 50, &w, &h);
-        EXPECT_EQ(w, -1) << "the fallback writes nothing";
+        w = 5;
+        EXPECT_EQ(yat_winui_list_pinned_header(nullptr, nullptr, &w), -1);
+        EXPECT_EQ(w, 5) << "the fallback writes nothing";
         void* nav = yat_xaml_nav_new(7, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, "", nullptr);
         EXPECT_NE(nav, nullptr);
         yat_xaml_destroy(nav);
     });
     // Scripted or not, each call is traced.
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0].rfind("yat_xaml_measure(#0, 100, 50, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("yat_winui_list_pinned_header(#0, #0, ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("yat_xaml_nav_new(7, ", 0), 0u) << lines[1];
 }
 
@@ -222,8 +222,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
     // Creators: the control's class, or the nearest class the stand-in has.
     const std::map<std::string, Is> creators = {
-        {"yat_xaml_container_new", canvas},
-        {"yat_xaml_label_new", is(static_cast<muxc::TextBlock*>(nullptr))},
         {"yat_xaml_button_new", is(static_cast<muxc::Button*>(nullptr))},
         {"yat_xaml_toggle_new", is(static_cast<muxc::Primitives::ToggleButton*>(nullptr))},
         {"yat_xaml_slider_new", is(static_cast<muxc::Slider*>(nullptr))},

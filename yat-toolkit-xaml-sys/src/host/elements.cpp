@@ -1,6 +1,7 @@
 // What the shim keeps per element handle here, and releasing a handle.
 #include <map>
 
+#include "common/element_services.hpp"
 #include "host/guard.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/gdi.hpp"
@@ -33,6 +34,9 @@ namespace body {
 void yat_xaml_destroy(void* element) {
     cursors().erase(element);
     if (element == nullptr) return;
+    forget_element_services(element);
+    forget_surfaces(element);
+    forget_labels(element);
     release_handle(element);
 }
 

@@ -148,6 +148,11 @@ class TextBlock : public FrameworkElement {
     void Select(const Documents::TextPointer& start, const Documents::TextPointer& end) const;
     void SelectAll() const;
     YAT_XAML_EVENT(RoutedEventHandler, SelectionChanged)
+    // How lines stack (brushes.cpp): MaxHeight until set; kept, not used by layout.
+    Xaml::LineStackingStrategy LineStackingStrategy() const;
+    void LineStackingStrategy(Xaml::LineStackingStrategy value) const;
+    // The first line's baseline below the top: Padding.Top plus the font's ascent.
+    double BaselineOffset() const;
 };
 
 class TextChangedEventArgs : public RoutedEventArgs {

@@ -26,6 +26,7 @@ enum class TextAlignment : std::int32_t {
 enum class TextTrimming : std::int32_t { None = 0, CharacterEllipsis = 1, WordEllipsis = 2, Clip = 3 };
 enum class GridUnitType : std::int32_t { Auto = 0, Pixel = 1, Star = 2 };
 enum class FlowDirection : std::int32_t { LeftToRight = 0, RightToLeft = 1 };
+enum class LineStackingStrategy : std::int32_t { MaxHeight = 0, BlockLineHeight = 1, BaselineToBaseline = 2 };
 
 struct Thickness {
     double Left = 0;

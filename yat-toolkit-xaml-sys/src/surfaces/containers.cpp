@@ -1,0 +1,153 @@
+// Containers: a Canvas whose children the backend places, with a plain,
+// animated or page background, a card look or rounded corners, all drawn on
+// the "yat_bg" rectangle behind the children.
+#include <map>
+
+#include "animation/color_animation.hpp"
+#include "common/element_services.hpp"
+#include "host/guard.hpp"
+#include "surfaces/surface_state.hpp"
+#include "theme/theme.hpp"
+#include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/weak_ref.hpp"
+
+namespace yat::xaml {
+
+namespace {
+
+namespace media = mux::Media;
+using Preview = mux::Hosting::ElementCompositionPreview;
+
+std::map<void*, comp::CompositionRoundedRectangleGeometry>& corner_clips() {
+    static std::map<void*, comp::CompositionRoundedRectangleGeometry> map;
+    return map;
+}
+
+// A theme brush of the application's resources, unless a theme is forced
+// (then the fixed colours apply, as the forced theme's own).
+media::Brush theme_brush(const char16_t* key) {
+    if (forced_theme() != 0 || appearance_choice() != 0) return nullptr;
+    mux::Application application = mux::Application::Current();
+    if (!application) return nullptr;
+    return application.Resources().TryLookup(::xaml::box_value(key)).try_as<media::Brush>();
+}
+
+void card_fill(const mux::Shapes::Shape& shape) {
+    media::Brush brush = theme_brush(u"CardBackgroundFillColorDefaultBrush");
+    shape.Fill(brush ? brush : solid_brush_from_argb(0x14808080));
+}
+
+}  // namespace
+
+mux::Shapes::Rectangle ensure_bg_rect(const muxc::Canvas& container) {
+    if (container.Children().Size() != 0) {
+        auto first = container.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
+        if (first && first.Name() == ::xaml::hstring(u"yat_bg")) return first;
+    }
+    mux::Shapes::Rectangle rect;
+    rect.Name(u"yat_bg");
+    rect.IsHitTestVisible(false);
+    muxc::Canvas::SetLeft(rect, 0);
+    muxc::Canvas::SetTop(rect, 0);
+    rect.Width(container.ActualWidth());
+    rect.Height(container.ActualHeight());
+    container.SizeChanged([weak = ::xaml::make_weak(rect)](const auto&, const mux::SizeChangedEventArgs& args) {
+        if (auto shown = weak.get()) {
+            shown.Width(args.NewSize().Width);
+            shown.Height(args.NewSize().Height);
+        }
+    });
+    container.Children().InsertAt(0, rect);
+    return rect;
+}
+
+void forget_surfaces(void* handle) {
+    corner_clips().erase(handle);
+    forget_surface_state(handle);
+}
+
+namespace body {
+
+void* yat_xaml_container_new() { return box_element(muxc::Canvas()); }
+
+void yat_xaml_container_set_background(void* handle, uint32_t argb) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    if (auto state = surface_state(handle)) {
+        state->surface.Background(solid_brush_from_argb(argb));
+        state->conic_stops.clear();
+        state->rendered_width = state->rendered_height = -1;
+        return;
+    }
+    ensure_bg_rect(container).Fill(solid_brush_from_argb(argb));
+}
+
+void yat_xaml_container_animate_background(void* handle, uint32_t argb, const YatAnim* anim) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    media::Brush current{nullptr};
+    if (auto state = surface_state(handle)) {
+        current = state->surface.Background();
+    } else if (container.Children().Size() != 0) {
+        auto first = container.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
+        if (first && first.Name() == ::xaml::hstring(u"yat_bg")) current = first.Fill();
+    }
+    auto solid = current.try_as<media::SolidColorBrush>();
+    if (anim != nullptr && solid) return animate_color(handle, solid, color_from_argb(argb), anim);
+    stop_animation(handle, "BgColor");
+    yat_xaml_container_set_background(handle, argb);
+}
+
+void yat_xaml_default_background(void* handle) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    mux::Shapes::Rectangle rect = ensure_bg_rect(container);
+    if (media::Brush page = theme_brush(u"ApplicationPageBackgroundThemeBrush")) return rect.Fill(page);
+    rect.Fill(media::SolidColorBrush(solid_background(effective_dark_mode())));
+}
+
+void yat_xaml_container_set_card(void* handle, double radius) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    mux::Shapes::Rectangle rect = ensure_bg_rect(container);
+    card_fill(rect);
+    rect.RadiusX(radius);
+    rect.RadiusY(radius);
+    rect.ActualThemeChanged([](const mux::FrameworkElement& shape, const auto&) {
+        try {
+            card_fill(shape.as<mux::Shapes::Shape>());
+        } catch (...) {
+            // The card keeps its earlier fill.
+        }
+    });
+}
+
+void yat_xaml_container_set_corner(void* handle, double radius) {
+    muxc::Canvas container = container_of(handle);
+    if (!container) return;
+    mux::Shapes::Rectangle rect = ensure_bg_rect(container);
+    rect.RadiusX(radius);
+    rect.RadiusY(radius);
+    try {
+        comp::Visual visual = Preview::GetElementVisual(container);
+        comp::Compositor compositor = visual.Compositor();
+        comp::CompositionRoundedRectangleGeometry geometry = compositor.CreateRoundedRectangleGeometry();
+        geometry.CornerRadius({static_cast<float>(radius), static_cast<float>(radius)});
+        geometry.Size({static_cast<float>(container.ActualWidth()), static_cast<float>(container.ActualHeight())});
+        visual.Clip(compositor.CreateGeometricClip(geometry));
+        corner_clips().insert_or_assign(handle, geometry);
+        container.SizeChanged([weak = ::xaml::make_weak(geometry)](const auto&, const mux::SizeChangedEventArgs& args) {
+            if (auto shown = weak.get()) shown.Size({args.NewSize().Width, args.NewSize().Height});
+        });
+    } catch (...) {
+        // The clip step stands alone: the rectangle keeps its new corners.
+    }
+}
+
+}  // namespace body
+
+muxc::Canvas container_of(void* handle) { return element_of(handle).try_as<muxc::Canvas>(); }
+
+bool drop_corner_clip(void* handle) { return corner_clips().erase(handle) != 0; }
+
+}  // namespace yat::xaml
