@@ -1,7 +1,10 @@
 // What the shim keeps per element handle here, and releasing a handle.
 #include <map>
 
+#include "buttons/button_records.hpp"
 #include "host/guard.hpp"
+#include "pickers/picker_records.hpp"
+#include "textfields/field_registry.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/xaml/testing.hpp"
@@ -32,6 +35,10 @@ namespace body {
 
 void yat_xaml_destroy(void* element) {
     cursors().erase(element);
+    forget_button(element);
+    forget_picker(element);
+    forget_field(element);
+    forget_text_area(element);
     if (element == nullptr) return;
     release_handle(element);
 }

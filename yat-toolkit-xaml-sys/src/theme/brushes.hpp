@@ -1,0 +1,19 @@
+// Brushes from the backend's colours, and the application's theme resources
+// the controls dress themselves in.
+//
+// Colours cross the C interface as 0xAARRGGBB. A resource is looked up in the
+// current application's dictionary (and its theme and merged dictionaries);
+// no application, no key or a value of the wrong type all answer null, which
+// the callers treat as "keep the default look". UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "yat/platform/xaml/controls.hpp"
+
+namespace yat::xaml {
+
+::xaml::Microsoft::UI::Xaml::Media::SolidColorBrush solid_brush(std::uint32_t argb);
+::xaml::IInspectable application_resource(const char16_t* key);
+
+}  // namespace yat::xaml
