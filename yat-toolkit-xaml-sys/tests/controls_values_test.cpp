@@ -116,6 +116,32 @@ TEST(ControlsValues, ProgressAndActivity) {
     });
 }
 
+TEST(ControlsValues, DividersTakeTheThemeBrushUnlessAnAppearanceIsForced) {
+    with_driver([](Driver&) {
+        auto grey = [](void* handle) {
+            auto brush = element_as<muxc::Border>(handle).Background().try_as<mux::Media::SolidColorBrush>();
+            return brush && brush.Color() == ::xaml::Windows::UI::Color{0x33, 0x80, 0x80, 0x80};
+        };
+        void* plain = yat_xaml_divider_new(0);
+        EXPECT_EQ(element_as<muxc::Border>(plain).Height(), 1);
+        EXPECT_TRUE(grey(plain)) << "no application resources";
+
+        mux::Application application;
+        mux::ResourceDictionary resources;
+        mux::Media::SolidColorBrush themed({0xFF, 1, 2, 3});
+        resources.Insert(::xaml::box_value(u"DividerStrokeColorDefaultBrush"), themed);
+        application.Resources(resources);
+        void* vertical = yat_xaml_divider_new(1);
+        EXPECT_EQ(element_as<muxc::Border>(vertical).Width(), 1);
+        EXPECT_EQ(element_as<muxc::Border>(vertical).Background(), themed);
+        yat_xaml_set_appearance(2);
+        void* forced = yat_xaml_divider_new(1);
+        yat_xaml_set_appearance(0);
+        EXPECT_TRUE(grey(forced));
+        for (void* handle : {plain, vertical, forced}) yat_xaml_destroy(handle);
+    });
+}
+
 // The options a picker shows, and which is selected (-1 for none), whatever its form.
 struct Picked {
     std::vector<hstring> options;

@@ -82,8 +82,8 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
          [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Canvas>()); }},
         {"label", [] { return yat_xaml_label_new("text", 0); },
          [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::TextBlock>()); }},
-        {"divider", [] { return yat_xaml_divider_new(1); },
-         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<mux::Shapes::Rectangle>()); }},
+        {"navigation list", [] { return yat_xaml_navlist_new(7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::ListView>()); }},
     };
     std::vector<std::string> lines;
     with_trace(lines, [&] {
@@ -109,7 +109,7 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
         yat_xaml_destroy(label);
     });
     EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
-    EXPECT_EQ(lines[8], "yat_xaml_divider_new(1)");
+    EXPECT_EQ(lines[8], "yat_xaml_navlist_new(7, #0)");
 }
 
 // What a stub entry answered, as text: "handle" or "null" for a pointer,
@@ -220,7 +220,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     const std::map<std::string, Is> creators = {
         {"yat_xaml_container_new", canvas},
         {"yat_xaml_label_new", is(static_cast<muxc::TextBlock*>(nullptr))},
-        {"yat_xaml_divider_new", is(static_cast<mux::Shapes::Rectangle*>(nullptr))},
         {"yat_winui_list_new", scroll},
         {"yat_xaml_tree_new", is(static_cast<muxc::TreeView*>(nullptr))},
         {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},

@@ -1,11 +1,13 @@
 // The value controls: the on/off switch, the slider, the progress bar and
-// ring, and the activity indicator.
+// ring, and the activity indicator; and the divider line drawn among them.
 //
 // Reports: a switch reports every change of its state, the backend's own
 // writes included (the backend drops the echo of a value it sent); a slider
 // never reports a value the backend wrote. Creation reports nothing: each
 // value is set before its handler exists.
 #include "host/guard.hpp"
+#include "theme/brushes.hpp"
+#include "theme/theme.hpp"
 #include "yat/base/convert.hpp"
 
 namespace yat::xaml {
@@ -134,6 +136,21 @@ void* yat_xaml_activity_new(int32_t large, int32_t active) {
 
 void yat_xaml_activity_set_active(void* element, int32_t active) {
     if (auto ring = element_of(element).try_as<muxc::ProgressRing>()) ring.IsActive(active != 0);
+}
+
+// The theme's divider brush; under a forced appearance the theme resources may
+// belong to the other theme, so a neutral grey that reads on both is used.
+void* yat_xaml_divider_new(int32_t vertical) {
+    muxc::Border divider;
+    if (vertical != 0)
+        divider.Width(1);
+    else
+        divider.Height(1);
+    mux::Media::Brush brush{nullptr};
+    if (forced_theme() == 0 && appearance_choice() == 0)
+        brush = application_resource(u"DividerStrokeColorDefaultBrush").try_as<mux::Media::Brush>();
+    divider.Background(brush ? brush : mux::Media::Brush(solid_brush(0x33808080)));
+    return box_element(divider);
 }
 
 }  // namespace body

@@ -1,9 +1,5 @@
-// Weak references to XAML objects, as the projection's `weak_ref` and
-// `make_weak`: a handler that must reach an object without keeping it alive
-// (and without making a cycle through the object's own handlers) holds one.
-//
-// `get()` answers the object while some handle or its parent still holds it,
-// else an empty handle. Same thread rules as the handles themselves.
+// A weak reference to a stand-in object, as the projection's `weak_ref`:
+// it does not keep the object alive, and `get()` answers null once it is gone.
 #pragma once
 
 #include <memory>
@@ -16,7 +12,7 @@ template <class T>
 class weak_ref {
 public:
     weak_ref() = default;
-    weak_ref(std::nullptr_t) noexcept {}
+    weak_ref(std::nullptr_t) {}
     explicit weak_ref(const T& object) : node_(object.node()) {}
     T get() const {
         impl::NodePtr node = node_.lock();
