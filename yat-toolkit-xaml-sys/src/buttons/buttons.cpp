@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "buttons/button_records.hpp"
-#include "buttons/item_icon.hpp"
+#include "icons/item_icon.hpp"
 #include "host/guard.hpp"
 #include "theme/brushes.hpp"
 #include "yat/platform/xaml/automation.hpp"

@@ -1,4 +1,4 @@
-#include "buttons/item_icon.hpp"
+#include "icons/item_icon.hpp"
 
 #include <cstdlib>
 #include <string>
