@@ -82,12 +82,8 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
          [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Canvas>()); }},
         {"label", [] { return yat_xaml_label_new("text", 0); },
          [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::TextBlock>()); }},
-        {"button", [] { return yat_xaml_button_new("go", 7, nullptr); },
-         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Button>()); }},
-        {"toggle", [] { return yat_xaml_toggle_new(1, 7, nullptr); },
-         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::Primitives::ToggleButton>()); }},
-        {"divider", [] { return yat_xaml_divider_new(1); },
-         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<mux::Shapes::Rectangle>()); }},
+        {"navigation list", [] { return yat_xaml_navlist_new(7, nullptr); },
+         [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<muxc::ListView>()); }},
     };
     std::vector<std::string> lines;
     with_trace(lines, [&] {
@@ -111,7 +107,7 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
         EXPECT_EQ(width, 0.5);
     });
     EXPECT_EQ(lines.front(), "yat_xaml_container_new()");
-    EXPECT_EQ(lines[8], "yat_xaml_button_new(\"go\", 7, #0)");
+    EXPECT_EQ(lines[8], "yat_xaml_navlist_new(7, #0)");
 }
 
 // What a stub entry answered, as text: "handle" or "null" for a pointer,
@@ -175,6 +171,7 @@ struct StubEntry {
 #define YAT_TEST_STUB_labels(entry)
 #define YAT_TEST_STUB_elements(entry)
 #define YAT_TEST_STUB_popovers(entry)
+#define YAT_TEST_STUB_controls(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
@@ -218,24 +215,14 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
     auto* canvas = is(static_cast<muxc::Canvas*>(nullptr));
     auto* grid = is(static_cast<muxc::Grid*>(nullptr));
-    auto* text_box = is(static_cast<muxc::TextBox*>(nullptr));
     auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
     // Creators: the control's class, or the nearest class the stand-in has.
     const std::map<std::string, Is> creators = {
-        {"yat_xaml_button_new", is(static_cast<muxc::Button*>(nullptr))},
-        {"yat_xaml_toggle_new", is(static_cast<muxc::Primitives::ToggleButton*>(nullptr))},
-        {"yat_xaml_slider_new", is(static_cast<muxc::Slider*>(nullptr))},
-        {"yat_xaml_progress_new", is(static_cast<muxc::ProgressBar*>(nullptr))},
-        {"yat_xaml_divider_new", is(static_cast<mux::Shapes::Rectangle*>(nullptr))},
-        {"yat_picker_xaml_new", is(static_cast<muxc::ComboBox*>(nullptr))},
         {"yat_winui_list_new", scroll},
         {"yat_xaml_tree_new", is(static_cast<muxc::TreeView*>(nullptr))},
         {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
         {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
-        {"yat_xaml_text_field_new", text_box},
-        {"yat_textarea_xaml_new", text_box},
-        {"yat_xaml_activity_new", is(static_cast<muxc::ProgressRing*>(nullptr))},
         {"yat_colorpicker_xaml_new", is(static_cast<muxc::Button*>(nullptr))},
         {"yat_datetime_xaml_date_new", is(static_cast<muxc::CalendarDatePicker*>(nullptr))},
         {"yat_datetime_xaml_time_new", is(static_cast<muxc::TimePicker*>(nullptr))},

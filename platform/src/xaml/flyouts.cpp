@@ -4,6 +4,7 @@
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
+#include "text_input_hooks.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace xaml {
@@ -287,6 +288,7 @@ void request_context(const NodePtr& target, std::optional<std::pair<double, doub
     if (at) std::tie(args->event.x, args->event.y) = *at;
     for (NodePtr n = target; n; n = parent_of(*n)) {
         raise(*n, "ContextRequested", handle_of(args), args->event.handled);
+        if (!args->event.handled && text_box_menu_refused(*n)) args->event.handled = true;
         if (args->event.handled || !class_is(*n, mux::UIElement::class_info())) continue;
         auto flyout = get_as<prim::FlyoutBase>(*n, P_UIElement_ContextFlyout);
         if (!flyout) continue;

@@ -16,6 +16,7 @@
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/transfer.hpp"
+#include "yat/platform/xaml/text_input.hpp"
 
 namespace xaml::impl {
 

@@ -2,7 +2,10 @@
 #include <map>
 
 #include "common/element_services.hpp"
+#include "buttons/button_records.hpp"
 #include "host/guard.hpp"
+#include "pickers/picker_records.hpp"
+#include "textfields/field_registry.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/xaml/testing.hpp"
@@ -33,6 +36,10 @@ namespace body {
 
 void yat_xaml_destroy(void* element) {
     cursors().erase(element);
+    forget_button(element);
+    forget_picker(element);
+    forget_field(element);
+    forget_text_area(element);
     if (element == nullptr) return;
     forget_element_services(element);
     forget_surfaces(element);

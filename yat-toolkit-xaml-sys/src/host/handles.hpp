@@ -14,6 +14,9 @@ namespace mux = ::xaml::Microsoft::UI::Xaml;
 
 struct ElementHandle {
     mux::UIElement element{nullptr};
+    // Set while the backend gave the element an accessibility label of its own,
+    // which a button's content then leaves alone.
+    bool has_accessibility_label = false;
 };
 
 // A new handle over any XAML object that is a UIElement; null for anything else.

@@ -18,6 +18,14 @@ class Inline;
 class TextPointer;
 class TextHighlighter;
 }  // namespace xaml::Microsoft::UI::Xaml::Documents
+// Input scopes and the edit menu's event (text_input.hpp).
+namespace xaml::Microsoft::UI::Xaml::Input {
+class InputScope;
+}
+namespace xaml::Microsoft::UI::Xaml::Controls {
+class ContextMenuEventArgs;
+using ContextMenuOpeningEventHandler = std::function<void(const IInspectable&, const ContextMenuEventArgs&)>;
+}  // namespace xaml::Microsoft::UI::Xaml::Controls
 
 namespace xaml::Microsoft::UI::Xaml::Controls {
 
@@ -183,6 +191,11 @@ class TextBox : public Control {
     YAT_XAML_EVENT(TextChangedEventHandler, TextChanged)
     // After the selection or the caret moved, by code or by the user.
     YAT_XAML_EVENT(RoutedEventHandler, SelectionChanged)
+    // Input scope, prediction and the edit menu (text_input.hpp).
+    YAT_XAML_PROPERTY(bool, IsTextPredictionEnabled)
+    YAT_XAML_PROPERTY(Input::InputScope, InputScope)
+    // Before the edit menu (the box's ContextFlyout) opens; Handled keeps it shut.
+    YAT_XAML_EVENT(ContextMenuOpeningEventHandler, ContextMenuOpening)
 };
 
 // A text box for secrets: it shows PasswordChar (U+25CF) once per character and
@@ -197,6 +210,7 @@ class PasswordBox : public Control {
     YAT_XAML_PROPERTY(std::int32_t, MaxLength)
     void SelectAll() const;
     YAT_XAML_EVENT(RoutedEventHandler, PasswordChanged)
+    YAT_XAML_PROPERTY(Input::InputScope, InputScope)
 };
 
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
