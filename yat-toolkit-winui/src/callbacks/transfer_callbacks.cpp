@@ -26,6 +26,9 @@ spec::DragInfo drag_info(const char* types, double x, double y, std::int32_t sam
         if (end > start) info.types.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    // The shim does not say what the source allows: every operation is offered
+    // and the target's choice stands.
+    info.operations = {1, 2, 3};
     info.x = x;
     info.y = y;
     info.extra = same_session != 0 ? 1 : 0;

@@ -82,8 +82,6 @@ void on_status_item(std::int32_t kind, std::uint64_t action) noexcept {
     });
 }
 
-namespace {
-// The arguments joined by single 0 bytes; the piece after the last 0 is kept.
 std::vector<std::string> split_forwarded_arguments(std::span<const std::uint8_t> bytes) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
@@ -95,7 +93,6 @@ std::vector<std::string> split_forwarded_arguments(std::span<const std::uint8_t>
     }
     return pieces;
 }
-}  // namespace
 
 void on_forwarded_launch(const std::uint8_t* bytes, std::int32_t length) noexcept {
     ffi_guard_void([&] {

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace yat::winui::callbacks {
 
@@ -71,5 +74,10 @@ std::int32_t on_drop_accept(void* element, double x, double y, const char* types
 std::int32_t on_drop(void* element, double x, double y, const std::uint8_t* bytes, std::uint64_t length,
                      std::int32_t same_session) noexcept;
 void on_drop_leave(void* element) noexcept;
+
+// A forwarded launch's arguments: the bytes split at every 0 byte (two in a row
+// give an empty argument; the piece after the last one is kept), each read as
+// UTF-8 with ill-formed sequences replaced.
+std::vector<std::string> split_forwarded_arguments(std::span<const std::uint8_t> bytes);
 
 }  // namespace yat::winui::callbacks
