@@ -41,7 +41,7 @@ void refresh_theme_observers() {
     const spec::Theme dark = system_theme(true);
     for (const auto& [element, observer] : snapshot) {
         const bool element_dark = yat_xaml_element_is_dark(shim_element(element)) != 0;
-        (*observer)(element, element_dark ? dark : light);
+        if (observer) (*observer)(element, element_dark ? dark : light);
     }
 }
 
