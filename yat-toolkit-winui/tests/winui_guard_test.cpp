@@ -10,6 +10,7 @@
 #include "yat/spec/ffi_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
+#include "yat/winui/renderers/transfer_registries.hpp"
 
 namespace yat::winui {
 namespace {
@@ -45,6 +46,23 @@ TEST(WinuiGuard, AFailingBodyIsLoggedAndTheCallbackAnswersItsDefault) {
             spec::view_flags_forget(5);
         });
     }
+}
+
+TEST(WinuiGuard, FailingTransferBodiesStartNoDragAndRefuseTheDrop) {
+    on_ui_thread([] {
+        yat::testing::LogCapture log(LogLevel::error);
+        drag_sources().insert(70, std::make_shared<const std::function<std::vector<spec::TransferItem>()>>(
+                                      []() -> std::vector<spec::TransferItem> { yat::panic("no payload"); }));
+        std::uint64_t length = 9;
+        EXPECT_EQ(callbacks::on_drag_start(reinterpret_cast<void*>(70), 0, 0, &length), nullptr);
+        EXPECT_EQ(length, 0u);
+        spec::DropTarget target;
+        target.accepts = [](const spec::DragInfo&) -> spec::DropOperation { yat::panic("no drop"); };
+        drop_targets().insert(71, std::move(target));
+        EXPECT_EQ(callbacks::on_drop_accept(reinterpret_cast<void*>(71), 0, 0, "text/plain", 0), 0);
+        EXPECT_EQ(log.count("panic contained at an FFI boundary: no payload"), 1u);
+        EXPECT_EQ(log.count("panic contained at an FFI boundary: no drop"), 1u);
+    });
 }
 
 int hook_calls = 0;
