@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
+#include "yat/testing/env_guard.hpp"
+#include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "yat/winui/styles/encodings.hpp"
+#include "yat/winui/styles/fonts.hpp"
 
 namespace yat::winui {
 namespace {
@@ -43,6 +48,30 @@ TEST(WinuiEncodings, GradientStopsClampTheirOffsets) {
                                        spec::Theme::make(false));
     EXPECT_EQ(stops.offsets, (std::vector<double>{0, 1}));
     EXPECT_EQ(stops.colors, (std::vector<std::uint32_t>{0xFF000000u, 0xFFFFFFFFu}));
+}
+
+}  // namespace
+}  // namespace yat::winui
+
+namespace yat::winui {
+namespace {
+
+TEST(WinuiFonts, AnApplicationFontResolvesToItsFileUrlAndIsLookedUpOnce) {
+    const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    yat::testing::TempDir fonts("yat-winui-fonts");
+    std::filesystem::copy_file(dejavu, fonts.path() / "my font.ttf");
+    yat::testing::on_fresh_thread([&] {
+        std::string resolved;
+        {
+            yat::testing::EnvGuard root("YAT_FONT_ROOT", fonts.path().string());
+            resolved = resolve_font_family("dejavu sans");
+            EXPECT_EQ(resolve_font_family("No Such Family"), "No Such Family");
+        }
+        EXPECT_EQ(resolved, "file://" + fonts.path().string() + "/my%20font.ttf#dejavu sans");
+        // Kept for the thread: the root is gone, the answer stays.
+        EXPECT_EQ(resolve_font_family("dejavu sans"), resolved);
+    });
 }
 
 }  // namespace

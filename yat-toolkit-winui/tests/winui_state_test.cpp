@@ -8,6 +8,8 @@
 #include "winui_test_support.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_record.hpp"
+#include "yat/testing/log_capture.hpp"
+#include "yat/core/ambient/ambient.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
@@ -121,6 +123,30 @@ YAT_CORE_TEST(WinuiRelayout, LoadedReportsOfOneTurnAreSettledByOneTask) {
     posts.run_all();
     EXPECT_EQ(self.host->count(core::TreeOp::mark_needs_layout), 2u);
     EXPECT_EQ(self.host->count(core::TreeOp::layout_if_needed), 1u);
+}
+
+YAT_CORE_TEST(WinuiRelayout, TheMainWindowsTitleInsetReachesTheCoreOnALaterTurn) {
+    HeldPosts posts;
+    callbacks::on_title_inset(no_node, 12.5);
+    ASSERT_EQ(posts.posts.size(), 1u);
+    posts.run_all();
+    EXPECT_EQ(core::safe_area(self.host->main_root_id), (core::EdgeInsets{12.5, 0, 0, 0}));
+    callbacks::on_title_inset(core::NodeId{6, 1}.bits(), 3);  // a secondary window: at once
+    EXPECT_TRUE(posts.posts.empty());
+    EXPECT_EQ(core::safe_area(core::NodeId{6, 1}), (core::EdgeInsets{3, 0, 0, 0}));
+}
+
+class WinuiWithoutTree : public core::testing::CoreTest {
+public:
+    WinuiWithoutTree() { install_host = false; }
+};
+
+YAT_CORE_TEST(WinuiWithoutTree, ATitleInsetBeforeTheTreeIsKeptForTheFirstWindow) {
+    HeldPosts posts;
+    yat::testing::LogCapture log(LogLevel::error);
+    callbacks::on_title_inset(no_node, 7);
+    EXPECT_TRUE(posts.posts.empty());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 }  // namespace

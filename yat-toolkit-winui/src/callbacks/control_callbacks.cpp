@@ -4,7 +4,6 @@
 
 #include "callbacks/shim_text.hpp"
 #include "yat/core/frame/frames.hpp"
-#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/spec/ffi_guard.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
@@ -36,16 +35,7 @@ std::uint64_t byte_offset_of_utf16(std::string_view text, std::int32_t units) {
 
 // Controls whose load completes work of their node: one posted task settles the
 // whole batch, laying out the nodes that are still live in one tree access.
-void settle_loaded_nodes() {
-    const std::vector<std::uint64_t> nodes = take_loaded_nodes();
-    (void)core::try_with_tree([&](core::TreeHost& tree) {
-        for (std::uint64_t key : nodes) {
-            const core::NodeId node = core::NodeId::from_bits(key);
-            if (tree.contains(node)) tree.mark_needs_layout(node);
-        }
-        tree.layout_if_needed();
-    });
-}
+void settle_loaded_nodes() { relayout_live_nodes(take_loaded_nodes()); }
 
 }  // namespace
 

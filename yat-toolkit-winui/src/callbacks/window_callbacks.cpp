@@ -53,11 +53,15 @@ void on_title_inset(std::uint64_t context, double inset) noexcept {
         if (context != no_node) {
             core::set_safe_area(core::NodeId::from_bits(context), insets);
         } else if (!core::tree_installed()) {
-            core::set_main_window_safe_area(insets);
+            // No main window entry yet: the first one takes the inset.
+            core::set_initial_safe_area(insets);
         } else {
             // A tree operation may be running under this callback: change the
             // core's state on a later turn.
-            winui_main_poster([insets] { core::set_main_window_safe_area(insets); });
+            winui_main_poster([insets] {
+                if (core::tree_installed()) core::set_main_window_safe_area(insets);
+                else core::set_initial_safe_area(insets);
+            });
         }
     });
 }

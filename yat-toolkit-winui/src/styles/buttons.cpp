@@ -1,7 +1,6 @@
 #include "yat/winui/styles/buttons.hpp"
 
 #include <array>
-#include <memory>
 
 #include "yat/spec/canvas.hpp"
 #include "yat/spec/text_run.hpp"
@@ -36,15 +35,10 @@ void apply_button_style(NativeHandle button, const core::ButtonStyle& style) {
     const spec::Color* tint = std::get_if<spec::Color>(&style.look);
     const spec::Color background = tint ? *tint : spec::Color::rgba(0, 0, 0, 0);
     send_button_style(button, code, background, spec::Theme::current());
-    if (!tint || tint->is_literal()) {
-        unregister_theme_observer(button, ThemeSlot::button);
-        return;
-    }
-    register_theme_observer(button, ThemeSlot::button,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [code, background](NativeHandle el, const spec::Theme& theme) {
-                                    send_button_style(el, code, background, theme);
-                                }));
+    keep_theme_current(button, ThemeSlot::button, tint && !tint->is_literal(),
+                       [code, background](NativeHandle el, const spec::Theme& theme) {
+                           send_button_style(el, code, background, theme);
+                       });
 }
 
 void set_button_content(NativeHandle button, std::string_view label, const std::optional<spec::MenuImage>& icon,
@@ -64,15 +58,10 @@ void set_button_content(NativeHandle button, std::string_view label, const std::
 
 void apply_image_tint(NativeHandle image, const std::optional<spec::Color>& tint) {
     const spec::Color color = tint.value_or(spec::Color::rgba(0, 0, 0, 0));
-    if (color.is_literal()) {
-        unregister_theme_observer(image, ThemeSlot::image_tint);
-        return;
-    }
-    register_theme_observer(image, ThemeSlot::image_tint,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [color](NativeHandle el, const spec::Theme& theme) {
-                                    yat_xaml_image_set_tint(shim_element(el), to_argb(color, theme));
-                                }));
+    keep_theme_current(image, ThemeSlot::image_tint, !color.is_literal(),
+                       [color](NativeHandle el, const spec::Theme& theme) {
+                           yat_xaml_image_set_tint(shim_element(el), to_argb(color, theme));
+                       });
 }
 
 LabelFont label_font(const spec::TextStyle& style) {

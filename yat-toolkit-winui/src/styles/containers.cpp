@@ -1,7 +1,6 @@
 #include "yat/winui/styles/containers.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "styles/style_state.hpp"
@@ -73,22 +72,15 @@ void ContainerAppearance::apply(NativeHandle element, const spec::Theme& theme, 
 
 void apply_background_color(NativeHandle element, const spec::Color& color, bool themed) {
     yat_xaml_container_set_background(shim_element(element), to_argb(color, spec::Theme::current()));
-    if (!themed) {
-        unregister_theme_observer(element, ThemeSlot::background);
-        return;
-    }
-    register_theme_observer(element, ThemeSlot::background,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [color](NativeHandle el, const spec::Theme& theme) {
-                                    yat_xaml_container_set_background(shim_element(el), to_argb(color, theme));
-                                }));
+    keep_theme_current(element, ThemeSlot::background, themed, [color](NativeHandle el, const spec::Theme& theme) {
+        yat_xaml_container_set_background(shim_element(el), to_argb(color, theme));
+    });
 }
 
 void apply_default_background(NativeHandle element) {
     yat_xaml_default_background(shim_element(element));
-    register_theme_observer(element, ThemeSlot::background,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [](NativeHandle el, const spec::Theme&) { yat_xaml_default_background(shim_element(el)); }));
+    keep_theme_current(element, ThemeSlot::background, true,
+                       [](NativeHandle el, const spec::Theme&) { yat_xaml_default_background(shim_element(el)); });
 }
 
 void apply_container_chrome(NativeHandle element, ContainerAppearance appearance) {
@@ -127,15 +119,10 @@ void apply_container_surface(NativeHandle element, ContainerAppearance appearanc
 
 void apply_container_appearance(NativeHandle element, const ContainerAppearance& appearance, bool keep_absent) {
     appearance.apply(element, spec::Theme::current(), keep_absent);
-    if (!appearance.depends_on_theme()) {
-        unregister_theme_observer(element, ThemeSlot::background);
-        return;
-    }
-    register_theme_observer(element, ThemeSlot::background,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [appearance, keep_absent](NativeHandle el, const spec::Theme& theme) {
-                                    appearance.apply(el, theme, keep_absent);
-                                }));
+    keep_theme_current(element, ThemeSlot::background, appearance.depends_on_theme(),
+                       [appearance, keep_absent](NativeHandle el, const spec::Theme& theme) {
+                           appearance.apply(el, theme, keep_absent);
+                       });
 }
 
 void update_container_paint(NativeHandle element, std::optional<spec::Paint> paint) {
@@ -155,13 +142,8 @@ void update_container_paint(NativeHandle element, std::optional<spec::Paint> pai
     const std::uint32_t argb =
         appearance.background ? to_argb(std::get<spec::Color>(appearance.background->value), theme) : 0u;
     yat_xaml_container_animate_background(shim_element(element), argb, nullptr);
-    if (appearance.depends_on_theme()) {
-        register_theme_observer(element, ThemeSlot::background,
-                                std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                    [appearance](NativeHandle el, const spec::Theme& t) { appearance.apply(el, t, false); }));
-    } else {
-        unregister_theme_observer(element, ThemeSlot::background);
-    }
+    keep_theme_current(element, ThemeSlot::background, appearance.depends_on_theme(),
+                       [appearance](NativeHandle el, const spec::Theme& theme) { appearance.apply(el, theme, false); });
     store_appearance(element, appearance);
 }
 

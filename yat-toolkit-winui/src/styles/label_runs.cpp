@@ -1,6 +1,5 @@
 // Styled text: a label's text as plain pieces and styled runs, in order.
 #include <cmath>
-#include <memory>
 
 #include "styles/style_state.hpp"
 #include "yat/base/convert.hpp"
@@ -50,15 +49,8 @@ bool run_colors_follow_theme(std::span<const spec::TextRun> runs) {
 std::int32_t size_per_mille(double scale) noexcept { return saturating_cast<std::int32_t>(std::round(scale * 1000.0)); }
 
 void set_styled_text(NativeHandle label, std::string text, std::vector<spec::TextRun> runs) {
-    if (run_colors_follow_theme(runs)) {
-        register_theme_observer(label, ThemeSlot::styled_text,
-                                std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                    [text, runs](NativeHandle el, const spec::Theme& theme) {
-                                        write_runs(el, text, runs, theme);
-                                    }));
-    } else {
-        unregister_theme_observer(label, ThemeSlot::styled_text);
-    }
+    keep_theme_current(label, ThemeSlot::styled_text, run_colors_follow_theme(runs),
+                       [text, runs](NativeHandle el, const spec::Theme& theme) { write_runs(el, text, runs, theme); });
     write_runs(label, text, runs, spec::Theme::current());
 }
 

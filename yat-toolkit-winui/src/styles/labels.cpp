@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "styles/style_state.hpp"
@@ -73,15 +72,10 @@ void remember_label_node(NativeHandle label, std::uint64_t node) {
 
 void apply_label_color(NativeHandle label, const spec::Color& color) {
     yat_xaml_label_set_color(shim_element(label), to_argb(color, spec::Theme::current()));
-    if (color.is_literal()) {
-        unregister_theme_observer(label, ThemeSlot::label_color);
-        return;
-    }
-    register_theme_observer(label, ThemeSlot::label_color,
-                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
-                                [color](NativeHandle el, const spec::Theme& theme) {
-                                    yat_xaml_label_set_color(shim_element(el), to_argb(color, theme));
-                                }));
+    keep_theme_current(label, ThemeSlot::label_color, !color.is_literal(),
+                       [color](NativeHandle el, const spec::Theme& theme) {
+                           yat_xaml_label_set_color(shim_element(el), to_argb(color, theme));
+                       });
 }
 
 void apply_label_lines(NativeHandle label, bool wrap, const LabelLines& lines, std::string_view text,

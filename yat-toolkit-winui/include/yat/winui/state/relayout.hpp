@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace yat::winui {
 
@@ -17,5 +18,9 @@ void text_field_size_body(std::uint64_t node);
 // still live (in key order), runs one layout pass and lets the access dispatch
 // the queued events and run the deferred callbacks; otherwise drops the batch.
 void pending_relayout_flush();
+
+// One tree access: marks the nodes that are still live (in the given order) and
+// runs one layout pass; nothing when the tree is busy or missing.
+void relayout_live_nodes(const std::vector<std::uint64_t>& nodes);
 
 }  // namespace yat::winui

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/spec/color.hpp"
@@ -31,6 +32,12 @@ enum class ThemeSlot : std::uint8_t {
 using ThemeObserver = std::shared_ptr<const std::function<void(NativeHandle element, const spec::Theme& theme)>>;
 
 void register_theme_observer(NativeHandle element, ThemeSlot slot, ThemeObserver observer);
+
+// What every applier does after sending its style: registers `apply` (called as
+// apply(element, theme)) under the slot when the style follows the theme, and
+// removes the slot's observer otherwise.
+template <class F>
+void keep_theme_current(NativeHandle element, ThemeSlot slot, bool follows_theme, F&& apply);
 void unregister_theme_observer(NativeHandle element, ThemeSlot slot);
 bool has_theme_observer(NativeHandle element, ThemeSlot slot);
 
@@ -41,5 +48,16 @@ void refresh_theme_observers();
 // A released element's styles: its observers, container appearance, fitting
 // entry and runs flag.
 void forget_element_styles(NativeHandle element);
+
+template <class F>
+void keep_theme_current(NativeHandle element, ThemeSlot slot, bool follows_theme, F&& apply) {
+    if (!follows_theme) {
+        unregister_theme_observer(element, slot);
+        return;
+    }
+    register_theme_observer(element, slot,
+                            std::make_shared<const std::function<void(NativeHandle, const spec::Theme&)>>(
+                                std::forward<F>(apply)));
+}
 
 }  // namespace yat::winui
