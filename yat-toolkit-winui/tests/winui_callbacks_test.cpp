@@ -7,6 +7,7 @@
 
 #include "winui_test_support.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
+#include "yat/winui/callbacks/emit.hpp"
 
 namespace yat::winui {
 namespace {

@@ -5,6 +5,7 @@
 #include "yat/spec/native_registries.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/renderers/transfer_registries.hpp"
 
 namespace yat::winui {

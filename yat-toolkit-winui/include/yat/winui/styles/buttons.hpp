@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "yat/core/tree/native_props.hpp"
+#include "yat/core/tree/tree_types.hpp"
 #include "yat/spec/font.hpp"
 #include "yat/spec/menu_entry.hpp"
 
