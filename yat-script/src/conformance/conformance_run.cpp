@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "conformance/elapsed.hpp"
 #include "conformance/test_run.hpp"
 #include "conformance/timed_test.hpp"
 #include "yat/base/clock.hpp"
@@ -25,12 +25,6 @@ namespace sp = yat::script_protocol;
 struct RunSlotRecord {
     Guarded<SharedRun> slot;
 };
-
-std::uint64_t millis_since(Instant start) {
-    const auto elapsed = monotonic_now() - start;
-    if (elapsed.count() < 0) return 0;
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
 
 TestOutcome failure(std::string text) { return std::unexpected(std::move(text)); }
 

@@ -1,10 +1,9 @@
 #include "yat/script/conformance/step_driver.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 
-#include "yat/base/clock.hpp"
+#include "conformance/elapsed.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/core/task/ui_sleep.hpp"
 #include "yat/script/dispatch/ui_dispatch.hpp"
@@ -12,18 +11,13 @@
 
 namespace yat::script {
 
+namespace conformance {
 namespace {
 
 namespace sp = yat::script_protocol;
 namespace ts = test_steps;
 
 constexpr std::uint32_t retry_window_ms = 5000;
-
-std::uint64_t millis_since(Instant start) {
-    const auto elapsed = monotonic_now() - start;
-    if (elapsed.count() < 0) return 0;
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-}
 
 const std::string* unread_owner(const TestStep& step) {
     if (const auto* s = std::get_if<ts::AssertNative>(&step)) return &s->id;
@@ -101,7 +95,10 @@ core::Task<TestOutcome> perform_step(std::shared_ptr<StepDriver::Lists> lists, T
 }
 
 }  // namespace
+}  // namespace conformance
 
-core::Task<TestOutcome> StepDriver::perform(TestStep step) const { return perform_step(lists_, std::move(step)); }
+core::Task<TestOutcome> StepDriver::perform(TestStep step) const {
+    return conformance::perform_step(lists_, std::move(step));
+}
 
 }  // namespace yat::script

@@ -9,10 +9,11 @@ namespace {
 
 constexpr unsigned capability_count = 104;
 
-json::Value texts(const std::vector<std::string>& list) { return json::Array(list.begin(), list.end()); }
 const char* kind_of(bool headless) { return headless ? "headless" : "gui"; }
 
 }  // namespace
+
+json::Value text_array(const std::vector<std::string>& texts) { return json::Array(texts.begin(), texts.end()); }
 
 TestResult new_test_result(const ListedTest& test) {
     TestResult result;
@@ -35,12 +36,12 @@ json::Value result_value(const TestResult& result) {
     json::Object object{{"kind", kind_of(result.headless)},
                         {"ms", result.ms},
                         {"name", result.name},
-                        {"proves", texts(result.proves)},
-                        {"shots", texts(result.shots)},
+                        {"proves", text_array(result.proves)},
+                        {"shots", text_array(result.shots)},
                         {"verdict", result.verdict}};
     if (result.message) object.emplace("message", *result.message);
     if (result.reason) object.emplace("reason", *result.reason);
-    if (!result.native_unread.empty()) object.emplace("native_unread", texts(result.native_unread));
+    if (!result.native_unread.empty()) object.emplace("native_unread", text_array(result.native_unread));
     return object;
 }
 
@@ -61,8 +62,8 @@ json::Value listing_value(const std::vector<ListedTest>& tests) {
     for (const ListedTest& listed : tests)
         entries.push_back(json::Object{{"kind", kind_of(listed.test->headless)},
                                        {"name", listed.state.name},
-                                       {"proves", texts(listed.test->proves)},
-                                       {"requires", texts(capability_names(listed.test->required))}});
+                                       {"proves", text_array(listed.test->proves)},
+                                       {"requires", text_array(capability_names(listed.test->required))}});
     return entries;
 }
 

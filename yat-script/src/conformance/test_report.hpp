@@ -35,6 +35,9 @@ struct TestShot {
 // Capability name to its support mark ("N", "E", "-").
 using CapabilityMap = std::map<std::string, std::string>;
 
+// A JSON array of the texts, in order.
+json::Value text_array(const std::vector<std::string>& texts);
+
 TestResult new_test_result(const ListedTest& test);
 // Asks the backend once per capability; UI thread.
 CapabilityMap capability_map();

@@ -5,13 +5,14 @@
 
 #include <fmt/format.h>
 
-#include "yat/base/overloaded.hpp"
+#include "conformance/test_report.hpp"
 #include "yat/script_protocol/request/request.hpp"
 
 namespace yat::script {
 
 static_assert(std::variant_size_v<TestStep> == 59);
 
+namespace conformance {
 namespace {
 
 namespace ts = test_steps;
@@ -24,7 +25,6 @@ Value flag(const std::optional<bool>& value) { return value ? Value(*value) : Va
 Value unsigned_number(const std::optional<std::uint64_t>& value) { return value ? Value(*value) : Value(nullptr); }
 Value pair(const Pair& p) { return json::Array{number(p.x), number(p.y)}; }
 Value pair(const std::optional<Pair>& p) { return p ? pair(*p) : Value(nullptr); }
-Value texts(const std::vector<std::string>& list) { return json::Array(list.begin(), list.end()); }
 Value pairs(const std::vector<Pair>& list) {
     json::Array array;
     for (const Pair& p : list) array.push_back(pair(p));
@@ -72,7 +72,7 @@ json::Object members(const ts::DragVelocity& s) {
 }
 json::Object members(const ts::Pointer& s) { return {{"kind", s.kind}}; }
 json::Object members(const ts::DropText& s) { return {{"id", s.id}, {"text", s.text}, {"phase", s.phase}}; }
-json::Object members(const ts::DropFiles& s) { return {{"id", s.id}, {"files", texts(s.files)}}; }
+json::Object members(const ts::DropFiles& s) { return {{"id", s.id}, {"files", text_array(s.files)}}; }
 json::Object members(const ts::AssertAnnounced& s) { return {{"text", s.text}}; }
 json::Object members(const ts::AssertNumber& s) { return {{"id", s.id}, {"value", number(s.value)}}; }
 json::Object members(const ts::AssertFlag& s) { return {{"id", s.id}, {"value", s.value}}; }
@@ -157,11 +157,12 @@ Subject display_subject(const ts::TreeMove& s) { return s.id + " " + s.row; }
 Subject display_subject(const ts::ContextMenu& s) { return s.id + " " + s.item; }
 
 }  // namespace
+}  // namespace conformance
 
 json::Object test_step_object(const TestStep& step) {
     return std::visit(
         []<class S>(const S& s) {
-            json::Object object = members(s);
+            json::Object object = conformance::members(s);
             object.insert_or_assign("op", std::string(S::op));
             return object;
         },
@@ -178,7 +179,7 @@ std::string display_text(const TestStep& step) {
     return std::visit(
         []<class S>(const S& s) {
             std::string line(S::op == "screenshot" ? std::string_view("shot") : S::op);
-            if (const Subject subject = display_subject(s)) line += " " + *subject;
+            if (const conformance::Subject subject = conformance::display_subject(s)) line += " " + *subject;
             return line;
         },
         step);
