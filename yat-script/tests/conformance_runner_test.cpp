@@ -288,13 +288,13 @@ YAT_LOOP_TEST(ConformanceRunnerTest, ResultMembersAreWrittenInKeyOrder) {
     self.start();
     register_script_test("a-fails", ScriptTest{.proves = {"tap"}, .headless = true,
                                                .body = steps_body({ts::Screenshot{"one"}}, "it broke")});
-    register_script_test("b-passes", ScriptTest{.proves = {"kind:yat.button"}, .body = passing()});
+    register_script_test("b-passes", ScriptTest{.proves = {"kind:test.runner_rendered"}, .body = passing()});
     core::set_test_host(std::make_shared<const std::function<void()>>([] {}));
     const json::Value report = self.run_to_report(loop);
     EXPECT_EQ(json_text(at(report, "tests")),
               R"([{"kind":"headless","message":"it broke","ms":0,"name":"a-fails","proves":["tap"],)"
               R"("shots":["one","failed"],"verdict":"fail"},)"
-              R"({"kind":"gui","ms":0,"name":"b-passes","proves":["kind:yat.button"],"shots":[],"verdict":"pass"}])");
+              R"({"kind":"gui","ms":0,"name":"b-passes","proves":["kind:test.runner_rendered"],"shots":[],"verdict":"pass"}])");
     EXPECT_EQ(json_text(at(report, "shots")),
               R"([{"name":"one","png_base64":"cG5nIG9mIG9uZQ==","test":"a-fails"},)"
               R"({"name":"failed","png_base64":"cG5nIG9mIGZhaWxlZA==","test":"a-fails"}])");
