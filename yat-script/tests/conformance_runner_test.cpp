@@ -372,6 +372,20 @@ YAT_LOOP_TEST(ConformanceRunnerTest, SkipsAreNotRun) {
     EXPECT_EQ(text(at(at(report, "caps"), "PullRefresh")), "-");
 }
 
+YAT_LOOP_TEST(ConformanceRunnerTest, AProbeThatPanicsFailsItsTestOnly) {
+    self.start();
+    register_script_test("a-probe", ScriptTest{.probes = {{"Broken", []() -> core::SupportLevel {
+                                                              yat::panic("no such device");
+                                                          }}},
+                                               .headless = true, .body = passing()});
+    register_script_test("b-after", headless(passing()));
+    const json::Value report = self.run_to_report(loop);
+    const json::Array& results = array(at(report, "tests"));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(text(at(results[0], "message")), "panicked: no such device");
+    EXPECT_EQ(text(at(results[1], "verdict")), "pass");
+}
+
 YAT_LOOP_TEST(ConformanceRunnerTest, DuplicateNames) {
     self.start();
     static const core::ConformanceTestDescription first{"lib::tests::same_name", nullptr};

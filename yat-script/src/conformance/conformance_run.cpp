@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <set>
 
 #include <fmt/format.h>
@@ -108,7 +110,19 @@ core::Task<> run_conformance_tests(RunTestsArguments arguments, core::Conformanc
         YAT_LOG(info, "yat_script::conformance", "conformance: {} ({}/{})", name, i + 1, selected.size());
         const Instant start = monotonic_now();
         TestResult result = new_test_result(test);
-        if (std::optional<std::string> reason = skip_before_running(*test.test)) {
+        std::optional<std::string> reason;
+        try {
+            reason = skip_before_running(*test.test);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            // A probe that panics fails its test; the run goes on.
+            result.verdict = "fail";
+            result.message = "panicked: " + core::panic_message(std::current_exception());
+            append(run, {}, std::move(result));
+            continue;
+        }
+        if (reason) {
             result.verdict = "skip";
             result.reason = std::move(reason);
             append(run, {}, std::move(result));
