@@ -40,13 +40,10 @@ YAT_LOOP_TEST(ExecutorTest, MissingElementsAreNamedInQuotedForm) {
     EXPECT_TRUE(reply.retryable);
 }
 
-YAT_LOOP_TEST(ExecutorTest, OpsOfLaterFamiliesAreNotSupportedYet) {
+YAT_LOOP_TEST(ExecutorTest, TestListingAndPauseAnswerAtOnce) {
     self.start();
-    for (const char* op : {"tests", "run_tests"}) {
-        const sp::Response reply = self.attempt(std::string(R"({"op":")") + op + "\"}");
-        EXPECT_EQ(reply.error, std::string(op) + " is not supported yet");
-        EXPECT_FALSE(reply.retryable) << op;
-    }
+    EXPECT_EQ(self.reply_line(R"({"op":"tests"})"),
+              R"({"ok":true,"retryable":false,"screenshot_unsupported":false,"data":[]})");
     EXPECT_EQ(self.reply_line(R"({"op":"pause","secs":2})"), ok_line);
 }
 

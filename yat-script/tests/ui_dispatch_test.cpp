@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "executor_fixture.hpp"
+#include "scripted_seams.hpp"
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/appearance/motion.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
@@ -23,27 +24,10 @@ namespace {
 namespace sp = yat::script_protocol;
 using reactive::testing::ManualLoop;
 
-// The scripted executor and element lookup, behind the process's one seams table.
-std::function<sp::Response(sp::Step, std::uint32_t)> scripted_executor;
-std::function<bool(std::string_view)> scripted_presence;
-std::atomic<int> executed{0};
-
-void install_scripted_seams() {
-    static const bool installed = [] {
-        testing::declare_test_element_ids();
-        return install_automation_seams(AutomationSeams{
-            .execute_step =
-                [](sp::Step step, std::uint32_t sequence) {
-                    ++executed;
-                    // Unscripted, the engine's own executor runs: other tests of this
-                    // process reach it through the dispatcher too.
-                    return scripted_executor ? scripted_executor(std::move(step), sequence)
-                                             : execute_step(std::move(step), sequence);
-                },
-            .element_present = [](std::string_view id) { return !scripted_presence || scripted_presence(id); }});
-    }();
-    (void)installed;
-}
+using testing::executed;
+using testing::install_scripted_seams;
+using testing::scripted_executor;
+using testing::scripted_presence;
 
 sp::Step step(std::string_view json) {
     auto decoded = sp::decode_request(std::string(R"({"token":"","step":)") + std::string(json) + "}");

@@ -32,10 +32,6 @@ sp::Response retryable(std::string_view message) { return sp::Response::failure(
 
 sp::Response final_failure(std::string_view message) { return sp::Response::failure(message, false); }
 
-sp::Response not_supported_yet(const sp::Step& step) {
-    return final_failure(fmt::format("{} is not supported yet", sp::wire_name(step)));
-}
-
 Outcome<NodeId> resolve_element(std::string_view id) {
     const std::optional<NodeId> node =
         core::with_tree([&](core::TreeHost& tree) { return tree.find_by_element_id(std::string(id)); });

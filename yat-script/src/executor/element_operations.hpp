@@ -30,8 +30,6 @@ using Outcome = std::expected<T, sp::Response>;
 
 sp::Response retryable(std::string_view message);
 sp::Response final_failure(std::string_view message);
-// The failure of an op whose executor branch has not landed yet.
-sp::Response not_supported_yet(const sp::Step& step);
 
 // ---- Element operations -------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "executor/element_operations.hpp"
 #include "executor/step_families.hpp"
+#include "yat/script/conformance/conformance_runner.hpp"
 #include "yat/base/overloaded.hpp"
 
 namespace yat::script {
@@ -11,8 +12,7 @@ namespace yat::script {
 namespace sp = yat::script_protocol;
 
 // One overload per operation and no fallback: an operation added to the step table
-// without a branch here does not compile. Operations whose branches come later
-// answer the final "<op> is not supported yet".
+// without a branch here does not compile.
 sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
     using namespace executor;
     namespace steps = sp::steps;
@@ -81,8 +81,11 @@ sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
             [](const steps::AssertPresented& s) { return assert_presented(s); },
             [](const steps::Respond& s) { return respond(s); },
             [](const steps::A11yAudit& s) { return a11y_audit(s); },
-            [&](const steps::Tests&) { return not_supported_yet(step); },
-            [&](const steps::RunTests&) { return not_supported_yet(step); },
+            [](const steps::Tests&) { return handle_tests(); },
+            [](const steps::RunTests& s) {
+                return handle_run_tests(
+                    {.filter = s.filter, .shots = s.shots, .case_timeout_secs = s.case_timeout_secs});
+            },
             [](const steps::Focus& s) { return focus(s); },
             [](const steps::AssertFocused& s) { return assert_focused(s); },
             [](const steps::ExpectExit&) { return sp::Response::success(); },
