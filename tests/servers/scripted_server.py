@@ -8,7 +8,8 @@ and answers each with one line:
   {"op": "script", "answers": [ANSWER, ...]}   appends answers; replies "ok"
   {"op": "requests"}                           replies the requests recorded so
                                                far as a JSON list, and forgets them
-  {"op": "release"}                            sends every held answer; replies "ok"
+  {"op": "release"}                            lets every held answer scripted so far go,
+                                               also one whose request is still to come
 
 An ANSWER is {"status": N, "headers": [[name, value], ...], "body": text} (or
 "body_hex": hex digits, for any bytes); a Content-Length is added unless the
@@ -42,7 +43,8 @@ import threading
 
 lock = threading.Lock()
 released = threading.Condition(lock)
-release_count = 0
+held_count = 0  # held answers scripted so far; each waits for its own number
+release_count = 0  # held answers let go so far (also those whose request is still to come)
 answers = []
 recorded = []
 dav = None  # DAV mode: {"faults": {...}, "documents": {path: bytes}, "collections": {path, ...}}
@@ -208,8 +210,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 answer = {"status": 500, "body": "unscripted"}
             if answer != "cut" and answer.get("held"):
-                seen = release_count
-                released.wait_for(lambda: release_count != seen)
+                released.wait_for(lambda: release_count >= answer["held_number"])
         if answer == "cut":
             self.close_connection = True
             self.request.close()
@@ -251,7 +252,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
-    global dav, release_count
+    global dav, release_count, held_count
     folder = sys.argv[1]
     make_certificates(folder)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -263,10 +264,14 @@ def main():
         command = json.loads(line)
         with lock:
             if command["op"] == "script":
+                for answer in command["answers"]:
+                    if answer.get("held"):
+                        held_count += 1
+                        answer["held_number"] = held_count
                 answers.extend(command["answers"])
                 reply = "ok"
             elif command["op"] == "release":
-                release_count += 1
+                release_count = held_count
                 released.notify_all()
                 reply = "ok"
             elif command["op"] == "dav":

@@ -49,7 +49,8 @@ public:
     std::uint16_t port() const { return port_; }
     std::string url(std::string_view path) const;
     void script(const std::vector<Answer>& answers);
-    // Lets every held answer go out.
+    // Lets every held answer scripted so far go out, also one whose request has
+    // not arrived yet.
     void release();
     // The requests received since the last call.
     std::vector<WireRequest> requests();
