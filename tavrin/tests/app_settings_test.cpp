@@ -5,6 +5,7 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
+#include "tree_queries.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/run/run.hpp"
 #include "yat/core/testing/core_test.hpp"
@@ -33,19 +34,8 @@ public:
     yat::testing::TempDir data;
 };
 
-std::optional<yat::NodeId> node_with_id(const std::string& id) {
-    return yat::core::with_tree([&](yat::core::TreeHost& tree) { return tree.find_by_element_id(id); });
-}
-
-std::vector<std::string> texts_shown() {
-    return yat::core::with_tree([](yat::core::TreeHost& tree) {
-        std::vector<std::string> texts;
-        for (yat::NodeId node : tree.all_nodes())
-            if (auto snapshot = tree.automation_snapshot(node); snapshot && !snapshot->text.empty())
-                texts.push_back(snapshot->text);
-        return texts;
-    });
-}
+using testing::find_id;
+using testing::shown_texts;
 
 // The action of the menu bar's item with the role, with its key.
 std::optional<std::pair<yat::core::MenuActionId, std::string>> item_with_role(
@@ -100,16 +90,16 @@ TEST_F(AppSettingsTest, PreferencesOpenTheSettingsAndKeepTheTheme) {
             ASSERT_TRUE(state->about);
             EXPECT_EQ(state->about->version, "1.0.2");
             EXPECT_EQ(state->about->build, "63");
-            const auto picker = node_with_id("theme_picker");
+            const auto picker = find_id("theme_picker");
             ASSERT_TRUE(picker);
-            ASSERT_TRUE(node_with_id("language_picker"));
+            ASSERT_TRUE(find_id("language_picker"));
             fake.emit(*picker, yat::core::ev::Selected{1});  // dark
             loop.run_pending();
 
             // The about page shows the version and build.
             ASSERT_TRUE(yat::piece_settings::show_settings_group("about"));
             loop.run_pending();
-            const auto texts = texts_shown();
+            const auto texts = shown_texts();
             for (std::string_view shown : {"Version \u20681.0.2\u2069 (63)", "Website"})
                 EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << ::testing::PrintToString(texts);
         });

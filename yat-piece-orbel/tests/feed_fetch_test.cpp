@@ -15,9 +15,9 @@
 namespace yat::piece_orbel {
 namespace {
 
-using http::testing::Answer;
+using http::testing::ScriptedAnswer;
 using http::testing::ScriptedServer;
-using http::testing::WireRequest;
+using http::testing::ScriptedRequest;
 using reactive::testing::ManualLoop;
 using yat::testing::TempDir;
 
@@ -88,7 +88,7 @@ YAT_LOOP_TEST(FeedFetchTest, FetchesConditionallyAndSpacesFetches) {
     self.server->release();
     loop.run_until([] { return !feed_fetch_running(); });
 
-    std::vector<WireRequest> requests = self.server->requests();
+    std::vector<ScriptedRequest> requests = self.server->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].line, "GET /api/v1/apps.json HTTP/1.1");
     EXPECT_EQ(requests[0].ordered({"User-Agent", "Accept", "If-None-Match", "If-Modified-Since"}),
@@ -132,7 +132,7 @@ YAT_LOOP_TEST(FeedFetchTest, FailuresChangeNothingAndAreRetried) {
     const auto builtin = current_feed();
     struct Case {
         const char* name;
-        Answer answer;
+        ScriptedAnswer answer;
         const char* line;
     };
     const std::vector<Case> cases = {
@@ -175,7 +175,7 @@ YAT_LOOP_TEST(FeedFetchTest, IconsAreDownloadedOnceKeptOnFailureAndPruned) {
                          {200, {}, png},
                          {404, {}, "gone"}});
     fetch(loop);
-    std::vector<WireRequest> requests = self.server->requests();
+    std::vector<ScriptedRequest> requests = self.server->requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].line, "GET /icons/a1 HTTP/1.1");
     EXPECT_EQ(requests[1].ordered({"User-Agent", "Accept"}),

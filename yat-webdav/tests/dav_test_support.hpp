@@ -56,8 +56,8 @@ public:
     bool full = false;
 };
 
-using yat::http::testing::Answer;
+using Answer = yat::http::testing::ScriptedAnswer;
 using yat::http::testing::ScriptedServer;
-using yat::http::testing::WireRequest;
+using WireRequest = yat::http::testing::ScriptedRequest;
 
 }  // namespace yat::webdav::testing

@@ -30,12 +30,12 @@ std::string to_hex(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> WireRequest::header(std::string_view name) const {
+std::optional<std::string> ScriptedRequest::header(std::string_view name) const {
     const auto value = yat::http::find_header(headers, name);
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
-std::vector<std::string> WireRequest::ordered(std::initializer_list<std::string_view> names) const {
+std::vector<std::string> ScriptedRequest::ordered(std::initializer_list<std::string_view> names) const {
     std::vector<std::string> out;
     for (const auto& [name, value] : headers)
         for (std::string_view wanted : names)
@@ -100,9 +100,9 @@ std::string ScriptedServer::command(const std::string& line) {
     return reply;
 }
 
-void ScriptedServer::script(const std::vector<Answer>& answers) {
+void ScriptedServer::script(const std::vector<ScriptedAnswer>& answers) {
     nlohmann::json list = nlohmann::json::array();
-    for (const Answer& a : answers) {
+    for (const ScriptedAnswer& a : answers) {
         nlohmann::json headers = nlohmann::json::array();
         for (const auto& [name, value] : a.headers) headers.push_back({name, value});
         // Hex digits, so that a body may hold any bytes.
@@ -131,11 +131,11 @@ std::map<std::string, std::string> ScriptedServer::files() {
     return out;
 }
 
-std::vector<WireRequest> ScriptedServer::requests() {
+std::vector<ScriptedRequest> ScriptedServer::requests() {
     const auto list = nlohmann::json::parse(command(R"({"op": "requests"})"));
-    std::vector<WireRequest> out;
+    std::vector<ScriptedRequest> out;
     for (const auto& r : list) {
-        WireRequest w;
+        ScriptedRequest w;
         w.line = r["line"].get<std::string>();
         for (const auto& h : r["headers"]) w.headers.emplace_back(h[0].get<std::string>(), h[1].get<std::string>());
         w.body = from_hex(r["body"].get<std::string>());

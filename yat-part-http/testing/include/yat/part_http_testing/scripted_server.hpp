@@ -21,7 +21,7 @@
 
 namespace yat::http::testing {
 
-struct Answer {
+struct ScriptedAnswer {
     std::uint16_t status = 200;
     yat::http::HeaderList headers;
     std::string body;  // any bytes
@@ -29,7 +29,7 @@ struct Answer {
     bool held = false;   // sent only once `release` is called (the request is recorded at once)
 };
 
-struct WireRequest {
+struct ScriptedRequest {
     std::string line;  // "PUT /dav/a HTTP/1.1"
     yat::http::HeaderList headers;
     std::string body;
@@ -48,12 +48,12 @@ public:
 
     std::uint16_t port() const { return port_; }
     std::string url(std::string_view path) const;
-    void script(const std::vector<Answer>& answers);
+    void script(const std::vector<ScriptedAnswer>& answers);
     // Lets every held answer scripted so far go out, also one whose request has
     // not arrived yet.
     void release();
     // The requests received since the last call.
-    std::vector<WireRequest> requests();
+    std::vector<ScriptedRequest> requests();
     // Answers what the script does not as an in-memory WebDAV store below
     // "/dav/", with these faults (a JSON object; see tests/servers/scripted_server.py).
     void dav(const std::string& faults = "{}");
