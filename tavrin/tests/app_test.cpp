@@ -12,6 +12,7 @@
 #include "tavrin/catalog.hpp"
 #include "tavrin/main_loop.hpp"
 #include "tavrin/store/planner_store.hpp"
+#include "tree_queries.hpp"
 #include "yat/base/clock.hpp"
 #include "yat/core/run/run.hpp"
 #include "yat/core/testing/core_test.hpp"
@@ -143,21 +144,8 @@ YAT_CORE_TEST(AppTest, MenusItemByItemAndTheirActions) {
     EXPECT_EQ(scene->view.get_untracked(), "notes");
 }
 
-// The node with the element id, or none.
-std::optional<yat::NodeId> find_id(const std::string& id) {
-    return yat::core::with_tree([&](yat::core::TreeHost& tree) { return tree.find_by_element_id(id); });
-}
-
-// The texts the tree shows, in node order.
-std::vector<std::string> shown_texts() {
-    return yat::core::with_tree([](yat::core::TreeHost& tree) {
-        std::vector<std::string> texts;
-        for (yat::NodeId node : tree.all_nodes())
-            if (auto snapshot = tree.automation_snapshot(node); snapshot && !snapshot->text.empty())
-                texts.push_back(snapshot->text);
-        return texts;
-    });
-}
+using testing::find_id;
+using testing::shown_texts;
 
 TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
     run([&](auto& loop) {

@@ -100,7 +100,7 @@ YAT_LOOP_TEST(PagesTest, RowLayoutsKeepTheirSpacings) {
     EXPECT_EQ(detail->font.text_style, 8);
 
     SettingsRow with_icon = row_of("Mail", kind::Link{"https://example.org/mail", std::nullopt});
-    with_icon.icon = std::string("mail.png");
+    with_icon.icon = core::image_source::Text{"mail.png"};
     with_icon.element_id = id_of("about_privacy");
     const NodeId icon_row = self.build(render_settings_row(state, with_icon));
     EXPECT_EQ(self.texts(icon_row), (std::vector<std::string>{"Mail", "\u2197"}));
@@ -110,6 +110,14 @@ YAT_LOOP_TEST(PagesTest, RowLayoutsKeepTheirSpacings) {
     self.fake->emit(self.get("about_privacy"), core::ev::Tap{});
     loop.run_pending();
     EXPECT_EQ(self.fake->opened_urls, (std::vector<std::string>{"https://example.org/mail"}));
+
+    // Bytes reach the image as they are, shared rather than copied.
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{0x89, 'P'});
+    with_icon.icon = core::image_source::SharedBytes{bytes};
+    const NodeId bytes_row = self.build(render_settings_row(state, with_icon));
+    const auto shared = self.of_kind(bytes_row, "yat.image");
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(std::get<core::image_source::SharedBytes>(self.props<core::ImageProps>(shared[0])->source).bytes, bytes);
 }
 
 YAT_LOOP_TEST(PagesTest, SliderValueLabelOnlyWithAFormat) {
@@ -316,7 +324,7 @@ YAT_LOOP_TEST(PagesTest, IconlessRowsAreOfferedToTheNativeRenderer) {
         return pieces::empty_piece();
     });
     SettingsRow with_icon = SettingsRow::note(TextSource("icon"));
-    with_icon.icon = std::string("x.png");
+    with_icon.icon = core::image_source::Text{"x.png"};
     const NodeId note = self.build(render_settings_row(state, SettingsRow::note(TextSource("note"))));
     const NodeId toggle = self.build(render_settings_row(state, row_of("toggle", kind::Toggle{reactive::create_signal(false)})));
     self.build(render_settings_row(state, with_icon));

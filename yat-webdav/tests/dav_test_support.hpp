@@ -1,6 +1,5 @@
 // What the WebDAV client's tests share: running a request task to its end on the
-// test's loop, and the scripted HTTPS server (scripted_server.py) as a child
-// process that answers from a script and reports the requests it received.
+// test's loop, and the scripted HTTPS server (scripted_server.hpp).
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +17,7 @@
 #include "yat/core/task/executor.hpp"
 #include "yat/core/task/task.hpp"
 #include "yat/part_http/headers.hpp"
+#include "yat/part_http_testing/scripted_server.hpp"
 #include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/sync/remote_store.hpp"
 #include "yat/testing/temp_dir.hpp"
@@ -56,47 +56,8 @@ public:
     bool full = false;
 };
 
-struct Answer {
-    std::uint16_t status = 200;
-    yat::http::HeaderList headers;
-    std::string body;
-    bool close = false;  // no Content-Length: the body ends with the connection
-};
-
-struct WireRequest {
-    std::string line;  // "PUT /dav/a HTTP/1.1"
-    yat::http::HeaderList headers;
-    std::string body;
-    std::optional<std::string> header(std::string_view name) const;
-    // The values of these headers, in the order they were sent (absent ones skipped).
-    std::vector<std::string> ordered(std::initializer_list<std::string_view> names) const;
-};
-
-class ScriptedServer {
-public:
-    // The certificates go to `folder`, shared by every server of a test.
-    explicit ScriptedServer(const std::string& folder);
-    ~ScriptedServer();  // closes the command pipe; the server ends and is waited for
-    ScriptedServer(const ScriptedServer&) = delete;
-    ScriptedServer& operator=(const ScriptedServer&) = delete;
-
-    std::uint16_t port() const { return port_; }
-    std::string url(std::string_view path) const;
-    void script(const std::vector<Answer>& answers);
-    // The requests received since the last call.
-    std::vector<WireRequest> requests();
-    // Answers what the script does not as an in-memory WebDAV store below
-    // "/dav/", with these faults (a JSON object; see scripted_server.py).
-    void dav(const std::string& faults = "{}");
-    // The documents the DAV store holds, by path below "/dav/".
-    std::map<std::string, std::string> files();
-
-private:
-    std::string command(const std::string& line);
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-    std::uint16_t port_ = 0;
-};
+using Answer = yat::http::testing::ScriptedAnswer;
+using yat::http::testing::ScriptedServer;
+using WireRequest = yat::http::testing::ScriptedRequest;
 
 }  // namespace yat::webdav::testing

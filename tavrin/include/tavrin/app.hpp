@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tavrin/scene/scene.hpp"
@@ -27,11 +28,17 @@ namespace yat::core {
 class NativeBackend;
 }
 
+namespace yat::piece_settings {
+struct SettingsState;
+}
+
 namespace tavrin {
 
 class AccountServices;
 
 inline constexpr const char* app_version = "1.0.2";
+// The address the settings' about page links to.
+inline constexpr std::string_view project_website = "https://tavrin.example/";
 // The planner database's file in the per-user data directory.
 inline constexpr const char* planner_database_file = "tavrin-v1.sqlite";
 
@@ -42,7 +49,13 @@ yat::spec::AppSpec app_spec();
 // the file) and builds the scene on it under the current owner.
 [[nodiscard]] StoreResult<Scene> open_app_state();
 
-// The root the framework builds: a switch over a new `root_rebuild` signal. Every
+// Hands the settings window the providers linked into the planner (the maker's group).
+void register_settings_providers();
+// Describes the settings window (about record, general group, the maker's group)
+// and builds this thread's settings state from it.
+std::shared_ptr<yat::piece_settings::SettingsState> build_settings();
+
+// The root the framework builds, after the settings: a switch over a new `root_rebuild` signal. Every
 // scene it opens gets `services` (without them, the WebDAV ones).
 yat::core::BoxedPiece build_root();
 yat::core::BoxedPiece build_root(std::shared_ptr<AccountServices> services);

@@ -40,6 +40,7 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend) {
 void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_ptr<AccountServices> services) {
     yat::init_logging();
     register_element_ids();
+    register_settings_providers();
     yat::spec::AppSpec spec = app_spec();
     yat::localization::add_available_locales({});
     install_nav_state_store();

@@ -70,9 +70,11 @@ StoreResult<Scene> open_app_state() {
 BoxedPiece build_root() { return build_root(webdav_account_services()); }
 
 BoxedPiece build_root(std::shared_ptr<AccountServices> services) {
+    // Kept by the root for as long as the window lives.
+    std::shared_ptr<yat::piece_settings::SettingsState> settings = build_settings();
     auto root_rebuild = yat::reactive::create_signal(std::uint32_t{0});
     return yat::pieces::Switch<std::uint32_t>::make([root_rebuild] { return std::optional(root_rebuild.get()); },
-                                                    [root_rebuild, services](const std::uint32_t&) {
+                                                    [root_rebuild, services, settings](const std::uint32_t&) {
                                                         return root_body(root_rebuild, services);
                                                     });
 }

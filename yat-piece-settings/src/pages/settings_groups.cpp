@@ -43,7 +43,7 @@ BoxedPiece group_page_of(const State& state, std::shared_ptr<const SettingsGroup
 }
 
 BoxedPiece group_picture(const SettingsGroup& group) {
-    if (group.image) return detail::picture(core::image_source::Text{*group.image}, 40, 9);
+    if (group.image) return detail::picture(*group.image, 40, 9);
     return std::visit(Overloaded{
                           [](std::monostate) { return pieces::square_placeholder(24); },
                           [](const spec::SymbolIcon& icon) {

@@ -174,7 +174,7 @@ BoxedPiece portable_row(const State& state, const SettingsRow& row) {
 }
 
 BoxedPiece icon_row(const State& state, const SettingsRow& row) {
-    BoxedPiece icon = detail::picture(core::image_source::Text{*row.icon}, 40, 9);
+    BoxedPiece icon = detail::picture(*row.icon, 40, 9);
     std::vector<BoxedPiece> items;
     items.push_back(std::move(icon));
     if (const auto* link = std::get_if<kind::Link>(&row.kind)) {

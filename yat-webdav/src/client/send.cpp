@@ -4,6 +4,7 @@
 
 #include "yat/base/convert.hpp"
 #include "yat/core/task/completion_slot.hpp"
+#include "yat/part_http/fetch_limited.hpp"
 #include "yat/webdav/client.hpp"
 
 namespace yat::webdav {
@@ -45,28 +46,13 @@ using AttemptResult = std::expected<DavResponse, HttpError>;
 
 // One attempt: the reply head, then its body within `limit`.
 yat::core::Task<AttemptResult> collect_reply(yat::http::ResponseFuture future, std::uint64_t limit) {
-    auto outcome = co_await std::move(future);
-    if (!outcome) co_return std::unexpected(std::move(outcome).error());
-    yat::http::HttpResponse response = std::move(*outcome);
-    // Replies that carry no body may still announce a length.
-    if (response.status != 204 && response.status != 304 && response.declared_length &&
-        *response.declared_length > limit)
-        co_return std::unexpected(he::BodyTooLarge{limit});
+    yat::http::CollectedOutcome collected = co_await yat::http::collect_limited(std::move(future), limit);
+    if (!collected) co_return std::unexpected(std::move(collected).error());
     DavResponse out;
-    out.status = response.status;
-    out.headers = std::move(response.headers);
-    yat::http::HttpBodyStream body = std::move(response).into_body();
-    for (;;) {
-        yat::http::BodyItem item = co_await body.next();
-        if (auto* chunk = std::get_if<yat::http::BodyChunkBytes>(&item)) {
-            if (chunk->size() > limit - out.body.size()) co_return std::unexpected(he::BodyTooLarge{limit});
-            out.body.insert(out.body.end(), chunk->begin(), chunk->end());
-            continue;
-        }
-        if (auto* error = std::get_if<HttpError>(&item)) co_return std::unexpected(std::move(*error));
-        break;
-    }
-    out.info = body.info_snapshot();
+    out.status = collected->status;
+    out.headers = std::move(collected->headers);
+    out.body = std::move(collected->body);
+    out.info = std::move(collected->info);
     co_return out;
 }
 

@@ -29,6 +29,7 @@
 
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/piece/piece.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/pieces/sources/value_source.hpp"
 #include "yat/reactive/signal.hpp"
 #include "yat/spec/app_spec.hpp"
@@ -173,7 +174,7 @@ struct SettingsRow {
     std::optional<TextSource> detail;
     std::optional<BoolSource> enabled;  // none: enabled
     std::optional<core::ElementId> element_id;
-    std::optional<std::string> icon;  // shown 40 x 40 in front of the row
+    std::optional<core::ImageSource> icon;  // a name or shared bytes, shown 40 x 40 in front of the row
     Predicate visible;                // asked each time the row's section is built
 
     static SettingsRow note(TextSource label) {
@@ -203,7 +204,7 @@ struct SettingsGroup {
     TextSource title;
     std::optional<TextSource> subtitle;
     GroupSymbol symbol;
-    std::optional<std::string> image;  // drawn 40 x 40 instead of the symbol
+    std::optional<core::ImageSource> image;  // drawn 40 x 40 instead of the symbol; the sidebar shows the symbol
     std::vector<SettingsSection> sections;
     // Sections appended after the static ones at every materialisation.
     std::shared_ptr<const std::function<std::vector<SettingsSection>()>> dynamic_sections;

@@ -8,10 +8,14 @@ and answers each with one line:
   {"op": "script", "answers": [ANSWER, ...]}   appends answers; replies "ok"
   {"op": "requests"}                           replies the requests recorded so
                                                far as a JSON list, and forgets them
+  {"op": "release"}                            lets every held answer scripted so far go,
+                                               also one whose request is still to come
 
-An ANSWER is {"status": N, "headers": [[name, value], ...], "body": text}; a
-Content-Length is added unless the headers carry one or "close" is true (the
-body then ends with the connection). A request with no answer left gets 500.
+An ANSWER is {"status": N, "headers": [[name, value], ...], "body": text} (or
+"body_hex": hex digits, for any bytes); a Content-Length is added unless the
+headers carry one or "close" is true (the body then ends with the connection).
+With "held": true the request is recorded at once but its answer waits for the
+next "release". A request with no answer left gets 500.
 A recorded request is {"line": request line, "headers": [[name, value], ...],
 "body": hex digits}. The server ends when stdin closes.
 
@@ -38,6 +42,9 @@ import sys
 import threading
 
 lock = threading.Lock()
+released = threading.Condition(lock)
+held_count = 0  # held answers scripted so far; each waits for its own number
+release_count = 0  # held answers let go so far (also those whose request is still to come)
 answers = []
 recorded = []
 dav = None  # DAV mode: {"faults": {...}, "documents": {path: bytes}, "collections": {path, ...}}
@@ -202,11 +209,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 answer = dav_answer(self.command, self.path, self.headers, body)
             else:
                 answer = {"status": 500, "body": "unscripted"}
+            if answer != "cut" and answer.get("held"):
+                released.wait_for(lambda: release_count >= answer["held_number"])
         if answer == "cut":
             self.close_connection = True
             self.request.close()
             return
-        data = answer["data"] if "data" in answer else answer.get("body", "").encode()
+        if "data" in answer:
+            data = answer["data"]
+        elif "body_hex" in answer:
+            data = bytes.fromhex(answer["body_hex"])
+        else:
+            data = answer.get("body", "").encode()
         self.send_response_only(answer["status"])
         names = [name.lower() for name, _ in answer.get("headers", [])]
         for name, value in answer.get("headers", []):
@@ -238,7 +252,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
-    global dav
+    global dav, release_count, held_count
     folder = sys.argv[1]
     make_certificates(folder)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -250,7 +264,15 @@ def main():
         command = json.loads(line)
         with lock:
             if command["op"] == "script":
+                for answer in command["answers"]:
+                    if answer.get("held"):
+                        held_count += 1
+                        answer["held_number"] = held_count
                 answers.extend(command["answers"])
+                reply = "ok"
+            elif command["op"] == "release":
+                release_count = held_count
+                released.notify_all()
                 reply = "ok"
             elif command["op"] == "dav":
                 if dav is None:

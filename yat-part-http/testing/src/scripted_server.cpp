@@ -1,4 +1,4 @@
-#include "dav_test_support.hpp"
+#include "yat/part_http_testing/scripted_server.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,18 +7,35 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "yat/part_http/headers.hpp"
-
 extern char** environ;
 
-namespace yat::webdav::testing {
+namespace yat::http::testing {
 
-std::optional<std::string> WireRequest::header(std::string_view name) const {
+namespace {
+std::string from_hex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+std::string to_hex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : bytes) {
+        out.push_back(digits[static_cast<unsigned char>(c) >> 4]);
+        out.push_back(digits[static_cast<unsigned char>(c) & 15]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedRequest::header(std::string_view name) const {
     const auto value = yat::http::find_header(headers, name);
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
-std::vector<std::string> WireRequest::ordered(std::initializer_list<std::string_view> names) const {
+std::vector<std::string> ScriptedRequest::ordered(std::initializer_list<std::string_view> names) const {
     std::vector<std::string> out;
     for (const auto& [name, value] : headers)
         for (std::string_view wanted : names)
@@ -36,7 +53,7 @@ ScriptedServer::ScriptedServer(const std::string& folder) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string script = YAT_WEBDAV_SCRIPTED_SERVER;
+    std::string script = YAT_SCRIPTED_SERVER;
     // Debian's interpreter when there is one: a version manager's shim on the
     // PATH costs a second per start.
     std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
@@ -83,15 +100,22 @@ std::string ScriptedServer::command(const std::string& line) {
     return reply;
 }
 
-void ScriptedServer::script(const std::vector<Answer>& answers) {
+void ScriptedServer::script(const std::vector<ScriptedAnswer>& answers) {
     nlohmann::json list = nlohmann::json::array();
-    for (const Answer& a : answers) {
+    for (const ScriptedAnswer& a : answers) {
         nlohmann::json headers = nlohmann::json::array();
         for (const auto& [name, value] : a.headers) headers.push_back({name, value});
-        list.push_back({{"status", a.status}, {"headers", headers}, {"body", a.body}, {"close", a.close}});
+        // Hex digits, so that a body may hold any bytes.
+        list.push_back({{"status", a.status}, {"headers", headers}, {"body_hex", to_hex(a.body)}, {"close", a.close},
+                        {"held", a.held}});
     }
     const std::string reply = command(nlohmann::json{{"op", "script"}, {"answers", list}}.dump());
     if (reply != "ok") throw std::runtime_error("the scripted server refused a script: " + reply);
+}
+
+void ScriptedServer::release() {
+    const std::string reply = command(R"({"op": "release"})");
+    if (reply != "ok") throw std::runtime_error("the scripted server refused to release: " + reply);
 }
 
 void ScriptedServer::dav(const std::string& faults) {
@@ -99,14 +123,6 @@ void ScriptedServer::dav(const std::string& faults) {
     if (reply != "ok") throw std::runtime_error("the scripted server refused DAV mode: " + reply);
 }
 
-namespace {
-std::string from_hex(const std::string& hex) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-}  // namespace
 
 std::map<std::string, std::string> ScriptedServer::files() {
     const auto object = nlohmann::json::parse(command(R"({"op": "files"})"));
@@ -115,11 +131,11 @@ std::map<std::string, std::string> ScriptedServer::files() {
     return out;
 }
 
-std::vector<WireRequest> ScriptedServer::requests() {
+std::vector<ScriptedRequest> ScriptedServer::requests() {
     const auto list = nlohmann::json::parse(command(R"({"op": "requests"})"));
-    std::vector<WireRequest> out;
+    std::vector<ScriptedRequest> out;
     for (const auto& r : list) {
-        WireRequest w;
+        ScriptedRequest w;
         w.line = r["line"].get<std::string>();
         for (const auto& h : r["headers"]) w.headers.emplace_back(h[0].get<std::string>(), h[1].get<std::string>());
         w.body = from_hex(r["body"].get<std::string>());
@@ -128,4 +144,4 @@ std::vector<WireRequest> ScriptedServer::requests() {
     return out;
 }
 
-}  // namespace yat::webdav::testing
+}  // namespace yat::http::testing
