@@ -175,6 +175,7 @@ struct StubEntry {
 #define YAT_TEST_STUB_labels(entry)
 #define YAT_TEST_STUB_elements(entry)
 #define YAT_TEST_STUB_popovers(entry)
+#define YAT_TEST_STUB_drawing(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
