@@ -23,22 +23,12 @@ TEST(DrawingIcon, ATwoRecordIconReadsInTextOrder) {
     EXPECT_TRUE(icon.usable());
     EXPECT_EQ(icon.width, 24);
     EXPECT_EQ(icon.height, 24);
-    ASSERT_EQ(icon.paths.size(), 2u);
-    const auto& square = icon.paths[0];
-    EXPECT_EQ(square.fill, 0xFF000000u);
-    EXPECT_FALSE(square.even_odd);
-    EXPECT_EQ(square.stroke, 0u);
-    EXPECT_EQ(square.stroke_width, 0);
-    EXPECT_EQ(square.cap, "");
-    EXPECT_EQ(square.data, "M 4 4 L 20 4 L 20 20 L 4 20 Z");
-    const auto& line = icon.paths[1];
-    EXPECT_EQ(line.fill, 0u);
-    EXPECT_TRUE(line.even_odd);
-    EXPECT_EQ(line.stroke, 0xFFFF0000u);
-    EXPECT_EQ(line.stroke_width, 2);
-    EXPECT_EQ(line.cap, "Round");
-    EXPECT_EQ(line.join, "Round");
-    EXPECT_EQ(line.data, "M 2 2 L 22 22");
+    using yat::xaml::VectorIconPath;
+    const std::vector<VectorIconPath> expected = {
+        {"M 4 4 L 20 4 L 20 20 L 4 20 Z", 0xFF000000, false, 0, 0, "", ""},
+        {"M 2 2 L 22 22", 0, true, 0xFFFF0000, 2, "Round", "Round"},
+    };
+    EXPECT_EQ(icon.paths, expected);
 }
 
 TEST(DrawingIcon, TheViewSizeAndWhichRecordsCount) {

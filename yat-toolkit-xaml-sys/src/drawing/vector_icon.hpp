@@ -27,6 +27,7 @@ struct VectorIconPath {
     double stroke_width = 0;
     std::string cap;          // "Round", "Square", else flat
     std::string join;         // "Round", "Bevel", else miter
+    friend bool operator==(const VectorIconPath&, const VectorIconPath&) = default;
 };
 
 struct VectorIcon {
