@@ -28,6 +28,7 @@
 #define YAT_XAML_ENTRY_elements YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_popovers YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_controls YAT_XAML_ENTRY_UNIT
+#define YAT_XAML_ENTRY_drawing YAT_XAML_ENTRY_UNIT
 
 extern "C" {
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \

@@ -172,6 +172,7 @@ struct StubEntry {
 #define YAT_TEST_STUB_elements(entry)
 #define YAT_TEST_STUB_popovers(entry)
 #define YAT_TEST_STUB_controls(entry)
+#define YAT_TEST_STUB_drawing(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
@@ -240,12 +241,10 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     // Answers other than nothing, null, 0 or the empty text: each says "not
     // done" or "unknown" in the entry's own terms.
     const std::map<std::string, std::string> defaults = {
-        {"yat_xaml_label_wraps", "1"},            {"yat_xaml_baseline_offset", "-1"},
         {"yat_xaml_claim_single_instance", "1"},  {"yat_xaml_snapshot_window", "1"},
         {"yat_xaml_snapshot_secondary", "1"},     {"yat_xaml_snapshot_origin", "1"},
         {"yat_winui_list_pinned_header", "-1"},   {"yat_xaml_probe_pointer_kind", "1"},
-        {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_measure_text", "1"},
-        {"yat_xaml_label_text", "\"\""},          {"yat_xaml_name_for_key", "\"\""},
+        {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_name_for_key", "\"\""},
         {"yat_xaml_char_for_key", "\"\""},
     };
     std::vector<std::string> lines;

@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 #include <cairo-ft.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ public:
     cairo_font_face_t* cairo = nullptr;
     FaceMetrics metrics;
     std::unordered_map<std::uint32_t, double> advances;
+    std::unordered_map<std::uint32_t, std::optional<GlyphBox>> boxes;
 };
 
 namespace {
@@ -137,5 +140,21 @@ double glyph_advance(const LoadedFont& font, std::uint32_t index) {
 }
 
 cairo_font_face_t* cairo_face(const LoadedFont& font) { return font.cairo; }
+
+std::optional<GlyphBox> glyph_box(const LoadedFont& font, std::uint32_t index) {
+    auto& cache = const_cast<LoadedFont&>(font).boxes;
+    if (auto it = cache.find(index); it != cache.end()) return it->second;
+    std::optional<GlyphBox> box;
+    // Unscaled and unhinted, like the advances: the exact outline box, not the control box.
+    if (FT_Load_Glyph(font.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+        font.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && font.face->glyph->outline.n_points > 0) {
+        FT_BBox b{};
+        FT_Outline_Get_BBox(&font.face->glyph->outline, &b);
+        box = GlyphBox{static_cast<double>(b.xMin), static_cast<double>(b.yMin), static_cast<double>(b.xMax),
+                       static_cast<double>(b.yMax)};
+    }
+    cache.emplace(index, box);
+    return box;
+}
 
 }  // namespace yat::platform::gfx

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "yat/platform/gfx/text.hpp"
 
@@ -32,6 +33,13 @@ std::uint32_t glyph_index(const LoadedFont& font, std::uint32_t code_point);
 // The unhinted advance in font units.
 double glyph_advance(const LoadedFont& font, std::uint32_t index);
 cairo_font_face_t* cairo_face(const LoadedFont& font);
+
+// A glyph's outline box in font units, y up from the baseline on the pen's
+// origin; nothing for a glyph without ink (a space).
+struct GlyphBox {
+    double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+std::optional<GlyphBox> glyph_box(const LoadedFont& font, std::uint32_t index);
 
 // Private use areas of the BMP and the supplementary planes.
 inline bool is_private_use(std::uint32_t c) {

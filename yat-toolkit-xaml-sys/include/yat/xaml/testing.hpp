@@ -45,6 +45,7 @@ namespace scripted {
 #define YAT_XAML_SCRIPTED_elements(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_popovers(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_controls(entry, result_type, parameters)
+#define YAT_XAML_SCRIPTED_drawing(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
     YAT_XAML_SCRIPTED_##owner(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"
@@ -61,6 +62,7 @@ namespace scripted {
 #undef YAT_XAML_SCRIPTED_elements
 #undef YAT_XAML_SCRIPTED_popovers
 #undef YAT_XAML_SCRIPTED_controls
+#undef YAT_XAML_SCRIPTED_drawing
 }  // namespace scripted
 
 }  // namespace yat::xaml::testing

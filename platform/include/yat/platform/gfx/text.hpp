@@ -107,4 +107,9 @@ private:
 // The single-line advance width of `text`: a measure with unbounded space.
 double measure_width(std::string_view text, const FontSpec& font);
 
+// The box the text's ink covers, from the layout's top left: the union of its
+// glyphs' outline boxes (and icon squares) where painting puts them. A text
+// without ink answers an empty box at (0, 0).
+Rect ink_bounds(const TextLayout& text);
+
 }  // namespace yat::platform::gfx

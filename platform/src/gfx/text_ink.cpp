@@ -1,0 +1,42 @@
+#include <algorithm>
+#include <limits>
+
+#include "fonts.hpp"
+#include "yat/platform/gfx/text.hpp"
+
+namespace yat::platform::gfx {
+
+Rect ink_bounds(const TextLayout& text) {
+    constexpr double far = std::numeric_limits<double>::infinity();
+    double left = far, top = far, right = -far, bottom = -far;
+    auto take = [&](double x0, double y0, double x1, double y1) {
+        left = std::min(left, x0);
+        top = std::min(top, y0);
+        right = std::max(right, x1);
+        bottom = std::max(bottom, y1);
+    };
+    auto lock = font_lock();
+    for (const TextLayout::Line& line : text.lines()) {
+        for (const TextLayout::Glyph& g : line.glyphs) {
+            const FontSpec& spec = text.runs()[g.run].font;
+            if (g.square) {
+                // Where painting puts the icon square: centred in the advance and the line.
+                double side = spec.size * icon_square;
+                double x = g.x + (g.advance - side) / 2, y = line.top + (line.height - side) / 2;
+                take(x, y, x + side, y + side);
+                continue;
+            }
+            const LoadedFont* font = load_font(spec);
+            if (font == nullptr) continue;
+            std::optional<GlyphBox> box = glyph_box(*font, g.index);
+            if (!box) continue;
+            double scale = spec.size / face_metrics(*font).units_per_em;
+            take(g.x + box->x_min * scale, line.baseline - box->y_max * scale, g.x + box->x_max * scale,
+                 line.baseline - box->y_min * scale);
+        }
+    }
+    if (left > right || top > bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace yat::platform::gfx
