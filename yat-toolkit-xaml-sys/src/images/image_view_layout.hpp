@@ -8,8 +8,9 @@
 
 namespace yat::xaml {
 
-// Fits the view's picture to width x height by its content mode. Sizes that
-// are negative or not finite are ignored; for now that check is all it does.
+// Fits the view's picture (the first child of its panel) to width x height by
+// its content mode, centred, and clips the view to that box. Sizes that are
+// negative or not finite change nothing.
 void image_view_layout(const ::xaml::Microsoft::UI::Xaml::FrameworkElement& view, std::int32_t content_mode,
                        double width, double height);
 // Runs `image_view_layout` with the new size on every SizeChanged of `view`.
