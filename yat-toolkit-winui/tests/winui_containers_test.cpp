@@ -42,7 +42,8 @@ TEST(WinuiContainers, ARoundedPlainContainerOnlyGetsItsCornerUntilAGradientDecor
         appearance.corner_radius = 8;
         apply_container_chrome(container, appearance);
         EXPECT_FALSE(container_appearance(container).decorated);
-        update_container_paint(container, linear({{0, spec::Color::rgba(1, 0, 0)}, {1, spec::Color::rgba(0, 0, 1)}}));
+        update_container_paint(container, linear({{0, spec::Color::rgba(1, 0, 0)}, {1, spec::Color::rgba(0, 0, 1)}}),
+                               std::nullopt);
         EXPECT_TRUE(container_appearance(container).decorated);
     });
     ASSERT_GE(calls.size(), 3u);

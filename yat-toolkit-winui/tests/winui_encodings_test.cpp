@@ -29,7 +29,6 @@ TEST(WinuiEncodings, ShortcutLinesCannotBeBrokenByTheirFields) {
 }
 
 TEST(WinuiEncodings, ItemLinesAndTextEntries) {
-    EXPECT_EQ(icon_lines({std::string("<a>\n<b>"), std::nullopt, std::string("c")}), "<a>\x1f<b>\n\nc");
     EXPECT_EQ(tint_lines({std::nullopt, spec::Color::rgba(0, 0, 0, 1)}), "0\n4278190080");
     EXPECT_EQ(text_lines({std::string("a\0b", 3), std::nullopt}), "ab\n");
     EXPECT_EQ(text_lines({}), "");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "yat/spec/canvas.hpp"
+#include "yat/winui/images/images.hpp"
 #include "yat/spec/text_run.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
@@ -45,14 +46,21 @@ void set_button_content(NativeHandle button, std::string_view label, const std::
                         bool icon_only) {
     std::string_view glyph;
     std::string name;
+    std::string vector;
     if (icon) {
-        if (const auto* symbol = std::get_if<std::uint8_t>(&icon->value)) glyph = symbol_glyph(*symbol);
-        else name = std::get<std::string>(icon->value);
+        if (const auto* symbol = std::get_if<std::uint8_t>(&icon->value)) {
+            glyph = symbol_glyph(*symbol);
+        } else {
+            name = std::get<std::string>(icon->value);
+            vector = icon_text(name).value_or(std::string());
+        }
     }
     const ShimText text = to_c_string(label);
     const ShimText glyph_text = to_c_string(glyph);
     const ShimText name_text = to_c_string(name);
-    yat_xaml_button_set_content(shim_element(button), text.c_str(), glyph_text.c_str(), name_text.c_str(), "",
+    const ShimText vector_text = to_c_string(vector);
+    yat_xaml_button_set_content(shim_element(button), text.c_str(), glyph_text.c_str(), name_text.c_str(),
+                                vector_text.c_str(),
                                 icon_only ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "styles/style_state.hpp"
 #include "yat/base/overloaded.hpp"
+#include "yat/winui/styles/animation.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -125,7 +126,8 @@ void apply_container_appearance(NativeHandle element, const ContainerAppearance&
                        });
 }
 
-void update_container_paint(NativeHandle element, std::optional<spec::Paint> paint) {
+void update_container_paint(NativeHandle element, std::optional<spec::Paint> paint,
+                            const std::optional<core::Transition>& transition) {
     ContainerAppearance appearance = container_appearance(element);
     appearance.background = std::move(paint);
     const bool gradient = appearance.background && !std::holds_alternative<spec::Color>(appearance.background->value);
@@ -141,7 +143,9 @@ void update_container_paint(NativeHandle element, std::optional<spec::Paint> pai
     const spec::Theme theme = spec::Theme::current();
     const std::uint32_t argb =
         appearance.background ? to_argb(std::get<spec::Color>(appearance.background->value), theme) : 0u;
-    yat_xaml_container_animate_background(shim_element(element), argb, nullptr);
+    const std::optional<ShimAnimation> animation =
+        appearance.background ? animation_for(transition) : std::optional<ShimAnimation>();
+    yat_xaml_container_animate_background(shim_element(element), argb, animation ? animation->get() : nullptr);
     keep_theme_current(element, ThemeSlot::background, appearance.depends_on_theme(),
                        [appearance](NativeHandle el, const spec::Theme& theme) { appearance.apply(el, theme, false); });
     store_appearance(element, appearance);

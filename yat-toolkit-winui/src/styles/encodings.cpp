@@ -5,6 +5,7 @@
 
 #include "yat/base/utf8.hpp"
 #include "yat/localization/translate.hpp"
+#include "yat/winui/images/images.hpp"
 #include "yat/winui/styles/colors.hpp"
 
 namespace yat::winui {
@@ -61,9 +62,9 @@ std::string display_name(const YatXamlMonitor& monitor) {
     return decode_utf8_lossy(std::string_view(monitor.name, length));
 }
 
-std::string icon_lines(const std::vector<std::optional<std::string>>& icon_texts) {
-    return join_lines(icon_texts, [](const std::optional<std::string>& text) {
-        std::string entry = text_list_entry(text);
+std::string icon_lines(const std::vector<std::optional<std::string>>& icon_names) {
+    return join_lines(icon_names, [](const std::optional<std::string>& name) {
+        std::string entry = text_list_entry(name ? icon_text(*name) : std::nullopt);
         std::ranges::replace(entry, '\n', '\x1f');
         return entry;
     });

@@ -110,8 +110,17 @@ typedef struct YatXamlPresentation {
     double red, green, blue, alpha;     /* bit 8, each 0..1 */
 } YatXamlPresentation;
 
-/* An animation description, handed on by the animated setters. */
-typedef struct YatAnim YatAnim;
+/* An animation description, handed on by the animated setters. The samples are
+ * the curve's progress at evenly spaced times from start to end; the caller
+ * owns them for the duration of the call. */
+typedef struct YatAnim {
+    uint32_t delay_ms;     /* at most 2147483647 */
+    uint32_t duration_ms;  /* at most 2147483647 */
+    uint32_t repeat_count;
+    uint32_t autoreverses; /* 0 or 1 */
+    int32_t sample_count;
+    const double* samples;
+} YatAnim;
 
 /* A calendar day, passed by value; no time of day, no time zone. */
 typedef struct YatCivilDate {
@@ -144,6 +153,7 @@ YAT_XAML_STATIC_ASSERT(sizeof(YatXamlChrome) == 40, "YatXamlChrome is 40 bytes")
 YAT_XAML_STATIC_ASSERT(sizeof(YatXamlMonitor) == 368, "YatXamlMonitor is 368 bytes");
 YAT_XAML_STATIC_ASSERT(sizeof(YatWinuiRealizedCell) == 40, "YatWinuiRealizedCell is 40 bytes");
 YAT_XAML_STATIC_ASSERT(sizeof(YatXamlPresentation) == 88, "YatXamlPresentation is 88 bytes");
+YAT_XAML_STATIC_ASSERT(sizeof(YatAnim) == 32, "YatAnim is 32 bytes");
 
 /* Callbacks --------------------------------------------------------------- */
 

@@ -22,7 +22,8 @@ using core::NativeHandle;
 std::int32_t button_style_code(const core::ButtonStyle& style) noexcept;
 // Background (the tint, else transparent) and its contrasting foreground.
 void apply_button_style(NativeHandle button, const core::ButtonStyle& style);
-// A symbol sends its glyph; a named icon sends its name.
+// A symbol sends its glyph; a named icon sends its name and its vector icon
+// text (empty when it has none).
 void set_button_content(NativeHandle button, std::string_view label, const std::optional<spec::MenuImage>& icon,
                         bool icon_only);
 // An absent tint counts as a literal transparent black.

@@ -53,8 +53,10 @@ void apply_container_chrome(NativeHandle element, ContainerAppearance appearance
 void apply_container_surface(NativeHandle element, ContainerAppearance appearance);
 void apply_container_appearance(NativeHandle element, const ContainerAppearance& appearance, bool keep_absent);
 // A new background paint: gradients decorate the container first; solid colours
-// and none go through the shim's background animation (set at once here).
-void update_container_paint(NativeHandle element, std::optional<spec::Paint> paint);
+// and none go through the shim's background animation, animated by the node's
+// transition (none, and an absent paint, set it at once).
+void update_container_paint(NativeHandle element, std::optional<spec::Paint> paint,
+                            const std::optional<core::Transition>& transition);
 // The stored appearance, or the default record when none.
 ContainerAppearance container_appearance(NativeHandle element);
 

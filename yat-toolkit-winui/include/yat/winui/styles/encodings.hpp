@@ -37,9 +37,10 @@ std::string shortcut_line(std::string_view title, std::string_view url);
 std::string display_name(const YatXamlMonitor& monitor);
 
 // Lines of navigation items, joined by line feeds without a trailing one.
-// Vector icon texts with their line feeds written as 0x1F; tints as colour-list
-// entries; optional texts as text-list entries.
-std::string icon_lines(const std::vector<std::optional<std::string>>& icon_texts);
+// Each named icon's vector icon text (empty without an icon or a text) with its
+// line feeds written as 0x1F; tints as colour-list entries; optional texts as
+// text-list entries.
+std::string icon_lines(const std::vector<std::optional<std::string>>& icon_names);
 std::string tint_lines(const std::vector<std::optional<spec::Color>>& tints);
 std::string text_lines(const std::vector<std::optional<std::string>>& texts);
 
