@@ -173,6 +173,9 @@ struct StubEntry {
 #define YAT_TEST_STUB_window(entry)
 #define YAT_TEST_STUB_frame(entry)
 #define YAT_TEST_STUB_system(entry)
+#define YAT_TEST_STUB_capture(entry)
+#define YAT_TEST_STUB_toast(entry)
+#define YAT_TEST_STUB_value_pickers(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
@@ -238,11 +241,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_text_field_new", text_box},
         {"yat_textarea_xaml_new", text_box},
         {"yat_xaml_activity_new", is(static_cast<muxc::ProgressRing*>(nullptr))},
-        {"yat_colorpicker_xaml_new", is(static_cast<muxc::Button*>(nullptr))},
-        {"yat_datetime_xaml_date_new", is(static_cast<muxc::CalendarDatePicker*>(nullptr))},
-        {"yat_datetime_xaml_time_new", is(static_cast<muxc::TimePicker*>(nullptr))},
-        {"yat_search_xaml_new", is(static_cast<muxc::AutoSuggestBox*>(nullptr))},
-        {"yat_combo_xaml_new", is(static_cast<muxc::ComboBox*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},
@@ -256,8 +254,7 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     // done" or "unknown" in the entry's own terms.
     const std::map<std::string, std::string> defaults = {
         {"yat_xaml_label_wraps", "1"},            {"yat_xaml_baseline_offset", "-1"},
-        {"yat_xaml_claim_single_instance", "1"},  {"yat_xaml_snapshot_window", "1"},
-        {"yat_xaml_snapshot_secondary", "1"},     {"yat_xaml_snapshot_origin", "1"},
+        {"yat_xaml_claim_single_instance", "1"},
         {"yat_winui_list_pinned_header", "-1"},   {"yat_xaml_probe_pointer_kind", "1"},
         {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_measure_text", "1"},
         {"yat_xaml_label_text", "\"\""},          {"yat_xaml_name_for_key", "\"\""},
