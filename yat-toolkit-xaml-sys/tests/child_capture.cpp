@@ -10,6 +10,7 @@
 #include "shim_child.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/gfx/gdiplus.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/power.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -62,13 +63,17 @@ void* rose_window() {
 
 // What a snapshot wrote: its status, the PNG's size and the pixel at the
 // container's centre (100, 70) moved by the origin the window reports.
-void snap(void* window, const std::string& path) {
+void snap(void* window, const std::string& path, bool centre = true) {
     std::int32_t status = yat_xaml_snapshot_window(window, path.c_str());
     double origin[2] = {-1, -1};
     yat_xaml_snapshot_origin(window, origin);
     auto image = yat::platform::gfx::load_image(path);
     if (!image) {
         say("status %d origin %g %g no png", status, origin[0], origin[1]);
+        return;
+    }
+    if (!centre) {
+        say("status %d origin %g %g png %d x %d", status, origin[0], origin[1], image->width(), image->height());
         return;
     }
     auto x = static_cast<int>(origin[0]) + 100, y = static_cast<int>(origin[1]) + 70;
@@ -96,6 +101,17 @@ int snapshot_pixels() {
     return 0;
 }
 
+// At 144 DPI the strip is taller in pixels; the origin stays in device-independent ones.
+int snapshot_scaled() {
+    win32::set_system_dpi(144);
+    register_modules();
+    win32::ManualClock clock;
+    void* window = rose_window();
+    SnapFolder folder;
+    snap(window, folder.file("a.png"), false);
+    return 0;
+}
+
 // Each armed failure of the window capture: the message, then the client-only rendering.
 int snapshot_faults(const std::string& fault) {
     register_modules();
@@ -115,21 +131,30 @@ int snapshot_faults(const std::string& fault) {
     }
     ULONGLONG before = GetTickCount64();
     snap(window, folder.file("a.png"));
-    if (fault == "no-frame") say("waited %llu ms", static_cast<unsigned long long>(GetTickCount64() - before));
+    if (fault == "no-frame") say("waited 10 s %d", GetTickCount64() - before >= 10'000 ? 1 : 0);
     return 0;
 }
 
+UINT_PTR rearm_timer = 0;
+
+// Stale frames at the start of the frame wait: the first capture presents ten
+// frame ticks, then takes a frame at once (stale, armed at the tenth tick) and
+// the next a tick later (stale again when a timer between the two re-arms it).
 int snapshot_stale(int stale) {
     register_modules();
     win32::ManualClock clock;
     void* window = rose_window();
     SnapFolder folder;
     namespace driver = yat::platform::xaml::testing;
-    driver::fail_next("Direct3D11CaptureFrame.SystemRelativeTime");
-    // The next frame is stale again when asked for: armed at the next frame tick.
-    auto rearm = std::make_shared<int>(stale - 1);
-    auto token = mux::Media::CompositionTarget::Rendering([rearm](auto&&...) {
-        if (*rearm > 0 && (*rearm)-- > 0) driver::fail_next("Direct3D11CaptureFrame.SystemRelativeTime");
+    auto ticks = std::make_shared<int>(0);
+    auto token = mux::Media::CompositionTarget::Rendering([ticks, stale](auto&&...) {
+        if (++*ticks != 10) return;
+        driver::fail_next("Direct3D11CaptureFrame.SystemRelativeTime");
+        if (stale > 1)
+            rearm_timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+                KillTimer(nullptr, rearm_timer);
+                yat::platform::xaml::testing::fail_next("Direct3D11CaptureFrame.SystemRelativeTime");
+            });
     });
     snap(window, folder.file("a.png"));
     mux::Media::CompositionTarget::Rendering(token);
@@ -208,12 +233,13 @@ int snapshot_existing() {
     std::ofstream(folder.file("taken.png")) << "theirs";
     fs::create_symlink(folder.file("target.png"), folder.file("link.png"));
     say("existing %d", yat_xaml_snapshot_window(window, folder.file("taken.png").c_str()));
+    auto mode = fs::status(folder.file("taken.png")).permissions();
     std::ifstream kept(folder.file("taken.png"));
     std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     say("kept %s", text.c_str());
     say("link %d target made %d", yat_xaml_snapshot_window(window, folder.file("link.png").c_str()),
         fs::exists(folder.file("target.png")) ? 1 : 0);
-    say("mode %o", static_cast<unsigned>(fs::status(folder.file("taken.png")).permissions() & fs::perms::all));
+    say("mode kept %d", fs::status(folder.file("taken.png")).permissions() == mode ? 1 : 0);
     say("null %d", yat_xaml_snapshot_window(nullptr, folder.file("n.png").c_str()));
     say("origin of null %d", yat_xaml_snapshot_origin(window, nullptr));
     say("fresh %d", yat_xaml_snapshot_window(window, folder.file("fresh.png").c_str()));
@@ -241,6 +267,7 @@ int snapshot_secondary() {
 void add_capture_scenarios() {
     auto& s = scenarios();
     s["snapshot-pixels"] = snapshot_pixels;
+    s["snapshot-scaled"] = snapshot_scaled;
     for (const char* fault : {"unsupported", "device", "raised", "encoder", "minimised", "no-frame"})
         s[std::string("snapshot-fault-") + fault] = [fault] { return snapshot_faults(fault); };
     s["snapshot-stale-1"] = [] { return snapshot_stale(1); };
