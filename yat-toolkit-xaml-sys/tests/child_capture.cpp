@@ -1,4 +1,4 @@
-// Scenarios of window snapshots and the feedback toast's main-window case:
+// Scenarios of window snapshots, of the main and a secondary window:
 // each in a child of its own, on the window layer's manual clock, so every
 // wait of a capture ends and takes the same time on every run.
 #include <cstdlib>
@@ -81,6 +81,14 @@ void snap(void* window, const std::string& path, bool centre = true) {
         image->height(), image->pixel(x, y));
 }
 
+// A scenario's start: the modules, the manual clock, the rose window and a folder.
+struct RoseScene {
+    bool registered = (register_modules(), true);
+    win32::ManualClock clock;
+    void* window = rose_window();
+    SnapFolder folder;
+};
+
 void set_display(DWORD state) {
     POWERBROADCAST_SETTING setting{GUID_CONSOLE_DISPLAY_STATE, 4, {}};
     std::memcpy(setting.Data, &state, 4);
@@ -89,14 +97,11 @@ void set_display(DWORD state) {
 }
 
 int snapshot_pixels() {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
-    snap(window, folder.file("a.png"));
+    RoseScene scene;
+    snap(scene.window, scene.folder.file("a.png"));
     // A window moved and grown keeps the mapping: the client is 31 pixels below the capture's top.
-    yat_xaml_window_set_content_size(window, 1, 120, 80, 1, 500, 320);
-    snap(window, folder.file("b.png"));
+    yat_xaml_window_set_content_size(scene.window, 1, 120, 80, 1, 500, 320);
+    snap(scene.window, scene.folder.file("b.png"));
     say("execution state %lu", static_cast<unsigned long>(win32::thread_execution_state()));
     return 0;
 }
@@ -104,33 +109,27 @@ int snapshot_pixels() {
 // At 144 DPI the strip is taller in pixels; the origin stays in device-independent ones.
 int snapshot_scaled() {
     win32::set_system_dpi(144);
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
-    snap(window, folder.file("a.png"), false);
+    RoseScene scene;
+    snap(scene.window, scene.folder.file("a.png"), false);
     return 0;
 }
 
 // Each armed failure of the window capture: the message, then the client-only rendering.
 int snapshot_faults(const std::string& fault) {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
+    RoseScene scene;
     namespace driver = yat::platform::xaml::testing;
     if (fault == "unsupported") driver::fail_next("GraphicsCaptureSession.IsSupported");
     if (fault == "device") driver::fail_next("D3D11CreateDevice");
     if (fault == "raised") driver::fail_next("GraphicsCaptureItem.CreateForWindow");
     if (fault == "encoder")
         yat::platform::gfx::testing::fail_next(yat::platform::gfx::GdiplusCall::GdipSaveImageToFile);
-    if (fault == "minimised") ShowWindow(yat::xaml::testing::window_of(window), SW_MINIMIZE);
+    if (fault == "minimised") ShowWindow(yat::xaml::testing::window_of(scene.window), SW_MINIMIZE);
     if (fault == "no-frame") {
         // Hidden, it presents nothing; the content still renders.
-        ShowWindow(yat::xaml::testing::window_of(window), SW_HIDE);
+        ShowWindow(yat::xaml::testing::window_of(scene.window), SW_HIDE);
     }
     ULONGLONG before = GetTickCount64();
-    snap(window, folder.file("a.png"));
+    snap(scene.window, scene.folder.file("a.png"));
     if (fault == "no-frame") say("waited 10 s %d", GetTickCount64() - before >= 10'000 ? 1 : 0);
     return 0;
 }
@@ -141,10 +140,7 @@ UINT_PTR rearm_timer = 0;
 // frame ticks, then takes a frame at once (stale, armed at the tenth tick) and
 // the next a tick later (stale again when a timer between the two re-arms it).
 int snapshot_stale(int stale) {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
+    RoseScene scene;
     namespace driver = yat::platform::xaml::testing;
     auto ticks = std::make_shared<int>(0);
     auto token = mux::Media::CompositionTarget::Rendering([ticks, stale](auto&&...) {
@@ -156,22 +152,19 @@ int snapshot_stale(int stale) {
                 yat::platform::xaml::testing::fail_next("Direct3D11CaptureFrame.SystemRelativeTime");
             });
     });
-    snap(window, folder.file("a.png"));
+    snap(scene.window, scene.folder.file("a.png"));
     mux::Media::CompositionTarget::Rendering(token);
     return 0;
 }
 
 // Frames counted while each of two captures runs, and how long each took.
 int snapshot_waits() {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
+    RoseScene scene;
     auto frames = std::make_shared<int>(0);
     auto token = mux::Media::CompositionTarget::Rendering([frames](auto&&...) { ++*frames; });
     for (const char* name : {"a.png", "b.png"}) {
         *frames = 0;
-        yat_xaml_snapshot_window(window, folder.file(name).c_str());
+        yat_xaml_snapshot_window(scene.window, scene.folder.file(name).c_str());
         say("frames %d", *frames);
     }
     mux::Media::CompositionTarget::Rendering(token);
@@ -181,10 +174,7 @@ int snapshot_waits() {
 UINT_PTR display_timer = 0;
 
 int snapshot_display(bool comes_back) {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
+    RoseScene scene;
     set_display(0);
     if (comes_back)
         display_timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -192,23 +182,20 @@ int snapshot_display(bool comes_back) {
             set_display(1);
         });
     ULONGLONG before = GetTickCount64();
-    snap(window, folder.file("a.png"));
+    snap(scene.window, scene.folder.file("a.png"));
     say("took at least 5000 ms %d", GetTickCount64() - before >= 5000 ? 1 : 0);
     return 0;
 }
 
 int snapshot_incomplete(const std::string& step) {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
+    RoseScene scene;
     namespace driver = yat::platform::xaml::testing;
     driver::fail_next("GraphicsCaptureSession.IsSupported");
     if (step == "render") driver::fail_next("RenderTargetBitmap.RenderAsync.Started");
     if (step == "pixels") driver::fail_next("RenderTargetBitmap.GetPixelsAsync.Error");
     ULONGLONG before = GetTickCount64();
-    snap(window, folder.file("a.png"));
-    say("file left %d", fs::exists(folder.file("a.png")) ? 1 : 0);
+    snap(scene.window, scene.folder.file("a.png"));
+    say("file left %d", fs::exists(scene.folder.file("a.png")) ? 1 : 0);
     if (step == "render") say("waited at least 20000 ms %d", GetTickCount64() - before >= 20'000 ? 1 : 0);
     return 0;
 }
@@ -226,24 +213,22 @@ int snapshot_posted_call() {
 
 // The file is made here and nowhere else: what is already at the path stays.
 int snapshot_existing() {
-    register_modules();
-    win32::ManualClock clock;
-    void* window = rose_window();
-    SnapFolder folder;
-    std::ofstream(folder.file("taken.png")) << "theirs";
-    fs::create_symlink(folder.file("target.png"), folder.file("link.png"));
-    say("existing %d", yat_xaml_snapshot_window(window, folder.file("taken.png").c_str()));
-    auto mode = fs::status(folder.file("taken.png")).permissions();
-    std::ifstream kept(folder.file("taken.png"));
+    RoseScene scene;
+    std::ofstream(scene.folder.file("taken.png")) << "theirs";
+    fs::create_symlink(scene.folder.file("target.png"), scene.folder.file("link.png"));
+    say("existing %d", yat_xaml_snapshot_window(scene.window, scene.folder.file("taken.png").c_str()));
+    auto mode = fs::status(scene.folder.file("taken.png")).permissions();
+    std::ifstream kept(scene.folder.file("taken.png"));
     std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     say("kept %s", text.c_str());
-    say("link %d target made %d", yat_xaml_snapshot_window(window, folder.file("link.png").c_str()),
-        fs::exists(folder.file("target.png")) ? 1 : 0);
-    say("mode kept %d", fs::status(folder.file("taken.png")).permissions() == mode ? 1 : 0);
-    say("null %d", yat_xaml_snapshot_window(nullptr, folder.file("n.png").c_str()));
-    say("origin of null %d", yat_xaml_snapshot_origin(window, nullptr));
-    say("fresh %d", yat_xaml_snapshot_window(window, folder.file("fresh.png").c_str()));
-    say("fresh mode %o", static_cast<unsigned>(fs::status(folder.file("fresh.png")).permissions() & fs::perms::all));
+    say("link %d target made %d", yat_xaml_snapshot_window(scene.window, scene.folder.file("link.png").c_str()),
+        fs::exists(scene.folder.file("target.png")) ? 1 : 0);
+    say("mode kept %d", fs::status(scene.folder.file("taken.png")).permissions() == mode ? 1 : 0);
+    say("null %d", yat_xaml_snapshot_window(nullptr, scene.folder.file("n.png").c_str()));
+    say("origin of null %d", yat_xaml_snapshot_origin(scene.window, nullptr));
+    say("fresh %d", yat_xaml_snapshot_window(scene.window, scene.folder.file("fresh.png").c_str()));
+    say("fresh mode %o",
+        static_cast<unsigned>(fs::status(scene.folder.file("fresh.png")).permissions() & fs::perms::all));
     return 0;
 }
 

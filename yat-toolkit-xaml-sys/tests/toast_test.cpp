@@ -50,7 +50,8 @@ std::string toast_text(const Popup& popup) {
 void resize_client(driver::Driver& d, int width, int height) {
     RECT frame{0, 0, width, height};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    SetWindowPos(d.window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(d.window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
     SetWindowPos(d.island_window(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
     d.frame();
 }
@@ -201,6 +202,10 @@ TEST(Toast, NoWindowShowsNothingAndAFailureShowsNothingHalfMade) {
         Placed target(d);
         driver::fail_next("XamlReader.Load");
         yat_xaml_toast(target.handle, "broken");
+        EXPECT_TRUE(open_toasts(target.element).empty());
+        // Failing once shown, it is closed again rather than left without its timer.
+        driver::fail_next("DispatcherTimer.Start");
+        yat_xaml_toast(target.handle, "no timer");
         EXPECT_TRUE(open_toasts(target.element).empty());
     });
 }

@@ -173,7 +173,8 @@ TEST(ValuePickers, CivilDatesRoundTripAcrossDaylightSavingChanges) {
         for (const char* zone : dst_zones) {
             SCOPED_TRACE(zone);
             yat::testing::EnvGuard tz("TZ", zone);
-            for (YatCivilDate day : {YatCivilDate{2026, 3, 29}, YatCivilDate{2026, 10, 25}, YatCivilDate{2024, 2, 29}}) {
+            for (YatCivilDate day :
+                 {YatCivilDate{2026, 3, 29}, YatCivilDate{2026, 10, 25}, YatCivilDate{2024, 2, 29}}) {
                 YatCivilDate back = yat::xaml::datetime_to_civil(yat::xaml::civil_to_datetime(day));
                 EXPECT_EQ(back.year, day.year);
                 EXPECT_EQ(back.month, day.month);
@@ -275,7 +276,8 @@ TEST(ValuePickers, SearchBoxReportsEveryChangeButNotTheSameText) {
 std::vector<std::string> entries(void* combo) {
     std::vector<std::string> out;
     auto items = control<muxc::ComboBox>(combo).Items();
-    for (std::uint32_t i = 0; i < items.Size(); ++i) out.push_back(::xaml::to_string(::xaml::unbox_value<hstring>(items.GetAt(i))));
+    for (std::uint32_t i = 0; i < items.Size(); ++i)
+        out.push_back(::xaml::to_string(::xaml::unbox_value<hstring>(items.GetAt(i))));
     return out;
 }
 
@@ -349,11 +351,18 @@ TEST(ValuePickers, AFailureInsideAHandlerOrAnEntryNeverCrossesTheBoundary) {
         const Case creators[] = {
             {"ColorPicker.Color", [] { return yat_colorpicker_xaml_new(0, 0, 0, 1, 0, nullptr, 0, nullptr); }},
             {"CalendarDatePicker.Date",
-             [] { return yat_datetime_xaml_date_new(0, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr); }},
+             [] {
+                 return yat_datetime_xaml_date_new(0, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr);
+             }},
             {"CalendarView.SetDisplayDate",
-             [] { return yat_datetime_xaml_date_new(1, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr); }},
+             [] {
+                 return yat_datetime_xaml_date_new(1, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr);
+             }},
             {"TimePicker.Time", [] { return yat_datetime_xaml_time_new(1, 0, nullptr); }},
-            {"Calendar.GetDateTime", [] { return yat_datetime_xaml_date_new(0, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr); }},
+            {"Calendar.GetDateTime",
+             [] {
+                 return yat_datetime_xaml_date_new(0, {2026, 1, 1}, 0, {}, 0, {}, 0, nullptr);
+             }},
             {"AutoSuggestBox.QueryIcon", [] { return yat_search_xaml_new("", "", 0, nullptr); }},
             {"ComboBox.IsEditable", [] { return yat_combo_xaml_new("a", "", "", 0, nullptr); }},
         };

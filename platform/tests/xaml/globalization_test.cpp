@@ -40,7 +40,8 @@ TEST(Globalization, NoonOfADayReadsBackAsThatDayInEveryZone) {
         for (const char* zone : zones) {
             SCOPED_TRACE(zone);
             yat::testing::EnvGuard tz("TZ", zone);
-            for (auto [y, m, d] : {std::tuple{2026, 3, 29}, {2026, 3, 28}, {2026, 10, 25}, {2024, 2, 29}, {1970, 1, 1}}) {
+            for (auto [y, m, d] :
+                 {std::tuple{2026, 3, 29}, {2026, 3, 28}, {2026, 10, 25}, {2024, 2, 29}, {1970, 1, 1}}) {
                 glob::Calendar back = calendar();
                 back.SetDateTime(noon(y, m, d));
                 EXPECT_EQ(back.Year(), y);

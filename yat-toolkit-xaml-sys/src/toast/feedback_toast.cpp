@@ -4,6 +4,7 @@
 // Nothing of a toast is kept here: while open, its popup's own handlers keep
 // it alive, and its Closed handler lets go of the timer and the content.
 #include <algorithm>
+#include <optional>
 
 #include "host/contained_handler.hpp"
 #include "host/guard.hpp"
@@ -71,23 +72,39 @@ void yat_xaml_toast(void* element, const char* message) {
     place_toast(popup, content, target, root);
     popup.IsOpen(true);
 
-    auto resized = root.Changed([popup, content, target](const mux::XamlRoot& changed, const mux::XamlRootChangedEventArgs&) {
-        run_contained([&] { place_toast(popup, content, target, changed); });  // a failure leaves it where it was
-    });
+    // Opened first, so a failure below must close it again: a toast without its
+    // timer would stay for good.
+    std::optional<::xaml::event_token> resized, ticked;
+    bool closing_set = false;
     mux::DispatcherTimer timer;
-    timer.Interval(shown_for);
-    auto ticked = timer.Tick([popup](const ::xaml::IInspectable&, const ::xaml::IInspectable&) {
-        run_contained([&] { popup.IsOpen(false); });
-    });
-    popup.Closed([root, resized, timer, ticked](const ::xaml::IInspectable& sender, const ::xaml::IInspectable&) {
-        run_contained([&] {
-            root.Changed(resized);
-            timer.Stop();
-            timer.Tick(ticked);
-            sender.as<muxc::Primitives::Popup>().Child(nullptr);
+    try {
+        resized = root.Changed([popup, content, target](const mux::XamlRoot& changed,
+                                                         const mux::XamlRootChangedEventArgs&) {
+            run_contained([&] { place_toast(popup, content, target, changed); });  // a failure leaves it where it was
         });
-    });
-    timer.Start();
+        timer.Interval(shown_for);
+        ticked = timer.Tick([popup](const ::xaml::IInspectable&, const ::xaml::IInspectable&) {
+            run_contained([&] { popup.IsOpen(false); });
+        });
+        popup.Closed([root, resized = *resized, timer, ticked = *ticked](const ::xaml::IInspectable& sender,
+                                                                           const ::xaml::IInspectable&) {
+            run_contained([&] {
+                root.Changed(resized);
+                timer.Stop();
+                timer.Tick(ticked);
+                sender.as<muxc::Primitives::Popup>().Child(nullptr);
+            });
+        });
+        closing_set = true;
+        timer.Start();
+    } catch (...) {
+        if (!closing_set) {
+            if (resized) root.Changed(*resized);
+            if (ticked) timer.Tick(*ticked);
+        }
+        popup.IsOpen(false);
+        throw;
+    }
 }
 
 }  // namespace body

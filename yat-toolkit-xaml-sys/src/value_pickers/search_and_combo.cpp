@@ -76,9 +76,10 @@ void* yat_combo_xaml_new(const char* items, const char* text, const char* placeh
     combo.TextSubmitted([context, callback](const muxc::ComboBox&, const muxc::ComboBoxTextSubmittedEventArgs& args) {
         run_contained([&] { report_text(context, callback, args.Text()); });
     });
-    combo.LostFocus([context, callback](const ::xaml::IInspectable& sender, const ::xaml::Microsoft::UI::Xaml::RoutedEventArgs&) {
-        run_contained([&] { report_text(context, callback, sender.as<muxc::ComboBox>().Text()); });
-    });
+    combo.LostFocus(
+        [context, callback](const ::xaml::IInspectable& sender, const ::xaml::Microsoft::UI::Xaml::RoutedEventArgs&) {
+            run_contained([&] { report_text(context, callback, sender.as<muxc::ComboBox>().Text()); });
+        });
     return box_element(combo);
 }
 
