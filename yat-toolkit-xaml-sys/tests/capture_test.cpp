@@ -61,6 +61,10 @@ TEST(Capture, SnapshotsInAChildProcess) {
          "yat-toolkit-winui: the display was off; woke it for the capture\n"},
         {"snapshot-pixels-failed", {}, "status 6 origin 0 0 no png\nfile left 0\n",
          SNAPSHOT_FELL_BACK(10) "yat-toolkit-winui: capture failed at pixels (status 3, hr=0x80004005)\n"},
+        // A failure raised outside the window path ends the snapshot with 9.
+        {"snapshot-render-thrown", {}, "status 9 origin 0 0 no png\nfile left 0\n",
+         SNAPSHOT_FELL_BACK(10)
+         "yat-toolkit-winui: capture threw hr=0x80004005 RenderTargetBitmap.RenderAsync failed\n"},
         {"snapshot-posted-call", {}, "snapshot 0\nposted call\n"},
         // What is at the path stays untouched: a file or a link, through both paths.
         {"snapshot-existing", {},

@@ -193,6 +193,7 @@ int snapshot_incomplete(const std::string& step) {
     driver::fail_next("GraphicsCaptureSession.IsSupported");
     if (step == "render") driver::fail_next("RenderTargetBitmap.RenderAsync.Started");
     if (step == "pixels") driver::fail_next("RenderTargetBitmap.GetPixelsAsync.Error");
+    if (step == "thrown") driver::fail_next("RenderTargetBitmap.RenderAsync");
     ULONGLONG before = GetTickCount64();
     snap(scene.window, scene.folder.file("a.png"));
     say("file left %d", fs::exists(scene.folder.file("a.png")) ? 1 : 0);
@@ -262,6 +263,7 @@ void add_capture_scenarios() {
     s["snapshot-display-stays-off"] = [] { return snapshot_display(false); };
     s["snapshot-render-pending"] = [] { return snapshot_incomplete("render"); };
     s["snapshot-pixels-failed"] = [] { return snapshot_incomplete("pixels"); };
+    s["snapshot-render-thrown"] = [] { return snapshot_incomplete("thrown"); };
     s["snapshot-posted-call"] = snapshot_posted_call;
     s["snapshot-existing"] = snapshot_existing;
     s["snapshot-secondary"] = snapshot_secondary;
