@@ -29,6 +29,9 @@
 #define YAT_XAML_ENTRY_popovers YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_controls YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_drawing YAT_XAML_ENTRY_UNIT
+#define YAT_XAML_ENTRY_capture YAT_XAML_ENTRY_UNIT
+#define YAT_XAML_ENTRY_toast YAT_XAML_ENTRY_UNIT
+#define YAT_XAML_ENTRY_value_pickers YAT_XAML_ENTRY_UNIT
 
 extern "C" {
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \

@@ -173,6 +173,9 @@ struct StubEntry {
 #define YAT_TEST_STUB_popovers(entry)
 #define YAT_TEST_STUB_controls(entry)
 #define YAT_TEST_STUB_drawing(entry)
+#define YAT_TEST_STUB_capture(entry)
+#define YAT_TEST_STUB_toast(entry)
+#define YAT_TEST_STUB_value_pickers(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"
@@ -224,11 +227,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
         {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
-        {"yat_colorpicker_xaml_new", is(static_cast<muxc::Button*>(nullptr))},
-        {"yat_datetime_xaml_date_new", is(static_cast<muxc::CalendarDatePicker*>(nullptr))},
-        {"yat_datetime_xaml_time_new", is(static_cast<muxc::TimePicker*>(nullptr))},
-        {"yat_search_xaml_new", is(static_cast<muxc::AutoSuggestBox*>(nullptr))},
-        {"yat_combo_xaml_new", is(static_cast<muxc::ComboBox*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},
@@ -241,8 +239,7 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     // Answers other than nothing, null, 0 or the empty text: each says "not
     // done" or "unknown" in the entry's own terms.
     const std::map<std::string, std::string> defaults = {
-        {"yat_xaml_claim_single_instance", "1"},  {"yat_xaml_snapshot_window", "1"},
-        {"yat_xaml_snapshot_secondary", "1"},     {"yat_xaml_snapshot_origin", "1"},
+        {"yat_xaml_claim_single_instance", "1"},
         {"yat_winui_list_pinned_header", "-1"},   {"yat_xaml_probe_pointer_kind", "1"},
         {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_name_for_key", "\"\""},
         {"yat_xaml_char_for_key", "\"\""},

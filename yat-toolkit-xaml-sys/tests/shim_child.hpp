@@ -16,6 +16,7 @@ using Scenario = std::function<int()>;
 std::map<std::string, Scenario>& scenarios();
 void add_host_scenarios();
 void add_window_scenarios();
+void add_capture_scenarios();
 
 // Registers the system modules the shim loads by name, as the backend's start does.
 void register_modules();

@@ -252,6 +252,7 @@ void CalendarView::MaxDate(const DateTime& date) const {
 IVector<DateTime> CalendarView::SelectedDates() const { return IVector<DateTime>(calendar_state(self(*this)).selected); }
 void CalendarView::SetDisplayDate(const DateTime& date) const {
     Node& n = self(*this);
+    take_member_fault(n, "SetDisplayDate");
     Day d = day_of(date);
     auto& s = calendar_state(n);
     if (s.year == d.year && s.month == d.month) return;

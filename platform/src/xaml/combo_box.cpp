@@ -79,9 +79,14 @@ void combo_item_removed(Node& combo, std::uint32_t index, const IInspectable& go
     remove_child(*s.panel, index);
     invalidate_layout(combo);
     auto at = static_cast<std::int32_t>(index);
+    // Decided before the shift: removing an entry above the selected one only moves it up.
+    bool selected_gone = s.selected == at;
     if (s.selected > at) --s.selected;
     if (s.highlight >= static_cast<std::int32_t>(s.items->items.size())) s.highlight = -1;
-    if (s.selected == at) combo_select(combo, -1, gone);
+    if (!selected_gone) return;
+    combo_select(combo, -1, gone);
+    // The text was the removed entry's: it goes with it, as the selection does.
+    if (combo_editable(combo)) set_local(combo, P_ComboBox_Text, hstring());
 }
 
 // The presenter of the combo box's form: a TextBlock, or the editable form's

@@ -165,12 +165,15 @@ LPCWSTR window_class(LPCWSTR name, WNDPROC procedure) {
     return name;
 }
 
+void xaml_root_laid_out(Node& island);  // xaml_root_changes.cpp
+
 void layout_island(Node& island) {
     IslandData& data = island_data(island);
     if (!data.content || !data.window) return;
     RECT client{};
     GetClientRect(data.window, &client);
     run_layout(data.content, client.right - client.left, client.bottom - client.top, open_popups(data));
+    xaml_root_laid_out(island);
 }
 
 bool report_unhandled(HRESULT code, const hstring& message) {

@@ -12,6 +12,7 @@ struct IslandData {
     NodePtr content;
     NodePtr root;  // the XamlRoot object
     std::vector<std::weak_ptr<Node>> open_popups;
+    Windows::Foundation::Size laid_out{};  // the size of the last layout pass, for XamlRoot.Changed
     NodePtr focused;
     mux::FocusState focus_state = mux::FocusState::Unfocused;
     // Pointer state.

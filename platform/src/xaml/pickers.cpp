@@ -358,7 +358,10 @@ CalendarDatePicker::CalendarDatePicker() : Control(take_node, make_node(class_in
     show_date(*node_);
 }
 IReference<DateTime> CalendarDatePicker::Date() const { return state_of<DateParts>(self(*this)).date; }
-void CalendarDatePicker::Date(const IReference<DateTime>& date) const { set_date(self(*this), date); }
+void CalendarDatePicker::Date(const IReference<DateTime>& date) const {
+    take_member_fault(self(*this), "Date");
+    set_date(self(*this), date);
+}
 DateTime CalendarDatePicker::MinDate() const { return state_of<DateParts>(self(*this)).min; }
 void CalendarDatePicker::MinDate(const DateTime& date) const { state_of<DateParts>(self(*this)).min = date; }
 DateTime CalendarDatePicker::MaxDate() const { return state_of<DateParts>(self(*this)).max; }
@@ -398,7 +401,10 @@ TimePicker::TimePicker() : Control(take_node, make_node(class_info())) {
     fill_time_grids(*node_);
 }
 TimeSpan TimePicker::Time() const { return state_of<TimeParts>(self(*this)).time; }
-void TimePicker::Time(const TimeSpan& time) const { set_time(self(*this), time); }
+void TimePicker::Time(const TimeSpan& time) const {
+    take_member_fault(self(*this), "Time");
+    set_time(self(*this), time);
+}
 YAT_XAML_EVENT_IMPL(TimePicker, TimeChangedHandler, TimePickerValueChangedEventArgs, TimeChanged)
 
 }  // namespace Microsoft::UI::Xaml::Controls

@@ -1,5 +1,7 @@
 // RenderTargetBitmap: the render pass into a bitmap of the element's size.
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "layout.hpp"
 #include "render.hpp"
@@ -8,6 +10,27 @@
 namespace xaml::Microsoft::UI::Xaml::Media::Imaging {
 
 namespace {
+// A test switch armed with `fail_next`: the code it was armed with, once.
+std::optional<HRESULT> switched(std::string_view member) {
+    try {
+        impl::take_fault(member);
+        return std::nullopt;
+    } catch (const hresult_error& e) {
+        return e.code();
+    }
+}
+
+// The operation as the switches of `member` leave it: still running, failed, or to be completed.
+template <class T>
+bool held_back(std::string_view member, const Windows::Foundation::AsyncCompleter<T>& completer) {
+    if (switched(std::string(member) + ".Started")) return true;
+    if (auto error = switched(std::string(member) + ".Error")) {
+        completer.fail(*error);
+        return true;
+    }
+    return false;
+}
+
 struct Rendered {
     bool done = false;
     std::int32_t width = 0, height = 0;
@@ -26,6 +49,7 @@ Windows::Foundation::IAsyncOperation<bool> RenderTargetBitmap::RenderAsync(const
     impl::take_fault("RenderTargetBitmap.RenderAsync");
     impl::Node& me = impl::self(*this);
     auto [operation, completer] = Windows::Foundation::IAsyncOperation<bool>::make();
+    if (held_back("RenderTargetBitmap.RenderAsync", completer)) return operation;
     const impl::Node* n = element ? &impl::self(element) : nullptr;
     if (!n || !n->live || impl::collapsed(*n)) {
         completer.fail(E_INVALIDARG);
@@ -52,6 +76,7 @@ Windows::Foundation::IAsyncOperation<std::vector<std::uint8_t>> RenderTargetBitm
     impl::take_fault("RenderTargetBitmap.GetPixelsAsync");
     auto& rendered = impl::state_of<Rendered>(impl::self(*this));
     auto [operation, completer] = Windows::Foundation::IAsyncOperation<std::vector<std::uint8_t>>::make();
+    if (held_back("RenderTargetBitmap.GetPixelsAsync", completer)) return operation;
     if (!rendered.done)
         completer.fail(E_ILLEGAL_METHOD_CALL);
     else

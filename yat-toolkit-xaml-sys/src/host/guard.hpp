@@ -57,6 +57,9 @@ namespace body {
 #define YAT_XAML_BODY_popovers YAT_XAML_BODY_UNIT
 #define YAT_XAML_BODY_controls YAT_XAML_BODY_UNIT
 #define YAT_XAML_BODY_drawing YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_capture YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_toast YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_value_pickers YAT_XAML_BODY_UNIT
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
     YAT_XAML_BODY_##owner(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"

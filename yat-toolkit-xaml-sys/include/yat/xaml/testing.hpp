@@ -46,6 +46,9 @@ namespace scripted {
 #define YAT_XAML_SCRIPTED_popovers(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_controls(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_drawing(entry, result_type, parameters)
+#define YAT_XAML_SCRIPTED_capture(entry, result_type, parameters)
+#define YAT_XAML_SCRIPTED_toast(entry, result_type, parameters)
+#define YAT_XAML_SCRIPTED_value_pickers(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
     YAT_XAML_SCRIPTED_##owner(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"
@@ -63,6 +66,9 @@ namespace scripted {
 #undef YAT_XAML_SCRIPTED_popovers
 #undef YAT_XAML_SCRIPTED_controls
 #undef YAT_XAML_SCRIPTED_drawing
+#undef YAT_XAML_SCRIPTED_capture
+#undef YAT_XAML_SCRIPTED_toast
+#undef YAT_XAML_SCRIPTED_value_pickers
 }  // namespace scripted
 
 }  // namespace yat::xaml::testing

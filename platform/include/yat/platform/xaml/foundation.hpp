@@ -66,6 +66,8 @@ public:
     static std::pair<IAsyncOperation, AsyncCompleter<T>> make();
 
     AsyncStatus Status() const { return state_->status; }
+    // The failure's code once the status is Error; S_OK before.
+    HRESULT ErrorCode() const { return state_->error; }
     // Runs at once when the operation has already finished; a second handler throws.
     void Completed(std::function<void(const IAsyncOperation&, AsyncStatus)> handler) const {
         detail::check_owner_thread(state_->thread);

@@ -4,6 +4,10 @@
 // operations have completed when they are returned (a Completed handler runs
 // as it is set). The pixels are premultiplied BGRA, four bytes a pixel, rows
 // top-down without padding, as the window capture's words laid out in memory.
+// For tests of the callers' waits (driver.hpp's `fail_next`): arming
+// "RenderTargetBitmap.RenderAsync.Started" leaves the next render running for
+// ever, "RenderTargetBitmap.RenderAsync.Error" fails it with the armed error;
+// likewise "RenderTargetBitmap.GetPixelsAsync.Started" and ".Error".
 #pragma once
 
 #include <cstdint>

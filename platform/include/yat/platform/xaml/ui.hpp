@@ -235,12 +235,19 @@ namespace xaml::Microsoft::UI::Xaml {
 class ResourceDictionary;
 class Style;
 
+class XamlRootChangedEventArgs : public IInspectable {
+    YAT_XAML_HANDLE(XamlRootChangedEventArgs, IInspectable)
+};
+
 class XamlRoot : public IInspectable {
     YAT_XAML_HANDLE(XamlRoot, IInspectable)
     UIElement Content() const;
     Windows::Foundation::Size Size() const;
     double RasterizationScale() const;
     bool IsHostVisible() const;
+    // Raised after a layout pass that found the island's size changed.
+    using ChangedHandler = std::function<void(const XamlRoot&, const XamlRootChangedEventArgs&)>;
+    YAT_XAML_EVENT(ChangedHandler, Changed)
 };
 
 // How StartBringIntoView places an element in its scroll viewer. A ratio
