@@ -10,6 +10,7 @@ namespace yat::winui {
 namespace {
 
 using testing::on_ui_thread;
+namespace scripted = xaml::testing::scripted;
 
 TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
     const std::pair<core::ButtonStyle, std::int32_t> codes[] = {
@@ -21,6 +22,7 @@ TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
 
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
+        testing::Quiet quiet{scripted::yat_xaml_button_set_style};
         apply_button_style(3, core::ButtonStyle::tinted(spec::Color::themed(spec::ThemeColor::Accent)));
         EXPECT_TRUE(has_theme_observer(3, ThemeSlot::button));
         apply_button_style(3, core::ButtonStyle::tinted(spec::Color::rgba(1, 1, 1)));
@@ -36,6 +38,7 @@ TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
 TEST(WinuiButtons, ContentCarriesASymbolsGlyphOrAnIconsName) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
+        testing::Quiet quiet{scripted::yat_xaml_button_set_content};
         set_button_content(3, "Add", spec::MenuImage::symbol(0), false);
         set_button_content(3, "Open", spec::MenuImage::named("folder"), true);
         set_button_content(3, "Plain", std::nullopt, false);

@@ -93,6 +93,7 @@ TEST(WinuiImages, ButtonContentCarriesTheNamedIconsVectorText) {
     const ImageFiles files;
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
+        testing::Quiet quiet{scripted::yat_xaml_button_set_content};
         set_button_content(3, "Star", spec::MenuImage::named("star"), false);
         set_button_content(3, "Broken", spec::MenuImage::named("broken"), true);
     });

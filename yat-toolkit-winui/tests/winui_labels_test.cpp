@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "winui_test_support.hpp"
@@ -30,6 +31,7 @@ struct MeasuredLabel {
         scripted::yat_xaml_label_measure_text = nullptr;
         scripted::yat_xaml_label_set_text_and_name = nullptr;
     }
+    testing::Quiet<decltype(scripted::yat_xaml_label_set_lines)> quiet{scripted::yat_xaml_label_set_lines};
     NativeHandle label = 77;
     std::string shown;
     std::string accessible;
@@ -92,6 +94,8 @@ TEST(WinuiLabels, RunsOffCharacterBoundariesAreSkippedAndCoveredByPlainText) {
     std::vector<AddedRun> runs;
     std::uint64_t cleared_with = 0;
     on_ui_thread([&] {
+        testing::Quiet quiet{scripted::yat_xaml_label_set_text};
+        scripted::yat_xaml_label_text = [](void*) { return strdup("shown"); };
         scripted::yat_xaml_label_runs_clear = [&](void*, std::uint64_t context) { cleared_with = context; };
         scripted::yat_xaml_label_runs_add = [&](void*, const char* text, std::int32_t flags, std::uint32_t fg,
                                                 std::uint32_t, std::int32_t size, const char*) {
@@ -115,6 +119,7 @@ TEST(WinuiLabels, RunsOffCharacterBoundariesAreSkippedAndCoveredByPlainText) {
         EXPECT_FALSE(label_text(90).second) << "a label with runs is not plain";
         scripted::yat_xaml_label_runs_clear = nullptr;
         scripted::yat_xaml_label_runs_add = nullptr;
+        scripted::yat_xaml_label_text = nullptr;
         forget_element_styles(90);
     });
     EXPECT_EQ(cleared_with, ~std::uint64_t{0});

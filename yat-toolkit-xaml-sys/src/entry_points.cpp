@@ -4,38 +4,21 @@
 #include "host/handles.hpp"
 #include "yat/xaml/testing.hpp"
 
-#define YAT_XAML_ENTRY_stub(entry, result_type, parameters, arguments)                           \
-    result_type entry parameters {                                                                \
-        return ::yat::xaml::run_guarded<::yat::xaml::api::entry>(                                  \
-            std::forward_as_tuple arguments, [&]() -> result_type {                                \
-                if (const auto& answer = ::yat::xaml::testing::scripted::entry) return answer arguments; \
-                return ::yat::xaml::api::entry::fallback();                                        \
-            });                                                                                    \
+// The scripted answer first, then the unit's body, or a stub's fallback.
+#define YAT_XAML_RUN_0(entry, arguments) ::yat::xaml::body::entry arguments
+#define YAT_XAML_RUN_1(entry, arguments) ::yat::xaml::api::entry::fallback()
+#define YAT_XAML_ENTRY(entry, result_type, parameters, arguments, owner)                                 \
+    result_type entry parameters {                                                                        \
+        return ::yat::xaml::run_guarded<::yat::xaml::api::entry>(                                          \
+            std::forward_as_tuple arguments, [&]() -> result_type {                                        \
+                if (const auto& answer = ::yat::xaml::testing::scripted::entry) return answer arguments;  \
+                return YAT_XAML_BY_KIND(YAT_XAML_RUN_, owner)(entry, arguments);                          \
+            });                                                                                            \
     }
-#define YAT_XAML_ENTRY_UNIT(entry, result_type, parameters, arguments) \
-    result_type entry parameters {                                      \
-        return ::yat::xaml::run_guarded<::yat::xaml::api::entry>(        \
-            std::forward_as_tuple arguments, [&]() -> result_type { return ::yat::xaml::body::entry arguments; }); \
-    }
-#define YAT_XAML_ENTRY_host YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_loop YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_theme YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_window YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_frame YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_system YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_surfaces YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_labels YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_elements YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_popovers YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_controls YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_drawing YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_capture YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_toast YAT_XAML_ENTRY_UNIT
-#define YAT_XAML_ENTRY_value_pickers YAT_XAML_ENTRY_UNIT
 
 extern "C" {
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
-    YAT_XAML_ENTRY_##owner(entry, result_type, parameters, arguments)
+    YAT_XAML_ENTRY(entry, result_type, parameters, arguments, owner)
 #include "yat/xaml/yat_xaml_api.def"
 #undef YAT_XAML_API
 }

@@ -21,6 +21,7 @@
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 #include "yat/testing/fresh_thread.hpp"
+#include "yat/xaml/api_kinds.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -160,24 +161,10 @@ struct StubEntry {
     std::function<StubOutcome(std::string& expected_line)> call;
 };
 
-#define YAT_TEST_STUB_stub(entry) {#entry, [](std::string& line) { return call_with_zeros(&entry, #entry, line); }},
-#define YAT_TEST_STUB_host(entry)
-#define YAT_TEST_STUB_loop(entry)
-#define YAT_TEST_STUB_theme(entry)
-#define YAT_TEST_STUB_window(entry)
-#define YAT_TEST_STUB_frame(entry)
-#define YAT_TEST_STUB_system(entry)
-#define YAT_TEST_STUB_surfaces(entry)
-#define YAT_TEST_STUB_labels(entry)
-#define YAT_TEST_STUB_elements(entry)
-#define YAT_TEST_STUB_popovers(entry)
-#define YAT_TEST_STUB_controls(entry)
-#define YAT_TEST_STUB_drawing(entry)
-#define YAT_TEST_STUB_capture(entry)
-#define YAT_TEST_STUB_toast(entry)
-#define YAT_TEST_STUB_value_pickers(entry)
+#define YAT_TEST_STUB_1(entry) {#entry, [](std::string& line) { return call_with_zeros(&entry, #entry, line); }},
+#define YAT_TEST_STUB_0(entry)
 const StubEntry stub_entries[] = {
-#define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
+#define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_XAML_BY_KIND(YAT_TEST_STUB_, owner)(entry)
 #include "yat/xaml/yat_xaml_api.def"
 #undef YAT_XAML_API
 };

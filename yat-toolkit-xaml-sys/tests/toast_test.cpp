@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/handles.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/platform/xaml/hosting.hpp"

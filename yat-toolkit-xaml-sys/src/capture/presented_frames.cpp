@@ -1,5 +1,6 @@
 // Waiting until a window has presented fresh frames before it is captured.
 #include <memory>
+#include <utility>
 
 #include "capture/capture_steps.hpp"
 #include "host/diagnostics.hpp"

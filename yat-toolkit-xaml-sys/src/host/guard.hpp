@@ -25,6 +25,7 @@
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
+#include "yat/xaml/api_kinds.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::xaml {
@@ -43,25 +44,10 @@ namespace api {
 
 // The bodies of the built entries, one per line of the table whose owner is a unit.
 namespace body {
-#define YAT_XAML_BODY_stub(entry, result_type, parameters)
-#define YAT_XAML_BODY_UNIT(entry, result_type, parameters) result_type entry parameters;
-#define YAT_XAML_BODY_host YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_loop YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_theme YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_window YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_frame YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_system YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_surfaces YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_labels YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_elements YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_popovers YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_controls YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_drawing YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_capture YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_toast YAT_XAML_BODY_UNIT
-#define YAT_XAML_BODY_value_pickers YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_0(entry, result_type, parameters) result_type entry parameters;
+#define YAT_XAML_BODY_1(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
-    YAT_XAML_BODY_##owner(entry, result_type, parameters)
+    YAT_XAML_BY_KIND(YAT_XAML_BODY_, owner)(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"
 #undef YAT_XAML_API
 }  // namespace body

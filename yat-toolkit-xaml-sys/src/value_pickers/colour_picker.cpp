@@ -3,6 +3,7 @@
 // colour the backend sets repaints it and reports nothing.
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "host/contained_handler.hpp"
 #include "host/guard.hpp"

@@ -27,48 +27,17 @@ HWND window_of(void* window);
 // The cursor last set on an element handle (a system cursor handle), or null.
 void* cursor_of(void* handle);
 
-// Scripted answers of the families not built yet: while `scripted::<entry>` holds a
-// function, that entry's stub still records its call, then answers what the
-// function answers (a creator's handle included) instead of its fallback. Set and
-// cleared on the UI thread, between calls.
+// Scripted answers: while `scripted::<entry>` holds a function, that entry
+// still records its call, then answers what the function answers (a creator's
+// handle included) instead of running its body or, for a family not built yet,
+// answering its fallback. Set and cleared on the UI thread, between calls. The
+// backend's tests script what they do not mean to test through the real bodies.
 //   yat::xaml::testing::scripted::yat_xaml_measure = [](void*, double, double, double* out) { ... };
 namespace scripted {
-#define YAT_XAML_SCRIPTED_stub(entry, result_type, parameters) inline std::function<result_type parameters> entry;
-#define YAT_XAML_SCRIPTED_host(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_loop(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_theme(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_window(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_frame(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_system(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_surfaces(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_labels(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_elements(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_popovers(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_controls(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_drawing(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_capture(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_toast(entry, result_type, parameters)
-#define YAT_XAML_SCRIPTED_value_pickers(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
-    YAT_XAML_SCRIPTED_##owner(entry, result_type, parameters)
+    inline std::function<result_type parameters> entry;
 #include "yat/xaml/yat_xaml_api.def"
 #undef YAT_XAML_API
-#undef YAT_XAML_SCRIPTED_stub
-#undef YAT_XAML_SCRIPTED_host
-#undef YAT_XAML_SCRIPTED_loop
-#undef YAT_XAML_SCRIPTED_theme
-#undef YAT_XAML_SCRIPTED_window
-#undef YAT_XAML_SCRIPTED_frame
-#undef YAT_XAML_SCRIPTED_system
-#undef YAT_XAML_SCRIPTED_surfaces
-#undef YAT_XAML_SCRIPTED_labels
-#undef YAT_XAML_SCRIPTED_elements
-#undef YAT_XAML_SCRIPTED_popovers
-#undef YAT_XAML_SCRIPTED_controls
-#undef YAT_XAML_SCRIPTED_drawing
-#undef YAT_XAML_SCRIPTED_capture
-#undef YAT_XAML_SCRIPTED_toast
-#undef YAT_XAML_SCRIPTED_value_pickers
 }  // namespace scripted
 
 }  // namespace yat::xaml::testing
