@@ -51,8 +51,8 @@ TEST(Capture, SnapshotsInAChildProcess) {
          "yat-toolkit-winui: window capture threw hr=0x80004005 GraphicsCaptureItem.CreateForWindow failed\n"
          SNAPSHOT_FELL_BACK(13)},
         {"snapshot-fault-encoder", {}, rose_in_client, SNAPSHOT_FELL_BACK(4)},
-        // A minimised window's island is laid out at its empty client: nothing to render.
-        {"snapshot-fault-minimised", {}, "status 2 origin 0 0 no png\n", SNAPSHOT_FELL_BACK(1)},
+        // A minimised window's content keeps its size, so the fallback still has it to render.
+        {"snapshot-fault-minimised", {}, rose_in_client, SNAPSHOT_FELL_BACK(1)},
         {"snapshot-stale-1", {}, rose_in_window, "yat-toolkit-winui: discarded 1 stale capture frame\n"},
         {"snapshot-stale-2", {}, rose_in_window, "yat-toolkit-winui: discarded 2 stale capture frames\n"},
         // Ten presented frames the first time, two after.

@@ -42,7 +42,10 @@ LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
     MainWindow* record = main_window_record();
     switch (message) {
         case WM_SIZE:
-            if (record != nullptr && record->window == window && record->island_window != nullptr) {
+            // A minimised window keeps its content as it was: laid out at the
+            // empty client, it would be rebuilt twice and capture as nothing.
+            if (wparam != SIZE_MINIMIZED && record != nullptr && record->window == window &&
+                record->island_window != nullptr) {
                 fit_island(*record);
                 refresh_frame(window);
                 layout_main_window(*record);

@@ -25,7 +25,7 @@ LRESULT secondary_window_procedure(HWND window, UINT message, WPARAM wparam, LPA
     switch (message) {
         case WM_SIZE:
             if (record == nullptr) return 0;
-            if (record->island_window != nullptr && record->root) {
+            if (wparam != SIZE_MINIMIZED && record->island_window != nullptr && record->root) {
                 fit_island(*record);
                 refresh_frame(window);
                 auto [width, height] = layout_window_content(*record);
