@@ -10,6 +10,7 @@
 #include "yat/base/thread_record.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/core/ambient/ambient.hpp"
+#include "yat/core/menu/menu.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
@@ -134,6 +135,19 @@ YAT_CORE_TEST(WinuiRelayout, TheMainWindowsTitleInsetReachesTheCoreOnALaterTurn)
     callbacks::on_title_inset(core::NodeId{6, 1}.bits(), 3);  // a secondary window: at once
     EXPECT_TRUE(posts.posts.empty());
     EXPECT_EQ(core::safe_area(core::NodeId{6, 1}), (core::EdgeInsets{3, 0, 0, 0}));
+}
+
+// The tray menu: its Exit line quits, every other line is a menu action.
+YAT_CORE_TEST(WinuiRelayout, AStatusItemRunsItsMenuActionAndExitQuits) {
+    int ran = 0;
+    const std::uint64_t action = core::register_menu_action([&] { ++ran; });
+    callbacks::on_status_item(0, action);
+    callbacks::on_status_item(2, action);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(self.host->count(core::TreeOp::quit), 0u);
+    callbacks::on_status_item(1, action);
+    EXPECT_EQ(ran, 2) << "Exit carries no action of its own";
+    EXPECT_EQ(self.host->count(core::TreeOp::quit), 1u);
 }
 
 class WinuiWithoutTree : public core::testing::CoreTest {
