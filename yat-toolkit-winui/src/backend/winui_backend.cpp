@@ -1,0 +1,154 @@
+#include "yat/winui/backend/winui_backend.hpp"
+
+#include <type_traits>
+
+#include "yat/core/frame/frames.hpp"
+#include "yat/spec/native_registries.hpp"
+#include "yat/winui/callbacks/callbacks.hpp"
+#include "yat/winui/callbacks/emit.hpp"
+#include "yat/winui/state/backend_state.hpp"
+#include "yat/winui/state/posters.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/winui/styles/encodings.hpp"
+#include "yat/winui/styles/theme_observers.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui::backend {
+
+namespace rows {
+#define YAT_NATIVE_OP(index, result, name, params) struct name {};
+#include "yat/core/tree/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+}  // namespace rows
+
+// The body of each operation, picked by its tag. The generic overload is the
+// interim answer of operations whose parts come later: nothing, false, none.
+struct WinuiRows {
+    using B = WinuiBackend;
+    using PieceRenderer = winui::PieceRenderer;
+    template <class R>
+    using Of = std::type_identity<R>;
+
+    template <class R, class Tag, class... A>
+    static R behave(B&, Of<R>, Tag, A&...) {
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+
+    static void behave(B&, Of<void>, rows::set_event_sink, core::EventSink& sink) { install_event_sink(std::move(sink)); }
+    static void behave(B&, Of<void>, rows::main_poster, core::PostedTask& task) { winui_main_poster(std::move(task)); }
+    static void behave(B&, Of<void>, rows::delayed_poster, std::uint64_t& delay_ms, core::PostedTask& task) {
+        winui_delayed_poster(delay_ms, std::move(task));
+    }
+
+    // Kinds the backend builds itself come with native view creation; until then
+    // a contributed renderer or the placeholder label.
+    static NativeHandle behave(B& b, Of<NativeHandle>, rows::create_view, std::string_view& kind,
+                               core::PropsRef& props, std::uint64_t& node) {
+        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->create)
+            return renderer->create(b, props, node);
+        return placeholder_label(kind);
+    }
+    static void behave(B& b, Of<void>, rows::update_native, NativeHandle& view, std::string_view& kind,
+                       const core::BoxedProps& patch, std::optional<core::Transition>&) {
+        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->update)
+            renderer->update(b, view, patch);
+    }
+    static core::Size behave(B& b, Of<core::Size>, rows::native_measure, NativeHandle& view, std::string_view& kind,
+                             core::Proposal& proposal) {
+        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->measure)
+            return renderer->measure(b, view, proposal);
+        return {};
+    }
+    static void behave(B& b, Of<void>, rows::run_release_hook, std::string_view& kind, NativeHandle& view) {
+        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->release)
+            renderer->release(b, view);
+    }
+    static void behave(B& b, Of<void>, rows::release_view, NativeHandle& view) {
+        // Registries and observers forget the element before its handle can be reused.
+        spec::notify_native_view_destroyed(view);
+        forget_element_styles(view);
+        if (view == b.root_) b.root_ = 0;
+        yat_xaml_destroy(reinterpret_cast<void*>(view));
+    }
+
+    static bool behave(B&, Of<bool>, rows::prefers_dark) { return yat_xaml_is_dark_mode() != 0; }
+    static core::Color behave(B&, Of<core::Color>, rows::semantic_color, std::uint8_t& slot, bool& dark) {
+        return system_palette_color(slot, dark);
+    }
+    static bool behave(B&, Of<bool>, rows::reduce_motion) { return yat_xaml_reduce_motion() != 0; }
+    static double behave(B&, Of<double>, rows::text_scale) { return yat_xaml_text_scale(); }
+    static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { yat_xaml_set_appearance(mode); }
+    static double behave(B&, Of<double>, rows::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
+        return -1.0;
+    }
+
+    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_selectable, NativeHandle& label, bool&) {
+        return {false, label};
+    }
+    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
+                                    const core::TextInputTraits&) {
+        return {false, field};
+    }
+
+    // The frame callback waits in the core's registry; the shim fires it by id.
+    static core::FrameRequestHandle behave(B&, Of<core::FrameRequestHandle>, rows::request_frame, NativeHandle&,
+                                           core::FrameCallback& callback) {
+        const std::uint64_t id = core::register_frame_request(
+            [callback = std::move(callback)](std::optional<double>, double time) mutable { callback(time); });
+        yat_xaml_request_frame(id, &callbacks::on_frame);
+        return core::FrameRequestHandle([id] {
+            yat_xaml_cancel_frame(id);
+            core::cancel_frame_request(id);
+        });
+    }
+
+    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_window) {
+        return std::unexpected(std::string("window capture is not available yet"));
+    }
+    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_view, NativeHandle&) {
+        return std::unexpected(std::string("view capture is not available yet"));
+    }
+    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap&) {
+        return core::SupportLevel::Unsupported;
+    }
+
+    static std::vector<core::DisplayInfo> behave(B&, Of<std::vector<core::DisplayInfo>>, rows::displays) {
+        const std::uint32_t count = yat_xaml_monitors(nullptr, 0);
+        std::vector<YatXamlMonitor> records(count);
+        for (YatXamlMonitor& record : records) record.scale = 1.0;
+        const std::uint32_t filled =
+            yat_xaml_monitors(records.data(), static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX)));
+        records.resize(std::min(filled, count));
+        std::vector<core::DisplayInfo> displays;
+        for (const YatXamlMonitor& m : records)
+            displays.push_back({{m.x, m.y, m.width, m.height},
+                                {m.work_x, m.work_y, m.work_width, m.work_height},
+                                m.scale,
+                                m.primary != 0});
+        return displays;
+    }
+    static void behave(B&, Of<void>, rows::open_url, std::string& url) {
+        const ShimText text = to_c_string(url);
+        yat_xaml_open_url(text.c_str());
+    }
+    static void behave(B&, Of<void>, rows::quit) { yat_xaml_quit(); }
+};
+
+WinuiBackend::WinuiBackend(std::span<const RendererProducer> renderers) : renderers_(build_renderer_map(renderers)) {}
+
+const PieceRenderer* WinuiBackend::renderer_for(std::string_view kind) const {
+    if (renderers_.empty()) return nullptr;
+    auto found = renderers_.find(std::string(kind));
+    return found == renderers_.end() ? nullptr : &found->second;
+}
+
+#define YAT_NATIVE_OP(index, result, name, params)                                              \
+    result WinuiBackend::name(YAT_TREE_PARAMS(params)) {                                        \
+        return [&](auto&... args) -> result {                                                   \
+            return WinuiRows::behave(*this, std::type_identity<result>{}, rows::name{}, args...); \
+        }(YAT_TREE_NAMES(params));                                                              \
+    }
+#include "yat/core/tree/native_backend_ops.def"
+#undef YAT_NATIVE_OP
+
+}  // namespace yat::winui::backend

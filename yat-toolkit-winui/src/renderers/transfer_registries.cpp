@@ -1,0 +1,47 @@
+#include "yat/winui/renderers/transfer_registries.hpp"
+
+#include "yat/base/thread_record.hpp"
+#include "yat/spec/native_registries.hpp"
+#include "yat/winui/callbacks/callbacks.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui {
+namespace {
+
+template <class V>
+std::shared_ptr<ElementRegistry<V>> listened_registry() {
+    auto registry = std::make_shared<ElementRegistry<V>>();
+    // The notice takes the element's entry out; a value it held is dropped here.
+    spec::add_view_destroyed_listener(std::make_shared<const std::function<void(std::uint64_t)>>(
+        [registry](std::uint64_t handle) { (void)registry->take(handle); }));
+    return registry;
+}
+
+struct TransferRegistries {
+    std::shared_ptr<ElementRegistry<core::DragSourceProvider>> drag_sources =
+        listened_registry<core::DragSourceProvider>();
+    std::shared_ptr<ElementRegistry<core::DropTargetConfig>> drop_targets =
+        listened_registry<core::DropTargetConfig>();
+};
+
+TransferRegistries& transfer_registries() { return ThreadRecord<TransferRegistries>::get(); }
+
+}  // namespace
+
+ElementRegistry<core::DragSourceProvider>& drag_sources() { return *transfer_registries().drag_sources; }
+ElementRegistry<core::DropTargetConfig>& drop_targets() { return *transfer_registries().drop_targets; }
+
+void move_transfer_registrations(NativeHandle old_element, NativeHandle new_element) {
+    if (auto provider = drag_sources().take(old_element)) {
+        drag_sources().insert(new_element, std::move(*provider));
+        yat_xaml_drag_source(shim_element(new_element), &callbacks::on_drag_start, &callbacks::on_drag_release);
+    }
+    if (auto target = drop_targets().take(old_element)) {
+        drop_targets().insert(new_element, std::move(*target));
+        yat_xaml_drop_target(shim_element(new_element), &callbacks::on_drop_accept, &callbacks::on_drop,
+                             &callbacks::on_drop_leave);
+    }
+}
+
+}  // namespace yat::winui
