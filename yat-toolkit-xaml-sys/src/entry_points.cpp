@@ -23,6 +23,7 @@
 #define YAT_XAML_ENTRY_window YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_frame YAT_XAML_ENTRY_UNIT
 #define YAT_XAML_ENTRY_system YAT_XAML_ENTRY_UNIT
+#define YAT_XAML_ENTRY_settings YAT_XAML_ENTRY_UNIT
 
 extern "C" {
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \

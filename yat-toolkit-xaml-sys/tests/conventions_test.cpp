@@ -173,6 +173,7 @@ struct StubEntry {
 #define YAT_TEST_STUB_window(entry)
 #define YAT_TEST_STUB_frame(entry)
 #define YAT_TEST_STUB_system(entry)
+#define YAT_TEST_STUB_settings(entry)
 const StubEntry stub_entries[] = {
 #define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_TEST_STUB_##owner(entry)
 #include "yat/xaml/yat_xaml_api.def"

@@ -51,6 +51,7 @@ namespace body {
 #define YAT_XAML_BODY_window YAT_XAML_BODY_UNIT
 #define YAT_XAML_BODY_frame YAT_XAML_BODY_UNIT
 #define YAT_XAML_BODY_system YAT_XAML_BODY_UNIT
+#define YAT_XAML_BODY_settings YAT_XAML_BODY_UNIT
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
     YAT_XAML_BODY_##owner(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"

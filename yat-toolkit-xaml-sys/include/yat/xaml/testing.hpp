@@ -40,6 +40,7 @@ namespace scripted {
 #define YAT_XAML_SCRIPTED_window(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_frame(entry, result_type, parameters)
 #define YAT_XAML_SCRIPTED_system(entry, result_type, parameters)
+#define YAT_XAML_SCRIPTED_settings(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
     YAT_XAML_SCRIPTED_##owner(entry, result_type, parameters)
 #include "yat/xaml/yat_xaml_api.def"
@@ -51,6 +52,7 @@ namespace scripted {
 #undef YAT_XAML_SCRIPTED_window
 #undef YAT_XAML_SCRIPTED_frame
 #undef YAT_XAML_SCRIPTED_system
+#undef YAT_XAML_SCRIPTED_settings
 }  // namespace scripted
 
 }  // namespace yat::xaml::testing
