@@ -10,6 +10,7 @@
 
 #include "pages_fixture.hpp"
 #include "yat/base/panic.hpp"
+#include "yat/core/piece/event_bindings.hpp"
 #include "yat/piece_settings_xaml/settings_row.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/driver.hpp"
@@ -177,7 +178,7 @@ YAT_LOOP_TEST(SettingsRowPieceTest, BuildsTheRowWithItsControlAndRunsItsActionOn
     auto title = reactive::create_signal(std::string("Sync"));
     const NodeId row = self.build(std::make_unique<SettingsRowPiece>(
         CardProps{"Sync", "", 0xE974, true, false}, pieces::computed([title] { return title.get(); }), std::nullopt,
-        std::make_unique<AccessoryPiece>(), [&runs] { ++runs; }));
+        std::make_unique<AccessoryPiece>(), core::tap_handler([&runs] { ++runs; })));
     const auto* created = self.created(row);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->kind, "yat-piece-settings.row");
@@ -194,6 +195,77 @@ YAT_LOOP_TEST(SettingsRowPieceTest, BuildsTheRowWithItsControlAndRunsItsActionOn
     self.tree->layout_if_needed();
     yat::xaml::testing::clear_trace_sink();
     EXPECT_TRUE(trace.empty()) << "no shim call over the in-memory toolkit: " << (trace.empty() ? "" : trace.front());
+}
+
+}  // namespace
+}  // namespace yat::piece_settings::xaml
+
+namespace yat::piece_settings::xaml {
+namespace {
+
+class ControlRowTest : public testing::PagesTest {
+public:
+    std::vector<CardProps> cards;  // the props of every row node made, in order
+
+    void start_rows() {
+        start();
+        auto inner = recording->answers.create_node;
+        recording->answers.create_node = [this, inner](std::string_view kind, core::PropsRef props,
+                                                       std::shared_ptr<core::Layout> layout, core::LayoutParams params,
+                                                       bool native, bool boundary, ScopeKey owner) {
+            if (const auto* card = props.get<CardProps>()) cards.push_back(*card);
+            return inner(kind, props, std::move(layout), params, native, boundary, owner);
+        };
+    }
+};
+
+SettingsRow row_of(SettingsRowKind kind, std::optional<std::string> detail = std::nullopt) {
+    SettingsRow row = SettingsRow::note(pieces::TextSource(std::string("Label")));
+    row.kind = std::move(kind);
+    if (detail) row.detail = pieces::TextSource(*detail);
+    return row;
+}
+
+YAT_LOOP_TEST(ControlRowTest, EachRowKindAsACardWithItsControl) {
+    self.start_rows();
+    auto on = reactive::create_signal(false);
+    int actions = 0;
+    const kind::Action action{std::make_shared<const std::function<void()>>([&actions] { ++actions; })};
+    struct Case {
+        const char* name;
+        SettingsRow row;
+        CardProps card;
+        const char* control;  // the kind of the row's only child, or none
+    };
+    const Case cases[] = {
+        {"toggle", row_of(kind::Toggle{on}), {"Label", "", 0, false, false}, "yat.toggle"},
+        {"button", row_of(action), {"Label", "", 0, false, false}, "yat.button"},
+        {"button with detail", row_of(action, "More"), {"", "More", 0, false, false}, "yat.button"},
+        {"link", row_of(kind::Link{"https://orbel.example/"}), {"Label", "", 0xE8A7, true, false}, nullptr},
+        {"link with detail", row_of(kind::Link{"https://orbel.example/"}, "Site"), {"", "Site", 0, false, false},
+         "yat.label"},
+        {"page", row_of(kind::Navigation{}), {"Label", "", 0xE974, true, false}, nullptr},
+        {"value", row_of(kind::Value{pieces::TextSource(std::string("42"))}, "Count"),
+         {"Label", "Count", 0, false, false}, "yat.label"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        self.cards.clear();
+        core::BoxedPiece piece = build_control_row(nullptr, c.row);
+        ASSERT_TRUE(piece);
+        const NodeId row = self.build(std::move(piece));
+        ASSERT_EQ(self.cards.size(), 1u);
+        EXPECT_EQ(self.cards[0], c.card);
+        EXPECT_EQ(self.tree->kind(row), "yat-piece-settings.row");
+        if (c.control) {
+            ASSERT_EQ(self.tree->child_count(row), 1u);
+            EXPECT_EQ(self.tree->kind(*self.tree->first_child(row)), c.control);
+        } else {
+            EXPECT_EQ(self.tree->child_count(row), 0u);
+        }
+    }
+    // Notes have nothing to show natively: the generic row takes them.
+    EXPECT_FALSE(build_control_row(nullptr, row_of(kind::Note{})));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "settings_row_cards.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
-#include "yat/core/piece/event_bindings.hpp"
 #include "yat/core/tree_access/builders.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/piece_settings_xaml/settings_row.hpp"
@@ -71,12 +70,12 @@ void SettingsRowLayout::place(core::LayoutChildren& cx, std::span<const NodeId> 
 
 SettingsRowPiece::SettingsRowPiece(CardProps props, pieces::TextSource title,
                                    std::optional<pieces::TextSource> subtitle, core::BoxedPiece accessory,
-                                   std::function<void()> action)
+                                   core::HandlerBody on_tap)
     : props_(std::move(props)),
       title_(std::move(title)),
       subtitle_(std::move(subtitle)),
       accessory_(std::move(accessory)),
-      action_(std::move(action)) {}
+      on_tap_(std::move(on_tap)) {}
 
 NodeId SettingsRowPiece::build(const NodeId& parent) {
     auto card = core::make_shared_cell<core::NativeHandle>(0);
@@ -88,7 +87,7 @@ NodeId SettingsRowPiece::build(const NodeId& parent) {
         core::with_tree([&](core::TreeHost& tree) { return tree.native_handle(node); });
     if (view && made_cards().contains(*view)) *card->write() = *view;
     if (accessory_) core::build_boxed_piece(std::move(accessory_), node);
-    if (action_) core::attach_event_handler(node, core::tap_handler(std::move(action_)));
+    if (on_tap_) core::attach_event_handler(node, std::move(on_tap_));
     bind_card_text(node, std::move(title_), std::move(subtitle_));
     return node;
 }

@@ -11,6 +11,11 @@
 //     auto piece = std::make_unique<SettingsRowPiece>(CardProps{"Sync", "", 0, false, false},
 //                                                     row.label, row.detail, std::move(toggle), nullptr);
 //
+// `build_control_row` makes the row of a settings row without an image; none
+// for a row with nothing to show natively (a note or a custom row), which the
+// settings pages then build from generic pieces. `install_settings_rows` makes
+// it this thread's native row renderer (the WinUI start-up calls it).
+//
 // UI thread only.
 #pragma once
 
@@ -18,9 +23,11 @@
 #include <memory>
 #include <optional>
 
+#include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/protocol.hpp"
 #include "yat/core/piece/piece.hpp"
 #include "yat/piece_settings/row_card.hpp"
+#include "yat/piece_settings/settings_pages.hpp"
 #include "yat/winui/renderers/renderers.hpp"
 
 namespace yat::piece_settings::xaml {
@@ -58,7 +65,7 @@ private:
 class SettingsRowPiece final : public core::Piece {
 public:
     SettingsRowPiece(CardProps props, pieces::TextSource title, std::optional<pieces::TextSource> subtitle,
-                     core::BoxedPiece accessory, std::function<void()> action);
+                     core::BoxedPiece accessory, core::HandlerBody on_tap);
     NodeId build(const NodeId& parent) override;
 
 private:
@@ -66,7 +73,10 @@ private:
     pieces::TextSource title_;
     std::optional<pieces::TextSource> subtitle_;
     core::BoxedPiece accessory_;
-    std::function<void()> action_;
+    core::HandlerBody on_tap_;
 };
+
+core::BoxedPiece build_control_row(const State& state, const SettingsRow& row);
+void install_settings_rows();
 
 }  // namespace yat::piece_settings::xaml
