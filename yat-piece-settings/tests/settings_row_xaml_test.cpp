@@ -16,6 +16,7 @@
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/state/backend_state.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -150,6 +151,23 @@ TEST(SettingsRowRenderer, CreatesUpdatesAndMeasuresTheCard) {
             EXPECT_EQ(proposed.width, 300);
             EXPECT_EQ(trace.back().find("yat_settings_xaml_card_measure(#"), 0u);
 
+            // A click on the card is a tap at (0, 0) on the node, each time.
+            std::vector<std::pair<std::uint64_t, core::NativeEvent>> events;
+            winui::install_event_sink([&](std::uint64_t node, core::NativeEvent event) {
+                events.emplace_back(node, std::move(event));
+            });
+            {
+                yat::platform::xaml::testing::Driver window;
+                window.root().Children().Append(root);
+                window.frame();
+                window.click(root);
+                window.click(root);
+                window.root().Children().Clear();
+            }
+            winui::install_event_sink(nullptr);
+            const core::NativeEvent tap{core::ev::Tap{{0, 0}}};
+            EXPECT_EQ(events, (std::vector<std::pair<std::uint64_t, core::NativeEvent>>{{9, tap}, {9, tap}}));
+
             EXPECT_THROW(renderer.create(backend, core::PropsRef::of(CardTextPatch{}), 1), Panic);
             renderer.release(backend, card);
             yat_xaml_destroy(reinterpret_cast<void*>(card));
@@ -219,6 +237,12 @@ public:
     }
 };
 
+kind::Link link_to(std::string url) {
+    kind::Link link;
+    link.url = std::move(url);
+    return link;
+}
+
 SettingsRow row_of(SettingsRowKind kind, std::optional<std::string> detail = std::nullopt) {
     SettingsRow row = SettingsRow::note(pieces::TextSource(std::string("Label")));
     row.kind = std::move(kind);
@@ -230,7 +254,8 @@ YAT_LOOP_TEST(ControlRowTest, EachRowKindAsACardWithItsControl) {
     self.start_rows();
     auto on = reactive::create_signal(false);
     int actions = 0;
-    const kind::Action action{std::make_shared<const std::function<void()>>([&actions] { ++actions; })};
+    kind::Action action;
+    action.action = std::make_shared<const std::function<void()>>([&actions] { ++actions; });
     struct Case {
         const char* name;
         SettingsRow row;
@@ -241,8 +266,8 @@ YAT_LOOP_TEST(ControlRowTest, EachRowKindAsACardWithItsControl) {
         {"toggle", row_of(kind::Toggle{on}), {"Label", "", 0, false, false}, "yat.toggle"},
         {"button", row_of(action), {"Label", "", 0, false, false}, "yat.button"},
         {"button with detail", row_of(action, "More"), {"", "More", 0, false, false}, "yat.button"},
-        {"link", row_of(kind::Link{"https://orbel.example/"}), {"Label", "", 0xE8A7, true, false}, nullptr},
-        {"link with detail", row_of(kind::Link{"https://orbel.example/"}, "Site"), {"", "Site", 0, false, false},
+        {"link", row_of(link_to("https://orbel.example/")), {"Label", "", 0xE8A7, true, false}, nullptr},
+        {"link with detail", row_of(link_to("https://orbel.example/"), "Site"), {"", "Site", 0, false, false},
          "yat.label"},
         {"page", row_of(kind::Navigation{}), {"Label", "", 0xE974, true, false}, nullptr},
         {"value", row_of(kind::Value{pieces::TextSource(std::string("42"))}, "Count"),
