@@ -12,7 +12,6 @@
 #include "yat/pieces/leaves/slider.hpp"
 #include "yat/pieces/leaves/text_field.hpp"
 #include "yat/pieces/leaves/toggle.hpp"
-#include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/value_binding.hpp"
 
 namespace yat::piece_settings::xaml {
@@ -75,18 +74,7 @@ BoxedPiece button_accessory(const SettingsRow& row, const kind::Action& action) 
     button.action = std::make_shared<const std::function<void()>>(action_press(row.label, action));
     BoxedPiece piece = control(box(std::move(button)), row, false);
     if (!action.busy) return piece;
-    // The indicator stands only while the row is busy.
-    auto indicator = pieces::Switch<bool>::make(
-        [busy = *action.busy]() -> std::optional<bool> {
-            if (pieces::read(busy)) return true;
-            return std::nullopt;
-        },
-        [](const bool&) -> BoxedPiece {
-            pieces::Progress progress;
-            progress.animating = true;
-            return box(std::move(progress));
-        });
-    return beside(std::move(indicator), std::move(piece));
+    return beside(busy_indicator(*action.busy), std::move(piece));
 }
 
 // The card shows only the detail; the label moves to the control.
