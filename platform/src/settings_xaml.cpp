@@ -1,5 +1,3 @@
-#include "yat/platform/settings_xaml.h"
-
 #include <mutex>
 
 #include "yat/platform/settings_xaml_record.hpp"
@@ -19,13 +17,13 @@ ShimRecord& shim_record() {
 
 }  // namespace
 
-extern "C" void yat_settings_xaml_sidebar_symbols(void* list, const char* symbols) {
+namespace yat::platform {
+
+void record_sidebar_symbols(void* list, const char* symbols) {
     ShimRecord& record = shim_record();
     std::lock_guard lock(record.mutex);
     record.calls.emplace_back(list, symbols ? std::string(symbols) : std::string());
 }
-
-namespace yat::platform {
 
 std::vector<SidebarSymbolsCall> sidebar_symbols_calls() {
     ShimRecord& record = shim_record();

@@ -15,6 +15,7 @@
 #include "yat/piece_settings/about_page.hpp"
 #include "yat/pieces/leaves/empty_piece.hpp"
 #include "yat/pieces/leaves/label.hpp"
+#include "yat/pieces/decorators/sidebar_symbols.hpp"
 #include "yat/platform/settings_xaml_record.hpp"
 #include "yat/testing/log_capture.hpp"
 
@@ -329,12 +330,14 @@ YAT_LOOP_TEST(PagesTest, TheSplitLayoutSelectsTheFirstGroupAndShowsTheSelectedPa
     sync.available = std::make_shared<const std::function<bool()>>([&] { return sync_available; });
     const auto state = build_state({false, {std::move(general), std::move(sync)}, std::nullopt});
     platform::clear_sidebar_symbols_calls();
+    pieces::set_sidebar_symbols_sink(&platform::record_sidebar_symbols);
     self.build(settings_split_view(state));
     loop.run_pending();
     EXPECT_EQ(state->selected_group.get_untracked(), "general");
     EXPECT_EQ(self.tree->kind(self.get("prefs_nav")), "yat.nav");
     EXPECT_TRUE(self.find("prefs_group:general")) << "the selected group's page, padded";
     const auto calls = platform::sidebar_symbols_calls();
+    pieces::set_sidebar_symbols_sink(nullptr);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].second, std::string(*spec::SymbolIcon::path(11)) + "\x1F");
 

@@ -190,17 +190,21 @@ TEST_F(BehaviourTest, SidebarSymbolsReachTheNativeListAndTheNodeIsMarkedTweaked)
         std::string symbols;
         bool native;
         std::optional<std::string> sent;
+        bool sink = true;
     };
     const Case cases[] = {
         {"two rows", "M0 0L4 4\x1F" "M1 1", true, "M0 0L4 4\x1F" "M1 1"},
         {"no symbols", "", true, ""},
         {"a NUL byte inside", std::string("M0 0\0M1 1", 9), true, ""},
         {"no native view", "M0 0", false, std::nullopt},
+        // A toolkit that set no sink gets nothing, and the node is still marked.
+        {"no sink", "M0 0", true, std::nullopt, false},
     };
     for (const Case& c : cases) {
         run([&](auto&) {
             start();
             platform::clear_sidebar_symbols_calls();
+            set_sidebar_symbols_sink(c.sink ? &platform::record_sidebar_symbols : nullptr);
             struct List {
                 bool native;
                 NodeId build(const NodeId& parent) {
@@ -222,6 +226,7 @@ TEST_F(BehaviourTest, SidebarSymbolsReachTheNativeListAndTheNodeIsMarkedTweaked)
                 EXPECT_EQ(calls[0].second, *c.sent) << c.name;
             }
             EXPECT_EQ(recording->count(core::TreeOp::mark_tweaked), 1u) << c.name;
+            set_sidebar_symbols_sink(nullptr);
         });
     }
 }

@@ -184,9 +184,60 @@ std::pair<double, double> measure_content(Node& n, double w, double h) {
             double room = std::max(0.0, available - spacing * static_cast<double>(ts.size() - 1));
             return weights > 0 ? room * mine / weights + spacing * static_cast<double>(end - i - 1) : 0.0;
         };
+        // Where an axis mixes star tracks with others and has a limit, the
+        // children outside star tracks are measured first; star tracks then
+        // share what their Auto and pixel tracks leave.
+        auto touches_star = [](const std::vector<Track>& ts, std::int64_t i, std::int64_t span) {
+            std::int64_t end = std::min<std::int64_t>(i + span, std::ssize(ts));
+            for (std::int64_t k = i; k < end; ++k)
+                if (ts[k].length.GridUnitType == mux::GridUnitType::Star) return true;
+            return false;
+        };
+        auto mixed = [](const std::vector<Track>& ts, double available) {
+            bool star = false, other = false;
+            for (auto& tr : ts) (tr.length.GridUnitType == mux::GridUnitType::Star ? star : other) = true;
+            return star && other && std::isfinite(available);
+        };
+        const bool mixed_cols = mixed(cols, iw), mixed_rows = mixed(rows, ih);
+        auto star_share = [](const std::vector<Track>& ts, std::int64_t i, std::int64_t span, double available,
+                             double spacing) {
+            double weights = 0, taken = 0, mine = 0;
+            std::int64_t end = std::min<std::int64_t>(i + span, std::ssize(ts));
+            for (std::int64_t k = 0; k < std::ssize(ts); ++k) {
+                const Track& tr = ts[k];
+                if (tr.length.GridUnitType == mux::GridUnitType::Star) {
+                    weights += tr.length.Value;
+                    if (k >= i && k < end) mine += tr.length.Value;
+                } else {
+                    taken += tr.length.GridUnitType == mux::GridUnitType::Pixel ? tr.length.Value : tr.size;
+                }
+            }
+            double room = std::max(0.0, available - taken - spacing * static_cast<double>(ts.size() - 1));
+            return weights > 0 ? room * mine / weights : 0.0;
+        };
+        std::vector<Node*> waiting;
         for (auto& c : n.children) {
             Cell cell = cell_of(*c, cols, rows);
+            if ((mixed_cols && touches_star(cols, cell.col, cell.col_span)) ||
+                (mixed_rows && touches_star(rows, cell.row, cell.row_span))) {
+                waiting.push_back(c.get());
+                continue;
+            }
             measure(*c, limit(cols, cell.col, cell.col_span, iw, cs), limit(rows, cell.row, cell.row_span, ih, rs));
+            if (cell.col_span == 1 && cols[cell.col].length.GridUnitType == mux::GridUnitType::Auto)
+                cols[cell.col].size = std::max(cols[cell.col].size, c->layout.desired_w);
+            if (cell.row_span == 1 && rows[cell.row].length.GridUnitType == mux::GridUnitType::Auto)
+                rows[cell.row].size = std::max(rows[cell.row].size, c->layout.desired_h);
+        }
+        for (Node* c : waiting) {
+            Cell cell = cell_of(*c, cols, rows);
+            double w = mixed_cols && touches_star(cols, cell.col, cell.col_span)
+                           ? star_share(cols, cell.col, cell.col_span, iw, cs)
+                           : limit(cols, cell.col, cell.col_span, iw, cs);
+            double h = mixed_rows && touches_star(rows, cell.row, cell.row_span)
+                           ? star_share(rows, cell.row, cell.row_span, ih, rs)
+                           : limit(rows, cell.row, cell.row_span, ih, rs);
+            measure(*c, w, h);
         }
         size_content_tracks(n, cols, rows, true);
         double total_w = 0, total_h = 0;

@@ -194,6 +194,8 @@ ResourceDictionary theme(bool dark) {
     d.Insert(box_value(u"TextFillColorSecondaryBrush"), brush(dark ? 0xC5FFFFFF : 0x9E000000));
     d.Insert(box_value(u"SystemControlBackgroundChromeMediumLowBrush"), brush(dark ? 0xFF2B2B2B : 0xFFF2F2F2));
     d.Insert(box_value(u"SystemControlForegroundBaseHighBrush"), brush(dark ? 0xFFFFFFFF : 0xFF000000));
+    d.Insert(box_value(u"CardStrokeColorDefaultBrush"), brush(dark ? 0x19000000 : 0x0F000000));
+    d.Insert(box_value(u"SystemFillColorCriticalBrush"), brush(dark ? 0xFFFF99A4 : 0xFFC42B1C));
     Style accent(Windows::UI::Xaml::Interop::TypeName{u"Button"});
     accent.Setters().Append(Setter(Control::BackgroundProperty(), brush(dark ? 0xFF60CDFF : 0xFF005FB8)));
     accent.Setters().Append(Setter(Control::ForegroundProperty(), brush(dark ? 0xFF000000 : 0xFFFFFFFF)));

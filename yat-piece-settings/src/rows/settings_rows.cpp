@@ -95,19 +95,8 @@ BoxedPiece action_control(const SettingsRow& row, const kind::Action& action) {
     button.action = std::make_shared<const std::function<void()>>(action_press(row.label, action));
     BoxedPiece control = with_row_id(box(std::move(button)), row);
     if (action.busy) {
-        // The indicator stands only while the row is busy.
-        auto indicator = pieces::Switch<bool>::make(
-            [busy = *action.busy]() -> std::optional<bool> {
-                if (pieces::read(busy)) return true;
-                return std::nullopt;
-            },
-            [](const bool&) -> BoxedPiece {
-                pieces::Progress progress;
-                progress.animating = true;
-                return box(std::move(progress));
-            });
         std::vector<BoxedPiece> items;
-        items.push_back(std::move(indicator));
+        items.push_back(busy_indicator(*action.busy));
         items.push_back(std::move(control));
         control = stack_piece(std::move(items), 8, core::StackAxis::horizontal, core::StackAlignment::center);
     }
@@ -254,6 +243,19 @@ BoxedPiece stepper_control(reactive::Signal<double> value, BoxedPiece minus, Box
     items.push_back(core::box_piece(std::move(label)));
     items.push_back(std::move(plus));
     return stack_piece(std::move(items), 8, core::StackAxis::horizontal, core::StackAlignment::center);
+}
+
+BoxedPiece busy_indicator(BoolSource busy) {
+    return pieces::Switch<bool>::make(
+        [busy = std::move(busy)]() -> std::optional<bool> {
+            if (pieces::read(busy)) return true;
+            return std::nullopt;
+        },
+        [](const bool&) -> BoxedPiece {
+            pieces::Progress progress;
+            progress.animating = true;
+            return box(std::move(progress));
+        });
 }
 
 void install_native_row_renderer(NativeRowRenderer renderer) {

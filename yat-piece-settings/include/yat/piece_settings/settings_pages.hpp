@@ -49,6 +49,8 @@ std::pair<core::BoxedPiece, core::BoxedPiece> stepper_buttons(reactive::Signal<d
                                                               double max, std::optional<BoolSource> enabled);
 // The integer part as decimal text: saturated to 64 bits, NaN as 0.
 std::string stepper_label_text(double value);
+// A turning progress indicator that stands only while `busy` holds.
+core::BoxedPiece busy_indicator(BoolSource busy);
 // "−", the value label and "+", 8 apart; with a row id the buttons are keyed by it.
 core::BoxedPiece stepper_control(reactive::Signal<double> value, core::BoxedPiece minus, core::BoxedPiece plus,
                                  const std::optional<core::ElementId>& row_id);

@@ -1,5 +1,9 @@
 // The settings window's sidebar symbols: a decorator that hands the symbol icons
-// of its rows to the native navigation list the wrapped piece built.
+// of its rows to the native navigation list the wrapped piece built, through the
+// sink the toolkit's start-up sets (the WinUI backend sets the XAML shim's
+// function). Without a sink nothing is sent; the node is still marked tweaked.
+// The sink is one per process: a toolkit that never sets it gets no call with a
+// view handle of another toolkit.
 //
 // `symbols` is the SVG path data of each row's symbol, in row order, joined by the
 // byte 0x1F (empty for a row without one). The wrapped piece's node is answered;
@@ -19,6 +23,11 @@
 #include "yat/core/piece/descriptor.hpp"
 
 namespace yat::pieces {
+
+// Takes the native view and the NUL-terminated text; keeps no pointer to either.
+using SidebarSymbolsSink = void (*)(void* view, const char* symbols);
+// Null removes the sink.
+void set_sidebar_symbols_sink(SidebarSymbolsSink sink) noexcept;
 
 core::Wrapper sidebar_symbols(std::string symbols);
 
