@@ -11,6 +11,7 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui::backend {
@@ -40,18 +41,13 @@ struct WinuiRows {
         winui_delayed_poster(delay_ms, std::move(task));
     }
 
-    // Kinds the backend builds itself come with native view creation; until then
-    // a contributed renderer or the placeholder label.
     static NativeHandle behave(B& b, Of<NativeHandle>, rows::create_view, std::string_view& kind,
                                core::PropsRef& props, std::uint64_t& node) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->create)
-            return renderer->create(b, props, node);
-        return placeholder_label(kind);
+        return winui_create_native(b, kind, props, node);
     }
     static void behave(B& b, Of<void>, rows::update_native, NativeHandle& view, std::string_view& kind,
-                       const core::BoxedProps& patch, std::optional<core::Transition>&) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->update)
-            renderer->update(b, view, patch);
+                       const core::BoxedProps& patch, std::optional<core::Transition>& transition) {
+        winui_update_native(b, view, kind, patch, transition);
     }
     static core::Size behave(B& b, Of<core::Size>, rows::native_measure, NativeHandle& view, std::string_view& kind,
                              core::Proposal& proposal) {

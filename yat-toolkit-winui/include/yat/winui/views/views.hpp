@@ -1,0 +1,57 @@
+// Native views of the kinds the backend builds itself: creation by kind and
+// props patches.
+//
+// Creation matches the props by exact type before reading a field; kinds the
+// backend does not build go to a contributed renderer, else to a placeholder
+// label (with the once-per-kind warning). A patch of another type than its
+// kind's is ignored. What later operations need is remembered per UI thread
+// (`view_records.hpp`). UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "yat/core/tree/props.hpp"
+#include "yat/core/tree/tree_types.hpp"
+#include "yat/winui/styles/containers.hpp"
+
+namespace yat::core {
+struct LabelFont;
+struct ContainerProps;
+}  // namespace yat::core
+
+namespace yat::winui::backend {
+class WinuiBackend;
+}  // namespace yat::winui::backend
+
+namespace yat::winui {
+
+using backend::WinuiBackend;
+
+core::NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, core::PropsRef props,
+                                       std::uint64_t node);
+void winui_update_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
+                         const core::BoxedProps& patch, const std::optional<core::Transition>& transition);
+
+// The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
+std::int32_t progress_per_mille(double value) noexcept;
+// The shim's label alignment code for a props alignment (0 leading, 1 centre,
+// 2 trailing, 3 justified) in the locale's direction.
+std::int32_t label_alignment_code(std::uint8_t alignment, bool rtl) noexcept;
+
+// Size, weight and flags of a label's font, its custom family (resolved once
+// per family and thread; a family without a font file warns once) and typography.
+void apply_label_font(core::NativeHandle label, const core::LabelFont& font);
+
+// The appearance a container's props describe.
+ContainerAppearance container_appearance_of_props(const core::ContainerProps& props);
+
+// What creation remembered (none / false when nothing was).
+std::optional<std::uint8_t> label_alignment_of(core::NativeHandle label);
+std::optional<std::uint64_t> text_field_node(core::NativeHandle field);
+std::optional<std::uint64_t> cover_node(core::NativeHandle cover);
+bool is_canvas(core::NativeHandle element);
+std::optional<std::uint64_t> nav_page_node(core::NativeHandle page);
+
+}  // namespace yat::winui

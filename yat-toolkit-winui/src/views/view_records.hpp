@@ -1,0 +1,37 @@
+// The per-thread records of the view module: what creation learns about an
+// element and later updates and queries read. Each function borrows one field
+// for one map operation.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "yat/base/guarded.hpp"
+#include "yat/base/thread_record.hpp"
+#include "yat/core/tree/tree_types.hpp"
+
+namespace yat::winui {
+
+struct ViewRecords {
+    Guarded<std::unordered_map<core::NativeHandle, std::uint8_t>> label_alignments;
+    Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> text_field_nodes;
+    Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> cover_nodes;
+    Guarded<std::set<core::NativeHandle>> sheet_covers;
+    Guarded<std::set<core::NativeHandle>> canvases;
+    Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> nav_page_nodes;
+    // Family -> the font source text, none when the family has no font file.
+    Guarded<std::unordered_map<std::string, std::optional<std::string>>> font_sources;
+};
+
+inline ViewRecords& view_records() { return ThreadRecord<ViewRecords>::get(); }
+
+template <class Map, class Key>
+auto find_in(Guarded<Map>& field, const Key& key) -> std::optional<typename Map::mapped_type> {
+    auto map = field.read();
+    if (auto found = map->find(key); found != map->end()) return found->second;
+    return std::nullopt;
+}
+
+}  // namespace yat::winui

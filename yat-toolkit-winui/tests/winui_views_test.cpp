@@ -1,0 +1,219 @@
+// Native views by kind: what creation and patches send to the shim.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "winui_test_support.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
+#include "yat/core/tree/native_props.hpp"
+#include "yat/core/windows/window_record.hpp"
+#include "yat/spec/native_registries.hpp"
+#include "yat/testing/log_capture.hpp"
+#include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/winui/views/views.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui {
+namespace {
+
+using testing::on_ui_thread;
+
+// Every element made through it is destroyed with it.
+struct Views {
+    WinuiBackend backend;
+    std::vector<NativeHandle> made;
+    ~Views() {
+        for (NativeHandle h : made) yat_xaml_destroy(shim_element(h));
+    }
+    template <class T>
+    NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {
+        made.push_back(winui_create_native(backend, kind, core::PropsRef::of(props), node));
+        return made.back();
+    }
+};
+
+template <class T>
+void patch(WinuiBackend& backend, NativeHandle view, std::string_view kind, T value) {
+    winui_update_native(backend, view, kind, core::BoxedProps::make(std::move(value)), std::nullopt);
+}
+
+[[maybe_unused]] std::vector<std::string> with_prefix(const std::vector<std::string>& trace, std::string_view prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : trace)
+        if (line.starts_with(prefix)) out.push_back(line);
+    return out;
+}
+
+// The warning is once per kind for the whole process: a kind already warned
+// about (an earlier repetition) warns no more.
+std::size_t warnings_due(std::string_view kind) {
+    const std::vector<std::string> warned = spec::placeholder_kinds();
+    return std::find(warned.begin(), warned.end(), kind) == warned.end() ? 1 : 0;
+}
+
+PieceRenderer split_renderer() {
+    return {"yat.split", [](WinuiBackend&, core::PropsRef, std::uint64_t) -> NativeHandle { return 4242; }};
+}
+PieceRenderer label_renderer() {
+    return {"yat.label", [](WinuiBackend&, core::PropsRef, std::uint64_t) -> NativeHandle { return 4343; }};
+}
+
+TEST(WinuiViews, KindsWithoutBuilderOrRendererShowAPlaceholderAndWarnOncePerKind) {
+    const std::size_t cell_due = warnings_due("yat.list_cell");
+    const std::size_t unknown_due = warnings_due("views.test.unknown");
+    yat::testing::LogCapture log(LogLevel::warn);
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        const RendererProducer producers[] = {&split_renderer, &label_renderer};
+        Views v;
+        v.backend = WinuiBackend(producers);
+        for (std::string_view kind : {"yat.list_cell", "yat.split_pane", "yat.list_item", "views.test.unknown"})
+            for (int i = 0; i < 2; ++i) v.create(kind, core::ToggleProps{});
+        // A contributed renderer takes a kind the backend does not build; never one it builds.
+        EXPECT_EQ(winui_create_native(v.backend, "yat.split", core::PropsRef::of(core::ToggleProps{}), 7), 4242u);
+        core::LabelProps label;
+        label.text = "own";
+        EXPECT_NE(v.create("yat.label", label), 4343u);
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_new(\"\u27e8yat.list_item\u27e9\", 1)").size(), 2u);
+    EXPECT_EQ(log.count("no renderer for piece kind \"yat.list_cell\" on xaml \u2014 is the piece's xaml+ feature "
+                        "enabled? (rendering a placeholder)"),
+              cell_due);
+    EXPECT_EQ(log.count("views.test.unknown"), unknown_due);
+    EXPECT_EQ(log.count("yat.split\""), 0u);
+    // Placeholders from the registry path still get the loaded callback.
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_on_control_loaded(").size(), 9u);
+}
+
+TEST(WinuiViews, PropsOfAnotherTypeGiveAPlaceholderOrDefaultsByKind) {
+    const std::size_t due[] = {warnings_due("yat.button"), warnings_due("yat.divider"), warnings_due("yat.cover")};
+    yat::testing::LogCapture log(LogLevel::warn);
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        Views v;
+        v.create("yat.button", core::ToggleProps{});
+        v.create("yat.divider", core::ToggleProps{});
+        v.create("yat.container", core::ToggleProps{});
+        v.create("yat.cover", core::ToggleProps{});
+    });
+    EXPECT_EQ(trace[0], "yat_xaml_label_new(\"\u27e8yat.button\u27e9\", 1)");
+    EXPECT_EQ(trace[1], "yat_xaml_divider_new(0)") << "a placeholder goes back at once, without the loaded callback";
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_set_not_hit_testable(").size(), 1u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_set_visible(").at(0).substr(0, 22), "yat_xaml_set_visible(#");
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_cover_escape(").size(), 0u);
+    EXPECT_EQ(log.count("\"yat.button\""), due[0]);
+    EXPECT_EQ(log.count("\"yat.divider\""), due[1]);
+    EXPECT_EQ(log.count("\"yat.cover\""), due[2]);
+    const std::vector<std::string> warned = spec::placeholder_kinds();
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), "yat.container"), 0);
+    EXPECT_EQ(log.count("\"yat.container\""), 0u);
+}
+
+TEST(WinuiViews, SliderStepsAndProgressValues) {
+    const std::pair<std::optional<double>, std::string> steps[] = {
+        {std::nullopt, "1.0000000000000001e-09"}, {0.0, "1.0000000000000001e-09"}, {0.25, "0.25"}};
+    for (const auto& [step, sent] : steps) {
+        std::vector<std::string> trace;
+        on_ui_thread(trace, [step = step] {
+            Views v;
+            core::SliderProps p;
+            p.step = step;
+            p.min = 2;
+            p.max = 2;
+            v.create("yat.slider", p);
+        });
+        EXPECT_EQ(trace.at(0), "yat_xaml_slider_new(0, 2, 2, " + sent + ", 7, #1)");
+    }
+    const std::pair<double, std::int32_t> values[] = {
+        {0.0005, 1}, {1.7, 1000}, {-0.2, 0}, {std::nan(""), 0}, {0.4994, 499}};
+    for (const auto& [value, per_mille] : values) EXPECT_EQ(progress_per_mille(value), per_mille) << value;
+
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        Views v;
+        core::ProgressProps spinner;
+        spinner.large = true;
+        v.create("yat.progress", spinner);
+    });
+    EXPECT_EQ(trace, (std::vector<std::string>{"yat_xaml_activity_new(1, 0)", "yat_xaml_destroy(#1)"}))
+        << "an activity indicator skips the finishing steps";
+}
+
+TEST(WinuiViews, LabelAlignmentFollowsTheLocaleAndCustomFamiliesWarnOnce) {
+    const std::tuple<std::uint8_t, bool, std::int32_t> codes[] = {
+        {0, false, 0}, {0, true, 2}, {1, true, 1}, {2, false, 2}, {2, true, 0}, {3, true, 3}};
+    for (const auto& [alignment, rtl, code] : codes) EXPECT_EQ(label_alignment_code(alignment, rtl), code);
+
+    yat::testing::LogCapture log(LogLevel::warn);
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        core::set_layout_rtl(true);
+        Views v;
+        core::LabelProps p;
+        p.text = "x";
+        p.alignment = 2;
+        p.font.text_style = 12;
+        p.font.custom_size = 15;
+        p.font.family = "Views \"Nowhere\" Sans";
+        const NativeHandle first = v.create("yat.label", p);
+        v.create("yat.label", p);
+        EXPECT_EQ(label_alignment_of(first), std::optional<std::uint8_t>(2));
+        core::set_layout_rtl(false);
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_set_alignment(").at(0), "yat_xaml_label_set_alignment(#1, 0)");
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_set_font(").at(0), "yat_xaml_label_set_font(#1, 15, 400, 0, 0)");
+    EXPECT_TRUE(with_prefix(trace, "yat_xaml_label_set_font_family(").empty());
+    EXPECT_EQ(log.count("unknown font family \"Views \\\"Nowhere\\\" Sans\" \u2014 falling back to the system font "
+                        "(is the file in the project's fonts/ directory?)"),
+              1u);
+}
+
+TEST(WinuiViews, PatchesReachTheirSettersAndOthersAreIgnored) {
+    std::vector<std::string> trace;
+    std::optional<std::string> remembered;
+    on_ui_thread(trace, [&] {
+        Views v;
+        const NativeHandle field = v.create("yat.text_field", core::TextFieldProps{"a", "", true}, 9);
+        core::ProgressProps determinate;
+        determinate.value = 0.5;
+        const NativeHandle bar = v.create("yat.progress", determinate);
+        trace.clear();
+        patch(v.backend, field, "yat.text_field", core::TextFieldPatch{core::text_field_patch::Text{"mine", true}});
+        patch(v.backend, field, "yat.text_field", core::TextFieldPatch{core::text_field_patch::Text{"set", false}});
+        patch(v.backend, field, "yat.text_field",
+              core::TextFieldPatch{core::text_field_patch::Selection{5, std::uint64_t{1} << 40}});
+        patch(v.backend, field, "yat.text_field", core::ToggleProps{});  // another type: nothing
+        patch(v.backend, bar, "yat.progress", core::ProgressPatch{core::progress_patch::Value{2.0}});
+        patch(v.backend, bar, "yat.progress", core::ProgressPatch{core::progress_patch::Active{true}});
+        patch(v.backend, bar, "yat.tree", core::ProgressPatch{core::progress_patch::Value{0.1}});  // no renderer
+        remembered = take_pending_text(9, "set") ? std::optional<std::string>("set") : std::nullopt;
+    });
+    EXPECT_EQ(remembered, std::optional<std::string>("set")) << "the programmatic text is remembered for its echo";
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.end() - 2),
+              (std::vector<std::string>{
+                  "yat_xaml_text_field_set_text(#2, \"set\")",
+                  "yat_xaml_text_field_set_selection(#2, 5, 2147483647)",
+                  "yat_xaml_progress_set_value(#5, 1000)",
+                  "yat_xaml_activity_set_active(#5, 1)",
+              }));
+}
+
+TEST(WinuiViews, LabelColourWithoutAColourRestoresTheDefault) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        Views v;
+        const NativeHandle label = v.create("yat.label", core::LabelProps{});
+        trace.clear();
+        patch(v.backend, label, "yat.label", core::LabelPatch{core::label_patch::Colour{std::nullopt}});
+        patch(v.backend, label, "yat.label", core::LabelPatch{core::label_patch::Colour{spec::Color::rgba(1, 0, 0)}});
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_set_color("),
+              (std::vector<std::string>{"yat_xaml_label_set_color(#1, 0)",
+                                        "yat_xaml_label_set_color(#1, 4294901760)"}));
+}
+
+}  // namespace
+}  // namespace yat::winui
