@@ -215,5 +215,69 @@ TEST(WinuiViews, LabelColourWithoutAColourRestoresTheDefault) {
                                         "yat_xaml_label_set_color(#1, 4294901760)"}));
 }
 
+TEST(WinuiViews, ScrollViewsAndInspectorsRecordTheirHostsAndTakeDefaultsForOtherProps) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        Views v;
+        core::ScrollProps zooming;
+        zooming.horizontal = true;
+        zooming.zoom = core::ZoomRange{0.5, 4};
+        zooming.snap = {core::ScrollSnap::Kind::Interval, 20};
+        zooming.reports_offset = true;
+        const NativeHandle scroll = v.create("yat.scroll", zooming);
+        EXPECT_TRUE(scroll_content(scroll).has_value());
+        v.create("yat.scroll", core::ToggleProps{});
+        const NativeHandle inspector = v.create("yat.inspector", core::ToggleProps{}, 12);
+        ASSERT_TRUE(inspector_hosts_of(inspector).has_value());
+        EXPECT_EQ(inspector_hosts_of(inspector)->node, 12u);
+        const NativeHandle pane = v.create("yat.inspector_pane", core::InspectorPaneProps{true}, 13);
+        EXPECT_EQ(inspector_pane_of(pane), (std::optional<std::pair<std::uint64_t, bool>>({13, true})));
+        const NativeHandle other = v.create("yat.inspector_pane", core::ToggleProps{}, 14);
+        EXPECT_EQ(inspector_pane_of(other), (std::optional<std::pair<std::uint64_t, bool>>({14, false})));
+        patch(v.backend, scroll, "yat.scroll", core::ZoomPatch{2, true});
+        patch(v.backend, inspector, "yat.inspector", core::InspectorPatch{core::inspector_patch::Open{true}});
+    });
+    auto configured = with_prefix(trace, "yat_xaml_scroll_configure(");
+    ASSERT_EQ(configured.size(), 2u);
+    EXPECT_EQ(configured[0], "yat_xaml_scroll_configure(#2, 7, 0, 2, 20, 0.5, 4, 1, 0, #3)");
+    EXPECT_EQ(configured[1], "yat_xaml_scroll_configure(#5, 7, 0, 0, 0, 0, 0, 0, 0, #3)");
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_scroll_new(").at(0), "yat_xaml_scroll_new(#1, 1)");
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_inspector_new(").at(0).substr(0, 33), "yat_xaml_inspector_new(12, 280, 0");
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_scroll_set_zoom(").size(), 1u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_inspector_set_open(").size(), 1u);
+}
+
+TEST(WinuiViews, ASheetCoverShowsInTheLowerHalfAndEveryShowIsRecorded) {
+    EXPECT_EQ(cover_frame(640.4, 801, true), (CoverFrame{0, 401, 640, 400}));
+    EXPECT_EQ(cover_frame(640.5, 801, false), (CoverFrame{0, 0, 641, 801}));
+    EXPECT_EQ(cover_frame(std::nan(""), 1e12, false), (CoverFrame{0, 0, 0, 2147483647}));
+
+    std::vector<std::string> trace;
+    testing::EventLog events;
+    on_ui_thread(trace, [&] {
+        events.install();
+        Views v;
+        const NativeHandle sheet = v.create("yat.cover", core::CoverProps{.sheet = true}, 21);
+        const NativeHandle other = v.create("yat.cover", core::CoverProps{.full_screen = true}, 22);
+        trace.clear();
+        patch(v.backend, sheet, "yat.cover", core::CoverPatch{core::cover_patch::Show{}});
+        patch(v.backend, other, "yat.cover", core::CoverPatch{core::cover_patch::Show{}});
+        patch(v.backend, sheet, "yat.cover", core::CoverPatch{core::cover_patch::Show{}});
+        EXPECT_EQ(top_cover_node(), std::optional<std::uint64_t>(21));
+        patch(v.backend, sheet, "yat.cover", core::CoverPatch{core::cover_patch::Hide{}});
+        EXPECT_EQ(top_cover_node(), std::optional<std::uint64_t>(21)) << "a hide removes the first entry only";
+        patch(v.backend, sheet, "yat.cover", core::CoverPatch{core::cover_patch::Hide{}});
+        EXPECT_EQ(top_cover_node(), std::optional<std::uint64_t>(22));
+        install_event_sink({});
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_cover_escape(").size(), 0u) << "escape is registered at creation";
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_set_visible(#1, 1)").size(), 2u);
+    ASSERT_EQ(events.events.size(), 5u);
+    EXPECT_EQ(events.events[0].first, 21u);
+    EXPECT_TRUE(std::holds_alternative<core::ev::Resized>(events.events[0].second));
+    EXPECT_EQ(events.events[4].first, 21u);
+    EXPECT_TRUE(std::holds_alternative<core::ev::CoverDismissed>(events.events[4].second));
+}
+
 }  // namespace
 }  // namespace yat::winui

@@ -32,7 +32,7 @@ NativeHandle handle_from(void* element) { return reinterpret_cast<NativeHandle>(
 // Kinds the backend builds itself, by their code.
 enum Kind : std::uint8_t {
     container = 0, label = 1, button = 2, toggle = 3, slider = 4, text_field = 5, divider = 8,
-    progress = 11, canvas = 12, nav_page = 14, cover = 19,
+    scroll = 9, progress = 11, canvas = 12, nav_page = 14, cover = 19, inspector = 20, inspector_pane = 21,
 };
 
 NativeHandle placeholder_for(std::string_view kind) {
@@ -159,6 +159,37 @@ NativeHandle create_cover(std::string_view kind, core::PropsRef props, std::uint
     return handle;
 }
 
+// Props of another type: a vertical view with every option off.
+NativeHandle create_scroll(core::PropsRef props, std::uint64_t node) {
+    const core::ScrollProps fallback;
+    const auto* p = props.get<core::ScrollProps>();
+    const core::ScrollProps& scroll = p ? *p : fallback;
+    void* content = nullptr;
+    const NativeHandle handle = handle_from(yat_xaml_scroll_new(&content, p && scroll.horizontal ? 1 : 0));
+    view_records().scroll_contents.write()->insert_or_assign(handle, handle_from(content));
+    const bool zooms = p && scroll.zoom && scroll.zoom->max > 0.0;
+    yat_xaml_scroll_configure(shim_element(handle), node, p && scroll.hide_indicators ? 1 : 0,
+                              p ? static_cast<std::int32_t>(scroll.snap.kind) : 0, p ? scroll.snap.distance : 0.0,
+                              zooms ? scroll.zoom->min : 0.0, zooms ? scroll.zoom->max : 0.0,
+                              p && scroll.reports_offset ? 1 : 0, p && scroll.reports_phases ? 1 : 0, &cb::on_scroll);
+    return handle;
+}
+
+NativeHandle create_inspector(core::PropsRef props, std::uint64_t node) {
+    const core::InspectorProps fallback;
+    const auto* p = props.get<core::InspectorProps>();
+    const core::InspectorProps& inspector = p ? *p : fallback;
+    void* content = nullptr;
+    void* pane = nullptr;
+    const NativeHandle handle =
+        handle_from(yat_xaml_inspector_new(node, inspector.width, inspector.open ? 1 : 0, inspector.leading ? 1 : 0,
+                                           &cb::on_inspector_size, &content, &pane));
+    view_records().inspectors.write()->insert_or_assign(
+        handle, InspectorRecord{handle_from(content), handle_from(pane), node});
+    view_records().inspector_children.write()->insert_or_assign(node, std::vector<std::uint64_t>{});
+    return handle;
+}
+
 // Builds the element of a kind the backend makes itself; none when the props
 // do not fit and the kind shows a placeholder (already built and returned).
 std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core::PropsRef props,
@@ -215,6 +246,16 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
     }
     case cover:
         return create_cover(kind, props, node);
+    case scroll:
+        return create_scroll(props, node);
+    case inspector:
+        return create_inspector(props, node);
+    case inspector_pane: {
+        const NativeHandle handle = handle_from(yat_xaml_container_new());
+        const auto* p = props.get<core::InspectorPaneProps>();
+        view_records().inspector_panes.write()->insert_or_assign(handle, InspectorPaneRecord{node, p && p->flag});
+        return handle;
+    }
     default:
         return std::nullopt;
     }
@@ -223,7 +264,8 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
 bool built_here(std::uint8_t code) {
     switch (code) {
     case container: case label: case button: case toggle: case slider: case text_field:
-    case divider: case progress: case canvas: case nav_page: case cover:
+    case divider: case progress: case canvas: case nav_page: case cover: case scroll: case inspector:
+    case inspector_pane:
         return true;
     default:
         return false;
@@ -290,6 +332,18 @@ std::optional<std::uint64_t> cover_node(NativeHandle cover) { return find_in(vie
 bool is_canvas(NativeHandle element) { return view_records().canvases.read()->contains(element); }
 std::optional<std::uint64_t> nav_page_node(NativeHandle page) {
     return find_in(view_records().nav_page_nodes, page);
+}
+std::optional<NativeHandle> scroll_content(NativeHandle scroll) {
+    return find_in(view_records().scroll_contents, scroll);
+}
+std::optional<InspectorHostsOf> inspector_hosts_of(NativeHandle inspector) {
+    if (auto record = find_in(view_records().inspectors, inspector))
+        return InspectorHostsOf{record->content_host, record->pane_host, record->node};
+    return std::nullopt;
+}
+std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(NativeHandle pane) {
+    if (auto record = find_in(view_records().inspector_panes, pane)) return std::pair{record->node, record->flag};
+    return std::nullopt;
 }
 
 }  // namespace yat::winui

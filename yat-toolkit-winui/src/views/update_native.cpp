@@ -86,20 +86,32 @@ void show_cover(WinuiBackend& backend, NativeHandle handle, const core::cover_pa
     else
         apply_default_background(handle);
     void* window = backend.main_window();
-    yat_xaml_move_child(yat_xaml_window_content(window), el(handle));
+    // Appended last to the window's root canvas, so above everything else there.
+    void* root = yat_xaml_window_content(window);
+    yat_xaml_move_child(root, el(handle));
+    if (root) yat_xaml_destroy(root);
     double width = 0.0, height = 0.0;
     yat_xaml_window_content_size(window, &width, &height);
-    double top = 0.0;
-    if (view_records().sheet_covers.read()->contains(handle)) {
-        const double half = std::floor(height * 0.5);
-        top = height - half;
-        height = half;
-    }
-    yat_xaml_set_geometry(el(handle), 0, rounded(top), rounded(width), rounded(height));
+    const CoverFrame frame = cover_frame(width, height, view_records().sheet_covers.read()->contains(handle));
+    yat_xaml_set_geometry(el(handle), frame.x, frame.y, frame.width, frame.height);
     yat_xaml_set_visible(el(handle), 1);
     push_cover(handle, node.value_or(0));
     emit_native_event(node.value_or(0), core::ev::Resized{core::Size{width, height}});
 }
+
+}  // namespace
+
+CoverFrame cover_frame(double width, double height, bool sheet) noexcept {
+    double top = 0.0;
+    if (sheet) {
+        const double half = std::floor(height * 0.5);
+        top = height - half;
+        height = half;
+    }
+    return {0, rounded(top), rounded(width), rounded(height)};
+}
+
+namespace {
 
 void update_cover(WinuiBackend& backend, NativeHandle handle, const core::CoverPatch& patch) {
     const std::optional<std::uint64_t> node = cover_node(handle);
@@ -190,6 +202,14 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
                            [&](const core::container_update::Fill& v) { update_container_paint(h, v.background); },
                        },
                        p);
+        });
+    else if (kind == "yat.scroll")
+        listed = apply_as<core::ZoomPatch>(patch, [&](const core::ZoomPatch& p) {
+            yat_xaml_scroll_set_zoom(el(h), p.zoom, flag(p.animated));
+        });
+    else if (kind == "yat.inspector")
+        listed = apply_as<core::InspectorPatch>(patch, [&](const core::InspectorPatch& p) {
+            yat_xaml_inspector_set_open(el(h), flag(std::get<core::inspector_patch::Open>(p).open));
         });
     if (listed) return;
     if (const PieceRenderer* renderer = backend.renderer_for(kind); renderer && renderer->update)

@@ -7,12 +7,23 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "yat/base/guarded.hpp"
 #include "yat/base/thread_record.hpp"
 #include "yat/core/tree/tree_types.hpp"
 
 namespace yat::winui {
+
+struct InspectorRecord {
+    core::NativeHandle content_host = 0;
+    core::NativeHandle pane_host = 0;
+    std::uint64_t node = 0;
+};
+struct InspectorPaneRecord {
+    std::uint64_t node = 0;
+    bool flag = false;
+};
 
 struct ViewRecords {
     Guarded<std::unordered_map<core::NativeHandle, std::uint8_t>> label_alignments;
@@ -21,6 +32,10 @@ struct ViewRecords {
     Guarded<std::set<core::NativeHandle>> sheet_covers;
     Guarded<std::set<core::NativeHandle>> canvases;
     Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> nav_page_nodes;
+    Guarded<std::unordered_map<core::NativeHandle, core::NativeHandle>> scroll_contents;
+    Guarded<std::unordered_map<core::NativeHandle, InspectorRecord>> inspectors;
+    Guarded<std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>> inspector_children;
+    Guarded<std::unordered_map<core::NativeHandle, InspectorPaneRecord>> inspector_panes;
     // Family -> the font source text, none when the family has no font file.
     Guarded<std::unordered_map<std::string, std::optional<std::string>>> font_sources;
 };

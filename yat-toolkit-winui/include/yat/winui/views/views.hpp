@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "yat/core/tree/props.hpp"
 #include "yat/core/tree/tree_types.hpp"
@@ -36,6 +37,15 @@ void winui_update_native(WinuiBackend& backend, core::NativeHandle& view, std::s
 
 // The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
 std::int32_t progress_per_mille(double value) noexcept;
+// Where a shown cover goes in a window's content of that size: all of it, or
+// for a sheet the lower half (the height floored, the top the rest); rounded
+// half away from zero and saturated, NaN 0.
+struct CoverFrame {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const CoverFrame&, const CoverFrame&) = default;
+};
+CoverFrame cover_frame(double width, double height, bool sheet) noexcept;
+
 // The shim's label alignment code for a props alignment (0 leading, 1 centre,
 // 2 trailing, 3 justified) in the locale's direction.
 std::int32_t label_alignment_code(std::uint8_t alignment, bool rtl) noexcept;
@@ -53,5 +63,15 @@ std::optional<std::uint64_t> text_field_node(core::NativeHandle field);
 std::optional<std::uint64_t> cover_node(core::NativeHandle cover);
 bool is_canvas(core::NativeHandle element);
 std::optional<std::uint64_t> nav_page_node(core::NativeHandle page);
+// A scroll view's content panel.
+std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
+struct InspectorHostsOf {
+    core::NativeHandle content_host = 0;
+    core::NativeHandle pane_host = 0;
+    std::uint64_t node = 0;
+};
+std::optional<InspectorHostsOf> inspector_hosts_of(core::NativeHandle inspector);
+// An inspector pane's node and flag.
+std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(core::NativeHandle pane);
 
 }  // namespace yat::winui
