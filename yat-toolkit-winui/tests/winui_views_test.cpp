@@ -279,5 +279,127 @@ TEST(WinuiViews, ASheetCoverShowsInTheLowerHalfAndEveryShowIsRecorded) {
     EXPECT_TRUE(std::holds_alternative<core::ev::CoverDismissed>(events.events[4].second));
 }
 
+core::NavMenuProps menu_of(std::size_t rows, std::size_t headers) {
+    core::NavMenuProps menu;
+    for (std::size_t i = 0; i < rows; ++i) {
+        menu.rows.titles.push_back("Row " + std::to_string(i));
+        menu.rows.header_titles.push_back(i < headers ? std::optional<std::string>("Section") : std::nullopt);
+    }
+    menu.selected = 1;
+    return menu;
+}
+
+core::NavNodeProps nav_style(std::uint8_t style) {
+    core::NavNodeProps nav;
+    nav.style = style;
+    return nav;
+}
+
+TEST(WinuiViews, ASplitViewIsFilledByTheNextNavMenuUnlessStackedOrTakenByAList) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::uint8_t>> before;  // kinds created first (nav styles)
+        bool fills_split_view;
+    };
+    const Case cases[] = {
+        {"split", {{"yat.nav", 0}}, true},
+        {"tabs pane mode", {{"yat.nav", 2}}, true},
+        {"stacked", {{"yat.nav", 1}}, false},
+        {"list took it", {{"yat.nav", 0}, {"yat.list", 0}}, false},
+        {"tree took it", {{"yat.nav", 3}, {"yat.tree", 0}}, false},
+        {"second replaces first", {{"yat.nav", 0}, {"yat.nav", 0}}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> trace;
+        std::optional<NavListCounts> counts;
+        std::vector<NativeHandle> navs;
+        on_ui_thread(trace, [&] {
+            Views v;
+            for (const auto& [kind, style] : c.before) {
+                if (std::string_view(kind) == "yat.nav")
+                    navs.push_back(v.create(kind, nav_style(style)));
+                else
+                    v.create(kind, core::ToggleProps{});
+            }
+            const NativeHandle menu = v.create("yat.nav_menu", menu_of(5, 2), 30);
+            counts = nav_list_counts(menu);
+
+            EXPECT_EQ(pending_split_view(), std::nullopt) << c.name;
+        });
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), c.fills_split_view ? 1u : 0u) << c.name;
+        EXPECT_EQ(counts.has_value(), !c.fills_split_view) << c.name;
+        if (counts) {
+            EXPECT_EQ(*counts, (NavListCounts{5, 2})) << c.name;
+        }
+    }
+}
+
+TEST(WinuiViews, SplitViewsGetTheirPaneModeAndTheLocaleDirection) {
+    std::vector<std::string> trace;
+    std::vector<void*> hosts;
+    NativeHandle pane_host = 0;
+    bool attached_recorded = false;
+    on_ui_thread(trace, [&] {
+        // The split view hands out a content host, which a list attaches to as its pane.
+        xaml::testing::scripted::yat_xaml_nav_new = [&](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
+                                                        YatXamlContextFn, void** content, std::int32_t, std::int32_t,
+                                                        std::int32_t, std::int32_t, const char*, YatXamlNavTabFn) {
+            hosts.push_back(yat_xaml_container_new());
+            *content = hosts.back();
+            return yat_xaml_container_new();
+        };
+        core::set_layout_rtl(true);
+        Views v;
+        v.create("yat.nav", nav_style(1), 40);
+        v.create("yat.nav", nav_style(0), 41);
+        const NativeHandle split = v.create("yat.nav", nav_style(3), 42);
+        EXPECT_EQ(pending_split_view(), std::optional<NativeHandle>(split));
+        core::set_layout_rtl(false);
+        v.create("yat.list", core::ToggleProps{});
+        EXPECT_EQ(pending_split_view(), std::nullopt);
+        xaml::testing::scripted::yat_xaml_nav_new = nullptr;
+        pane_host = testing::handle_of(hosts.back());
+        attached_recorded = is_attached_pane(pane_host);
+        for (void* host : hosts) yat_xaml_destroy(host);
+    });
+    EXPECT_TRUE(attached_recorded);
+    const auto modes = with_prefix(trace, "yat_xaml_nav_set_pane_mode(");
+    ASSERT_EQ(modes.size(), 2u) << "style 0 sets no pane mode";
+    EXPECT_TRUE(modes[0].ends_with(", 1)"));
+    EXPECT_TRUE(modes[1].ends_with(", 3)"));
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_new(40, #1, #2, #3, #4, 0, 1, 0, 0, \"\", #5)").size(), 1u);
+    const auto attached = with_prefix(trace, "yat_xaml_nav_attach(");
+    ASSERT_EQ(attached.size(), 1u);
+    auto first_argument = [](const std::string& line) {
+        const std::size_t open = line.find('(');
+        return line.substr(open + 1, line.find(',') - open - 1);
+    };
+    EXPECT_EQ(first_argument(attached[0]), first_argument(modes[1])) << "the last split view is the one attached";
+}
+
+TEST(WinuiViews, NavMenuPatchesReachTheSplitViewOrTheStandAloneList) {
+    std::vector<std::string> trace;
+    std::optional<NavListCounts> counts;
+    on_ui_thread(trace, [&] {
+        Views v;
+        v.create("yat.nav", nav_style(0), 50);
+        const NativeHandle host = v.create("yat.nav_menu", menu_of(2, 0), 51);
+        const NativeHandle list = v.create("yat.nav_menu", menu_of(2, 0), 52);
+        trace.clear();
+        patch(v.backend, host, "yat.nav_menu", core::NavMenuPatch{core::nav_menu_patch::Selection{std::nullopt}});
+        patch(v.backend, list, "yat.nav_menu",
+              core::NavMenuUpdate{core::nav_menu_update::Selected{std::uint64_t{1} << 40}});
+        core::nav_menu_update::Rows rows;
+        rows.rows = menu_of(4, 1).rows;
+        patch(v.backend, list, "yat.nav_menu", core::NavMenuUpdate{rows});
+        counts = nav_list_counts(list);
+    });
+    EXPECT_TRUE(trace.at(0).starts_with("yat_xaml_nav_set_selected(")) << trace.at(0);
+    EXPECT_TRUE(trace.at(0).ends_with(", -1)"));
+    EXPECT_EQ(trace.at(1).substr(0, 29), "yat_xaml_navlist_set_selected");
+    EXPECT_TRUE(trace.at(1).ends_with(", 2147483647)"));
+    EXPECT_EQ(counts, (std::optional<NavListCounts>({4, 1})));
+}
+
 }  // namespace
 }  // namespace yat::winui

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "views/nav_views.hpp"
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/base/log.hpp"
@@ -27,12 +28,11 @@ namespace {
 
 namespace cb = callbacks;
 
-NativeHandle handle_from(void* element) { return reinterpret_cast<NativeHandle>(element); }
-
 // Kinds the backend builds itself, by their code.
 enum Kind : std::uint8_t {
     container = 0, label = 1, button = 2, toggle = 3, slider = 4, text_field = 5, divider = 8,
-    scroll = 9, progress = 11, canvas = 12, nav_page = 14, cover = 19, inspector = 20, inspector_pane = 21,
+    scroll = 9, progress = 11, canvas = 12, nav = 13, nav_page = 14, nav_menu = 15, list = 16, tree = 18,
+    cover = 19, inspector = 20, inspector_pane = 21,
 };
 
 NativeHandle placeholder_for(std::string_view kind) {
@@ -90,7 +90,7 @@ spec::TextStyle text_style_of(const core::LabelFont& font) {
 
 NativeHandle create_label(const core::LabelProps& props, std::uint64_t node) {
     const ShimText text = to_c_string(props.text);
-    const NativeHandle handle = handle_from(yat_xaml_label_new(text.c_str(), props.wraps ? 1 : 0));
+    const NativeHandle handle = view_handle(yat_xaml_label_new(text.c_str(), props.wraps ? 1 : 0));
     apply_label_font(handle, props.font);
     const std::int32_t alignment = label_alignment_code(props.alignment, core::locale_is_rtl());
     yat_xaml_label_set_alignment(shim_element(handle), alignment);
@@ -111,7 +111,7 @@ NativeHandle create_label(const core::LabelProps& props, std::uint64_t node) {
 
 NativeHandle create_button(const core::ButtonProps& props, std::uint64_t node) {
     const ShimText title = to_c_string(props.title);
-    const NativeHandle handle = handle_from(yat_xaml_button_new(title.c_str(), node, &cb::on_button_click));
+    const NativeHandle handle = view_handle(yat_xaml_button_new(title.c_str(), node, &cb::on_button_click));
     apply_button_style(handle, props.style);
     if (props.image) set_button_content(handle, props.title, props.image, props.icon_only);
     yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
@@ -125,7 +125,7 @@ NativeHandle create_slider(const core::SliderProps& props, std::uint64_t node) {
     // A zero or missing step would stall the native control; NaN takes the floor too.
     if (!(step >= 1e-9)) step = 1e-9;
     const NativeHandle handle =
-        handle_from(yat_xaml_slider_new(props.value, props.min, props.max, step, node, &cb::on_slider));
+        view_handle(yat_xaml_slider_new(props.value, props.min, props.max, step, node, &cb::on_slider));
     yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
     yat_xaml_set_enabled(shim_element(handle), props.enabled ? 1 : 0);
     return handle;
@@ -135,7 +135,7 @@ NativeHandle create_text_field(const core::TextFieldProps& props, std::uint64_t 
     const ShimText text = to_c_string(props.text);
     const ShimText placeholder = to_c_string(props.placeholder);
     const NativeHandle handle =
-        handle_from(yat_xaml_text_field_new(text.c_str(), placeholder.c_str(), node, &cb::on_field_text));
+        view_handle(yat_xaml_text_field_new(text.c_str(), placeholder.c_str(), node, &cb::on_field_text));
     yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
     yat_xaml_set_enabled(shim_element(handle), props.enabled ? 1 : 0);
     view_records().text_field_nodes.write()->insert_or_assign(handle, node);
@@ -144,7 +144,7 @@ NativeHandle create_text_field(const core::TextFieldProps& props, std::uint64_t 
 
 // A cover starts hidden whatever its props say; a sheet shows in the lower half.
 NativeHandle create_cover(std::string_view kind, core::PropsRef props, std::uint64_t node) {
-    const NativeHandle handle = handle_from(yat_xaml_container_new());
+    const NativeHandle handle = view_handle(yat_xaml_container_new());
     yat_xaml_set_visible(shim_element(handle), 0);
     view_records().cover_nodes.write()->insert_or_assign(handle, node);
     const auto* cover = props.get<core::CoverProps>();
@@ -165,8 +165,8 @@ NativeHandle create_scroll(core::PropsRef props, std::uint64_t node) {
     const auto* p = props.get<core::ScrollProps>();
     const core::ScrollProps& scroll = p ? *p : fallback;
     void* content = nullptr;
-    const NativeHandle handle = handle_from(yat_xaml_scroll_new(&content, p && scroll.horizontal ? 1 : 0));
-    view_records().scroll_contents.write()->insert_or_assign(handle, handle_from(content));
+    const NativeHandle handle = view_handle(yat_xaml_scroll_new(&content, p && scroll.horizontal ? 1 : 0));
+    view_records().scroll_contents.write()->insert_or_assign(handle, view_handle(content));
     const bool zooms = p && scroll.zoom && scroll.zoom->max > 0.0;
     yat_xaml_scroll_configure(shim_element(handle), node, p && scroll.hide_indicators ? 1 : 0,
                               p ? static_cast<std::int32_t>(scroll.snap.kind) : 0, p ? scroll.snap.distance : 0.0,
@@ -182,10 +182,10 @@ NativeHandle create_inspector(core::PropsRef props, std::uint64_t node) {
     void* content = nullptr;
     void* pane = nullptr;
     const NativeHandle handle =
-        handle_from(yat_xaml_inspector_new(node, inspector.width, inspector.open ? 1 : 0, inspector.leading ? 1 : 0,
+        view_handle(yat_xaml_inspector_new(node, inspector.width, inspector.open ? 1 : 0, inspector.leading ? 1 : 0,
                                            &cb::on_inspector_size, &content, &pane));
     view_records().inspectors.write()->insert_or_assign(
-        handle, InspectorRecord{handle_from(content), handle_from(pane), node});
+        handle, InspectorRecord{view_handle(content), view_handle(pane), node});
     view_records().inspector_children.write()->insert_or_assign(node, std::vector<std::uint64_t>{});
     return handle;
 }
@@ -196,7 +196,7 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
                                   std::uint64_t node, bool& finished) {
     switch (code) {
     case container: {
-        const NativeHandle handle = handle_from(yat_xaml_container_new());
+        const NativeHandle handle = view_handle(yat_xaml_container_new());
         if (const auto* p = props.get<core::ContainerProps>()) apply_container_chrome(handle, container_appearance_of_props(*p));
         return handle;
     }
@@ -208,7 +208,7 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
         return std::nullopt;
     case toggle:
         if (const auto* p = props.get<core::ToggleProps>()) {
-            const NativeHandle handle = handle_from(yat_xaml_toggle_new(p->on ? 1 : 0, node, &cb::on_toggle));
+            const NativeHandle handle = view_handle(yat_xaml_toggle_new(p->on ? 1 : 0, node, &cb::on_toggle));
             yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
             yat_xaml_set_enabled(shim_element(handle), p->enabled ? 1 : 0);
             return handle;
@@ -223,24 +223,24 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
     case divider: {
         const auto* p = props.get<core::DividerProps>();
         if (!p) spec::warn_placeholder(kind, "xaml");
-        return handle_from(yat_xaml_divider_new(p && p->vertical ? 1 : 0));
+        return view_handle(yat_xaml_divider_new(p && p->vertical ? 1 : 0));
     }
     case progress:
         if (const auto* p = props.get<core::ProgressProps>()) {
-            if (p->value) return handle_from(yat_xaml_progress_new(1, progress_per_mille(*p->value)));
+            if (p->value) return view_handle(yat_xaml_progress_new(1, progress_per_mille(*p->value)));
             finished = true;  // an activity indicator skips the finishing steps
-            return handle_from(yat_xaml_activity_new(p->large ? 1 : 0, p->animating ? 1 : 0));
+            return view_handle(yat_xaml_activity_new(p->large ? 1 : 0, p->animating ? 1 : 0));
         }
         return std::nullopt;
     case canvas: {
         const NativeHandle handle =
-            handle_from(yat_xaml_canvas_new(node, &cb::on_keys_wanted, &cb::on_keys_handled, &cb::on_key));
+            view_handle(yat_xaml_canvas_new(node, &cb::on_keys_wanted, &cb::on_keys_handled, &cb::on_key));
         yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
         view_records().canvases.write()->insert(handle);
         return handle;
     }
     case nav_page: {
-        const NativeHandle handle = handle_from(yat_xaml_container_new());
+        const NativeHandle handle = view_handle(yat_xaml_container_new());
         view_records().nav_page_nodes.write()->insert_or_assign(handle, node);
         return handle;
     }
@@ -248,10 +248,16 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
         return create_cover(kind, props, node);
     case scroll:
         return create_scroll(props, node);
+    case nav:
+        if (const auto* p = props.get<core::NavNodeProps>()) return create_split_view(*p, node);
+        return std::nullopt;
+    case nav_menu:
+        if (const auto* p = props.get<core::NavMenuProps>()) return create_nav_menu(*p, node);
+        return std::nullopt;
     case inspector:
         return create_inspector(props, node);
     case inspector_pane: {
-        const NativeHandle handle = handle_from(yat_xaml_container_new());
+        const NativeHandle handle = view_handle(yat_xaml_container_new());
         const auto* p = props.get<core::InspectorPaneProps>();
         view_records().inspector_panes.write()->insert_or_assign(handle, InspectorPaneRecord{node, p && p->flag});
         return handle;
@@ -265,7 +271,7 @@ bool built_here(std::uint8_t code) {
     switch (code) {
     case container: case label: case button: case toggle: case slider: case text_field:
     case divider: case progress: case canvas: case nav_page: case cover: case scroll: case inspector:
-    case inspector_pane:
+    case inspector_pane: case nav: case nav_menu:
         return true;
     default:
         return false;
@@ -312,6 +318,9 @@ NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, c
         if (finished) return *built;
         handle = *built;
     } else {
+        // Lists and trees take the pane of a split view made just before them,
+        // whoever builds their element.
+        if (code == list || code == tree) take_pending_split_view();
         // Kinds the backend does not build yet, or never builds, go to their renderer.
         if (const PieceRenderer* renderer = backend.renderer_for(kind); renderer && renderer->create)
             return renderer->create(backend, props, node);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/nav_views.hpp"
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/core/events/native_event.hpp"
@@ -203,6 +204,12 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
                        },
                        p);
         });
+    else if (kind == "yat.nav_menu") {
+        listed = true;
+        if (const auto* p = patch.get<core::NavMenuPatch>()) update_nav_menu(h, *p);
+        if (const auto* p = patch.get<core::NavMenuUpdate>()) update_nav_menu(h, *p);
+    } else if (kind == "yat.nav")
+        listed = apply_as<core::NavPageUpdate>(patch, [&](const core::NavPageUpdate& p) { update_split_view(h, p); });
     else if (kind == "yat.scroll")
         listed = apply_as<core::ZoomPatch>(patch, [&](const core::ZoomPatch& p) {
             yat_xaml_scroll_set_zoom(el(h), p.zoom, flag(p.animated));

@@ -8,6 +8,7 @@
 // (`view_records.hpp`). UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -63,6 +64,17 @@ std::optional<std::uint64_t> text_field_node(core::NativeHandle field);
 std::optional<std::uint64_t> cover_node(core::NativeHandle cover);
 bool is_canvas(core::NativeHandle element);
 std::optional<std::uint64_t> nav_page_node(core::NativeHandle page);
+// The split view a list, tree or nav menu created next would take.
+std::optional<core::NativeHandle> pending_split_view();
+// A stand-alone navigation list's rows and section headers.
+struct NavListCounts {
+    std::size_t rows = 0;
+    std::size_t headers = 0;
+    friend bool operator==(const NavListCounts&, const NavListCounts&) = default;
+};
+std::optional<NavListCounts> nav_list_counts(core::NativeHandle list);
+// Whether a split view's pane host was given to a list or tree.
+bool is_attached_pane(core::NativeHandle host);
 // A scroll view's content panel.
 std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
 struct InspectorHostsOf {
