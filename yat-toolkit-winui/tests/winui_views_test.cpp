@@ -13,6 +13,7 @@
 #include "yat/testing/log_capture.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/styles/colors.hpp"
+#include "yat/winui/styles/labels.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -399,6 +400,80 @@ TEST(WinuiViews, NavMenuPatchesReachTheSplitViewOrTheStandAloneList) {
     EXPECT_EQ(trace.at(1).substr(0, 29), "yat_xaml_navlist_set_selected");
     EXPECT_TRUE(trace.at(1).ends_with(", 2147483647)"));
     EXPECT_EQ(counts, (std::optional<NavListCounts>({4, 1})));
+}
+
+PieceRenderer unmeasured_renderer() {
+    return {"views.test.unmeasured", [](WinuiBackend&, core::PropsRef, std::uint64_t) -> NativeHandle {
+                return testing::handle_of(yat_xaml_container_new());
+            }};
+}
+
+TEST(WinuiViews, LeavesMeasureByKind) {
+    on_ui_thread([] {
+        const RendererProducer producers[] = {&unmeasured_renderer};
+        Views v;
+        v.backend = WinuiBackend(producers);
+        auto measure = [&](NativeHandle h, std::string_view kind, core::Proposal proposal = {}) {
+            return winui_measure_native(v.backend, h, kind, proposal);
+        };
+        auto shim_size = [](NativeHandle h, double width) {
+            double w = 0, ht = 0;
+            yat_xaml_measure(shim_element(h), width, -1, &w, &ht);
+            return core::Size{w, ht};
+        };
+
+        const NativeHandle slider = v.create("yat.slider", core::SliderProps{});
+        EXPECT_EQ(measure(slider, "yat.slider").width, 180);
+        EXPECT_GE(measure(slider, "yat.slider").height, 24);
+        const NativeHandle field = v.create("yat.text_field", core::TextFieldProps{});
+        EXPECT_EQ(measure(field, "yat.text_field").width, 180);
+        EXPECT_GE(measure(field, "yat.text_field").height, 28);
+        EXPECT_EQ(measure(field, "yat.text_field", {90.0, std::nullopt}).width, 90);
+
+        core::LabelProps long_label;
+        long_label.text = "A label long enough to need more than one line in a narrow column of text";
+        const NativeHandle label = v.create("yat.label", long_label);
+        ASSERT_GT(shim_size(label, -1).width, 120.5) << "the fixture must be wider than the proposal";
+        const core::Size wrapped = measure(label, "yat.label", {120.5, std::nullopt});
+        EXPECT_EQ(wrapped.width, 121);
+        EXPECT_EQ(wrapped.height, std::ceil(shim_size(label, 120.5).height));
+        const core::Size natural = measure(label, "yat.label", {1e6, std::nullopt});
+        EXPECT_EQ(natural.width, std::ceil(shim_size(label, -1).width)) << "a label that fits keeps its own width";
+
+        const NativeHandle menu = v.create("yat.nav_menu", menu_of(5, 2));
+        EXPECT_EQ(measure(menu, "yat.nav_menu"), (core::Size{220, 272}));
+        EXPECT_EQ(measure(menu, "yat.nav_menu", {300.0, 50.0}), (core::Size{300, 50}));
+        NativeHandle unknown = 0;
+        EXPECT_EQ(measure(unknown, "yat.nav_menu"), (core::Size{220, 8})) << "an unrecorded list has no rows";
+        EXPECT_EQ(measure(slider, "yat.list"), (core::Size{0, 0}));
+        EXPECT_EQ(measure(slider, "yat.divider", {40.0, std::nullopt}), (core::Size{40, 1}));
+
+        const NativeHandle custom =
+            winui_create_native(v.backend, "views.test.unmeasured", core::PropsRef::of(core::ToggleProps{}), 7);
+        v.made.push_back(custom);
+        const core::Size last_row = measure(custom, "views.test.unmeasured", {50.2, std::nullopt});
+        EXPECT_EQ(last_row, (core::Size{51, std::ceil(shim_size(custom, -1).height)}));
+    });
+}
+
+TEST(WinuiViews, AFontPatchRefitsAFittedLabelInItsWidth) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        Views v;
+        core::LabelProps props;
+        props.text = "abcdefghijklmnop";
+        props.wraps = false;
+        props.line_limit = 1;
+        props.shrink_to_fit = true;
+        const NativeHandle label = v.create("yat.label", props);
+        fit_label_text(label, 40);
+        trace.clear();
+        core::LabelFont bigger;
+        bigger.text_style = 0;
+        patch(v.backend, label, "yat.label", core::LabelPatch{core::label_patch::Font{bigger}});
+        EXPECT_EQ(label_fit_width(label), 40);
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_set_text_and_name(").size(), 1u) << "refitted after the new font";
 }
 
 }  // namespace

@@ -51,9 +51,7 @@ struct WinuiRows {
     }
     static core::Size behave(B& b, Of<core::Size>, rows::native_measure, NativeHandle& view, std::string_view& kind,
                              core::Proposal& proposal) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->measure)
-            return renderer->measure(b, view, proposal);
-        return {};
+        return winui_measure_native(b, view, kind, proposal);
     }
     static void behave(B& b, Of<void>, rows::run_release_hook, std::string_view& kind, NativeHandle& view) {
         if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->release)

@@ -42,7 +42,8 @@ void update_label(NativeHandle handle, const core::LabelPatch& patch) {
                    },
                    [&](const core::label_patch::Font& p) {
                        apply_label_font(handle, p.font);
-                       if (has_label_fit(handle)) fit_label_text(handle, 0.0);
+                       // A new font changes what fits in the width the label has.
+                       if (const double width = label_fit_width(handle); width > 0.0) fit_label_text(handle, width);
                    },
                    [&](const core::label_patch::StyledText& p) { set_styled_text(handle, p.text, p.runs); },
                    [&](const core::label_patch::TextLayout& p) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "yat/core/layout/geometry.hpp"
 #include "yat/core/tree/props.hpp"
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/winui/styles/containers.hpp"
@@ -35,6 +36,11 @@ core::NativeHandle winui_create_native(WinuiBackend& backend, std::string_view k
                                        std::uint64_t node);
 void winui_update_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
                          const core::BoxedProps& patch, const std::optional<core::Transition>& transition);
+// The size of a leaf for the layout's proposal: the shim's measurement, or the
+// fixed sizes and counts of kinds that have them; other kinds go to their
+// renderer's measure, else take the proposal where given.
+core::Size winui_measure_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
+                                const core::Proposal& proposal);
 
 // The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
 std::int32_t progress_per_mille(double value) noexcept;
