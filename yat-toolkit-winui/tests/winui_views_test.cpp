@@ -476,5 +476,59 @@ TEST(WinuiViews, AFontPatchRefitsAFittedLabelInItsWidth) {
     EXPECT_EQ(with_prefix(trace, "yat_xaml_label_set_text_and_name(").size(), 1u) << "refitted after the new font";
 }
 
+TEST(WinuiViews, FramesAndOffsetsAreRoundedAndSaturated) {
+    const std::pair<double, std::int32_t> values[] = {
+        {12.5, 13}, {-3.5, -4}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}, {std::nan(""), 0}};
+    for (const auto& [value, sent] : values) EXPECT_EQ(rounded_coordinate(value), sent) << value;
+
+    std::vector<std::string> trace;
+    std::vector<std::string> placed;
+    std::string plain_class, secure_class, image_class;
+    on_ui_thread(trace, [&] {
+        void* host = nullptr;
+        xaml::testing::scripted::yat_xaml_nav_new = [&](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
+                                                        YatXamlContextFn, void** content, std::int32_t, std::int32_t,
+                                                        std::int32_t, std::int32_t, const char*, YatXamlNavTabFn) {
+            host = yat_xaml_container_new();
+            *content = host;
+            return yat_xaml_container_new();
+        };
+        Views v;
+        v.create("yat.nav", nav_style(0));
+        v.create("yat.list", core::ToggleProps{});
+        xaml::testing::scripted::yat_xaml_nav_new = nullptr;
+        v.made.push_back(testing::handle_of(host));
+
+        core::LabelProps fitted;
+        fitted.text = "abcdefghijklmnopqrstuvwxyz";
+        fitted.wraps = false;
+        fitted.line_limit = 1;
+        fitted.shrink_to_fit = true;
+        const NativeHandle label = v.create("yat.label", fitted);
+        fit_label_text(label, 200);
+        trace.clear();
+        winui_set_frame(testing::handle_of(host), {10, 20, 300.4, 500});
+        winui_set_frame(label, {0, 0, 200.2, 20});
+        EXPECT_EQ(label_fit_width(label), 200) << "not refitted within 0.25";
+        winui_set_frame(label, {0, 0, 200.3, 20});
+        EXPECT_EQ(label_fit_width(label), 200.3);
+        winui_set_frame(label, {12.5, -3.5, 1e12, std::nan("")});
+        placed = with_prefix(trace, "yat_xaml_set_geometry(");
+
+        const NativeHandle field = v.create("yat.text_field", core::TextFieldProps{});
+        plain_class = native_class_name(field, "yat.text_field");
+        image_class = native_class_name(field, "yat.image");
+        void* secure = yat_xaml_field_set_secure(shim_element(field), 1, 7, nullptr, nullptr);
+        if (secure && testing::handle_of(secure) != field) v.made.push_back(testing::handle_of(secure));
+        secure_class = native_class_name(secure ? testing::handle_of(secure) : field, "yat.text_field");
+    });
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_TRUE(placed[0].ends_with(", 0, 0, 300, 60)")) << "an attached pane: " << placed[0];
+    EXPECT_TRUE(placed[3].ends_with(", 13, -4, 2147483647, 0)")) << placed[3];
+    EXPECT_EQ(plain_class, "TextBox");
+    EXPECT_EQ(secure_class, "PasswordBox");
+    EXPECT_EQ(image_class, "");
+}
+
 }  // namespace
 }  // namespace yat::winui

@@ -65,6 +65,15 @@ struct WinuiRows {
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
+    // Transitions are not animated yet: the element goes straight to its frame.
+    static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
+                       std::optional<core::Transition>&) {
+        winui_set_frame(view, frame);
+    }
+    static void behave(B&, Of<void>, rows::scroll_to_rect, NativeHandle& scroll, core::Rect& rect, bool& animated) {
+        winui_scroll_to(scroll, rect, animated);
+    }
+
     static bool behave(B&, Of<bool>, rows::prefers_dark) { return yat_xaml_is_dark_mode() != 0; }
     static core::Color behave(B&, Of<core::Color>, rows::semantic_color, std::uint8_t& slot, bool& dark) {
         return system_palette_color(slot, dark);

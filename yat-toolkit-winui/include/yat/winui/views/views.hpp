@@ -42,6 +42,17 @@ void winui_update_native(WinuiBackend& backend, core::NativeHandle& view, std::s
 core::Size winui_measure_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
                                 const core::Proposal& proposal);
 
+// Places an element at its laid-out frame (rounded half away from zero,
+// saturated, NaN 0); a split view's attached pane gets the frame's width and a
+// height of 60. A truncated label is refitted when its width changed by more
+// than 0.25.
+void winui_set_frame(core::NativeHandle view, const core::Rect& frame);
+// Scrolls so that the rect's vertical span shows.
+void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
+std::int32_t rounded_coordinate(double value) noexcept;
+// The XAML class that shows a node of that kind ("" for kinds without one).
+std::string_view native_class_name(core::NativeHandle view, std::string_view kind);
+
 // The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
 std::int32_t progress_per_mille(double value) noexcept;
 // Where a shown cover goes in a window's content of that size: all of it, or
