@@ -296,6 +296,18 @@ core::NavNodeProps nav_style(std::uint8_t style) {
     return nav;
 }
 
+// The stubbed split view hands out a real content host (kept in `hosts`, for the
+// test to destroy), which a list then attaches to as its pane.
+void script_split_view_hosts(std::vector<void*>& hosts) {
+    xaml::testing::scripted::yat_xaml_nav_new = [&hosts](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
+                                                         YatXamlContextFn, void** content, std::int32_t, std::int32_t,
+                                                         std::int32_t, std::int32_t, const char*, YatXamlNavTabFn) {
+        hosts.push_back(yat_xaml_container_new());
+        *content = hosts.back();
+        return yat_xaml_container_new();
+    };
+}
+
 TEST(WinuiViews, ASplitViewIsFilledByTheNextNavMenuUnlessStackedOrTakenByAList) {
     struct Case {
         const char* name;
@@ -341,14 +353,7 @@ TEST(WinuiViews, SplitViewsGetTheirPaneModeAndTheLocaleDirection) {
     NativeHandle pane_host = 0;
     bool attached_recorded = false;
     on_ui_thread(trace, [&] {
-        // The split view hands out a content host, which a list attaches to as its pane.
-        xaml::testing::scripted::yat_xaml_nav_new = [&](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
-                                                        YatXamlContextFn, void** content, std::int32_t, std::int32_t,
-                                                        std::int32_t, std::int32_t, const char*, YatXamlNavTabFn) {
-            hosts.push_back(yat_xaml_container_new());
-            *content = hosts.back();
-            return yat_xaml_container_new();
-        };
+        script_split_view_hosts(hosts);
         core::set_layout_rtl(true);
         Views v;
         v.create("yat.nav", nav_style(1), 40);
@@ -485,18 +490,13 @@ TEST(WinuiViews, FramesAndOffsetsAreRoundedAndSaturated) {
     std::vector<std::string> placed;
     std::string plain_class, secure_class, image_class;
     on_ui_thread(trace, [&] {
-        void* host = nullptr;
-        xaml::testing::scripted::yat_xaml_nav_new = [&](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
-                                                        YatXamlContextFn, void** content, std::int32_t, std::int32_t,
-                                                        std::int32_t, std::int32_t, const char*, YatXamlNavTabFn) {
-            host = yat_xaml_container_new();
-            *content = host;
-            return yat_xaml_container_new();
-        };
+        std::vector<void*> hosts;
+        script_split_view_hosts(hosts);
         Views v;
         v.create("yat.nav", nav_style(0));
         v.create("yat.list", core::ToggleProps{});
         xaml::testing::scripted::yat_xaml_nav_new = nullptr;
+        void* host = hosts.at(0);
         v.made.push_back(testing::handle_of(host));
 
         core::LabelProps fitted;
