@@ -530,5 +530,32 @@ TEST(WinuiViews, FramesAndOffsetsAreRoundedAndSaturated) {
     EXPECT_EQ(image_class, "");
 }
 
+TEST(WinuiViews, AccessibilityRecordsReachTheShimInOneWrite) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        Views v;
+        const NativeHandle label = v.create("yat.label", core::LabelProps{});
+        trace.clear();
+        spec::AccessibilityPatch heading;
+        heading.label = "Title";
+        heading.role = 5;
+        heading.heading_level = 2;
+        heading.hidden_with_children = true;
+        v.backend.apply_accessibility(label, heading);
+        spec::AccessibilityPatch button;
+        button.hint = "Opens";
+        button.role = 1;
+        button.heading_level = 3;  // not a heading: no level
+        v.backend.apply_accessibility(label, button);
+        v.backend.set_automation_id(label, std::string("id\0x", 4));
+    });
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "yat_xaml_set_accessibility(#1, \"Title\", \"\", \"\", 5, 2, 1)",
+                         "yat_xaml_set_accessibility(#1, \"\", \"Opens\", \"\", 1, 0, 0)",
+                         "yat_xaml_set_automation_id(#1, \"idx\")",
+                         "yat_xaml_destroy(#1)",
+                     }));
+}
+
 }  // namespace
 }  // namespace yat::winui

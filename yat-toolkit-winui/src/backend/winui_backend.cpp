@@ -74,6 +74,19 @@ struct WinuiRows {
         winui_scroll_to(scroll, rect, animated);
     }
 
+    static void behave(B&, Of<void>, rows::apply_accessibility, NativeHandle& view,
+                       const core::AccessibilityRecord& record) {
+        winui_apply_accessibility(view, record);
+    }
+    static void behave(B&, Of<void>, rows::set_automation_id, NativeHandle& view, std::string& id) {
+        const ShimText text = to_c_string(id);
+        yat_xaml_set_automation_id(shim_element(view), text.c_str());
+    }
+    static void behave(B&, Of<void>, rows::announce, std::string& text, std::uint8_t& assertive) {
+        const ShimText shim = to_c_string(text);
+        yat_xaml_announce(shim.c_str(), assertive);
+    }
+
     static bool behave(B&, Of<bool>, rows::prefers_dark) { return yat_xaml_is_dark_mode() != 0; }
     static core::Color behave(B&, Of<core::Color>, rows::semantic_color, std::uint8_t& slot, bool& dark) {
         return system_palette_color(slot, dark);

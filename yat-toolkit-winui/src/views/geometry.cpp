@@ -2,6 +2,8 @@
 
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
+#include "yat/spec/native_registries.hpp"
+#include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/labels.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -29,6 +31,16 @@ void winui_set_frame(NativeHandle view, const core::Rect& frame) {
 void winui_scroll_to(NativeHandle scroll, const core::Rect& rect, bool animated) {
     yat_xaml_scroll_to(reinterpret_cast<void*>(scroll), rounded_coordinate(rect.y), rounded_coordinate(rect.height),
                        animated ? 1 : 0);
+}
+
+void winui_apply_accessibility(NativeHandle view, const spec::AccessibilityPatch& record) {
+    const ShimText label = to_c_string(record.label.value_or(""));
+    const ShimText hint = to_c_string(record.hint.value_or(""));
+    const ShimText value = to_c_string(record.value.value_or(""));
+    // Only headings carry a level.
+    const std::int32_t level = record.role == 5 ? record.heading_level : 0;
+    yat_xaml_set_accessibility(reinterpret_cast<void*>(view), label.c_str(), hint.c_str(), value.c_str(), record.role,
+                               level, record.hidden || record.hidden_with_children ? 1 : 0);
 }
 
 std::string_view native_class_name(NativeHandle view, std::string_view kind) {

@@ -19,6 +19,10 @@
 #include "yat/core/tree/tree_types.hpp"
 #include "yat/winui/styles/containers.hpp"
 
+namespace yat::spec {
+struct AccessibilityPatch;
+}  // namespace yat::spec
+
 namespace yat::core {
 struct LabelFont;
 struct ContainerProps;
@@ -50,6 +54,9 @@ void winui_set_frame(core::NativeHandle view, const core::Rect& frame);
 // Scrolls so that the rect's vertical span shows.
 void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
 std::int32_t rounded_coordinate(double value) noexcept;
+// The node's accessible texts (absent ones empty), role, heading level (for
+// headings only) and whether it is left out of the accessibility tree.
+void winui_apply_accessibility(core::NativeHandle view, const spec::AccessibilityPatch& record);
 // The XAML class that shows a node of that kind ("" for kinds without one).
 std::string_view native_class_name(core::NativeHandle view, std::string_view kind);
 
