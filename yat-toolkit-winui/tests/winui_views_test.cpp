@@ -461,16 +461,21 @@ TEST(WinuiViews, LeavesMeasureByKind) {
     });
 }
 
+// A one-line label shortened to fit its width.
+core::LabelProps truncated_label(std::string text) {
+    core::LabelProps props;
+    props.text = std::move(text);
+    props.wraps = false;
+    props.line_limit = 1;
+    props.shrink_to_fit = true;
+    return props;
+}
+
 TEST(WinuiViews, AFontPatchRefitsAFittedLabelInItsWidth) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [&] {
         Views v;
-        core::LabelProps props;
-        props.text = "abcdefghijklmnop";
-        props.wraps = false;
-        props.line_limit = 1;
-        props.shrink_to_fit = true;
-        const NativeHandle label = v.create("yat.label", props);
+        const NativeHandle label = v.create("yat.label", truncated_label("abcdefghijklmnop"));
         fit_label_text(label, 40);
         trace.clear();
         core::LabelFont bigger;
@@ -499,12 +504,7 @@ TEST(WinuiViews, FramesAndOffsetsAreRoundedAndSaturated) {
         void* host = hosts.at(0);
         v.made.push_back(testing::handle_of(host));
 
-        core::LabelProps fitted;
-        fitted.text = "abcdefghijklmnopqrstuvwxyz";
-        fitted.wraps = false;
-        fitted.line_limit = 1;
-        fitted.shrink_to_fit = true;
-        const NativeHandle label = v.create("yat.label", fitted);
+        const NativeHandle label = v.create("yat.label", truncated_label("abcdefghijklmnopqrstuvwxyz"));
         fit_label_text(label, 200);
         trace.clear();
         winui_set_frame(testing::handle_of(host), {10, 20, 300.4, 500});
