@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "winui_test_support.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/xaml/yat_xaml.h"
 #include "yat/spec/text_run.hpp"
 #include "yat/winui/styles/buttons.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
@@ -10,7 +12,6 @@ namespace yat::winui {
 namespace {
 
 using testing::on_ui_thread;
-namespace scripted = xaml::testing::scripted;
 
 TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
     const std::pair<core::ButtonStyle, std::int32_t> codes[] = {
@@ -22,13 +23,17 @@ TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
 
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
-        testing::Quiet quiet{scripted::yat_xaml_button_set_style};
-        apply_button_style(3, core::ButtonStyle::tinted(spec::Color::themed(spec::ThemeColor::Accent)));
-        EXPECT_TRUE(has_theme_observer(3, ThemeSlot::button));
-        apply_button_style(3, core::ButtonStyle::tinted(spec::Color::rgba(1, 1, 1)));
-        EXPECT_FALSE(has_theme_observer(3, ThemeSlot::button));
-        apply_button_style(3, core::ButtonStyle::plain(1));
+        const NativeHandle button = testing::handle_of(yat_xaml_button_new("", 0, nullptr));
+        apply_button_style(button, core::ButtonStyle::tinted(spec::Color::themed(spec::ThemeColor::Accent)));
+        EXPECT_TRUE(has_theme_observer(button, ThemeSlot::button));
+        apply_button_style(button, core::ButtonStyle::tinted(spec::Color::rgba(1, 1, 1)));
+        EXPECT_FALSE(has_theme_observer(button, ThemeSlot::button));
+        apply_button_style(button, core::ButtonStyle::plain(1));
+        forget_element_styles(button);
+        yat_xaml_destroy(shim_element(button));
     });
+    trace.erase(trace.begin());  // the button's creation
+    trace.pop_back();            // and its end
     ASSERT_EQ(trace.size(), 3u);
     // White on white gets black text; a transparent background, the contrast of black.
     EXPECT_EQ(trace[1], "yat_xaml_button_set_style(#1, 3, 4294967295, 4278190080)");
@@ -38,16 +43,18 @@ TEST(WinuiButtons, LooksSendTheirCodeAndOnlyThemedTintsAreObserved) {
 TEST(WinuiButtons, ContentCarriesASymbolsGlyphOrAnIconsName) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
-        testing::Quiet quiet{scripted::yat_xaml_button_set_content};
-        set_button_content(3, "Add", spec::MenuImage::symbol(0), false);
-        set_button_content(3, "Open", spec::MenuImage::named("folder"), true);
-        set_button_content(3, "Plain", std::nullopt, false);
+        void* button = yat_xaml_button_new("", 0, nullptr);
+        set_button_content(testing::handle_of(button), "Add", spec::MenuImage::symbol(0), false);
+        set_button_content(testing::handle_of(button), "Open", spec::MenuImage::named("folder"), true);
+        set_button_content(testing::handle_of(button), "Plain", std::nullopt, false);
+        yat_xaml_destroy(button);
     });
-    EXPECT_EQ(trace, (std::vector<std::string>{
-                         "yat_xaml_button_set_content(#1, \"Add\", \"E710\", \"\", \"\", 0)",
-                         "yat_xaml_button_set_content(#1, \"Open\", \"\", \"folder\", \"\", 1)",
-                         "yat_xaml_button_set_content(#1, \"Plain\", \"\", \"\", \"\", 0)",
-                     }));
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 1, trace.end() - 1),
+              (std::vector<std::string>{
+                  "yat_xaml_button_set_content(#1, \"Add\", \"E710\", \"\", \"\", 0)",
+                  "yat_xaml_button_set_content(#1, \"Open\", \"\", \"folder\", \"\", 1)",
+                  "yat_xaml_button_set_content(#1, \"Plain\", \"\", \"\", \"\", 0)",
+              }));
 }
 
 TEST(WinuiButtons, ImageTintsFollowTheThemeOnlyWhenNotLiteral) {

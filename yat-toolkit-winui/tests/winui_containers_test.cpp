@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "winui_test_support.hpp"
+#include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/containers.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
 
@@ -103,23 +104,19 @@ TEST(WinuiContainers, KeepAbsentDecidesWhetherMissingPartsAreCleared) {
 }
 
 TEST(WinuiContainers, GradientStopsAreClampedAndConverted) {
-    std::vector<double> offsets;
-    std::vector<std::uint32_t> colors;
-    on_ui_thread([&] {
-        xaml::testing::scripted::yat_xaml_container_set_gradient =
-            [&](void*, const double*, const double* o, const std::uint32_t* c, std::int32_t count) {
-                offsets.assign(o, o + count);
-                colors.assign(c, c + count);
-            };
+    const std::vector<spec::GradientStop> stops = {
+        {-0.5, spec::Color::rgba(1, 0, 0)}, {0.25, spec::Color::rgba(0, 1, 0)}, {1.2, spec::Color::rgba(0, 0, 1, 0.5)}};
+    const ShimStops sent = shim_stops(stops, spec::Theme::make(false));
+    EXPECT_EQ(sent.offsets, (std::vector<double>{0, 0.25, 1}));
+    EXPECT_EQ(sent.colors, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0x7F0000FFu}));
+    // The shim gets the three stops in one call (its arrays are not in the trace).
+    const auto calls = container_calls([&](NativeHandle container) {
         ContainerAppearance appearance;
         appearance.decorated = true;
-        appearance.background = linear({{-0.5, spec::Color::rgba(1, 0, 0)}, {0.25, spec::Color::rgba(0, 1, 0)},
-                                        {1.2, spec::Color::rgba(0, 0, 1, 0.5)}});
-        appearance.apply(5, spec::Theme::make(false), true);
-        xaml::testing::scripted::yat_xaml_container_set_gradient = nullptr;
+        appearance.background = linear(stops);
+        appearance.apply(container, spec::Theme::make(false), true);
     });
-    EXPECT_EQ(offsets, (std::vector<double>{0, 0.25, 1}));
-    EXPECT_EQ(colors, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0x7F0000FFu}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"yat_xaml_container_set_gradient(#1, #2, #3, #4, 3)"}));
 }
 
 TEST(WinuiContainers, TheBackgroundSlotFollowsWhatWasAppliedLast) {

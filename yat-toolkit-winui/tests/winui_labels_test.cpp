@@ -1,12 +1,13 @@
 // Label fitting, styled runs and the label text query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "winui_test_support.hpp"
 #include "yat/base/utf8.hpp"
+#include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/labels.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
 
@@ -14,93 +15,89 @@ namespace yat::winui {
 namespace {
 
 using testing::on_ui_thread;
-namespace scripted = xaml::testing::scripted;
 
-// Every character measures 10 wide; what the label was last given to show.
+// A real label of the stand-in: widths are what the stand-in measures, and what
+// the label was last given to show is read from the trace.
 struct MeasuredLabel {
-    MeasuredLabel() {
-        scripted::yat_xaml_label_measure_text = [](void*, const char* text) {
-            return 10.0 * static_cast<double>(utf8_char_count(text));
-        };
-        scripted::yat_xaml_label_set_text_and_name = [this](void*, const char* text, const char* name) {
-            shown = text;
-            accessible = name;
-        };
-    }
+    explicit MeasuredLabel(const std::vector<std::string>& trace)
+        : trace(trace), label(reinterpret_cast<NativeHandle>(yat_xaml_label_new("", 0))) {}
     ~MeasuredLabel() {
-        scripted::yat_xaml_label_measure_text = nullptr;
-        scripted::yat_xaml_label_set_text_and_name = nullptr;
+        forget_element_styles(label);
+        yat_xaml_destroy(shim_element(label));
     }
-    testing::Quiet<decltype(scripted::yat_xaml_label_set_lines)> quiet{scripted::yat_xaml_label_set_lines};
-    NativeHandle label = 77;
-    std::string shown;
-    std::string accessible;
+    double width_of(const char* text) const { return yat_xaml_label_measure_text(shim_element(label), text); }
+    // The quoted arguments of the last text-and-name write; empty when none.
+    std::pair<std::string, std::string> last_written() const {
+        for (auto line = trace.rbegin(); line != trace.rend(); ++line) {
+            if (!line->starts_with("yat_xaml_label_set_text_and_name(")) continue;
+            std::vector<std::string> quoted;
+            for (std::size_t at = line->find('"'); at != std::string::npos; at = line->find('"', at + 1)) {
+                const std::size_t end = line->find('"', at + 1);
+                quoted.push_back(line->substr(at + 1, end - at - 1));
+                at = end;
+            }
+            return {quoted.at(0), quoted.at(1)};
+        }
+        return {};
+    }
+    std::string shown() const { return last_written().first; }
+    std::string accessible() const { return last_written().second; }
+    const std::vector<std::string>& trace;
+    NativeHandle label;
 };
 
 TEST(WinuiLabels, ATruncatedLabelShowsTheLongestTextThatFitsAndKeepsItsName) {
+    // Each width is just enough for the expected text (nothing fits: the ellipsis alone).
     struct Case {
         std::uint8_t mode;
-        double width;
         const char* shown;
+        double slack;
     };
     const Case cases[] = {
-        {0, 55, "abcd\u2026"},
-        {1, 55, "\u2026ghij"},
-        {2, 65, "abc\u2026ij"},  // the extra kept character goes to the front
-        {2, 55, "ab\u2026ij"},
-        {0, 5, "\u2026"},
-        {0, 100, "abcdefghij"},
+        {0, "abcd\u2026", 0.01},
+        {1, "\u2026ghij", 0.01},
+        {2, "abc\u2026ij", 0.01},  // the extra kept character goes to the front
+        {2, "ab\u2026ij", 0.01},
+        {0, "\u2026", -0.5},
+        {0, "abcdefghij", 0.01},
     };
     for (const Case& c : cases) {
-        on_ui_thread([&] {
-            MeasuredLabel m;
+        std::vector<std::string> trace;
+        on_ui_thread(trace, [&] {
+            MeasuredLabel m(trace);
             apply_label_lines(m.label, false, {0, 0, 1, c.mode}, "abcdefghij", true);
-            EXPECT_EQ(m.shown, "") << "no width yet: nothing fitted";
-            fit_label_text(m.label, c.width);
-            EXPECT_EQ(m.shown, c.shown) << int(c.mode) << " at " << c.width;
-            EXPECT_EQ(m.accessible, "abcdefghij");
+            EXPECT_EQ(m.shown(), "") << "no width yet: nothing fitted";
+            const double width = m.width_of(c.shown) + c.slack;
+            fit_label_text(m.label, width);
+            EXPECT_EQ(m.shown(), c.shown) << int(c.mode) << " at " << width;
+            EXPECT_EQ(m.accessible(), "abcdefghij");
             EXPECT_EQ(label_text(m.label), (std::pair<std::string, bool>{"abcdefghij", true}));
-            forget_element_styles(m.label);
         });
     }
 }
 
 TEST(WinuiLabels, ATextChangeRefitsAndDroppingTheLimitRestoresTheFullText) {
-    on_ui_thread([] {
-        MeasuredLabel m;
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        MeasuredLabel m(trace);
         apply_label_lines(m.label, false, {0, 0, 1, 0}, "abcdefghij", true);
-        fit_label_text(m.label, 55);
+        fit_label_text(m.label, m.width_of("0123\u2026") + 0.01);
         label_text_changed(m.label, "0123456789xyz");
-        EXPECT_EQ(m.shown, "0123\u2026");
+        EXPECT_EQ(m.shown(), "0123\u2026");
         apply_label_lines(m.label, true, {0, 0, 3, 0}, "0123456789xyz", true);  // wraps over three lines
-        EXPECT_EQ(m.shown, "0123456789xyz");
+        EXPECT_EQ(m.shown(), "0123456789xyz");
         EXPECT_FALSE(has_label_fit(m.label));
-        m.shown.clear();
+        trace.clear();
         fit_label_text(m.label, 10);
-        EXPECT_EQ(m.shown, "") << "a label without an entry is not fitted";
+        EXPECT_EQ(m.shown(), "") << "a label without an entry is not fitted";
     });
 }
 
-struct AddedRun {
-    std::string text;
-    std::int32_t flags;
-    std::uint32_t foreground;
-    std::int32_t size;
-    friend bool operator==(const AddedRun&, const AddedRun&) = default;
-};
-void PrintTo(const AddedRun& run, std::ostream* out) { *out << '"' << run.text << "\" " << run.flags << ' ' << run.size; }
-
 TEST(WinuiLabels, RunsOffCharacterBoundariesAreSkippedAndCoveredByPlainText) {
-    std::vector<AddedRun> runs;
-    std::uint64_t cleared_with = 0;
-    on_ui_thread([&] {
-        testing::Quiet quiet{scripted::yat_xaml_label_set_text};
-        scripted::yat_xaml_label_text = [](void*) { return strdup("shown"); };
-        scripted::yat_xaml_label_runs_clear = [&](void*, std::uint64_t context) { cleared_with = context; };
-        scripted::yat_xaml_label_runs_add = [&](void*, const char* text, std::int32_t flags, std::uint32_t fg,
-                                                std::uint32_t, std::int32_t size, const char*) {
-            runs.push_back({text, flags, fg, size});
-        };
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        MeasuredLabel m(trace);
+        trace.clear();
         spec::TextRun bold;
         bold.style.weight = spec::FontWeight::Bold;
         bold.style.scale = 1.25;
@@ -114,19 +111,20 @@ TEST(WinuiLabels, RunsOffCharacterBoundariesAreSkippedAndCoveredByPlainText) {
         tail.start = 3;
         tail.end = 6;
         const std::string text = "h\xc3\xa9llo";
-        set_styled_text(90, text, {bold, cut, tail});
-        EXPECT_FALSE(has_theme_observer(90, ThemeSlot::styled_text)) << "literal colours only";
-        EXPECT_FALSE(label_text(90).second) << "a label with runs is not plain";
-        scripted::yat_xaml_label_runs_clear = nullptr;
-        scripted::yat_xaml_label_runs_add = nullptr;
-        scripted::yat_xaml_label_text = nullptr;
-        forget_element_styles(90);
+        set_styled_text(m.label, text, {bold, cut, tail});
+        EXPECT_FALSE(has_theme_observer(m.label, ThemeSlot::styled_text)) << "literal colours only";
+        EXPECT_FALSE(label_text(m.label).second) << "a label with runs is not plain";
     });
-    EXPECT_EQ(cleared_with, ~std::uint64_t{0});
-    EXPECT_EQ(runs, (std::vector<AddedRun>{{"h", 1, 0, 1250},
-                                      {"\xc3\xa9", 0, 0, 1000},
-                                      {"llo", 1 << 4, 0xFFFF0000u, 1000},
-                                      {"", 0, 0, 1000}}));
+    trace.erase(std::remove_if(trace.begin(), trace.end(),
+                               [](const std::string& line) { return !line.starts_with("yat_xaml_label_runs"); }),
+                trace.end());
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "yat_xaml_label_runs_clear(#1, 18446744073709551615)",
+                         "yat_xaml_label_runs_add(#1, \"h\", 1, 0, 0, 1250, \"\")",
+                         "yat_xaml_label_runs_add(#1, \"\xc3\xa9\", 0, 0, 0, 1000, \"\")",
+                         "yat_xaml_label_runs_add(#1, \"llo\", 16, 4294901760, 0, 1000, \"\")",
+                         "yat_xaml_label_runs_add(#1, \"\", 0, 0, 0, 1000, \"\")",
+                     }));
 }
 
 TEST(WinuiLabels, RelativeSizesBecomeRoundedSaturatedPerMille) {

@@ -68,7 +68,7 @@ TEST(WinuiRenderers, ALaterRecordForAKindWinsWithOneWarning) {
     });
 }
 
-TEST(WinuiRenderers, AKindWithoutRendererGetsThePlaceholderLabel) {
+TEST(WinuiRenderers, AKindWithoutRendererGetsThePlaceholderLabelWithTheLoadedCallback) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
         WinuiBackend backend;
@@ -78,7 +78,7 @@ TEST(WinuiRenderers, AKindWithoutRendererGetsThePlaceholderLabel) {
         backend.release_view(label);
     });
     EXPECT_EQ(trace, (std::vector<std::string>{"yat_xaml_label_new(\"\u27e8yat.piece.colorpicker\u27e9\", 1)",
-                                               "yat_xaml_destroy(#1)"}));
+                                               "yat_xaml_on_control_loaded(#1, 3, #2)", "yat_xaml_destroy(#1)"}));
 }
 
 TEST(WinuiTransferRegistries, AReleasedElementIsForgotten) {

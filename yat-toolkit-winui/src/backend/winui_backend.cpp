@@ -11,6 +11,7 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui::backend {
@@ -40,24 +41,17 @@ struct WinuiRows {
         winui_delayed_poster(delay_ms, std::move(task));
     }
 
-    // Kinds the backend builds itself come with native view creation; until then
-    // a contributed renderer or the placeholder label.
     static NativeHandle behave(B& b, Of<NativeHandle>, rows::create_view, std::string_view& kind,
                                core::PropsRef& props, std::uint64_t& node) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->create)
-            return renderer->create(b, props, node);
-        return placeholder_label(kind);
+        return winui_create_native(b, kind, props, node);
     }
     static void behave(B& b, Of<void>, rows::update_native, NativeHandle& view, std::string_view& kind,
-                       const core::BoxedProps& patch, std::optional<core::Transition>&) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->update)
-            renderer->update(b, view, patch);
+                       const core::BoxedProps& patch, std::optional<core::Transition>& transition) {
+        winui_update_native(b, view, kind, patch, transition);
     }
     static core::Size behave(B& b, Of<core::Size>, rows::native_measure, NativeHandle& view, std::string_view& kind,
                              core::Proposal& proposal) {
-        if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->measure)
-            return renderer->measure(b, view, proposal);
-        return {};
+        return winui_measure_native(b, view, kind, proposal);
     }
     static void behave(B& b, Of<void>, rows::run_release_hook, std::string_view& kind, NativeHandle& view) {
         if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->release)
@@ -69,6 +63,28 @@ struct WinuiRows {
         forget_element_styles(view);
         if (view == b.root_) b.root_ = 0;
         yat_xaml_destroy(reinterpret_cast<void*>(view));
+    }
+
+    // Transitions are not animated yet: the element goes straight to its frame.
+    static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
+                       std::optional<core::Transition>&) {
+        winui_set_frame(view, frame);
+    }
+    static void behave(B&, Of<void>, rows::scroll_to_rect, NativeHandle& scroll, core::Rect& rect, bool& animated) {
+        winui_scroll_to(scroll, rect, animated);
+    }
+
+    static void behave(B&, Of<void>, rows::apply_accessibility, NativeHandle& view,
+                       const core::AccessibilityRecord& record) {
+        winui_apply_accessibility(view, record);
+    }
+    static void behave(B&, Of<void>, rows::set_automation_id, NativeHandle& view, std::string& id) {
+        const ShimText text = to_c_string(id);
+        yat_xaml_set_automation_id(shim_element(view), text.c_str());
+    }
+    static void behave(B&, Of<void>, rows::announce, std::string& text, std::uint8_t& assertive) {
+        const ShimText shim = to_c_string(text);
+        yat_xaml_announce(shim.c_str(), assertive);
     }
 
     static bool behave(B&, Of<bool>, rows::prefers_dark) { return yat_xaml_is_dark_mode() != 0; }

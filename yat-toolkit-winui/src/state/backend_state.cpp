@@ -25,7 +25,9 @@ void push_cover(NativeHandle cover, std::uint64_t node) {
     backend_state().covers.write()->push_back({cover, node});
 }
 void remove_cover(NativeHandle cover) {
-    std::erase_if(*backend_state().covers.write(), [cover](const CoverEntry& entry) { return entry.cover == cover; });
+    auto covers = backend_state().covers.write();
+    auto first = std::find_if(covers->begin(), covers->end(), [cover](const CoverEntry& e) { return e.cover == cover; });
+    if (first != covers->end()) covers->erase(first);
 }
 std::optional<std::uint64_t> top_cover_node() {
     auto covers = backend_state().covers.read();

@@ -169,6 +169,11 @@ std::pair<std::string, bool> label_text(NativeHandle label) {
 
 bool has_label_fit(NativeHandle label) { return label_fit(label).has_value(); }
 
+double label_fit_width(NativeHandle label) {
+    const std::optional<LabelFit> fit = label_fit(label);
+    return fit ? fit->width : 0.0;
+}
+
 std::uint64_t label_node_or_none(NativeHandle label) {
     auto nodes = label_nodes().read();
     auto found = nodes->find(label);

@@ -509,6 +509,26 @@ struct ZoomPatch {
     friend bool operator==(const ZoomPatch&, const ZoomPatch&) = default;
 };
 
+// ---- Inspectors -----------------------------------------------------------------------
+
+// A "yat.inspector" node: a side pane beside the main content; its pane's width
+// and whether it starts open and on the leading edge.
+struct InspectorProps {
+    double width = 280.0;
+    bool open = false;
+    bool leading = false;
+    friend bool operator==(const InspectorProps&, const InspectorProps&) = default;
+};
+// A "yat.inspector_pane" node: the flag is the backend's to read.
+struct InspectorPaneProps {
+    bool flag = false;
+    friend bool operator==(const InspectorPaneProps&, const InspectorPaneProps&) = default;
+};
+namespace inspector_patch {
+struct Open { bool open = false; };
+}  // namespace inspector_patch
+using InspectorPatch = std::variant<inspector_patch::Open>;
+
 // True exactly for the enabled change carrying true, of the patch types of
 // "yat.button", "yat.toggle", "yat.slider", "yat.picker" and "yat.text_field".
 bool props_enables_control(const BoxedProps& patch);

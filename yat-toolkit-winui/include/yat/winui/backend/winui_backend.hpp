@@ -30,6 +30,12 @@ public:
     const RendererMap& renderers() const noexcept { return renderers_; }
     // The contributed renderer of a kind; null when none (an empty map is never probed).
     const PieceRenderer* renderer_for(std::string_view kind) const;
+    // The main window (null before start-up made it) and its root element.
+    void* main_window() const noexcept { return window_; }
+    void attach_main_window(void* window, NativeHandle root) noexcept {
+        window_ = window;
+        root_ = root;
+    }
 
 #define YAT_NATIVE_OP(index, result, name, params) result name(YAT_TREE_PARAMS(params)) override;
 #include "yat/core/tree/native_backend_ops.def"

@@ -38,7 +38,8 @@ struct WindowSize {
 void store_main_window_size(WindowSize size);
 WindowSize main_window_size();
 
-// Covers in order of presentation, the last on top, each with its node.
+// Covers in order of presentation, the last on top, each with its node; a cover
+// shown twice is there twice, and a removal takes its first entry.
 void push_cover(NativeHandle cover, std::uint64_t node);
 void remove_cover(NativeHandle cover);
 std::optional<std::uint64_t> top_cover_node();

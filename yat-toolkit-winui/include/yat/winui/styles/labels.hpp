@@ -50,6 +50,8 @@ void label_text_changed(NativeHandle label, std::string_view text);
 // The label's full text and whether it is plain (not fitted text is read back from the shim).
 std::pair<std::string, bool> label_text(NativeHandle label);
 bool has_label_fit(NativeHandle label);
+// The width the label was last fitted to; 0 when not fitted (or not yet laid out).
+double label_fit_width(NativeHandle label);
 
 // Runs: registers a theme observer when a run's colour follows the theme, then writes.
 void set_styled_text(NativeHandle label, std::string text, std::vector<spec::TextRun> runs);

@@ -1,0 +1,113 @@
+// Native views of the kinds the backend builds itself: creation by kind and
+// props patches.
+//
+// Creation matches the props by exact type before reading a field; kinds the
+// backend does not build go to a contributed renderer, else to a placeholder
+// label (with the once-per-kind warning). A patch of another type than its
+// kind's is ignored. What later operations need is remembered per UI thread
+// (`view_records.hpp`). UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "yat/core/layout/geometry.hpp"
+#include "yat/core/tree/props.hpp"
+#include "yat/core/tree/tree_types.hpp"
+#include "yat/winui/styles/containers.hpp"
+
+namespace yat::spec {
+struct AccessibilityPatch;
+}  // namespace yat::spec
+
+namespace yat::core {
+struct LabelFont;
+struct ContainerProps;
+}  // namespace yat::core
+
+namespace yat::winui::backend {
+class WinuiBackend;
+}  // namespace yat::winui::backend
+
+namespace yat::winui {
+
+using backend::WinuiBackend;
+
+core::NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, core::PropsRef props,
+                                       std::uint64_t node);
+void winui_update_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
+                         const core::BoxedProps& patch, const std::optional<core::Transition>& transition);
+// The size of a leaf for the layout's proposal: the shim's measurement, or the
+// fixed sizes and counts of kinds that have them; other kinds go to their
+// renderer's measure, else take the proposal where given.
+core::Size winui_measure_native(WinuiBackend& backend, core::NativeHandle& view, std::string_view kind,
+                                const core::Proposal& proposal);
+
+// Places an element at its laid-out frame (rounded half away from zero,
+// saturated, NaN 0); a split view's attached pane gets the frame's width and a
+// height of 60. A truncated label is refitted when its width changed by more
+// than 0.25.
+void winui_set_frame(core::NativeHandle view, const core::Rect& frame);
+// Scrolls so that the rect's vertical span shows.
+void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
+std::int32_t rounded_coordinate(double value) noexcept;
+// The node's accessible texts (absent ones empty), role, heading level (for
+// headings only) and whether it is left out of the accessibility tree.
+void winui_apply_accessibility(core::NativeHandle view, const spec::AccessibilityPatch& record);
+// The XAML class that shows a node of that kind ("" for kinds without one).
+std::string_view native_class_name(core::NativeHandle view, std::string_view kind);
+
+// The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
+std::int32_t progress_per_mille(double value) noexcept;
+// Where a shown cover goes in a window's content of that size: all of it, or
+// for a sheet the lower half (the height floored, the top the rest); rounded
+// half away from zero and saturated, NaN 0.
+struct CoverFrame {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const CoverFrame&, const CoverFrame&) = default;
+};
+CoverFrame cover_frame(double width, double height, bool sheet) noexcept;
+
+// The shim's label alignment code for a props alignment (0 leading, 1 centre,
+// 2 trailing, 3 justified) in the locale's direction.
+std::int32_t label_alignment_code(std::uint8_t alignment, bool rtl) noexcept;
+
+// Size, weight and flags of a label's font, its custom family (resolved once
+// per family and thread; a family without a font file warns once) and typography.
+void apply_label_font(core::NativeHandle label, const core::LabelFont& font);
+
+// The appearance a container's props describe.
+ContainerAppearance container_appearance_of_props(const core::ContainerProps& props);
+
+// What creation remembered (none / false when nothing was).
+std::optional<std::uint8_t> label_alignment_of(core::NativeHandle label);
+std::optional<std::uint64_t> text_field_node(core::NativeHandle field);
+std::optional<std::uint64_t> cover_node(core::NativeHandle cover);
+bool is_canvas(core::NativeHandle element);
+std::optional<std::uint64_t> nav_page_node(core::NativeHandle page);
+// The split view a list, tree or nav menu created next would take.
+std::optional<core::NativeHandle> pending_split_view();
+// A stand-alone navigation list's rows and section headers.
+struct NavListCounts {
+    std::size_t rows = 0;
+    std::size_t headers = 0;
+    friend bool operator==(const NavListCounts&, const NavListCounts&) = default;
+};
+std::optional<NavListCounts> nav_list_counts(core::NativeHandle list);
+// Whether a split view's pane host was given to a list or tree.
+bool is_attached_pane(core::NativeHandle host);
+// A scroll view's content panel.
+std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
+struct InspectorHostsOf {
+    core::NativeHandle content_host = 0;
+    core::NativeHandle pane_host = 0;
+    std::uint64_t node = 0;
+};
+std::optional<InspectorHostsOf> inspector_hosts_of(core::NativeHandle inspector);
+// An inspector pane's node and flag.
+std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(core::NativeHandle pane);
+
+}  // namespace yat::winui
