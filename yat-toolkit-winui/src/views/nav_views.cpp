@@ -6,6 +6,7 @@
 #include "views/view_records.hpp"
 #include "yat/core/appearance/layout_direction.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
+#include "yat/winui/images/images.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -49,11 +50,12 @@ void fill_split_view(NativeHandle split, const core::NavMenuRows& rows, std::int
     yat_xaml_nav_tabs_set_items(shim_element(split), tab_titles.c_str(), tab_keys.c_str());
 
     const ShimText titles = to_c_string(joined(rows.titles, n, '\n', line));
-    const ShimText first_files = to_c_string(joined(rows.symbols, n, '\n', text_or_empty));
-    const ShimText first_vectors = to_c_string(icon_lines(std::vector<std::optional<std::string>>(n)));
+    auto file_name = [](const std::optional<std::string>& name) { return name ? asset_file_name(*name) : std::string(); };
+    const ShimText first_files = to_c_string(joined(rows.symbols, n, '\n', file_name));
+    const ShimText first_vectors = to_c_string(icon_lines(column(rows.symbols, n)));
     const ShimText first_tints = to_c_string(tint_lines(column(rows.tints, n)));
-    const ShimText second_files = to_c_string(joined(rows.details, n, '\n', text_or_empty));
-    const ShimText second_vectors = to_c_string(icon_lines(std::vector<std::optional<std::string>>(n)));
+    const ShimText second_files = to_c_string(joined(rows.details, n, '\n', file_name));
+    const ShimText second_vectors = to_c_string(icon_lines(column(rows.details, n)));
     const ShimText second_tints = to_c_string(tint_lines(column(rows.accents, n)));
     const ShimText headers = to_c_string(joined(rows.header_titles, n, '\n', text_or_empty));
     yat_xaml_nav_set_items(shim_element(split), titles.c_str(), first_files.c_str(), first_vectors.c_str(),

@@ -140,7 +140,6 @@ bool apply_as(const core::BoxedProps& patch, F&& apply) {
 void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_view kind,
                          const core::BoxedProps& patch, const std::optional<core::Transition>& transition) {
     const NativeHandle h = view;
-    (void)transition;
     bool listed = false;
     if (kind == "yat.label")
         listed = apply_as<core::LabelPatch>(patch, [&](const auto& p) { update_label(h, p); });
@@ -201,7 +200,9 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
                            [&](const core::container_update::Whole& v) {
                                apply_container_surface(h, container_appearance_of_props(v.props));
                            },
-                           [&](const core::container_update::Fill& v) { update_container_paint(h, v.background); },
+                           [&](const core::container_update::Fill& v) {
+                               update_container_paint(h, v.background, transition);
+                           },
                        },
                        p);
         });
