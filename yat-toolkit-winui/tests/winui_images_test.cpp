@@ -2,6 +2,7 @@
 // chain as the shim sees it, and animation records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>

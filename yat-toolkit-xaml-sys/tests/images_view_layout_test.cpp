@@ -6,6 +6,7 @@
 #include "images/image_view_layout.hpp"
 #include "surfaces_support.hpp"
 #include "yat/platform/xaml/geometry.hpp"
+#include "yat/platform/xaml/imagery.hpp"
 
 namespace surfaces_tests {
 namespace {

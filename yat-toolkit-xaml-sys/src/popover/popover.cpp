@@ -7,6 +7,9 @@
 
 namespace yat::xaml {
 
+namespace mux = ::xaml::Microsoft::UI::Xaml;
+namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
+
 namespace {
 
 struct ShownPopover {
