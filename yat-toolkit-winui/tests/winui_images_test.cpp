@@ -94,10 +94,13 @@ TEST(WinuiImages, ButtonContentCarriesTheNamedIconsVectorText) {
     const ImageFiles files;
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
-        testing::Quiet quiet{scripted::yat_xaml_button_set_content};
-        set_button_content(3, "Star", spec::MenuImage::named("star"), false);
-        set_button_content(3, "Broken", spec::MenuImage::named("broken"), true);
+        void* button = yat_xaml_button_new("", 0, nullptr);
+        set_button_content(testing::handle_of(button), "Star", spec::MenuImage::named("star"), false);
+        set_button_content(testing::handle_of(button), "Broken", spec::MenuImage::named("broken"), true);
+        yat_xaml_destroy(button);
     });
+    // What the backend sent, without the shim's own calls for the icon.
+    std::erase_if(trace, [](const std::string& line) { return !line.starts_with("yat_xaml_button_set_content("); });
     EXPECT_EQ(trace, (std::vector<std::string>{
                          "yat_xaml_button_set_content(#1, \"Star\", \"\", \"star\", \"" + star_icon + "\", 0)",
                          "yat_xaml_button_set_content(#1, \"Broken\", \"\", \"broken\", \"\", 1)",

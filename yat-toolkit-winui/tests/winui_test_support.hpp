@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,23 +97,6 @@ void on_ui_thread(F&& body) {
     std::vector<std::string> trace;
     on_ui_thread(trace, std::forward<F>(body));
 }
-
-// Scripts void entries of the shim to do nothing (each call still traced) for
-// its lifetime: for tests that hand the backend made-up element handles, which
-// the shim's real bodies would follow.
-template <class... Entries>
-class Quiet {
-public:
-    explicit Quiet(Entries&... entries) : entries_(entries...) { ((entries = [](auto&&...) {}), ...); }
-    ~Quiet() {
-        std::apply([](auto&... entries) { ((entries = nullptr), ...); }, entries_);
-    }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    std::tuple<Entries&...> entries_;
-};
 
 inline std::uint64_t handle_of(void* element) { return reinterpret_cast<std::uint64_t>(element); }
 
