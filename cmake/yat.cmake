@@ -101,9 +101,14 @@ function(yat_tests name)
   # A test body is mostly assertion macros. Under UndefinedBehaviorSanitizer at -O0
   # the vptr and pointer-overflow checks of that expanded code cost much of a test
   # file's compile time while guarding the test's own code: the libraries keep
-  # them.
+  # them. So does AddressSanitizer's use-after-scope poisoning, which wraps every
+  # temporary of those macros: a third of a test batch's machine code, a tenth of
+  # its compile time. The libraries, where a dangling reference would matter, keep it.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
     target_compile_options(${name} PRIVATE -fno-sanitize=vptr,pointer-overflow)
+  endif()
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+    target_compile_options(${name} PRIVATE -fno-sanitize-address-use-after-scope)
   endif()
   yat_batch(${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
