@@ -143,6 +143,7 @@ struct Parts {
     NodePtr grid, pane, bar, back, toggle, pane_header, menu, custom, header, content;
     std::vector<IInspectable> items;
     IInspectable selected;
+    Windows::Foundation::Collections::VectorObservers<IInspectable> menu_changes;
 };
 Parts& parts_of(Node& view) { return state_of<Parts>(view); }
 
@@ -156,6 +157,11 @@ struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspecta
         NodePtr n = owner.lock();
         if (!n) throw hresult_error(E_ILLEGAL_METHOD_CALL);
         return parts_of(*n);
+    }
+    // Every MenuItems() is a new view of the pane's items: the handlers stay with the view.
+    Windows::Foundation::Collections::VectorObservers<IInspectable>* observers() override {
+        NodePtr n = owner.lock();
+        return n ? &parts_of(*n).menu_changes : nullptr;
     }
     std::uint32_t size() const override { return static_cast<std::uint32_t>(parts().items.size()); }
     IInspectable get(std::uint32_t i) const override { return parts().items[i]; }

@@ -44,6 +44,7 @@ void yat_xaml_destroy(void* element) {
     forget_element_services(element);
     forget_surfaces(element);
     forget_labels(element);
+    forget_sidebar_symbols(element);
     release_handle(element);
 }
 

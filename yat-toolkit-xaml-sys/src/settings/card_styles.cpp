@@ -10,8 +10,6 @@ namespace {
 
 using Colour = ::xaml::Windows::UI::Color;
 
-constexpr std::string_view presentation_namespace = "http://schemas.microsoft.com/winfx/2006/xaml/presentation";
-
 constexpr Colour argb(std::uint32_t v) {
     return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
             static_cast<std::uint8_t>(v)};

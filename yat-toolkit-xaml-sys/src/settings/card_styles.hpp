@@ -24,6 +24,8 @@ namespace yat::xaml::settings {
 namespace mux = ::xaml::Microsoft::UI::Xaml;
 namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
 
+inline constexpr std::string_view presentation_namespace = "http://schemas.microsoft.com/winfx/2006/xaml/presentation";
+
 // `<Setter Property="P" Value="{ThemeResource K}"/>`
 std::string theme_setter(std::string_view property, std::string_view resource_key);
 // The `Style` for that target type, or null when it does not load.

@@ -3,13 +3,18 @@
 // them; layout itself keeps doubles), TimeSpan, Color, IVector and
 // IAsyncOperation.
 //
-// An IVector is a handle: copies share the items. An IAsyncOperation
+// An IVector is a handle: copies share the items, and the handlers of its
+// VectorChanged, which every change made through any copy raises once (Clear
+// raises one Reset). An IAsyncOperation
 // completes on the thread that made it (the UI thread): its completer refuses
 // other threads, and a Completed handler set after completion runs at once.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "yat/platform/xaml/base.hpp"
@@ -123,10 +128,40 @@ std::pair<IAsyncOperation<T>, AsyncCompleter<T>> IAsyncOperation<T>::make() {
 
 namespace xaml::Windows::Foundation::Collections {
 
+template <class T>
+class IVector;
+
+enum class CollectionChange : std::int32_t { Reset = 0, ItemInserted = 1, ItemRemoved = 2, ItemChanged = 3 };
+
+class IVectorChangedEventArgs {
+public:
+    IVectorChangedEventArgs(Collections::CollectionChange change, std::uint32_t index) : change_(change), index_(index) {}
+    Collections::CollectionChange CollectionChange() const { return change_; }
+    // The changed position; 0 for a Reset.
+    std::uint32_t Index() const { return index_; }
+
+private:
+    Collections::CollectionChange change_;
+    std::uint32_t index_;
+};
+
+template <class T>
+using VectorChangedEventHandler = std::function<void(const IVector<T>&, const IVectorChangedEventArgs&)>;
+
+// The VectorChanged handlers of one list of items. A store that is only a view
+// of items kept elsewhere keeps them there too, so that every view shares them.
+template <class T>
+struct VectorObservers {
+    std::vector<std::pair<std::int64_t, VectorChangedEventHandler<T>>> handlers;
+    std::int64_t last_token = 0;
+};
+
 // Where an IVector keeps its items: a plain list, or an element's children.
 template <class T>
 struct VectorStore {
     virtual ~VectorStore() = default;
+    // None: the items cannot be watched.
+    virtual VectorObservers<T>* observers() { return nullptr; }
     virtual std::uint32_t size() const = 0;
     virtual T get(std::uint32_t index) const = 0;
     virtual void insert(std::uint32_t index, const T& value) = 0;
@@ -137,6 +172,8 @@ struct VectorStore {
 template <class T>
 struct ListStore final : VectorStore<T> {
     std::vector<T> items;
+    VectorObservers<T> changes;
+    VectorObservers<T>* observers() override { return &changes; }
     std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
     T get(std::uint32_t index) const override { return items[index]; }
     void insert(std::uint32_t index, const T& value) override { items.insert(items.begin() + index, value); }
@@ -167,22 +204,38 @@ public:
     void SetAt(std::uint32_t index, const T& value) const {
         bounds(index, Size());
         store_->set(index, value);
+        changed(CollectionChange::ItemChanged, index);
     }
     void InsertAt(std::uint32_t index, const T& value) const {
         bounds(index, Size() + 1);
         store_->insert(index, value);
+        changed(CollectionChange::ItemInserted, index);
     }
-    void Append(const T& value) const { store_->insert(Size(), value); }
+    void Append(const T& value) const { InsertAt(Size(), value); }
     void RemoveAt(std::uint32_t index) const {
         bounds(index, Size());
         store_->remove(index);
+        changed(CollectionChange::ItemRemoved, index);
     }
     void RemoveAtEnd() const {
         if (Size() == 0) throw hresult_error(E_BOUNDS);
-        store_->remove(Size() - 1);
+        RemoveAt(Size() - 1);
     }
     void Clear() const {
         while (Size() > 0) store_->remove(Size() - 1);
+        changed(CollectionChange::Reset, 0);
+    }
+
+    // A store that cannot be watched answers a null token and keeps no handler.
+    event_token VectorChanged(const VectorChangedEventHandler<T>& handler) const {
+        VectorObservers<T>* watched = store_->observers();
+        if (watched == nullptr || !handler) return {};
+        watched->handlers.emplace_back(++watched->last_token, handler);
+        return {watched->last_token};
+    }
+    void VectorChanged(const event_token& token) const {
+        if (VectorObservers<T>* watched = store_->observers())
+            std::erase_if(watched->handlers, [&](const auto& entry) { return entry.first == token.value; });
     }
 
     class iterator {
@@ -205,6 +258,21 @@ public:
     friend bool operator==(const IVector& a, const IVector& b) { return a.store_ == b.store_; }
 
 private:
+    // Handlers may add or remove handlers: the ones present when the change
+    // happened run, each unless an earlier one removed it.
+    void changed(CollectionChange change, std::uint32_t index) const {
+        VectorObservers<T>* watched = store_->observers();
+        if (watched == nullptr || watched->handlers.empty()) return;
+        const IVectorChangedEventArgs args(change, index);
+        std::vector<std::int64_t> tokens;
+        for (const auto& entry : watched->handlers) tokens.push_back(entry.first);
+        for (std::int64_t token : tokens) {
+            VectorChangedEventHandler<T> handler;  // a copy: the handler may remove itself
+            for (const auto& entry : watched->handlers)
+                if (entry.first == token) handler = entry.second;
+            if (handler) handler(*this, args);
+        }
+    }
     static void bounds(std::uint32_t index, std::uint32_t limit) {
         if (index >= limit) throw hresult_error(E_BOUNDS);
     }
