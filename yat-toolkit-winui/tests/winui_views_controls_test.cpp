@@ -11,6 +11,7 @@
 #include "winui_test_support.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/tree/native_props.hpp"
+#include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 #include "yat/spec/native_registries.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -284,6 +285,25 @@ TEST(WinuiFrames, ATransitionMovesTheElementAnimatedAndRounded) {
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_TRUE(trace[0].starts_with("yat_xaml_set_geometry_animated(#1, 13, -4, 100, 0, #")) << trace[0];
     EXPECT_EQ(trace[1], "yat_xaml_set_geometry(#1, 13, -4, 100, 20)");
+}
+
+TEST(WinuiTextAreaAndPicker, TheControlsReportTheirValuesToTheirNode) {
+    testing::EventLog log;
+    std::vector<std::pair<std::uint64_t, core::NativeEvent>> events;
+    on_ui_thread([&] {
+        log.install();
+        Controls c;
+        core::PickerProps props;
+        props.labels = {"One", "Two"};
+        const NativeHandle picker = c.create("yat.picker", props, 4);
+        const NativeHandle area = c.create("yat.text_area", core::TextAreaProps{}, 5);
+        namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
+        xaml::testing::element_of(shim_element(picker)).as<muxc::ComboBox>().SelectedIndex(1);
+        xaml::testing::element_of(shim_element(area)).as<muxc::TextBox>().Text(u"typed");
+        events = log.events;
+    });
+    EXPECT_EQ(events, (std::vector<std::pair<std::uint64_t, core::NativeEvent>>{
+                          {4, core::ev::Selected{1}}, {5, core::ev::TextChanged{"typed"}}}));
 }
 
 class WinuiHostQueries : public core::testing::CoreTest {};
