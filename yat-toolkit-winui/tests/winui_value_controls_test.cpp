@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "winui_test_support.hpp"
+#include "winui_views_support.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/spec/native_registries.hpp"
@@ -23,33 +24,13 @@ using testing::on_ui_thread;
 namespace scripted = xaml::testing::scripted;
 namespace ev = core::ev;
 
-// A backend with the value controls' table; every element it made goes with it.
-struct ValueControls {
-    WinuiBackend backend{value_control_renderers()};
-    std::vector<NativeHandle> made;
-    ~ValueControls() {
-        for (NativeHandle h : made) yat_xaml_destroy(shim_element(h));
-    }
-    template <class T>
-    NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {
-        made.push_back(backend.create_view(kind, core::PropsRef::of(props), node));
-        return made.back();
-    }
-    template <class T>
-    void patch(NativeHandle view, std::string_view kind, T value) {
-        backend.update_native(view, kind, core::BoxedProps::make(std::move(value)), std::nullopt);
-    }
-    core::Size measure(NativeHandle view, std::string_view kind, core::Proposal proposal = {}) {
-        return backend.native_measure(view, kind, proposal);
-    }
-};
+using testing::patch;
+using testing::with_prefix;
 
-std::vector<std::string> starting_with(const std::vector<std::string>& trace, std::string_view prefix) {
-    std::vector<std::string> out;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(out),
-                 [&](const std::string& line) { return line.starts_with(prefix); });
-    return out;
-}
+// A backend with the value controls' table.
+struct ValueControls : testing::Views {
+    ValueControls() { backend = WinuiBackend(value_control_renderers()); }
+};
 
 core::DateProps date_props(spec::Date value, std::optional<spec::Date> min, std::uint8_t style) {
     return core::DateProps{min, std::nullopt, value, style};
@@ -79,9 +60,9 @@ TEST(WinuiValueControls, CreationHandsTheShimItsValues) {
         c.create("yat.piece.combobox", core::ComboProps{{"one", "two"}, "one", "Pick"}, 8);
     });
     const std::vector<std::string> made = {
-        starting_with(trace, "yat_colorpicker_xaml_new(").at(0), starting_with(trace, "yat_datetime_xaml_date_new(").at(0),
-        starting_with(trace, "yat_datetime_xaml_date_new(").at(1), starting_with(trace, "yat_datetime_xaml_time_new(").at(0),
-        starting_with(trace, "yat_search_xaml_new(").at(0),      starting_with(trace, "yat_combo_xaml_new(").at(0)};
+        with_prefix(trace, "yat_colorpicker_xaml_new(").at(0), with_prefix(trace, "yat_datetime_xaml_date_new(").at(0),
+        with_prefix(trace, "yat_datetime_xaml_date_new(").at(1), with_prefix(trace, "yat_datetime_xaml_time_new(").at(0),
+        with_prefix(trace, "yat_search_xaml_new(").at(0),      with_prefix(trace, "yat_combo_xaml_new(").at(0)};
     const std::vector<std::string> expected_starts = {
         "yat_colorpicker_xaml_new(1, 0.5, 0, 0.25, 1, \"Tint\", 3, #",
         "yat_datetime_xaml_date_new(1, {2024, 2, 29}, 1, {2000, 1, 2}, 0, {0, 0, 0}, 4, #",
@@ -104,16 +85,16 @@ TEST(WinuiValueControls, PatchesOfTheKindsTypeReachTheSetterAndOthersAreIgnored)
         const NativeHandle search = c.create("yat.piece.searchfield", core::SearchProps{});
         const NativeHandle combo = c.create("yat.piece.combobox", core::ComboProps{});
         trace.clear();
-        c.patch(color, "yat.piece.colorpicker", spec::Rgba{0.1, 0.2, 0.3, 1});
-        c.patch(date, "yat.piece.datepicker", *spec::Date::make(1999, 12, 31));
-        c.patch(time, "yat.piece.timepicker", core::ClockTime{1, 2, 3});
-        c.patch(search, "yat.piece.searchfield", core::SearchPatch{"query"});
-        c.patch(combo, "yat.piece.combobox", core::ComboPatch{core::combo_patch::Text{std::string("x\0", 2)}});
-        c.patch(combo, "yat.piece.combobox", core::ComboPatch{core::combo_patch::Items{{"a", "b", "c"}}});
+        patch(c.backend, color, "yat.piece.colorpicker", spec::Rgba{0.1, 0.2, 0.3, 1});
+        patch(c.backend, date, "yat.piece.datepicker", *spec::Date::make(1999, 12, 31));
+        patch(c.backend, time, "yat.piece.timepicker", core::ClockTime{1, 2, 3});
+        patch(c.backend, search, "yat.piece.searchfield", core::SearchPatch{"query"});
+        patch(c.backend, combo, "yat.piece.combobox", core::ComboPatch{core::combo_patch::Text{std::string("x\0", 2)}});
+        patch(c.backend, combo, "yat.piece.combobox", core::ComboPatch{core::combo_patch::Items{{"a", "b", "c"}}});
         for (auto [view, kind] : {std::pair{color, "yat.piece.colorpicker"}, {date, "yat.piece.datepicker"},
                                   {time, "yat.piece.timepicker"}, {search, "yat.piece.searchfield"},
                                   {combo, "yat.piece.combobox"}})
-            c.patch(view, kind, core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
+            patch(c.backend, view, kind, core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
     });
     const std::vector<std::string> setters = {
         "yat_colorpicker_xaml_set(#5, 0.10000000000000001, 0.20000000000000001, 0.29999999999999999, 1)",
@@ -161,7 +142,7 @@ TEST(WinuiValueControls, PropsOfAnotherTypeGiveAPlaceholderInsteadOfEndingThePro
                                       "yat.piece.searchfield", "yat.piece.combobox"})
             c.create(kind, core::TextAreaProps{});
     });
-    EXPECT_EQ(starting_with(trace, "yat_xaml_label_new(\"\u27e8yat.piece.").size(), 5u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_new(\"\u27e8yat.piece.").size(), 5u);
     const std::vector<std::string> warned = spec::placeholder_kinds();
     EXPECT_NE(std::find(warned.begin(), warned.end(), "yat.piece.timepicker"), warned.end());
 }

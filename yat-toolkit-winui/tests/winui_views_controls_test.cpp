@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "winui_test_support.hpp"
+#include "winui_views_support.hpp"
 #include "yat/core/testing/core_test.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/platform/xaml/controls.hpp"
@@ -27,33 +28,9 @@ namespace {
 using testing::on_ui_thread;
 namespace scripted = xaml::testing::scripted;
 
-// Every element it made goes with it.
-struct Controls {
-    WinuiBackend backend;
-    std::vector<NativeHandle> made;
-    ~Controls() {
-        for (NativeHandle h : made) yat_xaml_destroy(shim_element(h));
-    }
-    template <class T>
-    NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {
-        made.push_back(winui_create_native(backend, kind, core::PropsRef::of(props), node));
-        return made.back();
-    }
-    template <class T>
-    void patch(NativeHandle view, std::string_view kind, T value) {
-        winui_update_native(backend, view, kind, core::BoxedProps::make(std::move(value)), std::nullopt);
-    }
-    core::Size measure(NativeHandle view, std::string_view kind, core::Proposal proposal = {}) {
-        return winui_measure_native(backend, view, kind, proposal);
-    }
-};
-
-std::vector<std::string> starting(const std::vector<std::string>& trace, std::string_view prefix) {
-    std::vector<std::string> out;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(out),
-                 [&](const std::string& line) { return line.starts_with(prefix); });
-    return out;
-}
+using testing::patch;
+using testing::Views;
+using testing::with_prefix;
 
 core::Size shim_size(NativeHandle h, double width) {
     double w = 0, ht = 0;
@@ -84,7 +61,7 @@ TEST(WinuiTextArea, HeightStaysWithinItsLineLimits) {
     for (const Row& row : rows) {
         core::Size size;
         on_ui_thread([&] {
-            Controls c;
+            Views c;
             const NativeHandle area = c.create("yat.text_area", area_lines(row.min, row.max));
             scripted::yat_xaml_measure = [&](void*, double, double, double* w, double* h) {
                 *w = 1;
@@ -100,7 +77,7 @@ TEST(WinuiTextArea, HeightStaysWithinItsLineLimits) {
 TEST(WinuiTextArea, IsMeasuredAtTheProposedWidthButAtLeast160) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         core::TextAreaProps props = area_lines(1, 0);
         props.text = "Several words of text that wrap over more than one line in a narrow area";
         const NativeHandle area = c.create("yat.text_area", props);
@@ -116,23 +93,23 @@ TEST(WinuiTextArea, IsMeasuredAtTheProposedWidthButAtLeast160) {
         EXPECT_EQ(c.measure(unknown, "yat.text_area"), (core::Size{300, 32}));
         scripted::yat_xaml_measure = nullptr;
     });
-    EXPECT_EQ(starting(trace, "yat_xaml_measure(#2, 160, -1").size(), 2u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_measure(#2, 160, -1").size(), 2u);
 }
 
 TEST(WinuiTextArea, CreationAndPatchesReachTheShimAndReleaseForgetsTheLimits) {
     std::vector<std::string> trace;
     std::optional<TextAreaLines> kept, after_release;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         core::TextAreaProps props = area_lines(2, 5);
         props.text = "body";
         props.placeholder = std::string("No\0te", 5);
         props.editable = false;
         props.spell_check = false;
         const NativeHandle area = c.create("yat.text_area", props, 9);
-        c.patch(area, "yat.text_area", core::TextAreaPatch{core::text_area_patch::Text{"next"}});
-        c.patch(area, "yat.text_area", core::TextAreaPatch{core::text_area_patch::Selectable{false}});
-        c.patch(area, "yat.text_area", core::PickerPatch{core::picker_patch::Enabled{false}});  // ignored
+        patch(c.backend, area, "yat.text_area", core::TextAreaPatch{core::text_area_patch::Text{"next"}});
+        patch(c.backend, area, "yat.text_area", core::TextAreaPatch{core::text_area_patch::Selectable{false}});
+        patch(c.backend, area, "yat.text_area", core::PickerPatch{core::picker_patch::Enabled{false}});  // ignored
         kept = text_area_lines_of(area);
         c.made.clear();
         c.backend.release_view(area);
@@ -144,16 +121,16 @@ TEST(WinuiTextArea, CreationAndPatchesReachTheShimAndReleaseForgetsTheLimits) {
     EXPECT_EQ(trace.at(1), "yat_textarea_xaml_set_editable(#2, 0)");
     EXPECT_EQ(trace.at(2), "yat_textarea_xaml_set_selectable(#2, 1)");
     EXPECT_EQ(trace.at(3), "yat_textarea_xaml_set_spell_check(#2, 0)");
-    EXPECT_EQ(starting(trace, "yat_textarea_xaml_set_text(").at(0), "yat_textarea_xaml_set_text(#2, \"next\")");
-    EXPECT_EQ(starting(trace, "yat_textarea_xaml_set_selectable(").size(), 2u);
-    EXPECT_EQ(starting(trace, "yat_picker_").size(), 0u);
+    EXPECT_EQ(with_prefix(trace, "yat_textarea_xaml_set_text(").at(0), "yat_textarea_xaml_set_text(#2, \"next\")");
+    EXPECT_EQ(with_prefix(trace, "yat_textarea_xaml_set_selectable(").size(), 2u);
+    EXPECT_EQ(with_prefix(trace, "yat_picker_").size(), 0u);
 }
 
 TEST(WinuiPicker, OptionsCrossAsLinesAndADisabledPickerIsDisabledOnce) {
     std::vector<std::string> trace;
     std::uint32_t options = 0;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         core::PickerProps props;
         props.labels = {"a\nb", "c"};
         props.selected = 2;
@@ -168,22 +145,22 @@ TEST(WinuiPicker, OptionsCrossAsLinesAndADisabledPickerIsDisabledOnce) {
         c.create("yat.picker", props, 5);
     });
     EXPECT_EQ(options, 3u) << "an option with a line feed becomes two";
-    EXPECT_EQ(starting(trace, "yat_picker_xaml_set_enabled("),
+    EXPECT_EQ(with_prefix(trace, "yat_picker_xaml_set_enabled("),
               (std::vector<std::string>{"yat_picker_xaml_set_enabled(#2, 0)"}));
 }
 
 TEST(WinuiPicker, PatchesAndMeasurement) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         core::PickerProps props;
         props.labels = {"One", "Two"};
         const NativeHandle picker = c.create("yat.picker", props);
         trace.clear();
-        c.patch(picker, "yat.picker", core::PickerPatch{core::picker_patch::Selected{std::uint64_t{1} << 40}});
-        c.patch(picker, "yat.picker", core::PickerPatch{core::picker_patch::Options{{"x", "y\0z"}}});
-        c.patch(picker, "yat.picker", core::PickerPatch{core::picker_patch::Enabled{false}});
-        c.patch(picker, "yat.picker", core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
+        patch(c.backend, picker, "yat.picker", core::PickerPatch{core::picker_patch::Selected{std::uint64_t{1} << 40}});
+        patch(c.backend, picker, "yat.picker", core::PickerPatch{core::picker_patch::Options{{"x", "y\0z"}}});
+        patch(c.backend, picker, "yat.picker", core::PickerPatch{core::picker_patch::Enabled{false}});
+        patch(c.backend, picker, "yat.picker", core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
         const core::Size natural = shim_size(picker, -1);
         EXPECT_EQ(c.measure(picker, "yat.picker", {10.0, 10.0}),
                   (core::Size{std::max(natural.width, 120.0), std::max(natural.height, 32.0)}))
@@ -192,7 +169,7 @@ TEST(WinuiPicker, PatchesAndMeasurement) {
         EXPECT_EQ(c.measure(picker, "yat.picker"), (core::Size{120, 32}));
         scripted::yat_xaml_measure = nullptr;
     });
-    EXPECT_EQ(starting(trace, "yat_picker_xaml_"),
+    EXPECT_EQ(with_prefix(trace, "yat_picker_xaml_"),
               (std::vector<std::string>{"yat_picker_xaml_set_selected(#2, 2147483647)",
                                         "yat_picker_xaml_set_options(#2, \"x\ny\")",
                                         "yat_picker_xaml_set_enabled(#2, 0)"}));
@@ -202,13 +179,13 @@ TEST(WinuiTextAreaAndPicker, PropsOfAnotherTypeGiveAPlaceholder) {
     yat::testing::LogCapture log(LogLevel::warn);
     std::vector<std::string> trace;
     on_ui_thread(trace, [] {
-        Controls c;
+        Views c;
         c.create("yat.text_area", core::PickerProps{});
         c.create("yat.picker", core::TextAreaProps{});
         c.create("yat.image", core::PickerProps{});
     });
-    EXPECT_EQ(starting(trace, "yat_xaml_label_new(").size(), 3u);
-    EXPECT_EQ(starting(trace, "yat_xaml_on_control_loaded(").size(), 0u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_label_new(").size(), 3u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_on_control_loaded(").size(), 0u);
     const std::vector<std::string> warned = spec::placeholder_kinds();
     for (std::string_view kind : {"yat.text_area", "yat.picker", "yat.image"})
         EXPECT_NE(std::find(warned.begin(), warned.end(), kind), warned.end()) << kind;
@@ -227,7 +204,7 @@ TEST(WinuiImages, AreMadeFromBytesOrANameAndFollowAThemedTint) {
     std::vector<std::string> trace;
     bool themed_observed = false, literal_observed = true;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         const NativeHandle from_bytes = c.create(
             "yat.image", image_of(core::image_source::SharedBytes{bytes}, spec::Color::adaptive({1, 0, 0, 1}, {0, 0, 1, 1})));
         themed_observed = has_theme_observer(from_bytes, ThemeSlot::image_tint);
@@ -243,8 +220,8 @@ TEST(WinuiImages, AreMadeFromBytesOrANameAndFollowAThemedTint) {
     EXPECT_TRUE(themed_observed);
     EXPECT_FALSE(literal_observed) << "a literal tint needs no observer";
     // A name with no icon, vector file or asset is loaded as a file (none found: an empty path).
-    EXPECT_EQ(starting(trace, "yat_xaml_image_load("), (std::vector<std::string>{"yat_xaml_image_load(\"\", 2)"}));
-    EXPECT_EQ(starting(trace, "yat_xaml_set_not_hit_testable(").size(), 2u);
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_image_load("), (std::vector<std::string>{"yat_xaml_image_load(\"\", 2)"}));
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_set_not_hit_testable(").size(), 2u);
 }
 
 TEST(WinuiImages, PatchesSwapTheTintOrTheSource) {
@@ -252,15 +229,15 @@ TEST(WinuiImages, PatchesSwapTheTintOrTheSource) {
     std::vector<std::string> trace;
     bool observed_after_literal = true;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         const NativeHandle image = c.create("yat.image", image_of(core::image_source::StaticBytes{stored, 2}, {}));
         trace.clear();
-        c.patch(image, "yat.image", core::ImagePatch{core::image_patch::Tint{spec::Color::rgba(1, 0, 0)}});
+        patch(c.backend, image, "yat.image", core::ImagePatch{core::image_patch::Tint{spec::Color::rgba(1, 0, 0)}});
         observed_after_literal = has_theme_observer(image, ThemeSlot::image_tint);
-        c.patch(image, "yat.image",
+        patch(c.backend, image, "yat.image",
                 core::ImagePatch{core::image_patch::Source{core::image_source::Text{"views-test-no-such-image"}}});
-        c.patch(image, "yat.image", core::ImagePatch{core::image_patch::Source{core::image_source::StaticBytes{stored, 2}}});
-        c.patch(image, "yat.image", core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
+        patch(c.backend, image, "yat.image", core::ImagePatch{core::image_patch::Source{core::image_source::StaticBytes{stored, 2}}});
+        patch(c.backend, image, "yat.image", core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
     });
     EXPECT_EQ(trace, (std::vector<std::string>{
                          "yat_xaml_image_apply_tint(#2, 4294901760, 1)",
@@ -274,7 +251,7 @@ TEST(WinuiImages, PatchesSwapTheTintOrTheSource) {
 TEST(WinuiFrames, ATransitionMovesTheElementAnimatedAndRounded) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [&] {
-        Controls c;
+        Views c;
         const NativeHandle box = c.create("yat.container", core::ContainerProps{});
         trace.clear();
         spec::Animation ease;
@@ -292,7 +269,7 @@ TEST(WinuiTextAreaAndPicker, TheControlsReportTheirValuesToTheirNode) {
     std::vector<std::pair<std::uint64_t, core::NativeEvent>> events;
     on_ui_thread([&] {
         log.install();
-        Controls c;
+        Views c;
         core::PickerProps props;
         props.labels = {"One", "Two"};
         const NativeHandle picker = c.create("yat.picker", props, 4);

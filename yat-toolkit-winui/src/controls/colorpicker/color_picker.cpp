@@ -14,13 +14,11 @@ namespace {
 constexpr std::string_view color_picker_kind = "yat.piece.colorpicker";
 
 core::NativeHandle create_color_picker(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
-    const auto* color = props.get<core::ColorProps>();
-    if (!color) return value_control_placeholder(color_picker_kind);
-    const std::string label = value_control_text(color->label);
-    return reinterpret_cast<core::NativeHandle>(yat_colorpicker_xaml_new(color->red, color->green, color->blue,
-                                                                         color->alpha, color->alpha_enabled ? 1 : 0,
-                                                                         label.c_str(), node,
-                                                                         &callbacks::on_color_value));
+    return create_from<core::ColorProps>(color_picker_kind, props, [&](const core::ColorProps& color) {
+        const std::string label = value_control_text(color.label);
+        return yat_colorpicker_xaml_new(color.red, color.green, color.blue, color.alpha, color.alpha_enabled ? 1 : 0,
+                                        label.c_str(), node, &callbacks::on_color_value);
+    });
 }
 
 void update_color_picker(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {

@@ -15,13 +15,12 @@ constexpr std::string_view combo_box_kind = "yat.piece.combobox";
 std::string combo_items_text(const std::vector<std::string>& items) { return value_control_text(line_list(items)); }
 
 core::NativeHandle create_combo_box(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
-    const auto* combo = props.get<core::ComboProps>();
-    if (!combo) return value_control_placeholder(combo_box_kind);
-    const std::string items = combo_items_text(combo->items);
-    const std::string text = value_control_text(combo->text);
-    const std::string placeholder = value_control_text(combo->placeholder);
-    return reinterpret_cast<core::NativeHandle>(
-        yat_combo_xaml_new(items.c_str(), text.c_str(), placeholder.c_str(), node, &callbacks::on_value_text));
+    return create_from<core::ComboProps>(combo_box_kind, props, [&](const core::ComboProps& combo) {
+        const std::string items = combo_items_text(combo.items);
+        const std::string text = value_control_text(combo.text);
+        const std::string placeholder = value_control_text(combo.placeholder);
+        return yat_combo_xaml_new(items.c_str(), text.c_str(), placeholder.c_str(), node, &callbacks::on_value_text);
+    });
 }
 
 void update_combo_box(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {

@@ -18,14 +18,13 @@ constexpr std::string_view time_picker_kind = "yat.piece.timepicker";
 YatCivilDate civil_date(const spec::Date& date) { return {date.year(), date.month(), date.day_of_month()}; }
 
 core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
-    const auto* date = props.get<core::DateProps>();
-    if (!date) return value_control_placeholder(date_picker_kind);
-    // An absent bound crosses as not present with a zero date.
-    const YatCivilDate none{0, 0, 0};
-    return reinterpret_cast<core::NativeHandle>(yat_datetime_xaml_date_new(
-        date->style == 2 ? 1 : 0, civil_date(date->value), date->min ? 1 : 0,
-        date->min ? civil_date(*date->min) : none, date->max ? 1 : 0, date->max ? civil_date(*date->max) : none, node,
-        &callbacks::on_date_value));
+    return create_from<core::DateProps>(date_picker_kind, props, [&](const core::DateProps& date) {
+        // An absent bound crosses as not present with a zero date.
+        const YatCivilDate none{0, 0, 0};
+        return yat_datetime_xaml_date_new(date.style == 2 ? 1 : 0, civil_date(date.value), date.min ? 1 : 0,
+                                          date.min ? civil_date(*date.min) : none, date.max ? 1 : 0,
+                                          date.max ? civil_date(*date.max) : none, node, &callbacks::on_date_value);
+    });
 }
 
 void update_date_picker(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {
@@ -34,10 +33,9 @@ void update_date_picker(WinuiBackend&, core::NativeHandle element, const core::B
 }
 
 core::NativeHandle create_time_picker(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
-    const auto* time = props.get<core::TimeProps>();
-    if (!time) return value_control_placeholder(time_picker_kind);
-    return reinterpret_cast<core::NativeHandle>(
-        yat_datetime_xaml_time_new(clock_seconds(time->time), node, &callbacks::on_time_value));
+    return create_from<core::TimeProps>(time_picker_kind, props, [&](const core::TimeProps& time) {
+        return yat_datetime_xaml_time_new(clock_seconds(time.time), node, &callbacks::on_time_value);
+    });
 }
 
 void update_time_picker(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {

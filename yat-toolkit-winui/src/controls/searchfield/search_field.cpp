@@ -9,12 +9,11 @@ namespace {
 constexpr std::string_view search_field_kind = "yat.piece.searchfield";
 
 core::NativeHandle create_search_field(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
-    const auto* search = props.get<core::SearchProps>();
-    if (!search) return value_control_placeholder(search_field_kind);
-    const std::string placeholder = value_control_text(search->placeholder);
-    const std::string text = value_control_text(search->text);
-    return reinterpret_cast<core::NativeHandle>(
-        yat_search_xaml_new(placeholder.c_str(), text.c_str(), node, &callbacks::on_value_text));
+    return create_from<core::SearchProps>(search_field_kind, props, [&](const core::SearchProps& search) {
+        const std::string placeholder = value_control_text(search.placeholder);
+        const std::string text = value_control_text(search.text);
+        return yat_search_xaml_new(placeholder.c_str(), text.c_str(), node, &callbacks::on_value_text);
+    });
 }
 
 void update_search_field(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {
