@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "winui_test_support.hpp"
+#include "winui_views_support.hpp"
 #include "yat/core/appearance/layout_direction.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/core/windows/window_record.hpp"
@@ -22,31 +23,9 @@ namespace {
 
 using testing::on_ui_thread;
 
-// Every element made through it is destroyed with it.
-struct Views {
-    WinuiBackend backend;
-    std::vector<NativeHandle> made;
-    ~Views() {
-        for (NativeHandle h : made) yat_xaml_destroy(shim_element(h));
-    }
-    template <class T>
-    NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {
-        made.push_back(winui_create_native(backend, kind, core::PropsRef::of(props), node));
-        return made.back();
-    }
-};
-
-template <class T>
-void patch(WinuiBackend& backend, NativeHandle view, std::string_view kind, T value) {
-    winui_update_native(backend, view, kind, core::BoxedProps::make(std::move(value)), std::nullopt);
-}
-
-[[maybe_unused]] std::vector<std::string> with_prefix(const std::vector<std::string>& trace, std::string_view prefix) {
-    std::vector<std::string> out;
-    for (const std::string& line : trace)
-        if (line.starts_with(prefix)) out.push_back(line);
-    return out;
-}
+using testing::patch;
+using testing::Views;
+using testing::with_prefix;
 
 // The warning is once per kind for the whole process: a kind already warned
 // about (an earlier repetition) warns no more.

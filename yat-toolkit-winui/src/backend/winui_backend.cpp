@@ -65,10 +65,9 @@ struct WinuiRows {
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
-    // Transitions are not animated yet: the element goes straight to its frame.
     static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
-                       std::optional<core::Transition>&) {
-        winui_set_frame(view, frame);
+                       std::optional<core::Transition>& transition) {
+        winui_set_frame(view, frame, transition);
     }
     static void behave(B&, Of<void>, rows::scroll_to_rect, NativeHandle& scroll, core::Rect& rect, bool& animated) {
         winui_scroll_to(scroll, rect, animated);
@@ -87,6 +86,7 @@ struct WinuiRows {
         yat_xaml_announce(shim.c_str(), assertive);
     }
 
+    static bool behave(B&, Of<bool>, rows::ui_idle, std::uint64_t&, std::uint64_t&) { return winui_ui_idle(); }
     static bool behave(B&, Of<bool>, rows::prefers_dark) { return yat_xaml_is_dark_mode() != 0; }
     static core::Color behave(B&, Of<core::Color>, rows::semantic_color, std::uint8_t& slot, bool& dark) {
         return system_palette_color(slot, dark);

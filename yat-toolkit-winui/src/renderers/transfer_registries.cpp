@@ -9,25 +9,20 @@
 namespace yat::winui {
 namespace {
 
-template <class V>
-std::shared_ptr<ElementRegistry<V>> listened_registry() {
-    auto registry = std::make_shared<ElementRegistry<V>>();
-    // The notice takes the element's entry out; a value it held is dropped here.
-    spec::add_view_destroyed_listener(std::make_shared<const std::function<void(std::uint64_t)>>(
-        [registry](std::uint64_t handle) { (void)registry->take(handle); }));
-    return registry;
-}
-
 struct TransferRegistries {
     std::shared_ptr<ElementRegistry<core::DragSourceProvider>> drag_sources =
-        listened_registry<core::DragSourceProvider>();
+        listened_element_registry<core::DragSourceProvider>();
     std::shared_ptr<ElementRegistry<core::DropTargetConfig>> drop_targets =
-        listened_registry<core::DropTargetConfig>();
+        listened_element_registry<core::DropTargetConfig>();
 };
 
 TransferRegistries& transfer_registries() { return ThreadRecord<TransferRegistries>::get(); }
 
 }  // namespace
+
+void listen_for_released_elements(std::shared_ptr<const std::function<void(std::uint64_t)>> listener) {
+    spec::add_view_destroyed_listener(std::move(listener));
+}
 
 ElementRegistry<core::DragSourceProvider>& drag_sources() { return *transfer_registries().drag_sources; }
 ElementRegistry<core::DropTargetConfig>& drop_targets() { return *transfer_registries().drop_targets; }

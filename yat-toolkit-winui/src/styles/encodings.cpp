@@ -79,4 +79,13 @@ std::string text_lines(const std::vector<std::optional<std::string>>& texts) {
     return join_lines(texts, [](const std::optional<std::string>& text) { return text_list_entry(text); });
 }
 
+std::string line_list(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
 }  // namespace yat::winui

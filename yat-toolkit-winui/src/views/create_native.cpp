@@ -2,7 +2,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "views/image_views.hpp"
 #include "views/nav_views.hpp"
+#include "views/text_controls.hpp"
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/base/log.hpp"
@@ -30,8 +32,8 @@ namespace cb = callbacks;
 
 // Kinds the backend builds itself, by their code.
 enum Kind : std::uint8_t {
-    container = 0, label = 1, button = 2, toggle = 3, slider = 4, text_field = 5, divider = 8,
-    scroll = 9, progress = 11, canvas = 12, nav = 13, nav_page = 14, nav_menu = 15, list = 16, tree = 18,
+    container = 0, label = 1, button = 2, toggle = 3, slider = 4, text_field = 5, text_area = 6, picker = 7,
+    divider = 8, scroll = 9, image = 10, progress = 11, canvas = 12, nav = 13, nav_page = 14, nav_menu = 15, list = 16, tree = 18,
     cover = 19, inspector = 20, inspector_pane = 21,
 };
 
@@ -220,6 +222,15 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
     case text_field:
         if (const auto* p = props.get<core::TextFieldProps>()) return create_text_field(*p, node);
         return std::nullopt;
+    case text_area:
+        if (const auto* p = props.get<core::TextAreaProps>()) return create_text_area(*p, node);
+        return std::nullopt;
+    case picker:
+        if (const auto* p = props.get<core::PickerProps>()) return create_picker(*p, node);
+        return std::nullopt;
+    case image:
+        if (const auto* p = props.get<core::ImageProps>()) return create_image(*p);
+        return std::nullopt;
     case divider: {
         const auto* p = props.get<core::DividerProps>();
         if (!p) spec::warn_placeholder(kind, "xaml");
@@ -269,8 +280,8 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
 
 bool built_here(std::uint8_t code) {
     switch (code) {
-    case container: case label: case button: case toggle: case slider: case text_field:
-    case divider: case progress: case canvas: case nav_page: case cover: case scroll: case inspector:
+    case container: case label: case button: case toggle: case slider: case text_field: case text_area:
+    case picker: case image: case divider: case progress: case canvas: case nav_page: case cover: case scroll: case inspector:
     case inspector_pane: case nav: case nav_menu:
         return true;
     default:
@@ -326,7 +337,9 @@ NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, c
             return renderer->create(backend, props, node);
         handle = placeholder_for(kind);
     }
-    if (code == divider) yat_xaml_set_not_hit_testable(shim_element(handle));
+    if (code == divider || code == image) yat_xaml_set_not_hit_testable(shim_element(handle));
+    // A tint that follows the theme keeps following it; any other leaves no observer.
+    if (code == image) apply_image_tint(handle, props.get<core::ImageProps>()->tint);
     yat_xaml_on_control_loaded(shim_element(handle), node, &cb::on_control_loaded);
     return handle;
 }

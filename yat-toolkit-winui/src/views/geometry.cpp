@@ -2,7 +2,9 @@
 
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
 #include "yat/spec/native_registries.hpp"
+#include "yat/winui/styles/animation.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/labels.hpp"
 #include "yat/winui/views/views.hpp"
@@ -14,15 +16,27 @@ std::int32_t rounded_coordinate(double value) noexcept {
     return saturating_cast<std::int32_t>(std::round(value));
 }
 
-void winui_set_frame(NativeHandle view, const core::Rect& frame) {
+namespace {
+
+// An animated frame crosses as whole numbers in f64; NaN goes to 0 as it does
+// for the plain frame.
+double rounded_position(double value) noexcept { return std::isnan(value) ? 0.0 : std::round(value); }
+
+}  // namespace
+
+void winui_set_frame(NativeHandle view, const core::Rect& frame, const std::optional<core::Transition>& transition) {
     void* el = reinterpret_cast<void*>(view);
     // A split view's pane host keeps a fixed strip, whatever its node was given.
     if (is_attached_pane(view)) {
         yat_xaml_set_geometry(el, 0, 0, rounded_coordinate(frame.width), 60);
         return;
     }
-    yat_xaml_set_geometry(el, rounded_coordinate(frame.x), rounded_coordinate(frame.y),
-                          rounded_coordinate(frame.width), rounded_coordinate(frame.height));
+    if (const std::optional<ShimAnimation> animation = animation_for(transition))
+        yat_xaml_set_geometry_animated(el, rounded_position(frame.x), rounded_position(frame.y),
+                                       rounded_position(frame.width), rounded_position(frame.height), animation->get());
+    else
+        yat_xaml_set_geometry(el, rounded_coordinate(frame.x), rounded_coordinate(frame.y),
+                              rounded_coordinate(frame.width), rounded_coordinate(frame.height));
     // Small width changes (layout rounding) do not refit a truncated label.
     if (has_label_fit(view) && std::abs(label_fit_width(view) - frame.width) > 0.25)
         fit_label_text(view, frame.width);
@@ -42,6 +56,16 @@ void winui_apply_accessibility(NativeHandle view, const spec::AccessibilityPatch
     yat_xaml_set_accessibility(reinterpret_cast<void*>(view), label.c_str(), hint.c_str(), value.c_str(), record.role,
                                level, record.hidden || record.hidden_with_children ? 1 : 0);
 }
+
+std::optional<NativeControlClass> native_control_class(core::NodeId node) {
+    const auto [handle, kind] = core::with_tree([&](core::TreeHost& tree) {
+        return std::pair{tree.native_handle(node), tree.kind(node)};
+    });
+    if (!handle || *handle == 0) return std::nullopt;
+    return NativeControlClass{*handle, native_class_name(*handle, kind.value_or(std::string()))};
+}
+
+bool winui_ui_idle() { return spec::all_idle_probes_settled(); }
 
 std::string_view native_class_name(NativeHandle view, std::string_view kind) {
     if (kind == "yat.text_field")

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/text_controls.hpp"
 #include "views/view_records.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/views/views.hpp"
@@ -59,6 +60,8 @@ core::Size winui_measure_native(WinuiBackend& backend, NativeHandle& view, std::
     }
     if (kind == "yat.slider") return {proposal.width.value_or(180.0), std::max(desired_size(h).height, 24.0)};
     if (kind == "yat.text_field") return {proposal.width.value_or(180.0), std::max(desired_size(h).height, 28.0)};
+    if (kind == "yat.text_area") return measure_text_area(h, proposal);
+    if (kind == "yat.picker") return measure_picker(h);
     if (kind == "yat.divider") return {proposal.width.value_or(0.0), 1.0};
     if (kind == "yat.progress") return measure_progress(h, proposal);
     if (kind == "yat.nav_menu") return measure_nav_menu(h, proposal);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "views/image_views.hpp"
 #include "views/nav_views.hpp"
+#include "views/text_controls.hpp"
 #include "views/view_records.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/core/events/native_event.hpp"
@@ -179,6 +181,12 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
         });
     else if (kind == "yat.text_field")
         listed = apply_as<core::TextFieldPatch>(patch, [&](const auto& p) { update_text_field(h, p); });
+    else if (kind == "yat.text_area")
+        listed = apply_as<core::TextAreaPatch>(patch, [&](const auto& p) { update_text_area(h, p); });
+    else if (kind == "yat.picker")
+        listed = apply_as<core::PickerPatch>(patch, [&](const auto& p) { update_picker(h, p); });
+    else if (kind == "yat.image")
+        listed = apply_as<core::ImagePatch>(patch, [&](const auto& p) { update_image(h, p); });
     else if (kind == "yat.progress")
         listed = apply_as<core::ProgressPatch>(patch, [&](const auto& p) {
             std::visit(Overloaded{

@@ -529,6 +529,48 @@ struct Open { bool open = false; };
 }  // namespace inspector_patch
 using InspectorPatch = std::variant<inspector_patch::Open>;
 
+// ---- Value controls -------------------------------------------------------------------
+
+// A "yat.piece.colorpicker" node: its tooltip, its colour (components 0..1) and
+// whether the alpha component can be edited. Its value update is a bare `spec::Rgba`.
+struct ColorProps {
+    std::string label;
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    double alpha = 1.0;
+    bool alpha_enabled = false;
+};
+// A time of day; the value update of a "yat.piece.timepicker" node.
+struct ClockTime {
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    friend bool operator==(const ClockTime&, const ClockTime&) = default;
+};
+struct TimeProps {
+    ClockTime time;
+};
+// A "yat.piece.searchfield" node; its update replaces the text.
+struct SearchProps {
+    std::string text;
+    std::string placeholder;
+};
+struct SearchPatch {
+    std::string text;
+};
+// A "yat.piece.combobox" node: an editable text with suggested items.
+struct ComboProps {
+    std::vector<std::string> items;
+    std::string text;
+    std::string placeholder;
+};
+namespace combo_patch {
+struct Items { std::vector<std::string> items; };
+struct Text { std::string text; };
+}  // namespace combo_patch
+using ComboPatch = std::variant<combo_patch::Items, combo_patch::Text>;
+
 // True exactly for the enabled change carrying true, of the patch types of
 // "yat.button", "yat.toggle", "yat.slider", "yat.picker" and "yat.text_field".
 bool props_enables_control(const BoxedProps& patch);

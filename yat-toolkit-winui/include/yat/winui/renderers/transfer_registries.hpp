@@ -57,6 +57,22 @@ private:
     Listener listener_;
 };
 
+// Calls the listener with each element this thread releases, before its handle
+// can be reused.
+void listen_for_released_elements(std::shared_ptr<const std::function<void(std::uint64_t)>> listener);
+
+// A registry of this thread that forgets an element's entry when the element is
+// released; what the entry held is dropped then.
+template <class V>
+std::shared_ptr<ElementRegistry<V>> listened_element_registry() {
+    auto registry = std::make_shared<ElementRegistry<V>>();
+    listen_for_released_elements(
+        std::make_shared<const std::function<void(std::uint64_t)>>([registry](std::uint64_t handle) {
+            (void)registry->take(handle);
+        }));
+    return registry;
+}
+
 // The drag sources' and drop targets' registries of this thread.
 ElementRegistry<core::DragSourceProvider>& drag_sources();
 ElementRegistry<core::DropTargetConfig>& drop_targets();

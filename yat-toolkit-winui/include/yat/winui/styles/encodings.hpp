@@ -36,6 +36,9 @@ std::string shortcut_line(std::string_view title, std::string_view url);
 // UTF-8 replaced by U+FFFD).
 std::string display_name(const YatXamlMonitor& monitor);
 
+// The texts joined by line feeds, without a trailing one (option and item lists).
+std::string line_list(const std::vector<std::string>& lines);
+
 // Lines of navigation items, joined by line feeds without a trailing one.
 // Each named icon's vector icon text (empty without an icon or a text) with its
 // line feeds written as 0x1F; tints as colour-list entries; optional texts as

@@ -48,9 +48,11 @@ core::Size winui_measure_native(WinuiBackend& backend, core::NativeHandle& view,
 
 // Places an element at its laid-out frame (rounded half away from zero,
 // saturated, NaN 0); a split view's attached pane gets the frame's width and a
-// height of 60. A truncated label is refitted when its width changed by more
+// height of 60. With a transition the element moves there animated (the values
+// rounded, as f64). A truncated label is refitted when its width changed by more
 // than 0.25.
-void winui_set_frame(core::NativeHandle view, const core::Rect& frame);
+void winui_set_frame(core::NativeHandle view, const core::Rect& frame,
+                     const std::optional<core::Transition>& transition = std::nullopt);
 // Scrolls so that the rect's vertical span shows.
 void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
 std::int32_t rounded_coordinate(double value) noexcept;
@@ -59,6 +61,18 @@ std::int32_t rounded_coordinate(double value) noexcept;
 void winui_apply_accessibility(core::NativeHandle view, const spec::AccessibilityPatch& record);
 // The XAML class that shows a node of that kind ("" for kinds without one).
 std::string_view native_class_name(core::NativeHandle view, std::string_view kind);
+// The element showing a node and its XAML class; none for a node without a
+// native element. Takes the tree (with its flush), so never call it inside a
+// tree access.
+struct NativeControlClass {
+    core::NativeHandle element = 0;
+    std::string_view class_name;
+    friend bool operator==(const NativeControlClass&, const NativeControlClass&) = default;
+};
+std::optional<NativeControlClass> native_control_class(core::NodeId node);
+// Whether the UI has settled: every probe registered with `spec::add_idle_probe`
+// (the native lists add theirs) answers true.
+bool winui_ui_idle();
 
 // The progress element's value: clamped to 0..1, per mille, half away from zero; NaN 0.
 std::int32_t progress_per_mille(double value) noexcept;
@@ -86,6 +100,13 @@ ContainerAppearance container_appearance_of_props(const core::ContainerProps& pr
 std::optional<std::uint8_t> label_alignment_of(core::NativeHandle label);
 std::optional<std::uint64_t> text_field_node(core::NativeHandle field);
 std::optional<std::uint64_t> cover_node(core::NativeHandle cover);
+// The line limits a text area was created with, until it is released.
+struct TextAreaLines {
+    std::uint32_t min = 0;
+    std::uint32_t max = 0;
+    friend bool operator==(const TextAreaLines&, const TextAreaLines&) = default;
+};
+std::optional<TextAreaLines> text_area_lines_of(core::NativeHandle area);
 bool is_canvas(core::NativeHandle element);
 std::optional<std::uint64_t> nav_page_node(core::NativeHandle page);
 // The split view a list, tree or nav menu created next would take.
