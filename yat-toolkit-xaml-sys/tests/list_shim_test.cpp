@@ -3,11 +3,15 @@
 // reveals, settling, the pinned header, drag reordering and release.
 #include <algorithm>
 #include <map>
+#include <cmath>
+#include <optional>
 #include <set>
 
 #include "controls_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/text_input.hpp"
 
 namespace list_shim_tests {
 namespace {
@@ -259,6 +263,252 @@ TEST(ListShim, TapsReportModifiersAndHeadersStaySilent) {
         source.events.clear();
         d.click(row_element(list, 0));
         EXPECT_TRUE(source.events.empty()) << "a header cell has no handlers";
+        drop_list(list);
+    });
+}
+
+muxc::SwipeControl swipe_of(void* list, int32_t row) {
+    auto container = row_element(list, row).try_as<muxc::ItemContainer>();
+    return container ? container.Child().try_as<muxc::SwipeControl>() : nullptr;
+}
+void* cell_of(void* list, int32_t row) {
+    for (const YatWinuiRealizedCell& c : cells_of(list))
+        if (c.row == row) return c.cell;
+    return nullptr;
+}
+std::optional<::xaml::Windows::UI::Color> background_of(const muxc::SwipeItem& item) {
+    auto brush = item.Background().try_as<mux::Media::SolidColorBrush>();
+    if (!brush) return std::nullopt;
+    return brush.Color();
+}
+
+TEST(ListShim, ActionsTakeTheirColoursEdgesAndDirection) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 5, .selectable = false});
+        void* cell = cell_of(list, 1);
+        const double odd[4] = {-1, 2, 0.5, 1};
+        const double nan_red[4] = {std::nan(""), 0, 0, 1};
+        yat_winui_list_actions_clear(list, cell);
+        yat_winui_list_action_add(list, cell, 7, 0, 0, "Flag", "E7C1", 0, odd);
+        yat_winui_list_action_add(list, cell, 7, 1, 0, "Archive", nullptr, 1, nan_red);
+        yat_winui_list_action_add(list, cell, 7, 1, -1, "Delete", "E74D", 1, nullptr);
+        yat_winui_list_action_add(list, cell, 7, 1, 1, "Plain", "", 0, nullptr);
+        EXPECT_EQ(swipe_of(list, 1).LeftItems(), muxc::SwipeItems{nullptr}) << "nothing shows before the commit";
+        yat_winui_list_actions_commit(list, cell);
+        const muxc::SwipeControl swipe = swipe_of(list, 1);
+        ASSERT_TRUE(swipe.LeftItems());
+        ASSERT_EQ(swipe.RightItems().Size(), 3u);
+        EXPECT_EQ(background_of(swipe.LeftItems().GetAt(0)), (::xaml::Windows::UI::Color{255, 0, 255, 127}));
+        EXPECT_EQ(background_of(swipe.RightItems().GetAt(0)), (::xaml::Windows::UI::Color{255, 0, 0, 0}))
+            << "an explicit colour wins over the destructive style; NaN reads as 0";
+        EXPECT_EQ(background_of(swipe.RightItems().GetAt(1)), (::xaml::Windows::UI::Color{255, 0xC4, 0x2B, 0x1C}));
+        EXPECT_EQ(background_of(swipe.RightItems().GetAt(2)), std::nullopt);
+        auto icon = swipe.RightItems().GetAt(1).IconSource().try_as<muxc::FontIconSource>();
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon.Glyph(), ::xaml::hstring(std::u16string(1, u'\uE74D')));
+        const auto container = row_element(list, 1).as<muxc::ItemContainer>();
+        EXPECT_TRUE(container.ContextFlyout());
+        EXPECT_TRUE(container.IsTabStop()) << "a row with a menu is a tab stop";
+
+        // Right to left: the trailing actions show on the left.
+        container.FlowDirection(mux::FlowDirection::RightToLeft);
+        yat_winui_list_actions_clear(list, cell);
+        yat_winui_list_action_add(list, cell, 7, 1, 0, "Archive", nullptr, 0, nullptr);
+        yat_winui_list_actions_commit(list, cell);
+        EXPECT_EQ(swipe.LeftItems().Size(), 1u);
+        EXPECT_FALSE(swipe.RightItems());
+
+        yat_winui_list_actions_clear(list, cell);
+        yat_winui_list_actions_commit(list, cell);
+        EXPECT_FALSE(swipe.LeftItems());
+        EXPECT_FALSE(container.ContextFlyout());
+        EXPECT_FALSE(container.IsTabStop()) << "neither selectable nor activatable, and no menu";
+        drop_list(list);
+    });
+}
+
+TEST(ListShim, TheContextMenuAsksForActionsAndInvokesThem) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 5});
+        source.actions[2] = {"Delete"};
+        d.right_click(row_element(list, 2));
+        d.frame();
+        ASSERT_NE(std::find(source.events.begin(), source.events.end(), "actions(2)"), source.events.end());
+        auto menu = row_element(list, 2).ContextFlyout().try_as<muxc::MenuFlyout>();
+        ASSERT_TRUE(menu && menu.IsOpen());
+        source.events.clear();
+        d.click(menu.Items().GetAt(0));
+        d.frame();
+        EXPECT_NE(std::find(source.events.begin(), source.events.end(), "action(2, 102, 1, 0)"), source.events.end());
+        drop_list(list);
+    });
+}
+
+struct RevealCase {
+    int32_t row;
+    int32_t alignment;
+    double top;  // of the row in the viewport; rows are 44 high, the viewport 220
+};
+
+double top_in_viewport(void* list, int32_t row) {
+    const mux::FrameworkElement element = row_element(list, row);
+    if (!element) return -1e9;
+    return element.TransformToVisual(viewer_of(list)).TransformPoint({0, 0}).Y;
+}
+
+TEST(ListShim, RevealsAlignTheRowAndLeaveFocusInPlace) {
+    const RevealCase cases[] = {
+        {50, 1, 0},
+        {50, 2, 88},
+        {50, 3, 176},
+        {50, 0, 176},  // the least scrolling from the top
+        {-1, 0, 176},  // the last row at the bottom, whatever the alignment
+        {50, 7, 0},    // any other alignment is the top
+    };
+    for (const RevealCase& c : cases) {
+        with_driver([&](Driver& d) {
+            muxc::TextBox field;
+            d.root().Children().Append(field);
+            void* list = make_list(d, {.rows = 100});
+            field.Focus(mux::FocusState::Programmatic);
+            yat_winui_list_reveal_row(list, c.row, c.alignment, 0);
+            EXPECT_EQ(yat_winui_list_settling(list), 1) << "a reveal on its way";
+            for (int i = 0; i < 6; ++i) {
+                d.frame();
+                answer_sizes(list, 44);
+                yat_winui_list_update_layout(list);
+            }
+            EXPECT_NEAR(top_in_viewport(list, c.row < 0 ? 99 : c.row), c.top, 0.5) << c.row << " " << c.alignment;
+            EXPECT_EQ(yat_winui_list_settling(list), 0) << "the row arrived";
+            EXPECT_EQ(mux::Input::FocusManager::GetFocusedElement(field.XamlRoot()), ::xaml::IInspectable(field))
+                << "a reveal the data source asks for keeps focus where it is";
+            drop_list(list);
+        });
+    }
+}
+
+TEST(ListShim, SettlingCoversAnimatedRevealsAndNotEmptyLists) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        yat_winui_list_reveal_row(list, 80, 1, 1);
+        d.frame();
+        EXPECT_EQ(yat_winui_list_settling(list), 1) << "animating";
+        for (int i = 0; i < 40; ++i) d.frame();
+        answer_sizes(list, 44);
+        yat_winui_list_update_layout(list);
+        for (int i = 0; i < 4; ++i) d.frame();
+        EXPECT_EQ(yat_winui_list_settling(list), 0);
+        EXPECT_NEAR(top_in_viewport(list, 80), 0, 0.5);
+
+        yat_winui_list_set_row_count(list, 0);
+        yat_winui_list_reveal_row(list, 3, 1, 0);
+        EXPECT_EQ(yat_winui_list_settling(list), 0) << "an empty list never settles towards anything";
+        drop_list(list);
+    });
+}
+
+TEST(ListShim, AReleasedListCallsNothingBack) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 40});
+        const mux::FrameworkElement row = row_element(list, 1);
+        yat_winui_list_release(list);
+        source = Source{};
+        viewer_of(list).ChangeView(nullptr, 200.0, nullptr, true);
+        viewer_of(list).Width(200);
+        d.frame();
+        d.click(row);
+        d.frame();
+        EXPECT_EQ(source.refreshes, 0);
+        EXPECT_TRUE(source.events.empty());
+        const int32_t rows[] = {1};
+        yat_winui_list_set_selection(list, rows, 1);
+        EXPECT_EQ(yat_winui_list_settling(list), 0);
+        EXPECT_EQ(yat_winui_list_realized_cells(list, nullptr, 0), 0);
+        void* host = reinterpret_cast<void*>(1);
+        EXPECT_EQ(yat_winui_list_pinned_header(list, &host, nullptr), -1);
+        EXPECT_EQ(host, reinterpret_cast<void*>(1));
+        yat_xaml_destroy(list);
+    });
+}
+
+TEST(ListShim, ThePinnedHeaderShowsIsPushedAndHides) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 30, .headers = {0, 10, 20}});
+        void* host = nullptr;
+        double width = 0;
+        auto overlay = [&] { return mux::Media::VisualTreeHelper::GetParent(element(host)).as<muxc::Border>(); };
+        auto scroll_to = [&](double offset) {
+            viewer_of(list).ChangeView(nullptr, offset, nullptr, true);
+            d.frame();
+            answer_sizes(list, 44);
+            d.frame();
+        };
+        EXPECT_EQ(yat_winui_list_pinned_header(list, &host, &width), -1) << "header 0 is in view itself";
+        ASSERT_NE(host, nullptr);
+        scroll_to(3 * 44.0);
+        EXPECT_EQ(yat_winui_list_pinned_header(list, &host, &width), 0);
+        EXPECT_EQ(width, 300);
+        EXPECT_EQ(overlay().Visibility(), mux::Visibility::Collapsed) << "no content for the row yet";
+        yat_winui_list_set_pinned_header(list, 0, width, 44);
+        EXPECT_EQ(overlay().Visibility(), mux::Visibility::Visible);
+        EXPECT_EQ(overlay().RenderTransform().as<mux::Media::TranslateTransform>().Y(), 0);
+
+        scroll_to(10 * 44.0 - 20);  // header 10's top at 20: it pushes the overlay up by 24
+        EXPECT_EQ(yat_winui_list_pinned_header(list, &host, &width), 0);
+        EXPECT_EQ(overlay().Visibility(), mux::Visibility::Visible);
+        EXPECT_NEAR(overlay().RenderTransform().as<mux::Media::TranslateTransform>().Y(), -24, 0.5);
+
+        scroll_to(0);
+        EXPECT_EQ(overlay().Visibility(), mux::Visibility::Collapsed);
+        drop_list(list);
+    });
+}
+
+struct DragCase {
+    const char* name;
+    int32_t answer;  // -2: the hovered row
+    int32_t to;
+    std::string expected_move;  // empty: none
+};
+
+TEST(ListShim, DraggingARowMovesItWhereTheSourceAllows) {
+    const DragCase cases[] = {
+        {"allowed", -2, 3, "move(1, 3)"},
+        {"refused at the start", -1, 3, ""},
+        {"answered with the source row", 1, 3, ""},
+    };
+    for (const DragCase& c : cases) {
+        with_driver([&](Driver& d) {
+            void* list = make_list(d, {.rows = 6, .reorderable = true});
+            source.reorder_answer = c.answer;
+            const auto from = driver::centre_of(row_element(list, 1));
+            const auto to = driver::centre_of(row_element(list, c.to));
+            source.events.clear();
+            d.drag(from.X, from.Y, to.X, to.Y);
+            d.frame();
+            std::string moved;
+            for (const std::string& e : source.events)
+                if (e.starts_with("move")) moved = e;
+            EXPECT_EQ(moved, c.expected_move) << c.name;
+            EXPECT_EQ(source.events.front(), "actions(1)") << c.name;
+            EXPECT_NE(std::find(source.events.begin(), source.events.end(), "target(1, 1)"), source.events.end())
+                << c.name << ": the drag asks first whether the row may move";
+            drop_list(list);
+        });
+    }
+}
+
+TEST(ListShim, WheelScrollingIsReportedButNotCtrlWheel) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        d.key_down(VK_CONTROL);
+        d.wheel(row_element(list, 1), -120);
+        d.key_up(VK_CONTROL);
+        for (int i = 0; i < 4; ++i) d.frame();
+        EXPECT_TRUE(source.events.empty());
+        d.wheel(row_element(list, 1), -120);
+        for (int i = 0; i < 4; ++i) d.frame();
+        EXPECT_EQ(source.events, std::vector<std::string>{"scroll"});
         drop_list(list);
     });
 }

@@ -23,9 +23,12 @@ std::int32_t clamped_index(const WinuiList& list, std::int32_t row) {
     return row < 0 ? list.row_count - 1 : std::min(row, list.row_count - 1);
 }
 
-// How far above a row the pinned overlay covers it.
+// How far above a row the pinned overlay covers it. Only a header above the
+// row can be pinned over it: rows before the first header (and every row of
+// a list without headers) are never covered.
 double pinned_inset(const WinuiList& list, std::int32_t row) {
     if (!list.pinned_border || list.header_rows.contains(row)) return 0.0;
+    if (list.header_rows.empty() || *list.header_rows.begin() > row) return 0.0;
     return list.pinned_content_height > 0 ? list.pinned_content_height : list.header_height;
 }
 
@@ -89,6 +92,9 @@ void register_retry(const ListPtr& list, std::int32_t target, std::int32_t index
                 mux::Media::CompositionTarget::Rendering(l->retry_frame);
                 l->retry_frame = {};
             }
+            // Rendering runs before the frame's layout: lay out first, so the
+            // check reads where the rows are, not where they were estimated.
+            l->scroll_viewer.UpdateLayout();
             if (l->row_count > 0 && l->reveal_row == target && l->reveal_minimal == minimal &&
                 clamped_index(*l, target) == index && reveal_done(*l, index, minimal)) {
                 l->reveal_row = -2;
@@ -179,8 +185,11 @@ void reveal(const ListPtr& list) {
         l.scroll_viewer.ViewportHeight() <= 0)
         return;
     const std::int32_t index = clamped_index(l, l.reveal_row);
-    const mux::UIElement element = l.repeater.GetOrCreateElement(index);
+    l.repeater.GetOrCreateElement(index);
     l.repeater.UpdateLayout();
+    // The layout pass may clear an element made outside the realised window;
+    // asked again, the repeater hands it back at its estimated place.
+    const mux::UIElement element = l.repeater.GetOrCreateElement(index);
     mux::BringIntoViewOptions options;
     options.AnimationDesired(l.reveal_animated);
     if (!l.reveal_minimal) {
