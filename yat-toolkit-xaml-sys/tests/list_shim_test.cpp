@@ -513,5 +513,19 @@ TEST(ListShim, WheelScrollingIsReportedButNotCtrlWheel) {
     });
 }
 
+TEST(ListShim, APendingRevealSettlesForOneSecond) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        // The reveal cannot start, so it stays pending until its second is over.
+        driver::fail_next("UIElement.StartBringIntoView");
+        yat_winui_list_reveal_row(list, 60, 1, 0);
+        d.advance(999);
+        EXPECT_EQ(yat_winui_list_settling(list), 1);
+        d.advance(1);
+        EXPECT_EQ(yat_winui_list_settling(list), 0);
+        drop_list(list);
+    });
+}
+
 }  // namespace
 }  // namespace list_shim_tests
