@@ -527,5 +527,17 @@ TEST(ListShim, APendingRevealSettlesForOneSecond) {
     });
 }
 
+TEST(ListShim, AFailedCreationAnswersNullAndAReusedAddressGetsAFreshList) {
+    with_driver([](Driver& d) {
+        driver::fail_next("ItemsRepeater.VerticalCacheLength");
+        EXPECT_EQ(yat_winui_list_new(44, 1, 0, 0, &on_refresh, &on_row, &on_request_actions, &on_action, &on_reorder,
+                                     &on_move, &on_scroll_began),
+                  nullptr);
+        void* list = make_list(d, {.rows = 3});
+        EXPECT_EQ(yat_winui_list_realized_cells(list, nullptr, 0), 3);
+        drop_list(list);
+    });
+}
+
 }  // namespace
 }  // namespace list_shim_tests
