@@ -6,6 +6,7 @@
 #include "yat/spec/native_registries.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
+#include "yat/winui/list/native_lists.hpp"
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/styles/colors.hpp"
@@ -61,6 +62,7 @@ struct WinuiRows {
         // Registries and observers forget the element before its handle can be reused.
         spec::notify_native_view_destroyed(view);
         forget_element_styles(view);
+        forget_native_list(view);
         if (view == b.root_) b.root_ = 0;
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
@@ -68,6 +70,7 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
                        std::optional<core::Transition>& transition) {
         winui_set_frame(view, frame, transition);
+        list_viewport_changed(view, frame.width, frame.height);
     }
     static void behave(B&, Of<void>, rows::scroll_to_rect, NativeHandle& scroll, core::Rect& rect, bool& animated) {
         winui_scroll_to(scroll, rect, animated);
@@ -84,6 +87,13 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::announce, std::string& text, std::uint8_t& assertive) {
         const ShimText shim = to_c_string(text);
         yat_xaml_announce(shim.c_str(), assertive);
+    }
+
+    static void behave(B&, Of<void>, rows::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& adapter) {
+        configure_native_list(view, std::move(adapter));
+    }
+    static void behave(B&, Of<void>, rows::reveal_list_row, NativeHandle& view, ListRevealRequest& request) {
+        request_list_reveal(view, request);
     }
 
     static bool behave(B&, Of<bool>, rows::ui_idle, std::uint64_t&, std::uint64_t&) { return winui_ui_idle(); }

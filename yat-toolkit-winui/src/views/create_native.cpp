@@ -14,6 +14,7 @@
 #include "yat/spec/font_files.hpp"
 #include "yat/spec/native_kind.hpp"
 #include "yat/spec/native_registries.hpp"
+#include "yat/winui/list/native_lists.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -332,6 +333,8 @@ NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, c
         // Lists and trees take the pane of a split view made just before them,
         // whoever builds their element.
         if (code == list || code == tree) take_pending_split_view();
+        if (code == list)
+            if (const NativeHandle made = create_native_list(props, node)) return made;
         // Kinds the backend does not build yet, or never builds, go to their renderer.
         if (const PieceRenderer* renderer = backend.renderer_for(kind); renderer && renderer->create)
             return renderer->create(backend, props, node);

@@ -1,0 +1,213 @@
+// The posted refresh pass of a native list: headers and row count on a reload,
+// then the realised cells bound, measured and sized, cells that moved on
+// released, the pinned header drawn, the selection pushed and the visible
+// range reported. Also the row actions of a cell.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "list/list_registry.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui::list {
+
+namespace {
+
+void* shim(NativeHandle h) { return reinterpret_cast<void*>(h); }
+
+struct Snapshot {
+    std::shared_ptr<core::ListAdapter> adapter;
+    bool reload = false;
+    std::unordered_map<NativeHandle, CellBinding> bindings;
+    std::optional<PinnedHeader> pinned;
+    ListOptions options;
+};
+
+std::vector<std::int32_t> rows_where(const std::function<bool(std::uint64_t)>& test, std::int32_t count) {
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 0; r < count; ++r)
+        if (test(static_cast<std::uint64_t>(r))) rows.push_back(r);
+    return rows;
+}
+
+std::vector<YatWinuiRealizedCell> realized_cells(NativeHandle list) {
+    const std::int32_t count = std::max(yat_winui_list_realized_cells(shim(list), nullptr, 0), 0);
+    std::vector<YatWinuiRealizedCell> cells(static_cast<std::size_t>(count), YatWinuiRealizedCell{nullptr, -1, 0, 0.0, 0});
+    if (count == 0) return cells;
+    const std::int32_t filled = yat_winui_list_realized_cells(shim(list), cells.data(), count);
+    cells.resize(static_cast<std::size_t>(std::clamp(filled, 0, count)));
+    return cells;
+}
+
+bool holds(const std::function<bool(std::uint64_t)>& predicate, std::uint64_t row) {
+    return predicate && predicate(row);
+}
+
+double measured(const core::ListAdapter& a, NativeHandle cell) {
+    const double h = a.cell_value ? a.cell_value(cell) : 0.0;
+    return std::isnan(h) ? 1.0 : std::max(h, 1.0);
+}
+
+void draw_pinned_header(NativeHandle list, std::uint64_t node, const Snapshot& s, std::uint64_t count) {
+    const core::ListAdapter& a = *s.adapter;
+    void* host = nullptr;
+    double width = 0.0;
+    const std::int32_t row = yat_winui_list_pinned_header(shim(list), &host, &width);
+    if (row < 0 || host == nullptr || !(width > 0) || static_cast<std::uint64_t>(row) >= count) return;
+    if (!a.is_section_header(static_cast<std::uint64_t>(row))) return;
+    const auto cell = reinterpret_cast<NativeHandle>(host);
+    const std::uint64_t key = a.item_id ? a.item_id(static_cast<std::uint64_t>(row)) : 0;
+    if (!s.reload && s.pinned && s.pinned->row == row && s.pinned->key == key) {
+        if (std::abs(width - s.pinned->width) > 0.25 && a.set_cell_value) a.set_cell_value(cell, width);
+    } else {
+        if (a.realize_cell) a.realize_cell(static_cast<std::uint64_t>(row), cell);
+        if (a.set_cell_value) a.set_cell_value(cell, width);
+    }
+    yat_winui_list_set_pinned_header(shim(list), row, width, measured(a, cell));
+    with_record(list, [&](NativeListState& r) {
+        if (r.node == node) r.pinned = PinnedHeader{cell, row, key, width};
+        return true;
+    });
+}
+
+}  // namespace
+
+void refresh_native_list(NativeHandle list, std::uint64_t node) {
+    auto snapshot = with_record(list, [&](NativeListState& r) -> std::optional<Snapshot> {
+        if (r.node != node) return std::nullopt;
+        r.refresh_pending = false;
+        if (!r.adapter) {
+            r.requested_at.reset();
+            return std::nullopt;
+        }
+        Snapshot s{r.adapter, r.reload_requested, r.bindings, r.pinned, r.options};
+        r.reload_requested = false;
+        return s;
+    });
+    if (!snapshot || !*snapshot) return;
+    const Snapshot& s = **snapshot;
+    const core::ListAdapter& a = *s.adapter;
+    if (s.reload) {
+        const std::int32_t n = shim_row(a.item_count ? a.item_count() : 0);
+        if (a.is_section_header) {
+            const auto rows = rows_where(a.is_section_header, n);
+            yat_winui_list_headers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
+        }
+        if (a.is_fixed_item) {
+            const auto rows = rows_where(a.is_fixed_item, n);
+            yat_winui_list_footers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
+        }
+        yat_winui_list_set_row_count(shim(list), n);
+    }
+    yat_winui_list_update_layout(shim(list));
+    const std::vector<YatWinuiRealizedCell> cells = realized_cells(list);
+    std::unordered_map<NativeHandle, const YatWinuiRealizedCell*> realized;
+    for (const YatWinuiRealizedCell& c : cells)
+        if (c.row >= 0) realized[reinterpret_cast<NativeHandle>(c.cell)] = &c;
+    const std::uint64_t count = a.item_count ? a.item_count() : 0;
+
+    // Cells that no longer show the row they were bound to are released.
+    for (const auto& [cell, binding] : s.bindings) {
+        auto now = realized.find(cell);
+        const bool kept = now != realized.end() && now->second->generation == binding.generation &&
+                          now->second->row == binding.row && static_cast<std::uint64_t>(binding.row) < count;
+        if (!kept && a.cell_unbound) a.cell_unbound(cell);
+    }
+
+    std::unordered_map<NativeHandle, CellBinding> bound;
+    std::optional<std::uint64_t> first, last;
+    std::vector<std::pair<NativeHandle, std::uint64_t>> newly_bound;
+    for (const YatWinuiRealizedCell& c : cells) {
+        if (c.row < 0 || !(c.width > 0) || static_cast<std::uint64_t>(c.row) >= count) continue;
+        const auto row = static_cast<std::uint64_t>(c.row);
+        const auto cell = reinterpret_cast<NativeHandle>(c.cell);
+        const std::uint64_t key = a.item_id ? a.item_id(row) : 0;
+        auto before = s.bindings.find(cell);
+        const bool showing = !s.reload && before != s.bindings.end() && before->second.row == c.row &&
+                             before->second.generation == c.generation && before->second.key == key;
+        double applied = c.width;
+        if (showing) {
+            if (std::abs(c.width - before->second.width) > 0.25) {
+                if (a.set_cell_value) a.set_cell_value(cell, c.width);
+            } else {
+                applied = before->second.width;
+            }
+        } else {
+            if (a.realize_cell) a.realize_cell(row, cell);
+            if (a.set_cell_value) a.set_cell_value(cell, c.width);
+            newly_bound.emplace_back(cell, row);
+        }
+        double height = std::max(s.options.row_height, 1.0);
+        if (s.options.automatic_height || holds(a.is_section_header, row) || holds(a.is_fixed_item, row))
+            height = measured(a, cell);
+        yat_winui_list_set_cell_size(shim(list), c.cell, c.generation, c.width, height);
+        bound[cell] = CellBinding{c.row, c.generation, key, applied};
+        if (c.visible != 0) {
+            first = std::min(first.value_or(row), row);
+            last = std::max(last.value_or(row), row);
+        }
+    }
+    with_record(list, [&](NativeListState& r) {
+        if (r.node == node) r.bindings = std::move(bound);
+        return true;
+    });
+    for (const auto& [cell, row] : newly_bound) build_row_actions(list, cell, static_cast<std::int64_t>(row));
+
+    if (a.is_section_header) draw_pinned_header(list, node, s, count);
+
+    if (auto selection = with_record(list, [&](NativeListState& r) { return r.selection; }))
+        push_selection(list, *selection);
+
+    if (first) {
+        if (a.on_visible_range) {
+            double extent = 0, offset = 0, viewport = 0;
+            yat_winui_list_scroll_metrics(shim(list), &extent, &offset, &viewport);
+            a.on_visible_range(*first, std::max(*last, *first), std::max(extent - offset - viewport, 0.0));
+        } else if (a.on_visible_index) {
+            a.on_visible_index(*first);
+        }
+    }
+    with_record(list, [&](NativeListState& r) {
+        if (r.node == node && !r.refresh_pending) r.requested_at.reset();
+        return true;
+    });
+}
+
+void build_row_actions(NativeHandle list, NativeHandle cell, std::int64_t row) {
+    auto found = with_record(list, [](NativeListState& r) { return std::pair(r.adapter, r.options.delete_label); });
+    if (!found || !found->first) return;
+    const core::ListAdapter& a = *found->first;
+    const std::uint64_t count = a.item_count ? a.item_count() : 0;
+    if (row < 0 || static_cast<std::uint64_t>(row) >= count) return;
+    const auto r = static_cast<std::uint64_t>(row);
+    if (holds(a.is_section_header, r) || holds(a.is_fixed_item, r)) return;
+    const std::uint64_t key = a.item_id ? a.item_id(r) : 0;
+    yat_winui_list_actions_clear(shim(list), shim(cell));
+    if (a.swipe_actions) {
+        for (std::uint8_t edge : {std::uint8_t{0}, std::uint8_t{1}}) {
+            const std::vector<core::SwipeAction> actions = a.swipe_actions(r, edge);
+            for (std::size_t i = 0; i < actions.size(); ++i) {
+                const core::SwipeAction& action = actions[i];
+                const ShimText label = to_c_string(action.title);
+                const ShimText glyph = to_c_string(action.icon ? symbol_glyph(action.icon->index) : std::string_view{});
+                double rgba[4] = {0, 0, 0, 0};
+                if (action.tint) {
+                    rgba[0] = action.tint->red;
+                    rgba[1] = action.tint->green;
+                    rgba[2] = action.tint->blue;
+                    rgba[3] = action.tint->alpha;
+                }
+                yat_winui_list_action_add(shim(list), shim(cell), key, edge, static_cast<std::int32_t>(i), label.c_str(),
+                                          glyph.c_str(), action.style, action.tint ? rgba : nullptr);
+            }
+        }
+    }
+    if (a.can_delete && a.can_delete(r)) {
+        const ShimText label = to_c_string(found->second);
+        yat_winui_list_action_add(shim(list), shim(cell), key, 1, -1, label.c_str(), "E74D", 1, nullptr);
+    }
+    yat_winui_list_actions_commit(shim(list), shim(cell));
+}
+
+}  // namespace yat::winui::list
