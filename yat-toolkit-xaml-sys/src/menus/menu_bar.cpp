@@ -61,7 +61,7 @@ void run_command(std::uint64_t action) {
     if (command_handler != nullptr) command_handler(action);
 }
 
-muxc::MenuBar set_menu_bar(const muxc::Canvas& root, std::string_view text, bool register_accelerators) {
+muxc::MenuBar set_menu_bar(const muxc::Canvas& root, std::string_view text, bool register_accelerators, HWND owner) {
     remove_menu_bar(root);
     if (text.empty()) return nullptr;
     muxc::MenuBar bar;
@@ -73,7 +73,7 @@ muxc::MenuBar set_menu_bar(const muxc::Canvas& root, std::string_view text, bool
         const std::vector<std::string_view> fields = split_fields(lines[i]);
         muxc::MenuBarItem menu;
         if (fields[0] != "S") {
-            build_menu_items(menu.Items(), std::string(lines[i]) + '\n', register_accelerators);
+            build_menu_items(menu.Items(), std::string(lines[i]) + '\n', register_accelerators, owner);
             bar.Items().Append(menu);
             continue;
         }
@@ -90,7 +90,7 @@ muxc::MenuBar set_menu_bar(const muxc::Canvas& root, std::string_view text, bool
             block += lines[i];
             block += '\n';
         }
-        build_menu_items(menu.Items(), block, register_accelerators);
+        build_menu_items(menu.Items(), block, register_accelerators, owner);
         bar.Items().Append(menu);
     }
     muxc::Canvas::SetLeft(bar, 0);
@@ -109,7 +109,7 @@ void yat_xaml_set_app_menu(void* window, const char* text) {
     // Actions that are running keep their own copy: an action that brings a new
     // application menu clears the table under its own feet.
     accelerators().clear();
-    muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", true);
+    muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", true, record->window);
     record->menu_bar = bar;
     relayout_main_window();
 }
@@ -121,7 +121,7 @@ void yat_xaml_window_set_menu(void* window, const char* text) {
         if (static_cast<void*>(candidate) == window) record = candidate;
     }
     if (record == nullptr || !record->root) return;
-    muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", false);
+    muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", false, record->window);
     record->menu_bar = bar;
     relayout_secondary_window(*record);
 }

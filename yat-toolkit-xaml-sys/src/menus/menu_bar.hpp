@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "yat/platform/xaml/controls.hpp"
+#include "yat/platform/win32_types.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace yat::xaml {
@@ -14,6 +15,7 @@ namespace yat::xaml {
 // submenus become titled menus with access keys; every other top-level line
 // an untitled menu holding what that line builds.
 ::xaml::Microsoft::UI::Xaml::Controls::MenuBar set_menu_bar(const ::xaml::Microsoft::UI::Xaml::Controls::Canvas& root,
-                                                           std::string_view text, bool register_accelerators);
+                                                           std::string_view text, bool register_accelerators,
+                                                           HWND owner = nullptr);
 
 }  // namespace yat::xaml

@@ -85,7 +85,7 @@ void post_close(HWND window) {
     if (window != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
-muxc::MenuFlyoutItem build_item(const std::vector<std::string_view>& fields, bool register_accelerators) {
+muxc::MenuFlyoutItem build_item(const std::vector<std::string_view>& fields, bool register_accelerators, HWND owner) {
     const std::string_view kind = field(fields, 0);
     const std::string_view check_field = field(fields, 8);
     const std::int64_t check = check_field.empty() ? -1 : field_integer(check_field);
@@ -128,14 +128,16 @@ muxc::MenuFlyoutItem build_item(const std::vector<std::string_view>& fields, boo
     if (action || close_window) {
         // Shared, so an action that replaces the menu it came from outlives its item.
         auto shared = std::make_shared<const Action>(action);
-        item.Click([shared, close_window, toggle, check](const ::xaml::IInspectable& sender, const auto&) {
+        item.Click([shared, close_window, toggle, check, owner](const ::xaml::IInspectable& sender, const auto&) {
             if (toggle) toggle.IsChecked(check != 0);
             if (!close_window) {
                 const std::shared_ptr<const Action> running = shared;  // the item may go while it runs
                 if (*running) (*running)();
                 return;
             }
-            if (auto element = sender.try_as<mux::UIElement>()) post_close(window_for_element(element));
+            HWND shown_in = nullptr;
+            if (auto element = sender.try_as<mux::UIElement>()) shown_in = window_for_element(element);
+            post_close(shown_in != nullptr ? shown_in : owner);
         });
     }
     apply_menu_accelerator(item, field_integer(field(fields, 3)), field_integer(field(fields, 4)),
@@ -161,7 +163,7 @@ std::uint64_t field_unsigned(std::string_view text) {
 }
 
 void build_menu_items(const muxc::MenuFlyoutItemBaseCollection& items, std::string_view text,
-                      bool register_accelerators) {
+                      bool register_accelerators, HWND owner) {
     std::vector<muxc::MenuFlyoutItemBaseCollection> stack{items};
     for (std::string_view line : split_lines(text)) {
         if (line.empty()) continue;
@@ -177,7 +179,7 @@ void build_menu_items(const muxc::MenuFlyoutItemBaseCollection& items, std::stri
         } else if (kind == "E") {
             if (stack.size() > 1) stack.pop_back();
         } else {
-            stack.back().Append(build_item(fields, register_accelerators));
+            stack.back().Append(build_item(fields, register_accelerators, owner));
         }
     }
 }

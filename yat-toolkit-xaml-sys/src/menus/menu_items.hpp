@@ -35,8 +35,10 @@ std::uint64_t field_unsigned(std::string_view field);
 
 // Appends what the lines of `text` describe to `items`. A failing XAML call
 // ends the build with its exception; the items appended so far stay.
+// `owner` is the window of a menu bar: a Close item invoked by its shortcut
+// before its menu was ever opened is in no island yet, and closes that window.
 void build_menu_items(const ::xaml::Microsoft::UI::Xaml::Controls::MenuFlyoutItemBaseCollection& items,
-                      std::string_view text, bool register_accelerators);
+                      std::string_view text, bool register_accelerators, HWND owner = nullptr);
 
 // The window whose island holds the element; null when none does.
 HWND window_for_element(const ::xaml::Microsoft::UI::Xaml::UIElement& element);
