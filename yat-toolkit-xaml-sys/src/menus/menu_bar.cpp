@@ -50,12 +50,15 @@ char16_t next_access_key(const std::u16string& title, std::u16string& taken) {
     return 0;
 }
 
-void relayout_secondary_window(SecondaryWindow& record) {
-    auto [width, height] = layout_window_content(record);
-    if (const auto resize = secondary_handlers().resize; resize != nullptr) resize(record.context, width, height);
-}
-
 }  // namespace
+
+void relayout_window(ShimWindow* window, bool secondary) {
+    if (window == nullptr) return;
+    if (!secondary) return relayout_main_window();
+    auto* record = static_cast<SecondaryWindow*>(window);
+    auto [width, height] = layout_window_content(*record);
+    if (const auto resize = secondary_handlers().resize; resize != nullptr) resize(record->context, width, height);
+}
 
 void run_command(std::uint64_t action) {
     if (command_handler != nullptr) command_handler(action);
@@ -111,7 +114,7 @@ void yat_xaml_set_app_menu(void* window, const char* text) {
     accelerators().clear();
     muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", true, record->window);
     record->menu_bar = bar;
-    relayout_main_window();
+    relayout_window(record, false);
 }
 
 void yat_xaml_window_set_menu(void* window, const char* text) {
@@ -123,7 +126,7 @@ void yat_xaml_window_set_menu(void* window, const char* text) {
     if (record == nullptr || !record->root) return;
     muxc::MenuBar bar = set_menu_bar(record->root, text != nullptr ? text : "", false, record->window);
     record->menu_bar = bar;
-    relayout_secondary_window(*record);
+    relayout_window(record, true);
 }
 
 void yat_xaml_set_context_menu(void* element, const char* text) {

@@ -18,4 +18,10 @@ namespace yat::xaml {
                                                            std::string_view text, bool register_accelerators,
                                                            HWND owner = nullptr);
 
+struct ShimWindow;
+// Lays a window's content out again after its menu bar or toolbar changed and
+// reports the new content size: the main window's resize handler, or the
+// secondary window handler with the window's context.
+void relayout_window(ShimWindow* window, bool secondary);
+
 }  // namespace yat::xaml
