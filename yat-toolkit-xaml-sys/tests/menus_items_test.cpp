@@ -94,7 +94,7 @@ TEST(MenusItems, ClicksReportTheActionOnceAndCheckItemsKeepTheirState) {
     run([] {
         MenuScene scene;
         yat_xaml_set_context_menu(scene.target,
-                                  "A\t9\t-1\t0\t0\t1\tShow\t\t1\nA\t0\t-1\t0\t0\t1\t\t\t-1\n"
+                                  "A\t9\t-1\t0\t0\t1\tShow\t\t1\nA\t-1\t-1\t0\t0\t1\t\t\t-1\n"
                                   "R\t0\t3\t0\t0\t1\tSelect\t\t0\n");
         auto items = scene.context().Items();
         scene.d.right_click(element<muxc::Button>(scene.target));
@@ -109,7 +109,7 @@ TEST(MenusItems, ClicksReportTheActionOnceAndCheckItemsKeepTheirState) {
         scene.d.frame();
         scene.d.click(items.GetAt(1).as<muxc::MenuFlyoutItem>());
         scene.d.frame();
-        EXPECT_EQ(commands, (std::vector<std::uint64_t>{9, 0})) << "action id 0 still reports";
+        EXPECT_EQ(commands, (std::vector<std::uint64_t>{9, 0})) << "a signed id reads 0, and 0 still reports";
 
         // A role item without action and a check: toggles as the platform does, reports nothing.
         scene.d.right_click(element<muxc::Button>(scene.target));

@@ -134,7 +134,7 @@ TEST(ToolbarItems, ButtonsTogglesMenusLabelsAndSeparatorsReportAndShowAsTheirLin
         ToolbarScene scene;
         scene.insert(0, line("B", "go", 7, "primary", "Go", "0", "E710", "icon"));
         scene.insert(1, line("T", "bold", 8, "primary", "Bold", "1", "E711", "title"));
-        scene.insert(2, line("T", "mute", 0, "primary", "Mute"));
+        scene.insert(2, "T\tmute\t-1\t1\t0\t\t\tMute\tMute\t\t\t\t\tprimary\t\n");  // a signed tag reads 0
         scene.insert(3, line("M", "more", 9, "primary", "More") + "A\t5\t-1\t0\t0\t1\tFive\t\t-1\nX\t\n");
         scene.insert(4, line("B", "after", 10, "primary", "After"));
         scene.insert(5, line("L", "hint", 0, "primary", "Hint"));
