@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "yat/core/tree/piece_menu_hand_over.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
 #include "yat/testing/log_capture.hpp"
@@ -86,6 +87,28 @@ TEST_F(TreeServicesTest, ContextMenuBuildersAndProviders) {
         EXPECT_EQ(log.lines(), std::vector<std::string>{
                                    "WARN  yat_core::tree: context_menu_fn on a subtree with no native view "
                                    "\xE2\x80\x94 menu dropped"});
+    });
+}
+
+// A toolkit that reports context requests gets the native view of a piece menu
+// with the piece's own node, where the in-window menu listens.
+thread_local std::vector<std::pair<NativeHandle, NodeId>> handed_over;
+
+TEST_F(TreeServicesTest, PieceMenusHandTheirNativeViewToTheToolkit) {
+    run([&](auto&) {
+        yat::testing::LogCapture log(LogLevel::off);
+        make_tree();
+        handed_over.clear();
+        NodeId outer = child(tree->main_root(), "layout", false);
+        NodeId leaf = child(outer, "leaf");
+        tree->context_menu_fn(outer, menu_of("before"));
+        EXPECT_TRUE(handed_over.empty()) << "no toolkit asked";
+        set_piece_menu_hand_over([](NativeHandle view, NodeId node) { handed_over.emplace_back(view, node); });
+        tree->context_menu_fn(outer, menu_of("piece"));
+        tree->context_menu_fn(child(tree->main_root(), "layout", false), menu_of("no view"));
+        set_piece_menu_hand_over(nullptr);
+        ASSERT_EQ(handed_over.size(), 1u);
+        EXPECT_EQ(handed_over[0], std::pair(view_of(leaf), outer));
     });
 }
 

@@ -80,6 +80,7 @@ FlyoutState& built(Node& flyout) {
         if (NodePtr sub = st.open_submenu.lock()) prim::FlyoutBase(take_node, sub).Hide();
         if (st.popup->parent.lock()) st.popup->live = false;  // a submenu's popup hangs off its menu's
         raise(*f, "Closed", handle_of(make_args(mux::RoutedEventArgs::class_info())));
+        if (NodePtr island = st.popup->island.lock()) std::erase(island_data(*island).shown_flyouts, f);
     });
     return s;
 }
@@ -163,6 +164,7 @@ void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Fou
     place(s, *island, x, y);
     if (s.open) return;
     s.open = true;
+    island_data(*island).shown_flyouts.push_back(flyout.me.lock());
     set_local(*s.popup, P_Popup_IsOpen, true);
     raise(flyout, "Opened", handle_of(make_args(mux::RoutedEventArgs::class_info())));
 }

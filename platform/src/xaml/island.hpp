@@ -12,6 +12,8 @@ struct IslandData {
     NodePtr content;
     NodePtr root;  // the XamlRoot object
     std::vector<std::weak_ptr<Node>> open_popups;
+    // Open flyouts live while shown, also when the code that showed one kept no reference.
+    std::vector<NodePtr> shown_flyouts;
     Windows::Foundation::Size laid_out{};  // the size of the last layout pass, for XamlRoot.Changed
     NodePtr focused;
     mux::FocusState focus_state = mux::FocusState::Unfocused;

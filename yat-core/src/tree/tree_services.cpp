@@ -1,9 +1,11 @@
 // The tree's forwarding groups: system appearance and badge, the disabled state of
 // subtrees, drag and drop, and context-menu providers.
 #include <algorithm>
+#include <atomic>
 
 #include "tree/tree.hpp"
 #include "yat/base/log.hpp"
+#include "yat/core/tree/piece_menu_hand_over.hpp"
 
 namespace yat::core {
 
@@ -64,7 +66,16 @@ void Tree::context_menu_fn(NodeId id, ContextMenuProvider builder) {
     }
     context_menus_[id] = builder;
     context_menus_[*target] = std::move(builder);
+    if (const PieceMenuHandOver hand_over = piece_menu_hand_over())
+        if (const Node* n = node(*target); n && n->native_view) hand_over(*n->native_view, id);
 }
+
+namespace {
+std::atomic<PieceMenuHandOver> piece_menu_hand_over_slot{nullptr};
+}  // namespace
+
+void set_piece_menu_hand_over(PieceMenuHandOver hand_over) noexcept { piece_menu_hand_over_slot.store(hand_over); }
+PieceMenuHandOver piece_menu_hand_over() noexcept { return piece_menu_hand_over_slot.load(); }
 
 void Tree::set_context_menu_provider(NodeId id, ContextMenuProvider provider) {
     context_menu_providers_[id] = provider;

@@ -3,10 +3,12 @@
 #include <type_traits>
 
 #include "yat/core/frame/frames.hpp"
+#include "yat/core/tree/piece_menu_hand_over.hpp"
 #include "yat/spec/native_registries.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/list/native_lists.hpp"
+#include "yat/winui/items/context_requests.hpp"
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/styles/colors.hpp"
@@ -36,7 +38,10 @@ struct WinuiRows {
         if constexpr (!std::is_void_v<R>) return R{};
     }
 
-    static void behave(B&, Of<void>, rows::set_event_sink, core::EventSink& sink) { install_event_sink(std::move(sink)); }
+    static void behave(B&, Of<void>, rows::set_event_sink, core::EventSink& sink) {
+        install_event_sink(std::move(sink));
+        core::set_piece_menu_hand_over(&hand_over_piece_menu);
+    }
     static void behave(B&, Of<void>, rows::main_poster, core::PostedTask& task) { winui_main_poster(std::move(task)); }
     static void behave(B&, Of<void>, rows::delayed_poster, std::uint64_t& delay_ms, core::PostedTask& task) {
         winui_delayed_poster(delay_ms, std::move(task));

@@ -37,6 +37,14 @@ void layout_main_window(MainWindow& record) {
     if (resize_handler != nullptr) resize_handler(width, height);
 }
 
+}  // namespace
+
+void relayout_main_window() {
+    if (MainWindow* record = main_window_record(); record != nullptr && record->root) layout_main_window(*record);
+}
+
+namespace {
+
 LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (std::optional<LRESULT> handled = frame_hook(window, message, wparam, lparam)) return *handled;
     MainWindow* record = main_window_record();

@@ -139,7 +139,9 @@ bool run_accelerator(const MSG& message) {
     int mask = (down(VK_CONTROL) ? 1 : 0) | (down(VK_SHIFT) ? 2 : 0) | (down(VK_MENU) ? 4 : 0);
     for (const Accelerator& entry : accelerators()) {
         if (static_cast<WPARAM>(entry.virtual_key) == message.wParam && entry.modifiers == mask) {
-            entry.action();
+            // A copy runs: an action that installs a new application menu empties the table.
+            const std::function<void()> action = entry.action;
+            if (action) action();
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include "host/diagnostics.hpp"
 #include "host/guard.hpp"
 #include "theme/theme.hpp"
+#include "toolbar/toolbar_state.hpp"
 #include "window/content_layout.hpp"
 #include "window/frame.hpp"
 #include "window/window_state.hpp"
@@ -126,6 +127,7 @@ void yat_xaml_window_destroy(void* handle) {
         // the island goes with its window anyway
     }
     forget_window(window);
+    forget_toolbar(handle);
     if (window != nullptr) DestroyWindow(window);
     delete record;
 }

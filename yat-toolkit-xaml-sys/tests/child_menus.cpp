@@ -1,0 +1,132 @@
+// Scenarios of application and window menus: shortcuts pressed as keys
+// through the real message loop, standard roles closing windows.
+#include <string>
+
+#include "host/message_loop.hpp"
+#include "shim_child.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/windows.hpp"
+#include "yat/platform/xaml/menus.hpp"
+#include "yat/xaml/testing.hpp"
+
+namespace shim_child {
+
+namespace {
+
+namespace mux = ::xaml::Microsoft::UI::Xaml;
+namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
+namespace win32 = yat::platform::win32;
+
+// Like the planner's: File and Edit, Ctrl+N, Ctrl+Shift+N, Ctrl+F, standard commands,
+// and punctuation shortcuts that only the loop can match.
+const char app_menu_text[] =
+    "S\t0\t-1\t0\t0\t1\tFile\n"
+    "A\t11\t-1\t78\t1\t1\tNew task\t\t-1\n"
+    "A\t12\t-1\t78\t3\t1\tNew note\t\t-1\n"
+    "A\t13\t-1\t188\t1\t1\tReload menu\t\t-1\n"
+    "A\t14\t-1\t186\t1\t0\tDisabled\t\t-1\n"
+    "R\t0\t8\t81\t1\t1\tExit\t\t-1\n"
+    "E\t0\t-1\t0\t0\t1\t\n"
+    "S\t0\t-1\t0\t0\t1\tEdit\n"
+    "A\t15\t-1\t70\t1\t1\tFind\t\t-1\n"
+    "A\t16\t-1\t190\t5\t1\tPeriod\t\t-1\n"
+    "R\t0\t0\t88\t1\t1\tCut\t\t-1\n"
+    "E\t0\t-1\t0\t0\t1\t\n";
+
+void* main_window = nullptr;
+
+void press_chord(HWND window, std::initializer_list<WORD> modifiers, WORD key) {
+    SetForegroundWindow(window);
+    for (WORD m : modifiers) win32::inject(win32::KeyStroke{m, true});
+    win32::inject(win32::KeyStroke{key, true});
+    win32::inject(win32::KeyStroke{key, false});
+    for (WORD m : modifiers) win32::inject(win32::KeyStroke{m, false});
+}
+
+muxc::Button focus_target(void* window) {
+    void* handle = yat_xaml_window2_content(window);
+    auto content = yat::xaml::testing::element_of(handle).as<muxc::Canvas>();
+    yat_xaml_destroy(handle);
+    muxc::Button button;
+    content.Children().Append(button);
+    content.UpdateLayout();
+    button.Focus(mux::FocusState::Programmatic);
+    return button;
+}
+
+std::string access_keys(void* window) {
+    void* handle = yat_xaml_window_content(window);
+    auto root = yat::xaml::testing::element_of(handle).as<muxc::Canvas>();
+    yat_xaml_destroy(handle);
+    auto bar = root.FindName(u"yat_menubar").try_as<muxc::MenuBar>();
+    std::string keys;
+    for (std::uint32_t i = 0; bar && i < bar.Items().Size(); ++i)
+        keys += ::xaml::to_string(bar.Items().GetAt(i).AccessKey().str());
+    return keys;
+}
+
+int app_menu() {
+    register_modules();
+    main_window = open_main_window();
+    yat_xaml_set_quit_handler([] { say("quit asked"); });
+    yat_xaml_set_command_handler([](uint64_t action) {
+        say("command %llu", static_cast<unsigned long long>(action));
+        // The shortcut's own action brings a new application menu.
+        if (action == 13) yat_xaml_set_app_menu(main_window, app_menu_text);
+    });
+    yat_xaml_set_app_menu(main_window, app_menu_text);
+    yat_xaml_set_app_menu(main_window, app_menu_text);
+    say("access keys %s table %zu", access_keys(main_window).c_str(), yat::xaml::accelerators().size());
+    muxc::Button button = focus_target(main_window);
+    HWND hwnd = yat::xaml::testing::window_of(main_window);
+    press_chord(hwnd, {VK_CONTROL}, 0xBC);
+    run_until_idle();
+    say("table %zu", yat::xaml::accelerators().size());
+    press_chord(hwnd, {VK_CONTROL, VK_SHIFT}, 'N');
+    press_chord(hwnd, {VK_CONTROL}, 'F');
+    press_chord(hwnd, {VK_CONTROL}, 0xBA);         // disabled: never registered
+    press_chord(hwnd, {VK_CONTROL, VK_SHIFT}, 0xBE);  // exactly Ctrl+Alt is asked for
+    press_chord(hwnd, {VK_CONTROL, VK_MENU}, 0xBE);
+    press_chord(hwnd, {VK_CONTROL}, 'Q');
+    run_until_idle();
+    yat_xaml_set_app_menu(main_window, "");
+    say("after empty: access keys '%s' table %zu", access_keys(main_window).c_str(), yat::xaml::accelerators().size());
+    press_chord(hwnd, {VK_CONTROL}, 0xBC);
+    run_until_idle();
+    return 0;
+}
+
+int window_menu() {
+    register_modules();
+    main_window = open_main_window();
+    yat_xaml_set_quit_handler([] { say("quit asked"); });
+    yat_xaml_set_command_handler([](uint64_t action) { say("command %llu", static_cast<unsigned long long>(action)); });
+    yat_xaml_set_window_handlers(nullptr, [](uint64_t context) { say("close %llu", static_cast<unsigned long long>(context)); },
+                                 nullptr);
+    void* second = yat_xaml_window_new2("second", 300, 200, 7, 0, nullptr);
+    yat_xaml_window_set_menu(second,
+                             "S\t0\t-1\t0\t0\t1\tWindow\n"
+                             "A\t21\t-1\t188\t1\t1\tComma\t\t-1\n"
+                             "R\t0\t11\t87\t1\t1\tClose\t\t-1\n"
+                             "E\t0\t-1\t0\t0\t1\t\n");
+    say("access keys %s table %zu", access_keys(second).c_str(), yat::xaml::accelerators().size());
+    muxc::Button button = focus_target(second);
+    HWND hwnd = yat::xaml::testing::window_of(second);
+    press_chord(hwnd, {VK_CONTROL}, 0xBC);  // shown, but only the application menu's reach the loop
+    press_chord(hwnd, {VK_CONTROL}, 'W');
+    run_until_idle();
+    yat_xaml_window_set_menu(second, nullptr);
+    say("after empty: access keys '%s'", access_keys(second).c_str());
+    yat_xaml_window_destroy(second);
+    return 0;
+}
+
+}  // namespace
+
+void add_menu_scenarios() {
+    auto& s = scenarios();
+    s["app-menu"] = app_menu;
+    s["window-menu"] = window_menu;
+}
+
+}  // namespace shim_child

@@ -1,0 +1,25 @@
+// Application and window menus, each in a child process of its own: the
+// main window and the message loop are once per process.
+#include <gtest/gtest.h>
+
+#include "child_test_support.hpp"
+
+namespace shim_tests {
+namespace {
+
+TEST(MenusWindows, ScenariosInAChildProcess) {
+    const ScenarioCase cases[] = {
+        // Setting the same menu twice keeps one table; Ctrl+, replaces the menu from its own
+        // action and runs once; letter shortcuts invoke their items; a disabled punctuation
+        // shortcut and a wrong modifier set do nothing; Exit asks the main window to close.
+        {"app-menu", {},
+         "access keys FE table 2\ncommand 13\ntable 2\ncommand 12\ncommand 15\ncommand 16\nquit asked\n"
+         "after empty: access keys '' table 0\n"},
+        // A window menu's punctuation shortcut is only shown; Close closes that window.
+        {"window-menu", {}, "access keys W table 0\nclose 7\nafter empty: access keys ''\n"},
+    };
+    expect_scenarios(cases);
+}
+
+}  // namespace
+}  // namespace shim_tests
