@@ -158,8 +158,8 @@ TEST(WinuiItemsMenus, ARightClickOnAHandedOverElementAsksItsPieceForTheMenuAtThe
         }
         d.frame();
         const NodeId node{3, 9};
-        hand_over_piece_menu(handle_of(row), node);
-        hand_over_piece_menu(handle_of(native), NodeId{5, 9});
+        hand_over_piece_menu(testing::handle_of(row), node);
+        hand_over_piece_menu(testing::handle_of(native), NodeId{5, 9});
         yat_xaml_set_context_menu(native, "A\t1\t-1\t0\t0\t1\tNative\t\t-1\n");
         d.frame();
 

@@ -2,6 +2,7 @@
 // trip over generated items, each inserted at its place in a window's bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
