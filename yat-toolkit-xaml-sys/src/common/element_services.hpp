@@ -43,5 +43,7 @@ bool is_image_view(void* handle);
 void forget_element_services(void* handle);
 void forget_surfaces(void* handle);
 void forget_labels(void* handle);
+void forget_input(void* handle);
+void forget_scroll(void* handle);
 
 }  // namespace yat::xaml
