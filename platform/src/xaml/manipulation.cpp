@@ -1,11 +1,13 @@
 // Manipulations injected by tests, and the element-level input state of
 // UIElement that is no property of the stand-in's tables: the manipulation
-// mode, IsDoubleTapEnabled, and tab stops of elements that are not controls.
+// mode, IsDoubleTapEnabled, and tab stops of elements that are not controls;
+// and the inline that embeds an element in text.
 #include "yat/platform/xaml/manipulation.hpp"
 
 #include "element_input_hooks.hpp"
 #include "properties.hpp"
 #include "yat/platform/xaml/controls.hpp"
+#include "yat/platform/xaml/documents.hpp"
 
 namespace xaml {
 
@@ -82,6 +84,11 @@ RoutedEvent UIElement::PointerExitedEvent() { return RoutedEvent("PointerExited"
 RoutedEvent UIElement::PointerCanceledEvent() { return RoutedEvent("PointerCanceled"); }
 RoutedEvent UIElement::PointerCaptureLostEvent() { return RoutedEvent("PointerCaptureLost"); }
 }  // namespace Microsoft::UI::Xaml
+
+namespace Microsoft::UI::Xaml::Documents {
+YAT_XAML_CLASS_RECORD(InlineUIContainer, Inline, "InlineUIContainer")
+InlineUIContainer::InlineUIContainer() : Inline(take_node, make_node(class_info())) {}
+}  // namespace Microsoft::UI::Xaml::Documents
 
 namespace Microsoft::UI::Xaml::Input {
 Windows::UI::Core::CorePhysicalKeyStatus KeyRoutedEventArgs::KeyStatus() const {

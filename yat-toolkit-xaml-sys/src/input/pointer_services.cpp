@@ -81,22 +81,26 @@ struct CachedCursor {
     mui::InputCursor cursor{nullptr};
 };
 
-// Process-wide; the one-time set-up is safe against a concurrent first use.
+// The window-layer cursor of each kind, made once for the process (the
+// one-time set-up is safe against a concurrent first use); null when it could
+// not be made, which then clears the element's cursor for the rest of the run.
+// The wrapping InputCursor is made per use: XAML objects belong to one thread.
 CachedCursor cursor_for_kind(std::int32_t kind) {
     static std::mutex* const lock = new std::mutex();
-    static auto* const cache = new std::map<std::int32_t, CachedCursor>();
-    std::lock_guard guard(*lock);
-    if (auto found = cache->find(kind); found != cache->end()) return found->second;
-    CachedCursor made;
-    made.handle = make_cursor(kind);
-    try {
-        if (made.handle != nullptr) made.cursor = mui::InputCursor::CreateFromHCursor(made.handle);
-    } catch (...) {
-        made = {};  // cached as empty: that kind clears the element's cursor from now on
+    static auto* const cache = new std::map<std::int32_t, HCURSOR>();
+    HCURSOR handle = nullptr;
+    {
+        std::lock_guard guard(*lock);
+        auto found = cache->find(kind);
+        if (found == cache->end()) found = cache->emplace(kind, make_cursor(kind)).first;
+        handle = found->second;
     }
-    if (!made.cursor) made.handle = nullptr;
-    (*cache)[kind] = made;
-    return made;
+    if (handle == nullptr) return {};
+    try {
+        return {handle, mui::InputCursor::CreateFromHCursor(handle)};
+    } catch (...) {
+        return {};
+    }
 }
 
 std::int32_t probe_pointer_kind() {
