@@ -98,6 +98,18 @@ TEST(ScrollViewer, ScrollToMovesAsLittleAsShowsTheRange) {
     });
 }
 
+TEST(ScrollViewer, ScrollToOnAViewerAcrossTakesLeftAndWidth) {
+    with_driver([](Driver& d) {
+        Scroller s = make_scroller(d, 1);
+        yat_xaml_scroll_to(s.viewer, 150, 200, 0);
+        d.advance(50);
+        EXPECT_DOUBLE_EQ(s.view.HorizontalOffset(), 250);
+        EXPECT_DOUBLE_EQ(s.view.VerticalOffset(), 0);
+        yat_xaml_destroy(s.content);
+        yat_xaml_destroy(s.viewer);
+    });
+}
+
 TEST(ScrollViewer, ReportsOffHideTheBarAndAttachNothing) {
     with_driver([](Driver& d) {
         Scroller s = make_scroller(d);

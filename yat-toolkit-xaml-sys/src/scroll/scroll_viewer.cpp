@@ -227,16 +227,24 @@ void yat_xaml_scroll_configure(void* element, uint64_t context, int32_t hide_bar
 void yat_xaml_scroll_to(void* element, int32_t top, int32_t height, int32_t animated) {
     muxc::ScrollViewer viewer = viewer_of(element);
     if (!viewer) return;
+    // A viewer that scrolls across only takes the range as (left, width) on its one axis.
+    const bool across = viewer.HorizontalScrollMode() == muxc::ScrollMode::Enabled &&
+                        viewer.VerticalScrollMode() == muxc::ScrollMode::Disabled;
+    auto viewport = [&] { return across ? viewer.ViewportWidth() : viewer.ViewportHeight(); };
     double bottom = static_cast<double>(top) + height;
-    if (!(viewer.ViewportHeight() > 0) || viewer.ExtentHeight() < bottom) viewer.UpdateLayout();
-    double viewport = viewer.ViewportHeight();
-    double offset = viewer.VerticalOffset();
+    if (!(viewport() > 0) || (across ? viewer.ExtentWidth() : viewer.ExtentHeight()) < bottom) viewer.UpdateLayout();
+    double length = viewport();
+    double offset = across ? viewer.HorizontalOffset() : viewer.VerticalOffset();
     double target = offset;
     if (offset > top)
         target = top;
-    else if (bottom > offset + viewport)
-        target = bottom - viewport;
-    if (target != offset) viewer.ChangeView(nullptr, IReference<double>(target), nullptr, animated == 0);
+    else if (bottom > offset + length)
+        target = bottom - length;
+    if (target == offset) return;
+    if (across)
+        viewer.ChangeView(IReference<double>(target), nullptr, nullptr, animated == 0);
+    else
+        viewer.ChangeView(nullptr, IReference<double>(target), nullptr, animated == 0);
 }
 
 void yat_xaml_scroll_set_zoom(void* element, double zoom, int32_t animated) {
