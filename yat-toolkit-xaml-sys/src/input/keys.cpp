@@ -6,6 +6,7 @@
 // leaving the element drops the releases still to come. Whether an event is
 // marked handled follows the backend's two answers: whether the element takes
 // keys now, and whether it takes every key (else only arrows and digits).
+#include <utility>
 #include <variant>
 
 #include "host/contained_handler.hpp"
@@ -38,31 +39,11 @@ bool key_is_down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 bool windows_key_down() { return key_is_down(kLeftWindows) || key_is_down(kRightWindows); }
 
-std::string utf8_of(char32_t c) {
-    std::string text;
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return text;
-}
-
 std::string character_for_key(std::uint32_t key, std::int32_t flags) {
     if (key >= 'A' && key <= 'Z') return std::string(1, static_cast<char>((flags & kKeyShift) ? key : key + 32));
     auto unit = static_cast<char16_t>(MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) & 0xFFFF);
     if (unit < 0x20 || unit == 0x7F) return {};
-    return utf8_of(unit);
+    return wide_view_to_utf8(&unit, 1);
 }
 
 // Restricted mode: arrows by name with any modifiers, digits without Ctrl or Alt.
@@ -140,22 +121,23 @@ void on_key_up(YatKeyState& state, const KeyHandlers& h, const muxi::KeyRoutedEv
 
 void on_character(YatKeyState& state, const KeyHandlers& h, const muxi::CharacterReceivedRoutedEventArgs& args) {
     if (!h.wants_all()) return;
-    char16_t unit = args.Character();
-    char32_t c = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        state.pending_high_surrogate = unit;
+    char16_t units[2] = {args.Character(), 0};
+    std::size_t count = 1;
+    if (units[0] >= 0xD800 && units[0] <= 0xDBFF) {
+        state.pending_high_surrogate = units[0];
         args.Handled(true);
         return;
     }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    if (units[0] >= 0xDC00 && units[0] <= 0xDFFF) {
         if (state.pending_high_surrogate == 0) return args.Handled(true);  // a low half alone is noise
-        c = 0x10000 + ((static_cast<char32_t>(state.pending_high_surrogate) - 0xD800) << 10) + (unit - 0xDC00);
-        state.pending_high_surrogate = 0;
+        units[1] = units[0];
+        units[0] = std::exchange(state.pending_high_surrogate, char16_t{0});
+        count = 2;
     } else {
         state.pending_high_surrogate = 0;
-        if (unit < 0x20 || unit == 0x7F) return;
+        if (units[0] < 0x20 || units[0] == 0x7F) return;
     }
-    std::string text = utf8_of(c);
+    std::string text = wide_view_to_utf8(units, count);
     h.report(text, text.c_str(), modifier_flags() & kKeyShift);
     if (state.last_key >= 0) state.pressed_keys[state.last_key] = text;
     args.Handled(true);
