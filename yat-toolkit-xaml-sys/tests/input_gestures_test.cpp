@@ -240,6 +240,13 @@ TEST(InputGestures, PointerTrace) {
         move_at(d, 66, 70);
         EXPECT_EQ(traces(), (std::vector<std::string>{"7:0,0,10.000,20.000,1.0000,1", "7:0,1,10.000,20.000,1.0000,1",
                                                       "7:0,1,15.000,20.000,1.0000,1", "7:0,3,15.000,20.000,1.0000,1"}));
+        // A second finger: one text with both, the first unmoved since its last report.
+        traces().clear();
+        press_at(d, 60, 70, true, win32::PointerDevice::touch, 2);
+        press_at(d, 80, 70, true, win32::PointerDevice::touch, 3);
+        ASSERT_GE(traces().size(), 2u);
+        EXPECT_EQ(traces()[0], "7:2,0,10.000,20.000,0.5000,0");
+        EXPECT_EQ(traces()[1], "7:2,2,10.000,20.000,0.5000,0;3,0,30.000,20.000,0.5000,0");
         yat_xaml_set_trace_handler(nullptr);
         yat_xaml_destroy(panel);
     });

@@ -111,6 +111,8 @@ TEST(InputPointerKind, ProbedThenFollowsThePointers) {
         press_at(d, 60, 60, false, win32::PointerDevice::touch);
         move_at(d, 62, 60);
         EXPECT_EQ(kinds_seen, (std::vector<int>{0, 1}));
+        move_at(d, 64, 60, win32::PointerDevice::pen, 7);  // a pen hovering
+        EXPECT_EQ(kinds_seen, (std::vector<int>{0, 1, 2}));
         yat::platform::win32::set_touch_metrics(0, false);
         yat::xaml::testing::reset_pointer_kind();
         yat_xaml_set_pointer_kind_handler(nullptr);

@@ -109,6 +109,7 @@ NodePtr pointer_args(IslandData& d, const NodePtr& target, double x, double y, W
         e.x = x;
         e.y = y;
         e.device = static_cast<std::int32_t>(d.device);
+        e.pointer_id = d.pointer_id;
         e.buttons.MouseWheelDelta = wheel;
         e.buttons.IsLeftButtonPressed = keys & MK_LBUTTON;
         e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
@@ -185,6 +186,7 @@ bool focus_element(Node& node, mux::FocusState state) {
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
     IslandData& d = island_data(island);
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+    d.pointer_id = 1;
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
@@ -199,9 +201,10 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
 }
 
 void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
-                     Microsoft::UI::Input::PointerDeviceType device) {
+                     Microsoft::UI::Input::PointerDeviceType device, std::uint32_t pointer_id) {
     IslandData& d = island_data(island);
     d.device = device;
+    d.pointer_id = pointer_id;
     NodePtr hit = hit_test(d, x, y);
     if (drag_pointer(island, message, keys, x, y, hit)) return;  // drag_drop.cpp
     text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
