@@ -161,8 +161,12 @@ void watch_pointer_kind(const mux::UIElement& root) {
             }
         };
     };
-    root.AddHandler(mux::UIElement::PointerPressedEvent(), seen(true), true);
-    root.AddHandler(mux::UIElement::PointerMovedEvent(), seen(false), true);
+    try {
+        root.AddHandler(mux::UIElement::PointerPressedEvent(), seen(true), true);
+        root.AddHandler(mux::UIElement::PointerMovedEvent(), seen(false), true);
+    } catch (...) {
+        // A window whose root cannot be watched still works; its pointer kind just stays put.
+    }
 }
 
 void forget_input(void* handle) {

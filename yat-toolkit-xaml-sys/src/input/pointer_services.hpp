@@ -14,7 +14,8 @@ namespace yat::xaml {
 // answers the window-layer cursor now shown, null when none is set.
 HCURSOR set_element_cursor(void* handle, std::int32_t kind);
 // Follows pen, mouse and touch presses and moves on a window's root content,
-// reporting each change of the kind in use to the pointer-kind handler.
+// reporting each change of the kind in use to the pointer-kind handler. Never
+// fails: a root that cannot be watched is left alone.
 void watch_pointer_kind(const ::xaml::Microsoft::UI::Xaml::UIElement& root);
 
 }  // namespace yat::xaml
