@@ -63,6 +63,7 @@ struct WinuiRows {
         spec::notify_native_view_destroyed(view);
         forget_element_styles(view);
         if (view == b.root_) b.root_ = 0;
+        release_scroll_content(view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
