@@ -19,7 +19,10 @@ struct Views {
     WinuiBackend backend;
     std::vector<NativeHandle> made;
     ~Views() {
-        for (NativeHandle h : made) yat_xaml_destroy(shim_element(h));
+        for (NativeHandle h : made) {
+            release_scroll_content(h);
+            yat_xaml_destroy(shim_element(h));
+        }
     }
     template <class T>
     NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {

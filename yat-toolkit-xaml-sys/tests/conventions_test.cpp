@@ -213,7 +213,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
         {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
-        {"yat_xaml_scroll_new", scroll},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},
         {"yat_xaml_image_create", grid},
@@ -292,7 +291,7 @@ TEST(Conventions, TextAcrossTheBoundary) {
 TEST(Conventions, CursorKinds) {
     auto system = [](std::uintptr_t id) { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(id)); };
     const std::pair<int32_t, std::uintptr_t> cases[] = {
-        {0, 32512}, {1, 32512}, {-5, 32512}, {17, 32512}, {2, 32513}, {12, 32649}, {15, 32671}, {16, 32672},
+        {1, 32512}, {-5, 32512}, {18, 32512}, {2, 32513}, {12, 32649}, {15, 32671}, {16, 32672},
     };
     std::vector<std::string> lines;
     with_trace(lines, [&] {
@@ -302,6 +301,13 @@ TEST(Conventions, CursorKinds) {
             yat_xaml_set_cursor(element, kind);
             EXPECT_EQ(yat::xaml::testing::cursor_of(element), system(resource));
         }
+        // 17 hides the pointer with a cursor of its own; 0 takes the element's cursor away.
+        yat_xaml_set_cursor(element, 17);
+        EXPECT_NE(yat::xaml::testing::cursor_of(element), nullptr);
+        EXPECT_NE(yat::xaml::testing::cursor_of(element), system(32512));
+        yat_xaml_set_cursor(element, 0);
+        EXPECT_EQ(yat::xaml::testing::cursor_of(element), nullptr);
+        yat_xaml_set_cursor(element, 2);
         yat_xaml_destroy(element);
         EXPECT_EQ(yat::xaml::testing::cursor_of(element), nullptr);
     });

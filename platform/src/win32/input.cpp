@@ -2,7 +2,10 @@
 // window messages when that thread retrieves them.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
+#include "yat/platform/win32/input.hpp"
 #include "win32/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "win32/world.hpp"
@@ -321,7 +324,29 @@ void start_frame_drag(HWND handle, LRESULT hit, LPARAM at) {
     queue.capture = handle;
 }
 
+namespace {
+// Pen and touch pointer ids by device, as injected; process-wide like the ids.
+std::mutex& pointer_types_lock() {
+    static auto* const lock = new std::mutex();
+    return *lock;
+}
+std::map<UINT, POINTER_INPUT_TYPE>& pointer_types() {
+    static auto* const types = new std::map<UINT, POINTER_INPUT_TYPE>();
+    return *types;
+}
+void note_pointer_type(const Input& input) {
+    auto note = [](PointerDevice device, UINT id) {
+        if (device == PointerDevice::mouse) return;
+        std::lock_guard lock(pointer_types_lock());
+        pointer_types()[id & 0xFFFF] = device == PointerDevice::pen ? PT_PEN : PT_TOUCH;
+    };
+    if (const auto* move = std::get_if<PointerMove>(&input)) note(move->device, move->pointer_id);
+    if (const auto* press = std::get_if<PointerPress>(&input)) note(press->device, press->pointer_id);
+}
+}  // namespace
+
 bool inject(const Input& input) {
+    note_pointer_type(input);
     std::shared_ptr<ThreadQueue> queue;
     {
         std::lock_guard lock(world().mutex);
@@ -389,5 +414,13 @@ extern "C" BOOL GetCursorPos(POINT* point) {
     if (point == nullptr) return FALSE;
     std::lock_guard lock(world().mutex);
     *point = world().cursor;
+    return TRUE;
+}
+
+extern "C" BOOL GetPointerType(UINT pointer_id, POINTER_INPUT_TYPE* type) {
+    std::lock_guard lock(pointer_types_lock());
+    auto found = pointer_types().find(pointer_id);
+    if (found == pointer_types().end() || type == nullptr) return FALSE;
+    *type = found->second;
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "yat/platform/win32/metrics.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -11,8 +12,14 @@ namespace yat::platform::win32 {
 
 namespace {
 
+// The touch hardware tests set: no touch points, and a laptop (not slate) mode.
+std::atomic<int> touch_points{0};
+std::atomic<int> slate_mode_metric{1};
+
 int at_96(int index) {
     switch (index) {
+        case SM_MAXIMUMTOUCHES: return touch_points.load();
+        case SM_CONVERTIBLESLATEMODE: return slate_mode_metric.load();
         case SM_CXSCREEN: return 1920;
         case SM_CYSCREEN: return 1080;
         case SM_CYCAPTION: return 23;
@@ -36,13 +43,18 @@ int at_96(int index) {
         case SM_CXDRAG:
         case SM_CYDRAG: return 4;
         case SM_CXPADDEDBORDER: return 4;
-        default: return 0;  // SM_MAXIMUMTOUCHES, SM_MENUDROPALIGNMENT, SM_CONVERTIBLESLATEMODE among them
+        default: return 0;  // SM_MENUDROPALIGNMENT among them
     }
 }
 
 bool scales(int index) { return index != SM_CXSCREEN && index != SM_CYSCREEN; }
 
 }  // namespace
+
+void set_touch_metrics(int maximum_touches, bool slate_mode) {
+    touch_points = maximum_touches;
+    slate_mode_metric = slate_mode ? 0 : 1;
+}
 
 void set_system_dpi(UINT dpi) {
     std::lock_guard lock(world().mutex);

@@ -98,13 +98,18 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 case WM_POINTERUPDATE:
                 case WM_POINTERDOWN:
                 case WM_POINTERUP: {
-                    // Pen and touch contact: the left button of a touch pointer.
+                    // Pen and touch contact: the left button of a pen or touch pointer.
                     UINT as_mouse = message == WM_POINTERDOWN ? WM_LBUTTONDOWN
                                     : message == WM_POINTERUP ? WM_LBUTTONUP
                                                               : WM_MOUSEMOVE;
                     bool contact = ((wparam >> 16) & POINTER_MESSAGE_FLAG_INCONTACT) != 0;
+                    auto id = static_cast<std::uint32_t>(wparam & 0xFFFF);
+                    POINTER_INPUT_TYPE type = PT_TOUCH;
+                    bool pen = GetPointerType(id, &type) && type == PT_PEN;
                     pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y,
-                                    Microsoft::UI::Input::PointerDeviceType::Touch);
+                                    pen ? Microsoft::UI::Input::PointerDeviceType::Pen
+                                        : Microsoft::UI::Input::PointerDeviceType::Touch,
+                                    id);
                     return;
                 }
                 case WM_MOUSEWHEEL:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "element_input_hooks.hpp"
 #include "holding_hooks.hpp"
 #include "island.hpp"
 #include "layout.hpp"
@@ -80,8 +81,8 @@ NodePtr nearest(NodePtr n, Pred pred) {
 }
 
 bool focusable(const Node& n) {
-    return n.live && class_is(n, muxc::Control::class_info()) && get_as<bool>(n, P_Control_IsTabStop) &&
-           get_as<bool>(n, P_Control_IsEnabled) && !collapsed(n);
+    if (!class_is(n, muxc::Control::class_info())) return n.live && element_tab_stop(n) && !collapsed(n);
+    return n.live && get_as<bool>(n, P_Control_IsTabStop) && get_as<bool>(n, P_Control_IsEnabled) && !collapsed(n);
 }
 
 template <class Fill>
@@ -108,6 +109,7 @@ NodePtr pointer_args(IslandData& d, const NodePtr& target, double x, double y, W
         e.x = x;
         e.y = y;
         e.device = static_cast<std::int32_t>(d.device);
+        e.pointer_id = d.pointer_id;
         e.buttons.MouseWheelDelta = wheel;
         e.buttons.IsLeftButtonPressed = keys & MK_LBUTTON;
         e.buttons.IsRightButtonPressed = keys & MK_RBUTTON;
@@ -184,9 +186,11 @@ bool focus_element(Node& node, mux::FocusState state) {
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y) {
     IslandData& d = island_data(island);
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+    d.pointer_id = 1;
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
+    a->event.buttons.IsHorizontalMouseWheel = horizontal;
     // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
     for (NodePtr n = target; n; n = parent_of(*n)) {
         raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);
@@ -197,9 +201,10 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
 }
 
 void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y,
-                     Microsoft::UI::Input::PointerDeviceType device) {
+                     Microsoft::UI::Input::PointerDeviceType device, std::uint32_t pointer_id) {
     IslandData& d = island_data(island);
     d.device = device;
+    d.pointer_id = pointer_id;
     NodePtr hit = hit_test(d, x, y);
     if (drag_pointer(island, message, keys, x, y, hit)) return;  // drag_drop.cpp
     text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
@@ -256,15 +261,17 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 if (!tap_event(d, hit, "RightTapped", x, y)->event.handled) request_context(hit, std::pair{x, y});
                 return;
             }
-            tap_event(d, hit, "Tapped", x, y);
-            item_tapped(hit, keys & MK_CONTROL);
             ULONGLONG now = GetTickCount64();
+            // The second tap of a double tap is the DoubleTapped event, not a second Tapped.
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
+                item_tapped(hit, keys & MK_CONTROL);
                 tap_event(d, hit, "DoubleTapped", x, y);
                 d.last_tap_target = nullptr;
                 return;
             }
+            tap_event(d, hit, "Tapped", x, y);
+            item_tapped(hit, keys & MK_CONTROL);
             d.last_tap_target = hit;
             d.last_tap_time = now;
             d.last_tap_x = x;
@@ -367,7 +374,10 @@ void key_message(Node& island, const MSG& message) {
     if (down || up) {
         auto key = static_cast<WORD>(message.wParam);
         auto make = [&] {
-            return args_of(mux::Input::KeyRoutedEventArgs::class_info(), target, [&](EventData& e) { e.key = key; });
+            return args_of(mux::Input::KeyRoutedEventArgs::class_info(), target, [&](EventData& e) {
+                e.key = key;
+                e.key_was_down = down && (message.lParam & (LPARAM{1} << 30)) != 0;
+            });
         };
         NodePtr preview = make();
         tunnel(target, down ? "PreviewKeyDown" : "PreviewKeyUp", preview);

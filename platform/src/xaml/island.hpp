@@ -27,6 +27,7 @@ struct IslandData {
     double last_tap_x = -1e9, last_tap_y = -1e9;
     NodePtr last_tap_target;
     Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse;
+    std::uint32_t pointer_id = 1;  // of the pointer message being routed: 1 the mouse
 };
 
 // The island shown in `window` (its own or its host), or null.
@@ -41,7 +42,8 @@ LPCWSTR window_class(LPCWSTR name, WNDPROC procedure);
 // Input (input.cpp).
 // A mouse message (or a pen or touch contact as the left button) at an island point.
 void pointer_message(Node& island, UINT message, WPARAM wparam, double x, double y,
-                     Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse);
+                     Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse,
+                     std::uint32_t pointer_id = 1);
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y);
 // Lays the island's content out now (UpdateLayout on a live element).
 void layout_island(Node& island);

@@ -96,6 +96,7 @@ struct EventData {
     std::uint32_t pointer_id = 1;
     std::int32_t device = 2;
     std::uint32_t modifiers = 0;
+    bool key_was_down = false;  // a key press that repeats one already down
     double new_w = 0, new_h = 0, old_w = 0, old_h = 0;
     HRESULT error = S_OK;
     hstring message;

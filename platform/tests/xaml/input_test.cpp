@@ -97,6 +97,7 @@ TEST(XamlInput, RoutedEventsBubbleUntilHandled) {
         });
         d.click(inner);
         handle = true;
+        d.advance(600);  // a second click at once would be a double tap
         d.click(inner);
         EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer", "inner"}));
     });
@@ -114,13 +115,14 @@ TEST(XamlInput, DoubleAndRightTaps) {
         b.RightTapped([&](auto&&, auto&&) { ++rights; });
         d.double_click(b);
         EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(taps, 1);  // the second tap of a double tap is no Tapped of its own
         d.advance(600);  // past the double-click time: a new first tap
         d.click(b);
         EXPECT_EQ(doubles, 1);
-        EXPECT_EQ(taps, 3);
+        EXPECT_EQ(taps, 2);
         d.right_click(b);
         EXPECT_EQ(rights, 1);
-        EXPECT_EQ(taps, 3);
+        EXPECT_EQ(taps, 2);
     });
 }
 

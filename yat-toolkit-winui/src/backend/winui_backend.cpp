@@ -9,6 +9,7 @@
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/list/native_lists.hpp"
 #include "yat/winui/items/context_requests.hpp"
+#include "yat/winui/input/input_rows.hpp"
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/styles/colors.hpp"
@@ -69,6 +70,7 @@ struct WinuiRows {
         forget_element_styles(view);
         forget_native_list(view);
         if (view == b.root_) b.root_ = 0;
+        release_scroll_content(view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
@@ -79,6 +81,28 @@ struct WinuiRows {
     }
     static void behave(B&, Of<void>, rows::scroll_to_rect, NativeHandle& scroll, core::Rect& rect, bool& animated) {
         winui_scroll_to(scroll, rect, animated);
+    }
+
+    static void behave(B&, Of<void>, rows::enable_gesture, NativeHandle& view, std::uint64_t& node,
+                       core::GestureKind& kind) {
+        winui_enable_gesture(view, node, kind);
+    }
+    static void behave(B&, Of<void>, rows::focus, NativeHandle& view, std::uint64_t&, std::uint8_t& flag) {
+        winui_focus(view, flag);
+    }
+    static void behave(B&, Of<void>, rows::set_focusable, NativeHandle& view, std::uint64_t& node, bool& focusable) {
+        winui_set_focusable(view, node, focusable);
+    }
+    static core::InputKind behave(B&, Of<core::InputKind>, rows::input_kind) { return winui_input_kind(); }
+    static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
+                       double& right, double& bottom) {
+        winui_set_hit_slop(view, left, top, right, bottom);
+    }
+    static void behave(B&, Of<void>, rows::set_pan_axis, NativeHandle& view, std::uint64_t&, core::PanAxis& axis) {
+        winui_set_pan_axis(view, axis);
+    }
+    static void behave(B&, Of<void>, rows::set_cursor, NativeHandle& view, const core::Cursor& cursor) {
+        winui_set_cursor(view, cursor);
     }
 
     static void behave(B&, Of<void>, rows::apply_accessibility, NativeHandle& view,

@@ -361,6 +361,17 @@ std::optional<std::uint64_t> nav_page_node(NativeHandle page) {
 std::optional<NativeHandle> scroll_content(NativeHandle scroll) {
     return find_in(view_records().scroll_contents, scroll);
 }
+void release_scroll_content(NativeHandle scroll) {
+    std::optional<NativeHandle> content;
+    {
+        auto contents = view_records().scroll_contents.write();
+        if (auto found = contents->find(scroll); found != contents->end()) {
+            content = found->second;
+            contents->erase(found);
+        }
+    }
+    if (content) yat_xaml_destroy(shim_element(*content));
+}
 std::optional<InspectorHostsOf> inspector_hosts_of(NativeHandle inspector) {
     if (auto record = find_in(view_records().inspectors, inspector))
         return InspectorHostsOf{record->content_host, record->pane_host, record->node};

@@ -44,5 +44,7 @@ void forget_element_services(void* handle);
 void forget_surfaces(void* handle);
 void forget_labels(void* handle);
 void forget_sidebar_symbols(void* handle);
+void forget_input(void* handle);
+void forget_scroll(void* handle);
 
 }  // namespace yat::xaml

@@ -4,6 +4,7 @@
 #include "common/element_services.hpp"
 #include "buttons/button_records.hpp"
 #include "host/guard.hpp"
+#include "input/pointer_services.hpp"
 #include "pickers/picker_records.hpp"
 #include "textfields/field_registry.hpp"
 #include "window/window_records.hpp"
@@ -18,16 +19,6 @@ namespace {
 std::map<void*, HCURSOR>& cursors() {
     static std::map<void*, HCURSOR> map;
     return map;
-}
-
-// Cursor numbers of the backend to system cursor resources; anything else is the arrow.
-HCURSOR system_cursor(std::int32_t kind) {
-    static constexpr std::uintptr_t resources[] = {
-        32513, 32514, 32515, 32516, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651, 32671, 32672};
-    constexpr std::uintptr_t arrow = 32512;
-    std::uintptr_t resource = kind >= 2 && kind <= 16 ? resources[kind - 2] : arrow;
-    HCURSOR cursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(resource));
-    return cursor != nullptr ? cursor : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(arrow));
 }
 
 }  // namespace
@@ -45,12 +36,17 @@ void yat_xaml_destroy(void* element) {
     forget_surfaces(element);
     forget_labels(element);
     forget_sidebar_symbols(element);
+    forget_input(element);
+    forget_scroll(element);
     release_handle(element);
 }
 
 void yat_xaml_set_cursor(void* element, int32_t cursor) {
     if (element == nullptr) return;
-    cursors()[element] = system_cursor(cursor);
+    if (HCURSOR shown = set_element_cursor(element, cursor))
+        cursors()[element] = shown;
+    else
+        cursors().erase(element);
 }
 
 // Covers need no preparation on this toolkit.

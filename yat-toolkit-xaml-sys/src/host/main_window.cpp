@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "input/pointer_services.hpp"
 #include "host/bootstrap.hpp"
 #include "host/diagnostics.hpp"
 #include "host/guard.hpp"
@@ -189,6 +190,7 @@ MainWindow* create_main_window(const char* title, int32_t width, int32_t height,
     muxc::Canvas::SetLeft(record->focus_parking, -100);
     muxc::Canvas::SetTop(record->focus_parking, -100);
     record->root.Children().Append(record->focus_parking);
+    watch_pointer_kind(record->root);
     MainWindow* published = record.release();
     set_main_window_record(published);
     publish_main_window(window);

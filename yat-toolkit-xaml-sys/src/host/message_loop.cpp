@@ -226,4 +226,8 @@ void yat_xaml_post_delayed(uint32_t delay_ms, YatXamlPostFn function, void* data
 
 }  // namespace body
 
+void arm_delayed_call(std::uint32_t delay_ms, YatXamlPostFn function, void* data, YatXamlPostFn drop) {
+    arm_delayed(new DelayedCall{function, data, drop, delay_ms, now_ns() + std::int64_t{delay_ms} * 1'000'000});
+}
+
 }  // namespace yat::xaml

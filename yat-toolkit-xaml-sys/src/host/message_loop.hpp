@@ -31,6 +31,11 @@ void set_shell_window(HWND window);
 // Runs and frees the posted call a WM_APP + 1 carries; a null record does nothing.
 void run_posted_call(LPARAM record);
 
+// On the UI thread: a thread timer that runs `function(data)` once after
+// `delay_ms` (at once when no timer can be made); `drop(data)` instead when the
+// loop ends first.
+void arm_delayed_call(std::uint32_t delay_ms, YatXamlPostFn function, void* data, YatXamlPostFn drop);
+
 // Menu accelerators, matched before anything else sees a key press.
 struct Accelerator {
     int virtual_key = 0;

@@ -1,6 +1,7 @@
 // Secondary windows: top-level windows of class "yat_xaml_win2", each with its
 // own island, known to the backend by the context given at creation. Closing
 // one from its frame only hides it and tells the backend, which destroys it.
+#include "input/pointer_services.hpp"
 #include "host/diagnostics.hpp"
 #include "host/guard.hpp"
 #include "theme/theme.hpp"
@@ -92,6 +93,7 @@ SecondaryWindow* create_secondary(const char* title, int32_t width, int32_t heig
         wait_until_loaded(record->root, 2000);
         record->content = muxc::Canvas();
         record->root.Children().Append(record->content);
+        watch_pointer_kind(record->root);
         SecondaryWindow* published = record.release();
         secondary_windows()[window] = published;
         if (WindowEntry* entry = entry_for(window)) {

@@ -89,6 +89,12 @@ inline constexpr WORD POINTER_MESSAGE_FLAG_INCONTACT = 0x0004;
 inline constexpr WORD POINTER_MESSAGE_FLAG_FIRSTBUTTON = 0x0010;
 inline constexpr WORD POINTER_MESSAGE_FLAG_PRIMARY = 0x2000;
 
+using POINTER_INPUT_TYPE = DWORD;
+inline constexpr POINTER_INPUT_TYPE PT_POINTER = 1;
+inline constexpr POINTER_INPUT_TYPE PT_TOUCH = 2;
+inline constexpr POINTER_INPUT_TYPE PT_PEN = 3;
+inline constexpr POINTER_INPUT_TYPE PT_MOUSE = 4;
+
 inline constexpr UINT MAPVK_VK_TO_VSC = 0;
 inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
 
@@ -98,6 +104,8 @@ SHORT GetKeyState(int virtual_key);
 BOOL TranslateMessage(const MSG* msg);
 // MAPVK_VK_TO_CHAR: the unshifted character of a US keyboard (letters upper case), 0 for none.
 UINT MapVirtualKeyW(UINT code, UINT map_type);
+// The device of a pen or touch pointer id seen in injected input; FALSE for an unknown id.
+BOOL GetPointerType(UINT pointer_id, POINTER_INPUT_TYPE* type);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();

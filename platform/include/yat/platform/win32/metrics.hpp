@@ -65,6 +65,10 @@ namespace yat::platform::win32 {
 // The system's (and its one monitor's) DPI; windows made later take it. 96 at first.
 void set_system_dpi(UINT dpi);
 
+// The touch hardware: SM_MAXIMUMTOUCHES answers `maximum_touches`, and
+// SM_CONVERTIBLESLATEMODE 0 in slate mode, else 1 (a convertible used as a laptop).
+void set_touch_metrics(int maximum_touches, bool slate_mode);
+
 // The frame a window of this style has around its client area, at `dpi`.
 RECT frame_insets(DWORD style, DWORD ex_style, UINT dpi);
 

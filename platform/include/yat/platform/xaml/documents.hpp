@@ -49,6 +49,11 @@ class LineBreak : public Inline {
     YAT_XAML_HANDLE(LineBreak, Inline)
     LineBreak();
 };
+// An element embedded among the runs; it adds no text.
+class InlineUIContainer : public Inline {
+    YAT_XAML_HANDLE(InlineUIContainer, Inline)
+    InlineUIContainer();
+};
 class Span : public Inline {
     YAT_XAML_HANDLE(Span, Inline)
     Span();

@@ -135,6 +135,9 @@ struct PointerPointProperties {
     bool IsRightButtonPressed = false;
     bool IsMiddleButtonPressed = false;
     std::int32_t MouseWheelDelta = 0;
+    bool IsHorizontalMouseWheel = false;
+    // A mouse reports the platform's middle value; pen and touch their contact's.
+    float Pressure = 0.5f;
 };
 // A pointer's state at one event, relative to the element it was asked for.
 class PointerPoint {
@@ -155,6 +158,14 @@ private:
 };
 }  // namespace xaml::Microsoft::UI::Input
 
+namespace xaml::Windows::UI::Core {
+struct CorePhysicalKeyStatus {
+    std::uint32_t RepeatCount = 1;
+    bool WasKeyDown = false;
+    bool IsKeyReleased = false;
+};
+}  // namespace xaml::Windows::UI::Core
+
 namespace xaml::Microsoft::UI::Xaml::Input {
 
 // The routed input events' arguments share one shape: Handled, the source, and
@@ -162,6 +173,8 @@ namespace xaml::Microsoft::UI::Xaml::Input {
 class KeyRoutedEventArgs : public RoutedEventArgs {
     YAT_XAML_HANDLE(KeyRoutedEventArgs, RoutedEventArgs)
     Windows::System::VirtualKey Key() const;
+    // WasKeyDown: the press is an auto-repeat of a key already down.
+    Windows::UI::Core::CorePhysicalKeyStatus KeyStatus() const;
     Windows::System::VirtualKey OriginalKey() const;
     bool Handled() const;
     void Handled(bool value) const;
@@ -199,6 +212,16 @@ using DoubleTappedEventHandler = TappedEventHandler;
 using RightTappedEventHandler = TappedEventHandler;
 class HoldingRoutedEventArgs;  // holding.hpp
 using HoldingEventHandler = std::function<void(const IInspectable&, const HoldingRoutedEventArgs&)>;
+// Manipulations (manipulation.hpp).
+enum class ManipulationModes : std::uint32_t;
+class ManipulationStartedRoutedEventArgs;
+class ManipulationDeltaRoutedEventArgs;
+class ManipulationCompletedRoutedEventArgs;
+using ManipulationStartedEventHandler =
+    std::function<void(const IInspectable&, const ManipulationStartedRoutedEventArgs&)>;
+using ManipulationDeltaEventHandler = std::function<void(const IInspectable&, const ManipulationDeltaRoutedEventArgs&)>;
+using ManipulationCompletedEventHandler =
+    std::function<void(const IInspectable&, const ManipulationCompletedRoutedEventArgs&)>;
 
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
@@ -352,6 +375,10 @@ class UIElement : public DependencyObject {
     static RoutedEvent PointerReleasedEvent();
     static RoutedEvent PointerMovedEvent();
     static RoutedEvent PointerWheelChangedEvent();
+    static RoutedEvent PointerEnteredEvent();
+    static RoutedEvent PointerExitedEvent();
+    static RoutedEvent PointerCanceledEvent();
+    static RoutedEvent PointerCaptureLostEvent();
     // A pointer handler that, with `handled_events_too`, also sees the event
     // after a handler nearer its source (or a scroll viewer) handled it.
     void AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
@@ -385,6 +412,20 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(Input::HoldingEventHandler, Holding)
     UI::Input::InputCursor ProtectedCursor() const;
     void ProtectedCursor(const UI::Input::InputCursor& cursor) const;
+
+    // Manipulations (manipulation.hpp). IsDoubleTapEnabled only gates DoubleTapped.
+    Input::ManipulationModes ManipulationMode() const;
+    void ManipulationMode(Input::ManipulationModes mode) const;
+    YAT_XAML_EVENT(Input::ManipulationStartedEventHandler, ManipulationStarted)
+    YAT_XAML_EVENT(Input::ManipulationDeltaEventHandler, ManipulationDelta)
+    YAT_XAML_EVENT(Input::ManipulationCompletedEventHandler, ManipulationCompleted)
+    bool IsDoubleTapEnabled() const;
+    void IsDoubleTapEnabled(bool value) const;
+    // Focus of elements that are not controls (controls keep their own IsTabStop).
+    bool IsTabStop() const;
+    void IsTabStop(bool value) const;
+    bool UseSystemFocusVisuals() const;
+    void UseSystemFocusVisuals(bool value) const;
 };
 
 class FrameworkElement : public UIElement {

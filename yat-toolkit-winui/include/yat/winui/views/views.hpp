@@ -122,6 +122,9 @@ std::optional<NavListCounts> nav_list_counts(core::NativeHandle list);
 bool is_attached_pane(core::NativeHandle host);
 // A scroll view's content panel.
 std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
+// Forgets a scroll view's content and destroys its handle (the content is no
+// node of its own, so nothing else releases it); nothing for another view.
+void release_scroll_content(core::NativeHandle scroll);
 struct InspectorHostsOf {
     core::NativeHandle content_host = 0;
     core::NativeHandle pane_host = 0;
