@@ -251,6 +251,7 @@ TEST(ListShim, TapsReportModifiersAndHeadersStaySilent) {
             {{VK_CONTROL, VK_SHIFT}, "row(2, 3)"},
         };
         for (const auto& [held, expected] : taps) {
+            d.advance(600);  // a second click at once would be a double tap
             source.events.clear();
             for (WORD k : held) d.key_down(k);
             d.click(row_element(list, 2));
