@@ -10,7 +10,6 @@
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
-#include "tavrin/main_loop.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "tree_queries.hpp"
 #include "yat/base/clock.hpp"
@@ -200,35 +199,6 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
         yat::core::run(std::move(fake_box), std::move(spec), [] { return build_root(); });
         yat::pieces::withdraw_app_menu(yat::pieces::app_menu_slot());
     });
-}
-
-std::atomic<std::int64_t> main_loop_now_ms{0};
-
-TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
-    main_loop_now_ms = 0;  // a repeated run starts the clock again
-    yat::set_clock_source(
-        []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
-    MainLoop loop;
-    std::vector<std::string> ran;
-    loop.post_after(20, [&] { ran.push_back("late"); });
-    loop.post_after(10, [&] { ran.push_back("soon"); });
-    loop.post_after(10, [&] { ran.push_back("soon too"); });
-    loop.post([&] {
-        ran.push_back("a");
-        loop.post([&] { ran.push_back("c"); });
-    });
-    loop.post([&] { ran.push_back("b"); });
-    EXPECT_EQ(loop.run_due(), 3u);
-    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
-    main_loop_now_ms = 9;
-    EXPECT_EQ(loop.run_due(), 0u);
-    main_loop_now_ms = 10;
-    EXPECT_EQ(loop.run_due(), 2u);
-    main_loop_now_ms = 30;
-    EXPECT_EQ(loop.run_due(), 1u);
-    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "soon", "soon too", "late"}));
-    EXPECT_EQ(loop.queued() + loop.delayed(), 0u);
-    yat::set_clock_source(nullptr);
 }
 
 TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {

@@ -11,6 +11,8 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/startup/start_backend.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -61,8 +63,40 @@ struct WinuiRows {
         // Registries and observers forget the element before its handle can be reused.
         spec::notify_native_view_destroyed(view);
         forget_element_styles(view);
-        if (view == b.root_) b.root_ = 0;
+        forget_view_operations(view);
+        if (view == b.root_) {
+            // The main window goes with its root element.
+            b.root_ = 0;
+            yat_xaml_destroy_main_window();
+        }
         yat_xaml_destroy(reinterpret_cast<void*>(view));
+    }
+
+    static void behave(B& b, Of<void>, rows::run, const spec::AppSpec& app, core::LaunchCallback& launch) {
+        start_backend(b, app, std::move(launch));
+    }
+    static void behave(B&, Of<void>, rows::insert_view, NativeHandle& parent, NativeHandle& child,
+                       std::size_t& position) {
+        winui_attach_child(parent, child, position);
+    }
+    static void behave(B&, Of<void>, rows::remove_view, NativeHandle& parent, NativeHandle& child) {
+        winui_detach_child(parent, child);
+    }
+    static void behave(B&, Of<void>, rows::set_visible, NativeHandle& view, bool& visible) {
+        yat_xaml_set_visible(shim_element(view), visible ? 1 : 0);
+    }
+    static void behave(B&, Of<void>, rows::set_flow_direction, NativeHandle& view, std::string_view& kind,
+                       bool& right_to_left) {
+        winui_set_flow_direction(view, kind, right_to_left);
+    }
+    static void behave(B&, Of<void>, rows::enable_gesture, NativeHandle& view, std::uint64_t& node,
+                       core::GestureKind& kind) {
+        winui_enable_gesture(view, node, kind);
+    }
+    // Physical sides already: the tree swapped leading and trailing for right to left.
+    static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
+                       double& right, double& bottom) {
+        yat_xaml_set_hit_slop(shim_element(view), left, top, right, bottom);
     }
 
     // Transitions are not animated yet: the element goes straight to its frame.
