@@ -7,6 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
@@ -201,19 +205,57 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
     });
 }
 
-TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
+// Whether any of the database's files holds `text` (the write-ahead log holds
+// new rows until a checkpoint).
+bool database_files_hold(const std::filesystem::path& folder, std::string_view text) {
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream file(folder / (std::string(planner_database_file) + suffix), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Warnings of the run, leaving out the placeholders of piece kinds whose native
+// views the toolkit does not build yet.
+std::vector<std::string> unexpected_warnings(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.starts_with("WARN") && line.find("no renderer for piece kind") == std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(TavrinProgram, RunsHeadlessTakesASecondStartAndEndsOnSigterm) {
     yat::testing::TempDir data;
-    const auto result = yat::testing::run_child(yat::testing::test_binary_dir() + "/../tavrin", {},
-                                                {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string()});
+    const std::string program = yat::testing::test_binary_dir() + "/../tavrin";
+    // An id of this test's own, so two test runs on one machine do not meet.
+    const std::vector<std::string> environment{
+        "YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+        "YAT_APP_ID=test.tavrin.program." + std::to_string(::getpid())};
+    std::vector<std::string> first_environment = environment;
+    first_environment.push_back("YAT_AUTODRIVE=quick_capture:text:Milk;capture:press");
+    yat::testing::StartedChild first(program, {}, first_environment, (data.path() / "first.log").string());
+
+    // The captured task reaches the file; nothing else tells when.
+    while (!database_files_hold(data.path(), "Milk")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto second = yat::testing::run_child(program, {"--from-second"}, environment);
+    EXPECT_EQ(second.exit_code, 0) << second.stderr_text;
+    EXPECT_EQ(second.stderr_text.find("did not answer"), std::string::npos) << second.stderr_text;
+
+    first.signal(SIGTERM);
+    const auto result = first.wait();
     EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-    std::size_t warnings = 0;
-    for (std::size_t at = result.stderr_text.find("WARN"); at != std::string::npos;
-         at = result.stderr_text.find("WARN", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 1u) << result.stderr_text;
-    EXPECT_NE(result.stderr_text.find("no window backend in this build, the planner window cannot be shown"),
-              std::string::npos)
-        << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find("running headless"), std::string::npos) << result.stderr_text;
+    EXPECT_EQ(unexpected_warnings(result.stderr_text), std::vector<std::string>{}) << result.stderr_text;
+
     auto database = Database::open([&] {
         yat::persistence::StoreOptions options;
         options.path = data.path() / planner_database_file;
@@ -222,6 +264,7 @@ TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
     ASSERT_TRUE(database);
     auto store = PlannerStore::open(*database, data.path() / "config");
     ASSERT_TRUE(store) << store.error().display();
+    EXPECT_TRUE(database_files_hold(data.path(), "Milk"));
 }
 
 }  // namespace

@@ -22,6 +22,28 @@ struct ChildResult {
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, bool on_terminal = false);
 
+// A child left running while the test acts on it: it gets signals by its pid and
+// is waited for once. Its standard error goes to `stderr_path` (a file in the
+// test's own temporary folder), read back by `wait`; standard output is dropped.
+// A child not waited for is killed and reaped when the object goes.
+class StartedChild {
+public:
+    StartedChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, std::string stderr_path);
+    StartedChild(const StartedChild&) = delete;
+    StartedChild& operator=(const StartedChild&) = delete;
+    ~StartedChild();
+
+    int pid() const noexcept { return pid_; }
+    void signal(int number) const;
+    // Waits until the child ends (killed at the hang bound, which throws).
+    ChildResult wait();
+
+private:
+    int pid_ = -1;
+    std::string stderr_path_;
+};
+
 // The directory of the running test executable, where helper programs are built.
 std::string test_binary_dir();
 
