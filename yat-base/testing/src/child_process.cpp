@@ -138,23 +138,13 @@ void StartedChild::signal(int number) const {
     if (pid_ <= 0 || ::kill(pid_, number) != 0) throw std::runtime_error("the child cannot be signalled");
 }
 
-ChildResult StartedChild::wait() {
+std::optional<ChildResult> StartedChild::try_wait() {
     if (pid_ <= 0) throw std::runtime_error("the child was waited for already");
-    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
     int status = 0;
-    while (true) {
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) break;
-        if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-            pid_ = -1;
-            throw std::runtime_error(fmt::format("gave up waiting for a started child after {} s; killed it",
-                                                 kHangBound.count()));
-        }
-        ::usleep(20'000);
-    }
+    pid_t done = -1;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (done == 0) return std::nullopt;
     pid_ = -1;
     ChildResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -165,6 +155,22 @@ ChildResult StartedChild::wait() {
         std::fclose(file);
     }
     return result;
+}
+
+ChildResult StartedChild::wait() {
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+    while (true) {
+        if (std::optional<ChildResult> result = try_wait()) return std::move(*result);
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+            pid_ = -1;
+            throw std::runtime_error(fmt::format("gave up waiting for a started child after {} s; killed it",
+                                                 kHangBound.count()));
+        }
+        ::usleep(20'000);
+    }
 }
 
 std::string test_binary_dir() {

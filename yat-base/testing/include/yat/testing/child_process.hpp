@@ -4,6 +4,7 @@
 // being the first to touch in its own process.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     void signal(int number) const;
     // Waits until the child ends (killed at the hang bound, which throws).
     ChildResult wait();
+    // The result when the child has ended, else none at once.
+    std::optional<ChildResult> try_wait();
 
 private:
     int pid_ = -1;
