@@ -12,6 +12,7 @@
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
 #include "yat/winui/startup/start_backend.hpp"
+#include "yat/winui/viewops/image_requests.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -92,6 +93,25 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::enable_gesture, NativeHandle& view, std::uint64_t& node,
                        core::GestureKind& kind) {
         winui_enable_gesture(view, node, kind);
+    }
+    static void behave(B&, Of<void>, rows::load_image, std::uint64_t& request, std::uint64_t& image,
+                       std::vector<std::uint8_t>& bytes) {
+        winui_load_image(request, image, bytes);
+    }
+    static void behave(B&, Of<void>, rows::image_bytes, std::uint64_t& request, std::uint64_t& image,
+                       std::optional<core::PixelSize>& size, bool& at_once) {
+        winui_image_bytes(request, image, size, at_once);
+    }
+    static void behave(B&, Of<void>, rows::release_image, std::uint64_t& image) { winui_release_image(image); }
+    // The request is the image's id.
+    static void behave(B&, Of<void>, rows::rasterize_drawing, std::uint64_t& image,
+                       std::vector<core::DrawCommand>& commands, std::int32_t& width, std::int32_t& height,
+                       double& scale) {
+        winui_rasterize_drawing(image, commands, width, height, scale);
+    }
+    static void behave(B&, Of<void>, rows::draw_canvas, NativeHandle& canvas,
+                       const std::vector<core::DrawCommand>& commands, std::optional<core::Size>&) {
+        winui_draw_canvas(canvas, commands);
     }
     // Physical sides already: the tree swapped leading and trailing for right to left.
     static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
