@@ -113,6 +113,36 @@ struct WinuiRows {
                        const std::vector<core::DrawCommand>& commands, std::optional<core::Size>&) {
         winui_draw_canvas(canvas, commands);
     }
+    static void behave(B&, Of<void>, rows::set_opacity, NativeHandle& view, double& opacity,
+                       std::optional<core::Transition>& transition) {
+        winui_set_opacity(view, opacity, transition);
+    }
+    static void behave(B&, Of<void>, rows::set_transform, NativeHandle& view, core::Transform2D& transform, double&,
+                       double&, std::optional<core::Transition>& transition) {
+        winui_set_transform(view, transform, transition);
+    }
+    static core::DisplayedState behave(B&, Of<core::DisplayedState>, rows::displayed_properties, NativeHandle& view) {
+        return winui_displayed_properties(view);
+    }
+    static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
+                                                   NativeHandle& view) {
+        return winui_native_state(view);
+    }
+    // The content's own size goes with it: the shim places the popover by the anchor.
+    static bool behave(B&, Of<bool>, rows::show_popover, NativeHandle& anchor, NativeHandle& content, double& width,
+                       double& height, std::uint64_t& content_node) {
+        return yat_xaml_popover(shim_element(anchor), shim_element(content), width, height, content_node,
+                                &callbacks::on_popover_dismissed) != 0;
+    }
+    static void behave(B&, Of<void>, rows::close_popover, NativeHandle& content) {
+        yat_xaml_close_popover(shim_element(content));
+    }
+    // Shown and read out: the toast is also a polite announcement.
+    static void behave(B&, Of<void>, rows::show_toast, NativeHandle& view, std::string& text) {
+        const ShimText shim = to_c_string(text);
+        yat_xaml_toast(shim_element(view), shim.c_str());
+        yat_xaml_announce(shim.c_str(), 0);
+    }
     // Physical sides already: the tree swapped leading and trailing for right to left.
     static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
                        double& right, double& bottom) {
@@ -155,9 +185,9 @@ struct WinuiRows {
     static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_selectable, NativeHandle& label, bool&) {
         return {false, label};
     }
-    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
-                                    const core::TextInputTraits&) {
-        return {false, field};
+    static core::RebuiltView behave(B& b, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
+                                    const core::TextInputTraits& options) {
+        return winui_set_secure(field, options, [&b](NativeHandle old) { b.release_view(old); });
     }
 
     // The frame callback waits in the core's registry; the shim fires it by id.
