@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -265,6 +266,50 @@ TEST(TavrinProgram, RunsHeadlessTakesASecondStartAndEndsOnSigterm) {
     auto store = PlannerStore::open(*database, data.path() / "config");
     ASSERT_TRUE(store) << store.error().display();
     EXPECT_TRUE(database_files_hold(data.path(), "Milk"));
+}
+
+// The first argument of a trace line, as "#12".
+std::string first_handle(const std::string& line) {
+    const std::size_t open = line.find('(');
+    const std::size_t end = line.find_first_of(",)", open);
+    return open == std::string::npos || end == std::string::npos ? std::string() : line.substr(open + 1, end - open - 1);
+}
+
+TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
+    yat::testing::TempDir data;
+    const auto result = yat::testing::run_child(
+        yat::testing::test_binary_dir() + "/tavrin_planner_on_shim_child", {},
+        {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+         "YAT_APP_ID=test.tavrin.shim." + std::to_string(::getpid())});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    std::vector<std::string> trace;
+    for (std::size_t start = 0, end = 0; start < result.stdout_text.size(); start = end + 1) {
+        end = result.stdout_text.find('\n', start);
+        if (end == std::string::npos) end = result.stdout_text.size();
+        trace.push_back(result.stdout_text.substr(start, end - start));
+    }
+    auto line_starting = [&](std::string_view prefix) {
+        return std::find_if(trace.begin(), trace.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    const auto window = line_starting("yat_xaml_window_new(");
+    ASSERT_NE(window, trace.end());
+    EXPECT_TRUE(window->starts_with("yat_xaml_window_new(\"Tavrin\", 1220, 800, 320, 400, ")) << *window;
+    EXPECT_LT(line_starting("yat_xaml_claim_single_instance("), window) << "the claim comes before any window";
+    EXPECT_NE(line_starting("yat_xaml_nav_set_title("), trace.end());
+
+    // The Inbox's title label: the line after its creation names its handle, and it is attached.
+    const auto title = line_starting("yat_xaml_label_new(\"Inbox\"");
+    ASSERT_NE(title, trace.end()) << result.stdout_text;
+    ASSERT_NE(title + 1, trace.end());
+    const std::string label = first_handle(*(title + 1));
+    EXPECT_NE(std::find_if(title, trace.end(),
+                           [&](const std::string& line) {
+                               return line.starts_with("yat_xaml_add_child(") && line.ends_with(", " + label + ")");
+                           }),
+              trace.end())
+        << label;
+    EXPECT_LT(title, line_starting("yat_xaml_window_show(")) << "launched before the window shows";
+    EXPECT_NE(line_starting("yat_xaml_run("), trace.end());
 }
 
 }  // namespace
