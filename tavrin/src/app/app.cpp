@@ -5,7 +5,6 @@
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
-#include "tavrin/nav_state.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/run/run.hpp"
@@ -14,6 +13,7 @@
 #include "yat/localization_ui/install.hpp"
 #include "yat/piece_settings_xaml/settings_row.hpp"
 #include "yat/pieces/services.hpp"
+#include "yat/preferences/nav_state_store.hpp"
 #include "yat/script/startup/automation_startup.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 
@@ -42,7 +42,7 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_
     register_settings_providers();
     yat::spec::AppSpec spec = app_spec();
     yat::localization::add_available_locales({});
-    install_nav_state_store();
+    yat::preferences::install_nav_state_store();
     yat::pieces::install_services();
     yat::localization::install_app_localization(app_base_locale, app_catalog_locales());
     spec.title = spec.title_message();

@@ -8,12 +8,14 @@
 #include "yat/base/convert.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
+#include "yat/core/nav/navigation.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/platform/window_query.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/preferences/nav_state_store.hpp"
 #include "yat/spec/app_paths.hpp"
 #include "yat/spec/app_spec.hpp"
 #include "yat/spec/assets.hpp"
@@ -168,6 +170,7 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     yat_xaml_set_window_state_handler(&cb::on_window_state);
     answer_window_queries();
 
+    if (!core::nav_store_installed()) preferences::install_nav_state_store();
     const core::NativeHandle root = reinterpret_cast<core::NativeHandle>(yat_xaml_window_root(window));
     backend.attach_main_window(window, root);
     launch(root, static_cast<double>(width), static_cast<double>(height));
