@@ -143,6 +143,10 @@ struct WinuiRows {
         yat_xaml_toast(shim_element(view), shim.c_str());
         yat_xaml_announce(shim.c_str(), 0);
     }
+    static void behave(B&, Of<void>, rows::install_launcher_shortcuts,
+                       const std::vector<core::LauncherShortcutItem>& items) {
+        publish_jump_list(items);
+    }
     // Physical sides already: the tree swapped leading and trailing for right to left.
     static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
                        double& right, double& bottom) {

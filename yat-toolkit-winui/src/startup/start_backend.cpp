@@ -158,6 +158,7 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     }
 
     yat_xaml_set_status_item_handler(&cb::on_status_item);
+    publish_jump_list({});
     yat_xaml_set_command_handler(&cb::on_command);
     yat_xaml_label_link_handler(&cb::on_label_link);
     yat_xaml_set_toolbar_handler(&cb::on_toolbar);
