@@ -6,11 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
-#include "tavrin/main_loop.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "tree_queries.hpp"
 #include "yat/base/clock.hpp"
@@ -202,48 +206,57 @@ TEST_F(AppTest, TheFailureViewRetriesUntilTheDatabaseOpens) {
     });
 }
 
-std::atomic<std::int64_t> main_loop_now_ms{0};
-
-TEST(MainLoop, RunsTasksInOrderAndDelaysOnTheMonotonicClock) {
-    main_loop_now_ms = 0;  // a repeated run starts the clock again
-    yat::set_clock_source(
-        []() noexcept { return yat::Instant(std::chrono::milliseconds(main_loop_now_ms.load())); });
-    MainLoop loop;
-    std::vector<std::string> ran;
-    loop.post_after(20, [&] { ran.push_back("late"); });
-    loop.post_after(10, [&] { ran.push_back("soon"); });
-    loop.post_after(10, [&] { ran.push_back("soon too"); });
-    loop.post([&] {
-        ran.push_back("a");
-        loop.post([&] { ran.push_back("c"); });
-    });
-    loop.post([&] { ran.push_back("b"); });
-    EXPECT_EQ(loop.run_due(), 3u);
-    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
-    main_loop_now_ms = 9;
-    EXPECT_EQ(loop.run_due(), 0u);
-    main_loop_now_ms = 10;
-    EXPECT_EQ(loop.run_due(), 2u);
-    main_loop_now_ms = 30;
-    EXPECT_EQ(loop.run_due(), 1u);
-    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "soon", "soon too", "late"}));
-    EXPECT_EQ(loop.queued() + loop.delayed(), 0u);
-    yat::set_clock_source(nullptr);
+// Whether any of the database's files holds `text` (the write-ahead log holds
+// new rows until a checkpoint).
+bool database_files_hold(const std::filesystem::path& folder, std::string_view text) {
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream file(folder / (std::string(planner_database_file) + suffix), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
-TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
+// Warnings of the run, leaving out the placeholders of piece kinds whose native
+// views the toolkit does not build yet.
+std::vector<std::string> unexpected_warnings(const std::string& log) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        if (line.starts_with("WARN") && line.find("no renderer for piece kind") == std::string::npos)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(TavrinProgram, RunsHeadlessTakesASecondStartAndEndsOnSigterm) {
     yat::testing::TempDir data;
-    const auto result = yat::testing::run_child(yat::testing::test_binary_dir() + "/../tavrin", {},
-                                                {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string()});
+    const std::string program = yat::testing::test_binary_dir() + "/../tavrin";
+    // An id of this test's own, so two test runs on one machine do not meet.
+    const std::vector<std::string> environment{
+        "YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+        "YAT_APP_ID=test.tavrin.program." + std::to_string(::getpid())};
+    std::vector<std::string> first_environment = environment;
+    first_environment.push_back("YAT_AUTODRIVE=quick_capture:text:Milk;capture:press");
+    yat::testing::StartedChild first(program, {}, first_environment, (data.path() / "first.log").string());
+
+    // The captured task reaches the file; nothing else tells when.
+    while (!database_files_hold(data.path(), "Milk")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto second = yat::testing::run_child(program, {"--from-second"}, environment);
+    EXPECT_EQ(second.exit_code, 0) << second.stderr_text;
+    EXPECT_EQ(second.stderr_text.find("did not answer"), std::string::npos) << second.stderr_text;
+
+    first.signal(SIGTERM);
+    const auto result = first.wait();
     EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-    std::size_t warnings = 0;
-    for (std::size_t at = result.stderr_text.find("WARN"); at != std::string::npos;
-         at = result.stderr_text.find("WARN", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 1u) << result.stderr_text;
-    EXPECT_NE(result.stderr_text.find("no window backend in this build, the planner window cannot be shown"),
-              std::string::npos)
-        << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find("running headless"), std::string::npos) << result.stderr_text;
+    EXPECT_EQ(unexpected_warnings(result.stderr_text), std::vector<std::string>{}) << result.stderr_text;
+
     auto database = Database::open([&] {
         yat::persistence::StoreOptions options;
         options.path = data.path() / planner_database_file;
@@ -252,6 +265,51 @@ TEST(TavrinProgram, RunsTheStartUpAndQuitsWithOneWarning) {
     ASSERT_TRUE(database);
     auto store = PlannerStore::open(*database, data.path() / "config");
     ASSERT_TRUE(store) << store.error().display();
+    EXPECT_TRUE(database_files_hold(data.path(), "Milk"));
+}
+
+// The first argument of a trace line, as "#12".
+std::string first_handle(const std::string& line) {
+    const std::size_t open = line.find('(');
+    const std::size_t end = line.find_first_of(",)", open);
+    return open == std::string::npos || end == std::string::npos ? std::string() : line.substr(open + 1, end - open - 1);
+}
+
+TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
+    yat::testing::TempDir data;
+    const auto result = yat::testing::run_child(
+        yat::testing::test_binary_dir() + "/tavrin_planner_on_shim_child", {},
+        {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+         "YAT_APP_ID=test.tavrin.shim." + std::to_string(::getpid())});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    std::vector<std::string> trace;
+    for (std::size_t start = 0, end = 0; start < result.stdout_text.size(); start = end + 1) {
+        end = result.stdout_text.find('\n', start);
+        if (end == std::string::npos) end = result.stdout_text.size();
+        trace.push_back(result.stdout_text.substr(start, end - start));
+    }
+    auto line_starting = [&](std::string_view prefix) {
+        return std::find_if(trace.begin(), trace.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    const auto window = line_starting("yat_xaml_window_new(");
+    ASSERT_NE(window, trace.end());
+    EXPECT_TRUE(window->starts_with("yat_xaml_window_new(\"Tavrin\", 1220, 800, 320, 400, ")) << *window;
+    EXPECT_LT(line_starting("yat_xaml_claim_single_instance("), window) << "the claim comes before any window";
+    EXPECT_NE(line_starting("yat_xaml_nav_set_title("), trace.end());
+
+    // The Inbox's title label: the line after its creation names its handle, and it is attached.
+    const auto title = line_starting("yat_xaml_label_new(\"Inbox\"");
+    ASSERT_NE(title, trace.end()) << result.stdout_text;
+    ASSERT_NE(title + 1, trace.end());
+    const std::string label = first_handle(*(title + 1));
+    EXPECT_NE(std::find_if(title, trace.end(),
+                           [&](const std::string& line) {
+                               return line.starts_with("yat_xaml_add_child(") && line.ends_with(", " + label + ")");
+                           }),
+              trace.end())
+        << label;
+    EXPECT_LT(title, line_starting("yat_xaml_window_show(")) << "launched before the window shows";
+    EXPECT_NE(line_starting("yat_xaml_run("), trace.end());
 }
 
 }  // namespace

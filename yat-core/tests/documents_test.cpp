@@ -13,7 +13,6 @@
 
 #include "shell_fixture.hpp"
 #include "yat/core/urls/open_urls.hpp"
-#include "yat/platform/single_instance.hpp"
 #include "yat/spec/pending_link.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/env_guard.hpp"
@@ -255,33 +254,6 @@ YAT_CORE_TEST(ForwardedLaunch, QueuesTheSendersFilesAndRaisesTheMainWindowWhenTh
     receive_forwarded_launch({}, "/");
     loop.run_pending();
     EXPECT_EQ(self.host->count(TreeOp::activate_window), raised + 2) << "no open window: nothing to raise";
-}
-
-YAT_CORE_TEST(ForwardedLaunch, ASecondProcessHandsItsCommandLineAndFolderOver) {
-    discard_waiting_requests();
-    const Folder dir;
-    Texts urls;
-    std::vector<Texts> batches;
-    add_url_handler(recording_urls(urls));
-    set_open_documents_handler(recording(batches));
-    const NodeId main{1, 1};
-    register_main_window(main, self.window_scope());
-    const auto raised = self.host->count(TreeOp::activate_window);
-
-    const platform::InstanceClaim owner = platform::InstanceClaim::claim(
-        fs::path(dir.str()) / "yat", "test.app", {}, [](platform::ForwardedLaunch launch) {
-            receive_forwarded_launch(std::move(launch.arguments), std::move(launch.working_directory));
-        });
-    ASSERT_EQ(owner.role(), platform::InstanceRole::owner);
-    const auto out = yat::testing::run_child(
-        yat::testing::test_binary_dir() + "/yat_core_launch_child",
-        {"doc.txt", "--yat-open-file", "new.txt", "app://x/y", "missing.txt"},
-        {"MODE=claim", "CHDIR=" + dir.str(), "XDG_RUNTIME_DIR=" + dir.str(), "YAT_APP_ID=test.app"});
-    EXPECT_EQ(out.stdout_text, "instance: 0\n") << out.stderr_text;
-    loop.run_pending();
-    EXPECT_EQ(urls, Texts{"app://x/y"});
-    EXPECT_EQ(batches, (std::vector<Texts>{{dir / "doc.txt", dir / "new.txt"}})) << "named in the sender's folder";
-    EXPECT_EQ(self.host->count(TreeOp::activate_window), raised + 1);
 }
 
 // ---- Once per process -------------------------------------------------------------------

@@ -6,13 +6,9 @@
 //                         count of a second call
 //   MODE=early            URLs and documents posted before the main poster exists,
 //                         then delivered through it
-//   MODE=claim ARGS...    "instance: 1" when this process runs as the instance,
-//                         "instance: 0" when it handed its launch over; started in
-//                         the folder CHDIR names
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -64,10 +60,5 @@ int main() {
     const char* mode = std::getenv("MODE");
     if (mode && std::strcmp(mode, "launch") == 0) return print_launch_documents();
     if (mode && std::strcmp(mode, "early") == 0) return deliver_early_posts();
-    if (mode && std::strcmp(mode, "claim") == 0) {
-        if (const char* folder = std::getenv("CHDIR"); folder && ::chdir(folder) != 0) return 3;
-        std::printf("instance: %d\n", core::claim_single_instance() ? 1 : 0);
-        return 0;
-    }
     return 2;
 }

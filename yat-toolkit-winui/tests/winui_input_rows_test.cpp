@@ -18,16 +18,6 @@ namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
 namespace muxi = ::xaml::Microsoft::UI::Xaml::Input;
 using testing::on_ui_thread;
 
-TEST(WinuiInputRows, GestureClassesMapOntoTheShimsRecognisers) {
-    const std::pair<core::GestureKind, int> cases[] = {
-        {core::GestureKind::Tap, 0},     {core::GestureKind::LongPress, 1}, {core::GestureKind::DoubleTap, 8},
-        {core::GestureKind::Press, 9},   {core::GestureKind::Touches, 10},  {core::GestureKind::Drag, 2},
-        {core::GestureKind::Hover, 3},   {core::GestureKind::Pinch, 4},     {core::GestureKind::Rotate, 7},
-        {core::GestureKind::Pan, 5},     {static_cast<core::GestureKind>(42), -1},
-    };
-    for (auto [kind, shim] : cases) EXPECT_EQ(shim_gesture_kind(kind), shim) << core::gesture_kind_name(kind);
-}
-
 TEST(WinuiInputRows, TapsOfARealElementBecomeTapEvents) {
     on_ui_thread([] {
         platform::xaml::testing::Driver d;

@@ -8,10 +8,10 @@
 // failed body offers Retry, so at most one scene, one menu bar and one sync loop
 // live at a time. Everything runs on the UI thread.
 //
-// Trap: this build has no window backend. `app_main` runs the framework over the
-// in-memory toolkit; once the UI loop has nothing due it says so in the log and
-// quits, so the start-up runs whole (database, scene, menus, sync loop, views, a
-// layout pass) and the process ends with 0.
+// Trap: `app_main` runs over the WinUI toolkit, which opens a window where a
+// display is set and runs headless otherwise; either way it returns only when
+// the planner quits (its window closed, Ctrl+C or SIGTERM), or at once in a
+// second start, whose arguments the first instance takes.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +84,7 @@ void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild);
 // user's credential store.
 void run_planner(std::unique_ptr<yat::core::NativeBackend> backend);
 void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_ptr<AccountServices> services);
-// The process entry: `run_planner` on the in-memory toolkit; answers the exit status.
+// The process entry: `run_planner` on the WinUI toolkit; answers the exit status.
 int app_main();
 
 }  // namespace tavrin

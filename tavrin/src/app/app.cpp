@@ -1,22 +1,22 @@
 // The process entry: the description handed to the framework, and the run over
-// the in-memory toolkit that stands in while this build has no window backend.
+// the WinUI toolkit.
 #include <memory>
 
 #include "tavrin/app.hpp"
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
-#include "tavrin/main_loop.hpp"
-#include "tavrin/nav_state.hpp"
 #include "tavrin/sync/webdav_accounts.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/run/run.hpp"
-#include "yat/core/testing/in_memory_backend.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
-#include "yat/core/windows/windows.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/localization_ui/install.hpp"
+#include "yat/piece_settings_xaml/settings_row.hpp"
 #include "yat/pieces/services.hpp"
+#include "yat/preferences/nav_state_store.hpp"
 #include "yat/script/startup/automation_startup.hpp"
+#include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/controls/value_controls.hpp"
 
 namespace tavrin {
 
@@ -43,7 +43,7 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_
     register_settings_providers();
     yat::spec::AppSpec spec = app_spec();
     yat::localization::add_available_locales({});
-    install_nav_state_store();
+    yat::preferences::install_nav_state_store();
     yat::pieces::install_services();
     yat::localization::install_app_localization(app_base_locale, app_catalog_locales());
     spec.title = spec.title_message();
@@ -52,20 +52,15 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_
 }
 
 int app_main() {
-    MainLoop loop;
-    auto backend = std::make_unique<yat::core::testing::InMemoryBackend>(&loop);
-    backend->message_loop = [&loop] {
-        // Only delayed work (the sync loop's next tick) is left once this returns.
-        loop.run_pending();
-        YAT_LOG(warn, "tavrin", "no window backend in this build, the planner window cannot be shown");
-        yat::core::quit_app();
-        loop.run_pending();
-    };
+    const std::vector<yat::winui::RendererProducer> renderers =
+        yat::winui::gather_renderer_tables({yat::piece_settings::xaml::renderer_table(),
+                                            yat::winui::value_control_renderers()});
+    yat::piece_settings::xaml::install_settings_rows();
+    auto backend = std::make_unique<yat::winui::backend::WinuiBackend>(renderers);
     // Before the run, so a driver's first requests meet the server already listening.
     yat::script::start_automation_from_env();
     run_planner(std::move(backend));
-    // The framework keeps its tree for whatever posts late; here nothing can, and
-    // the toolkit it owns stands on `loop`, which ends with this function.
+    // The loop has ended: nothing the tree's toolkit does can reach the planner now.
     if (yat::core::tree_installed()) yat::core::uninstall_tree();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -102,6 +103,74 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+StartedChild::StartedChild(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, std::string stderr_path)
+    : stderr_path_(std::move(stderr_path)) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto c_argv = c_strings(argv);
+    auto c_env = c_strings(environment);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        const int err = ::open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int devnull = ::open("/dev/null", O_RDWR);
+        if (err >= 0) ::dup2(err, 2);
+        if (devnull >= 0) {
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+        }
+        ::execve(program.c_str(), c_argv.data(), c_env.data());
+        ::_exit(127);
+    }
+}
+
+StartedChild::~StartedChild() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+}
+
+void StartedChild::signal(int number) const {
+    if (pid_ <= 0 || ::kill(pid_, number) != 0) throw std::runtime_error("the child cannot be signalled");
+}
+
+std::optional<ChildResult> StartedChild::try_wait() {
+    if (pid_ <= 0) throw std::runtime_error("the child was waited for already");
+    int status = 0;
+    pid_t done = -1;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (done == 0) return std::nullopt;
+    pid_ = -1;
+    ChildResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* file = std::fopen(stderr_path_.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) result.stderr_text.append(buffer, n);
+        std::fclose(file);
+    }
+    return result;
+}
+
+ChildResult StartedChild::wait() {
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+    while (true) {
+        if (std::optional<ChildResult> result = try_wait()) return std::move(*result);
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+            pid_ = -1;
+            throw std::runtime_error(fmt::format("gave up waiting for a started child after {} s; killed it",
+                                                 kHangBound.count()));
+        }
+        ::usleep(20'000);
+    }
 }
 
 std::string test_binary_dir() {

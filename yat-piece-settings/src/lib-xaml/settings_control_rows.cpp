@@ -7,12 +7,14 @@
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/piece_settings/row_handlers.hpp"
 #include "yat/piece_settings_xaml/settings_row.hpp"
+#include "yat/pieces/decorators/sidebar_symbols.hpp"
 #include "yat/pieces/leaves/button.hpp"
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/leaves/slider.hpp"
 #include "yat/pieces/leaves/text_field.hpp"
 #include "yat/pieces/leaves/toggle.hpp"
 #include "yat/reactive/value_binding.hpp"
+#include "yat/xaml/yat_xaml.h"
 
 namespace yat::piece_settings::xaml {
 
@@ -161,6 +163,9 @@ BoxedPiece build_control_row(const State& state, const SettingsRow& row) {
     return piece;
 }
 
-void install_settings_rows() { install_native_row_renderer(&build_control_row); }
+void install_settings_rows() {
+    install_native_row_renderer(&build_control_row);
+    pieces::set_sidebar_symbols_sink(&yat_settings_xaml_sidebar_symbols);
+}
 
 }  // namespace yat::piece_settings::xaml

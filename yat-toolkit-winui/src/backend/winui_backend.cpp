@@ -15,6 +15,9 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/startup/start_backend.hpp"
+#include "yat/winui/viewops/image_requests.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -69,11 +72,97 @@ struct WinuiRows {
         spec::notify_native_view_destroyed(view);
         forget_element_styles(view);
         forget_native_list(view);
-        if (view == b.root_) b.root_ = 0;
+        forget_view_operations(view);
+        if (view == b.root_) {
+            // The main window goes with its root element.
+            b.root_ = 0;
+            yat_xaml_destroy_main_window();
+        }
         release_scroll_content(view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
+    static void behave(B& b, Of<void>, rows::run, const spec::AppSpec& app, core::LaunchCallback& launch) {
+        start_backend(b, app, std::move(launch));
+    }
+    static void behave(B&, Of<void>, rows::insert_view, NativeHandle& parent, NativeHandle& child,
+                       std::size_t& position) {
+        winui_attach_child(parent, child, position);
+    }
+    static void behave(B&, Of<void>, rows::remove_view, NativeHandle& parent, NativeHandle& child) {
+        winui_detach_child(parent, child);
+    }
+    static void behave(B&, Of<void>, rows::set_visible, NativeHandle& view, bool& visible) {
+        yat_xaml_set_visible(shim_element(view), visible ? 1 : 0);
+    }
+    static void behave(B&, Of<void>, rows::set_flow_direction, NativeHandle& view, std::string_view& kind,
+                       bool& right_to_left) {
+        winui_set_flow_direction(view, kind, right_to_left);
+    }
+    static void behave(B&, Of<void>, rows::enable_gesture, NativeHandle& view, std::uint64_t& node,
+                       core::GestureKind& kind) {
+        winui_enable_gesture(view, node, kind);
+    }
+    static void behave(B&, Of<void>, rows::load_image, std::uint64_t& request, std::uint64_t& image,
+                       std::vector<std::uint8_t>& bytes) {
+        winui_load_image(request, image, bytes);
+    }
+    static void behave(B&, Of<void>, rows::image_bytes, std::uint64_t& request, std::uint64_t& image,
+                       std::optional<core::PixelSize>& size, bool& at_once) {
+        winui_image_bytes(request, image, size, at_once);
+    }
+    static void behave(B&, Of<void>, rows::release_image, std::uint64_t& image) { winui_release_image(image); }
+    // The request is the image's id.
+    static void behave(B&, Of<void>, rows::rasterize_drawing, std::uint64_t& image,
+                       std::vector<core::DrawCommand>& commands, std::int32_t& width, std::int32_t& height,
+                       double& scale) {
+        winui_rasterize_drawing(image, commands, width, height, scale);
+    }
+    static void behave(B&, Of<void>, rows::draw_canvas, NativeHandle& canvas,
+                       const std::vector<core::DrawCommand>& commands, std::optional<core::Size>&) {
+        winui_draw_canvas(canvas, commands);
+    }
+    static void behave(B&, Of<void>, rows::set_opacity, NativeHandle& view, double& opacity,
+                       std::optional<core::Transition>& transition) {
+        winui_set_opacity(view, opacity, transition);
+    }
+    static void behave(B&, Of<void>, rows::set_transform, NativeHandle& view, core::Transform2D& transform, double&,
+                       double&, std::optional<core::Transition>& transition) {
+        winui_set_transform(view, transform, transition);
+    }
+    static core::DisplayedState behave(B&, Of<core::DisplayedState>, rows::displayed_properties, NativeHandle& view) {
+        return winui_displayed_properties(view);
+    }
+    static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
+                                                   NativeHandle& view) {
+        return winui_native_state(view);
+    }
+    // The content's own size goes with it: the shim places the popover by the anchor.
+    static bool behave(B&, Of<bool>, rows::show_popover, NativeHandle& anchor, NativeHandle& content, double& width,
+                       double& height, std::uint64_t& content_node) {
+        return yat_xaml_popover(shim_element(anchor), shim_element(content), width, height, content_node,
+                                &callbacks::on_popover_dismissed) != 0;
+    }
+    static void behave(B&, Of<void>, rows::close_popover, NativeHandle& content) {
+        yat_xaml_close_popover(shim_element(content));
+    }
+    // Shown and read out: the toast is also a polite announcement.
+    static void behave(B&, Of<void>, rows::show_toast, NativeHandle& view, std::string& text) {
+        const ShimText shim = to_c_string(text);
+        yat_xaml_toast(shim_element(view), shim.c_str());
+        yat_xaml_announce(shim.c_str(), 0);
+    }
+    static void behave(B&, Of<void>, rows::install_launcher_shortcuts,
+                       const std::vector<core::LauncherShortcutItem>& items) {
+        publish_jump_list(items);
+    }
+    // Physical sides already: the tree swapped leading and trailing for right to left.
+    static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
+                       double& right, double& bottom) {
+        yat_xaml_set_hit_slop(shim_element(view), left, top, right, bottom);
+    }
+
+    // Transitions are not animated yet: the element goes straight to its frame.
     static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
                        std::optional<core::Transition>& transition) {
         winui_set_frame(view, frame, transition);
@@ -83,10 +172,6 @@ struct WinuiRows {
         winui_scroll_to(scroll, rect, animated);
     }
 
-    static void behave(B&, Of<void>, rows::enable_gesture, NativeHandle& view, std::uint64_t& node,
-                       core::GestureKind& kind) {
-        winui_enable_gesture(view, node, kind);
-    }
     static void behave(B&, Of<void>, rows::focus, NativeHandle& view, std::uint64_t&, std::uint8_t& flag) {
         winui_focus(view, flag);
     }
@@ -94,10 +179,6 @@ struct WinuiRows {
         winui_set_focusable(view, node, focusable);
     }
     static core::InputKind behave(B&, Of<core::InputKind>, rows::input_kind) { return winui_input_kind(); }
-    static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
-                       double& right, double& bottom) {
-        winui_set_hit_slop(view, left, top, right, bottom);
-    }
     static void behave(B&, Of<void>, rows::set_pan_axis, NativeHandle& view, std::uint64_t&, core::PanAxis& axis) {
         winui_set_pan_axis(view, axis);
     }
@@ -140,9 +221,9 @@ struct WinuiRows {
     static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_selectable, NativeHandle& label, bool&) {
         return {false, label};
     }
-    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
-                                    const core::TextInputTraits&) {
-        return {false, field};
+    static core::RebuiltView behave(B& b, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
+                                    const core::TextInputTraits& options) {
+        return winui_set_secure(field, options, [&b](NativeHandle old) { b.release_view(old); });
     }
 
     // The frame callback waits in the core's registry; the shim fires it by id.

@@ -9,12 +9,6 @@ namespace yat::winui {
 
 namespace cb = callbacks;
 
-namespace {
-// Shim gesture numbers.
-constexpr std::int32_t kShimTap = 0, kShimLongPress = 1, kShimPan = 2, kShimHover = 3, kShimPinch = 4,
-                       kShimWheel = 5, kShimRotate = 7, kShimDoubleTap = 8, kShimPress = 9, kShimTrace = 10;
-}  // namespace
-
 void install_input_handlers() {
     // Once per thread that runs the backend: the shim keeps one receiver of each.
     thread_local bool installed = false;
@@ -23,27 +17,6 @@ void install_input_handlers() {
     yat_xaml_set_trace_handler(&cb::on_trace);
     yat_xaml_set_pointer_kind_handler(&cb::on_pointer_kind);
     yat_xaml_set_key_preview_handler(&cb::on_key_preview);
-}
-
-std::int32_t shim_gesture_kind(core::GestureKind kind) {
-    switch (kind) {
-        case core::GestureKind::Tap: return kShimTap;
-        case core::GestureKind::LongPress: return kShimLongPress;
-        case core::GestureKind::DoubleTap: return kShimDoubleTap;
-        case core::GestureKind::Press: return kShimPress;
-        case core::GestureKind::Touches: return kShimTrace;
-        case core::GestureKind::Drag: return kShimPan;
-        case core::GestureKind::Hover: return kShimHover;
-        case core::GestureKind::Pinch: return kShimPinch;
-        case core::GestureKind::Rotate: return kShimRotate;
-        case core::GestureKind::Pan: return kShimWheel;
-    }
-    return -1;  // a byte outside the classes: the shim only makes the view hit-testable
-}
-
-void winui_enable_gesture(core::NativeHandle view, std::uint64_t node, core::GestureKind kind) {
-    install_input_handlers();
-    yat_xaml_enable_gesture(shim_element(view), node, shim_gesture_kind(kind), &cb::on_gesture);
 }
 
 void winui_focus(core::NativeHandle view, std::uint8_t flag) {
@@ -66,11 +39,6 @@ core::InputKind winui_input_kind() {
         case 2: return core::InputKind::Pen;
         default: return core::InputKind::Mouse;
     }
-}
-
-void winui_set_hit_slop(core::NativeHandle view, double left, double top, double right, double bottom) {
-    // Leading and trailing come already swapped for right-to-left layout.
-    yat_xaml_set_hit_slop(shim_element(view), left, top, right, bottom);
 }
 
 void winui_set_pan_axis(core::NativeHandle view, core::PanAxis axis) {

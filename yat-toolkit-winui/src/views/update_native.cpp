@@ -17,6 +17,7 @@
 #include "yat/winui/styles/containers.hpp"
 #include "yat/winui/styles/labels.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -60,6 +61,11 @@ void update_label(NativeHandle handle, const core::LabelPatch& patch) {
 }
 
 void update_text_field(NativeHandle handle, const core::TextFieldPatch& patch) {
+    // A secure field that could not hide its text stays blank and off until a rebuild works.
+    if ((std::holds_alternative<core::text_field_patch::Text>(patch) ||
+         std::holds_alternative<core::text_field_patch::Enabled>(patch)) &&
+        secure_field_blanked(handle))
+        return;
     std::visit(Overloaded{
                    [&](const core::text_field_patch::Text& p) {
                        if (p.from_native) return;  // the field's own edit coming back

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "host/guard.hpp"
+#include "host/stop_signals.hpp"
 #include "yat/base/clock.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -195,6 +196,7 @@ int32_t yat_xaml_run(void*) {
     struct DropPendingAtEnd {
         ~DropPendingAtEnd() { drop_pending(); }
     } drop_at_end;
+    watch_stop_signals();
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (run_accelerator(message)) continue;

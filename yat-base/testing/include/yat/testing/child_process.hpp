@@ -4,6 +4,7 @@
 // being the first to touch in its own process.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,30 @@ struct ChildResult {
 // throws with its command line and what it wrote to standard error.
 ChildResult run_child(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& environment, bool on_terminal = false);
+
+// A child left running while the test acts on it: it gets signals by its pid and
+// is waited for once. Its standard error goes to `stderr_path` (a file in the
+// test's own temporary folder), read back by `wait`; standard output is dropped.
+// A child not waited for is killed and reaped when the object goes.
+class StartedChild {
+public:
+    StartedChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, std::string stderr_path);
+    StartedChild(const StartedChild&) = delete;
+    StartedChild& operator=(const StartedChild&) = delete;
+    ~StartedChild();
+
+    int pid() const noexcept { return pid_; }
+    void signal(int number) const;
+    // Waits until the child ends (killed at the hang bound, which throws).
+    ChildResult wait();
+    // The result when the child has ended, else none at once.
+    std::optional<ChildResult> try_wait();
+
+private:
+    int pid_ = -1;
+    std::string stderr_path_;
+};
 
 // The directory of the running test executable, where helper programs are built.
 std::string test_binary_dir();

@@ -63,14 +63,6 @@ void forwarded_launch(std::span<const std::string> arguments, std::string_view w
 // are posted at once, with no window to raise yet.
 void receive_forwarded_launch(std::vector<std::string> arguments, std::string working_directory);
 
-// Backend start, on the UI thread before the main window exists: claims the
-// application id for this process in the per-user instance folder. False: the
-// running instance took this process's command line and working directory, and the
-// process is to end with exit code 0. True: this process is the instance (later
-// launches reach `forwarded_launch` on the UI thread) or, when the claim cannot be
-// decided, runs on by itself.
-bool claim_single_instance();
-
 // ---- Open requests ----------------------------------------------------------------
 
 // Any thread: sends the URLs to the URL intake, drops empty entries and queues the

@@ -1,5 +1,6 @@
-// The backend's input operations over the shim: gestures by class, keyboard
-// focus, the kind of pointer in use, hit slop, pan axes and cursors.
+// The backend's input operations over the shim: keyboard focus, the kind of
+// pointer in use, pan axes and cursors (gestures and hit slop are view
+// operations).
 //
 // UI thread only. The shim's process-wide input receivers (pointer traces,
 // pointer-kind changes, text-field keys) are installed once by
@@ -16,15 +17,10 @@ namespace yat::winui {
 
 void install_input_handlers();
 
-// The shim's gesture number of a class: each class is one recogniser there.
-std::int32_t shim_gesture_kind(core::GestureKind kind);
-
-void winui_enable_gesture(core::NativeHandle view, std::uint64_t node, core::GestureKind kind);
 // Non-zero focuses the view; 0 moves focus away when the view holds it.
 void winui_focus(core::NativeHandle view, std::uint8_t flag);
 void winui_set_focusable(core::NativeHandle view, std::uint64_t node, bool focusable);
 core::InputKind winui_input_kind();
-void winui_set_hit_slop(core::NativeHandle view, double left, double top, double right, double bottom);
 void winui_set_pan_axis(core::NativeHandle view, core::PanAxis axis);
 void winui_set_cursor(core::NativeHandle view, const core::Cursor& cursor);
 

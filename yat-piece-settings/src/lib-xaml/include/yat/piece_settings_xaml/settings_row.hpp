@@ -14,7 +14,8 @@
 // `build_control_row` makes the row of a settings row without an image; none
 // for a row with nothing to show natively (a note or a custom row), which the
 // settings pages then build from generic pieces. `install_settings_rows` makes
-// it this thread's native row renderer (the WinUI start-up calls it).
+// it this thread's native row renderer and sends the settings sidebar's symbols
+// to the shim (the application calls it before the run).
 //
 // UI thread only.
 #pragma once

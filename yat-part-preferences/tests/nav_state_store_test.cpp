@@ -1,4 +1,4 @@
-#include "tavrin/nav_state.hpp"
+#include "yat/preferences/nav_state_store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
-namespace tavrin {
+namespace yat::preferences {
 namespace {
 
 using yat::reactive::testing::ManualLoop;
 
 class NavStateTest : public yat::reactive::testing::LoopTest {
 protected:
-    yat::testing::TempDir dir{"nav-state"};
+    yat::testing::TempDir dir{"nav-state-store"};
     yat::testing::EnvGuard prefs_dir{"YAT_PREFS_DIR", dir.str()};
     yat::testing::EnvGuard app_id{"YAT_APP_ID", "tavrin.test"};
 };
@@ -35,4 +35,4 @@ TEST_F(NavStateTest, ASavedStateIsInThePreferencesFileAndLoadsAfterARestart) {
 }
 
 }  // namespace
-}  // namespace tavrin
+}  // namespace yat::preferences

@@ -1,4 +1,4 @@
-#include "tavrin/nav_state.hpp"
+#include "yat/preferences/nav_state_store.hpp"
 
 #include <memory>
 #include <optional>
@@ -8,11 +8,11 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/preferences/file_store.hpp"
 
-namespace tavrin {
+namespace yat::preferences {
 
 namespace {
 
-class PreferencesNavStore final : public yat::core::NavStateStore {
+class PreferencesNavStore final : public core::NavStateStore {
 public:
     std::optional<std::string> load(const std::string& key) override { return store_.get(stored_key(key)); }
 
@@ -20,17 +20,17 @@ public:
         // Losing a saved page only costs the user a click at the next start; the
         // file store has already kept the earlier state in place.
         if (!store_.set(stored_key(key), state))
-            YAT_LOG(debug, "tavrin::nav_state", "navigation state `{}` was not saved", key);
+            YAT_LOG(debug, "yat_preferences::nav_state", "navigation state `{}` was not saved", key);
     }
 
 private:
     static std::string stored_key(const std::string& key) { return "yat.nav." + key; }
 
-    yat::preferences::FileStore store_;
+    FileStore store_;
 };
 
 }  // namespace
 
-void install_nav_state_store() { yat::core::install_nav_store(std::make_shared<PreferencesNavStore>()); }
+void install_nav_state_store() { core::install_nav_store(std::make_shared<PreferencesNavStore>()); }
 
-}  // namespace tavrin
+}  // namespace yat::preferences

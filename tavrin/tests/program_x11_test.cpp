@@ -1,0 +1,94 @@
+// The planner on a display: its window shows on an Xvfb of the test's own, as
+// an X client sees it, and closing it the way a window manager does ends the
+// program with 0.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "yat/testing/child_process.hpp"
+#include "yat/testing/own_xvfb.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+xcb_atom_t atom_named(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string window_name(xcb_connection_t* c, xcb_window_t window) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr));
+    if (!reply) return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::optional<xcb_window_t> window_titled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree) return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (window_name(c, children[i]) == title) return children[i];
+    return std::nullopt;
+}
+
+TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
+    yat::testing::OwnXvfb xvfb;
+    yat::testing::TempDir data;
+    yat::testing::StartedChild planner(
+        yat::testing::test_binary_dir() + "/../tavrin", {},
+        {"DISPLAY=" + xvfb.display(), "YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+         "YAT_APP_ID=test.tavrin.display." + std::to_string(::getpid())},
+        (data.path() / "planner.log").string());
+
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(xvfb.display().c_str(), nullptr), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The window appears once the planner has started; nothing else tells when.
+    std::optional<xcb_window_t> window;
+    while (!(window = window_titled(c, root, "Tavrin"))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *window), nullptr));
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 1220);
+    EXPECT_EQ(geometry->height, 800);
+
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = *window;
+    close.type = atom_named(c, "WM_PROTOCOLS");
+    close.data.data32[0] = atom_named(c, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    // The window shows before the planner listens for its close, as a user could
+    // click before the content is there: ask again until the program has ended.
+    std::optional<yat::testing::ChildResult> result;
+    while (!(result = planner.try_wait())) {
+        xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+        xcb_flush(c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(result->exit_code, 0) << result->stderr_text;
+    EXPECT_EQ(result->stderr_text.find("running headless"), std::string::npos) << result->stderr_text;
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Operations on single views: children attached by parent kind, gestures once
+// per element, hit slop through the tree, and the main window going with its
+// root element.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "winui_test_support.hpp"
+#include "yat/core/appearance/layout_direction.hpp"
+#include "yat/core/layout/geometry.hpp"
+#include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/tree.hpp"
+#include "yat/core/tree/tree_host.hpp"
+#include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/styles/colors.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
+#include "yat/winui/views/views.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui {
+namespace {
+
+namespace scripted = xaml::testing::scripted;
+using testing::on_ui_thread;
+
+std::vector<std::string> lines_starting(const std::vector<std::string>& trace, std::string_view prefix) {
+    std::vector<std::string> out;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(out),
+                 [&](const std::string& line) { return line.starts_with(prefix); });
+    return out;
+}
+
+TEST(WinuiViewOperations, HitSlopGoesThroughTheTreeWithOneSwapForRightToLeft) {
+    struct Case {
+        bool rtl;
+        const char* sent;
+    };
+    for (const Case& c : {Case{false, "2, 1, 4, 3)"}, Case{true, "4, 1, 2, 3)"}}) {
+        std::vector<std::string> trace;
+        on_ui_thread(trace, [&] {
+            core::set_layout_rtl(c.rtl);
+            void* root = yat_xaml_container_new();
+            auto tree = core::tree_new(std::make_unique<WinuiBackend>(), testing::handle_of(root), 800, 600);
+            const core::NodeId node =
+                tree->create_node("yat.container", core::PropsRef(), nullptr, core::LayoutParams{}, true, false, {});
+            tree->append_child(tree->main_root(), node);
+            tree->hit_slop(node, core::EdgeInsets{1, 2, 3, 4});
+            // Its view goes at the next layout pass, as a removed node's does.
+            tree->remove_node(node);
+            tree->layout_if_needed();
+            tree.reset();
+            yat_xaml_destroy(root);
+            core::set_layout_rtl(false);
+        });
+        const auto sent = lines_starting(trace, "yat_xaml_set_hit_slop(");
+        ASSERT_EQ(sent.size(), 1u) << "rtl " << c.rtl;
+        EXPECT_TRUE(sent[0].ends_with(c.sent)) << sent[0];
+    }
+}
+
+TEST(WinuiViewOperations, GestureCodesByKindAndEachPairOnce) {
+    struct Row {
+        core::GestureKind kind;
+        std::int32_t plain;
+        std::int32_t canvas;
+    };
+    using K = core::GestureKind;
+    const Row rows[] = {{K::Tap, 0, 0},     {K::LongPress, 1, 1}, {K::DoubleTap, 8, 8}, {K::Press, 9, 9},
+                        {K::Touches, 10, 10}, {K::Drag, 2, 2},    {K::Hover, 3, 3},     {K::Pinch, 4, 4},
+                        {K::Rotate, 7, 7},  {K::Pan, 6, 5}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(gesture_code(row.kind, false), row.plain) << int(row.kind);
+        EXPECT_EQ(gesture_code(row.kind, true), row.canvas) << int(row.kind);
+    }
+
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        void* element = yat_xaml_container_new();
+        const NativeHandle view = testing::handle_of(element);
+        winui_enable_gesture(view, 5, K::Pan);
+        winui_enable_gesture(view, 5, K::Pan);
+        winui_enable_gesture(view, 5, K::Tap);
+        yat_xaml_destroy(element);
+    });
+    const auto enabled = lines_starting(trace, "yat_xaml_enable_gesture(");
+    ASSERT_EQ(enabled.size(), 2u) << "a repeated request reaches the shim once";
+    EXPECT_NE(enabled[0].find(", 5, 6, "), std::string::npos) << enabled[0];
+    EXPECT_NE(enabled[1].find(", 5, 0, "), std::string::npos) << enabled[1];
+}
+
+TEST(WinuiViewOperations, ASplitViewTakesItsFirstChildAsContentAndStacksLaterOnesWithASizeReport) {
+    std::vector<std::string> trace;
+    std::vector<std::pair<std::uint64_t, core::NativeEvent>> events;
+    on_ui_thread(trace, [&] {
+        testing::HeldPosts posts;
+        testing::EventLog log;
+        log.install();
+        void* host = yat_xaml_container_new();
+        scripted::yat_xaml_nav_new = [&](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn, YatXamlContextFn,
+                                         void** content, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                         const char*, YatXamlNavTabFn) {
+            *content = host;
+            return yat_xaml_container_new();
+        };
+        scripted::yat_xaml_actual_size = [](void*, double* width, double* height) {
+            *width = 300;
+            *height = 200;
+        };
+        WinuiBackend backend;
+        const NativeHandle split =
+            winui_create_native(backend, "yat.nav", core::PropsRef::of(core::NavNodeProps{}), 40);
+        void* first = yat_xaml_container_new();
+        void* second = yat_xaml_container_new();
+        winui_attach_child(split, testing::handle_of(first), 0);
+        EXPECT_TRUE(posts.posts.empty()) << "the single content waits for no size";
+        winui_attach_child(split, testing::handle_of(second), 1);
+        EXPECT_EQ(posts.posts.size(), 1u);
+        posts.run_all();
+        winui_detach_child(split, testing::handle_of(second));
+        scripted::yat_xaml_nav_new = nullptr;
+        scripted::yat_xaml_actual_size = nullptr;
+        events = log.events;
+        for (void* element : {first, second, host, shim_element(split)}) yat_xaml_destroy(element);
+    });
+    EXPECT_EQ(lines_starting(trace, "yat_xaml_nav_attach(").size(), 1u);
+    EXPECT_EQ(lines_starting(trace, "yat_xaml_add_child(").size(), 1u) << "only the stacked page enters the host";
+    EXPECT_EQ(lines_starting(trace, "yat_xaml_remove_child(").size(), 1u);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].second, core::NativeEvent(core::ev::Resized{{300, 200}}));
+}
+
+TEST(WinuiViewOperations, AnInspectorFilesChildrenByIndexInItsContentOrPaneHost) {
+    for (std::size_t index : {0u, 1u, 2u}) {
+        bool into_pane = false;
+        on_ui_thread([&] {
+            void* content_host = yat_xaml_container_new();
+            void* pane_host = yat_xaml_container_new();
+            scripted::yat_xaml_inspector_new = [&](std::uint64_t, double, std::int32_t, std::int32_t,
+                                                   YatXamlHostSizeFn, void** main, void** pane) {
+                *main = content_host;
+                *pane = pane_host;
+                return yat_xaml_container_new();
+            };
+            int added = 0;
+            scripted::yat_xaml_add_child = [&](void* panel, void*) {
+                ++added;
+                into_pane = panel == pane_host;
+            };
+            WinuiBackend backend;
+            const NativeHandle inspector =
+                winui_create_native(backend, "yat.inspector", core::PropsRef::of(core::InspectorProps{}), 9);
+            void* child = yat_xaml_container_new();
+            winui_attach_child(inspector, testing::handle_of(child), index);
+            EXPECT_EQ(added, 1);
+            scripted::yat_xaml_inspector_new = nullptr;
+            scripted::yat_xaml_add_child = nullptr;
+            for (void* element : {child, content_host, pane_host, shim_element(inspector)}) yat_xaml_destroy(element);
+        });
+        EXPECT_EQ(into_pane, index == 1) << "index " << index;
+    }
+}
+
+TEST(WinuiViewOperations, ReleasingTheMainRootDestroysTheMainWindowAndNothingElseDoes) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        WinuiBackend backend;
+        void* root = yat_xaml_container_new();
+        void* other = yat_xaml_container_new();
+        backend.attach_main_window(nullptr, testing::handle_of(root));
+        backend.release_view(testing::handle_of(other));
+        EXPECT_TRUE(std::none_of(trace.begin(), trace.end(), [](const std::string& line) {
+            return line.starts_with("yat_xaml_destroy_main_window");
+        }));
+        backend.release_view(testing::handle_of(root));
+    });
+    EXPECT_EQ(lines_starting(trace, "yat_xaml_destroy_main_window(").size(), 1u);
+    EXPECT_EQ(lines_starting(trace, "yat_xaml_destroy(").size(), 2u);
+}
+
+}  // namespace
+}  // namespace yat::winui
