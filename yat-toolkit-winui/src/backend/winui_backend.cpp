@@ -11,6 +11,7 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/tree/native_trees.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -60,6 +61,8 @@ struct WinuiRows {
     static void behave(B& b, Of<void>, rows::release_view, NativeHandle& view) {
         // Registries and observers forget the element before its handle can be reused.
         spec::notify_native_view_destroyed(view);
+        forget_native_tree(view);
+        forget_view_hosts(view);
         forget_element_styles(view);
         if (view == b.root_) b.root_ = 0;
         yat_xaml_destroy(reinterpret_cast<void*>(view));
@@ -124,8 +127,14 @@ struct WinuiRows {
     static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_view, NativeHandle&) {
         return std::unexpected(std::string("view capture is not available yet"));
     }
-    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap&) {
+    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap& cap) {
+        // The native tree view shows outlines, sectioned ones included.
+        if (cap == core::Cap::Tree || cap == core::Cap::TreeSections) return core::SupportLevel::Supported;
         return core::SupportLevel::Unsupported;
+    }
+    static void behave(B&, Of<void>, rows::configure_outline, NativeHandle& view,
+                       std::shared_ptr<core::OutlineDriver>& driver) {
+        configure_native_tree(view, std::move(driver));
     }
 
     static std::vector<core::DisplayInfo> behave(B&, Of<std::vector<core::DisplayInfo>>, rows::displays) {

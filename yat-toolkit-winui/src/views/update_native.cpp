@@ -6,6 +6,7 @@
 #include "yat/base/convert.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/tree/native_props.hpp"
+#include "yat/winui/tree/native_trees.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -216,6 +217,8 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
         listed = apply_as<core::ZoomPatch>(patch, [&](const core::ZoomPatch& p) {
             yat_xaml_scroll_set_zoom(el(h), p.zoom, flag(p.animated));
         });
+    else if (kind == "yat.tree")
+        listed = apply_as<core::OutlineCommand>(patch, [&](const core::OutlineCommand& c) { apply_tree_command(h, c); });
     else if (kind == "yat.inspector")
         listed = apply_as<core::InspectorPatch>(patch, [&](const core::InspectorPatch& p) {
             yat_xaml_inspector_set_open(el(h), flag(std::get<core::inspector_patch::Open>(p).open));

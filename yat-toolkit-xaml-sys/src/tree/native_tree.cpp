@@ -295,7 +295,10 @@ int32_t yat_xaml_tree_layout_node(void* handle, uint64_t key, double* width) {
         root.Children().Clear();
         root.Children().Append(canvas);
     }
-    double fitted = container.ActualWidth() - 24.0 * level - 16.0;
+    // A container realised since the last layout pass has no width yet: it
+    // stretches across the tree, so the tree's width stands in for it.
+    const double across = container.ActualWidth() > 0 ? container.ActualWidth() : tree->tree.ActualWidth();
+    double fitted = across - 24.0 * level - 16.0;
     if (!(fitted > 1.0)) fitted = 1.0;
     canvas.Width(fitted);
     if (width != nullptr) *width = fitted;
