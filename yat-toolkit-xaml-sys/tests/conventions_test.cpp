@@ -210,10 +210,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     // Creators: the control's class, or the nearest class the stand-in has.
     const std::map<std::string, Is> creators = {
         {"yat_winui_list_new", scroll},
-        {"yat_xaml_tree_new", is(static_cast<muxc::TreeView*>(nullptr))},
-        {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
-        {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
-        {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},

@@ -380,8 +380,47 @@ TEST(NavView, InspectorOpensInlineAndReportsBothHosts) {
     });
 }
 
+// Every event of every control, with no callback given: nothing is called.
+TEST(NavView, NullCallbacksAreNeverCalled) {
+    with_driver([](Driver& d) {
+        void* host = nullptr;
+        void* nav = yat_xaml_nav_new(1, nullptr, nullptr, nullptr, &host, 0, 0, 0, 0, nullptr, nullptr);
+        auto view = element_as<muxc::NavigationView>(nav);
+        view.Width(400);
+        view.Height(300);
+        show(d, nav);
+        yat_xaml_nav_set_items(nav, "A\nB", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        yat_xaml_nav_set_back_button(nav, 1);
+        d.frame();
+        d.click(nav_item(view, 1));
+        d.click(view.FindName(u"NavigationViewBackButton").as<mux::UIElement>());
+
+        void* tabs = yat_xaml_nav_new(2, nullptr, nullptr, nullptr, nullptr, 0, 0, 1, 1, nullptr, nullptr);
+        yat_xaml_nav_tabs_set_items(tabs, "A\x1F" "B", "a\x1F" "b");
+        auto strip = yat::xaml::find_nav_tab_view(tabs);
+        element_as<mux::FrameworkElement>(tabs).Width(400);
+        show(d, tabs);
+        d.click(strip.TabItems().GetAt(1).as<mux::UIElement>());
+        d.click(strip.TabItems().GetAt(1).as<mux::FrameworkElement>().FindName(u"CloseButton").as<mux::UIElement>());
+        d.click(strip.FindName(u"AddButton").as<mux::UIElement>());
+
+        void* list = yat_xaml_navlist_new(3, nullptr);
+        yat_xaml_navlist_set_items(list, "A\nB", nullptr);
+        yat_xaml_navlist_set_selected(list, 1);
+        void* inspector = yat_xaml_inspector_new(4, 100, 1, 0, nullptr, nullptr, nullptr);
+        show(d, inspector);
+        void* cover = yat_xaml_container_new();
+        yat_xaml_cover_escape(cover, 5, nullptr);
+        show(d, cover);
+        d.press(27);
+        EXPECT_EQ(take_reports(), Strings{});
+        for (void* h : {nav, host, tabs, list, inspector, cover}) yat_xaml_destroy(h);
+    });
+}
+
 TEST(NavView, SidebarToggleListSkipsDeadAndRootlessViews) {
     with_driver([](Driver& d) {
+        (void)yat::xaml::live_sidebar_nav_views();  // drops what earlier tests left
         const std::size_t before = yat::xaml::sidebar_nav_view_count();
         void* shown = sidebar(1);
         void* rootless = sidebar(2);

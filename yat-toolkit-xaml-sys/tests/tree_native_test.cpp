@@ -257,6 +257,25 @@ TEST(TreeNative, SelectionIsCoalescedFilteredAndNeverEchoed) {
     });
 }
 
+TEST(TreeNative, NullCallbacksAreNeverCalled) {
+    with_driver([](Driver& d) {
+        PostedCalls posted;
+        void* tree = yat_xaml_tree_new(6, 36, 16, 1, 0, nullptr, nullptr, nullptr);
+        Rows rows{tree, element_as<muxc::TreeView>(tree)};
+        yat_xaml_tree_clear(tree);
+        yat_xaml_tree_add_node(tree, 1, 0, 0, "One", 1, 0, 0);
+        yat_xaml_tree_add_node(tree, 2, 0, 0, "Two", 0, 0, 0);
+        yat_xaml_tree_end_update(tree);
+        show(d, tree);
+        d.click(rows.row(1).FindName(u"ExpandCollapseChevron").as<mux::UIElement>());
+        d.click(rows.row(2));
+        posted.run_all();
+        EXPECT_EQ(take_reports(), Strings{});
+        yat_xaml_tree_forget(tree);
+        yat_xaml_destroy(tree);
+    });
+}
+
 TEST(TreeNative, RecycledRowsLetTheirHostsGo) {
     with_driver([](Driver& d) {
         Rows rows = outline(d, 5, 1, 0);
