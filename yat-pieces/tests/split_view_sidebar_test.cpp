@@ -2,6 +2,7 @@
 // settings-shaped callers, row icons and styles, context regions and the
 // sections outline.
 #include "split_view_fixture.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -310,6 +311,7 @@ TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
     run([&](auto& loop) {
         start_split();
         NodeId outline;
+        double row_height = 0;
         auto& answers = recording->answers;
         answers.create_node = [&, next = answers.create_node](std::string_view kind, core::PropsRef props,
                                                               std::shared_ptr<core::Layout> layout,
@@ -317,6 +319,7 @@ TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
                                                               ScopeKey owner) {
             const NodeId id = next(kind, props, std::move(layout), params, native, boundary, owner);
             if (kind == "yat.tree") outline = id;
+            if (const auto* tree_props = props.get<core::TreeNodeProps>()) row_height = tree_props->style_float;
             return id;
         };
         const auto selection = selection_cell("a");
@@ -334,6 +337,7 @@ TEST_F(SplitViewTest, ASectionSetMakesTheSidebarAnOutlineOfFoldableSections) {
         build_split(std::move(view));
         loop.run_pending();
         ASSERT_FALSE(outline.is_none()) << "an outline, whatever row_move says";
+        EXPECT_EQ(row_height, 32) << "sidebar rows have their height";
         EXPECT_NE(std::find(element_ids.begin(), element_ids.end(), "nav_sections"), element_ids.end());
         auto& native = fake->outline(view_of(outline));
         using Cmd = core::OutlineCommand;

@@ -19,10 +19,8 @@ struct Views {
     WinuiBackend backend;
     std::vector<NativeHandle> made;
     ~Views() {
-        for (NativeHandle h : made) {
-            release_scroll_content(h);
-            yat_xaml_destroy(shim_element(h));
-        }
+        // As the tree releases them: records kept beside a view go with it.
+        for (NativeHandle h : made) backend.release_view(h);
     }
     template <class T>
     NativeHandle create(std::string_view kind, const T& props, std::uint64_t node = 7) {

@@ -275,8 +275,8 @@ core::NavNodeProps nav_style(std::uint8_t style) {
     return nav;
 }
 
-// The stubbed split view hands out a real content host (kept in `hosts`, for the
-// test to destroy), which a list then attaches to as its pane.
+// The stubbed split view hands out a real content host (kept in `hosts`; it is
+// released with its split view), which a list then attaches to as its pane.
 void script_split_view_hosts(std::vector<void*>& hosts) {
     xaml::testing::scripted::yat_xaml_nav_new = [&hosts](std::uint64_t, YatXamlIndexFn, YatXamlHostSizeFn,
                                                          YatXamlContextFn, void** content, std::int32_t, std::int32_t,
@@ -345,7 +345,6 @@ TEST(WinuiViews, SplitViewsGetTheirPaneModeAndTheLocaleDirection) {
         xaml::testing::scripted::yat_xaml_nav_new = nullptr;
         pane_host = testing::handle_of(hosts.back());
         attached_recorded = is_attached_pane(pane_host);
-        for (void* host : hosts) yat_xaml_destroy(host);
     });
     EXPECT_TRUE(attached_recorded);
     const auto modes = with_prefix(trace, "yat_xaml_nav_set_pane_mode(");
@@ -481,7 +480,6 @@ TEST(WinuiViews, FramesAndOffsetsAreRoundedAndSaturated) {
         v.create("yat.list", core::ToggleProps{});
         xaml::testing::scripted::yat_xaml_nav_new = nullptr;
         void* host = hosts.at(0);
-        v.made.push_back(testing::handle_of(host));
 
         const NativeHandle label = v.create("yat.label", truncated_label("abcdefghijklmnopqrstuvwxyz"));
         fit_label_text(label, 200);

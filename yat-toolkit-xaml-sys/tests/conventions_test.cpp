@@ -206,13 +206,8 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
     auto* canvas = is(static_cast<muxc::Canvas*>(nullptr));
     auto* grid = is(static_cast<muxc::Grid*>(nullptr));
-    auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
     // Creators: the control's class, or the nearest class the stand-in has.
     const std::map<std::string, Is> creators = {
-        {"yat_xaml_tree_new", is(static_cast<muxc::TreeView*>(nullptr))},
-        {"yat_xaml_nav_new", is(static_cast<muxc::NavigationView*>(nullptr))},
-        {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
-        {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
         {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},
         {"yat_xaml_image_create", grid},

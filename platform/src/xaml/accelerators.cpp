@@ -115,6 +115,9 @@ bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
     for (const NodePtr& owner : accelerator_owners(island, target)) {
         const AcceleratorList* list = accelerators_of(*owner);
         if (!list || !owner_enabled(*owner)) continue;
+        // Every accelerator of the first owner that has the key runs: an
+        // element given the same shortcut twice answers it twice.
+        bool ran = false;
         for (auto a : *list) {
             Node& acc = self(a);
             if (!get_as<bool>(acc, P_KeyboardAccelerator_IsEnabled) ||
@@ -127,8 +130,9 @@ bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
             state_of<Accelerators>(*args).list = single_threaded_vector<mux::Input::KeyboardAccelerator>({a});
             raise(acc, "Invoked", handle_of(args));
             if (!args->event.handled) invoke_owner(owner);
-            return true;
+            ran = true;
         }
+        if (ran) return true;
     }
     return false;
 }

@@ -217,6 +217,8 @@ core::BoxedPiece sidebar_sections(SplitSidebarInputs in) {
         return std::make_unique<Label>(computed([entry] { return entry.get().title; }));
     };
     tree->sections = true;
+    // Sidebar rows are 32 high; a fixed height of 0 would give native rows no height.
+    tree->style_float = 32;
     tree->expanded_binding = reactive::make_binding_cell(std::shared_ptr<reactive::ValueBinding<std::set<std::string>>>(
         std::make_shared<UnfoldedHeaders>(headers, folded, in.section_action)));
     tree->selection_fn = [selection = in.state->selection] {

@@ -18,6 +18,7 @@
 #include "yat/winui/startup/start_backend.hpp"
 #include "yat/winui/viewops/image_requests.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
+#include "yat/winui/tree/native_trees.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -70,6 +71,8 @@ struct WinuiRows {
     static void behave(B& b, Of<void>, rows::release_view, NativeHandle& view) {
         // Registries and observers forget the element before its handle can be reused.
         spec::notify_native_view_destroyed(view);
+        forget_native_tree(view);
+        forget_view_hosts(view);
         forget_element_styles(view);
         forget_native_list(view);
         forget_view_operations(view);
@@ -244,8 +247,14 @@ struct WinuiRows {
     static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_view, NativeHandle&) {
         return std::unexpected(std::string("view capture is not available yet"));
     }
-    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap&) {
+    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap& cap) {
+        // The native tree view shows outlines, sectioned ones included.
+        if (cap == core::Cap::Tree || cap == core::Cap::TreeSections) return core::SupportLevel::Supported;
         return core::SupportLevel::Unsupported;
+    }
+    static void behave(B&, Of<void>, rows::configure_outline, NativeHandle& view,
+                       std::shared_ptr<core::OutlineDriver>& driver) {
+        configure_native_tree(view, std::move(driver));
     }
 
     static std::vector<core::DisplayInfo> behave(B&, Of<std::vector<core::DisplayInfo>>, rows::displays) {

@@ -23,6 +23,7 @@
 #include "yat/winui/styles/containers.hpp"
 #include "yat/winui/styles/labels.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/tree/native_trees.hpp"
 #include "yat/winui/views/views.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -336,9 +337,12 @@ NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, c
         if (code == list)
             if (const NativeHandle made = create_native_list(props, node)) return made;
         // Kinds the backend does not build yet, or never builds, go to their renderer.
-        if (const PieceRenderer* renderer = backend.renderer_for(kind); renderer && renderer->create)
+        if (code == tree)
+            handle = create_native_tree(props, node);
+        else if (const PieceRenderer* renderer = backend.renderer_for(kind); renderer && renderer->create)
             return renderer->create(backend, props, node);
-        handle = placeholder_for(kind);
+        else
+            handle = placeholder_for(kind);
     }
     if (code == divider || code == image) yat_xaml_set_not_hit_testable(shim_element(handle));
     // A tint that follows the theme keeps following it; any other leaves no observer.
@@ -377,6 +381,24 @@ std::optional<InspectorHostsOf> inspector_hosts_of(NativeHandle inspector) {
         return InspectorHostsOf{record->content_host, record->pane_host, record->node};
     return std::nullopt;
 }
+void forget_view_hosts(NativeHandle view) {
+    // The hosts the shim made with a split view or an inspector are handles of
+    // their own, which only the backend knows of: they go with their view.
+    std::vector<NativeHandle> hosts;
+    if (auto split = find_in(view_records().split_views, view)) {
+        hosts.push_back(split->content_host);
+        view_records().split_views.write()->erase(view);
+        view_records().attached_panes.write()->erase(split->content_host);
+    }
+    if (auto inspector = find_in(view_records().inspectors, view)) {
+        hosts.push_back(inspector->content_host);
+        hosts.push_back(inspector->pane_host);
+        view_records().inspectors.write()->erase(view);
+    }
+    for (NativeHandle host : hosts)
+        if (host != 0) yat_xaml_destroy(shim_element(host));
+}
+
 std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(NativeHandle pane) {
     if (auto record = find_in(view_records().inspector_panes, pane)) return std::pair{record->node, record->flag};
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "yat/core/events/native_event.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/winui/list/native_lists.hpp"
+#include "yat/winui/tree/native_trees.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -233,6 +234,8 @@ void winui_update_native(WinuiBackend& backend, NativeHandle& view, std::string_
         });
     else if (kind == "yat.list")
         listed = apply_as<core::ListCommand>(patch, [&](const core::ListCommand& p) { apply_list_command(h, p); });
+    else if (kind == "yat.tree")
+        listed = apply_as<core::OutlineCommand>(patch, [&](const core::OutlineCommand& c) { apply_tree_command(h, c); });
     else if (kind == "yat.inspector")
         listed = apply_as<core::InspectorPatch>(patch, [&](const core::InspectorPatch& p) {
             yat_xaml_inspector_set_open(el(h), flag(std::get<core::inspector_patch::Open>(p).open));

@@ -131,6 +131,9 @@ struct InspectorHostsOf {
     std::uint64_t node = 0;
 };
 std::optional<InspectorHostsOf> inspector_hosts_of(core::NativeHandle inspector);
+// Releases the host handles made with a split view or an inspector and forgets
+// their records; nothing for other views.
+void forget_view_hosts(core::NativeHandle view);
 // An inspector pane's node and flag.
 std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(core::NativeHandle pane);
 
