@@ -12,5 +12,7 @@ void append_path(cairo_t* cr, const Path& path);
 // The brush as the source; relative gradients span `box`, in user space.
 void set_source(cairo_t* cr, const Brush& brush, Rect box);
 cairo_surface_t* wrap_pixels(std::uint32_t* pixels, int width, int height);
+// Three box passes of half-width `h` over an A8 surface: close to a Gaussian.
+void box_blur_alpha(cairo_surface_t* mask, int h);
 
 }  // namespace yat::platform::gfx
