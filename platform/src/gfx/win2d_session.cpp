@@ -103,13 +103,11 @@ void CanvasDrawingSession::FillGeometry(const Path& geometry, const Brush& brush
     cairo_fill(cr);
 }
 
-void CanvasDrawingSession::DrawGeometry(const Path& geometry, const Brush& brush, float width,
-                                        const CanvasStrokeStyle& style) {
-    if (!(width > 0)) return;
+bool CanvasDrawingSession::prepare_stroke(const Path& geometry, float width, const CanvasStrokeStyle& style) {
+    if (!(width > 0)) return false;
     cairo_t* cr = context();
     cairo_new_path(cr);
     append_path(cr, geometry);
-    Rect box = path_extents(cr);
     cairo_set_line_width(cr, width);
     // Cairo has one cap for both ends and dashes: the start cap stands for all.
     cairo_set_line_cap(cr, cap_of(style.start_cap));
@@ -126,9 +124,57 @@ void CanvasDrawingSession::DrawGeometry(const Path& geometry, const Brush& brush
     }
     // A pattern of zero lengths only is no pattern cairo can draw: solid.
     if (any) cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), style.dash_offset * width);
-    set_source(cr, brush, box);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    else cairo_set_dash(cr, nullptr, 0, 0);
+    return true;
+}
+
+void CanvasDrawingSession::DrawGeometry(const Path& geometry, const Brush& brush, float width,
+                                        const CanvasStrokeStyle& style) {
+    if (!prepare_stroke(geometry, width, style)) return;
+    set_source(cr_, brush, path_extents(cr_));
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
+namespace {
+
+// The picture as a source: its pixels are device pixels, whatever the transform.
+void set_picture_source(cairo_t* cr, cairo_surface_t* picture) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(picture);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+}  // namespace
+
+void CanvasDrawingSession::FillGeometry(const Path& geometry, const CanvasImage& picture) {
+    cairo_t* cr = context();
+    cairo_new_path(cr);
+    append_path(cr, geometry);
+    set_fill_rule(cr, geometry);
+    set_picture_source(cr, picture.cairo_picture());
+    cairo_fill(cr);
+}
+
+void CanvasDrawingSession::DrawGeometry(const Path& geometry, const CanvasImage& picture, float width,
+                                        const CanvasStrokeStyle& style) {
+    if (!prepare_stroke(geometry, width, style)) return;
+    set_picture_source(cr_, picture.cairo_picture());
+    cairo_stroke(cr_);
+    cairo_set_dash(cr_, nullptr, 0, 0);
+}
+
+Rect compute_bounds(const Path& geometry) {
+    cairo_surface_t* none = cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0);
+    cairo_t* cr = cairo_create(none);
+    append_path(cr, geometry);
+    Rect box = path_extents(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(none);
+    return box;
 }
 
 void CanvasDrawingSession::FillAliased(const Path& geometry, Color c) {

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "common/element_services.hpp"
+#include "drawing/canvas_control.hpp"
 #include "buttons/button_records.hpp"
 #include "host/guard.hpp"
 #include "pickers/picker_records.hpp"
@@ -44,6 +45,7 @@ void yat_xaml_destroy(void* element) {
     forget_element_services(element);
     forget_surfaces(element);
     forget_labels(element);
+    forget_canvas(element);
     release_handle(element);
 }
 

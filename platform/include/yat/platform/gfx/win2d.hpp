@@ -154,6 +154,10 @@ public:
     void FillGeometry(const Path& geometry, const Brush& brush);
     // Nothing for a width that is not above 0.
     void DrawGeometry(const Path& geometry, const Brush& brush, float width, const CanvasStrokeStyle& style);
+    // An image brush: `picture` in device pixels (a command list recorded in
+    // this session's transform) shows through the shape.
+    void FillGeometry(const Path& geometry, const CanvasImage& picture);
+    void DrawGeometry(const Path& geometry, const CanvasImage& picture, float width, const CanvasStrokeStyle& style);
     // Pixel-exact, no anti-aliasing, replacing what is there: the conic painter's wedges.
     void FillAliased(const Path& geometry, Color color);
     void DrawImage(const CanvasImage& image, Rect destination, Rect source, float opacity);
@@ -181,12 +185,17 @@ private:
     friend std::unique_ptr<CanvasDrawingSession> session_on(Surface& surface);
     CanvasDrawingSession(std::shared_ptr<CanvasDevice> device, cairo_surface_t* target, int width, int height);
     cairo_t* context() const;
+    // Traces the geometry and sets up the stroke; false when nothing is drawn.
+    bool prepare_stroke(const Path& geometry, float width, const CanvasStrokeStyle& style);
     std::shared_ptr<CanvasDevice> device_;
     cairo_t* cr_;
     int width_, height_;
     int layers_ = 0;
     bool closed_ = false;
 };
+
+// The geometry's extent in its own coordinates (control points included).
+Rect compute_bounds(const Path& geometry);
 
 // A session over a borrowed surface of pixels (a drawing control's picture);
 // the surface must outlive the session and keep its size.
