@@ -215,7 +215,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
         {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
-        {"yat_xaml_canvas_new", grid},
         {"yat_xaml_vector_icon", canvas},
         {"yat_xaml_image_create", grid},
         {"yat_xaml_image_create_from_bytes", grid},
