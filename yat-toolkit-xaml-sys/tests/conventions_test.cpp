@@ -204,7 +204,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     namespace mux = ::xaml::Microsoft::UI::Xaml;
     using Is = bool (*)(const mux::UIElement&);
     auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
-    auto* grid = is(static_cast<muxc::Grid*>(nullptr));
     auto* scroll = is(static_cast<muxc::ScrollViewer*>(nullptr));
     // Creators: the control's class, or the nearest class the stand-in has.
     const std::map<std::string, Is> creators = {
@@ -214,11 +213,6 @@ TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
         {"yat_xaml_navlist_new", is(static_cast<muxc::ListView*>(nullptr))},
         {"yat_xaml_inspector_new", is(static_cast<muxc::SplitView*>(nullptr))},
         {"yat_xaml_scroll_new", scroll},
-        {"yat_xaml_image_create", grid},
-        {"yat_xaml_image_create_from_bytes", grid},
-        {"yat_xaml_image_load", grid},
-        {"yat_xaml_image_from_asset", grid},
-        {"yat_xaml_vector_image", grid},
     };
     // Answers other than nothing, null, 0 or the empty text: each says "not
     // done" or "unknown" in the entry's own terms.

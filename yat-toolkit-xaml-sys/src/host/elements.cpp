@@ -3,6 +3,7 @@
 
 #include "common/element_services.hpp"
 #include "drawing/canvas_control.hpp"
+#include "drawing/image_view.hpp"
 #include "buttons/button_records.hpp"
 #include "host/guard.hpp"
 #include "pickers/picker_records.hpp"
@@ -46,6 +47,7 @@ void yat_xaml_destroy(void* element) {
     forget_surfaces(element);
     forget_labels(element);
     forget_canvas(element);
+    forget_image_view(element);
     release_handle(element);
 }
 
