@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "capture_support.hpp"
+#include "common/element_services.hpp"
 #include "drawing_support.hpp"
 #include "surfaces_support.hpp"
 #include "yat/platform/gfx/win2d.hpp"
@@ -66,6 +67,10 @@ TEST(DrawingCanvas, ACanvasPaintsItsListAndRepaintsEachUpdate) {
         EXPECT_EQ(s.at(15, 15), 0xFF00FF00u);
         EXPECT_EQ(w2d::faults::render_targets_made(), made) << "the scratch surface was reused";
         EXPECT_FALSE(control.IsHitTestVisible()) << "pointer input goes to the content control";
+        // Its empty areas take input once pointer input is asked of it, as the backend's gestures do.
+        yat::xaml::make_hit_testable(s.canvas);
+        s.d.click(s.element);
+        EXPECT_EQ(s.element.as<muxc::Control>().FocusState(), mux::FocusState::Pointer) << "a press focuses the canvas";
     });
 }
 
