@@ -154,6 +154,21 @@ void box_pass(std::vector<float>& v, int count, int length, std::size_t step, st
 
 }  // namespace
 
+cairo_surface_t* wrap_surface(Surface& surface) {
+    if (surface.pixels().empty()) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    return wrap_pixels(surface.pixels().data(), surface.width(), surface.height());
+}
+
+void clear_everywhere(cairo_t* cr, Color c) {
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 void box_blur_alpha(cairo_surface_t* mask, int h) {
     if (h <= 0) return;
     cairo_surface_flush(mask);

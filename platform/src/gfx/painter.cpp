@@ -25,8 +25,7 @@ struct Painter::State {
 };
 
 Painter::Painter(Surface& target) : state_(std::make_unique<State>()) {
-    state_->surface = target.pixels().empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
-                                              : wrap_pixels(target.pixels().data(), target.width(), target.height());
+    state_->surface = wrap_surface(target);
     state_->cr = cairo_create(state_->surface);
 }
 
@@ -43,16 +42,7 @@ Painter::~Painter() {
     cairo_surface_destroy(state_->surface);
 }
 
-void Painter::clear(Color c) {
-    cairo_t* cr = state_->cr;
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
+void Painter::clear(Color c) { clear_everywhere(state_->cr, c); }
 
 void Painter::save() {
     cairo_save(state_->cr);

@@ -79,9 +79,7 @@ std::vector<std::uint8_t> CanvasRenderTarget::GetPixelBytes() const {
 cairo_surface_t* CanvasRenderTarget::cairo_picture() const {
     if (wrapped_ == nullptr) {
         auto* self = const_cast<CanvasRenderTarget*>(this);
-        self->wrapped_ = surface_.pixels().empty()
-                             ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
-                             : wrap_pixels(self->surface_.pixels().data(), surface_.width(), surface_.height());
+        self->wrapped_ = wrap_surface(self->surface_);
     }
     // The pixels may have been drawn since the last use.
     cairo_surface_mark_dirty(wrapped_);
@@ -98,9 +96,7 @@ CanvasBitmap::~CanvasBitmap() {
 cairo_surface_t* CanvasBitmap::cairo_picture() const {
     if (wrapped_ == nullptr) {
         auto* self = const_cast<CanvasBitmap*>(this);
-        self->wrapped_ = pixels_.pixels().empty()
-                             ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
-                             : wrap_pixels(self->pixels_.pixels().data(), pixels_.width(), pixels_.height());
+        self->wrapped_ = wrap_surface(self->pixels_);
     }
     return wrapped_;
 }
@@ -115,9 +111,7 @@ std::unique_ptr<CanvasDrawingSession> CanvasCommandList::CreateDrawingSession() 
 }
 
 std::unique_ptr<CanvasDrawingSession> session_on(Surface& surface) {
-    cairo_surface_t* target = surface.pixels().empty()
-                                  ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
-                                  : wrap_pixels(surface.pixels().data(), surface.width(), surface.height());
+    cairo_surface_t* target = wrap_surface(surface);
     auto* session = new CanvasDrawingSession(nullptr, target, surface.width(), surface.height());
     cairo_surface_destroy(target);  // the session holds its own reference
     return std::unique_ptr<CanvasDrawingSession>(session);

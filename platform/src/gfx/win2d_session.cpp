@@ -83,16 +83,7 @@ void CanvasDrawingSession::Transform(const Matrix& m) {
     cairo_set_matrix(context(), &cm);
 }
 
-void CanvasDrawingSession::Clear(Color c) {
-    cairo_t* cr = context();
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
+void CanvasDrawingSession::Clear(Color c) { clear_everywhere(context(), c); }
 
 void CanvasDrawingSession::FillGeometry(const Path& geometry, const Brush& brush) {
     cairo_t* cr = context();

@@ -85,10 +85,9 @@ gfx::Path open_arc(double x, double y, double w, double h, double start_degrees,
     double s = start_degrees * 0.017453292, sweep = sweep_degrees * 0.017453292;
     gfx::Path path;
     path.move_to({cx + rx * std::cos(s), cy + ry * std::sin(s)});
-    // Quarter turns at most per segment, each a cubic: the shape cairo would trace.
-    int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (M_PI / 2))));
-    if (!std::isfinite(sweep)) return path;
-    pieces = std::min(pieces, 64);
+    if (!std::isfinite(sweep) || !std::isfinite(s)) return path;
+    // Quarter turns at most per segment, each a cubic; sixteen whole turns at most.
+    int pieces = static_cast<int>(std::clamp(std::ceil(std::abs(sweep) / (M_PI / 2)), 1.0, 64.0));
     double step = sweep / pieces;
     double k = 4.0 / 3.0 * std::tan(step / 4);
     for (int i = 0; i < pieces; ++i) {
@@ -133,9 +132,9 @@ std::optional<gfx::Path> geometry_of(std::int64_t code, const double* f, const s
     }
 }
 
-class Painter {
+class ListPainter {
 public:
-    Painter(w2d::CanvasDrawingSession& session, double width, double height, float scale, CanvasScratch* scratch,
+    ListPainter(w2d::CanvasDrawingSession& session, double width, double height, float scale, CanvasScratch* scratch,
             bool offscreen)
         : real_(session), device_(session.Device() ? session.Device() : w2d::CanvasDevice::GetSharedDevice()),
           scale_(scale), transform_(gfx::Matrix::scaling(scale, scale)) {
@@ -426,7 +425,7 @@ private:
 
 // The sweep drawn as a fan of wedges into a picture of the shape's device
 // extent, then used to paint the shape: filled, or its stroke.
-void Painter::fill_conic(w2d::CanvasDrawingSession& s, const gfx::Path& geometry, std::optional<float> stroke_width,
+void ListPainter::fill_conic(w2d::CanvasDrawingSession& s, const gfx::Path& geometry, std::optional<float> stroke_width,
                          const w2d::CanvasStrokeStyle& style) {
     // Wedges replace what they cover, so the fan is drawn apart and then
     // shows through the shape like an image brush.
@@ -474,7 +473,7 @@ void paint_canvas(w2d::CanvasDrawingSession& session, const CanvasDisplayList& l
         auto mode = yat::saturating_cast<std::int64_t>(f[1]);
         offscreen = mode >= 1 && mode <= 5;
     }
-    Painter painter(session, width, height, scale, scratch, offscreen);
+    ListPainter painter(session, width, height, scale, scratch, offscreen);
     painter.run(list);
 }
 

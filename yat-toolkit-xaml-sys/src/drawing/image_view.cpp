@@ -25,11 +25,11 @@ std::map<void*, std::shared_ptr<ImageView>>& image_views() {
     return map;
 }
 
-muxc::Canvas container_of(void* handle) { return element_of(handle).try_as<muxc::Canvas>(); }
+muxc::Canvas image_container(void* handle) { return element_of(handle).try_as<muxc::Canvas>(); }
 
 // Rebuilds the content after a tint change, from what the record says it is.
 void rebuild_tinted(void* handle, ImageView& record, bool tinted) {
-    muxc::Canvas container = container_of(handle);
+    muxc::Canvas container = image_container(handle);
     if (!record.icon_text.empty()) {
         if (auto content = build_vector_content(record.icon_text.c_str(), record.fit, record.tint, record.tint_mode))
             set_image_content(handle, content);
@@ -75,7 +75,7 @@ std::shared_ptr<ImageView> image_view_record(void* handle) {
 
 void set_image_content(void* handle, const mux::UIElement& content) {
     auto record = image_view_record(handle);
-    muxc::Canvas container = container_of(handle);
+    muxc::Canvas container = image_container(handle);
     if (!content || !record || !container) return;
     container.Children().Clear();
     container.Children().Append(content);
