@@ -9,7 +9,7 @@ packages=(
   libfmt-dev libsqlite3-dev nlohmann-json3-dev libyaml-cpp-dev
   libpugixml-dev libexpat1-dev libicu-dev libcurl4-openssl-dev
   libpsl-dev publicsuffix libssl-dev openssl libsodium-dev uuid-dev
-  zlib1g-dev libpng-dev libjpeg-dev libcairo2-dev libfreetype-dev
+  zlib1g-dev libpng-dev libjpeg-dev libcairo2-dev libfreetype-dev libpolyclipping-dev
   fonts-dejavu-core fonts-dejavu-extra libfontconfig-dev
   libxcb1-dev libxcb-xtest0-dev libxkbcommon-x11-dev xvfb
   apache2 apache2-utils python3 nginx libnginx-mod-http-dav-ext rclone

@@ -203,19 +203,9 @@ TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
 TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
     namespace mux = ::xaml::Microsoft::UI::Xaml;
     using Is = bool (*)(const mux::UIElement&);
-    auto is = []<class T>(T*) -> Is { return [](const mux::UIElement& e) { return static_cast<bool>(e.try_as<T>()); }; };
-    auto* canvas = is(static_cast<muxc::Canvas*>(nullptr));
-    auto* grid = is(static_cast<muxc::Grid*>(nullptr));
-    // Creators: the control's class, or the nearest class the stand-in has.
-    const std::map<std::string, Is> creators = {
-        {"yat_xaml_canvas_new", grid},
-        {"yat_xaml_vector_icon", canvas},
-        {"yat_xaml_image_create", grid},
-        {"yat_xaml_image_create_from_bytes", grid},
-        {"yat_xaml_image_load", grid},
-        {"yat_xaml_image_from_asset", grid},
-        {"yat_xaml_vector_image", grid},
-    };
+    // Stub creators answer an element of their control's class, or of the
+    // nearest class the stand-in has; every creator is built today.
+    const std::map<std::string, Is> creators;
     // Answers other than nothing, null, 0 or the empty text: each says "not
     // done" or "unknown" in the entry's own terms.
     const std::map<std::string, std::string> defaults = {

@@ -132,4 +132,62 @@ cairo_surface_t* wrap_pixels(std::uint32_t* pixels, int width, int height) {
                                                height, width * 4);
 }
 
+namespace {
+
+// One pass of a box blur of half-width `h` along rows (step 1) or columns (step = stride).
+void box_pass(std::vector<float>& v, int count, int length, std::size_t step, std::size_t line_step, int h) {
+    std::vector<float> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < count; ++l) {
+        std::size_t base = static_cast<std::size_t>(l) * line_step;
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = v[base + static_cast<std::size_t>(i) * step];
+        double sum = 0;
+        for (int i = -h; i <= h; ++i)
+            if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
+        for (int i = 0; i < length; ++i) {
+            v[base + static_cast<std::size_t>(i) * step] = static_cast<float>(sum / (2 * h + 1));
+            int out = i - h, in = i + h + 1;
+            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+            if (in < length) sum += line[static_cast<std::size_t>(in)];
+        }
+    }
+}
+
+}  // namespace
+
+cairo_surface_t* wrap_surface(Surface& surface) {
+    if (surface.pixels().empty()) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    return wrap_pixels(surface.pixels().data(), surface.width(), surface.height());
+}
+
+void clear_everywhere(cairo_t* cr, Color c) {
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void box_blur_alpha(cairo_surface_t* mask, int h) {
+    if (h <= 0) return;
+    cairo_surface_flush(mask);
+    int width = cairo_image_surface_get_width(mask);
+    int height = cairo_image_surface_get_height(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask);
+    std::vector<float> v(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) v[static_cast<std::size_t>(y) * width + x] = data[y * stride + x];
+    for (int pass = 0; pass < 3; ++pass) {
+        box_pass(v, height, width, 1, static_cast<std::size_t>(width), h);
+        box_pass(v, width, height, static_cast<std::size_t>(width), 1, h);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            data[y * stride + x] =
+                static_cast<unsigned char>(std::clamp(std::lround(v[static_cast<std::size_t>(y) * width + x]), 0L, 255L));
+    cairo_surface_mark_dirty(mask);
+}
+
 }  // namespace yat::platform::gfx

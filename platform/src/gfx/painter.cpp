@@ -25,8 +25,7 @@ struct Painter::State {
 };
 
 Painter::Painter(Surface& target) : state_(std::make_unique<State>()) {
-    state_->surface = target.pixels().empty() ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0)
-                                              : wrap_pixels(target.pixels().data(), target.width(), target.height());
+    state_->surface = wrap_surface(target);
     state_->cr = cairo_create(state_->surface);
 }
 
@@ -43,16 +42,7 @@ Painter::~Painter() {
     cairo_surface_destroy(state_->surface);
 }
 
-void Painter::clear(Color c) {
-    cairo_t* cr = state_->cr;
-    cairo_save(cr);
-    cairo_reset_clip(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
+void Painter::clear(Color c) { clear_everywhere(state_->cr, c); }
 
 void Painter::save() {
     cairo_save(state_->cr);
@@ -144,28 +134,6 @@ void Painter::stroke(const Path& shape, const Brush& brush, const StrokeStyle& s
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-namespace {
-
-// One pass of a box blur of half-width `h` along rows (step 1) or columns (step = stride).
-void box_pass(std::vector<float>& v, int count, int length, std::size_t step, std::size_t line_step, int h) {
-    std::vector<float> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < count; ++l) {
-        std::size_t base = static_cast<std::size_t>(l) * line_step;
-        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = v[base + static_cast<std::size_t>(i) * step];
-        double sum = 0;
-        for (int i = -h; i <= h; ++i)
-            if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
-        for (int i = 0; i < length; ++i) {
-            v[base + static_cast<std::size_t>(i) * step] = static_cast<float>(sum / (2 * h + 1));
-            int out = i - h, in = i + h + 1;
-            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-            if (in < length) sum += line[static_cast<std::size_t>(in)];
-        }
-    }
-}
-
-}  // namespace
-
 void Painter::drop_shadow(const Path& shape, Color color, Point offset, double blur_radius) {
     cairo_t* cr = state_->cr;
     int width = cairo_image_surface_get_width(state_->surface);
@@ -185,22 +153,7 @@ void Painter::drop_shadow(const Path& shape, Color color, Point offset, double b
     cairo_destroy(mc);
     cairo_surface_flush(mask);
     int h = static_cast<int>(std::lround((std::sqrt(blur_radius * blur_radius + 1) - 1) / 2));
-    if (h > 0) {
-        unsigned char* data = cairo_image_surface_get_data(mask);
-        int stride = cairo_image_surface_get_stride(mask);
-        std::vector<float> v(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) v[static_cast<std::size_t>(y) * width + x] = data[y * stride + x];
-        for (int pass = 0; pass < 3; ++pass) {
-            box_pass(v, height, width, 1, static_cast<std::size_t>(width), h);
-            box_pass(v, width, height, static_cast<std::size_t>(width), 1, h);
-        }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                data[y * stride + x] =
-                    static_cast<unsigned char>(std::clamp(std::lround(v[static_cast<std::size_t>(y) * width + x]), 0L, 255L));
-        cairo_surface_mark_dirty(mask);
-    }
+    box_blur_alpha(mask, h);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);

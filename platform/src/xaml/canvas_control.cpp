@@ -6,6 +6,11 @@
 #include "island.hpp"
 #include "render.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "yat/platform/gfx/win2d.hpp"
+
 namespace xaml {
 
 namespace w2d = Microsoft::Graphics::Canvas;
@@ -15,20 +20,15 @@ using namespace impl;
 namespace impl {
 namespace {
 
-struct Stroke {
-    gfx::Path shape;
-    gfx::Color color;
-    double width = 0;  // 0: filled
-};
 struct CanvasData {
     Windows::UI::Color clear{};
-    std::vector<Stroke> drawn;  // what the last Draw drew, in order
+    gfx::Surface picture;  // what the last Draw drew
     bool dirty = true;
     double drawn_w = -1, drawn_h = -1;
 };
 struct SessionData {
     std::weak_ptr<Node> control;
-    bool open = true;
+    std::unique_ptr<gfx::win2d::CanvasDrawingSession> drawing;
 };
 
 std::vector<std::weak_ptr<Node>>& canvas_controls() {
@@ -39,12 +39,13 @@ void forget_canvas_controls() { canvas_controls().clear(); }
 
 gfx::Color to_gfx(const Windows::UI::Color& c) { return {c.A, c.R, c.G, c.B}; }
 
-void record(const w2d::CanvasDrawingSession& session, Stroke stroke) {
+gfx::win2d::CanvasDrawingSession& drawing_of(const w2d::CanvasDrawingSession& session) {
     auto& s = state_of<SessionData>(self(session));
-    NodePtr control = s.control.lock();
-    if (!s.open || !control) throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the drawing session is closed");
-    state_of<CanvasData>(*control).drawn.push_back(std::move(stroke));
+    if (!s.drawing || s.control.expired()) throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the drawing session is closed");
+    return *s.drawing;
 }
+
+int picture_side(double side) { return side > 0 ? static_cast<int>(std::ceil(std::min(side, 32767.0))) : 0; }
 
 }  // namespace
 
@@ -59,40 +60,33 @@ void canvas_frame(Node& island) {
         c.dirty = false;
         c.drawn_w = control->layout.w;
         c.drawn_h = control->layout.h;
-        c.drawn.clear();
-        c.drawn.push_back({gfx::Path::rectangle({0, 0, c.drawn_w, c.drawn_h}), to_gfx(c.clear), -1});
+        c.picture = gfx::Surface(picture_side(c.drawn_w), picture_side(c.drawn_h));
         NodePtr session = make_node(w2d::CanvasDrawingSession::class_info());
-        state_of<SessionData>(*session).control = control;
+        auto& s = state_of<SessionData>(*session);
+        s.control = control;
+        s.drawing = gfx::win2d::session_on(c.picture);
+        s.drawing->Clear(to_gfx(c.clear));
         NodePtr args = make_args(w2d::UI::Xaml::CanvasDrawEventArgs::class_info());
         args->event.source = handle_of(session);
         note_picture_change();
         try {
             raise(*control, "Draw", handle_of(args));
         } catch (...) {
-            state_of<SessionData>(*session).open = false;
+            s.drawing.reset();
             throw;
         }
-        state_of<SessionData>(*session).open = false;
+        s.drawing.reset();
     }
 }
 
 void paint_canvas_control(gfx::Painter& p, const Node& element) {
     if (!class_is(element, w2d::UI::Xaml::CanvasControl::class_info())) return;
     auto& c = state_of<CanvasData>(const_cast<Node&>(element));
+    if (c.picture.width() == 0 || c.picture.height() == 0) return;
     p.save();
     p.clip(gfx::Rect{0, 0, element.layout.w, element.layout.h});
-    for (const Stroke& s : c.drawn) {
-        if (s.width < 0) {
-            // The clear: replaces what is under it rather than blending (a transparent clear shows the backdrop).
-            if (s.color.a) p.fill(s.shape, s.color);
-        } else if (s.width == 0) {
-            p.fill(s.shape, s.color);
-        } else {
-            gfx::StrokeStyle style;
-            style.thickness = s.width;
-            p.stroke(s.shape, s.color, style);
-        }
-    }
+    p.draw_image(c.picture, {0, 0, static_cast<double>(c.picture.width()), static_cast<double>(c.picture.height())},
+                 gfx::Stretch::none);
     p.restore();
 }
 
@@ -100,34 +94,26 @@ void paint_canvas_control(gfx::Painter& p, const Node& element) {
 
 namespace Microsoft::Graphics::Canvas {
 YAT_XAML_CLASS_RECORD(CanvasDrawingSession, IInspectable, "CanvasDrawingSession")
-void CanvasDrawingSession::Clear(const Windows::UI::Color& color) const {
-    auto& s = state_of<SessionData>(self(*this));
-    NodePtr control = s.control.lock();
-    if (!s.open || !control) throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the drawing session is closed");
-    auto& c = state_of<CanvasData>(*control);
-    c.drawn.clear();
-    c.drawn.push_back({gfx::Path::rectangle({0, 0, c.drawn_w, c.drawn_h}), to_gfx(color), -1});
-}
+void CanvasDrawingSession::Clear(const Windows::UI::Color& color) const { drawing_of(*this).Clear(to_gfx(color)); }
 void CanvasDrawingSession::FillRectangle(float x, float y, float w, float h, const Windows::UI::Color& color) const {
-    record(*this, {gfx::Path::rectangle({x, y, w, h}), to_gfx(color), 0});
+    drawing_of(*this).FillGeometry(gfx::Path::rectangle({x, y, w, h}), to_gfx(color));
 }
 void CanvasDrawingSession::DrawRectangle(float x, float y, float w, float h, const Windows::UI::Color& color,
                                          float stroke_width) const {
-    if (!(stroke_width > 0)) return;
-    record(*this, {gfx::Path::rectangle({x, y, w, h}), to_gfx(color), stroke_width});
+    drawing_of(*this).DrawGeometry(gfx::Path::rectangle({x, y, w, h}), to_gfx(color), stroke_width, {});
 }
 void CanvasDrawingSession::FillEllipse(float centre_x, float centre_y, float radius_x, float radius_y,
                                        const Windows::UI::Color& color) const {
-    record(*this, {gfx::Path::ellipse({centre_x - radius_x, centre_y - radius_y, 2 * radius_x, 2 * radius_y}),
-                   to_gfx(color), 0});
+    drawing_of(*this).FillGeometry(
+        gfx::Path::ellipse({centre_x - radius_x, centre_y - radius_y, 2 * radius_x, 2 * radius_y}), to_gfx(color));
 }
 void CanvasDrawingSession::DrawLine(float x0, float y0, float x1, float y1, const Windows::UI::Color& color,
                                     float stroke_width) const {
-    if (!(stroke_width > 0)) return;
     gfx::Path line;
     line.move_to({x0, y0}).line_to({x1, y1});
-    record(*this, {std::move(line), to_gfx(color), stroke_width});
+    drawing_of(*this).DrawGeometry(line, to_gfx(color), stroke_width, {});
 }
+yat::platform::gfx::win2d::CanvasDrawingSession& CanvasDrawingSession::Drawing() const { return drawing_of(*this); }
 }  // namespace Microsoft::Graphics::Canvas
 
 namespace Microsoft::Graphics::Canvas::UI::Xaml {

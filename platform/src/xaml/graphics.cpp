@@ -69,7 +69,8 @@ void paint_glyph(gfx::Painter& p, const Node& n, gfx::Rect box) {
 }
 
 void paint_geometry(gfx::Painter& p, const IInspectable& geometry, std::optional<gfx::Color> fill,
-                    std::optional<gfx::Color> stroke, double thickness) {
+                    std::optional<gfx::Color> stroke, double thickness, gfx::LineCap cap = gfx::LineCap::flat,
+                    gfx::LineJoin join = gfx::LineJoin::miter) {
     auto paths = paths_of(geometry);
     if (!paths) return;
     p.save();
@@ -78,6 +79,8 @@ void paint_geometry(gfx::Painter& p, const IInspectable& geometry, std::optional
     if (stroke && thickness > 0) {
         gfx::StrokeStyle style;
         style.thickness = thickness;
+        style.cap = cap;
+        style.join = join;
         p.stroke(paths->outline, *stroke, style);
     }
     p.restore();
@@ -149,8 +152,16 @@ bool arrange_graphic(Node& n, double w, double h) {
 
 bool paint_graphic(gfx::Painter& p, const Node& n, gfx::Rect box) {
     if (class_is(n, shapes::Path::class_info())) {
+        auto cap = get_as<media::PenLineCap>(n, P_Shape_StrokeStartLineCap);
+        auto join = get_as<media::PenLineJoin>(n, P_Shape_StrokeLineJoin);
         paint_geometry(p, get_as<IInspectable>(n, P_Path_Data), brush_color(effective(n, P_Shape_Fill)),
-                       brush_color(effective(n, P_Shape_Stroke)), get_as<double>(n, P_Shape_StrokeThickness));
+                       brush_color(effective(n, P_Shape_Stroke)), get_as<double>(n, P_Shape_StrokeThickness),
+                       cap == media::PenLineCap::Round    ? gfx::LineCap::round
+                       : cap == media::PenLineCap::Square ? gfx::LineCap::square
+                                                          : gfx::LineCap::flat,
+                       join == media::PenLineJoin::Round   ? gfx::LineJoin::round
+                       : join == media::PenLineJoin::Bevel ? gfx::LineJoin::bevel
+                                                           : gfx::LineJoin::miter);
     } else if (class_is(n, muxc::PathIcon::class_info())) {
         paint_geometry(p, get_as<IInspectable>(n, P_PathIcon_Data), icon_foreground(n), std::nullopt, 0);
     } else if (class_is(n, muxc::FontIcon::class_info()) || class_is(n, muxc::SymbolIcon::class_info())) {

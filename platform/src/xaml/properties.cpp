@@ -56,6 +56,7 @@ const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
 #include "navigation_types.inc"
 #include "automation_types.inc"
+#include "stroke_types.inc"
 const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}}};
 }  // namespace
 

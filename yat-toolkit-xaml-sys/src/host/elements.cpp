@@ -2,6 +2,8 @@
 #include <map>
 
 #include "common/element_services.hpp"
+#include "drawing/canvas_control.hpp"
+#include "drawing/image_view.hpp"
 #include "buttons/button_records.hpp"
 #include "host/guard.hpp"
 #include "input/pointer_services.hpp"
@@ -38,6 +40,8 @@ void yat_xaml_destroy(void* element) {
     forget_sidebar_symbols(element);
     forget_input(element);
     forget_scroll(element);
+    forget_canvas(element);
+    forget_image_view(element);
     release_handle(element);
 }
 

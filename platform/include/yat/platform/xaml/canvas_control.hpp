@@ -7,6 +7,10 @@
 
 #include "yat/platform/xaml/controls.hpp"
 
+namespace yat::platform::gfx::win2d {
+class CanvasDrawingSession;
+}
+
 namespace xaml::Microsoft::Graphics::Canvas {
 class CanvasDrawingSession : public IInspectable {
     YAT_XAML_HANDLE(CanvasDrawingSession, IInspectable)
@@ -17,6 +21,9 @@ class CanvasDrawingSession : public IInspectable {
     void FillEllipse(float centre_x, float centre_y, float radius_x, float radius_y,
                      const Windows::UI::Color& color) const;
     void DrawLine(float x0, float y0, float x1, float y1, const Windows::UI::Color& color, float stroke_width) const;
+    // The whole drawing library's session behind this one (transforms, layers,
+    // geometries, images, text, effects), valid as long as this session is.
+    yat::platform::gfx::win2d::CanvasDrawingSession& Drawing() const;
 };
 }  // namespace xaml::Microsoft::Graphics::Canvas
 

@@ -266,12 +266,21 @@ class XamlControlsResources : public ResourceDictionary {
 };
 }  // namespace xaml::Microsoft::UI::Xaml::Controls
 
+namespace xaml::Microsoft::UI::Xaml::Media {
+enum class PenLineCap : std::int32_t { Flat = 0, Square = 1, Round = 2, Triangle = 3 };
+enum class PenLineJoin : std::int32_t { Miter = 0, Bevel = 1, Round = 2 };
+}  // namespace xaml::Microsoft::UI::Xaml::Media
+
 namespace xaml::Microsoft::UI::Xaml::Shapes {
 class Shape : public FrameworkElement {
     YAT_XAML_HANDLE(Shape, FrameworkElement)
     YAT_XAML_PROPERTY(Media::Brush, Fill)
     YAT_XAML_PROPERTY(Media::Brush, Stroke)
     YAT_XAML_PROPERTY(double, StrokeThickness)
+    // The start cap stands for both ends in the renderer, as strokes draw one cap.
+    YAT_XAML_PROPERTY(Media::PenLineCap, StrokeStartLineCap)
+    YAT_XAML_PROPERTY(Media::PenLineCap, StrokeEndLineCap)
+    YAT_XAML_PROPERTY(Media::PenLineJoin, StrokeLineJoin)
 };
 class Rectangle : public Shape {
     YAT_XAML_HANDLE(Rectangle, Shape)
