@@ -4,6 +4,7 @@
 
 #include "yat/core/frame/frames.hpp"
 #include "yat/spec/native_registries.hpp"
+#include "yat/winui/accessibility/native_state.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -84,6 +85,10 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::announce, std::string& text, std::uint8_t& assertive) {
         const ShimText shim = to_c_string(text);
         yat_xaml_announce(shim.c_str(), assertive);
+    }
+    static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
+                                                    NativeHandle& view) {
+        return winui_native_state(view);
     }
 
     static bool behave(B&, Of<bool>, rows::ui_idle, std::uint64_t&, std::uint64_t&) { return winui_ui_idle(); }
