@@ -5,7 +5,6 @@
 
 #include "accessibility/inline_text.hpp"
 #include "surfaces_support.hpp"
-#include "window/window_records.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/documents.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
@@ -233,19 +232,13 @@ TEST(Accessibility, PickersReadTheirChoice) {
 TEST(Accessibility, VisibleAndFrameNeedAWindow) {
     run([] {
         driver::Driver d(400, 300);
-        yat::xaml::MainWindow window;
-        window.content = muxc::Canvas();
-        muxc::Canvas::SetLeft(window.content, 30);
-        d.root().Children().Append(window.content);
-        void* holder = yat_xaml_container_new();
+        WindowWithHolder in_window(d, 30);
+        void* holder = in_window.holder;
         void* shown = yat_xaml_label_new("shown", 0);
         void* loose = yat_xaml_label_new("loose", 0);
-        muxc::Canvas::SetLeft(yat::xaml::testing::element_of(holder), 5);
-        muxc::Canvas::SetTop(yat::xaml::testing::element_of(holder), 7);
-        window.content.Children().Append(yat::xaml::testing::element_of(holder));
         yat_xaml_add_child(holder, shown);
         d.frame();
-        yat::xaml::set_main_window_record(&window);
+        yat::xaml::set_main_window_record(&in_window.window);
         Read visible = read(shown);
         yat::xaml::testing::element_of(holder).Visibility(mux::Visibility::Collapsed);
         Read collapsed = read(shown);
@@ -263,7 +256,6 @@ TEST(Accessibility, VisibleAndFrameNeedAWindow) {
         EXPECT_EQ(unattached.info.has_frame, 0);
         yat_xaml_destroy(loose);
         yat_xaml_destroy(shown);
-        yat_xaml_destroy(holder);
     });
 }
 
