@@ -175,8 +175,8 @@ TEST(SurfacesContainers, GradientsReplaceEachOtherAndTheConicImage) {
 TEST(SurfacesContainers, AnimatedBackgroundRecoloursTheSameSolidBrush) {
     run([] {
         void* container = yat_xaml_container_new();
-        const int description = 0;
-        auto anim = reinterpret_cast<const YatAnim*>(&description);
+        const YatAnim description{};  // no key frames, no delay: the colour lands at once
+        const YatAnim* anim = &description;
         yat_xaml_container_animate_background(container, 0xFF112233u, anim);
         auto rect = element<muxc::Canvas>(container).Children().GetAt(0).as<mux::Shapes::Rectangle>();
         media::Brush first = rect.Fill();

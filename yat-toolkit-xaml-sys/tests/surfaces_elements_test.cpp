@@ -214,21 +214,15 @@ TEST(SurfacesElements, PresentationOutsideAWindowHasNoFrame) {
 TEST(SurfacesElements, PresentationFrameIsInTheWindowContentsCoordinates) {
     run([] {
         driver::Driver d(400, 300);
-        yat::xaml::MainWindow window;
-        window.content = muxc::Canvas();
-        muxc::Canvas::SetLeft(window.content, 30);
-        d.root().Children().Append(window.content);
-        void* holder = yat_xaml_container_new();
+        WindowWithHolder shown(d, 30);
+        void* holder = shown.holder;
         void* container = yat_xaml_container_new();
-        muxc::Canvas::SetLeft(yat::xaml::testing::element_of(holder), 5);
-        muxc::Canvas::SetTop(yat::xaml::testing::element_of(holder), 7);
         muxc::Canvas::SetLeft(yat::xaml::testing::element_of(container), 10);
         muxc::Canvas::SetTop(yat::xaml::testing::element_of(container), 20);
         yat_xaml_resize(container, 40, 16);
-        window.content.Children().Append(yat::xaml::testing::element_of(holder));
         yat_xaml_add_child(holder, container);
         d.frame();
-        yat::xaml::set_main_window_record(&window);
+        yat::xaml::set_main_window_record(&shown.window);
         YatXamlPresentation out{};
         const int bits = yat_xaml_read_presentation(container, &out);
         yat::xaml::set_main_window_record(nullptr);
@@ -238,7 +232,6 @@ TEST(SurfacesElements, PresentationFrameIsInTheWindowContentsCoordinates) {
         EXPECT_EQ(out.width, 40);
         EXPECT_EQ(out.height, 16);
         yat_xaml_destroy(container);
-        yat_xaml_destroy(holder);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/handles.hpp"
+#include "window/window_records.hpp"
 #include "xaml_fixture.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -39,6 +40,25 @@ inline std::vector<std::string> child_names(const muxc::Panel& panel) {
     }
     return names;
 }
+
+// A main window record whose content canvas stands in the driver's root at
+// `left`, with `holder` (a handle) placed at (5, 7) in it. The test publishes
+// the record with `set_main_window_record` only around its reads.
+struct WindowWithHolder {
+    yat::xaml::MainWindow window;
+    void* holder = yat_xaml_container_new();
+    WindowWithHolder(driver::Driver& d, double left) {
+        window.content = muxc::Canvas();
+        muxc::Canvas::SetLeft(window.content, left);
+        d.root().Children().Append(window.content);
+        muxc::Canvas::SetLeft(yat::xaml::testing::element_of(holder), 5);
+        muxc::Canvas::SetTop(yat::xaml::testing::element_of(holder), 7);
+        window.content.Children().Append(yat::xaml::testing::element_of(holder));
+    }
+    ~WindowWithHolder() { yat_xaml_destroy(holder); }
+    WindowWithHolder(const WindowWithHolder&) = delete;
+    WindowWithHolder& operator=(const WindowWithHolder&) = delete;
+};
 
 inline Colour solid_colour(const media::Brush& brush) {
     auto solid = brush.try_as<media::SolidColorBrush>();

@@ -12,6 +12,7 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "render.hpp"
+#include "rendering_args.hpp"
 #include "scrolling.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -67,7 +68,8 @@ void forget_hosting() {
 void tick(Node& island) {
     auto& h = hosting_state();
     auto rendering = h.rendering;
-    for (auto& [token, run] : rendering) run(nullptr, nullptr);
+    IInspectable args = rendering.empty() ? IInspectable(nullptr) : handle_of(make_rendering_args());
+    for (auto& [token, run] : rendering) run(nullptr, args);
     step_storyboards();
     holding_frame(island);
     scroll_frame(island);

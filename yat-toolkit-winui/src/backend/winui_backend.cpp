@@ -5,6 +5,7 @@
 #include "yat/core/frame/frames.hpp"
 #include "yat/core/tree/piece_menu_hand_over.hpp"
 #include "yat/spec/native_registries.hpp"
+#include "yat/winui/accessibility/native_state.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/list/native_lists.hpp"
@@ -200,6 +201,10 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::announce, std::string& text, std::uint8_t& assertive) {
         const ShimText shim = to_c_string(text);
         yat_xaml_announce(shim.c_str(), assertive);
+    }
+    static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
+                                                    NativeHandle& view) {
+        return winui_native_state(view);
     }
 
     static void behave(B&, Of<void>, rows::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& adapter) {

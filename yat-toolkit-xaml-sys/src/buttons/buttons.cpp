@@ -76,6 +76,12 @@ void forget_button(void* handle) {
     tables().prominent.erase(handle);
 }
 
+std::optional<bool> recorded_prominence(void* handle) {
+    auto found = tables().prominent.find(handle);
+    if (found == tables().prominent.end()) return std::nullopt;
+    return found->second;
+}
+
 namespace body {
 
 void* yat_xaml_button_new(const char* label, uint64_t context, YatXamlContextFn callback) {

@@ -39,6 +39,9 @@ void remember_parent_panel(void* handle, const muxc::Panel& panel);
 void register_image_view(void* handle);
 bool is_image_view(void* handle);
 
+// The content Canvas of the main window or of a secondary window.
+bool is_window_content(const ::xaml::Microsoft::UI::Xaml::DependencyObject& object);
+
 // Each family's records of a handle, forgotten by `yat_xaml_destroy`.
 void forget_element_services(void* handle);
 void forget_surfaces(void* handle);

@@ -59,15 +59,6 @@ void measure_image_view(const mux::UIElement& element, double* out_width, double
     *out_height = child.DesiredSize().Height;
 }
 
-// The content Canvas of the main window or of a secondary window.
-bool is_window_content(const mux::DependencyObject& object) {
-    if (MainWindow* main = main_window_record(); main != nullptr && main->content && object == main->content)
-        return true;
-    for (const auto& [window, record] : secondary_windows())
-        if (record != nullptr && record->content && object == record->content) return true;
-    return false;
-}
-
 mux::UIElement window_content_above(const mux::UIElement& element) {
     for (mux::DependencyObject at = element; at; at = media::VisualTreeHelper::GetParent(at))
         if (is_window_content(at)) return at.as<mux::UIElement>();
@@ -84,6 +75,15 @@ media::Brush shown_background(void* handle, const mux::UIElement& element) {
 }
 
 }  // namespace
+
+// The content Canvas of the main window or of a secondary window.
+bool is_window_content(const mux::DependencyObject& object) {
+    if (MainWindow* main = main_window_record(); main != nullptr && main->content && object == main->content)
+        return true;
+    for (const auto& [window, record] : secondary_windows())
+        if (record != nullptr && record->content && object == record->content) return true;
+    return false;
+}
 
 namespace body {
 

@@ -135,6 +135,12 @@ bool is_checked(const mux::UIElement& child) {
 
 void forget_picker(void* handle) { picker_states().erase(handle); }
 
+std::optional<int32_t> picker_style(void* handle) {
+    auto found = picker_states().find(handle);
+    if (found == picker_states().end()) return std::nullopt;
+    return found->second.style;
+}
+
 namespace body {
 
 void* yat_picker_xaml_new(int32_t style, const char* options, int32_t selected, uint64_t context,

@@ -154,6 +154,13 @@ YAT_XAML_STATIC_ASSERT(sizeof(YatXamlMonitor) == 368, "YatXamlMonitor is 368 byt
 YAT_XAML_STATIC_ASSERT(sizeof(YatWinuiRealizedCell) == 40, "YatWinuiRealizedCell is 40 bytes");
 YAT_XAML_STATIC_ASSERT(sizeof(YatXamlPresentation) == 88, "YatXamlPresentation is 88 bytes");
 YAT_XAML_STATIC_ASSERT(sizeof(YatAnim) == 32, "YatAnim is 32 bytes");
+YAT_XAML_STATIC_ASSERT(sizeof(YatAccessibilityInfo) == 112, "YatAccessibilityInfo is 112 bytes");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, label) == 16, "label at 16");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, text) == 40, "text at 40");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, number) == 56, "number at 56");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, checked) == 64, "checked at 64");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, has_frame) == 76, "has_frame at 76");
+YAT_XAML_STATIC_ASSERT(offsetof(YatAccessibilityInfo, frame_x) == 80, "frame_x at 80");
 
 /* Callbacks --------------------------------------------------------------- */
 

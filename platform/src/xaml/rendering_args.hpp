@@ -1,0 +1,10 @@
+// The args one frame tick hands every Rendering handler.
+#pragma once
+
+#include "node.hpp"
+
+namespace xaml::impl {
+
+NodePtr make_rendering_args();
+
+}  // namespace xaml::impl

@@ -1,0 +1,54 @@
+// The native state read through the shim's accessibility record.
+#include "yat/winui/accessibility/native_state.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "yat/winui/styles/colors.hpp"
+#include "yat/xaml/yat_xaml.h"
+
+namespace yat::winui {
+
+namespace {
+
+// The record's texts are the caller's to free, read or not.
+std::optional<std::string> take_text(char* text) {
+    if (text == nullptr) return std::nullopt;
+    std::string copy(text);
+    std::free(text);
+    return copy;
+}
+
+std::optional<bool> tri_state(std::int32_t value) {
+    if (value < 0) return std::nullopt;
+    return value != 0;
+}
+
+}  // namespace
+
+std::optional<core::NativeState> winui_native_state(core::NativeHandle view) {
+    if (view == 0) return std::nullopt;
+    YatAccessibilityInfo info{};
+    yat_xaml_read_accessibility(shim_element(view), &info);
+    core::NativeState state;
+    state.label = take_text(info.label);
+    state.value_text = take_text(info.value);
+    state.identifier = take_text(info.identifier);
+    state.text = take_text(info.text);
+    if (info.present != 0 && info.role >= 1 && info.role <= 12) {
+        state.role = static_cast<std::uint8_t>(info.role);
+        state.heading_level = static_cast<std::uint8_t>(info.heading_level);
+        state.role_known = true;
+    }
+    if (info.has_number != 0) state.number = info.number;
+    state.checked = tri_state(info.checked);
+    state.enabled = tri_state(info.enabled);
+    state.visible = tri_state(info.visible);
+    if (info.has_frame != 0) {
+        state.frame_known = true;
+        state.frame = {info.frame_x, info.frame_y, info.frame_width, info.frame_height};
+    }
+    return state;
+}
+
+}  // namespace yat::winui
