@@ -17,6 +17,7 @@ std::map<std::string, Scenario>& scenarios();
 void add_host_scenarios();
 void add_window_scenarios();
 void add_capture_scenarios();
+void add_dialog_scenarios();
 
 // Registers the system modules the shim loads by name, as the backend's start does.
 void register_modules();
