@@ -11,7 +11,9 @@
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
+#include "yat/winui/system/system_operations.hpp"
 #include "yat/winui/views/views.hpp"
+#include "../system/window_rows.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui::backend {
@@ -62,6 +64,7 @@ struct WinuiRows {
         spec::notify_native_view_destroyed(view);
         forget_element_styles(view);
         if (view == b.root_) b.root_ = 0;
+        WindowRows::forget_root(b, view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
@@ -92,8 +95,8 @@ struct WinuiRows {
         return system_palette_color(slot, dark);
     }
     static bool behave(B&, Of<bool>, rows::reduce_motion) { return yat_xaml_reduce_motion() != 0; }
-    static double behave(B&, Of<double>, rows::text_scale) { return yat_xaml_text_scale(); }
-    static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { yat_xaml_set_appearance(mode); }
+    static double behave(B&, Of<double>, rows::text_scale) { return winui_text_scale(); }
+    static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { winui_set_appearance(mode); }
     static double behave(B&, Of<double>, rows::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
         return -1.0;
     }
@@ -118,14 +121,60 @@ struct WinuiRows {
         });
     }
 
-    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_window) {
-        return std::unexpected(std::string("window capture is not available yet"));
+    static core::CaptureResult behave(B& b, Of<core::CaptureResult>, rows::capture_window) {
+        return WindowRows::capture_window(b);
     }
-    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_view, NativeHandle&) {
-        return std::unexpected(std::string("view capture is not available yet"));
+    static core::CaptureResult behave(B& b, Of<core::CaptureResult>, rows::capture_view, NativeHandle& view) {
+        return WindowRows::capture_view(b, view);
     }
-    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap&) {
-        return core::SupportLevel::Unsupported;
+    static std::optional<std::vector<std::uint8_t>> behave(B& b, Of<std::optional<std::vector<std::uint8_t>>>,
+                                                           rows::capture_in_process) {
+        return WindowRows::capture_in_process(b);
+    }
+    static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap& cap) {
+        return winui_supports(cap);
+    }
+    static core::InputKind behave(B&, Of<core::InputKind>, rows::input_kind) { return winui_input_kind(); }
+    static void behave(B&, Of<void>, rows::set_badge, std::uint8_t& kind, std::uint32_t& count) {
+        winui_set_badge(kind, count);
+    }
+    static void behave(B&, Of<void>, rows::set_taskbar_progress, std::uint8_t& state, double& fraction) {
+        winui_set_taskbar_progress(state, fraction);
+    }
+    static std::vector<std::string> behave(B&, Of<std::vector<std::string>>, rows::font_families) {
+        return winui_font_families();
+    }
+    static void behave(B&, Of<void>, rows::install_launcher_shortcuts,
+                       const std::vector<core::LauncherShortcutItem>& items) {
+        winui_install_launcher_shortcuts(items);
+    }
+    static void behave(B& b, Of<void>, rows::present, std::uint64_t& presentation, const core::PresentSpec& request) {
+        winui_present(presentation, request, b.window_);
+    }
+    static void behave(B&, Of<void>, rows::dismiss_presented, std::uint64_t& presentation) {
+        winui_dismiss_presented(presentation);
+    }
+    static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
+        yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
+    }
+
+    static core::NativeWindowOpening behave(B& b, Of<core::NativeWindowOpening>, rows::open_window,
+                                            const core::WindowOptions& options, core::NodeId& root, bool& sheet) {
+        return WindowRows::open_window(b, options, root, sheet);
+    }
+    static void behave(B& b, Of<void>, rows::close_window, NativeHandle& root) { WindowRows::close_window(b, root); }
+    static void behave(B& b, Of<void>, rows::activate_window, NativeHandle& root) {
+        WindowRows::activate_window(b, root);
+    }
+    static void behave(B& b, Of<void>, rows::set_window_title, NativeHandle& root, std::string& title) {
+        WindowRows::set_window_title(b, root, title);
+    }
+    static void behave(B& b, Of<void>, rows::window_command, NativeHandle& root, const core::WindowCommand& command) {
+        WindowRows::window_command(b, root, command);
+    }
+    static std::optional<core::Rect> behave(B& b, Of<std::optional<core::Rect>>, rows::window_frame,
+                                            NativeHandle& root) {
+        return WindowRows::window_frame(b, root);
     }
 
     static std::vector<core::DisplayInfo> behave(B&, Of<std::vector<core::DisplayInfo>>, rows::displays) {
