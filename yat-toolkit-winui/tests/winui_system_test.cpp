@@ -12,6 +12,9 @@
 
 #include "winui_test_support.hpp"
 #include "yat/core/documents/documents.hpp"
+#include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/share.hpp"
+#include "yat/platform/win32/windows.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/system/system_operations.hpp"
 
@@ -215,6 +218,36 @@ TEST(WinuiSystem, JumpListLinesGivenShortcutsFirstThenTheRegisteredOnes) {
     const std::string lines = jump_list_lines({{"New\ttask", "tavrin://new"}, {"Path", "C:\\dir\\"}},
                                               {{registered}, {other}, {yat::spec::MenuSeparator{}}});
     EXPECT_EQ(lines, "New task\ttavrin://new\nPath\tC:\\dir\\\nInbox\t" + yat::core::app_url("lists/inbox"));
+}
+
+// What a share target receives, as "title | link", from the oldest share shown.
+std::string shared() {
+    const auto data = yat::platform::win32::testing::play_share_target();
+    if (!data) return "nothing shown";
+    return yat::platform::from_wide(data->title.value_or(u"-")) + " | " +
+           yat::platform::from_wide(data->web_link.value_or(u"-")) + " | handlers " +
+           std::to_string(data->handlers_invoked);
+}
+
+TEST(WinuiSystem, ShareOffersTheLatestValidLinkOfTheActiveWindow) {
+    on_ui_thread([] {
+        yat::platform::win32::testing::clear_share_records();
+        // No active window: nothing is offered.
+        EXPECT_FALSE(winui_share_link("https://tavrin.example/list", "List"));
+        yat::platform::xaml::testing::Driver window(200, 100);
+        SetForegroundWindow(window.window());
+        EXPECT_FALSE(winui_share_link("not a link", "Title"));
+        EXPECT_EQ(shared(), "nothing shown");
+        // An empty title is the link; a second share leaves only its own handler.
+        EXPECT_TRUE(winui_share_link("https://tavrin.example/a", ""));
+        EXPECT_TRUE(winui_share_link("https://tavrin.example/b", "B"));
+        EXPECT_EQ(shared(), "B | https://tavrin.example/b | handlers 1");
+        EXPECT_EQ(shared(), "B | https://tavrin.example/b | handlers 1");
+        EXPECT_EQ(shared(), "nothing shown");
+        EXPECT_TRUE(winui_share_link("https://tavrin.example/c", ""));
+        EXPECT_EQ(shared(), "https://tavrin.example/c | https://tavrin.example/c | handlers 1");
+        yat::platform::win32::testing::clear_share_records();
+    });
 }
 
 }  // namespace

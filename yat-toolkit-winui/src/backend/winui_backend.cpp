@@ -154,6 +154,10 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::dismiss_presented, std::uint64_t& presentation) {
         winui_dismiss_presented(presentation);
     }
+    // What the share sheet offers is the link; an offer that fails shows nothing.
+    static void behave(B&, Of<void>, rows::share, std::string& title, std::string& link) {
+        (void)winui_share_link(link, title);
+    }
     static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
         yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "yat/core/tree/capability.hpp"
@@ -47,5 +48,14 @@ std::string jump_list_lines(const std::vector<core::LauncherShortcutItem>& items
                             const std::vector<spec::MenuEntry>& registered);
 // Publishes the lines under the application's id.
 void winui_install_launcher_shortcuts(const std::vector<core::LauncherShortcutItem>& items);
+
+}  // namespace yat::winui
+
+namespace yat::winui {
+
+// Offers `link` to the share sheet of the active window, titled `title` (the
+// link itself when empty). False when nothing could be offered: no active
+// window, a link that is no absolute URL, or a platform step refused.
+bool winui_share_link(std::string_view link, std::string_view title);
 
 }  // namespace yat::winui
