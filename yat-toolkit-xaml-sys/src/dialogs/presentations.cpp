@@ -142,6 +142,28 @@ void show_dialog(uint64_t token, const muxc::ContentDialog& dialog,
     }
 }
 
+// Answers dismissed at once: there is no presentation to wait for.
+void dismiss_now(uint64_t token) {
+    presentations_in_flight()[token];
+    answer(token, answer_dismissed);
+}
+
+// A ContentDialog in the owner's root, titled, built further by `build`, which
+// answers how its result is answered; no root or any failure dismisses at once.
+template <class Build>
+void present_in_dialog(uint64_t token, void* window, const char* title, Build build) {
+    try {
+        mux::XamlRoot root = dialog_root(window);
+        if (!root) return dismiss_now(token);
+        muxc::ContentDialog dialog;
+        dialog.XamlRoot(root);
+        if (title && *title) dialog.Title(::xaml::box_value(hstring_from_utf8(title)));
+        show_dialog(token, dialog, build(dialog));
+    } catch (...) {
+        dismiss_now(token);
+    }
+}
+
 // Answers a single picked item: its path, or dismissed when there is none.
 template <class Item>
 void answer_item(uint64_t token, const wf::IAsyncOperation<Item>& operation, wf::AsyncStatus status) {
@@ -195,47 +217,28 @@ void yat_xaml_set_present_handler(void (*handler)(uint64_t, int32_t, uint64_t, c
 
 void yat_xaml_present_dialog(uint64_t id, const char* title, const char* message, const char* buttons, const char*,
                              void* window) {
-    try {
-        mux::XamlRoot root = dialog_root(window);
-        if (!root) {
-            presentations_in_flight()[id];
-            return answer(id, answer_dismissed);
-        }
-        muxc::ContentDialog dialog;
-        dialog.XamlRoot(root);
-        if (title && *title) dialog.Title(::xaml::box_value(hstring_from_utf8(title)));
+    present_in_dialog(id, window, title, [&](const muxc::ContentDialog& dialog) {
         if (message && *message) dialog.Content(::xaml::box_value(hstring_from_utf8(message)));
         const std::vector<std::string> labels = split_units(buttons);
         const std::size_t count = labels.size();
         if (count > 0) dialog.PrimaryButtonText(hstring_from_utf8(labels[0].c_str()));
         if (count > 1) dialog.SecondaryButtonText(hstring_from_utf8(labels[1].c_str()));
         if (count > 2) dialog.CloseButtonText(hstring_from_utf8(labels[2].c_str()));
-        show_dialog(id, dialog, [count](uint64_t token, muxc::ContentDialogResult result) {
+        return [count](uint64_t token, muxc::ContentDialogResult result) {
             using R = muxc::ContentDialogResult;
             if (result == R::Primary && count >= 1) return answer(token, answer_button, 0);
             if (result == R::Secondary && count >= 2) return answer(token, answer_button, 1);
             // None is the close button (Escape and dismissal included) only when there is one.
             if (result == R::None && count >= 3) return answer(token, answer_button, 2);
             answer(token, answer_dismissed);
-        });
-    } catch (...) {
-        presentations_in_flight()[id];
-        answer(id, answer_dismissed);
-    }
+        };
+    });
 }
 
 void yat_xaml_present_prompt(uint64_t id, const char* title, const char* message, const char* placeholder,
                              const char* initial_text, const char* accept_label, const char* cancel_label,
                              void* window) {
-    try {
-        mux::XamlRoot root = dialog_root(window);
-        if (!root) {
-            presentations_in_flight()[id];
-            return answer(id, answer_dismissed);
-        }
-        muxc::ContentDialog dialog;
-        dialog.XamlRoot(root);
-        if (title && *title) dialog.Title(::xaml::box_value(hstring_from_utf8(title)));
+    present_in_dialog(id, window, title, [&](const muxc::ContentDialog& dialog) {
         muxc::StackPanel content;
         if (message && *message) {
             muxc::TextBlock text;
@@ -250,14 +253,11 @@ void yat_xaml_present_prompt(uint64_t id, const char* title, const char* message
         dialog.Content(content);
         dialog.PrimaryButtonText(hstring_from_utf8(accept_label && *accept_label ? accept_label : "OK"));
         dialog.CloseButtonText(hstring_from_utf8(cancel_label && *cancel_label ? cancel_label : "Cancel"));
-        show_dialog(id, dialog, [box](uint64_t token, muxc::ContentDialogResult result) {
+        return [box](uint64_t token, muxc::ContentDialogResult result) {
             if (result != muxc::ContentDialogResult::Primary) return answer(token, answer_dismissed);
             answer(token, answer_text, 0, hstring_to_utf8(box.Text()));
-        });
-    } catch (...) {
-        presentations_in_flight()[id];
-        answer(id, answer_dismissed);
-    }
+        };
+    });
 }
 
 void yat_xaml_present_file_open(uint64_t id, const char*, const char* filters, int32_t multiple, void* window) {
