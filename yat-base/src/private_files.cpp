@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "yat/base/env.hpp"
 #include "yat/base/unique_fd.hpp"
 
 namespace yat {
@@ -137,5 +138,19 @@ bool sync_folder(const std::filesystem::path& folder) noexcept {
 }
 
 void set_replace_fault_hook(ReplaceFaultHook hook) noexcept { replace_fault_hook.store(hook); }
+
+std::optional<std::filesystem::path> make_private_temp_folder() {
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR", static_cast<const char*>(nullptr)}) {
+        std::string base = "/tmp";
+        if (variable) {
+            std::optional<std::string> value = env_utf8(variable);
+            if (!value || value->empty()) continue;
+            base = std::move(*value);
+        }
+        std::string pattern = base + "/yat-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) return std::filesystem::path(pattern);
+    }
+    return std::nullopt;
+}
 
 }  // namespace yat

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "yat/base/private_files.hpp"
+#include "yat/testing/env_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 namespace {
@@ -48,6 +49,35 @@ TEST(PrivateFolder, CreatedPrivateAndRefusedWhenOthersMayEnter) {
     dir.write("file");
     EXPECT_FALSE(yat::make_private_folder(dir.path() / "file"));
     EXPECT_FALSE(yat::make_private_folder(dir.path() / "missing" / "child"));
+}
+
+// The runtime folder first; one that cannot take a folder falls to the next.
+TEST(PrivateFolder, TempFolderIsFreshAndPrivateUnderTheFirstUsableBase) {
+    yat::testing::TempDir runtime;
+    yat::testing::TempDir temporary;
+    struct Case {
+        const char* name;
+        std::optional<std::string> runtime_dir;
+        fs::path expected_parent;
+    } cases[] = {
+        {"runtime folder", runtime.path().string(), runtime.path()},
+        {"no runtime folder", std::nullopt, temporary.path()},
+        {"runtime folder missing", (runtime.path() / "gone").string(), temporary.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yat::testing::EnvGuard xdg("XDG_RUNTIME_DIR", c.runtime_dir);
+        yat::testing::EnvGuard tmp("TMPDIR", temporary.path().string());
+        auto first = yat::make_private_temp_folder();
+        auto second = yat::make_private_temp_folder();
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(*first, *second);
+        EXPECT_EQ(first->parent_path(), c.expected_parent);
+        struct stat info{};
+        ASSERT_EQ(::lstat(first->c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }
 
 TEST(ReplaceFile, WritesAPrivateFileOrReplacesAPlainOne) {

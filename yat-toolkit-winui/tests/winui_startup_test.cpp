@@ -105,19 +105,6 @@ TEST(WinuiStartup, AFontRootThatIsTheStagingFolderCopiesNothingAndImagesComeFrom
     EXPECT_FALSE(fs::exists(executable_dir / "images" / "nested")) << "not recursive, files only";
 }
 
-TEST(WinuiStartup, TheJumpListTakesTheRequestsShortcutsThenTheRegisteredOnes) {
-    std::vector<std::string> trace;
-    std::string lines;
-    EnvGuard id("YAT_APP_ID", "test.jump");
-    testing::on_ui_thread(trace, [&] {
-        core::add_launcher_shortcut("app://list/today", "My\tDay");
-        lines = jump_list_lines({{"Extra", "app://x"}});
-        publish_jump_list({});
-    });
-    EXPECT_EQ(lines, "Extra\tapp://x\nMy Day\tapp://list/today");
-    EXPECT_EQ(trace, std::vector<std::string>{"yat_xaml_set_jump_list(\"test.jump\", \"My Day\tapp://list/today\")"});
-}
-
 TEST(WinuiStartup, NoMainWindowMeansNoLaunchAndOneErrorLine) {
     std::vector<std::string> trace;
     bool launched = false;

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     shim_child::add_window_scenarios();
     shim_child::add_capture_scenarios();
     shim_child::add_menu_scenarios();
+    shim_child::add_dialog_scenarios();
+    shim_child::add_taskbar_scenarios();
     if (argc < 2) return 2;
     auto found = shim_child::scenarios().find(argv[1]);
     if (found == shim_child::scenarios().end()) {

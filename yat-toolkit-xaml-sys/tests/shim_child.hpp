@@ -18,6 +18,8 @@ void add_host_scenarios();
 void add_window_scenarios();
 void add_capture_scenarios();
 void add_menu_scenarios();
+void add_dialog_scenarios();
+void add_taskbar_scenarios();
 
 // Registers the system modules the shim loads by name, as the backend's start does.
 void register_modules();

@@ -29,6 +29,7 @@ std::optional<bool> tri_state(std::int32_t value) {
 std::optional<core::NativeState> winui_native_state(core::NativeHandle view) {
     if (view == 0) return std::nullopt;
     YatAccessibilityInfo info{};
+    info.checked = info.enabled = info.visible = -1;  // unknown, should the read fail before them
     yat_xaml_read_accessibility(shim_element(view), &info);
     core::NativeState state;
     state.label = take_text(info.label);

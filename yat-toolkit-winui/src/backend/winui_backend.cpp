@@ -20,7 +20,9 @@
 #include "yat/winui/viewops/image_requests.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
 #include "yat/winui/tree/native_trees.hpp"
+#include "yat/winui/system/system_operations.hpp"
 #include "yat/winui/views/views.hpp"
+#include "../system/window_rows.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui::backend {
@@ -77,6 +79,7 @@ struct WinuiRows {
         forget_element_styles(view);
         forget_native_list(view);
         forget_view_operations(view);
+        WindowRows::forget_root(b, view);
         if (view == b.root_) {
             // The main window goes with its root element.
             b.root_ = 0;
@@ -137,10 +140,6 @@ struct WinuiRows {
     static core::DisplayedState behave(B&, Of<core::DisplayedState>, rows::displayed_properties, NativeHandle& view) {
         return winui_displayed_properties(view);
     }
-    static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
-                                                   NativeHandle& view) {
-        return winui_native_state(view);
-    }
     // The content's own size goes with it: the shim places the popover by the anchor.
     static bool behave(B&, Of<bool>, rows::show_popover, NativeHandle& anchor, NativeHandle& content, double& width,
                        double& height, std::uint64_t& content_node) {
@@ -155,10 +154,6 @@ struct WinuiRows {
         const ShimText shim = to_c_string(text);
         yat_xaml_toast(shim_element(view), shim.c_str());
         yat_xaml_announce(shim.c_str(), 0);
-    }
-    static void behave(B&, Of<void>, rows::install_launcher_shortcuts,
-                       const std::vector<core::LauncherShortcutItem>& items) {
-        publish_jump_list(items);
     }
     // Physical sides already: the tree swapped leading and trailing for right to left.
     static void behave(B&, Of<void>, rows::set_hit_slop, NativeHandle& view, double& left, double& top,
@@ -220,8 +215,8 @@ struct WinuiRows {
         return system_palette_color(slot, dark);
     }
     static bool behave(B&, Of<bool>, rows::reduce_motion) { return yat_xaml_reduce_motion() != 0; }
-    static double behave(B&, Of<double>, rows::text_scale) { return yat_xaml_text_scale(); }
-    static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { yat_xaml_set_appearance(mode); }
+    static double behave(B&, Of<double>, rows::text_scale) { return winui_text_scale(); }
+    static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { winui_set_appearance(mode); }
     static double behave(B&, Of<double>, rows::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
         return -1.0;
     }
@@ -246,16 +241,63 @@ struct WinuiRows {
         });
     }
 
-    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_window) {
-        return std::unexpected(std::string("window capture is not available yet"));
+    static core::CaptureResult behave(B& b, Of<core::CaptureResult>, rows::capture_window) {
+        return WindowRows::capture_window(b);
     }
-    static core::CaptureResult behave(B&, Of<core::CaptureResult>, rows::capture_view, NativeHandle&) {
-        return std::unexpected(std::string("view capture is not available yet"));
+    static core::CaptureResult behave(B& b, Of<core::CaptureResult>, rows::capture_view, NativeHandle& view) {
+        return WindowRows::capture_view(b, view);
+    }
+    static std::optional<std::vector<std::uint8_t>> behave(B& b, Of<std::optional<std::vector<std::uint8_t>>>,
+                                                           rows::capture_in_process) {
+        return WindowRows::capture_in_process(b);
     }
     static core::SupportLevel behave(B&, Of<core::SupportLevel>, rows::supports, core::Cap& cap) {
-        // The native tree view shows outlines, sectioned ones included.
-        if (cap == core::Cap::Tree || cap == core::Cap::TreeSections) return core::SupportLevel::Supported;
-        return core::SupportLevel::Unsupported;
+        return winui_supports(cap);
+    }
+    static void behave(B&, Of<void>, rows::set_badge, std::uint8_t& kind, std::uint32_t& count) {
+        winui_set_badge(kind, count);
+    }
+    static void behave(B&, Of<void>, rows::set_taskbar_progress, std::uint8_t& state, double& fraction) {
+        winui_set_taskbar_progress(state, fraction);
+    }
+    static std::vector<std::string> behave(B&, Of<std::vector<std::string>>, rows::font_families) {
+        return winui_font_families();
+    }
+    static void behave(B&, Of<void>, rows::install_launcher_shortcuts,
+                       const std::vector<core::LauncherShortcutItem>& items) {
+        winui_install_launcher_shortcuts(items);
+    }
+    static void behave(B& b, Of<void>, rows::present, std::uint64_t& presentation, const core::PresentSpec& request) {
+        winui_present(presentation, request, b.window_);
+    }
+    static void behave(B&, Of<void>, rows::dismiss_presented, std::uint64_t& presentation) {
+        winui_dismiss_presented(presentation);
+    }
+    // What the share sheet offers is the link; an offer that fails shows nothing.
+    static void behave(B&, Of<void>, rows::share, std::string& title, std::string& link) {
+        (void)winui_share_link(link, title);
+    }
+    static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
+        yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
+    }
+
+    static core::NativeWindowOpening behave(B& b, Of<core::NativeWindowOpening>, rows::open_window,
+                                            const core::WindowOptions& options, core::NodeId& root, bool& sheet) {
+        return WindowRows::open_window(b, options, root, sheet);
+    }
+    static void behave(B& b, Of<void>, rows::close_window, NativeHandle& root) { WindowRows::close_window(b, root); }
+    static void behave(B& b, Of<void>, rows::activate_window, NativeHandle& root) {
+        WindowRows::activate_window(b, root);
+    }
+    static void behave(B& b, Of<void>, rows::set_window_title, NativeHandle& root, std::string& title) {
+        WindowRows::set_window_title(b, root, title);
+    }
+    static void behave(B& b, Of<void>, rows::window_command, NativeHandle& root, const core::WindowCommand& command) {
+        WindowRows::window_command(b, root, command);
+    }
+    static std::optional<core::Rect> behave(B& b, Of<std::optional<core::Rect>>, rows::window_frame,
+                                            NativeHandle& root) {
+        return WindowRows::window_frame(b, root);
     }
     static void behave(B&, Of<void>, rows::configure_outline, NativeHandle& view,
                        std::shared_ptr<core::OutlineDriver>& driver) {

@@ -23,6 +23,7 @@
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/input/input_rows.hpp"
+#include "yat/winui/system/system_operations.hpp"
 #include "yat/winui/styles/colors.hpp"
 
 namespace yat::winui {
@@ -159,7 +160,7 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     }
 
     yat_xaml_set_status_item_handler(&cb::on_status_item);
-    publish_jump_list({});
+    winui_install_launcher_shortcuts({});
     yat_xaml_set_command_handler(&cb::on_command);
     yat_xaml_label_link_handler(&cb::on_label_link);
     yat_xaml_set_toolbar_handler(&cb::on_toolbar);

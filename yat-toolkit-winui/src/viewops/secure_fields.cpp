@@ -38,18 +38,6 @@ void blank_field(NativeHandle field, std::optional<std::uint64_t> node) {
     blanked_fields().write()->insert(field);
 }
 
-std::optional<std::string> owned_text(char* text) {
-    if (text == nullptr) return std::nullopt;
-    std::string copy = copy_shim_text(text);
-    std::free(text);
-    return copy;
-}
-
-std::optional<bool> tri_state(std::int32_t value) {
-    if (value < 0) return std::nullopt;
-    return value != 0;
-}
-
 }  // namespace
 
 InputScope input_scope_of(std::uint8_t keyboard_kind) noexcept {
@@ -88,36 +76,6 @@ core::RebuiltView winui_set_secure(NativeHandle field, const core::TextInputTrai
     yat_xaml_on_control_loaded(made, node.value_or(0), &callbacks::on_control_loaded);
     release(field);
     return {true, element};
-}
-
-std::optional<core::NativeState> winui_native_state(NativeHandle view) {
-    YatAccessibilityInfo info{};
-    info.checked = info.enabled = info.visible = -1;
-    yat_xaml_read_accessibility(shim_element(view), &info);
-    core::NativeState state;
-    std::optional<std::string> label = owned_text(info.label);
-    std::optional<std::string> value = owned_text(info.value);
-    std::optional<std::string> identifier = owned_text(info.identifier);
-    state.text = owned_text(info.text);
-    if (info.present != 0) {
-        state.label = std::move(label);
-        state.value_text = std::move(value);
-        state.identifier = std::move(identifier);
-        if (info.role >= 1 && info.role <= 12) {
-            state.role = static_cast<std::uint8_t>(info.role);
-            state.role_known = true;
-            if (info.role == 5) state.heading_level = static_cast<std::uint8_t>(std::clamp(info.heading_level, 1, 9));
-        }
-    }
-    if (info.has_number != 0) state.number = info.number;
-    state.checked = tri_state(info.checked);
-    state.enabled = tri_state(info.enabled);
-    state.visible = tri_state(info.visible);
-    if (info.has_frame != 0) {
-        state.frame_known = true;
-        state.frame = core::Rect{info.frame_x, info.frame_y, info.frame_width, info.frame_height};
-    }
-    return state;
 }
 
 }  // namespace yat::winui

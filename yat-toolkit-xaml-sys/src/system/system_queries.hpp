@@ -19,4 +19,8 @@ bool is_absolute_uri(std::string_view text);
 // "Segoe MDL2 Assets"; decided once per process.
 const char* icon_font_face();
 
+// The command line of a jump-list task that opens `url`, quoted so that it
+// reaches the started process as one argument.
+std::string jump_task_arguments(std::string_view url);
+
 }  // namespace yat::xaml

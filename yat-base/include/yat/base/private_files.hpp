@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -25,6 +26,11 @@ namespace yat {
 // True when `folder` exists afterwards as a directory of this user with no rights
 // for the group or others. Its parent must exist.
 [[nodiscard]] bool make_private_folder(const std::filesystem::path& folder);
+// A fresh folder only this user may enter (`mkdtemp`, mode 0700), named "yat-"
+// and six characters, under $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the
+// first where one can be made): a well-known file name inside it cannot be
+// planted by another local user. None when no folder could be made.
+[[nodiscard]] std::optional<std::filesystem::path> make_private_temp_folder();
 
 // Replaces `target` with `bytes` (mode 0600). On failure nothing was written and
 // no temporary file is left behind.

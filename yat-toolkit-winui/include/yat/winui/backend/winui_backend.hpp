@@ -55,6 +55,7 @@ private:
     NativeHandle root_ = 0;
 
     friend struct WinuiRows;
+    friend struct WindowRows;
 };
 
 }  // namespace yat::winui::backend

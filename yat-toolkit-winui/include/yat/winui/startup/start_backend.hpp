@@ -33,11 +33,6 @@ YatXamlChrome chrome_of(const spec::AppSpec& spec) noexcept;
 // A size as the shim takes it: truncated toward zero, saturated, NaN 0.
 std::int32_t shim_size(double value) noexcept;
 
-// The jump list's lines for `items` and the shortcuts registered with the core,
-// joined by line feeds; and publishing them under the application id.
-std::string jump_list_lines(const std::vector<core::LauncherShortcutItem>& items);
-void publish_jump_list(const std::vector<core::LauncherShortcutItem>& items);
-
 // Copies the font files into "fonts" and the files of the image roots into
 // "images" in `executable_dir`; a font that cannot be copied is reported and
 // skipped, image failures are ignored.

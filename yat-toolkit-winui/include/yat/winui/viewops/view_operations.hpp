@@ -55,7 +55,6 @@ bool secure_field_blanked(NativeHandle field);
 
 // What the screen shows of a view, and what assistive technology reads of it.
 core::DisplayedState winui_displayed_properties(NativeHandle view);
-std::optional<core::NativeState> winui_native_state(NativeHandle view);
 
 // Forgets what these operations remember of an element.
 void forget_view_operations(NativeHandle view);
