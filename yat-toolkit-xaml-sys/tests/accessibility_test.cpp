@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "accessibility/inline_text.hpp"
+#include "common/inline_text.hpp"
 #include "surfaces_support.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/documents.hpp"

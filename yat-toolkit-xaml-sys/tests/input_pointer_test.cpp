@@ -3,6 +3,7 @@
 
 #include "common/element_services.hpp"
 #include "common/inline_text.hpp"
+#include "host/handles.hpp"
 #include "input/key_records.hpp"
 #include "input/pointer_services.hpp"
 #include "input_support.hpp"

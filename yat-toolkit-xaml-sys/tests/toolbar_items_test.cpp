@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "nav/nav_lists.hpp"
 #include "surfaces_support.hpp"
 #include "toolbar/toolbar_state.hpp"
 #include "window/window_records.hpp"
@@ -329,17 +330,17 @@ TEST(ToolbarItems, TheSidebarToggleSwitchesTheFirstLiveNavigationView) {
         view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
         d.root().Children().Append(view);
         d.frame();
-        yat::xaml::sidebar_nav_views() = {gone, view};
+        yat::xaml::list_sidebar_nav_view(gone);
+        yat::xaml::list_sidebar_nav_view(view);
         EXPECT_EQ(yat_xaml_toggle_sidebar(), 1);
         EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::LeftMinimal);
         EXPECT_FALSE(view.IsPaneOpen());
         EXPECT_EQ(yat_xaml_toggle_sidebar(), 1);
         EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Left);
         EXPECT_EQ(view.OpenPaneLength(), 240);
-        EXPECT_EQ(yat::xaml::sidebar_nav_views().size(), 1u) << "views in no live tree are dropped";
+        EXPECT_EQ(yat::xaml::sidebar_nav_view_count(), 1u) << "views in no live tree are dropped";
         d.root().Children().Clear();
         EXPECT_EQ(yat_xaml_toggle_sidebar(), 0);
-        yat::xaml::sidebar_nav_views().clear();
     });
 }
 

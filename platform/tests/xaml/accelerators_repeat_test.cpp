@@ -1,6 +1,7 @@
 // An element holding one shortcut twice: both run, and a nearer owner still
 // takes the key before a farther one.
 #include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace xaml_tests {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "accessibility/inline_text.hpp"
 #include "buttons/button_records.hpp"
 #include "common/element_services.hpp"
+#include "common/inline_text.hpp"
 #include "host/guard.hpp"
 #include "pickers/picker_records.hpp"
 #include "window/window_records.hpp"
@@ -214,22 +214,6 @@ peers::AutomationPeer announcing_peer(const mux::UIElement& root) {
 }
 
 }  // namespace
-
-bool collect_inline_text(const mux::Documents::InlineCollection& inlines, std::u16string& text) {
-    namespace docs = mux::Documents;
-    for (const docs::Inline& item : inlines) {
-        if (auto run = item.try_as<docs::Run>()) {
-            text += run.Text().str();
-        } else if (auto span = item.try_as<docs::Span>()) {
-            if (!collect_inline_text(span.Inlines(), text)) return false;
-        } else if (item.try_as<docs::LineBreak>()) {
-            text += u'\n';
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 namespace body {
 

@@ -49,6 +49,8 @@ muxc::TabView find_nav_tab_view(void* handle);
 // creation order; dead and rootless entries are dropped on the way. The
 // toolbar's sidebar toggle switches their panes.
 std::vector<muxc::NavigationView> live_sidebar_nav_views();
+// Lists a full-sidebar view, weakly: the list never keeps a view alive.
+void list_sidebar_nav_view(const muxc::NavigationView& view);
 // Entries held, live or not (tests).
 std::size_t sidebar_nav_view_count() noexcept;
 

@@ -265,6 +265,7 @@ std::vector<muxc::NavigationView> live_sidebar_nav_views() {
     return live;
 }
 std::size_t sidebar_nav_view_count() noexcept { return sidebar_nav_views().size(); }
+void list_sidebar_nav_view(const muxc::NavigationView& view) { sidebar_nav_views().push_back(::xaml::make_weak(view)); }
 
 namespace body {
 
@@ -304,7 +305,7 @@ void* yat_xaml_nav_new(uint64_t context, YatXamlIndexFn selection, YatXamlHostSi
     void* host_handle = content_host != nullptr ? box_element(host) : nullptr;
     void* handle = box_element(view);
     if (content_host != nullptr) *content_host = host_handle;
-    if (minimal_pane == 0) sidebar_nav_views().push_back(::xaml::make_weak(view));
+    if (minimal_pane == 0) list_sidebar_nav_view(view);
     return handle;
 }
 

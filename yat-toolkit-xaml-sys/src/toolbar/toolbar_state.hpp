@@ -104,8 +104,4 @@ struct ToolbarLine {
 // command on its left.
 void assign_overflow_order(ToolbarState& state);
 
-// The navigation views with the full sidebar pane, in creation order; the
-// navigation view family appends, the sidebar toggle drops views no longer shown.
-std::vector<muxc::NavigationView>& sidebar_nav_views();
-
 }  // namespace yat::xaml

@@ -4,6 +4,7 @@
 #include "host/guard.hpp"
 #include "host/main_window.hpp"
 #include "menus/menu_bar.hpp"
+#include "nav/nav_lists.hpp"
 #include "toolbar/toolbar_state.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/xaml/automation.hpp"
@@ -50,11 +51,6 @@ void assign_overflow_order(ToolbarState& state) {
         if (primary[i]->element.try_as<muxc::AppBarSeparator>())
             give_overflow_order(primary[i]->element, overflow_order_of(primary[i - 1]->element));
     }
-}
-
-std::vector<muxc::NavigationView>& sidebar_nav_views() {
-    static std::vector<muxc::NavigationView> views;
-    return views;
 }
 
 namespace body {
@@ -124,15 +120,8 @@ void yat_xaml_toolbar_set_state(void* window, const char* id, int32_t index) {
 }
 
 int32_t yat_xaml_toggle_sidebar() {
-    auto& views = sidebar_nav_views();
-    std::erase_if(views, [](const muxc::NavigationView& view) {
-        try {
-            return !view || !view.XamlRoot();
-        } catch (...) {
-            return true;
-        }
-    });
-    if (views.empty() || !views.front()) return 0;
+    const std::vector<muxc::NavigationView> views = live_sidebar_nav_views();
+    if (views.empty()) return 0;
     const muxc::NavigationView& view = views.front();
     if (view.PaneDisplayMode() == muxc::NavigationViewPaneDisplayMode::Left) {
         view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftMinimal);
