@@ -63,7 +63,11 @@ YAT_CORE_TEST(WorkspaceTest, ChoosingRowsSelectsViews) {
     self.show(scene);
     loop.run_pending();
     EXPECT_TRUE(self.tree->find_by_element_id("nav"));
-    EXPECT_TRUE(self.shows("LIST")) << "without a content column the list is the page";
+    EXPECT_TRUE(self.shows("LIST")) << "without a content column the page holds the list";
+    EXPECT_TRUE(self.shows("DETAIL none")) << "and the detail beside it";
+    scene.selected.set(std::string("x"));
+    loop.run_pending();
+    EXPECT_TRUE(self.shows("DETAIL x"));
 
     scene.selected.set(std::string("x"));
     scene.search.set(std::string("milk"));

@@ -1,6 +1,7 @@
 // The navigation split view: the display mode, the updates a selection sends in
 // each mode, mode changes and the rows effect.
 #include "split_view_fixture.hpp"
+#include "yat/core/piece/descriptor.hpp"
 
 namespace yat::pieces {
 namespace {
@@ -185,33 +186,51 @@ TEST_F(SplitViewTest, AnUnknownOrEmptyKeyClearsTheSidebarSelection) {
     });
 }
 
-TEST_F(SplitViewTest, AGatedRowBuildsTheGatedPageAndADynamicTitleFollowsItsSource) {
+TEST_F(SplitViewTest, WithoutAContentColumnAGatedRowShowsTheColumnBesideItsOwnPage) {
     run([&](auto& loop) {
-        start_split();
+        start_split(1000.0, 600.0);
         const auto title = reactive::create_signal(std::string("Tags"));
-        std::vector<std::string> gated;
         const auto selection = selection_cell("a");
+        std::vector<NodeId> columns, pages_built;
+        const auto marked = [](std::vector<NodeId>& into) -> core::BoxedPiece {
+            return core::box_piece(core::PieceDescriptor(empty_piece()).push_on_built([&into](NodeId n) { into.push_back(n); }));
+        };
         NavSplitView view;
         view.selection = selection;
-        view = std::move(view).item(item("a", "A"));
+        view = std::move(view).item(NavItem("a", "A").with_content([&] { return marked(pages_built); }));
         view = std::move(view).item(NavItem("t", computed([=] { return title.get(); })).with_content([this] {
             built.push_back("t");
             return empty_piece();
         }));
         view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
             [](const std::string& key) { return key == "a"; });
-        view.gate_page = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
-            [&](const std::string& key) {
-                gated.push_back(key);
-                return empty_piece();
-            });
-        build_split(std::move(view));
+        view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([&] { return marked(columns); });
+        view.gate_width = 300.0;
+        const NavSplitHandle handle = build_split(std::move(view));
         loop.run_pending();
-        EXPECT_EQ(gated, (std::vector<std::string>{"a"})) << "no content column: the gated page";
-        EXPECT_TRUE(built.empty());
+        EXPECT_EQ(handle.column_page, NodeId::none()) << "no column of the backend's";
+        ASSERT_EQ(columns.size(), 1u);
+        ASSERT_EQ(pages_built.size(), 1u);
+        // The nearest container of both is one row of two: the column, then the row's own page.
+        std::vector<NodeId> above_column;
+        for (auto n = tree->parent(columns[0]); n; n = tree->parent(*n)) above_column.push_back(*n);
+        std::optional<NodeId> region = tree->parent(pages_built[0]);
+        while (region && std::ranges::find(above_column, *region) == above_column.end()) region = tree->parent(*region);
+        ASSERT_TRUE(region);
+        EXPECT_EQ(tree->kind(*region), "yat.container");
+        EXPECT_EQ(tree->child_count(*region), 2u);
+        core::relayout();
+        const auto column = tree->frame(columns[0]);
+        const auto own = tree->frame(pages_built[0]);
+        ASSERT_TRUE(column && own);
+        EXPECT_EQ(column->width, 300.0);
+        EXPECT_EQ(own->x - column->x, 308.0) << "spacing 8";
+        EXPECT_GT(own->width, 0.0) << "the page takes what the column leaves";
+
         reactive::binding_write(selection, std::string("t"));
         loop.run_pending();
         EXPECT_EQ(built, (std::vector<std::string>{"t"})) << "a row that is not gated builds its own page";
+        EXPECT_EQ(columns.size(), 1u) << "and no column";
         log.clear();
         title.set("Labels");
         loop.run_pending();

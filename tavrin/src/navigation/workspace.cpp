@@ -24,9 +24,6 @@ yat::core::BoxedPiece workspace_split_view(const Scene& scene, WorkspaceColumns 
     view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
         [](const std::string& key) { return uses_item_list(key.empty() ? std::nullopt : std::optional(key)); });
     view.gate_content = std::make_shared<const std::function<yat::core::BoxedPiece()>>(columns.item_list);
-    // Where the toolkit has no content column, the item list is the row's page.
-    view.gate_page = std::make_shared<const std::function<yat::core::BoxedPiece(const std::string&)>>(
-        [item_list = columns.item_list](const std::string&) { return item_list(); });
     view.gate_width = 370.0;
     view.unlock = yat::reactive::make_binding_cell<bool>(std::make_shared<ItemSelected>(scene));
     view.gate_title = yat::pieces::computed([scene] { return detail_title(scene); });

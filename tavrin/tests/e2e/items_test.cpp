@@ -247,6 +247,32 @@ TEST(PlannerEditor, NewItemsMoveTheViewAndTheEditorTypesFinishesAndTrashes) {
     EXPECT_EQ(titled.at("Ideas")->value("trash"), "1");
 }
 
+TEST(PlannerEditor, WithoutAContentColumnTheEditorStandsBesideTheList) {
+    PlannerHome home;
+    TurnOptions options;
+    options.split_view = false;
+    run_turn(home, options, [&](Planner& p) {
+        p.type("quick_capture", "Milk");
+        p.submit("quick_capture");
+        ASSERT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));
+        p.list("item_list").select(0);
+        p.settle();
+        p.type("item_title", "Oat milk");
+        p.leave("item_title");
+        p.type("item_body", "Two litres");
+        p.leave("item_body");
+        EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Oat milk"})) << "the list beside the editor follows it";
+        p.toggle("item_done", true);
+        EXPECT_EQ(header_count(p), "0 items");
+    });
+    const Documents stored = home.stored_documents();
+    ASSERT_EQ(stored.size(), 1u);
+    const Document& task = stored.begin()->second;
+    EXPECT_EQ(task.value("title"), "Oat milk");
+    EXPECT_EQ(task.value("body"), "Two litres");
+    EXPECT_EQ(task.value("done"), "1");
+}
+
 TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {

@@ -385,7 +385,7 @@ void run_turn(const PlannerHome& home, const TurnOptions& options, const std::fu
         auto backend = std::make_unique<FakeBackend>();
         backend->main_window_size = yat::core::Size{1220, 800};
         // A desktop window: sidebar, item list and editor side by side.
-        backend->split_view = true;
+        backend->split_view = options.split_view;
         FakeBackend& fake = *backend;
         Planner planner(fake, loop);
         planner.settle_with_ = options.settle;

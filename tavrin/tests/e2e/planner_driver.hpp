@@ -184,6 +184,9 @@ struct TurnOptions {
     // server's answers): runs the loop and that work until neither has anything
     // left. None: the loop's queue alone.
     std::function<void(ManualLoop&)> settle;
+    // A desktop toolkit's content column for the item list; off: the toolkit has
+    // none, and the row's page holds the list and the editor side by side.
+    bool split_view = true;
 };
 
 // `run_turn` with the test's account services and settling.

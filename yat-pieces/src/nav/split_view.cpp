@@ -11,6 +11,7 @@
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/layout/split_view_layout.hpp"
 #include "yat/core/nav/navigation.hpp"
+#include "yat/core/piece/descriptor.hpp"
 #include "yat/core/piece/event_bindings.hpp"
 #include "yat/core/piece/modifiers.hpp"
 #include "yat/core/toolbar/toolbar.hpp"
@@ -35,6 +36,20 @@ NavSplitView NavSplitView::item(NavEntry entry) && {
 }
 
 namespace {
+
+// Where the backend shows no content column, a gated row's page holds the column
+// and the row's own page side by side, so what the column selects stays in reach.
+core::BoxedPiece content_region(core::BoxedPiece column, core::BoxedPiece own, double width) {
+    auto region = std::make_unique<BoxedStack>();
+    region->axis = core::StackAxis::horizontal;
+    region->spacing = 8.0;
+    region->children.push_back(core::box_piece(core::PieceDescriptor(std::move(column))
+                                                   .size(width)
+                                                   .push_flex(core::FlexAxis::vertical)));
+    region->children.push_back(
+        core::box_piece(core::PieceDescriptor(std::move(own)).push_flex(core::FlexAxis::both)));
+    return core::box_piece(core::PieceDescriptor(core::BoxedPiece(std::move(region))).push_flex(core::FlexAxis::both));
+}
 
 class NavSplitPiece final : public core::Piece {
 public:
@@ -328,11 +343,12 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
     state->gate = view.gate;
     state->gate_enabled = caps.content_list == core::SupportLevel::Partial && column_in_use;
     state->gate_configured = column_in_use;
-    if (view.gate_page && !column_in_use) {
+    if (view.gate_content && !column_in_use) {
         state->content = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
-            [gate = view.gate, gate_page = view.gate_page, rows](const std::string& key) {
-                if (gate && !(*gate)(key)) return nav_find_row_by_key(*rows, key);
-                return (*gate_page)(key);
+            [gate = view.gate, column = view.gate_content, width = view.gate_width, rows](const std::string& key) {
+                core::BoxedPiece own = nav_find_row_by_key(*rows, key);
+                if (gate && !(*gate)(key)) return own;
+                return content_region((*column)(), std::move(own), width);
             });
     }
 

@@ -1,8 +1,8 @@
 // The workspace's navigation split view ("nav"): the sidebar, the item list of the
 // selected view in the content column (370 wide) and the selected item's editor
 // or placeholder in the detail column; where the toolkit has no content column the
-// item list is the row's page instead. The Tools pages replace both columns while
-// their item is selected.
+// row's page holds the item list and the editor side by side. The Tools pages
+// replace both columns while their item is selected.
 //
 // Selecting a sidebar row is `Scene::select_view` (the view shown already keeps
 // its selected item and search); the detail column stays open while an item is

@@ -93,8 +93,10 @@ struct NavSplitView {
     NavKeyPredicate gate{};                                     // gated rows; none: every row
     std::optional<reactive::BindingCell<bool>> unlock{};        // a gated row's page may open
     std::optional<TextSource> gate_title{};
-    NavFallback gate_page{};    // the page of a gated row where the content column is not in use
-    NavContent gate_content{};  // the content-list column
+    // The content-list column. Where the backend shows no such column, a gated row's
+    // page holds it beside the row's own page instead (spacing 8, the column
+    // `gate_width` wide).
+    NavContent gate_content{};
     double gate_width = 300.0;
     NavFallback content_fallback{};  // pages of keys no row's builder serves
     bool route_host = true;
