@@ -230,10 +230,12 @@ TEST(WinuiListAdapter, GesturesChangeTheSelectionAndEmitTheirEvents) {
                 EXPECT_TRUE(b.events.events.empty()) << c.name;
             }
             b.settle();
-            for (std::int32_t r = 0; r < 9; ++r)
-                if (auto container = b.row(r).try_as<muxc::ItemContainer>())
+            for (std::int32_t r = 0; r < 9; ++r) {
+                if (auto container = b.row(r).try_as<muxc::ItemContainer>()) {
                     EXPECT_EQ(container.IsSelected(), c.after.contains(static_cast<std::uint64_t>(r)))
                         << c.name << " row " << r;
+                }
+            }
         });
     }
 }
