@@ -214,21 +214,26 @@ TEST(TreeNative, SelectionIsCoalescedFilteredAndNeverEchoed) {
         for (uint64_t key : {5, 7, 8, 9}) yat_xaml_tree_add_node(tree, key, 0, 0, "row", 0, key == 8 ? 1 : 0, 0);
         yat_xaml_tree_end_update(tree);
         show(d, tree);
+        // Clicks apart in time: a second click at once on one row would be a double tap.
+        auto click = [&d](const mux::UIElement& row) {
+            d.advance(600);
+            d.click(row);
+        };
 
         // Rows 7 and 9 chosen in one turn: one report after it.
-        d.click(rows.row(7));
-        d.click(rows.row(9));
+        click(rows.row(7));
+        click(rows.row(9));
         EXPECT_EQ(events(), Strings{});
         EXPECT_EQ(posted.calls.size(), 1u);
         posted.run_all();
         EXPECT_EQ(events(), Strings{"select(4, 7, 9)"});
-        d.click(rows.row(9));
-        d.click(rows.row(9));
+        click(rows.row(9));
+        click(rows.row(9));
         posted.run_all();
         EXPECT_EQ(events(), Strings{}) << "the same rows again report nothing";
 
         // An unselectable row snaps back to the last selection.
-        d.click(rows.row(8));
+        click(rows.row(8));
         posted.run_all();
         EXPECT_EQ(events(), Strings{});
         EXPECT_EQ(rows.view.SelectedNodes().Size(), 2u);
@@ -241,15 +246,15 @@ TEST(TreeNative, SelectionIsCoalescedFilteredAndNeverEchoed) {
         EXPECT_EQ(events(), Strings{});
         ASSERT_EQ(rows.view.SelectedNodes().Size(), 1u);
         EXPECT_EQ(rows.view.SelectedNodes().GetAt(0), rows.node(5));
-        d.click(rows.row(7));
-        d.click(rows.row(7));
+        click(rows.row(7));
+        click(rows.row(7));
         posted.run_all();
         EXPECT_EQ(events(), Strings{}) << "the set selection is already the last one";
         yat_xaml_tree_set_selection(tree, nullptr, 0);
         EXPECT_EQ(rows.view.SelectedNodes().Size(), 0u);
 
         // A report that runs after the tree was forgotten does nothing.
-        d.click(rows.row(9));
+        click(rows.row(9));
         yat_xaml_tree_forget(tree);
         posted.run_all();
         EXPECT_EQ(events(), Strings{});
