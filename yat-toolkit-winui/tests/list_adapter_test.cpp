@@ -18,6 +18,7 @@
 #include "yat/winui/list/list_callbacks.hpp"
 #include "yat/winui/list/native_lists.hpp"
 #include "yat/winui/renderers/transfer_registries.hpp"
+#include "yat/winui/styles/colors.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui {

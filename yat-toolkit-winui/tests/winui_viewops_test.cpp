@@ -10,6 +10,7 @@
 #include "yat/core/appearance/layout_direction.hpp"
 #include "yat/core/layout/geometry.hpp"
 #include "yat/core/layout/layout_params.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/tree.hpp"
 #include "yat/core/tree/tree_host.hpp"
 #include "yat/winui/backend/winui_backend.hpp"

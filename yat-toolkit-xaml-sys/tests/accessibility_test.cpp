@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/inline_text.hpp"
 #include "surfaces_support.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/documents.hpp"
+#include "yat/platform/xaml/imagery.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace accessibility_tests {
@@ -105,7 +105,7 @@ TEST(Accessibility, WritingNeverClearsAndEmptyTextsReadAsNull) {
     });
 }
 
-TEST(Accessibility, InlinesFlattenRunsSpansAndLineBreaks) {
+TEST(Accessibility, ALabelsTextIsItsInlinesFlattened) {
     run([] {
         namespace docs = mux::Documents;
         void* label = yat_xaml_label_new("", 0);
@@ -119,9 +119,6 @@ TEST(Accessibility, InlinesFlattenRunsSpansAndLineBreaks) {
         block.Inlines().Append(a);
         block.Inlines().Append(docs::LineBreak());
         block.Inlines().Append(bold);
-        std::u16string flat;
-        EXPECT_TRUE(yat::xaml::collect_inline_text(block.Inlines(), flat));
-        EXPECT_EQ(flat, u"a\nb");
         EXPECT_EQ(read(label).text, "a\nb");
         yat_xaml_destroy(label);
     });

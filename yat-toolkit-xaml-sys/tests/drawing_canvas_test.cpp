@@ -11,6 +11,7 @@
 namespace {
 
 using namespace drawing_tests;
+using namespace surfaces_tests;
 namespace w2d = yat::platform::gfx::win2d;
 namespace canvas_ui = ::xaml::Microsoft::Graphics::Canvas::UI::Xaml;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "yat/platform/xaml/controls.hpp"
+#include "yat/platform/xaml/imagery.hpp"
 
 namespace yat::xaml {
 

@@ -8,6 +8,7 @@
 // → 2 (settling: inertia or an animated snap) → 0 (rest), reported only when
 // asked for. UI thread only.
 #include <cmath>
+#include <map>
 
 #include "common/element_services.hpp"
 #include "host/contained_handler.hpp"

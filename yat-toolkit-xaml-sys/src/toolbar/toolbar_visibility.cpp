@@ -1,6 +1,8 @@
 // Toolbar state by id: the bar brought into or out of its window with its
 // overflow order, focus, enabled and checked states, segment selection,
 // labels and placeholders; and the sidebar toggle.
+#include <algorithm>
+
 #include "host/guard.hpp"
 #include "host/main_window.hpp"
 #include "menus/menu_bar.hpp"
