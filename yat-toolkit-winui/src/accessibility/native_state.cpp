@@ -1,23 +1,15 @@
 // The native state read through the shim's accessibility record.
 #include "yat/winui/accessibility/native_state.hpp"
 
-#include <cstdlib>
 #include <string>
 
+#include "callbacks/shim_text.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::winui {
 
 namespace {
-
-// The record's texts are the caller's to free, read or not.
-std::optional<std::string> take_text(char* text) {
-    if (text == nullptr) return std::nullopt;
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}
 
 std::optional<bool> tri_state(std::int32_t value) {
     if (value < 0) return std::nullopt;
@@ -32,10 +24,11 @@ std::optional<core::NativeState> winui_native_state(core::NativeHandle view) {
     info.checked = info.enabled = info.visible = -1;  // unknown, should the read fail before them
     yat_xaml_read_accessibility(shim_element(view), &info);
     core::NativeState state;
-    state.label = take_text(info.label);
-    state.value_text = take_text(info.value);
-    state.identifier = take_text(info.identifier);
-    state.text = take_text(info.text);
+    // The record's texts are the caller's to free, read or not.
+    state.label = take_shim_text(info.label);
+    state.value_text = take_shim_text(info.value);
+    state.identifier = take_shim_text(info.identifier);
+    state.text = take_shim_text(info.text);
     if (info.present != 0 && info.role >= 1 && info.role <= 12) {
         state.role = static_cast<std::uint8_t>(info.role);
         state.heading_level = static_cast<std::uint8_t>(info.heading_level);

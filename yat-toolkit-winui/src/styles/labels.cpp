@@ -1,9 +1,9 @@
 #include "yat/winui/styles/labels.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
+#include "callbacks/shim_text.hpp"
 #include "styles/style_state.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -160,9 +160,7 @@ void label_text_changed(NativeHandle label, std::string_view text) {
 
 std::pair<std::string, bool> label_text(NativeHandle label) {
     if (auto fit = label_fit(label)) return {std::move(fit->full_text), true};
-    char* raw = yat_xaml_label_text(shim_element(label));
-    std::string text = raw ? decode_utf8_lossy(raw) : std::string();
-    std::free(raw);
+    std::string text = take_shim_text(yat_xaml_label_text(shim_element(label))).value_or(std::string());
     const bool plain = !style_state().labels_with_runs.read()->contains(label);
     return {std::move(text), plain};
 }

@@ -1,7 +1,11 @@
 // System settings, fonts, the taskbar's badge and progress: one shim call each,
 // with the core's codes turned into the shim's.
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "callbacks/shim_text.hpp"
 #include "yat/spec/font.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
 #include "yat/winui/system/system_operations.hpp"
@@ -36,10 +40,9 @@ void winui_set_taskbar_progress(std::uint8_t state, double fraction) {
 }
 
 std::vector<std::string> winui_font_families() {
-    char* text = yat_xaml_font_families();
-    if (text == nullptr) return {};
-    std::vector<spec::FontFamily> families = spec::parse_font_families(text);
-    std::free(text);
+    const std::optional<std::string> text = take_shim_text(yat_xaml_font_families());
+    if (!text) return {};
+    std::vector<spec::FontFamily> families = spec::parse_font_families(*text);
     std::vector<std::string> names;
     names.reserve(families.size());
     for (spec::FontFamily& family : families) names.push_back(std::move(family.name));
