@@ -7,12 +7,17 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavrin/app.hpp"
 #include "tavrin/store/device_marker.hpp"
 #include "tavrin/store/planner_store.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/temp_dir.hpp"
 
