@@ -32,8 +32,9 @@ void pan_viewer(const ::xaml::Microsoft::UI::Xaml::Controls::ScrollViewer& viewe
     raise_manipulation(n, "DirectManipulationStarted");
     for (auto at : dragged) pan_view_step(n, at.X, at.Y, false);
     for (auto at : inertia) pan_view_step(n, at.X, at.Y, true);
-    raise_manipulation(n, "DirectManipulationCompleted");
+    // The view comes to rest before the manipulation reports its end.
     raise_view_settled(n);
+    raise_manipulation(n, "DirectManipulationCompleted");
 }
 
 void refuse_view_changes(const ::xaml::Microsoft::UI::Xaml::Controls::ScrollViewer& viewer, int count) {

@@ -211,8 +211,8 @@ TEST(XamlDirectManipulation, APanMovesTheViewThenCoastsAndSettles) {
         const Point coasting[] = {{0, 2000}};
         driver::pan_viewer(viewer, dragged, coasting);
         EXPECT_EQ(log, (std::vector<std::string>{"started", "changing", "changed 30", "changing", "changed 60",
-                                                 "changing inertial", "changed 900", "completed",
-                                                 "changed 900 final"}));
+                                                 "changing inertial", "changed 900", "changed 900 final",
+                                                 "completed"}));
     });
 }
 

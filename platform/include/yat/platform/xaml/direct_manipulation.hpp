@@ -4,8 +4,8 @@
 // `pan_viewer` raises, synchronously: DirectManipulationStarted; for each
 // offset of `dragged` the view moved there at once (ViewChanging, layout, an
 // intermediate ViewChanged); the same for each of `inertia` with
-// ViewChanging's IsInertial true; DirectManipulationCompleted; and the final
-// ViewChanged (IsIntermediate false). Offsets are clamped to the scrollable
+// ViewChanging's IsInertial true; the final ViewChanged (IsIntermediate
+// false); and DirectManipulationCompleted. Offsets are clamped to the scrollable
 // range as ChangeView's are. The trap: a view change asked for by a handler
 // during the pan moves on frames as usual, after the pan's own events.
 #pragma once
