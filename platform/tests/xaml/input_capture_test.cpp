@@ -48,17 +48,25 @@ void log_pointer(const mux::UIElement& element, const char* name, std::vector<st
     element.PointerCaptureLost(add("lost"));
 }
 
+// Two squares side by side, logging what reaches them.
+struct TwoSquares {
+    driver::Driver d{300, 200};
+    muxc::Border left = capture_square(d, 0);
+    muxc::Border right = capture_square(d, 150);
+    std::vector<std::string> log;
+    TwoSquares() {
+        d.frame();
+        log_pointer(left, "left", log);
+        log_pointer(right, "right", log);
+    }
+};
+
 TEST(XamlPointerCapture, ACapturedPointerMovesAndIsReleasedOnItsCaptorWherever) {
     for (bool capture : {true, false}) {
         SCOPED_TRACE(capture ? "captured" : "not captured");
         run([&] {
-            driver::Driver d(300, 200);
-            auto left = capture_square(d, 0);
-            auto right = capture_square(d, 150);
-            d.frame();
-            std::vector<std::string> log;
-            log_pointer(left, "left", log);
-            log_pointer(right, "right", log);
+            TwoSquares scene;
+            auto& [d, left, right, log] = scene;
             std::optional<bool> captured;
             left.PointerPressed([&](auto&&, const input::PointerRoutedEventArgs& e) {
                 EXPECT_EQ(e.Pointer().PointerId(), 1u);
@@ -84,13 +92,8 @@ TEST(XamlPointerCapture, ACapturedPointerMovesAndIsReleasedOnItsCaptorWherever) 
 
 TEST(XamlPointerCapture, NoPressNoCaptureAndAReleasedCaptureReportsItsLoss) {
     run([] {
-        driver::Driver d(300, 200);
-        auto left = capture_square(d, 0);
-        auto right = capture_square(d, 150);
-        d.frame();
-        std::vector<std::string> log;
-        log_pointer(left, "left", log);
-        log_pointer(right, "right", log);
+        TwoSquares scene;
+        auto& [d, left, right, log] = scene;
         std::optional<input::Pointer> pointer;
         left.PointerMoved([&](auto&&, const input::PointerRoutedEventArgs& e) { pointer = e.Pointer(); });
         mouse_at(d, 50, 50, std::nullopt);
