@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "winui_test_support.hpp"
+#include "yat/core/tree/native_props.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/holding.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/manipulation.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/input/input_rows.hpp"
 #include "yat/winui/styles/colors.hpp"
+#include "yat/winui/views/views.hpp"
 
 namespace yat::winui {
 namespace {
@@ -53,6 +56,43 @@ TEST(WinuiInputRows, TapsOfARealElementBecomeTapEvents) {
         EXPECT_EQ(log.events[1].second, core::NativeEvent(ev::FocusChanged{true}));
         yat_xaml_destroy(panel);
     });
+}
+
+// A 100 x 100 scroll view over 1000 x 1000 of content brings the rect at
+// (300, 500), 50 x 50, into view: across for a view that moves only across,
+// else down (a zooming view moves both ways and takes the vertical span).
+TEST(WinuiInputRows, ARangeComesIntoViewAlongTheScrollViewsAxis) {
+    struct Case {
+        const char* name;
+        bool horizontal;
+        bool zooms;
+        double left, top;
+    } cases[] = {{"vertical", false, false, 0, 450}, {"across", true, false, 250, 0}, {"across, zooming", true, true, 0, 450}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        on_ui_thread([&] {
+            platform::xaml::testing::Driver d;
+            WinuiBackend backend;
+            core::ScrollProps props;
+            props.horizontal = k.horizontal;
+            if (k.zooms) props.zoom = core::ZoomRange{0.5, 4};
+            const core::NativeHandle scroll = backend.create_view("yat.scroll", core::PropsRef::of(props), 5);
+            auto viewer = xaml::testing::element_of(reinterpret_cast<void*>(scroll)).as<muxc::ScrollViewer>();
+            viewer.Width(100);
+            viewer.Height(100);
+            yat_xaml_scroll_set_content_size(reinterpret_cast<void*>(*scroll_content(scroll)), 1000, 1000);
+            d.root().Children().Append(viewer);
+            d.frame();
+            EXPECT_EQ(scrolls_across(scroll), k.horizontal && !k.zooms);
+            backend.scroll_to_rect(scroll, core::Rect{300, 500, 50, 50}, false);
+            d.frame();
+            EXPECT_DOUBLE_EQ(viewer.HorizontalOffset(), k.left);
+            EXPECT_DOUBLE_EQ(viewer.VerticalOffset(), k.top);
+            d.root().Children().Clear();
+            backend.release_view(scroll);
+            EXPECT_FALSE(scrolls_across(scroll)) << "the record goes with its view";
+        });
+    }
 }
 
 }  // namespace

@@ -252,5 +252,21 @@ TEST(InputGestures, PointerTrace) {
     });
 }
 
+TEST(InputGestures, ATraceKeepsItsPointerOutsideTheElement) {
+    with_driver([](Driver& d) {
+        traces().clear();
+        yat_xaml_set_trace_handler(&record_trace);
+        void* panel = placed_panel(d);
+        enable(panel, {10});
+        press_at(d, 60, 70, true);
+        move_at(d, 200, 70);  // past the panel's right edge, over the bare root
+        press_at(d, 210, 70, false);
+        EXPECT_EQ(traces(), (std::vector<std::string>{"7:0,0,10.000,20.000,1.0000,1", "7:0,1,150.000,20.000,1.0000,1",
+                                                      "7:0,1,160.000,20.000,1.0000,1", "7:0,3,160.000,20.000,1.0000,1"}));
+        yat_xaml_set_trace_handler(nullptr);
+        yat_xaml_destroy(panel);
+    });
+}
+
 }  // namespace
 }  // namespace input_tests

@@ -5,6 +5,7 @@
 
 #include "input/key_records.hpp"
 #include "input_support.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace input_tests {
 namespace {
@@ -75,15 +76,52 @@ TEST(InputKeys, FullKeyboard) {
     });
 }
 
-TEST(InputKeys, CharactersPairSurrogates) {
+TEST(InputKeys, CharactersPairSurrogatesAndCarryTheRepeat) {
     with_driver([](Driver& d) {
         void* panel = focusable_panel(d, 1);
         take_reports();
         d.type(u"\U0001F600");
         d.type(std::u16string(1, u'\xDC00'));
         EXPECT_EQ(take_reports(), (std::vector<std::string>{"\xF0\x9F\x98\x80*/0x0", "\xF0\x9F\x98\x80/0x200"}));
+        // A held key types again: the repeated character says so; Shift goes with it, Ctrl never does.
+        d.key_down(VK_SHIFT);
+        d.key_down('A');
+        d.key_down('A');
+        d.key_up('A');
+        d.key_up(VK_SHIFT);
+        EXPECT_EQ(take_reports(), (std::vector<std::string>{"A*/0x1", "A*/0x101", "A/0x201"}));
         yat_xaml_destroy(panel);
     });
+}
+
+// An accelerator for the plain N key on the window's content, and a focused
+// panel: one that takes every key keeps it from running (N is its typing),
+// except while a Windows key is down; one that takes only arrows and digits
+// leaves it alone.
+TEST(InputKeys, AnElementTakingEveryKeyHoldsAcceleratorsBack) {
+    struct Case {
+        const char* name;
+        int all;
+        bool windows;
+        bool invoked;
+    } cases[] = {{"every key", 1, false, false}, {"every key, Windows held", 1, true, true},
+                 {"arrows and digits", 0, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        with_driver([&](Driver& d) {
+            void* panel = focusable_panel(d, k.all);
+            int invoked = 0;
+            ::xaml::Microsoft::UI::Xaml::Input::KeyboardAccelerator shortcut;
+            shortcut.Key(static_cast<::xaml::Windows::System::VirtualKey>('N'));
+            shortcut.Invoked([&](auto&&, auto&&) { ++invoked; });
+            d.root().KeyboardAccelerators().Append(shortcut);
+            if (k.windows) d.key_down(0x5B);
+            d.press('N');
+            if (k.windows) d.key_up(0x5B);
+            EXPECT_EQ(invoked, k.invoked ? 1 : 0);
+            yat_xaml_destroy(panel);
+        });
+    }
 }
 
 TEST(InputKeys, RestrictedModeAndKeysNotWanted) {

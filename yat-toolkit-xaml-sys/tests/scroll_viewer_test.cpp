@@ -1,6 +1,9 @@
 // Scroll containers on the stand-in's scroll viewer: snapping, phases, the
 // range brought into view, hidden bars and zoom.
+#include <algorithm>
+
 #include "input_support.hpp"
+#include "yat/platform/xaml/direct_manipulation.hpp"
 #include "yat/platform/xaml/lists.hpp"
 
 namespace input_tests {
@@ -142,6 +145,84 @@ TEST(ScrollViewer, ZoomOnlyWithZoomModeUpToTheMaximum) {
         yat_xaml_destroy(s.content);
         yat_xaml_destroy(s.viewer);
     });
+}
+
+using ::xaml::Windows::Foundation::Point;
+
+// A finger drags the view to 30, then 60, and lets go; it may coast on to 90
+// or, past the last page, to the end. Phases: 1 while the finger moves it, 2
+// while it coasts or snaps, 0 at rest, each reported once.
+TEST(ScrollViewer, TouchPansReportPhasesAcrossInertia) {
+    struct Case {
+        const char* name;
+        std::int32_t snap_mode;
+        std::vector<Point> coasting;
+        std::vector<std::string> seen;
+        double rest;
+    } cases[] = {
+        {"no inertia", 0, {}, {"1 1", "offsets 0,30", "offsets 0,60", "offsets 0,60", "1 0"}, 60},
+        {"inertia", 0, {{0, 90}}, {"1 1", "offsets 0,30", "offsets 0,60", "1 2", "offsets 0,90", "offsets 0,90", "1 0"}, 90},
+        // Snapping to intervals of 100 moves on from 90 to 100, animated, and rests only there.
+        {"inertia then a snap", 2, {{0, 90}}, {"1 1", "offsets 0,30", "offsets 0,60", "1 2", "offsets 0,90", "offsets 0,90"}, 100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        with_driver([&](Driver& d) {
+            Scroller s = make_scroller(d);
+            yat_xaml_scroll_configure(s.viewer, 1, 0, k.snap_mode, 100, 0, 0, 1, 1, &report_scroll);
+            const Point dragged[] = {{0, 30}, {0, 60}};
+            yat::platform::xaml::testing::pan_viewer(s.view, dragged, k.coasting);
+            EXPECT_EQ(take_reports(), k.seen);
+            d.advance(400);
+            EXPECT_DOUBLE_EQ(s.view.VerticalOffset(), k.rest);
+            auto settled = take_reports();
+            if (k.snap_mode != 0) {
+                ASSERT_FALSE(settled.empty());
+                EXPECT_EQ(settled.back(), "1 0");
+                EXPECT_EQ(std::ranges::count(settled, std::string("1 0")), 1);
+            } else {
+                EXPECT_EQ(settled, std::vector<std::string>{});
+            }
+            yat_xaml_destroy(s.content);
+            yat_xaml_destroy(s.viewer);
+        });
+    }
+}
+
+// The viewer refuses a new view while it cannot take one: a zoom refused in
+// the middle of another change waits for it to settle and is applied then; a
+// zoom refused at rest is dropped, as is one whose nudge is refused too.
+TEST(ScrollViewer, AZoomRefusedDuringAnotherChangeWaitsForItToSettle) {
+    struct Case {
+        const char* name;
+        bool change_running;
+        int refusals;
+        double zoom;
+    } cases[] = {{"refused while another runs", true, 1, 3}, {"refused at rest", false, 1, 1},
+                 {"the nudge refused too", true, 2, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        with_driver([&](Driver& d) {
+            Scroller s = make_scroller(d);
+            yat_xaml_scroll_configure(s.viewer, 1, 0, 0, 0, 0.5, 4, 0, 0, &report_scroll);
+            if (k.change_running) {
+                yat_xaml_scroll_set_zoom(s.viewer, 2, 1);
+                d.advance(50);  // animated: a quarter of the way
+            }
+            take_reports();
+            yat::platform::xaml::testing::refuse_view_changes(s.view, k.refusals);
+            yat_xaml_scroll_set_zoom(s.viewer, 3, 1);
+            d.advance(1000);
+            EXPECT_FLOAT_EQ(static_cast<float>(s.view.ZoomFactor()), static_cast<float>(k.zoom));
+            auto seen = take_reports();
+            if (k.zoom != 1) {
+                ASSERT_FALSE(seen.empty());
+                EXPECT_EQ(seen.back(), fmt::format("2 {:g}", k.zoom));
+            }
+            yat_xaml_destroy(s.content);
+            yat_xaml_destroy(s.viewer);
+        });
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <iterator>
 
+#include "accelerator_processing_hooks.hpp"
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
@@ -112,6 +113,7 @@ bool open_by_access_key(IslandData& d, WORD key) {
 bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
     if (key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU) return false;
     std::uint32_t mods = modifiers_down();
+    if (accelerators_taken(target, key, mods)) return false;
     for (const NodePtr& owner : accelerator_owners(island, target)) {
         const AcceleratorList* list = accelerators_of(*owner);
         if (!list || !owner_enabled(*owner)) continue;

@@ -9,6 +9,7 @@
 #include "island.hpp"
 #include "layout.hpp"
 #include "menus.hpp"
+#include "pointer_capture_hooks.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
 #include "value_controls.hpp"
@@ -216,7 +217,11 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 pointer_event(d, hit, "PointerEntered", x, y, keys);
                 d.hovered = hit;
             }
-            pointer_event(d, hit, "PointerMoved", x, y, keys);
+            // A captured pointer moves on its captor wherever it is.
+            if (NodePtr captor = pointer_captor(island, pointer_id))
+                pointer_event(d, captor, "PointerMoved", x, y, keys);
+            else
+                pointer_event(d, hit, "PointerMoved", x, y, keys);
             if (d.press_target && (keys & MK_LBUTTON)) value_control_pointer(d, d.press_target, message, x, y);
             if (d.press_target && (keys & MK_LBUTTON) && class_is(*d.press_target, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*d.press_target, message, x, y);
@@ -243,11 +248,14 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
-            pointer_event(d, hit, "PointerReleased", x, y, keys);
+            NodePtr captor = end_pointer_capture(island, pointer_id);
+            pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);
             if (message == WM_LBUTTONUP) value_control_pointer(d, hit, message, x, y);
             if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*d.press_target, message, x, y);
-            if (d.press_target && d.press_target->live)
+            if (captor)
+                pointer_event(d, captor, "PointerCaptureLost", x, y, keys);
+            else if (d.press_target && d.press_target->live)
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
             if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
@@ -402,7 +410,11 @@ void key_message(Node& island, const MSG& message) {
     }
     auto ch = static_cast<char16_t>(message.wParam);
     NodePtr args = args_of(mux::Input::CharacterReceivedRoutedEventArgs::class_info(), target,
-                           [&](EventData& e) { e.character = ch; });
+                           [&](EventData& e) {
+                               e.character = ch;
+                               // A character carries its key's message data: bit 30 set means an auto-repeat.
+                               e.key_was_down = (message.lParam & (LPARAM{1} << 30)) != 0;
+                           });
     bubble(target, "CharacterReceived", args);
     if (args->event.handled || !edits_text(*target) || read_only(*target)) return;
     if (ch == u'\r' && class_is(*target, muxc::TextBox::class_info()) && get_as<bool>(*target, P_TextBox_AcceptsReturn))

@@ -96,6 +96,11 @@ Windows::UI::Core::CorePhysicalKeyStatus KeyRoutedEventArgs::KeyStatus() const {
     status.WasKeyDown = self(*this).event.key_was_down;
     return status;
 }
+Windows::UI::Core::CorePhysicalKeyStatus CharacterReceivedRoutedEventArgs::KeyStatus() const {
+    Windows::UI::Core::CorePhysicalKeyStatus status;
+    status.WasKeyDown = self(*this).event.key_was_down;
+    return status;
+}
 
 YAT_XAML_CLASS_RECORD(ManipulationStartedRoutedEventArgs, RoutedEventArgs, "ManipulationStartedRoutedEventArgs")
 YAT_XAML_CLASS_RECORD(ManipulationDeltaRoutedEventArgs, RoutedEventArgs, "ManipulationDeltaRoutedEventArgs")

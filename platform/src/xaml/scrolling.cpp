@@ -233,6 +233,19 @@ void scroll_bar_pointer(Node& bar, UINT message, double x, double y) {
     }
 }
 
+void pan_view_step(Node& viewer, double h, double v, bool inertial) {
+    auto& s = state_of<ScrollState>(viewer);
+    s.moving = false;  // the finger takes over from a change on its way
+    s.h = std::clamp(h, 0.0, scrollable(s.extent_w, s.viewport_w));
+    s.v = std::clamp(v, 0.0, scrollable(s.extent_h, s.viewport_h));
+    invalidate_layout(viewer);
+    raise_view_event(viewer, "ViewChanging", inertial);
+    if (NodePtr island = island_of(viewer)) layout_island(*island);
+    raise_view_event(viewer, "ViewChanged", true);
+}
+
+void raise_view_settled(Node& viewer) { raise_view_event(viewer, "ViewChanged", false); }
+
 void scroll_frame(Node& island) {
     ULONGLONG now = GetTickCount64();
     std::vector<std::pair<NodePtr, bool>> stepped;  // the viewer, and whether its change ended
@@ -406,6 +419,7 @@ bool ScrollViewer::ChangeView(const Windows::Foundation::IReference<double>& hor
                               bool disable_animation) const {
     Node& n = self(*this);
     take_member_fault(n, "ChangeView");
+    if (take_view_refusal(n)) return false;
     auto& s = state_of<ScrollState>(n);
     double zoom = s.moving ? s.to_zoom : s.zoom;
     if (zoom_factor) {

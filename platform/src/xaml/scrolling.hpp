@@ -36,6 +36,13 @@ bool scroll_by_wheel(Node& viewer, int delta, bool horizontal);
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
+// A step of a touch pan (direct_manipulation.cpp): the view moves there at once
+// (clamped), with ViewChanging (IsInertial as given) and an intermediate ViewChanged.
+void pan_view_step(Node& viewer, double h, double v, bool inertial);
+// The last ViewChanged of a pan: the view is at rest.
+void raise_view_settled(Node& viewer);
+// True (and one refusal fewer) when a test asked the viewer to refuse its next ChangeView.
+bool take_view_refusal(Node& viewer);
 
 // The items of a control that keeps a container for each (ListView, ComboBox):
 // every change makes or drops the item's container through the owner's hooks.

@@ -172,6 +172,8 @@ NativeHandle create_scroll(core::PropsRef props, std::uint64_t node) {
     const NativeHandle handle = view_handle(yat_xaml_scroll_new(&content, p && scroll.horizontal ? 1 : 0));
     view_records().scroll_contents.write()->insert_or_assign(handle, view_handle(content));
     const bool zooms = p && scroll.zoom && scroll.zoom->max > 0.0;
+    // A zooming view scrolls both ways, whatever its axis.
+    if (p && scroll.horizontal && !zooms) view_records().across_scrolls.write()->insert(handle);
     yat_xaml_scroll_configure(shim_element(handle), node, p && scroll.hide_indicators ? 1 : 0,
                               p ? static_cast<std::int32_t>(scroll.snap.kind) : 0, p ? scroll.snap.distance : 0.0,
                               zooms ? scroll.zoom->min : 0.0, zooms ? scroll.zoom->max : 0.0,
@@ -365,7 +367,9 @@ std::optional<std::uint64_t> nav_page_node(NativeHandle page) {
 std::optional<NativeHandle> scroll_content(NativeHandle scroll) {
     return find_in(view_records().scroll_contents, scroll);
 }
+bool scrolls_across(NativeHandle scroll) { return view_records().across_scrolls.read()->contains(scroll); }
 void release_scroll_content(NativeHandle scroll) {
+    view_records().across_scrolls.write()->erase(scroll);
     std::optional<NativeHandle> content;
     {
         auto contents = view_records().scroll_contents.write();

@@ -43,8 +43,10 @@ void winui_set_frame(NativeHandle view, const core::Rect& frame, const std::opti
 }
 
 void winui_scroll_to(NativeHandle scroll, const core::Rect& rect, bool animated) {
-    yat_xaml_scroll_to(reinterpret_cast<void*>(scroll), rounded_coordinate(rect.y), rounded_coordinate(rect.height),
-                       animated ? 1 : 0);
+    // The shim takes one span, on the axis the view moves along.
+    const bool across = scrolls_across(scroll);
+    yat_xaml_scroll_to(reinterpret_cast<void*>(scroll), rounded_coordinate(across ? rect.x : rect.y),
+                       rounded_coordinate(across ? rect.width : rect.height), animated ? 1 : 0);
 }
 
 void winui_apply_accessibility(NativeHandle view, const spec::AccessibilityPatch& record) {

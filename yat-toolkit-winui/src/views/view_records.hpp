@@ -48,6 +48,8 @@ struct ViewRecords {
     Guarded<std::set<core::NativeHandle>> canvases;
     Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> nav_page_nodes;
     Guarded<std::unordered_map<core::NativeHandle, core::NativeHandle>> scroll_contents;
+    // Scroll views that move only across: a range brought into view is their (left, width).
+    Guarded<std::set<core::NativeHandle>> across_scrolls;
     Guarded<std::unordered_map<core::NativeHandle, InspectorRecord>> inspectors;
     Guarded<std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>> inspector_children;
     Guarded<std::unordered_map<core::NativeHandle, InspectorPaneRecord>> inspector_panes;

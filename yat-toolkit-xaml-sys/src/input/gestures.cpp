@@ -20,6 +20,7 @@
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/holding.hpp"
 #include "yat/platform/xaml/manipulation.hpp"
+#include "yat/platform/xaml/pointer_capture.hpp"
 #include "yat/platform/xaml/weak_ref.hpp"
 
 namespace yat::xaml {
@@ -464,6 +465,8 @@ void attach_trace(const mux::UIElement& element, const std::shared_ptr<YatGestur
                 TraceRecord record;
                 read(point, record);
                 g->pointer_trace[key_of(point)] = record;
+                // Held, the pointer's moves and release come here even once it leaves the element.
+                gesture_sender(sender).CapturePointer(args.Pointer());
                 flush_pointer_trace(ctx, *g);
             });
         },

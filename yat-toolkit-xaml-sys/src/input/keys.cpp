@@ -5,7 +5,9 @@
 // A release is reported only when its press was, with the press's text; focus
 // leaving the element drops the releases still to come. Whether an event is
 // marked handled follows the backend's two answers: whether the element takes
-// keys now, and whether it takes every key (else only arrows and digits).
+// keys now, and whether it takes every key (else only arrows and digits). An
+// element that takes every key keeps keyboard accelerators (menu shortcuts)
+// from running while it has focus, except with a Windows key down.
 #include <utility>
 #include <variant>
 
@@ -14,6 +16,7 @@
 #include "host/text.hpp"
 #include "input/key_records.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/xaml/accelerator_processing.hpp"
 
 namespace yat::xaml {
 
@@ -138,7 +141,9 @@ void on_character(YatKeyState& state, const KeyHandlers& h, const muxi::Characte
         if (units[0] < 0x20 || units[0] == 0x7F) return;
     }
     std::string text = wide_view_to_utf8(units, count);
-    h.report(text, text.c_str(), modifier_flags() & kKeyShift);
+    // Control, Alt and the command bit never go with a character.
+    std::int32_t flags = (args.KeyStatus().WasKeyDown ? kKeyRepeat : 0) | (modifier_flags() & kKeyShift);
+    h.report(text, text.c_str(), flags);
     if (state.last_key >= 0) state.pressed_keys[state.last_key] = text;
     args.Handled(true);
 }
@@ -185,6 +190,12 @@ void attach_keys(const mux::UIElement& element, void* handle, uint64_t ctx, YatX
     element.CharacterReceived(
         [state, h](const ::xaml::IInspectable&, const muxi::CharacterReceivedRoutedEventArgs& args) {
             run_contained([&] { on_character(*state, h, args); });
+        });
+    element.ProcessKeyboardAccelerators(
+        [h](const mux::UIElement&, const muxi::ProcessKeyboardAcceleratorEventArgs& args) {
+            run_contained([&] {
+                if (h.wants_all() && !windows_key_down()) args.Handled(true);
+            });
         });
     element.LostFocus([state](const ::xaml::IInspectable& sender, const mux::RoutedEventArgs& args) {
         run_contained([&] {

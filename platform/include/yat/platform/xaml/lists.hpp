@@ -30,7 +30,7 @@ class ScrollViewerViewChangedEventArgs : public IInspectable {
 };
 class ScrollViewerViewChangingEventArgs : public IInspectable {
     YAT_XAML_HANDLE(ScrollViewerViewChangingEventArgs, IInspectable)
-    // Always false here: there is no touch inertia.
+    // True only for the inertia of a touch pan (direct_manipulation.hpp).
     bool IsInertial() const;
 };
 
@@ -67,7 +67,7 @@ class ScrollViewer : public ContentControl {
     using ManipulationHandler = std::function<void(const IInspectable&, const IInspectable&)>;
     YAT_XAML_EVENT(ViewChangedHandler, ViewChanged)
     YAT_XAML_EVENT(ViewChangingHandler, ViewChanging)
-    // Touch panning is not simulated: these two are never raised yet.
+    // Raised around a touch pan only (direct_manipulation.hpp).
     YAT_XAML_EVENT(ManipulationHandler, DirectManipulationStarted)
     YAT_XAML_EVENT(ManipulationHandler, DirectManipulationCompleted)
 };

@@ -168,6 +168,8 @@ struct CorePhysicalKeyStatus {
 
 namespace xaml::Microsoft::UI::Xaml::Input {
 
+class Pointer;  // pointer_capture.hpp
+
 // The routed input events' arguments share one shape: Handled, the source, and
 // what the event carries.
 class KeyRoutedEventArgs : public RoutedEventArgs {
@@ -182,6 +184,8 @@ class KeyRoutedEventArgs : public RoutedEventArgs {
 class CharacterReceivedRoutedEventArgs : public RoutedEventArgs {
     YAT_XAML_HANDLE(CharacterReceivedRoutedEventArgs, RoutedEventArgs)
     char16_t Character() const;
+    // WasKeyDown: the character comes from an auto-repeat of its key.
+    Windows::UI::Core::CorePhysicalKeyStatus KeyStatus() const;
     bool Handled() const;
     void Handled(bool value) const;
 };
@@ -190,6 +194,8 @@ class PointerRoutedEventArgs : public RoutedEventArgs {
     // Position relative to `relative_to` (null: the island's content).
     UI::Input::PointerPoint GetCurrentPoint(const UIElement& relative_to) const;
     Windows::System::VirtualKeyModifiers KeyModifiers() const;
+    // The pointer the event is about, as CapturePointer takes it (pointer_capture.hpp).
+    Input::Pointer Pointer() const;
     bool Handled() const;
     void Handled(bool value) const;
 };
@@ -312,6 +318,7 @@ class FlyoutBase;
 namespace xaml::Microsoft::UI::Xaml::Input {
 class KeyboardAccelerator;
 class ContextRequestedEventArgs;
+class ProcessKeyboardAcceleratorEventArgs;  // accelerator_processing.hpp
 enum class KeyboardAcceleratorPlacementMode : std::int32_t { Auto = 0, Hidden = 1 };
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
@@ -360,7 +367,8 @@ class UIElement : public DependencyObject {
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerEntered)
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerExited)
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerWheelChanged)
-    // A press's element loses the pointer when the press ends (every press captures it).
+    // A press's element loses the pointer when the press ends (every press
+    // captures it), or the element that captured the pointer does.
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerCaptureLost)
     YAT_XAML_EVENT(Input::PointerEventHandler, PointerCanceled)
     YAT_XAML_EVENT(Input::KeyEventHandler, PreviewKeyDown)
@@ -383,6 +391,12 @@ class UIElement : public DependencyObject {
     // after a handler nearer its source (or a scroll viewer) handled it.
     void AddHandler(const RoutedEvent& event, const Input::PointerEventHandler& handler,
                     bool handled_events_too) const;
+    // Pointer capture (pointer_capture.hpp): a pressed pointer's moves and
+    // release go to the element holding it, wherever the pointer is, until
+    // the release or ReleasePointerCapture; PointerCaptureLost follows.
+    bool CapturePointer(const Input::Pointer& pointer) const;
+    void ReleasePointerCapture(const Input::Pointer& pointer) const;
+    void ReleasePointerCaptures() const;
 
     // Menus (menus.hpp): a right tap or the context key raises ContextRequested
     // and, unless a handler handled it, shows the ContextFlyout at the pointer.
@@ -390,6 +404,12 @@ class UIElement : public DependencyObject {
     YAT_XAML_PROPERTY(hstring, AccessKey)
     YAT_XAML_PROPERTY(Input::KeyboardAcceleratorPlacementMode, KeyboardAcceleratorPlacementMode)
     Windows::Foundation::Collections::IVector<Input::KeyboardAccelerator> KeyboardAccelerators() const;
+    // Raised on the focused element and then its ancestors before a key's
+    // accelerators are looked for; handled, none of them runs
+    // (accelerator_processing.hpp).
+    using ProcessKeyboardAcceleratorsHandler =
+        std::function<void(const UIElement&, const Input::ProcessKeyboardAcceleratorEventArgs&)>;
+    YAT_XAML_EVENT(ProcessKeyboardAcceleratorsHandler, ProcessKeyboardAccelerators)
     using ContextRequestedHandler = std::function<void(const UIElement&, const Input::ContextRequestedEventArgs&)>;
     YAT_XAML_EVENT(ContextRequestedHandler, ContextRequested)
 

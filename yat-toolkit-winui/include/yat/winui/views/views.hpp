@@ -53,7 +53,8 @@ core::Size winui_measure_native(WinuiBackend& backend, core::NativeHandle& view,
 // than 0.25.
 void winui_set_frame(core::NativeHandle view, const core::Rect& frame,
                      const std::optional<core::Transition>& transition = std::nullopt);
-// Scrolls so that the rect's vertical span shows.
+// Scrolls so that the rect's span along the view's axis shows: the horizontal
+// one for a view that moves only across, else the vertical one.
 void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
 std::int32_t rounded_coordinate(double value) noexcept;
 // The node's accessible texts (absent ones empty), role, heading level (for
@@ -122,8 +123,11 @@ std::optional<NavListCounts> nav_list_counts(core::NativeHandle list);
 bool is_attached_pane(core::NativeHandle host);
 // A scroll view's content panel.
 std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
-// Forgets a scroll view's content and destroys its handle (the content is no
-// node of its own, so nothing else releases it); nothing for another view.
+// Whether the scroll view moves only across (made horizontal, without zoom).
+bool scrolls_across(core::NativeHandle scroll);
+// Forgets a scroll view's content and axis and destroys the content's handle
+// (the content is no node of its own, so nothing else releases it); nothing
+// for another view.
 void release_scroll_content(core::NativeHandle scroll);
 struct InspectorHostsOf {
     core::NativeHandle content_host = 0;
