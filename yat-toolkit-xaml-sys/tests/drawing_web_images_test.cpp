@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,20 @@ media::Imaging::BitmapImage bitmap_of(void* view) {
     return image.Source().as<media::Imaging::BitmapImage>();
 }
 
+// Runs the thread's loop until `done` holds.
+void pump_until(const std::string& what, const std::function<bool()>& done) {
+    yat::testing::wait_until(what, [&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        return done();
+    });
+}
+
+std::string picture_answer(const std::string& png) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(png.size()) +
+           "\r\n\r\n" + png;
+}
+
 // How a web picture ended, and the lines the shim wrote meanwhile.
 struct Outcome {
     bool opened = false;
@@ -70,11 +85,7 @@ Outcome load_and_wait(const std::string& url, Look look) {
         settled = true;
         out.failure = ::xaml::to_string(e.ErrorMessage().str());
     });
-    yat::testing::wait_until("the picture of " + url, [&] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        return settled;
-    });
+    pump_until("the picture of " + url, [&] { return settled; });
     out.lines = ::testing::internal::GetCapturedStderr();
     out.width = bitmap.PixelWidth();
     look(view);
@@ -140,8 +151,7 @@ YAT_LOOP_TEST(WebImagesOnApache, ARedirectFromHttpsToHttpIsRefused) {
     YAT_FIXTURE_SERVER_OR_SKIP(apache, "apache");
     yat::testing::EnvGuard trust("SSL_CERT_FILE", apache.at("SSL_CERT_FILE"));
     const std::string png = as_text(halves_png());
-    TestServer plain(yat::http::testing::answer_with("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                                                     std::to_string(png.size()) + "\r\n\r\n" + png));
+    TestServer plain(yat::http::testing::answer_with(picture_answer(png)));
     xaml_tests::run([&] {
         EXPECT_TRUE(load_and_wait(plain.url("/halves.png")).opened) << "the picture shows when asked for directly";
         const std::string url = apache.at("URL") + "/redirect/plain/" + std::to_string(plain.port()) + "/halves.png";
@@ -162,7 +172,7 @@ void serve_hops(ServerConnection& connection, TestServer& server) {
         server.record(request);
         const std::string target = request.request_line.substr(4, request.request_line.rfind(' ') - 4);
         const int hop = std::stoi(target.substr(target.rfind('/') + 1));
-        connection.write(hop == 0 ? "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) + "\r\n\r\n" + png
+        connection.write(hop == 0 ? picture_answer(png)
                                   : "HTTP/1.1 302 Found\r\nLocation: /hop/" + std::to_string(hop - 1) +
                                         "\r\nContent-Length: 5\r\n\r\nmoved");
     }
@@ -221,8 +231,7 @@ TEST(WebImages, ABodyOverSixtyFourMebibytesIsRefused) {
 // The outcome of a view destroyed meanwhile reaches nothing and says nothing.
 TEST(WebImages, AViewReleasedBeforeItsPictureCameGetsNothing) {
     const std::string png = as_text(halves_png());
-    TestServer server(yat::http::testing::answer_with("HTTP/1.1 200 OK\r\nContent-Length: " +
-                                                      std::to_string(png.size()) + "\r\n\r\n" + png));
+    TestServer server(yat::http::testing::answer_with(picture_answer(png)));
     xaml_tests::run([&] {
         ::testing::internal::CaptureStderr();
         yat_xaml_destroy(yat_xaml_image_load("http://127.0.0.1:1/unreachable.png", 0));
@@ -231,6 +240,39 @@ TEST(WebImages, AViewReleasedBeforeItsPictureCameGetsNothing) {
         const Outcome later = load_and_wait(server.url("/later.png"));
         EXPECT_TRUE(later.opened);
         EXPECT_EQ(lines + later.lines, "");
+    });
+}
+
+// "/first" is answered at once, "/second" once the first answer went out: the
+// first picture arrives while the bitmap's source is already the second.
+TEST(WebImages, ANewerSourceWinsOverADownloadUnderWay) {
+    std::atomic<bool> first_sent{false};
+    gfx::Surface two(2, 2);
+    const std::string narrow = as_text(*gfx::encode_png(two));
+    const std::string wide = as_text(halves_png());
+    TestServer server([&](ServerConnection& connection, TestServer& s) {
+        WireRequest request;
+        while (connection.read_request(request)) {
+            s.record(request);
+            const bool first = request.request_line.find("/first") != std::string::npos;
+            if (!first) {
+                EXPECT_TRUE(yat::testing::poll_until([&] { return first_sent.load(); }));
+            }
+            connection.write(picture_answer(first ? wide : narrow));
+            if (first) first_sent = true;
+        }
+    });
+    xaml_tests::run([&] {
+        media::Imaging::BitmapImage bitmap;
+        std::vector<int> opened;
+        bitmap.ImageOpened([&](const ::xaml::IInspectable& sender, const auto&) {
+            opened.push_back(sender.as<media::Imaging::BitmapImage>().PixelWidth());
+        });
+        bitmap.UriSource(::xaml::Windows::Foundation::Uri(::xaml::to_hstring(server.url("/first.png"))));
+        bitmap.UriSource(::xaml::Windows::Foundation::Uri(::xaml::to_hstring(server.url("/second.png"))));
+        EXPECT_EQ(bitmap.PixelWidth(), 0) << "empty until the picture arrived";
+        pump_until("the second picture", [&] { return !opened.empty(); });
+        EXPECT_EQ(opened, std::vector<int>{2});
     });
 }
 
