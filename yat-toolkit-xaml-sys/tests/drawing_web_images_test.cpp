@@ -71,14 +71,18 @@ struct Outcome {
     int width = 0;
 };
 
-// Loads `url` into a new image view, runs the thread's loop until the picture
-// opened or failed, and gives the view to `look` before destroying it.
+enum class Given { at_load, as_new_source };
+
+// Loads `url` into a new image view (or gives it to an empty one as its new
+// source), runs the thread's loop until the picture opened or failed, and gives
+// the view to `look` before destroying it.
 template <class Look>
-Outcome load_and_wait(const std::string& url, Look look) {
+Outcome load_and_wait(const std::string& url, Look look, Given given = Given::at_load) {
     Outcome out;
     bool settled = false;
     ::testing::internal::CaptureStderr();
-    void* view = yat_xaml_image_load(url.c_str(), 2);
+    void* view = given == Given::at_load ? yat_xaml_image_load(url.c_str(), 2) : yat_xaml_image_create(0, 2);
+    if (given == Given::as_new_source) yat_xaml_image_set_uri(view, url.c_str());
     auto bitmap = bitmap_of(view);
     bitmap.ImageOpened([&](const auto&, const auto&) { settled = out.opened = true; });
     bitmap.ImageFailed([&](const auto&, const mux::ExceptionRoutedEventArgs& e) {
@@ -131,9 +135,12 @@ YAT_LOOP_TEST(WebImagesOnApache, APicturePutOverWebDavShowsByItsAddressAndBehind
 
     const std::string path = address.substr(apache.at("URL").size());
     xaml_tests::run([&] {
-        for (const std::string& url : {address, apache.at("URL") + "/redirect/to" + path}) {
+        const std::pair<std::string, Given> cases[] = {{address, Given::at_load},
+                                                        {address, Given::as_new_source},
+                                                        {apache.at("URL") + "/redirect/to" + path, Given::at_load}};
+        for (const auto& [url, given] : cases) {
             std::pair<std::uint32_t, std::uint32_t> pixels;
-            const Outcome shown = load_and_wait(url, [&](void* view) { pixels = corners(view); });
+            const Outcome shown = load_and_wait(url, [&](void* view) { pixels = corners(view); }, given);
             EXPECT_TRUE(shown.opened) << url << ": " << shown.failure;
             EXPECT_EQ(shown.width, 8) << url;
             EXPECT_EQ(pixels.first, red) << url << std::hex << " " << pixels.first;

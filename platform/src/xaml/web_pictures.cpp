@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "ascii.hpp"
 #include "thread_poster.hpp"
+#include "yat/base/white_space.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/winhttp.hpp"
@@ -56,12 +58,6 @@ void finish(Download& d, WebPicture outcome) {
     if (d.connection != nullptr) WinHttpCloseHandle(d.connection);
 }
 
-std::string_view trimmed(std::string_view v) {
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
-    return v;
-}
-
 // The answer's declared length, when it gave one that reads as a number.
 std::optional<std::uint64_t> declared_length(HINTERNET request) {
     DWORD size = 0;
@@ -78,12 +74,9 @@ std::optional<std::uint64_t> declared_length(HINTERNET request) {
         const std::string_view line = std::string_view(head).substr(start, end - start);
         start = end + 1;
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon != 14) continue;
-        bool name_matches = true;
-        for (std::size_t i = 0; i < colon; ++i)
-            name_matches = name_matches && (line[i] | 0x20) == "content-length"[i];
-        if (!name_matches) continue;
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (colon == std::string_view::npos || yat::platform::lower_ascii(line.substr(0, colon)) != "content-length")
+            continue;
+        const std::string_view value = yat::trim_white_space(line.substr(colon + 1));
         std::uint64_t n = 0;
         const auto [end_of_number, error] = std::from_chars(value.data(), value.data() + value.size(), n);
         if (error == std::errc{} && end_of_number == value.data() + value.size()) return n;
@@ -142,6 +135,11 @@ void on_read(Download& d, const void* bytes, DWORD n) {
 void on_status(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information, DWORD length) {
     auto* d = reinterpret_cast<Download*>(context);
     if (d == nullptr || handle != d->request) return;  // the connection's own notifications
+    if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+        delete d;
+        return;
+    }
+    if (d->finished) return;  // what was under way when the outcome went
     switch (status) {
         case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
             if (!WinHttpReceiveResponse(d->request, nullptr)) finish(*d, std::unexpected(failure_text(GetLastError())));
@@ -154,7 +152,6 @@ void on_status(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID informa
             finish(*d, std::unexpected(failure_text(result.dwError)));
             break;
         }
-        case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING: delete d; break;
         default: break;
     }
 }
