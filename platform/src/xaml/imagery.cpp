@@ -1,8 +1,8 @@
 // Uri, in-memory streams, bitmaps, Image and the icon elements as objects,
 // and the decoded pictures the render pass draws.
 #include <algorithm>
-#include <cctype>
 
+#include "ascii.hpp"
 #include "graphics.hpp"
 #include "properties.hpp"
 #include "render.hpp"
@@ -59,8 +59,7 @@ std::shared_ptr<const gfx::Surface> decode_picture_file(const hstring& uri) {
 }
 
 bool is_web_address(const Windows::Foundation::Uri& uri) {
-    std::string scheme = to_string(uri.SchemeName().str());
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string scheme = yat::platform::lower_ascii(to_string(uri.SchemeName().str()));
     return scheme == "http" || scheme == "https";
 }
 
