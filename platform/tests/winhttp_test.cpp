@@ -85,6 +85,33 @@ TEST(WinHttpLayer, ClosedHandlesAreInvalidAndLastErrorIsPerThread) {
     EXPECT_EQ(other, 0u);
 }
 
+// Followed by default (never from https to http); a session's policy is where
+// its requests start, a request's own is fixed once it was sent.
+TEST(WinHttpLayer, TheRedirectPolicyIsSetOnSessionsAndUnsentRequests) {
+    namespace engine = yat::platform::winhttp;
+    Handles h;
+    ASSERT_NE(h.request, nullptr);
+    EXPECT_EQ(engine::live_request(h.request)->redirect_policy, WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP);
+    DWORD policy = 3;
+    EXPECT_EQ(WinHttpSetOption(h.session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS;
+    ASSERT_NE(WinHttpSetOption(h.session, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy), 0);
+    HINTERNET later = WinHttpOpenRequest(h.connection, u"GET", u"/", nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(engine::live_request(later)->redirect_policy, WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS);
+    EXPECT_EQ(engine::live_request(h.request)->redirect_policy, WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP)
+        << "a request opened before keeps its policy";
+    policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    ASSERT_NE(WinHttpSetOption(later, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy), 0);
+    EXPECT_EQ(engine::live_request(later)->redirect_policy, WINHTTP_OPTION_REDIRECT_POLICY_NEVER);
+    EXPECT_EQ(WinHttpSetOption(h.connection, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy), 0);
+    EXPECT_EQ(GetLastError(), ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    ASSERT_NE(WinHttpSendRequest(later, nullptr, 0, nullptr, 0, 0, 0), 0);
+    EXPECT_EQ(WinHttpSetOption(later, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy), 0);
+    EXPECT_EQ(GetLastError(), ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    WinHttpCloseHandle(later);
+}
+
 TEST(WideText, ReplacesWhatCannotBeDecoded) {
     EXPECT_EQ(yat::platform::to_wide("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
     EXPECT_EQ(yat::platform::to_wide("a\xFF"), u"a\uFFFD");

@@ -14,7 +14,9 @@
 #   /redirect/cross         307, after reading the body, to /hello.txt at https://localhost:PORT (another origin)
 #   /cookie/set             sets "yat-session" for /cookie; /cookie/echo answers the Cookie it got as "Cookie"
 #   /dav/                   WebDAV (mod_dav_fs) behind Basic with bcrypt (DAV_USER, DAV_PASSWORD),
-#                           strong digest ETags, Depth: infinity listings, its files in DAV_DATA
+#                           strong digest ETags, Depth: infinity listings, its files in DAV_DATA;
+#                           files of a collection "/dav/public-.../" are read without credentials
+#   /redirect/to/P          302 to /P; /redirect/plain/PORT/P 302 to http://127.0.0.1:PORT/P
 # DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE.
 #
 # stop ends only the process named by the pid file, and only when it is this
@@ -177,8 +179,18 @@ Alias /dav/ "$home/dav-data/"
     AuthName "yat-dav"
     AuthBasicProvider file
     AuthUserFile "$home/dav.users"
-    Require valid-user
+    <RequireAny>
+        Require valid-user
+        # Pictures a test put in a collection of its own named "public-...":
+        # anyone reads them, as a picture on the web is read.
+        Require expr "%{REQUEST_METHOD} in {'GET', 'HEAD'} && %{REQUEST_URI} =~ m#^/dav/public-[^/]+/[^/]+\$#"
+    </RequireAny>
 </Directory>
+
+# Pictures behind redirects: to another path of this server, and to plain http
+# on a port of the test's own.
+RedirectMatch 302 "^/redirect/to/(.*)\$" "/\$1"
+RedirectMatch 302 "^/redirect/plain/([0-9]+)/(.*)\$" "http://127.0.0.1:\$1/\$2"
 EOF
 }
 

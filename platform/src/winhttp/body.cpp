@@ -43,6 +43,10 @@ void serve_read(Session& s, const std::shared_ptr<Request>& r) {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     const std::size_t n = size * count;
     auto r = self(user);
+    if (!r->redirect_to.empty()) {  // a redirect's body: nobody reads it
+        r->deadline.reset();
+        return n;
+    }
     if (r->body.size() - r->body_pos >= body_buffer_limit) {
         r->write_paused = true;
         return CURL_WRITEFUNC_PAUSE;

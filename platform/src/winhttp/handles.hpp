@@ -160,6 +160,7 @@ struct Request final : Handle {
     std::string host_header;  // host, and the port when it is not the scheme's
     std::string path;
     std::shared_ptr<const yat::platform::CertificatePem> client_certificate;
+    DWORD redirect_policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;  // option 88
 
     // Read by query calls from any thread.
     std::mutex mutex;
@@ -196,6 +197,12 @@ struct Request final : Handle {
     bool has_content_length = false;
     bool receive_called = false;
 
+    // Set while the answer being read is a redirect that will be followed: its
+    // body is dropped, and the transfer starts again there once it ended.
+    std::string redirect_to;
+    bool redirect_as_get = false;  // a 303's
+    int redirects = 0;
+
     std::string body;
     std::size_t body_pos = 0;
     bool write_paused = false;
@@ -231,6 +238,8 @@ struct Session final : Handle {
     std::string agent;
     std::atomic<WINHTTP_STATUS_CALLBACK> callback{nullptr};
     std::atomic<bool> http2{false};
+    // What the session's requests start with (option 88 on the session).
+    std::atomic<DWORD> redirect_policy{WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP};
     CURLM* multi = nullptr;
     std::thread thread;
     std::thread::id engine_id;

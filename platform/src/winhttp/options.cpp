@@ -51,9 +51,22 @@ extern "C" BOOL WinHttpSetOption(HINTERNET handle, DWORD option, LPVOID buffer, 
             r->websocket = true;
             return 1;
         }
-        case WINHTTP_OPTION_REDIRECT_POLICY:
+        case WINHTTP_OPTION_REDIRECT_POLICY: {
+            const auto v = dword();
+            if (!v) return fail(ERROR_INSUFFICIENT_BUFFER);
+            if (*v > WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS) return fail(ERROR_INVALID_PARAMETER);
+            if (h->kind == Kind::session) {
+                std::static_pointer_cast<Session>(h)->redirect_policy = *v;
+                return 1;
+            }
+            if (h->kind != Kind::request) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            auto r = std::static_pointer_cast<Request>(h);
+            if (r->sent) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+            r->redirect_policy = *v;
+            return 1;
+        }
         case WINHTTP_OPTION_DISABLE_FEATURE:
-            // This layer never follows redirects nor keeps cookies.
+            // This layer never keeps cookies.
             return h->kind == Kind::request ? 1 : fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
         case WINHTTP_OPTION_CLIENT_CERT_CONTEXT: {
             if (h->kind != Kind::request) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);

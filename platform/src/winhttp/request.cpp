@@ -23,6 +23,7 @@ extern "C" HINTERNET WinHttpOpenRequest(HINTERNET connection, LPCWSTR verb, LPCW
     }
     auto r = std::make_shared<Request>();
     r->session = c->session;
+    r->redirect_policy = c->session->redirect_policy.load();
     if (verb != nullptr && *verb != 0) r->method = yat::platform::from_wide(verb);
     std::string path = object != nullptr ? yat::platform::from_wide(object) : std::string{};
     if (path.empty() || path.front() != '/') path.insert(0, "/");

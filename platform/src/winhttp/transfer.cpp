@@ -8,6 +8,7 @@
 
 #include "ascii.hpp"
 #include "winhttp/engine.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::platform::winhttp {
 
@@ -65,6 +66,32 @@ std::optional<std::uint64_t> parse_length(std::string_view v) {
     return n;
 }
 
+// Where the answer whose head `r.block` holds sends the request, when the
+// request's policy follows it there; none to hand the answer over as it is.
+std::optional<std::string> redirect_target(const Request& r) {
+    const long status = r.block_status;
+    if (r.redirect_policy == WINHTTP_OPTION_REDIRECT_POLICY_NEVER || r.uploading || r.websocket) return std::nullopt;
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
+    std::optional<std::string_view> location;
+    for (const auto& line : r.block) {
+        const auto colon = line.find(':');
+        if (colon != std::string::npos && lower_ascii(trim(std::string_view(line).substr(0, colon))) == "location")
+            location = trim(std::string_view(line).substr(colon + 1));
+    }
+    if (!location || location->empty()) return std::nullopt;
+    const auto base = yat::web::Url::parse(r.url);
+    if (!base) return std::nullopt;
+    const auto target = yat::web::Url::parse(*location, &*base);
+    if (!target || (target->scheme() != "http" && target->scheme() != "https")) return std::nullopt;
+    if (r.redirect_policy == WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP && base->scheme() == "https" &&
+        target->scheme() == "http")
+        return std::nullopt;
+    // The fragment stays with the caller; it never goes on the wire.
+    std::string href = target->href();
+    if (const auto hash = href.find('#'); hash != std::string::npos) href.erase(hash);
+    return href;
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     const std::size_t n = size * count;
     auto r = self(user);
@@ -87,6 +114,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (trim(line).empty()) {
         if (r->block_status >= 100 && r->block_status < 200) {
             r->block.clear();  // an interim answer: the final one follows
+            return n;
+        }
+        if (auto target = redirect_target(*r)) {
+            r->redirect_to = std::move(*target);
+            r->redirect_as_get = r->block_status == 303;
+            r->block.clear();
             return n;
         }
         std::string text;
@@ -199,7 +232,40 @@ bool start_transfer(Session& s, const std::shared_ptr<Request>& r, DWORD total_l
     return true;
 }
 
+namespace {
+
+// The redirect's body was read to its end (its connection stays usable); the
+// same transfer goes on at the new address.
+bool follow_redirect(Session& s, const std::shared_ptr<Request>& r) {
+    curl_multi_remove_handle(s.multi, r->easy);
+    r->in_multi = false;
+    r->url = std::move(r->redirect_to);
+    r->redirect_to.clear();
+    bool ok = curl_easy_setopt(r->easy, CURLOPT_URL, r->url.c_str()) == CURLE_OK;
+    if (r->redirect_as_get && lower_ascii(r->method) != "head") {
+        r->method = "GET";
+        ok = ok && curl_easy_setopt(r->easy, CURLOPT_CUSTOMREQUEST, "GET") == CURLE_OK;
+    }
+    r->body.clear();
+    r->body_pos = 0;
+    r->block.clear();
+    r->has_content_length = false;
+    if (!ok || curl_multi_add_handle(s.multi, r->easy) != CURLM_OK) return false;
+    r->in_multi = true;
+    return true;
+}
+
+}  // namespace
+
 void finish_transfer(Session& s, const std::shared_ptr<Request>& r, CURLcode result) {
+    if (result == CURLE_OK && !r->redirect_to.empty()) {
+        constexpr int most_redirects = 10;
+        if (++r->redirects <= most_redirects && follow_redirect(s, r)) return;
+        stop_transfer(s, *r);
+        r->error = r->redirects > most_redirects ? ERROR_WINHTTP_REDIRECT_FAILED : ERROR_WINHTTP_INTERNAL_ERROR;
+        if (const auto api = pending_operation(*r)) report_error(s, r, *api);
+        return;
+    }
     stop_transfer(s, *r);
     if (result == CURLE_OK && !r->head_complete) result = CURLE_GOT_NOTHING;
     // A body cut short of its declared length ends like a whole one, so the

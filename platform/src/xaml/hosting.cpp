@@ -14,6 +14,7 @@
 #include "render.hpp"
 #include "rendering_args.hpp"
 #include "scrolling.hpp"
+#include "thread_poster.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -54,6 +55,12 @@ ThreadHosting& hosting_state() {
     return state;
 }
 void end_queue();
+bool enqueue(QueueData& data, const dispatching::DispatcherQueueHandler& handler) {
+    std::lock_guard guard(data.lock);
+    if (data.ended) return false;
+    data.waiting.push_back(handler);
+    return PostMessageW(data.window, kQueueMessage, 0, 0) != FALSE;
+}
 
 void forget_hosting() {
     end_queue();
@@ -411,11 +418,7 @@ DispatcherQueue DispatcherQueue::GetForCurrentThread() {
 }
 bool DispatcherQueue::TryEnqueue(const DispatcherQueueHandler& handler) const {
     if (!node_) throw hresult_error(E_POINTER);
-    const auto& data = state_of<QueueHolder>(*node_).data;  // any thread: the record is only read
-    std::lock_guard guard(data->lock);
-    if (data->ended) return false;
-    data->waiting.push_back(handler);
-    return PostMessageW(data->window, kQueueMessage, 0, 0) != FALSE;
+    return enqueue(*state_of<QueueHolder>(*node_).data, handler);  // any thread: the record is only read
 }
 bool DispatcherQueue::HasThreadAccess() const { return node_->thread == std::this_thread::get_id(); }
 DispatcherQueueController DispatcherQueueController::CreateOnCurrentThread() {
@@ -440,6 +443,15 @@ DispatcherQueue DispatcherQueueController::DispatcherQueue() const {
     return self(*this).event.source.as<Dispatching::DispatcherQueue>();
 }
 }  // namespace Microsoft::UI::Dispatching
+
+namespace impl {
+ThreadPoster current_thread_poster() {
+    auto queue = dispatching::DispatcherQueueController::CreateOnCurrentThread().DispatcherQueue();
+    // The queue's record alone: the queue object belongs to this thread.
+    std::shared_ptr<QueueData> data = state_of<QueueHolder>(self(queue)).data;
+    return [data](std::function<void()> work) { return enqueue(*data, work); };
+}
+}  // namespace impl
 
 }  // namespace xaml
 

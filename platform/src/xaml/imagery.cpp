@@ -2,9 +2,11 @@
 // and the decoded pictures the render pass draws.
 #include <algorithm>
 
+#include "ascii.hpp"
 #include "graphics.hpp"
 #include "properties.hpp"
 #include "render.hpp"
+#include "web_pictures.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 
 namespace xaml {
@@ -30,6 +32,7 @@ struct WriterData {
 // A bitmap's picture: null until a source decoded.
 struct BitmapData {
     Windows::Foundation::Uri uri{nullptr};
+    std::uint64_t source_count = 0;  // a download shows only while its source is the latest
     std::shared_ptr<const gfx::Surface> picture;
     std::vector<std::weak_ptr<Node>> users;  // the Images that measured it
 };
@@ -53,6 +56,31 @@ std::shared_ptr<const gfx::Surface> decode_picture_file(const hstring& uri) {
     // An unreadable picture shows as nothing, as a failed download would.
     if (!picture) return nullptr;
     return std::make_shared<const gfx::Surface>(std::move(*picture));
+}
+
+bool is_web_address(const Windows::Foundation::Uri& uri) {
+    const std::string scheme = yat::platform::lower_ascii(to_string(uri.SchemeName().str()));
+    return scheme == "http" || scheme == "https";
+}
+
+// The outcome lands only on a bitmap still alive whose source is still this one.
+void start_download(Node& bitmap, const Windows::Foundation::Uri& uri) {
+    std::weak_ptr<Node> weak = bitmap.me;
+    const std::uint64_t source = state_of<BitmapData>(bitmap).source_count;
+    download_web_picture(to_string(uri.RawUri().str()), [weak, source](WebPicture outcome) {
+        NodePtr n = weak.lock();
+        if (!n || state_of<BitmapData>(*n).source_count != source) return;
+        if (outcome) {
+            state_of<BitmapData>(*n).picture = std::move(*outcome);
+            note_picture_change();
+            relayout_users(*n);
+            raise(*n, "ImageOpened", handle_of(make_args(Microsoft::UI::Xaml::RoutedEventArgs::class_info())));
+        } else {
+            NodePtr args = make_args(Microsoft::UI::Xaml::ExceptionRoutedEventArgs::class_info());
+            args->event.message = to_hstring(outcome.error());
+            raise(*n, "ImageFailed", handle_of(args));
+        }
+    });
 }
 
 }  // namespace impl::imagery_model
@@ -164,6 +192,7 @@ void BitmapSource::SetSource(const Windows::Storage::Streams::InMemoryRandomAcce
     take_member_fault(n, "SetSource");
     if (!stream) throw hresult_error(E_POINTER);
     auto decoded = gfx::decode_image(stream.remaining());
+    ++state_of<BitmapData>(n).source_count;
     state_of<BitmapData>(n).picture = decoded ? std::make_shared<const gfx::Surface>(std::move(*decoded)) : nullptr;
     note_picture_change();
     relayout_users(n);
@@ -176,11 +205,21 @@ void BitmapImage::UriSource(const Windows::Foundation::Uri& uri) const {
     take_member_fault(n, "UriSource");
     auto& data = state_of<BitmapData>(n);
     data.uri = uri;
-    data.picture = uri ? decode_picture_file(uri.RawUri()) : nullptr;
+    ++data.source_count;
+    const bool web = uri && is_web_address(uri);
+    data.picture = uri && !web ? decode_picture_file(uri.RawUri()) : nullptr;
     note_picture_change();
     relayout_users(n);
+    if (web) start_download(n, uri);
 }
+YAT_XAML_EVENT_IMPL(BitmapImage, RoutedEventHandler, RoutedEventArgs, ImageOpened)
+YAT_XAML_EVENT_IMPL(BitmapImage, ExceptionRoutedEventHandler, ExceptionRoutedEventArgs, ImageFailed)
 }  // namespace Microsoft::UI::Xaml::Media::Imaging
+
+namespace Microsoft::UI::Xaml {
+YAT_XAML_CLASS_RECORD(ExceptionRoutedEventArgs, RoutedEventArgs, "ExceptionRoutedEventArgs")
+hstring ExceptionRoutedEventArgs::ErrorMessage() const { return impl::self(*this).event.message; }
+}  // namespace Microsoft::UI::Xaml
 
 namespace Microsoft::UI::Xaml::Controls {
 Image::Image() : FrameworkElement(take_node, make_node(class_info())) {}

@@ -7,8 +7,10 @@
 #include "drawing/bitmap_cache.hpp"
 #include "drawing/image_view.hpp"
 #include "drawing/vector_elements.hpp"
+#include "host/diagnostics.hpp"
 #include "host/guard.hpp"
 #include "yat/platform/xaml/imagery.hpp"
+#include "yat/web/url.hpp"
 
 namespace yat::xaml {
 
@@ -42,7 +44,14 @@ SharedBytes read_file_bytes(const char* path) {
 
 media::Imaging::BitmapImage bitmap_image_from_uri(const char* text) {
     try {
-        return media::Imaging::BitmapImage(::xaml::Windows::Foundation::Uri(hstring_from_utf8(text)));
+        // The picture downloads later; one line says why one never came. A
+        // bitmap released meanwhile raises nothing.
+        media::Imaging::BitmapImage bitmap;
+        bitmap.ImageFailed([url = yat::web::without_userinfo(text)](const auto&, const mux::ExceptionRoutedEventArgs& e) {
+            diagnostic("picture not shown: %s: %s", url.c_str(), ::xaml::to_string(e.ErrorMessage().str()).c_str());
+        });
+        bitmap.UriSource(::xaml::Windows::Foundation::Uri(hstring_from_utf8(text)));
+        return bitmap;
     } catch (const ::xaml::hresult_error&) {
         return nullptr;
     }

@@ -10,9 +10,17 @@
 // leaves its code in the calling thread's last error (`GetLastError`).
 //
 // Differences from the system service worth knowing: no proxy discovery, no
-// cookie engine, no redirects, no authentication and no content decoding;
-// certificates are checked against `SSL_CERT_FILE` / `SSL_CERT_DIR` when set,
-// else libcurl's bundle, and never skipped.
+// cookie engine, no authentication and no content decoding; certificates are
+// checked against `SSL_CERT_FILE` / `SSL_CERT_DIR` when set, else libcurl's
+// bundle, and never skipped.
+//
+// Redirects (301, 302, 303, 307, 308 with a Location) are followed as the system
+// service does by default: at most 10 of them (the 11th fails the request with
+// ERROR_WINHTTP_REDIRECT_FAILED), never from https to http (that answer is
+// handed over as it came), a 303 going on as GET. Option 88 on a session or a
+// request sets the policy (0 never, 1 the default, 2 always). Unlike the system
+// service, a request that sends a body is never redirected: its 3xx is handed
+// over, since its body cannot be sent again.
 //
 // WebSockets: a request with option 114 (UPGRADE_TO_WEB_SOCKET) sends the RFC
 // 6455 handshake over a raw connection libcurl opened (TCP, proxy, TLS), and the
@@ -56,6 +64,9 @@ inline constexpr DWORD WINHTTP_OPTION_DISABLE_FEATURE = 63;
 inline constexpr DWORD WINHTTP_OPTION_MAX_CONNS_PER_SERVER = 73;
 inline constexpr DWORD WINHTTP_OPTION_MAX_CONNS_PER_1_0_SERVER = 74;
 inline constexpr DWORD WINHTTP_OPTION_REDIRECT_POLICY = 88;
+inline constexpr DWORD WINHTTP_OPTION_REDIRECT_POLICY_NEVER = 0;
+inline constexpr DWORD WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP = 1;
+inline constexpr DWORD WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS = 2;
 inline constexpr DWORD WINHTTP_OPTION_UPGRADE_TO_WEB_SOCKET = 114;
 inline constexpr DWORD WINHTTP_OPTION_ENABLE_HTTP_PROTOCOL = 133;
 inline constexpr DWORD WINHTTP_OPTION_HTTP_PROTOCOL_USED = 134;
@@ -119,6 +130,7 @@ inline constexpr DWORD ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED = 12044;
 inline constexpr DWORD ERROR_WINHTTP_SECURE_INVALID_CA = 12045;
 inline constexpr DWORD ERROR_WINHTTP_HEADER_NOT_FOUND = 12150;
 inline constexpr DWORD ERROR_WINHTTP_INVALID_SERVER_RESPONSE = 12152;
+inline constexpr DWORD ERROR_WINHTTP_REDIRECT_FAILED = 12156;
 inline constexpr DWORD ERROR_WINHTTP_SECURE_CHANNEL_ERROR = 12157;
 
 extern "C" {

@@ -5,9 +5,14 @@
 // A BitmapImage decodes when it is given a source, on the calling thread:
 // a file (a plain path, "file:///", or "ms-appx:///" under the executable's
 // folder) or a stream's bytes, PNG or JPEG, at most 16384 pixels a side and
-// 64,000,000 pixels. A source it cannot read (a web address, a missing file,
-// bad or oversized data) leaves it empty, 0 by 0: an Image of it shows
-// nothing, as a failed download would.
+// 64,000,000 pixels. A source it cannot read (a missing file, bad or
+// oversized data) leaves it empty, 0 by 0: an Image of it shows nothing.
+// An http or https UriSource is downloaded off the thread through the system
+// HTTP service (at most 64 MiB; redirects as the service follows them) and
+// decoded there; the picture arrives on a later turn of the thread's message
+// loop, with ImageOpened, or ImageFailed says why there is none. Until then,
+// and after a failure, the bitmap is empty. A newer source wins over a
+// download still under way.
 // Icons paint in their Foreground; glyphs of icon fonts and private-use code
 // points paint as a filled square of 0.7 em. A FontIcon is 16 pixels.
 // The trap: a BitmapIcon shows its picture's alpha in its Foreground only
@@ -53,6 +58,15 @@ class DataWriter : public IInspectable {
 };
 }  // namespace xaml::Windows::Storage::Streams
 
+namespace xaml::Microsoft::UI::Xaml {
+// Why a picture failed, as a line for a person.
+class ExceptionRoutedEventArgs : public RoutedEventArgs {
+    YAT_XAML_HANDLE(ExceptionRoutedEventArgs, RoutedEventArgs)
+    hstring ErrorMessage() const;
+};
+using ExceptionRoutedEventHandler = std::function<void(const IInspectable&, const ExceptionRoutedEventArgs&)>;
+}  // namespace xaml::Microsoft::UI::Xaml
+
 namespace xaml::Microsoft::UI::Xaml::Media {
 class ImageSource : public DependencyObject {
     YAT_XAML_HANDLE(ImageSource, DependencyObject)
@@ -73,6 +87,9 @@ class BitmapImage : public BitmapSource {
     explicit BitmapImage(const Windows::Foundation::Uri& uri);
     Windows::Foundation::Uri UriSource() const;
     void UriSource(const Windows::Foundation::Uri& uri) const;
+    // Raised for a web address's download, once it showed or failed.
+    YAT_XAML_EVENT(RoutedEventHandler, ImageOpened)
+    YAT_XAML_EVENT(ExceptionRoutedEventHandler, ImageFailed)
 };
 }  // namespace xaml::Microsoft::UI::Xaml::Media::Imaging
 
