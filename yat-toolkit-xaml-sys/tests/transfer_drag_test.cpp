@@ -49,7 +49,7 @@ TEST(TransferDrag, ADragWithinTheProcessDeliversItsPackageUnchanged) {
         void* source = placed(d, "source", 10, 10);
         void* target = drop_target(d, "target", 150, 10);
         yat_xaml_drag_source(source, &produce, &release);
-        calls.offer = package_of({{"text/plain", bytes_of("abc")}, {"application/x-card", bytes_of("\x01\x02")}});
+        calls.offer = package_of({{"text/plain", text_bytes("abc")}, {"application/x-card", text_bytes("\x01\x02")}});
         dt::DataPackage published{nullptr};
         element(source).DragStarting([&](auto&&, const mux::DragStartingEventArgs& e) { published = e.Data(); });
         d.drag(30, 30, 170, 35);
@@ -84,15 +84,15 @@ TEST(TransferDrag, PublishingFillsTheStandardFormatsAndStopsAtAFault) {
         bool bitmap = false;
     };
     const Case cases[] = {
-        {"text and a picture", package_of({{"text/plain", bytes_of("hi")}, {"image/png", bytes_of("PNG")}}),
+        {"text and a picture", package_of({{"text/plain", text_bytes("hi")}, {"image/png", text_bytes("PNG")}}),
          {"application/vnd.yat.transfer", "Text", "text/plain", "image/png", "Bitmap"}, false, true},
-        {"a file that exists", package_of({{"text/uri-list", bytes_of(file_line)}}),
+        {"a file that exists", package_of({{"text/uri-list", text_bytes(file_line)}}),
          {"application/vnd.yat.transfer", "StorageItems", "text/uri-list"}, true},
         {"a missing file stops publishing there",
-         package_of({{"application/x-a", bytes_of("a")}, {"text/uri-list", bytes_of(file_line + "file:///no/such\r\n")},
-                     {"application/x-b", bytes_of("b")}}),
+         package_of({{"application/x-a", text_bytes("a")}, {"text/uri-list", text_bytes(file_line + "file:///no/such\r\n")},
+                     {"application/x-b", text_bytes("b")}}),
          {"application/vnd.yat.transfer", "application/x-a"}},
-        {"under 16 bytes: only the custom format", bytes_of("YATDND"), {"application/vnd.yat.transfer"}},
+        {"under 16 bytes: only the custom format", text_bytes("YATDND"), {"application/vnd.yat.transfer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +118,7 @@ TEST(TransferDrag, PublishingFillsTheStandardFormatsAndStopsAtAFault) {
             }
             if (c.bitmap) {
                 auto png = view.GetBitmapAsync().GetResults().OpenReadAsync().GetResults();
-                EXPECT_EQ(png.remaining(), bytes_of("PNG"));
+                EXPECT_EQ(png.remaining(), text_bytes("PNG"));
             }
             yat_xaml_destroy(source);
         });
@@ -143,7 +143,7 @@ TEST(TransferDrag, RefusedDragsDoNotStartAndEachDragHasItsOwnSession) {
         EXPECT_TRUE(calls.released.empty()) << "nothing to give back";
 
         calls.refuse = false;
-        calls.offer = package_of({{"text/plain", bytes_of("a")}});
+        calls.offer = package_of({{"text/plain", text_bytes("a")}});
         for (int i = 0; i < 2; ++i) {
             d.advance(600);
             d.drag(30, 30, 170, 30);
@@ -175,7 +175,7 @@ struct OutsideDrop {
 };
 
 TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
-    const Bytes instance_package = package_of({{"application/x-card", bytes_of("7")}});
+    const Bytes instance_package = package_of({{"application/x-card", text_bytes("7")}});
     struct Case {
         const char* what;
         std::function<void(const dt::DataPackage&)> fill;
@@ -189,8 +189,8 @@ TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
         {"text and a foreign text/plain",
          [](const dt::DataPackage& p) {
              p.SetText(u"hi");
-             p.SetData(u"text/plain", stream_of(bytes_of("other")));
-             p.SetData(u"application/x-a", stream_of(bytes_of("a")));
+             p.SetData(u"text/plain", stream_of(text_bytes("other")));
+             p.SetData(u"application/x-a", stream_of(text_bytes("a")));
              p.SetData(u"text/x-not-a-stream", ::xaml::box_value(hstring(u"x")));
          },
          DataPackageOperation::Copy, {"text/plain=hi", "application/x-a=a"}, 1},
@@ -199,12 +199,12 @@ TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
              p.SetStorageItems(::xaml::single_threaded_vector<::xaml::Windows::Storage::IStorageItem>(
                  {::xaml::Windows::Storage::StorageFile(u"C:\\Users\\a b\\x.txt"),
                   ::xaml::Windows::Storage::StorageFile(u"")}));
-             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(bytes_of("PNG"))));
+             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(text_bytes("PNG"))));
          },
          DataPackageOperation::Copy, {"text/uri-list=file:///C:/Users/a%20b/x.txt\r\n"}, 1},
         {"only a bitmap",
          [](const dt::DataPackage& p) {
-             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(bytes_of("PNG"))));
+             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(text_bytes("PNG"))));
          },
          DataPackageOperation::Copy, {"image/png=PNG"}, 1},
         {"another instance's package, unchanged",
@@ -216,7 +216,7 @@ TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
         {"33 MIME formats are too many",
          [](const dt::DataPackage& p) {
              for (int i = 0; i < 33; ++i)
-                 p.SetData(::xaml::to_hstring("text/x-" + std::to_string(i)), stream_of(bytes_of("z")));
+                 p.SetData(::xaml::to_hstring("text/x-" + std::to_string(i)), stream_of(text_bytes("z")));
          },
          DataPackageOperation::Copy, {}, 0},
         {"a drag that does not allow copying", [](const dt::DataPackage& p) { p.SetText(u"hi"); },
@@ -250,7 +250,7 @@ TEST(TransferDrag, ADropOfferingNothingUsableStillDropsAnEmptyEntry) {
     with_calls([](Driver& d) {
         void* target = drop_target(d, "target", 150, 10);
         dt::DataPackage data;
-        data.SetData(u"NoSlash", stream_of(bytes_of("x")));
+        data.SetData(u"NoSlash", stream_of(text_bytes("x")));
         OutsideDrop outside;
         outside.run(d, data);
         ASSERT_EQ(calls.dropped.size(), 1u);
@@ -284,7 +284,7 @@ TEST(TransferDrag, ATargetDestroyedWhileItsDropIsReadGetsNoDropAndLeavingIsRepor
     with_calls([](Driver& d) {
         void* target = drop_target(d, "target", 150, 10);
         dt::DataPackage data;
-        data.SetData(u"application/vnd.yat.transfer", stream_of(package_of({{"text/plain", bytes_of("a")}})));
+        data.SetData(u"application/vnd.yat.transfer", stream_of(package_of({{"text/plain", text_bytes("a")}})));
         std::vector<int> results;
         driver::drag_from_outside(d.root(), data, {{170, 30}, {175, 35}}, DataPackageOperation::Copy,
                                   [&](DataPackageOperation r) { results.push_back(static_cast<int>(r)); });

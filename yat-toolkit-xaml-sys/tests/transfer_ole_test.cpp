@@ -3,6 +3,7 @@
 #include "transfer_support.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/clipboard.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/ole.hpp"
 #include "yat/platform/win32/windows.hpp"
 
@@ -59,11 +60,13 @@ TEST(TransferOle, AnotherApplicationsDropIsBuiltFromItsFormats) {
     std::string thirty_three_types;
     for (int i = 0; i < 33; ++i) {
         const std::string name = "text/x-ole-" + std::to_string(i);
-        thirty_three.emplace_back(named(std::u16string(name.begin(), name.end()).c_str()), bytes_of("v"));
+        thirty_three.emplace_back(named(std::u16string(name.begin(), name.end()).c_str()), text_bytes("v"));
         if (i < 32) thirty_two.push_back(name + "=v");
         thirty_three_types += name + "\n";
     }
-    const Bytes instance_package = package_of({{"application/x-card", bytes_of("7")}});
+    const std::string long_name = "application/" + std::string(288, 'x');  // 300 units: read as its first 254
+    const std::string cut_name = long_name.substr(0, 254);
+    const Bytes instance_package = package_of({{"application/x-card", text_bytes("7")}});
     struct Case {
         const char* what;
         Blocks blocks;
@@ -73,8 +76,8 @@ TEST(TransferOle, AnotherApplicationsDropIsBuiltFromItsFormats) {
     const Case cases[] = {
         {"plain text", {{CF_UNICODETEXT, win32::unicode_text_block(u"hi")}}, "text/plain\n", {"text/plain=hi"}},
         {"text and a registered text/plain: one representation",
-         {{CF_UNICODETEXT, win32::unicode_text_block(u"hi")}, {named(u"text/plain"), bytes_of("other")},
-          {named(u"application/x-a"), bytes_of("a")}, {named(u"NoSlash"), bytes_of("n")}},
+         {{CF_UNICODETEXT, win32::unicode_text_block(u"hi")}, {named(u"text/plain"), text_bytes("other")},
+          {named(u"application/x-a"), text_bytes("a")}, {named(u"NoSlash"), text_bytes("n")}},
          "text/plain\ntext/plain\napplication/x-a\n",
          {"text/plain=hi", "application/x-a=a"}},
         {"40 files: the first 32", {{CF_HDROP, win32::file_drop_block(forty_files)}}, "text/uri-list\n",
@@ -82,7 +85,9 @@ TEST(TransferOle, AnotherApplicationsDropIsBuiltFromItsFormats) {
         {"33 MIME formats: the first 32", thirty_three, thirty_three_types, thirty_two},
         {"another instance's package, unchanged", {{named(u"application/vnd.yat.transfer"), instance_package}},
          "application/vnd.yat.transfer\n", {"application/x-card=7"}},
-        {"nothing usable", {{named(u"NoSlash"), bytes_of("n")}}, "", {}},
+        {"a long format name, cut", {{named(std::u16string(long_name.begin(), long_name.end()).c_str()), text_bytes("L")}},
+         cut_name + "\n", {cut_name + "=L"}},
+        {"nothing usable", {{named(u"NoSlash"), text_bytes("n")}}, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +125,19 @@ TEST(TransferOle, MovingBetweenTargetsLeavesTheFirstBeforeAcceptingTheTopmostSec
         yat_xaml_destroy(second);
         yat_xaml_destroy(first);
     });
+}
+
+TEST(TransferOle, ClientPixelsAreDividedByTheWindowsScale) {
+    win32::set_system_dpi(192);
+    with_main_window([](Driver& d) {
+        ASSERT_EQ(GetDpiForWindow(d.window()), 192u);
+        void* target = drop_target(d, "target", 150, 10);
+        // (340, 60) pixels of the client are (170, 30) in the content: 20, 20 inside the target.
+        drag_blocks(d, {{CF_UNICODETEXT, win32::unicode_text_block(u"hi")}}, {{340, 60}});
+        EXPECT_EQ(calls.log, (std::vector<std::string>{"accept target 20,20 0", "drop target 20,20 0", "leave target"}));
+        yat_xaml_destroy(target);
+    });
+    win32::set_system_dpi(96);
 }
 
 }  // namespace

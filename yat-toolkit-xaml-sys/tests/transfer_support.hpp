@@ -67,7 +67,7 @@ inline void* drop_target(Driver& d, const char* name, double left, double top) {
     return handle;
 }
 
-inline Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline Bytes package_of(const std::vector<yat_transfer::TransferItem>& items) {
     return yat_transfer::transfer_package_serialize(items);
 }
