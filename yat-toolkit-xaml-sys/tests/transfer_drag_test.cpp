@@ -27,15 +27,6 @@ void with_calls(F&& body) {
     });
 }
 
-streams::InMemoryRandomAccessStream stream_of(const Bytes& bytes) {
-    streams::InMemoryRandomAccessStream stream;
-    streams::DataWriter writer(stream);
-    writer.WriteBytes(bytes);
-    writer.StoreAsync();
-    stream.Seek(0);
-    return stream;
-}
-
 // The formats a drag's data package was given, in order.
 std::vector<std::string> formats_of(const dt::DataPackage& data) {
     std::vector<std::string> names;
@@ -89,7 +80,8 @@ TEST(TransferDrag, PublishingFillsTheStandardFormatsAndStopsAtAFault) {
         {"a file that exists", package_of({{"text/uri-list", text_bytes(file_line)}}),
          {"application/vnd.yat.transfer", "StorageItems", "text/uri-list"}, true},
         {"a missing file stops publishing there",
-         package_of({{"application/x-a", text_bytes("a")}, {"text/uri-list", text_bytes(file_line + "file:///no/such\r\n")},
+         package_of({{"application/x-a", text_bytes("a")},
+                     {"text/uri-list", text_bytes(file_line + "file:///no/such\r\n")},
                      {"application/x-b", text_bytes("b")}}),
          {"application/vnd.yat.transfer", "application/x-a"}},
         {"under 16 bytes: only the custom format", text_bytes("YATDND"), {"application/vnd.yat.transfer"}},
@@ -135,7 +127,8 @@ TEST(TransferDrag, RefusedDragsDoNotStartAndEachDragHasItsOwnSession) {
         element(source).DragStarting([&](auto&&, const mux::DragStartingEventArgs& e) {
             auto properties = e.Data().GetView().Properties();
             if (properties.HasKey(u"dev.yat.session"))
-                sessions.push_back(::xaml::to_string(::xaml::unbox_value<hstring>(properties.Lookup(u"dev.yat.session"))));
+                sessions.push_back(
+                    ::xaml::to_string(::xaml::unbox_value<hstring>(properties.Lookup(u"dev.yat.session"))));
         });
         calls.refuse = true;
         d.drag(30, 30, 170, 30);
@@ -189,8 +182,8 @@ TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
         {"text and a foreign text/plain",
          [](const dt::DataPackage& p) {
              p.SetText(u"hi");
-             p.SetData(u"text/plain", stream_of(text_bytes("other")));
-             p.SetData(u"application/x-a", stream_of(text_bytes("a")));
+             p.SetData(u"text/plain", driver::stream_holding(text_bytes("other")));
+             p.SetData(u"application/x-a", driver::stream_holding(text_bytes("a")));
              p.SetData(u"text/x-not-a-stream", ::xaml::box_value(hstring(u"x")));
          },
          DataPackageOperation::Copy, {"text/plain=hi", "application/x-a=a"}, 1},
@@ -199,24 +192,26 @@ TEST(TransferDrag, DropsFromOutsideBuildTheirPackageFromWhatTheyOffer) {
              p.SetStorageItems(::xaml::single_threaded_vector<::xaml::Windows::Storage::IStorageItem>(
                  {::xaml::Windows::Storage::StorageFile(u"C:\\Users\\a b\\x.txt"),
                   ::xaml::Windows::Storage::StorageFile(u"")}));
-             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(text_bytes("PNG"))));
+             p.SetBitmap(
+                 streams::RandomAccessStreamReference::CreateFromStream(driver::stream_holding(text_bytes("PNG"))));
          },
          DataPackageOperation::Copy, {"text/uri-list=file:///C:/Users/a%20b/x.txt\r\n"}, 1},
         {"only a bitmap",
          [](const dt::DataPackage& p) {
-             p.SetBitmap(streams::RandomAccessStreamReference::CreateFromStream(stream_of(text_bytes("PNG"))));
+             p.SetBitmap(
+                 streams::RandomAccessStreamReference::CreateFromStream(driver::stream_holding(text_bytes("PNG"))));
          },
          DataPackageOperation::Copy, {"image/png=PNG"}, 1},
         {"another instance's package, unchanged",
          [&](const dt::DataPackage& p) {
-             p.SetData(u"application/vnd.yat.transfer", stream_of(instance_package));
+             p.SetData(u"application/vnd.yat.transfer", driver::stream_holding(instance_package));
              p.Properties().Insert(u"dev.yat.session", ::xaml::box_value(hstring(u"{another-instance}")));
          },
          DataPackageOperation::Copy, {"application/x-card=7"}, 1},
         {"33 MIME formats are too many",
          [](const dt::DataPackage& p) {
              for (int i = 0; i < 33; ++i)
-                 p.SetData(::xaml::to_hstring("text/x-" + std::to_string(i)), stream_of(text_bytes("z")));
+                 p.SetData(::xaml::to_hstring("text/x-" + std::to_string(i)), driver::stream_holding(text_bytes("z")));
          },
          DataPackageOperation::Copy, {}, 0},
         {"a drag that does not allow copying", [](const dt::DataPackage& p) { p.SetText(u"hi"); },
@@ -250,7 +245,7 @@ TEST(TransferDrag, ADropOfferingNothingUsableStillDropsAnEmptyEntry) {
     with_calls([](Driver& d) {
         void* target = drop_target(d, "target", 150, 10);
         dt::DataPackage data;
-        data.SetData(u"NoSlash", stream_of(text_bytes("x")));
+        data.SetData(u"NoSlash", driver::stream_holding(text_bytes("x")));
         OutsideDrop outside;
         outside.run(d, data);
         ASSERT_EQ(calls.dropped.size(), 1u);
@@ -266,7 +261,7 @@ TEST(TransferDrag, AStreamReadInShortPiecesArrivesWhole) {
         Bytes big(1000);
         for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
         dt::DataPackage data;
-        data.SetData(u"application/x-big", stream_of(big));
+        data.SetData(u"application/x-big", driver::stream_holding(big));
         driver::set_stream_load_limit(64);
         OutsideDrop outside;
         outside.run(d, data);
@@ -284,7 +279,8 @@ TEST(TransferDrag, ATargetDestroyedWhileItsDropIsReadGetsNoDropAndLeavingIsRepor
     with_calls([](Driver& d) {
         void* target = drop_target(d, "target", 150, 10);
         dt::DataPackage data;
-        data.SetData(u"application/vnd.yat.transfer", stream_of(package_of({{"text/plain", text_bytes("a")}})));
+        const Bytes package = package_of({{"text/plain", text_bytes("a")}});
+        data.SetData(u"application/vnd.yat.transfer", driver::stream_holding(package));
         std::vector<int> results;
         driver::drag_from_outside(d.root(), data, {{170, 30}, {175, 35}}, DataPackageOperation::Copy,
                                   [&](DataPackageOperation r) { results.push_back(static_cast<int>(r)); });

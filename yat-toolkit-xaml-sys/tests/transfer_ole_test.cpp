@@ -85,7 +85,8 @@ TEST(TransferOle, AnotherApplicationsDropIsBuiltFromItsFormats) {
         {"33 MIME formats: the first 32", thirty_three, thirty_three_types, thirty_two},
         {"another instance's package, unchanged", {{named(u"application/vnd.yat.transfer"), instance_package}},
          "application/vnd.yat.transfer\n", {"application/x-card=7"}},
-        {"a long format name, cut", {{named(std::u16string(long_name.begin(), long_name.end()).c_str()), text_bytes("L")}},
+        {"a long format name, cut",
+         {{named(std::u16string(long_name.begin(), long_name.end()).c_str()), text_bytes("L")}},
          cut_name + "\n", {cut_name + "=L"}},
         {"nothing usable", {{named(u"NoSlash"), text_bytes("n")}}, "", {}},
     };
@@ -134,7 +135,8 @@ TEST(TransferOle, ClientPixelsAreDividedByTheWindowsScale) {
         void* target = drop_target(d, "target", 150, 10);
         // (340, 60) pixels of the client are (170, 30) in the content: 20, 20 inside the target.
         drag_blocks(d, {{CF_UNICODETEXT, win32::unicode_text_block(u"hi")}}, {{340, 60}});
-        EXPECT_EQ(calls.log, (std::vector<std::string>{"accept target 20,20 0", "drop target 20,20 0", "leave target"}));
+        EXPECT_EQ(calls.log,
+                  (std::vector<std::string>{"accept target 20,20 0", "drop target 20,20 0", "leave target"}));
         yat_xaml_destroy(target);
     });
     win32::set_system_dpi(96);

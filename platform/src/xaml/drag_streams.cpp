@@ -96,4 +96,14 @@ Foundation::IAsyncOperation<StorageFile> StorageFile::GetFileFromPathAsync(const
 
 namespace yat::platform::xaml::testing {
 void set_stream_load_limit(std::uint32_t bytes) { ::xaml::load_limit = bytes; }
+
+::xaml::Windows::Storage::Streams::InMemoryRandomAccessStream stream_holding(std::span<const std::uint8_t> bytes) {
+    ::xaml::Windows::Storage::Streams::InMemoryRandomAccessStream stream;
+    ::xaml::Windows::Storage::Streams::DataWriter writer(stream);
+    writer.WriteBytes(bytes);
+    (void)writer.StoreAsync();
+    writer.DetachStream();
+    stream.Seek(0);
+    return stream;
+}
 }  // namespace yat::platform::xaml::testing

@@ -23,19 +23,11 @@ namespace streams = ::xaml::Windows::Storage::Streams;
 using transfer::DataPackageOperation;
 using ::xaml::Windows::Foundation::AsyncStatus;
 
-streams::InMemoryRandomAccessStream stream_of(const std::vector<std::uint8_t>& bytes) {
-    streams::InMemoryRandomAccessStream stream;
-    streams::DataWriter writer(stream);
-    writer.WriteBytes(bytes);
-    writer.StoreAsync();
-    stream.Seek(0);
-    return stream;
-}
-
 TEST(DragSources, LoadsCompleteLaterAndMayBringLessThanAsked) {
     run([] {
         driver::Driver d(100, 100);
-        auto stream = stream_of({1, 2, 3, 4, 5, 6, 7});
+        const std::vector<std::uint8_t> seven = {1, 2, 3, 4, 5, 6, 7};
+        auto stream = driver::stream_holding(seven);
         streams::DataReader reader(stream);
         driver::set_stream_load_limit(3);
         std::vector<std::uint32_t> loads;

@@ -60,7 +60,8 @@ std::vector<std::pair<UINT, std::string>> named_formats(IDataObject* data) {
     while (formats->Next(1, &one, nullptr) == S_OK) {
         char16_t name[255];
         const int length = GetClipboardFormatNameW(one.cfFormat, name, 255);
-        if (length > 0) names.emplace_back(one.cfFormat, yat::platform::from_wide({name, static_cast<std::size_t>(length)}));
+        if (length > 0)
+            names.emplace_back(one.cfFormat, yat::platform::from_wide({name, static_cast<std::size_t>(length)}));
     }
     formats->Release();
     return names;

@@ -182,6 +182,9 @@ class DataReader : public IInspectable {
 
 namespace yat::platform::xaml::testing {
 
+// A new in-memory stream holding a copy of `bytes`, at position 0.
+::xaml::Windows::Storage::Streams::InMemoryRandomAccessStream stream_holding(std::span<const std::uint8_t> bytes);
+
 // Each stream load of the calling thread brings at most this many bytes from
 // now on, as a pipe does; 0 lifts the limit.
 void set_stream_load_limit(std::uint32_t bytes);
