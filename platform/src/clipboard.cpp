@@ -212,3 +212,10 @@ std::size_t global_blocks_in_use() {
 }
 
 }  // namespace yat::platform
+
+SIZE_T GlobalSize(HGLOBAL block) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* global = static_cast<GlobalBlock*>(block);
+    return s.loose.contains(global) ? global->bytes.size() : 0;
+}

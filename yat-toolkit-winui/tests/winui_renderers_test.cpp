@@ -93,15 +93,22 @@ TEST(WinuiTransferRegistries, AReleasedElementIsForgotten) {
 
 TEST(WinuiTransferRegistries, ARebuiltFieldKeepsOnlyWhatTheOldOneWas) {
     std::vector<std::string> trace;
-    on_ui_thread(trace, [] {
-        drag_sources().insert(40, std::make_shared<const std::function<std::vector<spec::TransferItem>()>>());
-        move_transfer_registrations(40, 41);
-        EXPECT_FALSE(drag_sources().get(40));
-        EXPECT_TRUE(drag_sources().get(41));
-        EXPECT_FALSE(drop_targets().get(41));
+    on_ui_thread(trace, [&] {
+        // Real elements: the shim's drag source body works on the element.
+        void* old_field = yat_xaml_container_new();
+        void* new_field = yat_xaml_container_new();
+        const std::uint64_t old_handle = testing::handle_of(old_field), new_handle = testing::handle_of(new_field);
+        drag_sources().insert(old_handle, std::make_shared<const std::function<std::vector<spec::TransferItem>()>>());
+        trace.clear();
+        move_transfer_registrations(old_handle, new_handle);
+        EXPECT_FALSE(drag_sources().get(old_handle));
+        EXPECT_TRUE(drag_sources().get(new_handle));
+        EXPECT_FALSE(drop_targets().get(new_handle));
+        ASSERT_EQ(trace.size(), 1u);
+        EXPECT_TRUE(trace[0].starts_with("yat_xaml_drag_source(")) << trace[0];
+        yat_xaml_destroy(new_field);
+        yat_xaml_destroy(old_field);
     });
-    ASSERT_EQ(trace.size(), 1u);
-    EXPECT_TRUE(trace[0].starts_with("yat_xaml_drag_source(")) << trace[0];
 }
 
 TEST(WinuiTransferRegistries, DragsAndDropsReachTheElementsRegistrations) {

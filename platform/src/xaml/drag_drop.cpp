@@ -450,3 +450,44 @@ DataPackageOperation DropCompletedEventArgs::DropResult() const {
 }  // namespace Microsoft::UI::Xaml
 
 }  // namespace xaml
+
+// Drags that start outside the process: the drag events without a source.
+#include "yat/platform/xaml/hit_list.hpp"
+
+namespace yat::platform::xaml::testing {
+
+void drag_from_outside(const ::xaml::Microsoft::UI::Xaml::UIElement& island_root,
+                       const ::xaml::Windows::ApplicationModel::DataTransfer::DataPackage& data,
+                       const std::vector<::xaml::Windows::Foundation::Point>& path,
+                       ::xaml::Windows::ApplicationModel::DataTransfer::DataPackageOperation allowed,
+                       std::function<void(::xaml::Windows::ApplicationModel::DataTransfer::DataPackageOperation)>
+                           finished) {
+    using namespace ::xaml;
+    using namespace ::xaml::impl;
+    // The drag's record, as DragStarting would have left it: the package and what the source allows.
+    DragSession s;
+    s.active = true;
+    s.args = make_args(mux::DragStartingEventArgs::class_info());
+    auto& started = state_of<DragArgsRecord>(*s.args);
+    started.package = PackageLink{data.node(), link_of(data).contents};
+    started.allowed = allowed;
+    auto report = [finished](DataPackageOperation result) {
+        if (finished) finished(result);
+    };
+    for (const auto& at : path) {
+        auto under = mux::Media::FindAllElementsInHostCoordinates(at, island_root, false);
+        NodePtr hit = under.empty() ? nullptr : under.front().node();
+        hover(s, hit, at.X, at.Y);
+    }
+    if (path.empty() || !s.target) {
+        if (s.target) drag_event(s, s.target, "DragLeave", 0, 0);
+        return report(DataPackageOperation::None);
+    }
+    NodePtr args = drag_event(s, s.target, "Drop", path.back().X, path.back().Y);
+    after_deferrals(state_of<DragArgsRecord>(*args).deferrals, [report, args] {
+        auto& r = state_of<DragArgsRecord>(*args);
+        report(r.accepted & r.allowed);
+    });
+}
+
+}  // namespace yat::platform::xaml::testing

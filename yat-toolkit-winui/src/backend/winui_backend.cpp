@@ -9,6 +9,7 @@
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
 #include "yat/winui/list/native_lists.hpp"
+#include "yat/winui/renderers/transfer_registries.hpp"
 #include "yat/winui/items/context_requests.hpp"
 #include "yat/winui/input/input_rows.hpp"
 #include "yat/winui/state/backend_state.hpp"
@@ -324,6 +325,14 @@ struct WinuiRows {
         yat_xaml_open_url(text.c_str());
     }
     static void behave(B&, Of<void>, rows::quit) { yat_xaml_quit(); }
+
+    // Drag and drop: the shim asks the element's registration when a drag starts or comes over it.
+    static void behave(B&, Of<void>, rows::set_drag_source, NativeHandle& view, core::DragSourceProvider& provider) {
+        register_drag_source(view, std::move(provider));
+    }
+    static void behave(B&, Of<void>, rows::set_drop_target, NativeHandle& view, core::DropTargetConfig& config) {
+        register_drop_target(view, std::move(config));
+    }
 };
 
 WinuiBackend::WinuiBackend(std::span<const RendererProducer> renderers) : renderers_(build_renderer_map(renderers)) {}

@@ -27,16 +27,20 @@ void listen_for_released_elements(std::shared_ptr<const std::function<void(std::
 ElementRegistry<core::DragSourceProvider>& drag_sources() { return *transfer_registries().drag_sources; }
 ElementRegistry<core::DropTargetConfig>& drop_targets() { return *transfer_registries().drop_targets; }
 
+void register_drag_source(NativeHandle element, core::DragSourceProvider provider) {
+    drag_sources().insert(element, std::move(provider));
+    yat_xaml_drag_source(shim_element(element), &callbacks::on_drag_start, &callbacks::on_drag_release);
+}
+
+void register_drop_target(NativeHandle element, core::DropTargetConfig config) {
+    drop_targets().insert(element, std::move(config));
+    yat_xaml_drop_target(shim_element(element), &callbacks::on_drop_accept, &callbacks::on_drop,
+                         &callbacks::on_drop_leave);
+}
+
 void move_transfer_registrations(NativeHandle old_element, NativeHandle new_element) {
-    if (auto provider = drag_sources().take(old_element)) {
-        drag_sources().insert(new_element, std::move(*provider));
-        yat_xaml_drag_source(shim_element(new_element), &callbacks::on_drag_start, &callbacks::on_drag_release);
-    }
-    if (auto target = drop_targets().take(old_element)) {
-        drop_targets().insert(new_element, std::move(*target));
-        yat_xaml_drop_target(shim_element(new_element), &callbacks::on_drop_accept, &callbacks::on_drop,
-                             &callbacks::on_drop_leave);
-    }
+    if (auto provider = drag_sources().take(old_element)) register_drag_source(new_element, std::move(*provider));
+    if (auto target = drop_targets().take(old_element)) register_drop_target(new_element, std::move(*target));
 }
 
 }  // namespace yat::winui

@@ -9,6 +9,7 @@
 #include "input/pointer_services.hpp"
 #include "pickers/picker_records.hpp"
 #include "textfields/field_registry.hpp"
+#include "transfer/transfer_state.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/xaml/testing.hpp"
@@ -42,6 +43,7 @@ void yat_xaml_destroy(void* element) {
     forget_scroll(element);
     forget_canvas(element);
     forget_image_view(element);
+    yat_transfer::forget_transfer(element);
     release_handle(element);
 }
 

@@ -76,3 +76,6 @@ std::size_t global_blocks_in_use();
 std::vector<std::uint8_t> global_block_bytes(HGLOBAL block);
 
 }  // namespace yat::platform
+
+// The size of a global memory block in bytes; 0 for a block that is not allocated.
+SIZE_T GlobalSize(HGLOBAL block);

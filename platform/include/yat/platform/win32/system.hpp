@@ -112,3 +112,6 @@ void unwatch_ui_settings(int id);
 void register_system_modules();
 
 }  // namespace yat::platform::win32
+
+// A new random GUID (version 4), from libuuid.
+extern "C" HRESULT CoCreateGuid(GUID* guid);

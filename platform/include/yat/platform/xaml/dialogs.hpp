@@ -62,6 +62,8 @@ namespace xaml::Windows::Storage {
 class StorageFile : public IInspectable {
     YAT_XAML_HANDLE(StorageFile, IInspectable)
     explicit StorageFile(const hstring& path);
+    // Fails with ERROR_FILE_NOT_FOUND (0x80070002) when no file is at the path; completes through the dispatcher queue.
+    static Foundation::IAsyncOperation<StorageFile> GetFileFromPathAsync(const hstring& path);
     hstring Path() const;
     // The last component of the path.
     hstring Name() const;

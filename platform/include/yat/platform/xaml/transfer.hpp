@@ -159,3 +159,47 @@ class DropCompletedEventArgs : public RoutedEventArgs {
 };
 
 }  // namespace xaml::Microsoft::UI::Xaml
+
+// Reading streams in loads, and drags that come from outside the process.
+#include <functional>
+#include <span>
+
+namespace xaml::Windows::Storage::Streams {
+// Reads a stream in loads. A load takes up to `count` more bytes from the
+// stream's position and completes through the thread's dispatcher queue, as a
+// device read does; it may bring fewer than asked (see `set_stream_load_limit`)
+// and brings 0 at the end of the stream.
+class DataReader : public IInspectable {
+    YAT_XAML_HANDLE(DataReader, IInspectable)
+    explicit DataReader(const InMemoryRandomAccessStream& stream);
+    Foundation::IAsyncOperation<std::uint32_t> LoadAsync(std::uint32_t count) const;
+    // Loaded bytes not read yet.
+    std::uint32_t UnconsumedBufferLength() const;
+    // Fills `into` from the loaded bytes; more than are loaded: E_BOUNDS.
+    void ReadBytes(std::span<std::uint8_t> into) const;
+};
+}  // namespace xaml::Windows::Storage::Streams
+
+namespace yat::platform::xaml::testing {
+
+// A new in-memory stream holding a copy of `bytes`, at position 0.
+::xaml::Windows::Storage::Streams::InMemoryRandomAccessStream stream_holding(std::span<const std::uint8_t> bytes);
+
+// Each stream load of the calling thread brings at most this many bytes from
+// now on, as a pipe does; 0 lifts the limit.
+void set_stream_load_limit(std::uint32_t bytes);
+
+// A drag another application (or another instance) started, carrying `data`
+// over the island of `island_root`: enters at the first point (island client
+// coordinates), moves over the others and drops at the last, raising the drag
+// events as a drag started here would. `finished` gets the drop's accepted
+// operation, limited to `allowed`, once the drop's deferrals are completed
+// (None without a target).
+void drag_from_outside(
+    const ::xaml::Microsoft::UI::Xaml::UIElement& island_root,
+    const ::xaml::Windows::ApplicationModel::DataTransfer::DataPackage& data,
+    const std::vector<::xaml::Windows::Foundation::Point>& path,
+    ::xaml::Windows::ApplicationModel::DataTransfer::DataPackageOperation allowed,
+    std::function<void(::xaml::Windows::ApplicationModel::DataTransfer::DataPackageOperation)> finished = {});
+
+}  // namespace yat::platform::xaml::testing

@@ -77,6 +77,11 @@ std::shared_ptr<ElementRegistry<V>> listened_element_registry() {
 ElementRegistry<core::DragSourceProvider>& drag_sources();
 ElementRegistry<core::DropTargetConfig>& drop_targets();
 
+// Keeps what the framework gave for the element and makes it a drag source (a
+// drop target) in the shim; a later call replaces both.
+void register_drag_source(NativeHandle element, core::DragSourceProvider provider);
+void register_drop_target(NativeHandle element, core::DropTargetConfig config);
+
 // Moves both registrations of a replaced element (a text field rebuilt for
 // secure entry) to its replacement, and makes the replacement a drag source or
 // drop target in the shim only for what the old element was.
