@@ -312,5 +312,19 @@ TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
     EXPECT_NE(line_starting("yat_xaml_run("), trace.end());
 }
 
+// The window as the running planner leaves it on the stand-in: the menu bar
+// composed with the standard menus, the new-item buttons and the search field.
+TEST(TavrinProgram, TheWindowShowsItsMenuBarAndToolbarItems) {
+    yat::testing::TempDir data;
+    const auto result = yat::testing::run_child(
+        yat::testing::test_binary_dir() + "/tavrin_planner_toolbar_child", {},
+        {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+         "YAT_APP_ID=test.tavrin.toolbar." + std::to_string(::getpid())});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_EQ(result.stdout_text,
+              "menu File\nmenu Edit\nmenu View\nmenu Help\n"
+              "primary New task\nprimary New note\nprimary search\n");
+}
+
 }  // namespace
 }  // namespace tavrin

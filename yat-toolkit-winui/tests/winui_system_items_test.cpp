@@ -15,6 +15,7 @@
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/items/item_lines.hpp"
+#include "yat/winui/styles/colors.hpp"
 
 namespace {
 
@@ -201,6 +202,50 @@ TEST(WinuiSystemItems, TheMenuBarIsComposedWrittenAndShownAndAContextMenuIsSet) 
         yat_xaml_destroy(holder);
 
         EXPECT_FALSE(scene.backend.bind_sidebar_toggle(1)) << "no sidebar in this window";
+    });
+}
+
+// Each item as the shim takes it: its id in decimal, the tooltip (else the
+// title), a symbol's glyph or a named image's file, its menu lines, the flag
+// and value unchanged; then the ids to keep, so a shorter list removes the rest.
+TEST(WinuiSystemItems, StatusItemsGoOneByOneThenTheIdsToKeep) {
+    on_ui_thread([] {
+        std::vector<std::string> sent;
+        namespace scripted = yat::xaml::testing::scripted;
+        scripted::yat_xaml_status_item_set = [&](const char* id, const char* tooltip, const char* glyph,
+                                                 const char* image, int32_t flag, uint64_t value, const char* menu) {
+            sent.push_back(std::string(id) + "|" + tooltip + "|" + glyph + "|" + image + "|" + std::to_string(flag) +
+                           "|" + std::to_string(value) + "|" + menu);
+        };
+        scripted::yat_xaml_status_items_retain = [&](const char* ids) { sent.push_back(std::string("keep ") + ids); };
+        scripted::yat_xaml_status_host_prepare = [&](int32_t flag) { sent.push_back("host " + std::to_string(flag)); };
+        WinuiBackend backend;
+        yat::core::StatusItem sync;
+        sync.id = 12;
+        sync.title = "Sync";
+        sync.image = yat::spec::MenuImage::symbol(0);
+        sync.menu = {{yat::spec::MenuItem{.title = "Open", .action = 7}}};
+        sync.flag = 1;
+        sync.value = 0;
+        yat::core::StatusItem plain;
+        plain.id = 3;
+        plain.title = "Plain";
+        plain.tooltip = "Tip";
+        plain.image = yat::spec::MenuImage::named("no-such-image-anywhere");
+        plain.value = 99;
+        backend.prepare_status_host(true);
+        backend.set_status_items({sync, plain});
+        backend.set_status_items({});
+        scripted::yat_xaml_status_item_set = nullptr;
+        scripted::yat_xaml_status_items_retain = nullptr;
+        scripted::yat_xaml_status_host_prepare = nullptr;
+
+        std::string open_line;
+        yat::winui::write_menu_lines(sync.menu, open_line);
+        const std::string glyph(yat::winui::symbol_glyph(0));
+        ASSERT_FALSE(glyph.empty());
+        EXPECT_EQ(sent, (std::vector<std::string>{"host 1", "12|Sync|" + glyph + "||1|0|" + open_line,
+                                                  "3|Tip|||0|99|", "keep 12\n3\n", "keep "}));
     });
 }
 

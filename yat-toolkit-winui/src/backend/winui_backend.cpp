@@ -293,6 +293,12 @@ struct WinuiRows {
     }
     // The sidebar toggle's item asks the platform to switch the window's sidebar.
     static bool behave(B&, Of<bool>, rows::bind_sidebar_toggle, NativeHandle&) { return yat_xaml_toggle_sidebar() != 0; }
+    static void behave(B&, Of<void>, rows::set_status_items, const std::vector<core::StatusItem>& items) {
+        winui_set_status_items(items);
+    }
+    static void behave(B&, Of<void>, rows::prepare_status_host, bool& flag) {
+        yat_xaml_status_host_prepare(flag ? 1 : 0);
+    }
     static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
         yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
     }

@@ -6,6 +6,8 @@
 // list that is missing now (or a button not made yet) loses nothing: they
 // take effect at the next application. The jump list is rebuilt whole on each
 // call; a step that fails after BeginList aborts, leaving the old list shown.
+// The window icon is loaded once per call and kept for the process's life: the
+// small one is also the tray's default icon.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,9 +16,11 @@
 
 #include "host/guard.hpp"
 #include "system/system_queries.hpp"
+#include "system/taskbar_button.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/gfx/gdiplus.hpp"
 #include "yat/platform/win32/instance.hpp"
+#include "yat/platform/win32/menus.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/process.hpp"
 #include "yat/platform/win32/shell.hpp"
@@ -150,6 +154,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
+HICON& small_app_icon() {
+    static HICON icon = nullptr;
+    return icon;
+}
+
 template <class T>
 struct Released {
     T* object = nullptr;
@@ -172,7 +181,36 @@ std::string jump_task_arguments(std::string_view url) {
     return "--yat-open-url \"" + quoted + "\"";
 }
 
+HICON default_tray_icon() { return small_app_icon(); }
+
+bool is_taskbar_button_created(UINT message) {
+    static const UINT registered = RegisterWindowMessageW(u"TaskbarButtonCreated");
+    return registered != 0 && message == registered;
+}
+
+void reapply_taskbar_button() {
+    apply_progress();
+    apply_badge();
+}
+
 namespace body {
+
+void yat_xaml_set_app_icon(void* window, const char* path) {
+    auto* record = static_cast<ShimWindow*>(window);
+    if (record == nullptr || record->window == nullptr || path == nullptr || *path == '\0') return;
+    const std::u16string file = wide(path);
+    const auto large = static_cast<HICON>(
+        LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    const auto small = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                     GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    constexpr WPARAM icon_small = 0;
+    constexpr WPARAM icon_big = 1;
+    if (large != nullptr) SendMessageW(record->window, WM_SETICON, icon_big, reinterpret_cast<LPARAM>(large));
+    if (small != nullptr) {
+        SendMessageW(record->window, WM_SETICON, icon_small, reinterpret_cast<LPARAM>(small));
+        small_app_icon() = small;
+    }
+}
 
 void yat_xaml_set_app_badge(int32_t kind, uint32_t count) {
     TaskbarState& s = taskbar_state();

@@ -273,11 +273,16 @@ struct WindowCommand {
     friend bool operator==(const WindowCommand&, const WindowCommand&) = default;
 };
 
+// An icon in the notification area: a click runs `value` when it is not 0, else
+// opens `menu`; `flag` and `value` pass to the platform unchanged.
 struct StatusItem {
     std::uint64_t id = 0;
     std::string title;
-    std::optional<std::string> image;
-    std::string tooltip;
+    std::optional<spec::MenuImage> image;
+    std::string tooltip;  // empty: the title
+    std::vector<MenuEntry> menu;
+    std::uint8_t flag = 0;
+    std::uint64_t value = 0;
     friend bool operator==(const StatusItem&, const StatusItem&) = default;
 };
 

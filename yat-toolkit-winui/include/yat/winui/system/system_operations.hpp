@@ -32,6 +32,8 @@ void winui_set_badge(std::uint8_t kind, std::uint32_t count);
 void winui_set_taskbar_progress(std::uint8_t state, double fraction);
 // The installed families' names, in the platform's order.
 std::vector<std::string> winui_font_families();
+// Shows the items in the notification area and removes every other one there.
+void winui_set_status_items(const std::vector<core::StatusItem>& items);
 
 // Shows the request in (or for) `owner`; the answer comes later under `presentation`.
 void winui_present(std::uint64_t presentation, const spec::PresentSpec& request, void* owner);
