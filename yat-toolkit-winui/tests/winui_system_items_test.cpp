@@ -3,6 +3,8 @@
 // place by id, and nothing at all without a window.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -246,6 +248,46 @@ TEST(WinuiSystemItems, StatusItemsGoOneByOneThenTheIdsToKeep) {
         ASSERT_FALSE(glyph.empty());
         EXPECT_EQ(sent, (std::vector<std::string>{"host 1", "12|Sync|" + glyph + "||1|0|" + open_line,
                                                   "3|Tip|||0|99|", "keep 12\n3\n", "keep "}));
+    });
+}
+
+// Measured through the shim's layout: the ink box first, then the layout box,
+// baseline and cap height; nothing without a usable size.
+TEST(WinuiSystemItems, MeasureTextAnswersTheShimsBoxesInTheCoresOrder) {
+    on_ui_thread([] {
+        WinuiBackend backend;
+        yat::core::FontDescription font;
+        font.size = 20;
+        const auto hello = backend.measure_text("Hello", 0, font);
+        ASSERT_TRUE(hello);
+        std::array<double, 8> out{};
+        ASSERT_EQ(yat_xaml_measure_text("Hello", 20, 400, 0, nullptr, out.data()), 0);
+        EXPECT_EQ(*hello, (yat::core::TextMetrics{{out[4], out[5]}, {out[6], out[7]}, {out[0], out[1]}, out[2], out[3]}));
+        EXPECT_GT(hello->layout_size.width, 0);
+        EXPECT_GT(hello->baseline, 0);
+        EXPECT_GT(hello->cap_height, 0);
+        EXPECT_LT(hello->cap_height, hello->baseline);
+
+        // Two lines: the first line's baseline, twice the height.
+        const auto two = backend.measure_text("Hello\nHello", 0, font);
+        ASSERT_TRUE(two);
+        EXPECT_EQ(two->baseline, hello->baseline);
+        EXPECT_GT(two->layout_size.height, 1.5 * hello->layout_size.height);
+
+        // Weight 0 is the regular weight; a named family measures in that family.
+        yat::core::FontDescription regular = font;
+        regular.weight = 0;
+        EXPECT_EQ(backend.measure_text("Hello", 0, regular), hello);
+        yat::core::FontDescription italic = font;
+        italic.style = 1;
+        italic.family = "DejaVu Serif";
+        EXPECT_NE(backend.measure_text("Hello", 0, italic), hello);
+
+        for (double size : {0.0, -3.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+            yat::core::FontDescription unusable = font;
+            unusable.size = size;
+            EXPECT_EQ(backend.measure_text("Hello", 0, unusable), std::nullopt) << size;
+        }
     });
 }
 

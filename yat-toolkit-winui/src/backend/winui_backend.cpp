@@ -299,6 +299,10 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::prepare_status_host, bool& flag) {
         yat_xaml_status_host_prepare(flag ? 1 : 0);
     }
+    static std::optional<core::TextMetrics> behave(B&, Of<std::optional<core::TextMetrics>>, rows::measure_text,
+                                                   std::string& text, double&, const core::FontDescription& font) {
+        return winui_measure_text(text, font);
+    }
     static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
         yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
     }
