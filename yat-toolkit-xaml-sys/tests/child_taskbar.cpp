@@ -168,6 +168,13 @@ int status_items() {
     std::ofstream(icon_file) << "icon";
     yat_xaml_set_app_icon(window, icon_file.c_str());
     std::remove(icon_file.c_str());
+    HWND hwnd = static_cast<yat::xaml::ShimWindow*>(window)->window;
+    const auto icon_size = [&](WPARAM which) {
+        const win32::IconPixels pixels =
+            win32::icon_pixels(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, which, 0)));
+        return std::to_string(pixels.width) + "x" + std::to_string(pixels.height);
+    };
+    say("window icons big %s small %s", icon_size(ICON_BIG).c_str(), icon_size(ICON_SMALL).c_str());
     yat_xaml_status_item_set("3", "Three", "", "", 0, 0, "");
     win32::restart_taskbar();
     say_tray();

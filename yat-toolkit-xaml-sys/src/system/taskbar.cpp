@@ -203,11 +203,9 @@ void yat_xaml_set_app_icon(void* window, const char* path) {
         LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
     const auto small = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                      GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
-    constexpr WPARAM icon_small = 0;
-    constexpr WPARAM icon_big = 1;
-    if (large != nullptr) SendMessageW(record->window, WM_SETICON, icon_big, reinterpret_cast<LPARAM>(large));
+    if (large != nullptr) SendMessageW(record->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
     if (small != nullptr) {
-        SendMessageW(record->window, WM_SETICON, icon_small, reinterpret_cast<LPARAM>(small));
+        SendMessageW(record->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
         small_app_icon() = small;
     }
 }

@@ -1,5 +1,6 @@
 // The tray's driver: an icon event reaches the icon's window in the version 4
 // layout, and a restarted taskbar forgets its icons and tells their windows.
+// A window keeps the icons WM_SETICON gives it.
 #include <gtest/gtest.h>
 
 #include "window_fixture.hpp"
@@ -36,6 +37,21 @@ TEST(Win32TrayEvents, EventsArriveInTheVersion4LayoutAndARestartForgetsTheIcons)
         EXPECT_TRUE(tray_icons().empty());
         ASSERT_EQ(recorded().size(), 1u);
         EXPECT_EQ(recorded()[0].message, RegisterWindowMessageW(u"TaskbarCreated"));
+        DestroyWindow(window);
+    });
+}
+
+TEST(Win32TrayEvents, AWindowKeepsItsSmallAndBigIcon) {
+    yat::testing::on_fresh_thread([] {
+        HWND window = make_window();
+        const auto small = static_cast<LPARAM>(0x51);
+        const auto big = static_cast<LPARAM>(0xB1);
+        EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_SMALL, small), 0);
+        EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_BIG, big), 0);
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), small);
+        EXPECT_EQ(SendMessageW(window, WM_SETICON, ICON_BIG, 0), big) << "the replaced icon";
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, 2, 0), 0);
         DestroyWindow(window);
     });
 }
