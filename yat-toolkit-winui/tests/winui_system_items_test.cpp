@@ -291,4 +291,50 @@ TEST(WinuiSystemItems, MeasureTextAnswersTheShimsBoxesInTheCoresOrder) {
     });
 }
 
+// The bar goes to the main window and to every secondary window that is no
+// sheet, and is replayed into windows opened later. The windows' entries are
+// scripted here, so no shim body sees the stand-in records below.
+TEST(WinuiSystemItems, TheMenuBarReachesEveryWindowButSheetsAndEachRootFindsItsToolbar) {
+    on_ui_thread([] {
+        namespace scripted = yat::xaml::testing::scripted;
+        static int records[4] = {};
+        int next = 0;
+        std::vector<std::string> menus;
+        scripted::yat_xaml_window_new2 = [&](const char*, int32_t, int32_t, uint64_t, int32_t, const YatXamlChrome*) {
+            return static_cast<void*>(&records[next++]);
+        };
+        scripted::yat_xaml_window2_content = [](void* window) { return window; };
+        scripted::yat_xaml_set_app_menu = [&](void*, const char*) { menus.push_back("main"); };
+        scripted::yat_xaml_window_set_menu = [&](void* window, const char* text) {
+            menus.push_back("window " + std::to_string(static_cast<int*>(window) - records) + (*text ? "" : " empty"));
+        };
+        WinuiBackend backend;
+        yat::core::WindowOptions options;
+        options.title = "Second";
+        backend.open_window(options, yat::core::NodeId{}, true);   // a sheet: 0
+        backend.open_window(options, yat::core::NodeId{}, false);  // 1
+        backend.set_menu_bar({{yat::spec::MenuSubmenu{"Tasks", {}, std::nullopt}}});
+        EXPECT_TRUE(menus.empty()) << "no main window: nothing";
+        backend.attach_main_window(&records[3], 9);
+        backend.set_menu_bar({{yat::spec::MenuSubmenu{"Tasks", {}, std::nullopt}}});
+        backend.open_window(options, yat::core::NodeId{}, false);  // 2: the stored bar
+        backend.open_window(options, yat::core::NodeId{}, true);   // a sheet again: nothing
+        EXPECT_EQ(menus, (std::vector<std::string>{"main", "window 1", "window 2"}));
+
+        // A secondary window's root lays out its own bar; any other root the main window's.
+        std::vector<std::string> layouts;
+        scripted::yat_xaml_toolbar_update_visibility = [&](void* window, int32_t secondary) {
+            layouts.push_back(std::to_string(static_cast<int*>(window) - records) + "/" + std::to_string(secondary));
+        };
+        EXPECT_TRUE(backend.set_toolbar_items(reinterpret_cast<std::uint64_t>(&records[1]), {}));
+        EXPECT_TRUE(backend.set_toolbar_items(77, {}));
+        EXPECT_EQ(layouts, (std::vector<std::string>{"1/1", "3/0"}));
+        scripted::yat_xaml_toolbar_update_visibility = nullptr;
+        scripted::yat_xaml_window_new2 = nullptr;
+        scripted::yat_xaml_window2_content = nullptr;
+        scripted::yat_xaml_set_app_menu = nullptr;
+        scripted::yat_xaml_window_set_menu = nullptr;
+    });
+}
+
 }  // namespace
