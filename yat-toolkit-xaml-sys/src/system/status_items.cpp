@@ -71,8 +71,7 @@ COLORREF taskbar_ink() {
     DWORD light = 0;
     DWORD size = sizeof(light);
     if (RegGetValueW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     u"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light,
-                     &size) != ERROR_SUCCESS)
+                     u"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
         return 0xFFFFFF;
     return light == 0 ? 0xFFFFFF : 0x000000;
 }
@@ -194,9 +193,8 @@ HWND shell_window() {
     StatusItems& items = status_items();
     if (items.shell != nullptr) return items.shell;
     register_window_class(u"yat_xaml_shell", &shell_window_procedure);
-    items.shell = CreateWindowExW(WS_EX_TOOLWINDOW, u"yat_xaml_shell",
-                                  u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                  nullptr);
+    items.shell = CreateWindowExW(WS_EX_TOOLWINDOW, u"yat_xaml_shell", u"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  nullptr, nullptr);
     if (items.shell != nullptr) set_shell_window(items.shell);
     return items.shell;
 }
