@@ -76,8 +76,6 @@ COLORREF taskbar_ink() {
     return light == 0 ? 0xFFFFFF : 0x000000;
 }
 
-int small_icon_size() { return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem()); }
-
 // The glyph drawn white on black, its coverage then made the alpha of the ink.
 HICON draw_glyph_icon(char16_t code, COLORREF ink, int size) {
     if (size < 1) return nullptr;
@@ -130,9 +128,8 @@ HICON draw_glyph_icon(char16_t code, COLORREF ink, int size) {
 // The image scaled into the square; a template image keeps only its shape, in the ink.
 HICON draw_image_icon(const std::string& path, bool template_image, COLORREF ink, int size) {
     if (size < 1) return nullptr;
-    ULONG_PTR token = 0;
-    GdiplusStartupInput input;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return nullptr;
+    const GdiplusSession gdiplus;
+    if (!gdiplus.started) return nullptr;
     HICON icon = nullptr;
     GpBitmap* source = nullptr;
     GpBitmap* scaled = nullptr;
@@ -163,7 +160,6 @@ HICON draw_image_icon(const std::string& path, bool template_image, COLORREF ink
     if (drawn && GdipCreateHICONFromBitmap(scaled, &icon) != Ok) icon = nullptr;
     if (scaled) GdipDisposeImage(scaled);
     if (source) GdipDisposeImage(source);
-    GdiplusShutdown(token);
     return icon;
 }
 

@@ -69,11 +69,10 @@ std::u16string wide(std::string_view text) { return std::u16string(hstring_from_
 
 // The disc, with the count ("99+" above 99) in white for a count badge; null when drawing fails.
 HICON draw_badge(int32_t kind, uint32_t count) {
-    const int size = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
+    const int size = small_icon_size();
     if (size < 1) return nullptr;
-    ULONG_PTR token = 0;
-    GdiplusStartupInput input;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return nullptr;
+    const GdiplusSession gdiplus;
+    if (!gdiplus.started) return nullptr;
     HICON icon = nullptr;
     GpBitmap* bitmap = nullptr;
     GpGraphics* graphics = nullptr;
@@ -110,7 +109,6 @@ HICON draw_badge(int32_t kind, uint32_t count) {
     if (disc) GdipDeleteBrush(disc);
     if (graphics) GdipDeleteGraphics(graphics);
     if (bitmap) GdipDisposeImage(bitmap);
-    GdiplusShutdown(token);
     return icon;
 }
 
@@ -182,6 +180,8 @@ std::string jump_task_arguments(std::string_view url) {
 }
 
 HICON default_tray_icon() { return small_app_icon(); }
+
+int small_icon_size() { return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem()); }
 
 bool is_taskbar_button_created(UINT message) {
     static const UINT registered = RegisterWindowMessageW(u"TaskbarButtonCreated");
