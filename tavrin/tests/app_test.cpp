@@ -275,12 +275,17 @@ std::string first_handle(const std::string& line) {
     return open == std::string::npos || end == std::string::npos ? std::string() : line.substr(open + 1, end - open - 1);
 }
 
-TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
+// The planner over the shim in a child of its own, with data, home and
+// application id of its own, so two runs can share the machine.
+yat::testing::ChildResult run_planner_child(const std::string& child, const std::string& app_id) {
     yat::testing::TempDir data;
-    const auto result = yat::testing::run_child(
-        yat::testing::test_binary_dir() + "/tavrin_planner_on_shim_child", {},
-        {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
-         "YAT_APP_ID=test.tavrin.shim." + std::to_string(::getpid())});
+    return yat::testing::run_child(yat::testing::test_binary_dir() + "/" + child, {},
+                                   {"YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
+                                    "YAT_APP_ID=" + app_id + "." + std::to_string(::getpid())});
+}
+
+TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
+    const auto result = run_planner_child("tavrin_planner_on_shim_child", "test.tavrin.shim");
     ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
     std::vector<std::string> trace;
     for (std::size_t start = 0, end = 0; start < result.stdout_text.size(); start = end + 1) {
@@ -310,6 +315,16 @@ TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
         << label;
     EXPECT_LT(title, line_starting("yat_xaml_window_show(")) << "launched before the window shows";
     EXPECT_NE(line_starting("yat_xaml_run("), trace.end());
+}
+
+// The window as the running planner leaves it on the stand-in: the menu bar
+// composed with the standard menus, the new-item buttons and the search field.
+TEST(TavrinProgram, TheWindowShowsItsMenuBarAndToolbarItems) {
+    const auto result = run_planner_child("tavrin_planner_toolbar_child", "test.tavrin.toolbar");
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_EQ(result.stdout_text,
+              "menu File\nmenu Edit\nmenu View\nmenu Help\n"
+              "primary New task\nprimary New note\nprimary search\n");
 }
 
 }  // namespace

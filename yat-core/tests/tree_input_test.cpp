@@ -515,7 +515,7 @@ TEST_F(TreeInputTest, ImagesLoadThroughEvents) {
 
         EXPECT_EQ(tree->image_support_bytes(), std::vector<std::uint8_t>{0});
         EXPECT_EQ(tree->font_families(), fake->fonts);
-        EXPECT_EQ(tree->measure_text("abcd", 100, {})->size, (Size{32, 16}));
+        EXPECT_EQ(tree->measure_text("abcd", 100, {})->layout_size, (Size{32, 16}));
         fake->idle = false;
         EXPECT_FALSE(tree->ui_idle(0, 0));
         *dispatch_group().event_observer.write() = nullptr;

@@ -1,5 +1,5 @@
-// The taskbar button's badge and progress and the jump list, in child
-// processes over the main window; the jump task's quoting directly.
+// The taskbar button's badge and progress, the jump list and the status items,
+// in child processes over the main window; the jump task's quoting directly.
 #include <gtest/gtest.h>
 
 #include "child_test_support.hpp"
@@ -8,7 +8,7 @@
 namespace shim_tests {
 namespace {
 
-TEST(Taskbar, BadgeProgressAndJumpListInChildProcesses) {
+TEST(Taskbar, BadgeProgressJumpListAndStatusItemsInChildProcesses) {
     const ScenarioCase cases[] = {
         // 150 draws "99+" yet reads 150; a dot is plain and reads as a bullet; a count of 0 clears.
         // Paused 0.4 is 400 of 1000, 1.7 clamps to full; state 9 removes the bar.
@@ -30,6 +30,35 @@ TEST(Taskbar, BadgeProgressAndJumpListInChildProcesses) {
          "app 'org.tavrin' tasks 1\n"
          "task 'Today' args [--yat-open-url \"tavrin://today\"] icon index 0\n"
          "app 'org.tavrin' tasks 0\n"},
+        // Stored before the button existed, both come back when it is made.
+        {"taskbar-button", {},
+         "overlay 0 '' 0x0 plain progress 0 0/0\n"
+         "overlay 1 '5' 16x16 with text progress 8 400/1000\n"},
+        // A 200-character tip is cut to 127 units; a glyph wins over the image, and one naming
+        // no character gives the default icon (none before the application's icon is loaded).
+        // A click opens the menu without an action and runs it with one; the context menu
+        // offers only Exit of the role lines, which reports (1, 0); "&" shows as itself.
+        // Setting an item again keeps its icon; the ink follows the taskbar (black on a
+        // light one, white on a dark one); a restarted taskbar shows every item again under
+        // its number; a retain list keeps exactly its ids and an empty one removes all. The
+        // application's icon file gives the window both icons and the tray its default one.
+        {"status-items", {},
+         "icon 1 v4 16x16 ink ff000000 tip 127\n"
+         "icon 2 v4 0x0 ink 00000000 tip 3\n"
+         "popup at 10,20: [More > Open && Go]\n"
+         "popup at 5,6: [Exit]\n"
+         "reports 0,7 0,9 1,0\n"
+         "dark ink ffffffff\n"
+         "same icon 1\n"
+         "reports 0,4\n"
+         "window icons big 32x32 small 16x16\n"
+         "icon 1 v4 16x16 ink ff000000 tip 3\n"
+         "icon 2 v4 0x0 ink 00000000 tip 3\n"
+         "icon 3 v4 16x16 ink ffffffff tip 4\n"
+         "icon 4 v4 16x16 ink 00000000 tip 5\n"
+         "icon 1 v4 16x16 ink ff000000 tip 3\n"
+         "icon 4 v4 16x16 ink 00000000 tip 5\n"
+         "left 0\n"},
     };
     expect_scenarios(cases);
 }

@@ -157,6 +157,17 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPAR
             if ((wparam & 0xFFFF) != WA_INACTIVE) SetFocus(handle);
             return 0;
         case WM_NCACTIVATE: return TRUE;
+        // A window keeps its small and big icon; setting one answers the one it replaced.
+        case WM_SETICON:
+        case WM_GETICON: {
+            if (wparam > ICON_BIG) return 0;
+            std::lock_guard lock(world().mutex);
+            Window* w = owned_window(handle, "DefWindowProcW");
+            if (w == nullptr) return 0;
+            HICON previous = w->icons[wparam];
+            if (message == WM_SETICON) w->icons[wparam] = reinterpret_cast<HICON>(lparam);
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             std::lock_guard lock(world().mutex);

@@ -212,3 +212,25 @@ extern "C" BOOL Shell_NotifyIconW(DWORD message, NOTIFYICONDATAW* data) {
     }
     return TRUE;
 }
+
+namespace yat::platform::win32 {
+
+LRESULT send_tray_event(const TrayIcon& icon, UINT event, int x, int y) {
+    const auto anchor = static_cast<WPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | (x & 0xFFFF));
+    const auto what = static_cast<LPARAM>((static_cast<std::uint64_t>(icon.id & 0xFFFF) << 16) | (event & 0xFFFF));
+    return SendMessageW(icon.window, icon.callback_message, anchor, what);
+}
+
+void restart_taskbar() {
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lock(records().mutex);
+        for (const TrayIcon& icon : records().tray)
+            if (std::ranges::find(windows, icon.window) == windows.end()) windows.push_back(icon.window);
+        records().tray.clear();
+    }
+    const UINT created = RegisterWindowMessageW(u"TaskbarCreated");
+    for (HWND window : windows) SendMessageW(window, created, 0, 0);
+}
+
+}  // namespace yat::platform::win32

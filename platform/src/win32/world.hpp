@@ -120,6 +120,7 @@ struct Window {
     bool destroying = false;
     DWORD last_size_state = 0;  // WS_MINIMIZE or WS_MAXIMIZE as the last WM_SIZE told it
     std::vector<HWND> children;  // topmost first
+    HICON icons[2] = {};  // ICON_SMALL, ICON_BIG as WM_SETICON set them
 };
 
 struct WindowSlot {

@@ -338,7 +338,7 @@ struct FakeImpl {
         const double natural = 8.0 * static_cast<double>(text.size());
         const double width = max_width > 0 && natural > max_width ? max_width : natural;
         const double lines = width > 0 ? std::ceil(natural / width) : 1.0;
-        return TextMetrics{{width, 16.0 * lines}, {width, 16.0}, {natural - width * (lines - 1), 16.0}, {12.0, 4.0}};
+        return TextMetrics{{0.0, 0.0}, {width, 16.0 * lines}, {width, 16.0 * lines}, 12.0, 9.0};
     }
     static bool behave(F& f, Of<bool>, ops::ui_idle, std::uint64_t&, std::uint64_t&) { return f.idle; }
     static void behave(F& f, Of<void>, ops::set_drag_source, NativeHandle& view, DragSourceProvider& provider) {

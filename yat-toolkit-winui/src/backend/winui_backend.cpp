@@ -278,6 +278,32 @@ struct WinuiRows {
     static void behave(B&, Of<void>, rows::share, std::string& title, std::string& link) {
         (void)winui_share_link(link, title);
     }
+    static void behave(B& b, Of<void>, rows::set_menu_bar, const std::vector<core::MenuEntry>& entries) {
+        WindowRows::set_menu_bar(b, entries);
+    }
+    static void behave(B&, Of<void>, rows::set_context_menu, NativeHandle& view, std::uint64_t&,
+                       const std::vector<core::MenuEntry>& entries) {
+        WindowRows::set_context_menu(view, entries);
+    }
+    static bool behave(B& b, Of<bool>, rows::set_toolbar_items, NativeHandle& root,
+                       const std::vector<core::ToolbarChange>& changes) {
+        return WindowRows::set_toolbar_items(b, root, changes);
+    }
+    static void behave(B& b, Of<void>, rows::update_toolbar, NativeHandle& root, const core::ToolbarUpdate& update) {
+        WindowRows::update_toolbar(b, root, update);
+    }
+    // The sidebar toggle's item asks the platform to switch the window's sidebar.
+    static bool behave(B&, Of<bool>, rows::bind_sidebar_toggle, NativeHandle&) { return yat_xaml_toggle_sidebar() != 0; }
+    static void behave(B&, Of<void>, rows::set_status_items, const std::vector<core::StatusItem>& items) {
+        winui_set_status_items(items);
+    }
+    static void behave(B&, Of<void>, rows::prepare_status_host, bool& flag) {
+        yat_xaml_status_host_prepare(flag ? 1 : 0);
+    }
+    static std::optional<core::TextMetrics> behave(B&, Of<std::optional<core::TextMetrics>>, rows::measure_text,
+                                                   std::string& text, double&, const core::FontDescription& font) {
+        return winui_measure_text(text, font);
+    }
     static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
         yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
     }

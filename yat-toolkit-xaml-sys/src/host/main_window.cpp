@@ -11,6 +11,7 @@
 #include "host/guard.hpp"
 #include "host/main_window.hpp"
 #include "host/message_loop.hpp"
+#include "system/taskbar_button.hpp"
 #include "theme/theme.hpp"
 #include "window/content_layout.hpp"
 #include "window/frame.hpp"
@@ -49,6 +50,10 @@ namespace {
 LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (std::optional<LRESULT> handled = frame_hook(window, message, wparam, lparam)) return *handled;
     MainWindow* record = main_window_record();
+    if (is_taskbar_button_created(message)) {
+        reapply_taskbar_button();
+        return 0;
+    }
     switch (message) {
         case WM_SIZE:
             // A minimised window keeps its content as it was: laid out at the

@@ -6,6 +6,8 @@
 // list that is missing now (or a button not made yet) loses nothing: they
 // take effect at the next application. The jump list is rebuilt whole on each
 // call; a step that fails after BeginList aborts, leaving the old list shown.
+// The window icon is loaded once per call and kept for the process's life: the
+// small one is also the tray's default icon.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,9 +16,11 @@
 
 #include "host/guard.hpp"
 #include "system/system_queries.hpp"
+#include "system/taskbar_button.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/gfx/gdiplus.hpp"
 #include "yat/platform/win32/instance.hpp"
+#include "yat/platform/win32/menus.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/process.hpp"
 #include "yat/platform/win32/shell.hpp"
@@ -65,11 +69,10 @@ std::u16string wide(std::string_view text) { return std::u16string(hstring_from_
 
 // The disc, with the count ("99+" above 99) in white for a count badge; null when drawing fails.
 HICON draw_badge(int32_t kind, uint32_t count) {
-    const int size = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem());
+    const int size = small_icon_size();
     if (size < 1) return nullptr;
-    ULONG_PTR token = 0;
-    GdiplusStartupInput input;
-    if (GdiplusStartup(&token, &input, nullptr) != Ok) return nullptr;
+    const GdiplusSession gdiplus;
+    if (!gdiplus.started) return nullptr;
     HICON icon = nullptr;
     GpBitmap* bitmap = nullptr;
     GpGraphics* graphics = nullptr;
@@ -106,7 +109,6 @@ HICON draw_badge(int32_t kind, uint32_t count) {
     if (disc) GdipDeleteBrush(disc);
     if (graphics) GdipDeleteGraphics(graphics);
     if (bitmap) GdipDisposeImage(bitmap);
-    GdiplusShutdown(token);
     return icon;
 }
 
@@ -150,6 +152,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
+HICON& small_app_icon() {
+    static HICON icon = nullptr;
+    return icon;
+}
+
 template <class T>
 struct Released {
     T* object = nullptr;
@@ -172,7 +179,36 @@ std::string jump_task_arguments(std::string_view url) {
     return "--yat-open-url \"" + quoted + "\"";
 }
 
+HICON default_tray_icon() { return small_app_icon(); }
+
+int small_icon_size() { return GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForSystem()); }
+
+bool is_taskbar_button_created(UINT message) {
+    static const UINT registered = RegisterWindowMessageW(u"TaskbarButtonCreated");
+    return registered != 0 && message == registered;
+}
+
+void reapply_taskbar_button() {
+    apply_progress();
+    apply_badge();
+}
+
 namespace body {
+
+void yat_xaml_set_app_icon(void* window, const char* path) {
+    auto* record = static_cast<ShimWindow*>(window);
+    if (record == nullptr || record->window == nullptr || path == nullptr || *path == '\0') return;
+    const std::u16string file = wide(path);
+    const auto large = static_cast<HICON>(
+        LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    const auto small = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                     GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    if (large != nullptr) SendMessageW(record->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+    if (small != nullptr) {
+        SendMessageW(record->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+        small_app_icon() = small;
+    }
+}
 
 void yat_xaml_set_app_badge(int32_t kind, uint32_t count) {
     TaskbarState& s = taskbar_state();

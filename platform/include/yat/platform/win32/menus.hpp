@@ -104,4 +104,12 @@ std::vector<TrayIcon> tray_icons();
 // Makes the next Shell_NotifyIconW fail, as a tray not there yet does.
 void fail_next_notify_icon();
 
+// What a user and the shell do to the tray, for tests: an event on an icon
+// arrives as its callback message in the version 4 layout (the icon's id in
+// LPARAM's high word, the event in its low word, the anchor point in WPARAM);
+// a restarted taskbar forgets every icon and sends the registered
+// "TaskbarCreated" message to each window that had one.
+LRESULT send_tray_event(const TrayIcon& icon, UINT event, int x, int y);
+void restart_taskbar();
+
 }  // namespace yat::platform::win32

@@ -233,15 +233,19 @@ struct FontDescription {
     std::optional<std::string> family;
     std::uint16_t weight = 400;
     std::uint8_t style = 0;
+    double size = 0;  // device-independent pixels; a text is measured only at a positive, finite size
     friend bool operator==(const FontDescription&, const FontDescription&) = default;
 };
 
-// A measured text: its size and its line metrics.
+// A measured text on one line per line break, in device-independent pixels:
+// its ink box (where glyphs paint), its layout box, the first line's baseline
+// from the top, and the ink height of a capital "H" in the same font.
 struct TextMetrics {
-    Size size;
-    Size first_line;
-    Size last_line;
-    Size line_extents;  // ascent, descent
+    Point ink_origin;
+    Size ink_size;
+    Size layout_size;
+    double baseline = 0;
+    double cap_height = 0;
     friend bool operator==(const TextMetrics&, const TextMetrics&) = default;
 };
 
@@ -273,11 +277,16 @@ struct WindowCommand {
     friend bool operator==(const WindowCommand&, const WindowCommand&) = default;
 };
 
+// An icon in the notification area: a click runs `value` when it is not 0, else
+// opens `menu`; `flag` and `value` pass to the platform unchanged.
 struct StatusItem {
     std::uint64_t id = 0;
     std::string title;
-    std::optional<std::string> image;
-    std::string tooltip;
+    std::optional<spec::MenuImage> image;
+    std::string tooltip;  // empty: the title
+    std::vector<MenuEntry> menu;
+    std::uint8_t flag = 0;
+    std::uint64_t value = 0;
     friend bool operator==(const StatusItem&, const StatusItem&) = default;
 };
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ void winui_set_badge(std::uint8_t kind, std::uint32_t count);
 void winui_set_taskbar_progress(std::uint8_t state, double fraction);
 // The installed families' names, in the platform's order.
 std::vector<std::string> winui_font_families();
+// The text's ink and layout boxes, baseline and cap height in `font`; none
+// when the shim measures nothing (no positive size, an unusable weight).
+std::optional<core::TextMetrics> winui_measure_text(std::string_view text, const core::FontDescription& font);
+// Shows the items in the notification area and removes every other one there.
+void winui_set_status_items(const std::vector<core::StatusItem>& items);
 
 // Shows the request in (or for) `owner`; the answer comes later under `presentation`.
 void winui_present(std::uint64_t presentation, const spec::PresentSpec& request, void* owner);
