@@ -2,6 +2,7 @@
 // the present handler gets is one line "answer <token> <kind> <index> <text>",
 // the text's U+001F shown as "|".
 #include <string>
+#include <thread>
 
 #include "host/handles.hpp"
 #include "shim_child.hpp"
@@ -170,6 +171,46 @@ int picker_answers() {
     return 0;
 }
 
+std::thread::id ui_thread;
+
+void print_answer_and_thread(uint64_t token, int32_t kind, uint64_t index, const char* text) {
+    print_answer(token, kind, index, text);
+    say(std::this_thread::get_id() == ui_thread ? "on the UI thread" : "on another thread");
+}
+
+// The stand-in completes each dialog and pick on a thread of its own; the
+// answers still come once each, on the UI thread.
+int off_thread_answers() {
+    register_modules();
+    void* main = open_main_window();
+    ui_thread = std::this_thread::get_id();
+    yat_xaml_set_present_handler(print_answer_and_thread);
+    driver::complete_dialogs_off_thread(true);
+    run_until_idle();
+    const char* two = "OK\x1f" "Cancel";
+
+    yat_xaml_present_dialog(1, "Sure?", nullptr, two, nullptr, main);
+    run_until_idle();
+    click(Which::Primary);
+    yat_xaml_present_dialog(2, "Sure?", nullptr, two, nullptr, main);
+    run_until_idle();
+    press_escape();
+    yat_xaml_dismiss_dialog(2);  // answered already: nothing more
+    run_until_idle();
+
+    driver::queue_picker_answer({u"/a/list.txt"});
+    yat_xaml_present_file_open(3, "Open", "Plain", 0, main);
+    run_timers();
+    run_until_idle();
+    driver::queue_picker_answer({});
+    yat_xaml_present_folder_open(4, "Folder", main);
+    run_timers();
+    run_until_idle();
+    yat_xaml_dismiss_dialog(4);
+    run_until_idle();
+    return 0;
+}
+
 }  // namespace
 
 void add_dialog_scenarios() {
@@ -177,6 +218,7 @@ void add_dialog_scenarios() {
     s["dialog-answers"] = dialog_answers;
     s["prompt-answers"] = prompt_answers;
     s["picker-answers"] = picker_answers;
+    s["off-thread-answers"] = off_thread_answers;
 }
 
 }  // namespace shim_child

@@ -27,6 +27,10 @@ TEST(Dialogs, AnsweredOnceInChildProcesses) {
          "request FileSavePicker 0\nrequest FileSavePicker 0\n"
          "null owner\nanswer 5 0 0 ''\nanswer 6 0 0 ''\n"
          "dismissed while running\nanswer 7 0 0 ''\n"},
+        // Completed on another thread, each is still answered once, on the UI thread.
+        {"off-thread-answers", {},
+         "answer 1 1 0 ''\non the UI thread\nanswer 2 0 0 ''\non the UI thread\n"
+         "answer 3 3 0 '/a/list.txt'\non the UI thread\nanswer 4 0 0 ''\non the UI thread\n"},
     };
     expect_scenarios(cases);
 }

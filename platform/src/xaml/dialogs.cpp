@@ -5,6 +5,7 @@
 
 #include "layout.hpp"
 #include "menus.hpp"
+#include "off_thread_completions.hpp"
 #include "properties.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
@@ -53,7 +54,7 @@ void close_dialog(Node& dialog, ContentDialogResult result) {
     if (NodePtr island = s.popup->island.lock()) state_of<IslandDialog>(*island).open.reset();
     if (NodePtr before = s.focused_before.lock(); before && before->live) focus_element(*before, mux::FocusState::Programmatic);
     raise(dialog, "Closed", handle_of(make_args(mux::RoutedEventArgs::class_info())));
-    completer.complete(result);
+    complete_operation([&] { completer.complete(result); });
 }
 
 constexpr const char* kClickEvents[3] = {"PrimaryButtonClick", "SecondaryButtonClick", "CloseButtonClick"};

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "off_thread_completions.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/driver.hpp"
 
@@ -256,6 +257,7 @@ std::size_t live_objects() {
 
 namespace xaml::Windows::Foundation::detail {
 void check_owner_thread(std::thread::id owner) {
-    if (owner != std::this_thread::get_id()) throw hresult_error(RPC_E_WRONG_THREAD);
+    if (owner != std::this_thread::get_id() && !::xaml::impl::completing_for(owner))
+        throw hresult_error(RPC_E_WRONG_THREAD);
 }
 }  // namespace xaml::Windows::Foundation::detail

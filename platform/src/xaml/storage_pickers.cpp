@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "node.hpp"
+#include "off_thread_completions.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 
@@ -86,7 +87,10 @@ IAsyncOperation<T> start(Make make) {
     auto [operation, completer] = IAsyncOperation<T>::make();
     state().waiting.push_back(
         {[operation] { return operation.Status() == Windows::Foundation::AsyncStatus::Started; },
-         [completer, make](std::vector<std::u16string> paths) { completer.complete(make(paths)); }});
+         [completer, make](std::vector<std::u16string> paths) {
+             T picked = make(paths);  // its storage items are the UI thread's to make
+             complete_operation([&] { completer.complete(std::move(picked)); });
+         }});
     arm();
     return operation;
 }

@@ -1,5 +1,7 @@
 // Content dialogs and storage pickers: one dialog per island, results on the
 // UI thread, pickers answering from the test's queue.
+#include <thread>
+
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
@@ -208,6 +210,33 @@ TEST(XamlPickers, AFailedOrCancelledPickLeavesTheQueueForTheNextOne) {
         d.frame();
         EXPECT_EQ(cancelled.Status(), AsyncStatus::Canceled);
         EXPECT_EQ(op.GetResults().Path(), hstring(u"/b"));
+    });
+}
+
+TEST(XamlDialogs, TheDriverCanCompleteADialogAndAPickOnAnotherThread) {
+    run([] {
+        driver::Driver d(300, 200);
+        d.frame();
+        driver::complete_dialogs_off_thread(true);
+        const std::thread::id ui = std::this_thread::get_id();
+        std::vector<std::string> log;
+        auto where = [&](const char* what) { log.push_back(std::string(what) + (std::this_thread::get_id() == ui ? " here" : " elsewhere")); };
+        auto dlg = dialog(d);
+        dlg.ShowAsync().Completed([&](const IAsyncOperation<ContentDialogResult>& done, AsyncStatus) {
+            where(done.GetResults() == ContentDialogResult::None ? "escape" : "wrong result");
+        });
+        d.frame();
+        d.press(VK_ESCAPE);
+        dlg.Hide();  // closed already: completes nothing more
+        pickers::FolderPicker folder;
+        ::xaml::IInitializeWithWindow::Initialize(folder, d.window());
+        driver::queue_picker_answer({u"/a"});
+        auto op = folder.PickSingleFolderAsync();
+        op.Completed([&](auto&&, AsyncStatus status) { where(status == AsyncStatus::Completed ? "pick" : "failed"); });
+        d.frame();
+        // The completing thread is joined: its work is done and the result readable here.
+        EXPECT_EQ(log, (std::vector<std::string>{"escape elsewhere", "pick elsewhere"}));
+        EXPECT_EQ(op.GetResults().Path(), hstring(u"/a"));
     });
 }
 

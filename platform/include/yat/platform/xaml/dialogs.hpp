@@ -10,6 +10,8 @@
 // completes on a later pump of the UI thread. A picker must be bound to a
 // window first (IInitializeWithWindow::Initialize), as a desktop application's
 // picker must; an unbound one throws E_INVALID_WINDOW_HANDLE (0x80070578).
+// A test may have dialogs and picks complete on another thread instead
+// (`testing::complete_dialogs_off_thread`), as the real platform's may.
 // The trap: StorageFile and StorageFolder only carry a path here; nothing is
 // read or written through them.
 #pragma once
@@ -155,4 +157,8 @@ namespace yat::platform::xaml::testing {
 void queue_picker_answer(std::vector<std::u16string> paths);
 // What the pickers were asked so far on this thread, as "Class location filters…" lines.
 std::vector<std::string> picker_requests();
+// On: this UI thread's dialogs and picks complete their operations on a
+// thread of their own, which the UI thread joins, so Completed handlers run
+// there, as the real platform's may. Off (the default): on the UI thread.
+void complete_dialogs_off_thread(bool on);
 }  // namespace yat::platform::xaml::testing

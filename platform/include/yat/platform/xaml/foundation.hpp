@@ -7,7 +7,8 @@
 // VectorChanged, which every change made through any copy raises once (Clear
 // raises one Reset). An IAsyncOperation
 // completes on the thread that made it (the UI thread): its completer refuses
-// other threads, and a Completed handler set after completion runs at once.
+// other threads (but the one a test's driver completes a dialog or a pick on
+// for it), and a Completed handler set after completion runs at once.
 #pragma once
 
 #include <chrono>
