@@ -41,6 +41,15 @@ class AutomationClient;
 
 namespace tavrin::e2e {
 
+// The sidebar's rows by position: the eight smart views, then (with no lists or
+// tags) the Tools pages.
+inline constexpr int inbox_row = 0;
+inline constexpr int completed_row = 6;
+inline constexpr int trash_row = 7;
+inline constexpr int servers_row = 9;
+// The step that chooses the sidebar row at `row`, as a click on it does.
+std::string sidebar_row_step(int row);
+
 class AutomatedPlanner {
 public:
     // `extra` entries ("NAME=value") are added to the fixed environment.

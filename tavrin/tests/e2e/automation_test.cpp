@@ -20,15 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-// The sidebar's rows by position: the smart views come first, in this order.
-constexpr int inbox_row = 0;
-constexpr int completed_row = 6;
-constexpr int trash_row = 7;
-
-std::string select_sidebar_row(int row) {
-    return R"({"op":"select","id":"nav_menu","index":)" + std::to_string(row) + "}";
-}
-
 TEST(AutomatedPlanner, AnswersTheProtocolOnLoopback) {
     AutomatedPlanner planner({"TAVRIN_WALKTHROUGH=1"});
     const json idle = planner.act(R"({"op":"wait_idle"})");
@@ -150,13 +141,13 @@ TEST(AutomatedPlanner, TasksAreFinishedTrashedAndRestored) {
     planner.act(R"({"op":"tap","id":"item_trash"})");
     planner.act(R"({"op":"assert_missing","id":")" + mum + R"("})");
 
-    planner.act(select_sidebar_row(completed_row));
+    planner.act(sidebar_row_step(completed_row));
     planner.act(R"({"op":"wait_for","id":")" + milk + R"("})");
-    planner.act(select_sidebar_row(trash_row));
+    planner.act(sidebar_row_step(trash_row));
     planner.act(R"({"op":"wait_for","id":")" + mum + R"("})");
     planner.act(R"({"op":"context_menu","id":")" + mum + R"(","item":"Restore"})");
     planner.act(R"({"op":"assert_missing","id":")" + mum + R"("})");
-    planner.act(select_sidebar_row(inbox_row));
+    planner.act(sidebar_row_step(inbox_row));
     planner.act(R"({"op":"wait_for","id":")" + mum + R"("})");
 
     const auto ended = planner.close();
