@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/hang_guard.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace {
 
@@ -26,6 +29,17 @@ TEST(HangGuard, DISABLED_AConditionThatNeverHoldsFailsWithWhatItWaitedFor) {
 
 TEST(HangGuard, DISABLED_AChildThatNeverEndsIsKilledAndFailsWithItsCommandLine) {
     (void)yat::testing::run_child("/bin/sleep", {"100000"}, {});
+}
+
+// A test process that dies leaves no started child behind: the child goes with the
+// thread that started it.
+TEST(StartedChild, EndsWithTheThreadThatStartedIt) {
+    const yat::testing::TempDir dir("yat-started-child");
+    std::optional<yat::testing::StartedChild> child;
+    std::thread([&] { child.emplace("/bin/sleep", std::vector<std::string>{"100000"}, std::vector<std::string>{},
+                                    (dir.path() / "stderr").string()); })
+        .join();
+    EXPECT_EQ(child->wait().exit_code, -1) << "killed, not ended of itself";
 }
 
 }  // namespace

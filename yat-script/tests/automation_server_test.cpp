@@ -12,7 +12,7 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "automation_client.hpp"
+#include "yat/script/testing/automation_client.hpp"
 #include "yat/base/unique_fd.hpp"
 #include "yat/script/server/automation_server.hpp"
 #include "yat/script/server/memory_watch.hpp"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "automation_client.hpp"
+#include "yat/script/testing/automation_client.hpp"
 #include "yat/script/startup/automation_startup.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/temp_dir.hpp"

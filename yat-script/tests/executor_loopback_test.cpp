@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "automation_client.hpp"
+#include "yat/script/testing/automation_client.hpp"
 #include "executor_fixture.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/script/server/automation_server.hpp"

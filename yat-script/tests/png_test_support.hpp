@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "yat/script/testing/reference_png.hpp"
+
 namespace yat::script::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -51,18 +53,6 @@ void fixed_symbol(BitWriter& writer, unsigned symbol);
 // code-length code in which every symbol 0-18 has the 5-bit code of its own value.
 void dynamic_header(BitWriter& writer, bool final_block, unsigned literal_count, unsigned distance_count);
 void code_length_symbol(BitWriter& writer, unsigned symbol);
-
-// libpng's reading: 8-bit RGBA in `png_pixel`'s layout (R in the lowest byte),
-// 16-bit samples cut to their high byte, grey spread to R, G and B, no transparency
-// chunk applied; chunk CRCs and the zlib checksum are not checked. None when libpng
-// refuses the file.
-struct ReferencePicture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint32_t> pixels;  // row by row
-    std::uint32_t at(std::uint32_t x, std::uint32_t y) const { return pixels[std::size_t{y} * width + x]; }
-};
-std::optional<ReferencePicture> read_with_libpng(std::span<const std::uint8_t> file);
 
 // libpng's writing with one filter type for every row (PNG_FILTER_NONE ... PNG_FILTER_PAETH);
 // `rows` holds the samples, 16-bit ones big-endian.

@@ -144,6 +144,21 @@ TEST(WinuiSystem, WindowCommandsAndTheirAbsentValues) {
               (std::vector<std::string>{"yat_xaml_window_set_buttons(#1, 5, 0)"}));
 }
 
+// The main window is asked to close as a secondary one is (an automation client
+// ends a run so); before it exists there is nothing to ask.
+TEST(WinuiSystem, ClosingTheMainWindowAsksTheShim) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [] {
+        scripted::yat_xaml_window_close = [](void*) {};
+        WinuiBackend backend;
+        backend.close_window(1);
+        backend.attach_main_window(main_window, 1);
+        backend.close_window(1);
+        scripted::yat_xaml_window_close = nullptr;
+    });
+    EXPECT_EQ(calls_of(trace, "yat_xaml_window_close"), (std::vector<std::string>{"yat_xaml_window_close(#1)"}));
+}
+
 TEST(WinuiSystem, CaptureAnswersTheBytesOrWhyNot) {
     on_ui_thread([] {
         WinuiBackend backend;

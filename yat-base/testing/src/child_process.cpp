@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,9 +113,22 @@ StartedChild::StartedChild(const std::string& program, const std::vector<std::st
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto c_argv = c_strings(argv);
     auto c_env = c_strings(environment);
+    // Closed by the child's exec: the constructor returns only once the child has
+    // asked for its death signal, so the thread may end at once after it.
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ < 0) {
+        ::close(started[0]);
+        ::close(started[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (pid_ == 0) {
+        ::close(started[0]);
+        // A test killed at its time-out leaves no child behind. The signal comes when
+        // the forking thread ends; a parent already gone before the call sends none.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
         const int err = ::open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int devnull = ::open("/dev/null", O_RDWR);
         if (err >= 0) ::dup2(err, 2);
@@ -125,6 +139,10 @@ StartedChild::StartedChild(const std::string& program, const std::vector<std::st
         ::execve(program.c_str(), c_argv.data(), c_env.data());
         ::_exit(127);
     }
+    ::close(started[1]);
+    char ignored = 0;
+    while (::read(started[0], &ignored, 1) < 0 && errno == EINTR) {}
+    ::close(started[0]);
 }
 
 StartedChild::~StartedChild() {

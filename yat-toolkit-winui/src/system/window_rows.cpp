@@ -94,9 +94,9 @@ NativeWindowOpening WindowRows::open_window(WinuiBackend& b, const WindowOptions
 }
 
 void WindowRows::close_window(WinuiBackend& b, NativeHandle root) {
-    // Only a secondary window is asked; its own close path runs on a later turn.
-    auto found = std::ranges::find(b.windows_, root, &WinuiBackend::SecondaryWindow::root);
-    if (found != b.windows_.end() && found->window != b.window_) yat_xaml_window_close(found->window);
+    // The window is asked, the main one too (as its close button asks it, so an
+    // automation client can end the run); its own close path runs on a later turn.
+    if (void* window = window_for(b, root)) yat_xaml_window_close(window);
 }
 
 void WindowRows::activate_window(WinuiBackend& b, NativeHandle root) {

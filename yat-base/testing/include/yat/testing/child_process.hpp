@@ -26,7 +26,9 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
 // A child left running while the test acts on it: it gets signals by its pid and
 // is waited for once. Its standard error goes to `stderr_path` (a file in the
 // test's own temporary folder), read back by `wait`; standard output is dropped.
-// A child not waited for is killed and reaped when the object goes.
+// A child not waited for is killed and reaped when the object goes, and it is
+// killed too when the thread that started it ends (so also when the test process
+// dies): start it from the thread that keeps it.
 class StartedChild {
 public:
     StartedChild(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,4 +1,4 @@
-#include "automation_client.hpp"
+#include "yat/script/testing/automation_client.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,0 +1,166 @@
+// The `tavrin` program driven as an outside client drives it: over the automation
+// protocol on loopback, reading only the replies (and, where a row's key must be
+// known, the planner's own file).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "automated_planner.hpp"
+#include "e2e/planner_driver.hpp"
+#include "yat/script/png.hpp"
+#include "yat/script/testing/reference_png.hpp"
+#include "yat/web/codecs.hpp"
+
+namespace tavrin::e2e {
+namespace {
+
+using nlohmann::json;
+
+TEST(AutomatedPlanner, AnswersTheProtocolOnLoopback) {
+    AutomatedPlanner planner({"TAVRIN_WALKTHROUGH=1"});
+    const json idle = planner.act(R"({"op":"wait_idle"})");
+    EXPECT_EQ(idle.value("fast_animations", false), true) << idle.dump();
+
+    // A wrong token is refused with exactly this line, and the connection still serves.
+    const std::string wrong(planner.token().size(), planner.token().front() == 'a' ? 'b' : 'a');
+    EXPECT_EQ(planner.exchange(R"({"token":")" + wrong + R"(","step":{"op":"wait_idle"}})"),
+              R"({"ok":false,"error":"bad token","retryable":false,"screenshot_unsupported":false})");
+    planner.act(R"({"op":"wait_idle"})");
+
+    // The planner registers no conformance tests of its own: the report holds the
+    // toolkit's capabilities and nothing run.
+    const json tests = planner.act(R"({"op":"tests"})");
+    EXPECT_EQ(tests["data"], json::array());
+    EXPECT_EQ(tests.value("fast_animations", false), true);
+    const json report = planner.act(R"({"op":"run_tests"})")["data"];
+    EXPECT_EQ(report["caps"].size(), 104u) << report.dump();
+    EXPECT_EQ(report["tests"], json::array());
+
+    const json catalog = planner.act(R"({"op":"id_catalog"})");
+    std::vector<std::string> families;
+    for (const json& declaration : catalog["data"]["declarations"])
+        families.push_back(declaration["family"]);
+    for (const char* family : {"item_list", "new_task"})
+        EXPECT_NE(std::find(families.begin(), families.end(), family), families.end()) << family;
+
+    // A step's own time-out ends it with its own failure, well before the main
+    // thread's 10 s stall would.
+    const json text = planner.step(R"({"op":"assert_text","id":"nav","text":"never shown","timeout_secs":0.5})");
+    EXPECT_EQ(text.value("ok", true), false);
+    EXPECT_EQ(text.value("error", ""), R"("nav": expected "never shown", found "")") << text.dump();
+
+    const json memory = planner.act(R"({"op":"memory_usage"})");
+    EXPECT_GT(memory["data"]["bytes"].get<std::uint64_t>(), 0u) << memory.dump();
+
+    // A watch streams samples between the replies until it is set to 0.
+    planner.act(R"({"op":"memory_watch","interval_ms":100})");
+    const json sample = planner.next_memory_sample()["memory_sample"];
+    EXPECT_GT(sample["bytes"].get<std::uint64_t>(), 0u) << sample.dump();
+    EXPECT_EQ(sample["metric"], "working_set");
+    planner.act(R"({"op":"memory_watch","interval_ms":0})");
+    planner.take_memory_samples();
+    planner.act(R"({"op":"wait_idle"})");
+    EXPECT_EQ(planner.take_memory_samples(), 0u) << "a sample after the watch stopped";
+
+    const auto ended = planner.close();
+    EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+}
+
+// The capture is the window's client with the title strip above it, and the
+// project's decoder reads it as libpng does.
+TEST(AutomatedPlanner, TheScreenshotAndItsPixelsShowTheLightTheme) {
+    AutomatedPlanner planner({"TAVRIN_WALKTHROUGH=1"});
+    const json shot = planner.act(R"({"op":"screenshot","name":"inbox"})");
+    ASSERT_TRUE(shot.contains("png_base64")) << shot.dump();
+    EXPECT_TRUE(shot.contains("capture_revision")) << shot.dump();
+    const std::vector<std::uint8_t> file = yat::web::base64_decode_lenient(shot["png_base64"].get<std::string>());
+    const auto image = yat::script::read_png(file);
+    ASSERT_TRUE(image) << image.error();
+    const auto reference = yat::script::testing::read_with_libpng(file);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(image->width, 1220u);
+    EXPECT_GT(image->height, 800u) << "the title strip above the client";
+    ASSERT_EQ(reference->width, image->width);
+    ASSERT_EQ(reference->height, image->height);
+    // Each pixel inflates the rows above it: a grid, with the last row and column.
+    const auto spread = [](std::uint32_t size, std::uint32_t step) {
+        std::vector<std::uint32_t> at;
+        for (std::uint32_t i = 0; i < size; i += step) at.push_back(i);
+        if (at.back() != size - 1) at.push_back(size - 1);
+        return at;
+    };
+    bool varied = false;
+    for (const std::uint32_t y : spread(image->height, 37)) {
+        for (const std::uint32_t x : spread(image->width, 61)) {
+            const auto pixel = yat::script::png_pixel(*image, x, y);
+            ASSERT_TRUE(pixel && *pixel) << x << ", " << y;
+            EXPECT_EQ(**pixel, reference->at(x, y)) << x << ", " << y;
+            varied = varied || reference->at(x, y) != reference->at(0, 0);
+        }
+    }
+    EXPECT_TRUE(varied) << "a capture of one colour shows nothing";
+
+    // The light theme's window background.
+    planner.act(R"({"op":"sample_pixel","id":"nav","x":0.5,"y":0.5,"color":"#f3f3f3","tolerance":0})");
+    const json wrong = planner.step(R"({"op":"sample_pixel","id":"nav","x":0.5,"y":0.5,"color":"#202020","tolerance":0})");
+    EXPECT_EQ(wrong.value("error", ""), "\"nav\" at (0.5, 0.5): #f3f3f3 ≠ #202020") << wrong.dump();
+
+    EXPECT_EQ(planner.close().exit_code, 0);
+}
+
+// The id of the stored document titled `title`; the planner writes its file as it goes.
+std::string document_titled(const PlannerHome& home, std::string_view title) {
+    for (const auto& [id, document] : home.stored_documents())
+        if (document.value("title") == title) return id;
+    ADD_FAILURE() << "no document titled " << title;
+    return {};
+}
+
+// Two tasks: one finished from the editor, one trashed from it and restored from its
+// row's context menu in the Trash. A row is reached by its keyed id, the task's id,
+// which only the planner's file tells a client.
+TEST(AutomatedPlanner, TasksAreFinishedTrashedAndRestored) {
+    PlannerHome home;
+    AutomatedPlanner planner({"YAT_DATA_DIR=" + home.path().string()});
+    planner.act(R"({"op":"toolbar","item":"new_task"})");
+    planner.act(R"({"op":"input","id":"item_title","text":"Buy milk"})");
+    planner.act(R"({"op":"assert_text","id":"item_title","text":"Buy milk"})");
+    planner.act(R"({"op":"toggle","id":"item_done","value":true})");
+    planner.act(R"({"op":"toolbar","item":"new_task"})");
+    planner.act(R"({"op":"input","id":"item_title","text":"Call mum"})");
+    planner.act(R"({"op":"assert_text","id":"item_title","text":"Call mum"})");
+    planner.act(R"({"op":"wait_idle"})");
+    const std::string milk = "row_done:" + document_titled(home, "Buy milk");
+    const std::string mum = "row_done:" + document_titled(home, "Call mum");
+    planner.act(R"({"op":"wait_for","id":")" + mum + R"("})");
+    planner.act(R"({"op":"assert_missing","id":")" + milk + R"("})");
+    planner.act(R"({"op":"tap","id":"item_trash"})");
+    planner.act(R"({"op":"assert_missing","id":")" + mum + R"("})");
+
+    planner.act(sidebar_row_step(completed_row));
+    planner.act(R"({"op":"wait_for","id":")" + milk + R"("})");
+    planner.act(sidebar_row_step(trash_row));
+    planner.act(R"({"op":"wait_for","id":")" + mum + R"("})");
+    planner.act(R"({"op":"context_menu","id":")" + mum + R"(","item":"Restore"})");
+    planner.act(R"({"op":"assert_missing","id":")" + mum + R"("})");
+    planner.act(sidebar_row_step(inbox_row));
+    planner.act(R"({"op":"wait_for","id":")" + mum + R"("})");
+
+    const auto ended = planner.close();
+    EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+    const Documents stored = home.stored_documents();
+    const auto find = [&](std::string_view title) {
+        for (const auto& [id, document] : stored)
+            if (document.value("title") == title) return document;
+        return Document{};
+    };
+    EXPECT_EQ(find("Buy milk").value("done"), "1");
+    EXPECT_NE(find("Call mum").value("trash"), "1");
+}
+
+}  // namespace
+}  // namespace tavrin::e2e
