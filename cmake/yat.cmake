@@ -31,15 +31,16 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
   add_link_options(-no-pie)
 endif()
 
-# Sources compile in batches of about sixteen: each batch parses the standard
+# Sources compile in batches of about thirty-two: each batch parses the standard
 # library and the shared headers, and emits the inline functions they share, once
-# where separate files do it sixteen times (two batches of eight cost about a third
-# more than one of sixteen). Names private to a source file must therefore be
-# unique within its target.
+# where separate files do it thirty-two times (batches of sixteen cost about 9 %
+# more CPU time in all; a batch of thirty-two needs up to about 3 GB). Names private
+# to a source file must therefore be unique within its target.
 option(YAT_UNITY_BUILD "Compile each library's and test's sources in batches" ON)
+set(YAT_UNITY_BATCH 32 CACHE STRING "Sources per batch (to compare build costs)")
 function(yat_batch target)
   if(YAT_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${YAT_UNITY_BATCH})
   endif()
 endfunction()
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "yat/platform/wide_text.hpp"
+
 namespace {
 
 struct GlobalBlock {
@@ -32,15 +34,6 @@ ClipboardStore& store() {
 
 constexpr UINT first_format_id = 0xC000;
 
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool same_name(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 UINT RegisterClipboardFormatW(LPCWSTR name) {
@@ -49,7 +42,7 @@ UINT RegisterClipboardFormatW(LPCWSTR name) {
     std::lock_guard lock(s.mutex);
     std::u16string_view wanted(name);
     for (std::size_t i = 0; i < s.format_names.size(); ++i)
-        if (same_name(s.format_names[i], wanted)) return first_format_id + static_cast<UINT>(i);
+        if (yat::platform::same_name(s.format_names[i], wanted)) return first_format_id + static_cast<UINT>(i);
     if (s.format_names.size() >= 0x3FFF) return 0;  // the id range is full
     s.format_names.emplace_back(wanted);
     return first_format_id + static_cast<UINT>(s.format_names.size() - 1);

@@ -14,7 +14,7 @@ namespace {
 using testing::LayoutStub;
 using testing::WidgetsTest;
 
-class Leaf final : public core::Piece {
+class OwnedLeaf final : public core::Piece {
 public:
     NodeId build(const NodeId& parent) override {
         built_in = reactive::current_owner();
@@ -31,8 +31,8 @@ TEST_F(WidgetsTest, ABoxedStackBuildsItsChildrenInOrderAndMayBeEmpty) {
         EXPECT_EQ(tree->child_count(empty), 0u);
         EXPECT_EQ(container_props.at(empty.bits()), core::ContainerProps{});  // the default look
         auto stack = std::make_unique<BoxedStack>();
-        stack->children.push_back(std::make_unique<Leaf>());
-        stack->children.push_back(std::make_unique<Leaf>());
+        stack->children.push_back(std::make_unique<OwnedLeaf>());
+        stack->children.push_back(std::make_unique<OwnedLeaf>());
         const NodeId node = build(std::move(stack));
         EXPECT_EQ(tree->child_count(node), 2u);
     });
@@ -78,20 +78,20 @@ TEST_F(WidgetsTest, EachRowIsBuiltInAScopeOfItsOwn) {
     run([&](auto&) {
         start_widgets();
         RowBuilder rows = row_content_builder(std::make_shared<const std::function<core::BoxedPiece()>>(
-            [] { return core::BoxedPiece(std::make_unique<Leaf>()); }));
+            [] { return core::BoxedPiece(std::make_unique<OwnedLeaf>()); }));
         const RowMount first = rows(tree->main_root());
-        EXPECT_EQ(Leaf::built_in, first.scope);
+        EXPECT_EQ(OwnedLeaf::built_in, first.scope);
         const RowMount second = rows(tree->main_root());
         EXPECT_NE(first.scope, second.scope);
         EXPECT_TRUE(reactive::scope_is_alive(first.scope));
         (*first.remove)();  // does nothing
         EXPECT_TRUE(reactive::scope_is_alive(first.scope));
         auto once = row_content_builder_once(std::make_shared<const std::function<core::BoxedPiece()>>(
-            [] { return core::BoxedPiece(std::make_unique<Leaf>()); }));
+            [] { return core::BoxedPiece(std::make_unique<OwnedLeaf>()); }));
         EXPECT_NE(once(tree->main_root()).scope, second.scope);
         auto container = std::make_unique<InsetContainer>();
         container->value = core::make_shared_cell(1.0);
-        container->child = std::make_unique<Leaf>();
+        container->child = std::make_unique<OwnedLeaf>();
         container->factor = 3.0;
         const NodeId inset = build(std::move(container));
         EXPECT_EQ(tree->child_count(inset), 1u);

@@ -32,7 +32,7 @@ using testing::patch;
 using testing::Views;
 using testing::with_prefix;
 
-core::Size shim_size(NativeHandle h, double width) {
+core::Size measured_size(NativeHandle h, double width) {
     double w = 0, ht = 0;
     yat_xaml_measure(shim_element(h), width, -1, &w, &ht);
     return {w, ht};
@@ -82,9 +82,9 @@ TEST(WinuiTextArea, IsMeasuredAtTheProposedWidthButAtLeast160) {
         props.text = "Several words of text that wrap over more than one line in a narrow area";
         const NativeHandle area = c.create("yat.text_area", props);
         const core::Size narrow = c.measure(area, "yat.text_area", {100.0, std::nullopt});
-        EXPECT_EQ(narrow, (core::Size{160, std::max(shim_size(area, 160).height, 32.0)}));
+        EXPECT_EQ(narrow, (core::Size{160, std::max(measured_size(area, 160).height, 32.0)}));
         const core::Size wide = c.measure(area, "yat.text_area", {640.0, 10.0});
-        EXPECT_EQ(wide, (core::Size{640, std::max(shim_size(area, 640).height, 32.0)}));
+        EXPECT_EQ(wide, (core::Size{640, std::max(measured_size(area, 640).height, 32.0)}));
         EXPECT_GT(narrow.height, wide.height) << "the fixture must wrap more when narrow";
 
         // An area the backend did not record takes the default bounds.
@@ -161,7 +161,7 @@ TEST(WinuiPicker, PatchesAndMeasurement) {
         patch(c.backend, picker, "yat.picker", core::PickerPatch{core::picker_patch::Options{{"x", "y\0z"}}});
         patch(c.backend, picker, "yat.picker", core::PickerPatch{core::picker_patch::Enabled{false}});
         patch(c.backend, picker, "yat.picker", core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
-        const core::Size natural = shim_size(picker, -1);
+        const core::Size natural = measured_size(picker, -1);
         EXPECT_EQ(c.measure(picker, "yat.picker", {10.0, 10.0}),
                   (core::Size{std::max(natural.width, 120.0), std::max(natural.height, 32.0)}))
             << "the proposal is not used";

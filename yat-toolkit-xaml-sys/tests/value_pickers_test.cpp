@@ -30,7 +30,7 @@ using ::xaml::hstring;
 using ::xaml::Windows::UI::Color;
 
 // What the controls reported, one line a call, with the context first.
-std::vector<std::string>& reports() {
+std::vector<std::string>& picker_reports() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -38,23 +38,23 @@ void colour_reported(uint64_t context, double r, double g, double b, double a) {
     char line[128];
     std::snprintf(line, sizeof line, "%llu colour %.17g %.17g %.17g %.17g", static_cast<unsigned long long>(context),
                   r, g, b, a);
-    reports().push_back(line);
+    picker_reports().push_back(line);
 }
 void date_reported(uint64_t context, int32_t year, int32_t month, int32_t day) {
-    reports().push_back(std::to_string(context) + " date " + std::to_string(year) + "-" + std::to_string(month) + "-" +
-                        std::to_string(day));
+    picker_reports().push_back(std::to_string(context) + " date " + std::to_string(year) + "-" +
+                               std::to_string(month) + "-" + std::to_string(day));
 }
 void time_reported(uint64_t context, int64_t seconds) {
-    reports().push_back(std::to_string(context) + " time " + std::to_string(seconds));
+    picker_reports().push_back(std::to_string(context) + " time " + std::to_string(seconds));
 }
 void text_reported(uint64_t context, const char* text) {
-    reports().push_back(std::to_string(context) + " text " + text);
+    picker_reports().push_back(std::to_string(context) + " text " + text);
 }
 
 // A fresh UI thread each: the controls' objects are its own and none may be left.
 template <class F>
 void on_ui_thread(F&& body) {
-    reports().clear();
+    picker_reports().clear();
     yat::testing::on_fresh_thread([&] {
         body();
         driver::clear_faults();
@@ -122,7 +122,7 @@ TEST(ValuePickers, SwatchTextAndInk) {
             EXPECT_EQ(picker_of(swatch).IsAlphaEnabled(), c.show_alpha != 0);
             yat_xaml_destroy(swatch);
         }
-        EXPECT_TRUE(reports().empty()) << "creation reports nothing";
+        EXPECT_TRUE(picker_reports().empty()) << "creation reports nothing";
     });
 }
 
@@ -142,11 +142,11 @@ TEST(ValuePickers, ColourSetsNeverEchoAndUserPicksReportOnce) {
         yat_colorpicker_xaml_set(swatch, 0, 0, 1, 0.5);
         EXPECT_EQ(writes, 1);
         EXPECT_EQ(swatch_text(swatch), "#0000ff80") << "a set shows alpha when the colour is not opaque";
-        EXPECT_TRUE(reports().empty()) << "a set never calls back";
+        EXPECT_TRUE(picker_reports().empty()) << "a set never calls back";
 
         picker.Color(Color{0xFF, 0x80, 0x00, 0x40});  // as the user's pick in the flyout
-        ASSERT_EQ(reports().size(), 1u);
-        EXPECT_EQ(reports()[0], "9 colour 0.50196078431372548 0 0.25098039215686274 1");
+        ASSERT_EQ(picker_reports().size(), 1u);
+        EXPECT_EQ(picker_reports()[0], "9 colour 0.50196078431372548 0 0.25098039215686274 1");
         EXPECT_EQ(swatch_text(swatch), "#800040") << "created without alpha: six digits";
 
         // Not a colour picker, or a null handle: nothing happens.
@@ -201,13 +201,13 @@ TEST(ValuePickers, CompactDatePickerReportsOtherDaysOnly) {
         });
         yat_datetime_xaml_date_set(field, YatCivilDate{2026, 3, 29});
         EXPECT_EQ(writes, 0);
-        EXPECT_TRUE(reports().empty());
+        EXPECT_TRUE(picker_reports().empty());
         yat_datetime_xaml_date_set(field, YatCivilDate{2026, 3, 30});
-        EXPECT_EQ(reports(), std::vector<std::string>{"4 date 2026-3-30"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"4 date 2026-3-30"});
         picker.Date(nullptr);  // cleared: nothing to report
-        EXPECT_EQ(reports().size(), 1u);
+        EXPECT_EQ(picker_reports().size(), 1u);
         yat_datetime_xaml_date_set(field, YatCivilDate{2026, 3, 30});
-        EXPECT_EQ(reports().back(), "4 date 2026-3-30") << "no date shown: the day is written again";
+        EXPECT_EQ(picker_reports().back(), "4 date 2026-3-30") << "no date shown: the day is written again";
         yat_xaml_destroy(field);
     });
 }
@@ -221,11 +221,11 @@ TEST(ValuePickers, InlineCalendarReportsAddedDaysOnly) {
         EXPECT_EQ(view.SelectionMode(), muxc::CalendarViewSelectionMode::Single);
         EXPECT_EQ(view.MinDate(), yat::xaml::civil_to_datetime({2026, 1, 1}));
         yat_datetime_xaml_date_set(calendar, YatCivilDate{2026, 3, 29});
-        EXPECT_TRUE(reports().empty()) << "the day shown";
+        EXPECT_TRUE(picker_reports().empty()) << "the day shown";
         view.SelectedDates().Clear();  // the user deselects it
-        EXPECT_TRUE(reports().empty()) << "deselecting reports nothing";
+        EXPECT_TRUE(picker_reports().empty()) << "deselecting reports nothing";
         yat_datetime_xaml_date_set(calendar, YatCivilDate{2026, 4, 2});
-        EXPECT_EQ(reports(), std::vector<std::string>{"5 date 2026-4-2"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"5 date 2026-4-2"});
         ASSERT_EQ(view.SelectedDates().Size(), 1u);
         yat_xaml_destroy(calendar);
     });
@@ -236,16 +236,16 @@ TEST(ValuePickers, TimesAreWholeSecondsComparedToTheMinute) {
         void* field = yat_datetime_xaml_time_new(45240, 6, time_reported);
         auto picker = control<muxc::TimePicker>(field);
         EXPECT_EQ(picker.Time().count(), 45240LL * 10'000'000);
-        EXPECT_TRUE(reports().empty());
+        EXPECT_TRUE(picker_reports().empty());
         picker.Time(::xaml::Windows::Foundation::TimeSpan(45296LL * 10'000'000 + 9'000'000));  // 12:34:56.9
-        EXPECT_EQ(reports(), std::vector<std::string>{"6 time 45296"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"6 time 45296"});
         picker.Time(::xaml::Windows::Foundation::TimeSpan(45240LL * 10'000'000));
-        reports().clear();
+        picker_reports().clear();
         yat_datetime_xaml_time_set(field, 45299);
         EXPECT_EQ(picker.Time().count(), 45240LL * 10'000'000) << "same minute 754: nothing written";
-        EXPECT_TRUE(reports().empty());
+        EXPECT_TRUE(picker_reports().empty());
         yat_datetime_xaml_time_set(field, 45300);
-        EXPECT_EQ(reports(), std::vector<std::string>{"6 time 45300"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"6 time 45300"});
         yat_datetime_xaml_time_set(nullptr, 1);
         yat_xaml_destroy(field);
     });
@@ -257,18 +257,18 @@ TEST(ValuePickers, SearchBoxReportsEveryChangeButNotTheSameText) {
         auto box = control<muxc::AutoSuggestBox>(search);
         EXPECT_EQ(box.PlaceholderText(), hstring(u"Find items"));
         EXPECT_EQ(box.QueryIcon().as<muxc::SymbolIcon>().Symbol(), muxc::Symbol::Find);
-        EXPECT_TRUE(reports().empty());
+        EXPECT_TRUE(picker_reports().empty());
         yat_search_xaml_set_text(search, "");
-        EXPECT_TRUE(reports().empty()) << "the same text writes nothing";
+        EXPECT_TRUE(picker_reports().empty()) << "the same text writes nothing";
         yat_search_xaml_set_text(search, "caf\xC3\xA9");
         yat_search_xaml_set_text(search, "caf\xC3\xA9");
-        EXPECT_EQ(reports(), std::vector<std::string>{"7 text caf\xC3\xA9"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"7 text caf\xC3\xA9"});
         box.Text(u"typed");
-        EXPECT_EQ(reports().back(), "7 text typed");
+        EXPECT_EQ(picker_reports().back(), "7 text typed");
         yat_xaml_destroy(search);
         void* prefilled = yat_search_xaml_new(nullptr, "start", 8, text_reported);
         EXPECT_EQ(control<muxc::AutoSuggestBox>(prefilled).Text(), hstring(u"start"));
-        EXPECT_EQ(reports().size(), 2u) << "creation reports nothing";
+        EXPECT_EQ(picker_reports().size(), 2u) << "creation reports nothing";
         yat_xaml_destroy(prefilled);
     });
 }
@@ -299,13 +299,13 @@ TEST(ValuePickers, ComboItemsSplitAtLineFeedsAndKeepTheShownText) {
         EXPECT_TRUE(box.IsEditable());
         EXPECT_EQ(box.Text(), hstring(u"B"));
         box.SelectedIndex(1);
-        EXPECT_EQ(reports(), std::vector<std::string>{"3 text B"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"3 text B"});
         yat_combo_xaml_set_items(combo, "C\nD");
         EXPECT_EQ(entries(combo), (std::vector<std::string>{"C", "D"}));
         EXPECT_EQ(box.Text(), hstring(u"B")) << "the list no longer holds it, the field still shows it";
         yat_combo_xaml_set_text(combo, "own");
         EXPECT_EQ(box.Text(), hstring(u"own"));
-        EXPECT_EQ(reports().size(), 1u) << "setters report nothing";
+        EXPECT_EQ(picker_reports().size(), 1u) << "setters report nothing";
         yat_combo_xaml_set_items(nullptr, "x");
         yat_combo_xaml_set_text(nullptr, "x");
         yat_xaml_destroy(combo);
@@ -326,12 +326,13 @@ TEST(ValuePickers, ComboReportsChoosingEnterAndLeaving) {
         d.click_at(30, 16);  // into the text box
         d.type(u"green");
         d.press(VK_RETURN);
-        EXPECT_EQ(reports(), std::vector<std::string>{"2 text green"}) << "Enter submits the typed text";
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"2 text green"}) << "Enter submits the typed text";
         d.click(elsewhere);
-        EXPECT_EQ(reports(), (std::vector<std::string>{"2 text green", "2 text green"})) << "leaving reports again";
-        reports().clear();
+        EXPECT_EQ(picker_reports(), (std::vector<std::string>{"2 text green", "2 text green"}))
+            << "leaving reports again";
+        picker_reports().clear();
         box.SelectedIndex(1);
-        EXPECT_EQ(reports(), std::vector<std::string>{"2 text blue"});
+        EXPECT_EQ(picker_reports(), std::vector<std::string>{"2 text blue"});
         yat_xaml_destroy(combo);
     });
 }
@@ -341,7 +342,7 @@ TEST(ValuePickers, AFailureInsideAHandlerOrAnEntryNeverCrossesTheBoundary) {
         void* swatch = yat_colorpicker_xaml_new(0, 0, 0, 1, 0, nullptr, 1, colour_reported);
         driver::fail_next("TextBlock.Foreground");
         picker_of(swatch).Color(Color{0xFF, 1, 1, 1});
-        EXPECT_TRUE(reports().empty()) << "the handler ended before its callback";
+        EXPECT_TRUE(picker_reports().empty()) << "the handler ended before its callback";
         yat_xaml_destroy(swatch);
 
         struct Case {
@@ -374,7 +375,7 @@ TEST(ValuePickers, AFailureInsideAHandlerOrAnEntryNeverCrossesTheBoundary) {
         void* field = yat_datetime_xaml_time_new(0, 1, time_reported);
         driver::fail_next("TimePicker.Time");
         yat_datetime_xaml_time_set(field, 3600);
-        EXPECT_TRUE(reports().empty());
+        EXPECT_TRUE(picker_reports().empty());
         yat_xaml_destroy(field);
     });
 }

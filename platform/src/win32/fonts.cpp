@@ -130,9 +130,9 @@ HRESULT hand_out(auto* object, auto** out) {
     return S_OK;
 }
 
-class Font final : public Counted<IDWriteFont> {
+class FaceFont final : public Counted<IDWriteFont> {
 public:
-    explicit Font(const Face& face) : Counted(IID_IDWriteFont), face_(face) {}
+    explicit FaceFont(const Face& face) : Counted(IID_IDWriteFont), face_(face) {}
     DWRITE_FONT_SIMULATIONS GetSimulations() override { return DWRITE_FONT_SIMULATIONS_NONE; }
     DWRITE_FONT_WEIGHT GetWeight() override { return face_.weight; }
     DWRITE_FONT_STYLE GetStyle() override { return face_.style; }
@@ -151,7 +151,7 @@ public:
     UINT GetFontCount() override { return static_cast<UINT>(family_.faces.size()); }
     HRESULT GetFont(UINT index, IDWriteFont** font) override {
         if (index >= family_.faces.size()) return E_INVALIDARG;
-        return hand_out(new Font(family_.faces[index]), font);
+        return hand_out(new FaceFont(family_.faces[index]), font);
     }
     HRESULT GetFamilyNames(IDWriteLocalizedStrings** names) override {
         if (take_fault(Call::GetFamilyNames)) return E_FAIL;

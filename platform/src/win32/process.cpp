@@ -38,15 +38,7 @@ Urls& urls() {
     return *instance;
 }
 
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool same_text(LPCWSTR a, std::u16string_view b) {
-    if (a == nullptr) return false;
-    std::u16string_view av(a);
-    return av.size() == b.size() && std::equal(av.begin(), av.end(), b.begin(), [](char16_t x, char16_t y) {
-               return fold(x) == fold(y);
-           });
-}
+bool same_text(LPCWSTR a, std::u16string_view b) { return a != nullptr && same_name(a, b); }
 
 }  // namespace
 

@@ -36,7 +36,6 @@ bool called(Call call, const char* name) {
     return true;
 }
 
-std::u16string text_of(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
 class TaskbarList final : public Counted<ITaskbarList3> {
 public:

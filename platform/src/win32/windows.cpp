@@ -4,6 +4,7 @@
 #include "win32/window_moves.hpp"
 #include "win32/world.hpp"
 #include "yat/base/thread_id.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -11,17 +12,6 @@
 namespace yat::platform::win32 {
 
 namespace {
-
-std::u16string text_of(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
-
-char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-// Class names compare without regard to ASCII letter case, as the system's do.
-bool same_name(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return fold(x) == fold(y);
-           });
-}
 
 const WindowClass* find_class(LPCWSTR name) {
     for (const WindowClass& c : world().classes)
@@ -91,7 +81,7 @@ extern "C" BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE) {
         return FALSE;
     }
     for (const WindowSlot& slot : world().slots)
-        if (slot.window && same_name(slot.window->class_name, found->name)) {
+        if (slot.window && yat::platform::same_name(slot.window->class_name, found->name)) {
             SetLastError(1412);  // ERROR_CLASS_HAS_WINDOWS
             return FALSE;
         }
@@ -121,7 +111,7 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
         window->thread = yat::current_thread_number();
         window->class_name = window_class->name;
         window->class_style = window_class->style;
-        window->title = text_of(title);
+        window->title = yat::platform::text_of(title);
         window->procedure = window_class->procedure;
         window->instance = instance;
         window->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
@@ -297,7 +287,7 @@ extern "C" LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
 extern "C" BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
     if (take_fault(Call::SetWindowTextW)) return FALSE;
     BOOL set = read_window(handle, "SetWindowTextW", [&](Window& w) {
-        w.title = text_of(text);
+        w.title = yat::platform::text_of(text);
         return TRUE;
     });
     if (set) picture_window_changed(handle);

@@ -16,9 +16,9 @@ class VisibleRowsTest : public CoreTest {};
 
 using testing::list_node;
 
-VisibleEntry row(std::uint64_t r) { return {EntryKind::Row, FixedItem::TopSpacer, r}; }
-VisibleEntry header(std::uint64_t r) { return {EntryKind::SectionHeader, FixedItem::TopSpacer, r}; }
-VisibleEntry fixed(FixedItem item) { return {EntryKind::Fixed, item, 0}; }
+VisibleEntry row_entry(std::uint64_t r) { return {EntryKind::Row, FixedItem::TopSpacer, r}; }
+VisibleEntry header_entry(std::uint64_t r) { return {EntryKind::SectionHeader, FixedItem::TopSpacer, r}; }
+VisibleEntry fixed_entry(FixedItem item) { return {EntryKind::Fixed, item, 0}; }
 
 std::vector<VisibleEntry> all_entries(VisibleRows& rows) {
     std::vector<VisibleEntry> out;
@@ -40,10 +40,10 @@ YAT_CORE_TEST(VisibleRowsTest, FixedItemsStandAroundTheRows) {
     };
     const Case cases[] = {
         {"header and empty, no rows", false, true, true, false, 0,
-         {fixed(FixedItem::Header), fixed(FixedItem::EmptyState)}, 2},
-        {"header and empty, one row", false, true, true, false, 1, {fixed(FixedItem::Header), row(0)}, 1},
+         {fixed_entry(FixedItem::Header), fixed_entry(FixedItem::EmptyState)}, 2},
+        {"header and empty, one row", false, true, true, false, 1, {fixed_entry(FixedItem::Header), row_entry(0)}, 1},
         {"spacer and footer, no rows", true, false, false, true, 0,
-         {fixed(FixedItem::TopSpacer), fixed(FixedItem::Footer)}, 1},
+         {fixed_entry(FixedItem::TopSpacer), fixed_entry(FixedItem::Footer)}, 1},
     };
     for (const auto& c : cases) {
         auto data = std::make_shared<VectorRows>();
@@ -66,8 +66,9 @@ YAT_CORE_TEST(VisibleRowsTest, SectionsStartWhereTheKeyChanges) {
     constexpr std::uint64_t a = 0xA, b = 0xB;
     auto data = std::make_shared<VectorRows>(VectorRows{{10, 11, 12, 13}, {a, a, b, a}});
     auto rows = mapped(testing::model_over(data));
-    EXPECT_EQ(all_entries(*rows), (std::vector<VisibleEntry>{header(0), row(0), row(1), header(2), row(2), header(3),
-                                                              row(3)}));
+    EXPECT_EQ(all_entries(*rows),
+              (std::vector<VisibleEntry>{header_entry(0), row_entry(0), row_entry(1), header_entry(2), row_entry(2),
+                                         header_entry(3), row_entry(3)}));
     EXPECT_EQ(data->key_calls, 4);  // once per row, however often it is asked
 
     // The recurring key starts a section of its own, with its own id.
@@ -145,8 +146,9 @@ YAT_CORE_TEST(VisibleRowsTest, SelectedDataIndicesSkipWhatIsNoRow) {
 }
 
 TEST(RowIdentities, RowsSectionsAndFixedItems) {
-    const std::vector<VisibleEntry> entries{fixed(FixedItem::TopSpacer), fixed(FixedItem::Header), header(0), row(0),
-                                            row(1), header(2), row(2), fixed(FixedItem::EmptyState)};
+    const std::vector<VisibleEntry> entries{fixed_entry(FixedItem::TopSpacer), fixed_entry(FixedItem::Header),
+                                            header_entry(0), row_entry(0), row_entry(1), header_entry(2), row_entry(2),
+                                            fixed_entry(FixedItem::EmptyState)};
     const std::uint64_t row_ids[] = {100, 101};
     const VisibleSection sections[] = {{2, 0xE1}};
     EXPECT_EQ(row_identities(entries, row_ids, sections),

@@ -20,7 +20,9 @@ using Update = spec::ToolbarUpdate;
 using Remove = ToolbarChange::RemoveItem;
 using Insert = ToolbarChange::InsertItem;
 
-ToolbarItem item(std::string id, std::uint8_t placement = 0) { return {.id = std::move(id), .placement = placement}; }
+ToolbarItem bar_item(std::string id, std::uint8_t placement = 0) {
+    return {.id = std::move(id), .placement = placement};
+}
 
 ToolbarItem toggle(std::string id, bool checked) {
     return {.id = std::move(id), .kind = {Kind::ToggleButton{checked}}};
@@ -39,18 +41,18 @@ std::vector<std::string> ids(const std::vector<ToolbarItem>& items) {
 // ---- Arranging a bar ---------------------------------------------------------------------------
 
 TEST(ToolbarArrange, PlacementRanksSortStablyAndTheFirstOfAnIdWins) {
-    std::vector<ToolbarItem> items{item("p5", 5), item("p4", 4), item("p3", 3), item("p0", 0),
-                                   item("p2", 2), item("p1", 1), item("q0", 0), item("q1", 1)};
+    std::vector<ToolbarItem> items{bar_item("p5", 5), bar_item("p4", 4), bar_item("p3", 3), bar_item("p0", 0),
+                                   bar_item("p2", 2), bar_item("p1", 1), bar_item("q0", 0), bar_item("q1", 1)};
     EXPECT_EQ(ids(arrange_toolbar_items(items)),
               (std::vector<std::string>{"p1", "q1", "p2", "p0", "q0", "p3", "p5", "p4"}))
         << "1, 2, the default 0, 3, then 4 and 5 as equals in their given order";
 
     yat::testing::LogCapture log;
-    ToolbarItem late = item("say \"hi\"", 1);
+    ToolbarItem late = bar_item("say \"hi\"", 1);
     late.label = "second";
-    ToolbarItem early = item("say \"hi\"", 0);
+    ToolbarItem early = bar_item("say \"hi\"", 0);
     early.label = "first";
-    const auto bar = arrange_toolbar_items({early, item("x"), late});
+    const auto bar = arrange_toolbar_items({early, bar_item("x"), late});
     ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(bar[0].label, "second") << "the first after the placement sort is shown";
     const auto lines = log.lines();
@@ -67,12 +69,12 @@ TEST(ToolbarArrange, PlacementRanksSortStablyAndTheFirstOfAnIdWins) {
 TEST(ToolbarDiff, SendsOnlyStructureOutsideTheLongestRunThenChangedFields) {
     ToolbarItem imaged = toggle("t", false);
     imaged.image = spec::MenuImage::symbol(4);
-    ToolbarItem relabelled = item("b");
+    ToolbarItem relabelled = bar_item("b");
     relabelled.label = "B";
     relabelled.tooltip = "tip";
-    ToolbarItem disabled = item("b");
+    ToolbarItem disabled = bar_item("b");
     disabled.enabled = false;
-    ToolbarItem with_action = item("b");
+    ToolbarItem with_action = bar_item("b");
     with_action.action = 7;
     struct Case {
         const char* name;
@@ -81,18 +83,18 @@ TEST(ToolbarDiff, SendsOnlyStructureOutsideTheLongestRunThenChangedFields) {
         std::vector<Update> updates;
     };
     const Case cases[] = {
-        {"equal bars", {item("a"), item("b")}, {item("a"), item("b")}, {}, {}},
-        {"first bar", {}, {item("a"), item("b")}, {{Insert{item("a"), 0}}, {Insert{item("b"), 1}}}, {}},
-        {"emptied", {item("a"), item("b")}, {}, {{Remove{"a"}}, {Remove{"b"}}}, {}},
+        {"equal bars", {bar_item("a"), bar_item("b")}, {bar_item("a"), bar_item("b")}, {}, {}},
+        {"first bar", {}, {bar_item("a"), bar_item("b")}, {{Insert{bar_item("a"), 0}}, {Insert{bar_item("b"), 1}}}, {}},
+        {"emptied", {bar_item("a"), bar_item("b")}, {}, {{Remove{"a"}}, {Remove{"b"}}}, {}},
         {"only checked", {toggle("t", false)}, {toggle("t", true)}, {}, {{"t", Update::SetChecked{true}}}},
         {"image changed", {toggle("t", false)}, {imaged}, {{Remove{"t"}}, {Insert{imaged, 0}}}, {}},
         {"last to front",
-         {item("a"), item("b"), item("c"), item("d")},
-         {item("d"), item("a"), item("b"), item("c")},
-         {{Remove{"d"}}, {Insert{item("d"), 0}}},
+         {bar_item("a"), bar_item("b"), bar_item("c"), bar_item("d")},
+         {bar_item("d"), bar_item("a"), bar_item("b"), bar_item("c")},
+         {{Remove{"d"}}, {Insert{bar_item("d"), 0}}},
          {}},
         {"label and tooltip, then enabled",
-         {item("b")},
+         {bar_item("b")},
          {[&] {
              ToolbarItem both = relabelled;
              both.enabled = false;
@@ -107,17 +109,18 @@ TEST(ToolbarDiff, SendsOnlyStructureOutsideTheLongestRunThenChangedFields) {
          }()},
          {},
          {{"b", Update::SetLabel{"B", std::nullopt}}}},
-        {"enabled only", {item("b")}, {disabled}, {}, {{"b", Update::SetEnabled{false}}}},
+        {"enabled only", {bar_item("b")}, {disabled}, {}, {{"b", Update::SetEnabled{false}}}},
         {"search fields: text, suggestions, placeholder",
          {search("s", "a", "p", {"x"})},
          {search("s", "b", "q", {"x", "y"})},
          {},
          {{"s", Update::SetText{"b"}}, {"s", Update::SetSuggestions{{"x", "y"}}}, {"s", Update::SetPlaceholder{"q"}}}},
-        {"gaining an action changes the shape", {item("b")}, {with_action}, {{Remove{"b"}}, {Insert{with_action, 0}}}, {}},
+        {"gaining an action changes the shape", {bar_item("b")}, {with_action},
+         {{Remove{"b"}}, {Insert{with_action, 0}}}, {}},
         {"insert between kept items",
-         {item("a"), item("c")},
-         {item("a"), item("b"), item("c")},
-         {{Insert{item("b"), 1}}},
+         {bar_item("a"), bar_item("c")},
+         {bar_item("a"), bar_item("b"), bar_item("c")},
+         {{Insert{bar_item("b"), 1}}},
          {}},
     };
     for (const Case& c : cases) {
@@ -220,10 +223,11 @@ TEST(ToolbarQueries, SourcesOfAWindow) {
     *cell->window.write() = w2;
     bool shown = false;
     ToolbarSources sources;
-    sources[1] = source(5, w1, {item("a")});
-    sources[2] = source(9, w1, {item("hidden")}, std::make_shared<const std::function<bool()>>([&] { return shown; }));
-    sources[3] = source(5, w1, {item("b"), item("c")});
-    sources[4] = source(4, w1, {item("moved")});
+    sources[1] = source(5, w1, {bar_item("a")});
+    sources[2] =
+        source(9, w1, {bar_item("hidden")}, std::make_shared<const std::function<bool()>>([&] { return shown; }));
+    sources[3] = source(5, w1, {bar_item("b"), bar_item("c")});
+    sources[4] = source(4, w1, {bar_item("moved")});
     sources[4].window_cell = cell;
     sources[5] = source(6, w1, {});
 
@@ -239,7 +243,7 @@ TEST(ToolbarQueries, SourcesOfAWindow) {
 }
 
 TEST(ToolbarQueries, Removals) {
-    const std::vector<ToolbarItem> previous{item("a"), item("b"), item("c")};
+    const std::vector<ToolbarItem> previous{bar_item("a"), bar_item("b"), bar_item("c")};
     using Positions = std::vector<std::optional<std::size_t>>;
     EXPECT_TRUE(toolbar_removals({}, std::vector<std::size_t>{}, Positions{}).empty());
     EXPECT_EQ(toolbar_removals(previous, std::vector<std::size_t>{}, Positions{}),
@@ -251,9 +255,9 @@ TEST(ToolbarQueries, Removals) {
 
 TEST(ToolbarQueries, PublishedBars) {
     const NodeId w1{1, 1}, w2{1, 2};
-    std::vector<ToolbarBar> bars{{ToolbarHost::window(w1), {item("a")}},
-                                 {ToolbarHost::scope(w2), {item("s")}},
-                                 {ToolbarHost::window(w2), {item("b"), item("c")}}};
+    std::vector<ToolbarBar> bars{{ToolbarHost::window(w1), {bar_item("a")}},
+                                 {ToolbarHost::scope(w2), {bar_item("s")}},
+                                 {ToolbarHost::window(w2), {bar_item("b"), bar_item("c")}}};
     EXPECT_EQ(published_bar_windows(bars), (std::vector<NodeId>{w1, w2}));
     EXPECT_EQ(ids(all_published_items(bars)), (std::vector<std::string>{"a", "s", "b", "c"}));
 

@@ -48,11 +48,6 @@ struct Plan {
     std::vector<ChangeRecord> changes;
 };
 
-template <class T>
-void add_unique(std::vector<T>& list, const T& value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 std::vector<std::string> origins_of(const PendingEdits& edits, RowId row, const std::vector<std::string>* first) {
     std::vector<std::string> out;
     if (first) out = *first;

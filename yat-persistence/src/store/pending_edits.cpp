@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "journal.hpp"
 #include "yat/persistence/table_registration.hpp"
 
 namespace yat::persistence {
-
-namespace {
-
-template <class T>
-void add_unique(std::vector<T>& list, const T& value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
-}  // namespace
 
 void PendingEdits::record(const model::Change& change, const Registrations& registrations) {
     const auto& path = change.path;
