@@ -34,7 +34,7 @@ TEST_F(StatusTest, TheAreaIsShownAtLaunchByItsMode) {
             StatusGroup& status = status_group();
             status.status_mode = c.mode;
             status.status_shown = 0;
-            if (c.has_item) status.status_items.write()->push_back(StatusItem{.id = 1, .title = "Tavrin"});
+            if (c.has_item) status.status_items.write()->push_back(StatusItem{1, "Tavrin", {}, "", {}, 0, 0});
             fake->clear_calls();
             apply_status_visibility_at_launch();
             EXPECT_EQ(status.status_shown, c.shown) << "mode " << int(c.mode) << ", item " << c.has_item;

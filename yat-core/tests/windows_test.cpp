@@ -476,7 +476,7 @@ YAT_CORE_TEST(Windows, QuitPoliciesAndStatusItemsDecide) {
         self.host->clear_calls();
         set_quit_policy(c.policy);
         status_group().status_items.write()->clear();
-        if (c.status_item) status_group().status_items.write()->push_back(StatusItem{.id = 1, .title = "Tavrin"});
+        if (c.status_item) status_group().status_items.write()->push_back(StatusItem{1, "Tavrin", {}, "", {}, 0, 0});
         finish_window_close(self.native());
         EXPECT_EQ(self.host->count(TreeOp::quit), c.quits ? 1u : 0u) << static_cast<int>(c.policy);
         EXPECT_TRUE(window_roots().empty());
