@@ -262,6 +262,43 @@ TEST_F(SplitViewTest, ChoosingAMenuRowSelectsItAndReportsItsRoute) {
     });
 }
 
+// Automation names the split view, not its menu: a selection there is the menu's row choice.
+TEST_F(SplitViewTest, ASelectionOnTheSplitViewChoosesTheSidebarRow) {
+    run([&](auto& loop) {
+        start_split();
+        const auto selection = selection_cell("a");
+        std::vector<std::string> routes;
+        core::set_route_observer([&](const std::string& route, const std::optional<std::string>&) { routes.push_back(route); });
+        const NavSplitHandle handle = build_split(three_rows(selection));
+        loop.run_pending();
+        routes.clear();
+        fake->emit(handle.node, core::ev::Selected{2});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
+        ASSERT_FALSE(routes.empty());
+        EXPECT_EQ(routes.back(), "c");
+        fake->emit(handle.node, core::ev::Selected{3});
+        fake->emit(handle.node, core::ev::Selected{-1});
+        loop.run_pending();
+        EXPECT_EQ(reactive::binding_value_untracked(selection), "c") << "no row at the index: nothing changes";
+        EXPECT_EQ(std::count(routes.begin(), routes.end(), "c"), 1);
+
+        const auto scoped_selection = selection_cell("a");
+        NavSplitView scoped = three_rows(scoped_selection);
+        const auto scope = reactive::create_signal(std::uint64_t{0});
+        const auto query = reactive::create_signal(std::string());
+        scoped.search = SidebarSearch{.text = reactive::make_binding_cell(query), .placement = SearchPlacement::Inline};
+        scoped.search->scope = reactive::make_binding_cell(scope);
+        const NavSplitHandle with_scope = build_split(std::move(scoped));
+        loop.run_pending();
+        fake->emit(with_scope.node, core::ev::Selected{1});
+        loop.run_pending();
+        EXPECT_EQ(scope.get_untracked(), 1u);
+        EXPECT_EQ(reactive::binding_value_untracked(scoped_selection), "a") << "with a search scope the selection is the scope's";
+        core::set_route_observer(nullptr);
+    });
+}
+
 // Rows "a", "b" (fixed), "c" (opens a section), "d", "e"; the guard lets every other row move.
 TEST_F(SplitViewTest, ANativeMoveIsCheckedAsADragOfDisplayRows) {
     struct Row {
