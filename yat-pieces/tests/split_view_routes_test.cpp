@@ -182,7 +182,8 @@ TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndPicksAndScopesS
         loop.run_pending();
         EXPECT_EQ(scope.get_untracked(), 3u) << "no scope selected: the last one stays";
 
-        NavSplitView plain = three_rows(selection_cell("a"));
+        const auto plain_selection = selection_cell("a");
+        NavSplitView plain = three_rows(plain_selection);
         search.on_suggestion.reset();
         plain.search = search;
         const NavSplitHandle other = build_split(std::move(plain));
@@ -191,6 +192,7 @@ TEST_F(SplitViewTest, TheSearchReportsReachTheCallbacksHeldNowAndPicksAndScopesS
         fake->emit(other.node, core::ev::Selected{1});
         loop.run_pending();
         EXPECT_EQ(scope.get_untracked(), 1u) << "without a pick callback a pick is still no scope";
+        EXPECT_EQ(reactive::binding_value_untracked(plain_selection), "a") << "with a search scope a selection is the scope's";
         EXPECT_EQ(heard.size(), 3u);
     });
 }
@@ -240,26 +242,31 @@ TEST_F(SplitViewTest, TheSelectionIsRestoredFromTheStoreAndSavedWhenItChanges) {
 
 // ---- The menu -----------------------------------------------------------------------------
 
-TEST_F(SplitViewTest, ChoosingAMenuRowSelectsItAndReportsItsRoute) {
-    run([&](auto& loop) {
-        start_split();
-        const auto selection = selection_cell("a");
-        std::vector<std::string> routes;
-        core::set_route_observer([&](const std::string& route, const std::optional<std::string>&) { routes.push_back(route); });
-        const NavSplitHandle handle = build_split(three_rows(selection));
-        loop.run_pending();
-        const NodeId menu = *handle.selection->list_node->read();
-        ASSERT_FALSE(menu.is_none());
-        routes.clear();
-        fake->emit(menu, core::ev::Selected{2});
-        fake->emit(menu, core::ev::Selected{3});
-        loop.run_pending();
-        EXPECT_EQ(reactive::binding_value_untracked(selection), "c");
-        ASSERT_FALSE(routes.empty());
-        EXPECT_EQ(routes.back(), "c");
-        EXPECT_EQ(std::count(routes.begin(), routes.end(), "c"), 1) << "a row past the end does nothing";
-        core::set_route_observer(nullptr);
-    });
+// Automation names the split view, not its menu: a selection there is the menu's row choice.
+TEST_F(SplitViewTest, ChoosingARowOnTheMenuOrTheSplitViewSelectsItAndReportsItsRoute) {
+    for (const bool on_menu : {true, false}) {
+        run([&](auto& loop) {
+            start_split();
+            const auto selection = selection_cell("a");
+            std::vector<std::string> routes;
+            core::set_route_observer([&](const std::string& route, const std::optional<std::string>&) { routes.push_back(route); });
+            const NavSplitHandle handle = build_split(three_rows(selection));
+            loop.run_pending();
+            const NodeId menu = *handle.selection->list_node->read();
+            ASSERT_FALSE(menu.is_none());
+            const NodeId target = on_menu ? menu : handle.node;
+            routes.clear();
+            fake->emit(target, core::ev::Selected{2});
+            fake->emit(target, core::ev::Selected{3});
+            fake->emit(target, core::ev::Selected{-1});
+            loop.run_pending();
+            EXPECT_EQ(reactive::binding_value_untracked(selection), "c") << on_menu;
+            ASSERT_FALSE(routes.empty());
+            EXPECT_EQ(routes.back(), "c");
+            EXPECT_EQ(std::count(routes.begin(), routes.end(), "c"), 1) << on_menu << ": no row at the index does nothing";
+            core::set_route_observer(nullptr);
+        });
+    }
 }
 
 // Rows "a", "b" (fixed), "c" (opens a section), "d", "e"; the guard lets every other row move.

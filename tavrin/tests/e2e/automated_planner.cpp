@@ -55,7 +55,7 @@ std::string unique_app_id() {
 }  // namespace
 
 std::string sidebar_row_step(int row) {
-    return R"({"op":"select","id":"nav_menu","index":)" + std::to_string(row) + "}";
+    return R"({"op":"select","id":"nav","index":)" + std::to_string(row) + "}";
 }
 
 AutomatedPlanner::AutomatedPlanner(std::vector<std::string> extra) : token_(random_token()) { start(extra); }

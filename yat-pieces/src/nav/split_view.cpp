@@ -3,10 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "split_sidebar.hpp"
 #include "split_view_internal.hpp"
 #include "yat/core/ambient/ambient.hpp"
+#include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
 #include "yat/core/layout/layout_params.hpp"
 #include "yat/core/layout/split_view_layout.hpp"
@@ -519,7 +521,18 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
                 reactive::binding_write(scope, index);
             };
     }
+    const bool scope_selects = static_cast<bool>(targets.on_scope_selected);
     core::attach_event_handler(node, core::split_view_handler(std::move(targets)));
+    if (!scope_selects) {
+        // Without a search scope a selection reported on the split view itself (as
+        // automation sends it to the view's id) names a sidebar row: the menu takes it
+        // as its own row choice, so the route and the selection follow as for a click.
+        core::attach_event_handler(node, [menu_cell = state->list_node](NodeId, core::NativeEvent event) {
+            if (!std::holds_alternative<core::ev::Selected>(event)) return;
+            const NodeId menu = *menu_cell->read();
+            if (!menu.is_none()) core::deliver_event(menu.bits(), std::move(event));
+        });
+    }
     if (caps.represent == core::SupportLevel::Partial) {
         core::attach_event_handler(node, [presentation](NodeId, core::NativeEvent event) {
             if (const auto* mode = std::get_if<core::ev::Mode>(&event)) {
