@@ -5,6 +5,7 @@
 
 #include "input/gesture_records.hpp"
 #include "input_support.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/manipulation.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
@@ -46,7 +47,7 @@ TEST(InputGestures, TapsAndDoubleTapsByTheKindsEnabled) {
             else
                 d.click(element(panel));
             EXPECT_EQ(take_reports(), c.at_once);
-            d.advance(GetDoubleClickTime() + 16);
+            d.advance(::GetDoubleClickTime() + 16);
             EXPECT_EQ(take_reports(), c.later);
             yat_xaml_destroy(panel);
         });
