@@ -1,5 +1,7 @@
 // Scenarios of application and window menus: shortcuts pressed as keys
-// through the real message loop, standard roles closing windows.
+// through the real message loop, standard roles closing windows, and the point
+// a right-click reports under a menu bar.
+#include <cmath>
 #include <string>
 
 #include "host/message_loop.hpp"
@@ -7,6 +9,7 @@
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/menus.hpp"
+#include "window/window_records.hpp"
 #include "yat/xaml/testing.hpp"
 
 namespace shim_child {
@@ -121,12 +124,50 @@ int window_menu() {
     return 0;
 }
 
+// A right-click on an element of the content under the application menu: the
+// window point it reports is where the pointer was in the root canvas, the
+// layer covers are laid on, however far the bar pushed the content down.
+int context_point() {
+    register_modules();
+    main_window = open_main_window();
+    yat_xaml_set_app_menu(main_window, app_menu_text);
+    void* content_handle = yat_xaml_window2_content(main_window);
+    auto content = yat::xaml::testing::element_of(content_handle).as<muxc::Canvas>();
+    yat_xaml_destroy(content_handle);
+    void* panel = yat_xaml_container_new();
+    auto canvas = yat::xaml::testing::element_of(panel).as<muxc::Canvas>();
+    canvas.Width(100);
+    canvas.Height(60);
+    muxc::Canvas::SetLeft(canvas, 40);
+    muxc::Canvas::SetTop(canvas, 30);
+    content.Children().Append(canvas);
+    static POINT pressed{};  // in the root canvas
+    yat_xaml_on_context_request(panel, 9, [](uint64_t context, double x, double y, double wx, double wy) {
+        say("context %llu at %g,%g window offset %ld,%ld", static_cast<unsigned long long>(context), x, y,
+            std::lround(wx) - pressed.x, std::lround(wy) - pressed.y);
+    });
+    yat::xaml::MainWindow* record = yat::xaml::main_window_record();
+    record->root.UpdateLayout();
+    say("content below the bar %s", muxc::Canvas::GetTop(content) > 0 ? "yes" : "no");
+    const auto at = canvas.TransformToVisual(record->root).TransformPoint({20, 10});
+    pressed = {static_cast<LONG>(std::lround(at.X)), static_cast<LONG>(std::lround(at.Y))};
+    POINT screen = pressed;
+    ClientToScreen(record->island_window, &screen);
+    win32::inject(win32::PointerMove{screen});
+    win32::inject(win32::PointerPress{screen, true, win32::MouseButton::right});
+    win32::inject(win32::PointerPress{screen, false, win32::MouseButton::right});
+    run_until_idle();
+    yat_xaml_destroy(panel);
+    return 0;
+}
+
 }  // namespace
 
 void add_menu_scenarios() {
     auto& s = scenarios();
     s["app-menu"] = app_menu;
     s["window-menu"] = window_menu;
+    s["context-point"] = context_point;
 }
 
 }  // namespace shim_child

@@ -17,6 +17,8 @@ TEST(MenusWindows, ScenariosInAChildProcess) {
          "after empty: access keys '' table 0\n"},
         // A window menu's punctuation shortcut is only shown; Close closes that window.
         {"window-menu", {}, "access keys W table 0\nclose 7\nafter empty: access keys ''\n"},
+        // A right-click under the menu bar reports its window point where the pointer was.
+        {"context-point", {}, "content below the bar yes\ncontext 9 at 20,10 window offset 0,0\n"},
     };
     expect_scenarios(cases);
 }

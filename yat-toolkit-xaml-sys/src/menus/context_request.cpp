@@ -1,6 +1,6 @@
 // Context requests for menus the framework draws itself: a right tap or the
 // context key on an element without a native context menu reports the point,
-// in the element and in its window's content, to the backend.
+// in the element and in its window, to the backend.
 #include "common/element_services.hpp"
 #include "host/guard.hpp"
 #include "menus/menu_items.hpp"
@@ -16,14 +16,17 @@ namespace {
 
 using ContextPointFn = void (*)(uint64_t context, double x, double y, double window_x, double window_y);
 
-// The content canvas of the window whose island shows the element; null when none.
-muxc::Canvas content_of_window(const mux::UIElement& element) {
+// The root canvas of the window whose island shows the element; null when none.
+// The window point is taken there, not in the content canvas: covers are laid on
+// the root, and the content sits below the menu bar and the toolbar when the
+// window has them, so a point in the content would land that much higher.
+muxc::Canvas root_of_window(const mux::UIElement& element) {
     const mux::XamlRoot root = element.XamlRoot();
     if (!root) return nullptr;
     auto shows = [&](const ShimWindow* window) { return window != nullptr && window->root && window->root.XamlRoot() == root; };
-    if (MainWindow* main = main_window_record(); shows(main)) return main->content;
+    if (MainWindow* main = main_window_record(); shows(main)) return main->root;
     for (const auto& [hwnd, record] : secondary_windows())
-        if (shows(record)) return record->content;
+        if (shows(record)) return record->root;
     return nullptr;
 }
 
@@ -42,12 +45,12 @@ void yat_xaml_on_context_request(void* element, uint64_t context, ContextPointFn
         // A native context menu keeps its own way; an inner element may have answered already.
         if (!self || args.Handled() || self.ContextFlyout()) return;
         args.Handled(true);
-        muxc::Canvas content = content_of_window(self);
+        muxc::Canvas window_root = root_of_window(self);
         ::xaml::Windows::Foundation::Point at{0, 0}, in_window{0, 0};
-        if (!args.TryGetPosition(self, at) || !args.TryGetPosition(content, in_window)) {
+        if (!args.TryGetPosition(self, at) || !args.TryGetPosition(window_root, in_window)) {
             // The context key: the element's own corner.
             at = {0, 0};
-            in_window = self.TransformToVisual(content).TransformPoint(at);
+            in_window = self.TransformToVisual(window_root).TransformPoint(at);
         }
         callback(context, at.X, at.Y, in_window.X, in_window.Y);
     });
