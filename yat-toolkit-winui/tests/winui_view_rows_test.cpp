@@ -44,6 +44,10 @@ struct TreeOnStandIn {
         tree = core::tree_new(std::make_unique<WinuiBackend>(), testing::handle_of(root_element), 800, 600);
     }
     ~TreeOnStandIn() {
+        // Dropped views go at the next layout pass; the tree's own end releases nothing.
+        const core::Tree& nodes = *core::as_tree(*tree);
+        for (const core::NodeId child : core::TreeInspector::children(nodes, tree->main_root())) tree->remove_node(child);
+        tree->layout_if_needed();
         tree.reset();
         driver.root().Children().Clear();
         yat_xaml_destroy(root_element);
