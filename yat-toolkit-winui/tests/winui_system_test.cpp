@@ -154,6 +154,9 @@ TEST(WinuiSystem, ClosingTheMainWindowAsksTheShim) {
         backend.close_window(1);
         backend.attach_main_window(main_window, 1);
         backend.close_window(1);
+        // A root that names no window (a secondary one closed and forgotten already)
+        // leaves the main window open.
+        backend.close_window(7);
         scripted::yat_xaml_window_close = nullptr;
     });
     EXPECT_EQ(calls_of(trace, "yat_xaml_window_close"), (std::vector<std::string>{"yat_xaml_window_close(#1)"}));

@@ -8,6 +8,7 @@
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/model/views.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/base/log.hpp"
 #include "yat/base/try.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/scope.hpp"
@@ -57,7 +58,9 @@ bool Scene::edit(std::string_view id, std::string_view field, std::string value)
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto committed = planner->apply_edit(id, {FieldChange{std::string(field), std::move(value)}});
     if (!committed) {
-        // The store's own message is not for the user.
+        // The store's own message is not for the user, but it is what tells a full
+        // disk from a refused value or a locked file.
+        YAT_LOG(warn, "tavrin::scene", "an edit of {} was not saved: {}", id, committed.error().display());
         notice.set(yat::localization::translate(key::edit_failed));
         return false;
     }
@@ -89,6 +92,7 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto created = planner->create_item(kind, fields);
     if (!created) {
+        YAT_LOG(warn, "tavrin::scene", "a new item was not saved: {}", created.error().display());
         notice.set(yat::localization::translate(key::edit_failed));
         return std::nullopt;
     }
