@@ -160,9 +160,10 @@ TEST(ScriptDocumentTest, TextsThatNeedAnIndicatorOrAnExplicitKeyReadBack) {
         EXPECT_EQ(read, Value(flow_of(entries))) << yaml;
         std::istringstream lines(yaml);
         for (std::string line, previous; std::getline(lines, line); previous = line) {
-            if (previous.ends_with("|") || previous.ends_with("|-") || previous.ends_with("|+"))
+            if (previous.ends_with("|") || previous.ends_with("|-") || previous.ends_with("|+")) {
                 EXPECT_TRUE(line.find_first_not_of(' ') == std::string::npos || line[line.find_first_not_of(' ')] != '\t')
                     << "a block without an indentation indicator starts with a tab:\n" << yaml;
+            }
         }
     }
 }
