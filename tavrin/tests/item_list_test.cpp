@@ -21,7 +21,8 @@ using yat::NodeId;
 
 std::vector<std::string> listed_item_titles(const Scene& scene) {
     std::vector<std::string> out;
-    for (const Document& d : scene.visible_items()) out.push_back(std::string(d.value("title")));
+    const Documents documents = scene.documents.get_untracked();
+    for (const std::string& id : scene.visible_items()->ids()) out.push_back(std::string(documents.at(id).value("title")));
     return out;
 }
 
@@ -304,7 +305,7 @@ YAT_CORE_TEST(ViewTest, RowsFollowTheirDocumentsAndActThroughTheScene) {
     yat::core::perform_menu_action(trash.action);
     loop.run_pending();
     EXPECT_EQ(scene.documents.get_untracked().at(note).value("trash"), "1");
-    EXPECT_TRUE(scene.visible_items().empty());
+    EXPECT_TRUE(scene.visible_items()->empty());
     // The list now shows its empty state, reloaded as its one row.
     EXPECT_EQ(native.steps.back(), "reload");
 }

@@ -14,6 +14,43 @@ bool in_trash(const Document& d) { return d.value("trash") == "1"; }
 
 bool is_task_or_note(const Document& d) { return d.kind == Kind::Task || d.kind == Kind::Note; }
 
+// What view membership reads of a document, read once, so that one pass can test
+// a document against several views.
+struct MembershipFields {
+    explicit MembershipFields(const Document& d)
+        : listed(is_task_or_note(d)), document(&d), trashed(listed && in_trash(d)),
+          done(listed && !trashed && d.value("done") == "1") {}
+    bool listed;
+    const Document* document;
+    bool trashed;
+    bool done;
+};
+
+bool member_of(const MembershipFields& m, std::string_view view, const Documents& documents, std::string_view today) {
+    if (!m.listed) return false;
+    if (view == "trash") return m.trashed;
+    if (m.trashed) return false;
+    if (view == "completed") return m.done;
+    if (m.done) return false;
+    const Document& d = *m.document;
+    if (view == "planned") return !d.value("due").empty();
+    if (view == "starred") return d.value("star") == "1";
+    if (view == "inbox") {
+        auto parent = documents.find(d.value("parent"));
+        if (parent == documents.end() || parent->second.kind != Kind::List) return true;
+        return in_trash(parent->second);
+    }
+    if (view == "today") {
+        if (d.value("day") == today) return true;
+        std::string_view due = d.value("due");
+        return !due.empty() && due <= today;
+    }
+    if (view == "notes") return d.kind == Kind::Note;
+    if (view == "all") return true;
+    if (view.size() >= 4 && view.starts_with("tag:")) return d.value(view) == "1";
+    return d.value("parent") == view;
+}
+
 }  // namespace
 
 std::vector<std::string> Document::tags() const {
@@ -26,29 +63,19 @@ std::vector<std::string> Document::tags() const {
 }
 
 bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
-    if (!is_task_or_note(*this)) return false;
-    const bool trashed = in_trash(*this);
-    if (view == "trash") return trashed;
-    if (trashed) return false;
-    const bool done = value("done") == "1";
-    if (view == "completed") return done;
-    if (done) return false;
-    if (view == "planned") return !value("due").empty();
-    if (view == "starred") return value("star") == "1";
-    if (view == "inbox") {
-        auto parent = documents.find(value("parent"));
-        if (parent == documents.end() || parent->second.kind != Kind::List) return true;
-        return in_trash(parent->second);
+    return member_of(MembershipFields(*this), view, documents, today);
+}
+
+std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
+                                     std::string_view today) {
+    std::vector<std::size_t> counts(views.size(), 0);
+    for (const auto& [id, doc] : documents) {
+        const MembershipFields fields(doc);
+        if (!fields.listed) continue;
+        for (std::size_t i = 0; i < views.size(); ++i)
+            if (member_of(fields, views[i], documents, today)) ++counts[i];
     }
-    if (view == "today") {
-        if (value("day") == today) return true;
-        std::string_view due = value("due");
-        return !due.empty() && due <= today;
-    }
-    if (view == "notes") return kind == Kind::Note;
-    if (view == "all") return true;
-    if (view.size() >= 4 && view.starts_with("tag:")) return value(view) == "1";
-    return value("parent") == view;
+    return counts;
 }
 
 std::vector<std::string> tag_names(const Documents& documents) {
