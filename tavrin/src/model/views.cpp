@@ -36,7 +36,9 @@ bool member_of(const MembershipFields& m, std::string_view view, const Documents
     if (view == "planned") return !d.value("due").empty();
     if (view == "starred") return d.value("star") == "1";
     if (view == "inbox") {
-        auto parent = documents.find(d.value("parent"));
+        const std::string_view parent_id = d.value("parent");
+        if (parent_id.empty()) return true;  // no lookup of "" among every id
+        auto parent = documents.find(parent_id);
         if (parent == documents.end() || parent->second.kind != Kind::List) return true;
         return in_trash(parent->second);
     }
