@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <utility>
+#include <bit>
 
 #include "yat/base/longest_increasing_run.hpp"
 #include "yat/core/list/list_update.hpp"
@@ -8,12 +8,49 @@ namespace yat::core {
 
 namespace {
 
-// Flat sorted vectors rather than hash tables: a diff runs on every change of a
-// list, and allocating a node per row cost more than the diff itself.
+constexpr std::uint64_t none = ~std::uint64_t{0};
+
+// Ids to positions in one flat table (open addressing, linear probing): a diff
+// runs on every change of a list, and a node allocated per row cost more than the
+// diff itself.
+class PositionIndex {
+public:
+    explicit PositionIndex(std::size_t count)
+        : slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * count)), Slot{0, none}), mask_(slots_.size() - 1) {}
+    // False when the id is there already.
+    bool insert(std::uint64_t id, std::uint64_t position) {
+        for (std::size_t i = start(id);; i = (i + 1) & mask_) {
+            if (slots_[i].position == none) {
+                slots_[i] = {id, position};
+                return true;
+            }
+            if (slots_[i].id == id) return false;
+        }
+    }
+    std::uint64_t find(std::uint64_t id) const {
+        for (std::size_t i = start(id);; i = (i + 1) & mask_) {
+            if (slots_[i].position == none || slots_[i].id == id) return slots_[i].position;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id;
+        std::uint64_t position;
+    };
+    // Row ids may be small counters as well as hashes: mixed, so neighbours spread.
+    std::size_t start(std::uint64_t id) const {
+        return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+};
+
 bool has_duplicates(std::span<const std::uint64_t> ids) {
-    std::vector<std::uint64_t> sorted(ids.begin(), ids.end());
-    std::ranges::sort(sorted);
-    return std::ranges::adjacent_find(sorted) != sorted.end();
+    PositionIndex seen(ids.size());
+    for (auto id : ids)
+        if (!seen.insert(id, 0)) return true;
+    return false;
 }
 
 // Which slots hold an item, counted in O(log n) (a Fenwick tree).
@@ -47,12 +84,9 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
         return std::vector<RowChange>(appended, list_change::insert(old_ids.size()));
     }
 
-    // (id, new index), ordered by id.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> new_index(new_ids.size());
-    for (std::uint64_t i = 0; i < new_ids.size(); ++i) new_index[i] = {new_ids[i], i};
-    std::ranges::sort(new_index);
-    const auto same_id = [](const auto& a, const auto& b) { return a.first == b.first; };
-    if (std::ranges::adjacent_find(new_index, same_id) != new_index.end()) return std::nullopt;
+    PositionIndex new_index(new_ids.size());
+    for (std::uint64_t i = 0; i < new_ids.size(); ++i)
+        if (!new_index.insert(new_ids[i], i)) return std::nullopt;
 
     // Deletes come out in descending old positions, so each applies to what the
     // previous left. An old id found twice claims one new index twice; one deleted
@@ -62,11 +96,10 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     std::vector<bool> claimed(new_ids.size(), false);
     std::vector<std::uint64_t> deleted_ids;
     for (std::size_t i = old_ids.size(); i-- > 0;) {
-        auto found = std::ranges::lower_bound(new_index, old_ids[i], {}, &std::pair<std::uint64_t, std::uint64_t>::first);
-        if (found != new_index.end() && found->first == old_ids[i]) {
-            if (claimed[found->second]) return std::nullopt;
-            claimed[found->second] = true;
-            survivors.push_back(found->second);
+        if (const std::uint64_t found = new_index.find(old_ids[i]); found != none) {
+            if (claimed[found]) return std::nullopt;
+            claimed[found] = true;
+            survivors.push_back(found);
         } else {
             steps.push_back(list_change::erase(i));
             deleted_ids.push_back(old_ids[i]);
@@ -91,7 +124,6 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     // for where it ends up: just before its successor, which is in place by then.
     // The slots of the items between two stable ones sit right before the second,
     // so a position is the number of occupied slots ahead of the item's slot.
-    constexpr std::uint64_t none = ~std::uint64_t{0};
     std::vector<std::uint64_t> start_slot(new_ids.size(), none);
     std::vector<std::uint64_t> end_slot(new_ids.size(), none);
     std::uint64_t slots = 0;
