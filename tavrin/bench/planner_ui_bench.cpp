@@ -92,6 +92,18 @@ std::unique_ptr<PlannerHome> copy_of(const PlannerHome& from) {
     return home;
 }
 
+// A copy of the home of `state.range(0)` tasks; none (and the case skipped with
+// the reason) when it could not be made.
+std::unique_ptr<PlannerHome> seeded_copy(benchmark::State& state) {
+    std::string error;
+    const PlannerHome* seeded = home_of(static_cast<std::size_t>(state.range(0)), error);
+    if (!seeded) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return copy_of(*seeded);
+}
+
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -171,13 +183,8 @@ BENCHMARK(BM_TypeInTitle)->Unit(benchmark::kMicrosecond);
 // field and submitted, until the list holds one more row. Each round adds a task,
 // so a run makes few rounds.
 void BM_CreateAmong(benchmark::State& state) {
-    std::string error;
-    const PlannerHome* seeded = home_of(static_cast<std::size_t>(state.range(0)), error);
-    if (!seeded) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const auto home = copy_of(*seeded);
+    const auto home = seeded_copy(state);
+    if (!home) return;
     tavrin::e2e::run_turn(*home, [&](Planner& p) {
         const auto field = p.find("quick_capture");
         if (!field || !p.find("item_list")) {
@@ -207,13 +214,8 @@ BENCHMARK(BM_CreateAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)
 // The first task of the Inbox of N tasks completed with its row's done button,
 // until the list holds one row less.
 void BM_CompleteAmong(benchmark::State& state) {
-    std::string error;
-    const PlannerHome* seeded = home_of(static_cast<std::size_t>(state.range(0)), error);
-    if (!seeded) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const auto home = copy_of(*seeded);
+    const auto home = seeded_copy(state);
+    if (!home) return;
     tavrin::e2e::run_turn(*home, [&](Planner& p) {
         if (!p.find("item_list")) {
             state.SkipWithError("the window shows no item list");
