@@ -53,14 +53,22 @@ bool member_of(const MembershipFields& m, std::string_view view, const Documents
     return d.value("parent") == view;
 }
 
+// Calls `visit` with each tag the document carries (its field name after "tag:"),
+// in byte order; the names live as long as the document.
+template <class Visit>
+void visit_tags(const Document& document, Visit&& visit) {
+    // Field names starting with "tag:" form one contiguous run in byte order.
+    for (auto it = document.fields.lower_bound(std::string_view("tag:"));
+         it != document.fields.end() && it->first.starts_with("tag:"); ++it)
+        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1")
+            visit(std::string_view(it->first).substr(4));
+}
+
 }  // namespace
 
 std::vector<std::string> Document::tags() const {
     std::vector<std::string> out;
-    // Field names starting with "tag:" form one contiguous run in byte order.
-    for (auto it = fields.lower_bound(std::string_view("tag:")); it != fields.end() && it->first.starts_with("tag:");
-         ++it)
-        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1") out.push_back(it->first.substr(4));
+    visit_tags(*this, [&](std::string_view tag) { out.emplace_back(tag); });
     return out;
 }
 
@@ -81,15 +89,14 @@ std::vector<std::size_t> view_counts(const Documents& documents, std::span<const
 }
 
 std::vector<std::string> tag_names(const Documents& documents) {
-    std::vector<std::string> out;
-    for (const auto& [id, doc] : documents) {
-        if (in_trash(doc)) continue;
-        auto tags = doc.tags();
-        out.insert(out.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
-    }
-    std::ranges::sort(out);
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    // Views into the documents until the distinct names are known: one text made
+    // per tag in use, not one per document that carries it.
+    std::vector<std::string_view> names;
+    for (const auto& [id, doc] : documents)
+        if (!in_trash(doc)) visit_tags(doc, [&](std::string_view tag) { names.push_back(tag); });
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return {names.begin(), names.end()};
 }
 
 std::vector<ListEntry> list_entries(const Documents& documents, std::string_view lists_heading,
