@@ -45,6 +45,8 @@ StoreResult<Scene> build_scene(PlannerStore store) {
     scene.pending_sync = create_signal(false);
     scene.sync_status = create_signal(std::string());
     scene.sort = create_signal(SortOrder::Focus);
+    scene.listed = create_visible_items(scene);
+    scene.smart_view_counts = create_smart_view_counts(scene);
     return scene;
 }
 
@@ -124,20 +126,6 @@ void Scene::select_view(std::optional<std::string> key) const {
     selected.set(std::nullopt);
     search.set(std::string());
     view.set(std::move(key));
-}
-
-std::vector<Document> Scene::visible_items() const {
-    const std::string current = view.get().value_or(std::string());
-    const std::string text = search.get();
-    const std::string date = today.get();
-    const SortOrder order = sort.get();
-    const UntitledTitles untitled = untitled_titles();
-    return documents.with([&](const Documents& map) {
-        std::vector<Document> rows;
-        for (const std::string& id : item_list(map, current, date, text, order, untitled))
-            rows.push_back(map.at(id));
-        return rows;
-    });
 }
 
 }  // namespace tavrin
