@@ -25,7 +25,8 @@ struct Shaper {
         const FontSpec& spec = runs[run].font;
         const LoadedFont* font = fonts[run];
         TextLayout::Glyph g{c, 0, 0, 0, run, 0, font == nullptr || is_private_use(c)};
-        if (g.square) {
+        if (g.icon) {
+            g.index = icon_glyph(c).index;
             g.advance = spec.size;
         } else {
             g.index = glyph_index(*font, c);
@@ -35,6 +36,15 @@ struct Shaper {
         return g;
     }
 };
+
+// Format characters a renderer shapes away: they never show, not even as a box.
+bool is_default_ignorable(std::uint32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
 
 bool is_space(std::uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
@@ -112,7 +122,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
                 std::size_t offset = pos;
                 pos += d.length == 0 ? 1 : d.length;
-                if (c == '\r') continue;
+                if (c == '\r' || is_default_ignorable(c)) continue;
                 if (c == '\n') {
                     pending.push_back(Pending{{}, r});
                     last_break = 0;

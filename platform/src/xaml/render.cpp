@@ -10,6 +10,7 @@
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
@@ -30,10 +31,6 @@ struct PaintedState {
     std::uint64_t seen = 0;
 };
 
-// The flat look's defaults for controls whose brushes are not set.
-constexpr gfx::Color kText{0xFF, 0x00, 0x00, 0x00};
-constexpr gfx::Color kControlFill{0xFF, 0xFB, 0xFB, 0xFB};
-constexpr gfx::Color kControlBorder{0xFF, 0xE5, 0xE5, 0xE5};
 constexpr double kControlRadius = 4;
 
 std::optional<gfx::Color> color_of(const Value& v) {
@@ -97,7 +94,7 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
     gfx::TextOptions options;
     std::u16string text;
     std::optional<std::vector<gfx::TextRun>> runs;
-    gfx::Color color = kText;
+    gfx::Color color = current_look().text;
     if (block) {
         mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
         box = inside(box, pad);
@@ -139,6 +136,8 @@ void paint_children(gfx::Painter& p, const Node& n) {
 
 void paint_node(gfx::Painter& p, const Node& n) {
     if (collapsed(n)) return;
+    std::optional<LookScope> themed;
+    if (auto dark = requested_dark(n)) themed.emplace(*dark);
     double opacity = std::clamp(get_as<double>(n, P_UIElement_Opacity), 0.0, 1.0);
     if (opacity == 0) return;
     p.save();
@@ -179,8 +178,8 @@ void paint_node(gfx::Painter& p, const Node& n) {
         if (chrome && cr.is_zero()) cr = gfx::CornerRadius::uniform(kControlRadius);
         auto fill = brush(n, P_Control_Background);
         auto stroke = brush(n, P_Control_BorderBrush);
-        if (chrome && !fill) fill = kControlFill;
-        if (chrome && !stroke) stroke = kControlBorder;
+        if (chrome && !fill) fill = current_look().control_fill;
+        if (chrome && !stroke) stroke = current_look().control_border;
         paint_chrome(p, box, cr, get_as<mux::Thickness>(n, P_Control_BorderThickness), fill, stroke);
     }
     if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
@@ -211,13 +210,17 @@ gfx::FontSpec font_of(const Node& n) {
 
 void paint_island(IslandData& island, gfx::Surface& target) {
     gfx::Painter p(target);
-    if (island.content) paint_node(p, *island.content);
+    if (island.content) {
+        LookScope look(*island.content);
+        paint_node(p, *island.content);
+    }
     for (const NodePtr& popup : open_popups(island)) {
         NodePtr child = single_child(*popup);
         if (!child || collapsed(*popup)) continue;
         auto [x, y] = origin_of(*popup);
         p.save();
         p.transform(gfx::Matrix::translation(x, y));
+        LookScope look(*child);
         paint_node(p, *child);
         p.restore();
     }
@@ -226,6 +229,7 @@ void paint_island(IslandData& island, gfx::Surface& target) {
 void paint_element(const Node& element, gfx::Surface& target) {
     gfx::Painter p(target);
     p.transform(gfx::Matrix::translation(-element.layout.x, -element.layout.y));
+    LookScope look(element);
     paint_node(p, element);
 }
 
