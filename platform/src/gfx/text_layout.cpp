@@ -122,8 +122,10 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
                 std::size_t offset = pos;
                 pos += d.length == 0 ? 1 : d.length;
-                if (c == '\r' || is_default_ignorable(c)) continue;
-                if (c == '\n') {
+                if (is_default_ignorable(c)) continue;
+                // A text box's Enter types "\r"; "\r\n" is one break.
+                if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') continue;
+                if (c == '\r' || c == '\n') {
                     pending.push_back(Pending{{}, r});
                     last_break = 0;
                     continue;

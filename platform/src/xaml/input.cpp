@@ -11,6 +11,7 @@
 #include "menus.hpp"
 #include "pointer_capture_hooks.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -172,6 +173,7 @@ bool focus_element(Node& node, mux::FocusState state) {
     if (!island) return false;
     IslandData& d = island_data(*island);
     NodePtr me = node.me.lock();
+    note_picture_change();  // focus visuals and the caret move
     if (d.focused == me) {
         d.focus_state = state;
         return true;
@@ -213,6 +215,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {
+                note_picture_change();  // hover feedback moves
                 pointer_event(d, d.hovered, "PointerExited", x, y, keys);
                 pointer_event(d, hit, "PointerEntered", x, y, keys);
                 d.hovered = hit;
@@ -230,6 +233,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_RBUTTONDOWN:
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
             light_dismiss(d, hit);
+            note_picture_change();  // the pressed look
             d.press_target = hit;
             d.press_x = x;
             d.press_y = y;
@@ -249,6 +253,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             NodePtr captor = end_pointer_capture(island, pointer_id);
+            note_picture_change();
             pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);
             if (message == WM_LBUTTONUP) value_control_pointer(d, hit, message, x, y);
             if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))

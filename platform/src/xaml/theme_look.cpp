@@ -58,11 +58,19 @@ constexpr ThemeLook kDark{
     .focus_inner = rgb(0x000000),
 };
 
+constexpr ThemeLook with_text(ThemeLook look, gfx::Color text) {
+    look.text = text;
+    return look;
+}
+constexpr ThemeLook kLightOnAccent = with_text(kLight, kLight.on_accent);
+constexpr ThemeLook kDarkOnAccent = with_text(kDark, kDark.on_accent);
+
 thread_local const ThemeLook* current = &kLight;
 
 }  // namespace
 
 const ThemeLook& theme_look(bool dark) { return dark ? kDark : kLight; }
+const ThemeLook& on_accent_look(bool dark) { return dark ? kDarkOnAccent : kLightOnAccent; }
 const ThemeLook& current_look() { return *current; }
 
 std::optional<bool> requested_dark(const Node& element) {
@@ -80,7 +88,9 @@ bool actual_dark(const Node& element) {
 }
 
 LookScope::LookScope(const Node& element) : LookScope(actual_dark(element)) {}
-LookScope::LookScope(bool dark) : saved_(current) { current = &theme_look(dark); }
+LookScope::LookScope(bool dark, bool on_accent) : saved_(current) {
+    current = on_accent ? &on_accent_look(dark) : &theme_look(dark);
+}
 LookScope::~LookScope() { current = saved_; }
 
 }  // namespace xaml::impl

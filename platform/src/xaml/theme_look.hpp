@@ -33,6 +33,8 @@ struct ThemeLook {
 };
 
 const ThemeLook& theme_look(bool dark);
+// The same look with its text in the colour that reads on the accent (a checked toggle's).
+const ThemeLook& on_accent_look(bool dark);
 // The look of the subtree being painted; the light look outside a paint.
 const ThemeLook& current_look();
 
@@ -41,7 +43,7 @@ const ThemeLook& current_look();
 class LookScope {
 public:
     explicit LookScope(const Node& element);
-    explicit LookScope(bool dark);
+    explicit LookScope(bool dark, bool on_accent = false);
     ~LookScope();
     LookScope(const LookScope&) = delete;
     LookScope& operator=(const LookScope&) = delete;

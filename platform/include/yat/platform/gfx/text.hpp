@@ -48,7 +48,7 @@ LineMetrics line_metrics(const FontSpec& font);
 
 // One styled piece of a text: a Run, or the text of a Bold, Italic or Hyperlink.
 struct TextRun {
-    std::string text;  // UTF-8; "\n" breaks the line
+    std::string text;  // UTF-8; "\n", "\r" and "\r\n" break the line
     FontSpec font;
     std::optional<Color> foreground;
     bool underline = false;
