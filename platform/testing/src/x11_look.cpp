@@ -45,14 +45,23 @@ std::vector<Band> text_bands(const Shot& shot, Rect column, int min_height) {
     Rect c = clipped(shot, column);
     if (c.width == 0) return bands;
     std::optional<int> top;
+    int left = c.x + c.width;
+    int right = c.x;
     auto close_band = [&](int bottom) {
-        if (top && bottom - *top >= min_height) bands.push_back({*top, bottom});
+        if (top && bottom - *top >= min_height) bands.push_back({*top, bottom, left, right});
         top.reset();
+        left = c.x + c.width;
+        right = c.x;
     };
     for (int y = c.y; y < c.y + c.height; ++y) {
         const std::uint32_t background = row_background(shot, y, c.x, c.x + c.width);
         bool ink = false;
-        for (int x = c.x; x < c.x + c.width && !ink; ++x) ink = differs(shot.at(x, y), background);
+        for (int x = c.x; x < c.x + c.width; ++x)
+            if (differs(shot.at(x, y), background)) {
+                ink = true;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
         if (ink && !top) top = y;
         if (!ink) close_band(y);
     }

@@ -47,9 +47,10 @@ PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
         window_ = *found;
         return true;
     });
-    // The window maps before its content is laid out; the first frame has text in the sidebar.
+    // The window maps before its content is laid out; the first frame of the
+    // content has the sidebar's rows.
     wait_for_pixels("the planner's first frame", [](const Shot& shot) {
-        return !yat::platform::testing::text_bands(shot, {0, 0, shot.width / 5, shot.height}).empty();
+        return yat::platform::testing::text_bands(shot, {0, 80, shot.width / 5, shot.height - 80}).size() >= 8;
     });
 }
 

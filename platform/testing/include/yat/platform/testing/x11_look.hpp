@@ -34,6 +34,8 @@ struct Rect {
 struct Band {
     int top = 0;
     int bottom = 0;
+    int left = 0;   // the leftmost and one past the rightmost column with ink
+    int right = 0;
 
     int middle() const { return (top + bottom) / 2; }
 };
