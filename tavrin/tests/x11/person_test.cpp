@@ -13,6 +13,8 @@ namespace {
 
 // Where things are in the 1220 x 800 window of a fresh start.
 constexpr Point kCaptureField{395, 219};
+constexpr Point kNewTask{800, 63};
+constexpr Point kNewNote{914, 63};
 // The sidebar, below the menu bar; its rows are indented past its section headers.
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr int kRowIndent = 40;
@@ -61,6 +63,24 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
         else
             planner.click(at);
         planner.wait_for_change(before, kViewArea, std::string("the view of ") + c.row);
+    }
+    planner.close();
+}
+
+TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
+    PlannerOnDisplay planner;
+    struct Case {
+        const char* button;
+        Point at;
+        const char* kind;
+        const char* title;
+    };
+    for (const Case& c : {Case{"New task", kNewTask, "task", "Call mum"}, Case{"New note", kNewNote, "note", "Ideas"}}) {
+        SCOPED_TRACE(c.button);
+        planner.click(c.at);
+        planner.type(c.title);
+        planner.wait_for_document(std::string("the ") + c.kind + " titled as typed",
+                                  [&](const std::string& json) { return is_titled(json, c.kind, c.title); });
     }
     planner.close();
 }
