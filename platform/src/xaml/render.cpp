@@ -83,8 +83,10 @@ void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {
     gfx::Rect inset{box.x + 4, box.y + 2, std::max(0.0, box.width - 8), std::max(0.0, box.height - 4)};
     p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), *fill);
     if (hovered(n) && selected) p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), look.row_hover);
-    // The selection's pill on the row's leading edge, in the accent.
-    if (selected) {
+    // The selection's pill on a list row's leading edge, in the accent. A
+    // navigation pane's row shows its fill alone: its leading edge holds the
+    // row's symbol column.
+    if (selected && !class_is(n, muxc::NavigationViewItem::class_info())) {
         double pill = std::min(16.0, std::max(0.0, inset.height - 8));
         p.fill(gfx::Path::rounded_rectangle({inset.x, inset.y + (inset.height - pill) / 2, 3, pill},
                                             gfx::CornerRadius::uniform(1.5)),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "capture_support.hpp"
+#include "yat/platform/testing/contrast.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
@@ -13,18 +14,9 @@
 namespace xaml_tests {
 namespace {
 
-// WCAG's relative luminance of an opaque ARGB pixel, and the contrast of two.
-double luminance(std::uint32_t argb) {
-    auto channel = [](std::uint32_t v) {
-        double c = v / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel((argb >> 16) & 0xFF) + 0.7152 * channel((argb >> 8) & 0xFF) + 0.0722 * channel(argb & 0xFF);
-}
-double contrast(std::uint32_t a, std::uint32_t b) {
-    double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using yat::platform::testing::contrast_ratio;
+double luminance(std::uint32_t argb) { return yat::platform::testing::relative_luminance(argb); }
+double contrast(std::uint32_t a, std::uint32_t b) { return contrast_ratio(a, b); }
 
 // A text band: the box's most common pixel is its background; the pixel
 // furthest from it in luminance is the text's full colour.
