@@ -167,6 +167,19 @@ NodePtr hit_test(IslandData& d, double x, double y) {
     return d.content ? hit_in(d.content, x, y, 0, 0) : nullptr;
 }
 
+void caret_moved(IslandData& d) {
+    d.caret_moved_at = GetTickCount64();
+    d.caret_shown = true;
+}
+
+void blink_caret(IslandData& d) {
+    if (!d.focused || !class_is(*d.focused, muxc::TextBox::class_info())) return;
+    bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
+    if (shown == d.caret_shown) return;
+    d.caret_shown = shown;
+    note_picture_change();
+}
+
 bool focus_element(Node& node, mux::FocusState state) {
     if (!focusable(node)) return false;
     NodePtr island = island_of(node);
@@ -174,6 +187,7 @@ bool focus_element(Node& node, mux::FocusState state) {
     IslandData& d = island_data(*island);
     NodePtr me = node.me.lock();
     note_picture_change();  // focus visuals and the caret move
+    caret_moved(d);
     if (d.focused == me) {
         d.focus_state = state;
         return true;
@@ -234,6 +248,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
             light_dismiss(d, hit);
             note_picture_change();  // the pressed look
+            caret_moved(d);
             d.press_target = hit;
             d.press_x = x;
             d.press_y = y;
@@ -382,6 +397,7 @@ void key_message(Node& island, const MSG& message) {
     IslandData& d = island_data(island);
     NodePtr target = d.focused && d.focused->live ? d.focused : d.content;
     if (!target) return;
+    caret_moved(d);  // typing and moving through the text show the caret at once
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
     if (down || up) {

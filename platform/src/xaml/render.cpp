@@ -41,6 +41,7 @@ struct Pointed {
     std::vector<const Node*> hovered, pressed;
     const Node* focused = nullptr;
     bool keyboard_focus = false;  // focus visuals show only after keyboard input
+    bool caret_shown = true;      // the blink's phase
 };
 thread_local const Pointed* pointed = nullptr;
 
@@ -101,7 +102,7 @@ void paint_flyout_shadow(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r) {
         double spread = i;
         gfx::Rect layer{box.x - spread, box.y - spread / 2 + 2, box.width + 2 * spread, box.height + spread + 2};
         gfx::CornerRadius cr{r.top_left + spread, r.top_right + spread, r.bottom_right + spread, r.bottom_left + spread};
-        p.fill(gfx::Path::rounded_rectangle(layer, cr), gfx::Color{static_cast<std::uint8_t>(current_look().dark ? 14 : 7), 0, 0, 0});
+        p.fill(gfx::Path::rounded_rectangle(layer, cr), gfx::Color{static_cast<std::uint8_t>(current_look().dark ? 20 : 10), 0, 0, 0});
     }
 }
 
@@ -260,7 +261,8 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
             color.a = static_cast<std::uint8_t>(color.a * 0.6);
         }
     }
-    bool caret = !block && focused(n) && class_is(n, muxc::TextBox::class_info()) && !get_as<bool>(n, P_TextBox_IsReadOnly);
+    bool caret = !block && focused(n) && pointed->caret_shown && class_is(n, muxc::TextBox::class_info()) &&
+                 !get_as<bool>(n, P_TextBox_IsReadOnly);
     if (text.empty() && !runs) {
         if (caret) paint_caret(p, n, nullptr, box);
         return;
@@ -399,6 +401,7 @@ void paint_island(IslandData& island, gfx::Surface& target) {
     if (island.focused && island.focused->live) {
         now.focused = island.focused.get();
         now.keyboard_focus = island.focus_state == mux::FocusState::Keyboard;
+        now.caret_shown = island.caret_shown;
     }
     pointed = &now;
     struct Reset {

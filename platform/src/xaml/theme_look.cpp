@@ -32,7 +32,7 @@ constexpr ThemeLook kLight{
     .row_pressed = rgb(0x000000, 0x1A),
     .row_selected = rgb(0x005FB8, 0x24),
     .flyout_fill = rgb(0xF9F9F9),
-    .flyout_border = rgb(0xC8C8C8),
+    .flyout_border = rgb(0xBDBDBD),
     .focus_outer = rgb(0x1B1B1B),
     .focus_inner = rgb(0xFFFFFF),
 };

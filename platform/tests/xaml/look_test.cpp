@@ -8,6 +8,7 @@
 #include "capture_support.hpp"
 #include "yat/platform/testing/contrast.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
@@ -199,6 +200,14 @@ TEST(XamlLook, FocusRingsFollowKeyboardFocusOnlyAndTheCaretFollowsTheFocusedBox)
         Client typing = capture(d);
         EXPECT_GE(caret_column(typing), 12) << "a caret in the focused box";
         EXPECT_EQ(ring_pixel(typing), kLightPage) << "no ring after a click";
+        // It blinks at the system's rate, and typing shows it again at once.
+        d.advance(GetCaretBlinkTime());
+        EXPECT_LT(caret_column(capture(d)), 8) << "the caret's off phase";
+        d.advance(GetCaretBlinkTime());
+        EXPECT_GE(caret_column(capture(d)), 12) << "and on again";
+        d.advance(GetCaretBlinkTime());
+        d.press(VK_END);
+        EXPECT_GE(caret_column(capture(d)), 12) << "a key shows it at once";
 
         d.press(VK_TAB);
         Client tabbed = capture(d);
@@ -299,6 +308,36 @@ TEST(XamlLook, MenusStandOffThePageWithAShadowAndTheirShortcutsInAColumn) {
             EXPECT_NEAR(a, b, 2) << "Ctrl+N and Ctrl+, start together";
             menu.Hide();
         }
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
+
+namespace xaml_tests {
+namespace {
+
+TEST(XamlLook, ARowsContextMenuHasItsOwnFillOverTheRow) {
+    run([] {
+        driver::Driver d(500, 400);
+        auto page = themed_page(d, mux::ElementTheme::Light);
+        muxc::ListView list;
+        list.Width(300);
+        list.Items().Append(box_value(u"Untitled note"));
+        page.Children().Append(list);
+        d.frame();
+        auto row = list.ContainerFromIndex(0).as<muxc::ListViewItem>();
+        muxc::MenuFlyout menu;
+        muxc::MenuFlyoutItem trash;
+        trash.Text(u"Move to Trash");
+        menu.Items().Append(trash);
+        row.ContextFlyout(menu);
+        d.right_click(row);
+        Client c = capture(d);
+        Slot item = slot_of(trash, d.root());
+        ASSERT_GT(item.w, 0);
+        std::uint32_t fill = c.at(static_cast<int>(item.x + item.w) - 3, static_cast<int>(item.y + item.h / 2));
+        EXPECT_EQ(fill, 0xFFF9F9F9u) << "the menu's fill, not the row's";
     });
 }
 
