@@ -311,12 +311,6 @@ TEST(XamlLook, MenusStandOffThePageWithAShadowAndTheirShortcutsInAColumn) {
     });
 }
 
-}  // namespace
-}  // namespace xaml_tests
-
-namespace xaml_tests {
-namespace {
-
 TEST(XamlLook, ARowsContextMenuHasItsOwnFillOverTheRow) {
     run([] {
         driver::Driver d(500, 400);

@@ -117,7 +117,7 @@ TEST(PlannerLook, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) 
     // the leak checker turns that into a failing exit.
 }
 
-TEST(PlannerLook, ToolbarIconsAreSymbolsInTheTextColourNotFilledSquares) {
+TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
     for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
         SCOPED_TRACE(theme);
         PlannerOnDisplay planner({theme});
@@ -135,6 +135,16 @@ TEST(PlannerLook, ToolbarIconsAreSymbolsInTheTextColourNotFilledSquares) {
         ASSERT_GT(ink, 4) << "the New task icon shows";
         // A plus sign covers well under half of its box; the old square covered all of it.
         EXPECT_LT(ink, (right - left) * (bottom - top) / 2);
+        // Every sidebar row shows its symbol left of its title, in the row's tint.
+        const Rect titles{40, kSidebar.y, kSidebar.width - 40, kSidebar.height};
+        int rows = 0;
+        for (const Band& band : text_bands(shot, titles)) {
+            if (band.left <= 44) continue;  // a section header
+            ++rows;
+            const Rect symbol{12, band.top, 26, band.bottom - band.top};
+            EXPECT_FALSE(yat::platform::testing::region_blank(shot, symbol)) << "the symbol of the row at " << band.top;
+        }
+        EXPECT_EQ(rows, 10);
         planner.close();
     }
 }

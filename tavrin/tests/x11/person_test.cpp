@@ -15,9 +15,13 @@ namespace {
 constexpr Point kCaptureField{395, 219};
 constexpr Point kNewTask{800, 63};
 constexpr Point kNewNote{914, 63};
-// The sidebar, below the menu bar; its rows are indented past its section headers.
+// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
+// indented past the start of its section headers: in the part of the sidebar
+// right of the symbols, a header's ink starts at once, a row's title a few
+// pixels in.
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr int kRowIndent = 40;
+constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
 
@@ -26,8 +30,8 @@ constexpr Rect kViewArea{250, 90, 970, 700};
 // rows Manage lists and groups and Sync servers.
 std::vector<Band> sidebar_rows(PlannerOnDisplay& planner) {
     std::vector<Band> rows;
-    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), kSidebar))
-        if (band.left > kRowIndent) rows.push_back(band);
+    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), kSidebarTitles))
+        if (band.left > kRowIndent + 4) rows.push_back(band);
     EXPECT_EQ(rows.size(), 10u) << "the sidebar's rows";
     return rows;
 }
