@@ -263,7 +263,7 @@ TEST(Text, DefaultIgnorableCodePointsTakeNoRoomAndDrawNothing) {
         "\xE2\x81\xA8" "3\xE2\x81\xA9 items",  // U+2068 ... U+2069
         "\xE2\x81\xA6" "3\xE2\x81\xA9 items",  // U+2066
         "3\xE2\x80\x8B items",                  // U+200B
-        "3\xE2\x80\x8F items\xE2\x80\x8E",     // U+200F, U+200E
+        "3 items\xE2\x80\x8E\xE2\x80\x8F",     // U+200E, U+200F
         "\xEF\xBB\xBF" "3 it\xC2\xAD" "ems",       // U+FEFF, U+00AD
     };
     TextLayout plain("3 items", sans(20));
@@ -285,3 +285,31 @@ TEST(Text, DefaultIgnorableCodePointsTakeNoRoomAndDrawNothing) {
 }
 
 }  // namespace
+
+TEST(Text, RightToLeftTextReadsFromTheRightAndIsolatesKeepANameApartFromItsCount) {
+    // Hebrew "shalom" (shin, lamed, vav, final mem) in logical order.
+    const std::string name = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    auto x_of = [](const TextLayout& layout, std::uint32_t c) {
+        for (const auto& g : layout.lines().at(0).glyphs)
+            if (g.code_point == c) return g.x;
+        ADD_FAILURE() << "no U+" << std::hex << c;
+        return -1.0;
+    };
+    TextLayout alone(name, sans());
+    EXPECT_GT(x_of(alone, 0x05E9), x_of(alone, 0x05DD)) << "the first letter stands rightmost";
+
+    // "<name> 3 items" with the name isolated: the name, then the count, left to right.
+    TextLayout count("\xE2\x81\xA8" + name + "\xE2\x81\xA9 3 items", sans());
+    EXPECT_LT(x_of(count, 0x05E9), x_of(count, '3')) << "the name stays left of its count";
+    EXPECT_GT(x_of(count, 0x05E9), x_of(count, 0x05DD));
+    EXPECT_LT(x_of(count, '3'), x_of(count, 'i'));
+    // Glyphs stay in logical order, so offsets still rise for selections and the caret.
+    std::size_t last = 0;
+    for (const auto& g : count.lines()[0].glyphs) {
+        EXPECT_GE(g.offset, last);
+        last = g.offset;
+    }
+    // Plain left-to-right text is untouched.
+    TextLayout plain("3 items", sans());
+    EXPECT_LT(x_of(plain, '3'), x_of(plain, 'i'));
+}
