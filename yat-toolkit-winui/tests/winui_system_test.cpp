@@ -108,8 +108,9 @@ TEST(WinuiSystem, BadgeProgressAndAppearanceSendTheShimsCodes) {
     EXPECT_EQ(calls_of(trace, "yat_xaml_set_app_progress"),
               (std::vector<std::string>{"yat_xaml_set_app_progress(3, 0.5)", "yat_xaml_set_app_progress(1, 0)"}));
     EXPECT_EQ(calls_of(trace, "yat_xaml_set_appearance"),
-              (std::vector<std::string>{"yat_xaml_set_appearance(1)", "yat_xaml_set_appearance(2)",
-                                        "yat_xaml_set_appearance(0)"}));
+              (std::vector<std::string>{"yat_xaml_set_appearance(0)", "yat_xaml_set_appearance(1)",
+                                        "yat_xaml_set_appearance(2)"}))
+        << "the mode passes through: 0 follows the system, 1 light, 2 dark";
 }
 
 TEST(WinuiSystem, WindowCommandsAndTheirAbsentValues) {

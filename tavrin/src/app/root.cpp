@@ -153,8 +153,8 @@ std::vector<MenuItemSpec> app_menus(const Scene& scene) {
     return bar;
 }
 
-void menu_new_task(const Scene& scene) { (void)scene.new_item_in_view(Kind::Task, std::string()); }
-void menu_new_note(const Scene& scene) { (void)scene.new_item_in_view(Kind::Note, std::string()); }
+void menu_new_task(const Scene& scene) { (void)new_item_to_title(scene, Kind::Task); }
+void menu_new_note(const Scene& scene) { (void)new_item_to_title(scene, Kind::Note); }
 
 void menu_find() {
     yat::core::activate_window_search();

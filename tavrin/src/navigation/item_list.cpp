@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tavrin/catalog.hpp"
+#include "tavrin/editor/item_editor.hpp"
 #include "tavrin/element_ids.hpp"
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
@@ -178,7 +179,7 @@ yat::pieces::ToolbarItems new_item_toolbar(const Scene& scene) {
         auto spec = yat::pieces::ToolbarItemSpec::make(id, {yat::pieces::ToolbarItemKind::Button{}});
         spec.label = app_text(title);
         spec.image = yat::spec::MenuImage::symbol(symbol);
-        return std::move(spec).with_action([scene, kind] { (void)scene.new_item_in_view(kind, std::string()); });
+        return std::move(spec).with_action([scene, kind] { (void)new_item_to_title(scene, kind); });
     };
     std::vector<yat::pieces::ToolbarItemSpec> items;
     items.push_back(item("new_task", key::new_task, 0, Kind::Task));
