@@ -113,8 +113,7 @@ TEST(PlannerLook, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) 
     }
     planner.user().ask_to_close(settings);
     yat::testing::wait_until("the settings window to close", [&] { return !planner.user().viewable(settings); });
-    // Ended, not closed: nothing destroys a secondary window's record yet, and
-    // the leak checker turns that into a failing exit.
+    planner.close();
 }
 
 TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
