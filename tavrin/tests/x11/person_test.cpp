@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planner_on_display.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr Point kCaptureField{395, 219};
 constexpr Point kNewTask{800, 63};
 constexpr Point kNewNote{914, 63};
+// The title of the item list's first row.
+constexpr Point kFirstRow{400, 312};
 // The sidebar, below the menu bar; its rows are indented past its section headers.
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr int kRowIndent = 40;
@@ -82,6 +85,56 @@ TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
         planner.wait_for_document(std::string("the ") + c.kind + " titled as typed",
                                   [&](const std::string& json) { return is_titled(json, c.kind, c.title); });
     }
+    planner.close();
+}
+
+TEST(PlannerInHand, ShortcutsStillWorkAfterSettingsIsClosedByTheWindowManager) {
+    PlannerOnDisplay planner;
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    // A person closes it once its content shows.
+    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", [](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, {0, 0, shot.width, shot.height}).size() >= 3;
+    });
+    planner.user().ask_to_close(settings);
+    yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
+
+    planner.click(kCaptureField);
+    planner.press('n', {keys::control});
+    planner.type("After settings");
+    planner.wait_for_document("the task of Ctrl+N", [](const std::string& json) {
+        return is_titled(json, "task", "After settings");
+    });
+    planner.press('n', {keys::control, keys::shift});
+    planner.type("A note");
+    planner.wait_for_document("the note of Ctrl+Shift+N",
+                              [](const std::string& json) { return is_titled(json, "note", "A note"); });
+    planner.press(',', {keys::control});
+    yat::testing::wait_until("Settings to show again", [&] {
+        auto shown = planner.user().window_titled("Settings");
+        return shown && planner.user().viewable(*shown);
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
+    PlannerOnDisplay planner;
+    planner.click(kCaptureField);
+    planner.type("Row with a menu");
+    planner.press(keys::enter);
+    // The new row is the list's first, below the sort picker.
+    const Rect below_row{kFirstRow.x - 40, kFirstRow.y - 10, 300, 120};
+    const Shot with_row = planner.wait_for_pixels("the new row", [&](const Shot& shot) {
+        return !yat::platform::testing::text_bands(shot, below_row).empty();
+    });
+    planner.user().move_to(planner.window(), kFirstRow);
+    const Shot before = planner.shot();
+    planner.user().click(planner.window(), kFirstRow, 3);
+    planner.wait_for_change(before, below_row, "the row's context menu");
+    planner.press(keys::escape);
+    planner.wait_for_pixels("the context menu to close", [&](const Shot& shot) {
+        return !yat::platform::testing::region_changed(before, shot, below_row);
+    });
     planner.close();
 }
 
