@@ -127,6 +127,42 @@ TEST(WinuiLabels, RunsOffCharacterBoundariesAreSkippedAndCoveredByPlainText) {
                      }));
 }
 
+// The shown text is the label's text once, whatever order the runs come in.
+TEST(WinuiLabels, RunsOutOfOrderOrOverlappingAreSkipped) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"backwards", {{2, 6}, {0, 1}}, {"ab", "cdef", ""}},
+        {"overlapping", {{0, 4}, {2, 6}}, {"abcd", "ef"}},
+        {"nested", {{0, 6}, {1, 2}}, {"abcdef", ""}},
+        {"in order", {{0, 1}, {3, 4}}, {"a", "bc", "d", "ef"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> trace;
+        on_ui_thread(trace, [&] {
+            MeasuredLabel m(trace);
+            trace.clear();
+            std::vector<spec::TextRun> runs;
+            for (auto [start, end] : c.runs) {
+                spec::TextRun run;
+                run.start = start;
+                run.end = end;
+                runs.push_back(run);
+            }
+            set_styled_text(m.label, "abcdef", runs);
+        });
+        std::vector<std::string> pieces;
+        for (const std::string& line : trace) {
+            if (!line.starts_with("yat_xaml_label_runs_add(")) continue;
+            const std::size_t open = line.find('"');
+            pieces.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+        }
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+    }
+}
+
 TEST(WinuiLabels, RelativeSizesBecomeRoundedSaturatedPerMille) {
     const std::pair<double, std::int32_t> cases[] = {
         {1.25, 1250}, {0.0004, 0}, {0.0005, 1}, {std::numeric_limits<double>::quiet_NaN(), 0}, {1e12, 2147483647},

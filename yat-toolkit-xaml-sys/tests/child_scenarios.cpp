@@ -158,6 +158,23 @@ int appearance() {
     return 0;
 }
 
+// Popups a person deals with count as open; the feedback toast does not.
+int popups() {
+    register_modules();
+    void* root = yat_xaml_window_root(open_main_window());
+    void* content = yat_xaml_container_new();
+    say("none %d", yat_xaml_any_popup_open());
+    yat_xaml_toast(root, "Saved");
+    say("toast %d", yat_xaml_any_popup_open());
+    say("shown %d", yat_xaml_popover(root, content, 120, 80, 1, nullptr));
+    say("popover %d", yat_xaml_any_popup_open());
+    yat_xaml_close_popover(content);
+    say("closed %d", yat_xaml_any_popup_open());
+    yat_xaml_destroy(content);
+    yat_xaml_destroy(root);
+    return 0;
+}
+
 int frame_sizes() {
     register_modules();
     HWND window = yat::xaml::testing::window_of(open_main_window());
@@ -286,6 +303,7 @@ void add_host_scenarios() {
     s["theme"] = theme;
     s["appearance"] = appearance;
     s["frame-sizes"] = frame_sizes;
+    s["popups"] = popups;
     s["close"] = close_request;
     s["minimum-size"] = minimum_size;
     s["backing-scale"] = backing_scale;

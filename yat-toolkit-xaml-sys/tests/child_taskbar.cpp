@@ -126,7 +126,8 @@ int status_items() {
     register_modules();
     void* window = open_main_window();
     yat_xaml_set_status_item_handler(record_status);
-    const std::string long_tip(200, 'x');
+    // Units 126 and 127 are one character: the cut at 127 would split it.
+    const std::string long_tip = std::string(126, 'x') + "\U0001F600" + std::string(70, 'x');
     // A submenu left open at the end still closes; a title keeps its ampersand.
     yat_xaml_status_item_set("1", long_tip.c_str(), "E700", "", 0, 0,
                              "S\t0\t-1\t0\t0\t1\tMore\nA\t7\t-1\t0\t0\t1\tOpen & Go\n");

@@ -36,6 +36,7 @@ TEST(Host, ScenariosInAChildProcess) {
         {"appearance", {"YAT_THEME=light"},
          "choice 2 dark 0\nbackground FFF3F3F3\nroot theme 1\nchoice 5 dark 0\nbackground FFF3F3F3\nroot theme 1\n"
          "choice 0 dark 0\nbackground FFF3F3F3\nroot theme 1\nchoice 1 dark 0\nbackground FFF3F3F3\nroot theme 1\n"},
+        {"popups", {}, "none 0\ntoast 0\nshown 1\npopover 1\nclosed 0\n"},
         // Sizes are of the client area, unless the capture tools ask for outer sizes.
         {"frame-sizes", {}, "outer 416 339 client 400 300\n"},
         {"frame-sizes", {"YAT_CAPTURE_SCALE=1"}, "outer 400 300 client 384 261\n"},

@@ -9,6 +9,7 @@
 
 #include "controls_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/xaml/direct_manipulation.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/text_input.hpp"
@@ -511,6 +512,52 @@ TEST(ListShim, WheelScrollingIsReportedButNotCtrlWheel) {
         for (int i = 0; i < 4; ++i) d.frame();
         EXPECT_EQ(source.events, std::vector<std::string>{"scroll"});
         drop_list(list);
+    });
+}
+
+// Only what moves the rows is the user's scroll: a vertical notch, or a touch
+// pan that began on the list; a sideways notch and a mouse's pan are not.
+TEST(ListShim, AUserScrollIsAVerticalNotchOrATouchPan) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        d.wheel(row_element(list, 1), -120, true);
+        for (int i = 0; i < 4; ++i) d.frame();
+        EXPECT_TRUE(source.events.empty()) << "a horizontal notch";
+
+        const ::xaml::Windows::Foundation::Point dragged[] = {{0, 30}, {0, 90}};
+        yat::platform::xaml::testing::pan_viewer(viewer_of(list), dragged);
+        EXPECT_TRUE(source.events.empty()) << "a pan with no contact on the list";
+
+        const auto centre = yat::platform::xaml::testing::centre_of(viewer_of(list));
+        POINT at{static_cast<LONG>(centre.X), static_cast<LONG>(centre.Y)};
+        ClientToScreen(d.island_window(), &at);
+        yat::platform::win32::PointerPress contact{at, true};
+        contact.device = yat::platform::win32::PointerDevice::touch;
+        yat::platform::win32::inject(yat::platform::win32::PointerMove{at, yat::platform::win32::PointerDevice::touch});
+        yat::platform::win32::inject(contact);
+        d.pump();
+        const ::xaml::Windows::Foundation::Point back[] = {{0, 60}, {0, 20}};
+        yat::platform::xaml::testing::pan_viewer(viewer_of(list), back);
+        EXPECT_EQ(std::count(source.events.begin(), source.events.end(), "scroll"), 1) << "a touch pan";
+        drop_list(list);
+    });
+}
+
+TEST(ListShim, ScrollMetricsAreTheViewersAndZeroWithoutAList) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        double extent = -1, offset = -1, viewport = -1;
+        yat_winui_list_scroll_metrics(list, &extent, &offset, &viewport);
+        EXPECT_DOUBLE_EQ(extent, 4400);
+        EXPECT_DOUBLE_EQ(offset, 0);
+        EXPECT_DOUBLE_EQ(viewport, 220);
+        d.wheel(row_element(list, 1), -120);
+        for (int i = 0; i < 4; ++i) d.frame();
+        yat_winui_list_scroll_metrics(list, nullptr, &offset, nullptr);
+        EXPECT_GT(offset, 0);
+        drop_list(list);
+        yat_winui_list_scroll_metrics(list, &extent, &offset, &viewport);
+        EXPECT_EQ(extent + offset + viewport, 0) << "a released list answers zeros";
     });
 }
 

@@ -1,6 +1,7 @@
 // Scroll containers on the stand-in's scroll viewer: snapping, phases, the
 // range brought into view, hidden bars and zoom.
 #include <algorithm>
+#include <limits>
 
 #include "input_support.hpp"
 #include "yat/platform/xaml/direct_manipulation.hpp"
@@ -111,6 +112,31 @@ TEST(ScrollViewer, ScrollToOnAViewerAcrossTakesLeftAndWidth) {
         yat_xaml_destroy(s.content);
         yat_xaml_destroy(s.viewer);
     });
+}
+
+// The offset goes along the viewer's one axis, clamped to what it can scroll.
+TEST(ScrollViewer, AnOffsetGoesOnTheScrollAxis) {
+    struct Case {
+        int horizontal;
+        double offset;
+        double x, y;
+    } cases[] = {{0, 300, 0, 300}, {1, 300, 300, 0}, {0, -40, 0, 0}, {0, 5000, 0, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("horizontal {} offset {}", c.horizontal, c.offset));
+        with_driver([&](Driver& d) {
+            Scroller s = make_scroller(d, c.horizontal);
+            yat_xaml_scroll_configure(s.viewer, 1, 0, 0, 0, 0, 0, 1, 0, &report_scroll);
+            yat_xaml_scroll_set_offset(s.viewer, c.offset, 0);
+            d.frame();
+            EXPECT_DOUBLE_EQ(s.view.HorizontalOffset(), c.x);
+            EXPECT_DOUBLE_EQ(s.view.VerticalOffset(), c.y);
+            yat_xaml_scroll_set_offset(s.viewer, std::numeric_limits<double>::quiet_NaN(), 0);
+            d.frame();
+            EXPECT_DOUBLE_EQ(s.view.VerticalOffset(), c.y) << "not a number moves nothing";
+            yat_xaml_destroy(s.content);
+            yat_xaml_destroy(s.viewer);
+        });
+    }
 }
 
 TEST(ScrollViewer, ReportsOffHideTheBarAndAttachNothing) {

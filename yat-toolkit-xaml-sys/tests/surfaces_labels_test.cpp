@@ -166,6 +166,8 @@ TEST(SurfacesLabels, ColourAlignmentDirectionAndTypography) {
         yat_xaml_label_set_typography(label, 1, 0);
         EXPECT_EQ(docs::Typography::GetCapitals(text), mux::FontCapitals::SmallCaps);
         EXPECT_EQ(docs::Typography::GetNumeralStyle(text), mux::FontNumeralStyle::Normal);
+        yat_xaml_label_set_font_family(label, "ms-appx:///fonts/Brand.ttf#Brand Sans");
+        EXPECT_EQ(::xaml::to_string(text.FontFamily().Source().str()), "ms-appx:///fonts/Brand.ttf#Brand Sans");
         yat_xaml_destroy(label);
     });
 }

@@ -62,14 +62,13 @@ TEST(System, AbsoluteUris) {
 }
 
 TEST(System, OpenUrlStartsOnlyAbsoluteUris) {
-    auto opened = [] { return yat::platform::win32::opened_urls(); };
-    std::size_t before = opened().size();
     yat_xaml_open_url("not a uri");
     yat_xaml_open_url(nullptr);
     yat_xaml_open_url("https://example.com/h64");
-    auto after = opened();
-    ASSERT_EQ(after.size(), before + 1);
+    const auto after = yat::platform::win32::opened_urls();
+    ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back(), "https://example.com/h64");
+    EXPECT_EQ(std::count(after.begin(), after.end(), "not a uri"), 0);
 }
 
 TEST(System, MonitorsAreCountedThenFilled) {
@@ -90,6 +89,8 @@ TEST(System, MonitorsAreCountedThenFilled) {
     // A monitor whose information cannot be read is neither filled nor counted.
     yat::platform::win32::testing::fail_next(yat::platform::win32::Call::GetMonitorInfoW);
     EXPECT_EQ(yat_xaml_monitors(records, 2), 0u);
+    yat::platform::win32::testing::fail_next(yat::platform::win32::Call::GetMonitorInfoW);
+    EXPECT_EQ(yat_xaml_monitors(nullptr, 0), 0u) << "the count without a buffer agrees";
 }
 
 TEST(System, OneOfTwoMonitorsAtOneAndAHalfSystemScale) {

@@ -34,7 +34,7 @@ TEST(Taskbar, BadgeProgressJumpListAndStatusItemsInChildProcesses) {
         {"taskbar-button", {},
          "overlay 0 '' 0x0 plain progress 0 0/0\n"
          "overlay 1 '5' 16x16 with text progress 8 400/1000\n"},
-        // A 200-character tip is cut to 127 units; a glyph wins over the image, and one naming
+        // A long tip is cut to 127 units, before a surrogate pair the cut would split; a glyph wins over the image, and one naming
         // no character gives the default icon (none before the application's icon is loaded).
         // A click opens the menu without an action and runs it with one; the context menu
         // offers only Exit of the role lines, which reports (1, 0); "&" shows as itself.
@@ -43,7 +43,7 @@ TEST(Taskbar, BadgeProgressJumpListAndStatusItemsInChildProcesses) {
         // its number; a retain list keeps exactly its ids and an empty one removes all. The
         // application's icon file gives the window both icons and the tray its default one.
         {"status-items", {},
-         "icon 1 v4 16x16 ink ff000000 tip 127\n"
+         "icon 1 v4 16x16 ink ff000000 tip 126\n"
          "icon 2 v4 0x0 ink 00000000 tip 3\n"
          "popup at 10,20: [More > Open && Go]\n"
          "popup at 5,6: [Exit]\n"

@@ -258,6 +258,13 @@ TEST(ToolbarItems, TheSearchFieldReportsTypedAndSubmittedTextAndTakesSettersSile
         scene.d.frame();
         EXPECT_EQ(toolbar_reports, (Labels{"3 1 0 new", "3 3 0 new"})) << "a set text differs from the last typed";
 
+        // The keyboard's way into the bar: the field takes the focus, an unknown id changes nothing.
+        yat_xaml_toolbar_focus_item(scene.window, "quiet");
+        const auto quiet_box = scene.item<muxc::AutoSuggestBox>("quiet").TextBoxPart();
+        EXPECT_EQ(quiet_box.FocusState(), mux::FocusState::Programmatic);
+        yat_xaml_toolbar_focus_item(scene.window, "missing");
+        EXPECT_EQ(quiet_box.FocusState(), mux::FocusState::Programmatic);
+
         toolbar_reports.clear();
         auto quiet = scene.item<muxc::AutoSuggestBox>("quiet");
         quiet.TextBoxPart().Focus(mux::FocusState::Programmatic);

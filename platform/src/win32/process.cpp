@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,9 +30,11 @@ thread_local std::optional<DWORD> apartment;
 std::atomic<long> mta_usage{0};
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> exception_filter{nullptr};
 
+// The newest opened URLs, for tests; a long-running program keeps no more.
+constexpr std::size_t kept_urls = 64;
 struct Urls {
     std::mutex mutex;
-    std::vector<std::string> opened;
+    std::deque<std::string> opened;
 };
 Urls& urls() {
     static Urls* const instance = new Urls();
@@ -46,6 +49,7 @@ bool open_url(const std::string& url) {
     {
         std::lock_guard lock(urls().mutex);
         urls().opened.push_back(url);
+        if (urls().opened.size() > kept_urls) urls().opened.pop_front();
     }
     std::optional<std::string> display = yat::env_utf8("DISPLAY");
     if (!display || display->empty()) {
@@ -66,7 +70,7 @@ bool open_url(const std::string& url) {
 
 std::vector<std::string> opened_urls() {
     std::lock_guard lock(urls().mutex);
-    return urls().opened;
+    return {urls().opened.begin(), urls().opened.end()};
 }
 
 LPTOP_LEVEL_EXCEPTION_FILTER unhandled_exception_filter() { return exception_filter.load(); }

@@ -127,6 +127,12 @@ TEST(Win32Process, WithoutADisplayAUrlIsKeptButNothingStarts) {
     yat::testing::EnvGuard display("DISPLAY", std::nullopt);
     EXPECT_FALSE(open_url("https://example.com/a"));
     EXPECT_EQ(opened_urls().back(), "https://example.com/a");
+    // A long-running program keeps only the newest.
+    for (int i = 0; i < 100; ++i) open_url("https://example.com/" + std::to_string(i));
+    const std::vector<std::string> kept = opened_urls();
+    ASSERT_EQ(kept.size(), 64u);
+    EXPECT_EQ(kept.front(), "https://example.com/36");
+    EXPECT_EQ(kept.back(), "https://example.com/99");
 }
 
 }  // namespace

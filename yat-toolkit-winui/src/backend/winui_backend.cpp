@@ -4,6 +4,7 @@
 
 #include "yat/core/frame/frames.hpp"
 #include "yat/core/tree/piece_menu_hand_over.hpp"
+#include "yat/spec/native_kind.hpp"
 #include "yat/spec/native_registries.hpp"
 #include "yat/winui/accessibility/native_state.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
@@ -16,6 +17,7 @@
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
+#include "yat/winui/styles/labels.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
 #include "yat/winui/startup/start_backend.hpp"
 #include "yat/winui/viewops/image_requests.hpp"
@@ -34,18 +36,13 @@ namespace rows {
 #undef YAT_NATIVE_OP
 }  // namespace rows
 
-// The body of each operation, picked by its tag. The generic overload is the
-// interim answer of operations whose parts come later: nothing, false, none.
+// The body of each operation, picked by its tag: every row has its own overload,
+// so a row added to the table does not build until it is given one.
 struct WinuiRows {
     using B = WinuiBackend;
     using PieceRenderer = winui::PieceRenderer;
     template <class R>
     using Of = std::type_identity<R>;
-
-    template <class R, class Tag, class... A>
-    static R behave(B&, Of<R>, Tag, A&...) {
-        if constexpr (!std::is_void_v<R>) return R{};
-    }
 
     static void behave(B&, Of<void>, rows::set_event_sink, core::EventSink& sink) {
         install_event_sink(std::move(sink));
@@ -72,21 +69,24 @@ struct WinuiRows {
         if (const PieceRenderer* renderer = b.renderer_for(kind); renderer && renderer->release)
             renderer->release(b, view);
     }
+    // Every record kept under the element goes before its handle can come back
+    // for a new element; the shim's own records go with `yat_xaml_destroy`.
     static void behave(B& b, Of<void>, rows::release_view, NativeHandle& view) {
-        // Registries and observers forget the element before its handle can be reused.
-        spec::notify_native_view_destroyed(view);
         forget_native_tree(view);
-        forget_view_hosts(view);
-        forget_element_styles(view);
-        forget_native_list(view);
-        forget_view_operations(view);
+        forget_drag_region(view);
         WindowRows::forget_root(b, view);
         if (view == b.root_) {
             // The main window goes with its root element.
             b.root_ = 0;
             yat_xaml_destroy_main_window();
         }
-        release_scroll_content(view);
+        forget_view_operations(view);
+        forget_label_node(view);
+        forget_element_styles(view);
+        forget_context_menu_provider(view);
+        forget_native_list(view);
+        forget_view_records(view);
+        spec::notify_native_view_destroyed(view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }
 
@@ -162,7 +162,6 @@ struct WinuiRows {
         yat_xaml_set_hit_slop(shim_element(view), left, top, right, bottom);
     }
 
-    // Transitions are not animated yet: the element goes straight to its frame.
     static void behave(B&, Of<void>, rows::set_frame, NativeHandle& view, core::Rect& frame,
                        std::optional<core::Transition>& transition) {
         winui_set_frame(view, frame, transition);
@@ -218,12 +217,30 @@ struct WinuiRows {
     static bool behave(B&, Of<bool>, rows::reduce_motion) { return yat_xaml_reduce_motion() != 0; }
     static double behave(B&, Of<double>, rows::text_scale) { return winui_text_scale(); }
     static void behave(B&, Of<void>, rows::set_appearance, std::uint8_t& mode) { winui_set_appearance(mode); }
-    static double behave(B&, Of<double>, rows::native_baseline, NativeHandle&, std::string_view&, double&, double&) {
-        return -1.0;
+    // The shim places the baseline within the element's laid-out height.
+    static double behave(B&, Of<double>, rows::native_baseline, NativeHandle& view, std::string_view& kind, double&,
+                         double& height) {
+        if (!spec::kind_has_text_baseline(kind)) return -1.0;
+        return yat_xaml_baseline_offset(shim_element(view), height);
+    }
+    static void behave(B&, Of<void>, rows::set_root_size, NativeHandle& root, double& width, double& height) {
+        yat_xaml_resize(shim_element(root), width, height);
+    }
+    static void behave(B&, Of<void>, rows::set_content_size, NativeHandle& view, double& width, double& height) {
+        winui_set_content_size(view, width, height);
     }
 
-    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_selectable, NativeHandle& label, bool&) {
+    static core::RebuiltView behave(B&, Of<core::RebuiltView>, rows::set_selectable, NativeHandle& label,
+                                    bool& selectable) {
+        yat_xaml_label_set_selectable(shim_element(label), selectable ? 1 : 0);
         return {false, label};
+    }
+    static void behave(B&, Of<void>, rows::set_view_disabled, NativeHandle& view, std::uint64_t& node, bool& enabled) {
+        winui_set_view_disabled(view, node, enabled);
+    }
+    static std::optional<core::NativeViewRecord> behave(B&, Of<std::optional<core::NativeViewRecord>>,
+                                                         rows::native_record, NativeHandle& view, std::uint64_t&) {
+        return winui_native_record(view);
     }
     static core::RebuiltView behave(B& b, Of<core::RebuiltView>, rows::set_secure, NativeHandle& field,
                                     const core::TextInputTraits& options) {
@@ -305,7 +322,7 @@ struct WinuiRows {
         return winui_measure_text(text, font);
     }
     static void behave(B&, Of<void>, rows::set_drag_region, NativeHandle& view, std::uint8_t& flag) {
-        yat_xaml_set_drag_region(shim_element(view), flag != 0 ? 1 : 0);
+        winui_set_drag_region(view, flag != 0);
     }
 
     static core::NativeWindowOpening behave(B& b, Of<core::NativeWindowOpening>, rows::open_window,
@@ -351,6 +368,16 @@ struct WinuiRows {
         yat_xaml_open_url(text.c_str());
     }
     static void behave(B&, Of<void>, rows::quit) { yat_xaml_quit(); }
+    // The platform never reports going to the background or memory pressure.
+    static bool behave(B&, Of<bool>, rows::lifecycle_phase_supported, core::LifecyclePhase& phase) {
+        using P = core::LifecyclePhase;
+        return phase != P::WillEnterForeground && phase != P::DidEnterBackground && phase != P::DidReceiveMemoryWarning;
+    }
+    static bool behave(B&, Of<bool>, rows::any_popup_open) { return yat_xaml_any_popup_open() != 0; }
+    // Images need no support data here.
+    static std::vector<std::uint8_t> behave(B&, Of<std::vector<std::uint8_t>>, rows::default_bytes) { return {0}; }
+    // The window has no back button of the system's to enable.
+    static void behave(B&, Of<void>, rows::set_system_back_enabled, bool&) {}
 
     // Drag and drop: the shim asks the element's registration when a drag starts or comes over it.
     static void behave(B&, Of<void>, rows::set_drag_source, NativeHandle& view, core::DragSourceProvider& provider) {
@@ -358,6 +385,10 @@ struct WinuiRows {
     }
     static void behave(B&, Of<void>, rows::set_drop_target, NativeHandle& view, core::DropTargetConfig& config) {
         register_drop_target(view, std::move(config));
+    }
+    static void behave(B&, Of<void>, rows::set_context_menu_provider, NativeHandle& view, core::NodeId& node,
+                       core::ContextMenuProvider& provider) {
+        winui_set_context_menu_provider(view, node, std::move(provider));
     }
 };
 

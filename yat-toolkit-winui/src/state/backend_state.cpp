@@ -29,6 +29,9 @@ void remove_cover(NativeHandle cover) {
     auto first = std::find_if(covers->begin(), covers->end(), [cover](const CoverEntry& e) { return e.cover == cover; });
     if (first != covers->end()) covers->erase(first);
 }
+void forget_cover(NativeHandle cover) {
+    std::erase_if(*backend_state().covers.write(), [cover](const CoverEntry& e) { return e.cover == cover; });
+}
 std::optional<std::uint64_t> top_cover_node() {
     auto covers = backend_state().covers.read();
     if (covers->empty()) return std::nullopt;
@@ -49,6 +52,19 @@ bool take_pending_text(std::uint64_t field_node, std::string_view text) {
     return false;
 }
 
+namespace {
+void erase_text(Guarded<std::unordered_map<std::uint64_t, std::string>>& field, std::uint64_t node) {
+    std::string forgotten;  // released after the field is let go
+    auto texts = field.write();
+    if (auto found = texts->find(node); found != texts->end()) {
+        forgotten = std::move(found->second);
+        texts->erase(found);
+    }
+}
+}  // namespace
+
+void forget_programmatic_text(std::uint64_t field_node) { erase_text(backend_state().programmatic_texts, field_node); }
+
 void remember_label_text(std::uint64_t label_node, std::string text) {
     backend_state().selectable_label_texts.write()->insert_or_assign(label_node, std::move(text));
 }
@@ -58,6 +74,8 @@ std::optional<std::string> label_text_of(std::uint64_t label_node) {
     if (found == texts->end()) return std::nullopt;
     return found->second;
 }
+
+void forget_label_text(std::uint64_t label_node) { erase_text(backend_state().selectable_label_texts, label_node); }
 
 void set_nav_selection_target(std::uint64_t nav_node, std::uint64_t target) {
     backend_state().nav_selection_targets.write()->insert_or_assign(nav_node, target);

@@ -70,7 +70,8 @@ void write_runs(NativeHandle label, std::string_view text, std::span<const spec:
     yat_xaml_label_runs_clear(el, label_node_or_none(label));
     std::size_t p = 0;
     for (const spec::TextRun& run : runs) {
-        if (run.start > run.end || run.end > text.size() || !is_char_boundary(text, run.start) ||
+        // A run out of order or overlapping the previous one would repeat text.
+        if (run.start > run.end || run.start < p || run.end > text.size() || !is_char_boundary(text, run.start) ||
             !is_char_boundary(text, run.end))
             continue;
         if (p < run.start && is_char_boundary(text, p)) add_plain_run(el, text.substr(p, run.start - p));

@@ -70,6 +70,20 @@ void remember_label_node(NativeHandle label, std::uint64_t node) {
     label_nodes().write()->insert_or_assign(label, node);
 }
 
+void forget_label_node(NativeHandle label) {
+    std::optional<std::uint64_t> node;
+    {
+        auto nodes = label_nodes().write();
+        auto found = nodes->find(label);
+        if (found == nodes->end()) return;
+        node = found->second;
+        nodes->erase(found);
+        // A rebuilt label's new element keeps the node and its text.
+        if (std::ranges::any_of(*nodes, [&](const auto& entry) { return entry.second == *node; })) return;
+    }
+    forget_label_text(*node);
+}
+
 void apply_label_color(NativeHandle label, const spec::Color& color) {
     yat_xaml_label_set_color(shim_element(label), to_argb(color, spec::Theme::current()));
     keep_theme_current(label, ThemeSlot::label_color, !color.is_literal(),

@@ -155,10 +155,9 @@ std::optional<Rect> WindowRows::window_frame(WinuiBackend& b, NativeHandle root)
 }
 
 void WindowRows::forget_root(WinuiBackend& b, NativeHandle root) {
-    // A closed secondary window was only hidden by its frame: it goes with its root.
-    std::erase_if(b.windows_, [&](const WinuiBackend::SecondaryWindow& entry) {
+    std::erase_if(b.windows_, [root](const WinuiBackend::SecondaryWindow& entry) {
         if (entry.root != root) return false;
-        if (entry.window != b.window_) yat_xaml_window_destroy(entry.window);
+        yat_xaml_window_destroy(entry.window);
         return true;
     });
 }

@@ -46,6 +46,7 @@ InputScope input_scope_of(std::uint8_t keyboard_kind) noexcept {
 }
 
 bool secure_field_blanked(NativeHandle field) { return blanked_fields().read()->contains(field); }
+void forget_secure_field(NativeHandle field) { blanked_fields().write()->erase(field); }
 
 core::RebuiltView winui_set_secure(NativeHandle field, const core::TextInputTraits& options,
                                    const std::function<void(NativeHandle)>& release) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <utility>
 
@@ -25,6 +26,11 @@ namespace {
 struct ViewOperationRecords {
     // (element, shim gesture code) pairs already handed to the shim.
     Guarded<std::set<std::pair<NativeHandle, std::int32_t>>> enabled_gestures;
+    // Elements that move their window like a caption: the shim holds on to them
+    // until told otherwise.
+    Guarded<std::set<NativeHandle>> drag_region_elements;
+    // What a web view or another hosted object registered for its element.
+    Guarded<std::unordered_map<NativeHandle, core::NativeViewRecord>> attached_objects;
 };
 
 ViewOperationRecords& view_operation_records() { return ThreadRecord<ViewOperationRecords>::get(); }
@@ -114,9 +120,46 @@ core::DisplayedState winui_displayed_properties(NativeHandle view) {
     return state;
 }
 
+void winui_set_drag_region(NativeHandle view, bool enabled) {
+    {
+        auto elements = view_operation_records().drag_region_elements.write();
+        if (enabled) elements->insert(view);
+        else elements->erase(view);
+    }
+    yat_xaml_set_drag_region(shim_element(view), enabled ? 1 : 0);
+}
+
+void winui_attach_object(NativeHandle view, core::NativeViewRecord record) {
+    core::NativeViewRecord replaced;  // released after the field is let go
+    auto objects = view_operation_records().attached_objects.write();
+    replaced = std::exchange((*objects)[view], std::move(record));
+}
+
+std::optional<core::NativeViewRecord> winui_native_record(NativeHandle view) {
+    auto objects = view_operation_records().attached_objects.read();
+    if (auto found = objects->find(view); found != objects->end()) return found->second;
+    return std::nullopt;
+}
+
+void winui_set_view_disabled(NativeHandle view, std::uint64_t node, bool enabled) {
+    yat_xaml_request_focus(shim_element(view), enabled ? 0 : 1, node);
+}
+
+void forget_drag_region(NativeHandle view) {
+    if (view_operation_records().drag_region_elements.write()->erase(view) > 0)
+        yat_xaml_set_drag_region(shim_element(view), 0);
+}
+
 void forget_view_operations(NativeHandle view) {
-    auto gestures = view_operation_records().enabled_gestures.write();
-    std::erase_if(*gestures, [view](const auto& pair) { return pair.first == view; });
+    std::erase_if(*view_operation_records().enabled_gestures.write(),
+                  [view](const auto& pair) { return pair.first == view; });
+    core::NativeViewRecord dropped;  // released after the field is let go
+    if (auto objects = view_operation_records().attached_objects.write(); objects->contains(view)) {
+        auto found = objects->find(view);
+        dropped = std::move(found->second);
+        objects->erase(found);
+    }
+    forget_secure_field(view);
 }
 
 }  // namespace yat::winui

@@ -368,41 +368,11 @@ std::optional<NativeHandle> scroll_content(NativeHandle scroll) {
     return find_in(view_records().scroll_contents, scroll);
 }
 bool scrolls_across(NativeHandle scroll) { return view_records().across_scrolls.read()->contains(scroll); }
-void release_scroll_content(NativeHandle scroll) {
-    view_records().across_scrolls.write()->erase(scroll);
-    std::optional<NativeHandle> content;
-    {
-        auto contents = view_records().scroll_contents.write();
-        if (auto found = contents->find(scroll); found != contents->end()) {
-            content = found->second;
-            contents->erase(found);
-        }
-    }
-    if (content) yat_xaml_destroy(shim_element(*content));
-}
 std::optional<InspectorHostsOf> inspector_hosts_of(NativeHandle inspector) {
     if (auto record = find_in(view_records().inspectors, inspector))
         return InspectorHostsOf{record->content_host, record->pane_host, record->node};
     return std::nullopt;
 }
-void forget_view_hosts(NativeHandle view) {
-    // The hosts the shim made with a split view or an inspector are handles of
-    // their own, which only the backend knows of: they go with their view.
-    std::vector<NativeHandle> hosts;
-    if (auto split = find_in(view_records().split_views, view)) {
-        hosts.push_back(split->content_host);
-        view_records().split_views.write()->erase(view);
-        view_records().attached_panes.write()->erase(split->content_host);
-    }
-    if (auto inspector = find_in(view_records().inspectors, view)) {
-        hosts.push_back(inspector->content_host);
-        hosts.push_back(inspector->pane_host);
-        view_records().inspectors.write()->erase(view);
-    }
-    for (NativeHandle host : hosts)
-        if (host != 0) yat_xaml_destroy(shim_element(host));
-}
-
 std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(NativeHandle pane) {
     if (auto record = find_in(view_records().inspector_panes, pane)) return std::pair{record->node, record->flag};
     return std::nullopt;

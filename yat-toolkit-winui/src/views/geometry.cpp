@@ -49,6 +49,12 @@ void winui_scroll_to(NativeHandle scroll, const core::Rect& rect, bool animated)
                        rounded_coordinate(across ? rect.width : rect.height), animated ? 1 : 0);
 }
 
+void winui_set_content_size(NativeHandle scroll, double width, double height) {
+    if (const std::optional<NativeHandle> content = scroll_content(scroll))
+        yat_xaml_scroll_set_content_size(reinterpret_cast<void*>(*content), rounded_coordinate(width),
+                                         rounded_coordinate(height));
+}
+
 void winui_apply_accessibility(NativeHandle view, const spec::AccessibilityPatch& record) {
     const ShimText label = to_c_string(record.label.value_or(""));
     const ShimText hint = to_c_string(record.hint.value_or(""));

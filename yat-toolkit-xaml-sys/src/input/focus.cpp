@@ -15,6 +15,7 @@
 #include "host/contained_handler.hpp"
 #include "host/guard.hpp"
 #include "input/key_records.hpp"
+#include "yat/xaml/testing.hpp"
 #include "textfields/field_registry.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -242,6 +243,17 @@ void yat_xaml_set_interactive(void* element, int32_t interactive) {
         }
     }
     set_subtree_inert(target, interactive != 0, true);
+}
+
+// The tree disables a subtree through its nearest native views: focus leaves the
+// subtree and it stops taking input; enabling undoes one disable. Without an
+// element, focus leaves every control.
+void yat_xaml_request_focus(void* element, int32_t disabled, uint64_t) {
+    if (element == nullptr) {
+        if (parking_element()) park_focus();
+        return;
+    }
+    yat_xaml_set_interactive(element, disabled != 0 ? 0 : 1);
 }
 
 }  // namespace body

@@ -49,8 +49,6 @@ bool has_field_key_hook();
 bool park_focus();
 
 namespace testing {
-// The element that takes focus when it must leave another (the main window's, when null).
-void set_focus_parking(const ::xaml::Microsoft::UI::Xaml::Controls::Control& element);
 void reset_pointer_kind();
 }  // namespace testing
 

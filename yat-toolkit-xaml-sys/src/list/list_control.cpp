@@ -123,8 +123,10 @@ void attach_list_handlers(const ListPtr& list) {
             const auto point = args.GetCurrentPoint(l->scroll_viewer);
             const auto modifiers = static_cast<std::uint32_t>(args.KeyModifiers());
             const auto control = static_cast<std::uint32_t>(::xaml::Windows::System::VirtualKeyModifiers::Control);
-            // Ctrl+wheel is left to zooming.
-            if (point.Properties().MouseWheelDelta != 0 && (modifiers & control) == 0) note_user_scroll(*l);
+            // Ctrl+wheel is left to zooming; a horizontal notch does not move the rows.
+            const auto properties = point.Properties();
+            if (properties.MouseWheelDelta != 0 && !properties.IsHorizontalMouseWheel && (modifiers & control) == 0)
+                note_user_scroll(*l);
         },
         true);
     viewer.AddHandler(

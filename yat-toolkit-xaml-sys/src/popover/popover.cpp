@@ -3,6 +3,8 @@
 #include <map>
 
 #include "host/guard.hpp"
+#include "window/window_records.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace yat::xaml {
@@ -75,6 +77,21 @@ void yat_xaml_set_tooltip(void* handle, const char* text) {
     if (!element) return;
     ::xaml::hstring value = hstring_from_utf8(text);
     muxc::ToolTipService::SetToolTip(element, value.empty() ? ::xaml::IInspectable(nullptr) : ::xaml::box_value(value));
+}
+
+// Flyouts, menus and popovers of every window count; a popup whose content
+// takes no input (the feedback toast) does not.
+int32_t yat_xaml_any_popup_open() {
+    for (const auto& [window, entry] : window_table()) {
+        if (!entry.root) continue;
+        const mux::XamlRoot root = entry.root.XamlRoot();
+        if (!root) continue;
+        for (const muxc::Primitives::Popup& popup : mux::Media::VisualTreeHelper::GetOpenPopupsForXamlRoot(root)) {
+            const auto child = popup.Child().try_as<mux::UIElement>();
+            if (!child || child.IsHitTestVisible()) return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace body

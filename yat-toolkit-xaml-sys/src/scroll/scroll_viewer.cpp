@@ -248,6 +248,28 @@ void yat_xaml_scroll_to(void* element, int32_t top, int32_t height, int32_t anim
         viewer.ChangeView(nullptr, IReference<double>(target), nullptr, animated == 0);
 }
 
+// The offset goes on the scroll axis; a paging viewer counts it as where the user
+// settled, so its next snap pages from there.
+void yat_xaml_scroll_set_offset(void* element, double offset, int32_t animated) {
+    muxc::ScrollViewer viewer = viewer_of(element);
+    if (!viewer || !std::isfinite(offset)) return;
+    auto found = scroll_states().find(element);
+    const std::shared_ptr<YatScrollState> s = found != scroll_states().end() ? found->second : nullptr;
+    const bool across = s ? s->horizontal
+                          : viewer.HorizontalScrollMode() == muxc::ScrollMode::Enabled &&
+                                viewer.VerticalScrollMode() == muxc::ScrollMode::Disabled;
+    const double target = std::max(0.0, offset);
+    if (s) {
+        s->pending_view = false;
+        s->snapping = false;
+        s->start_offset = target;
+    }
+    if (across)
+        viewer.ChangeView(IReference<double>(target), nullptr, nullptr, animated == 0);
+    else
+        viewer.ChangeView(nullptr, IReference<double>(target), nullptr, animated == 0);
+}
+
 void yat_xaml_scroll_set_zoom(void* element, double zoom, int32_t animated) {
     muxc::ScrollViewer viewer = viewer_of(element);
     if (!viewer || viewer.ZoomMode() != muxc::ZoomMode::Enabled) return;

@@ -100,11 +100,14 @@ uint32_t yat_xaml_monitors(YatXamlMonitor* records, int32_t capacity) {
     EnumDisplayMonitors(nullptr, nullptr, &collect_monitor, reinterpret_cast<LPARAM>(&monitors));
     UINT system_dpi = GetDpiForSystem();
     double divisor = system_dpi > 0 ? system_dpi / 96.0 : 1.0;
+    // A monitor whose information cannot be read (unplugged meanwhile) is not
+    // counted, with or without a buffer, so the two calls agree.
     uint32_t count = 0;
     for (HMONITOR monitor : monitors) {
-        if (records != nullptr && static_cast<int64_t>(count) < capacity) {
-            if (!fill_monitor(monitor, divisor, records[count])) continue;
-        }
+        YatXamlMonitor record{};
+        record.scale = 1.0;
+        if (!fill_monitor(monitor, divisor, record)) continue;
+        if (records != nullptr && static_cast<int64_t>(count) < capacity) records[count] = record;
         ++count;
     }
     return count;

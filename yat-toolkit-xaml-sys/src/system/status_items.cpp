@@ -363,7 +363,12 @@ void yat_xaml_status_item_set(const char* id, const char* tooltip, const char* g
         redraw_icon(record);
     }
     std::u16string tip = hstring_from_utf8(tooltip ? tooltip : "").str();
-    if (tip.size() > tooltip_units) tip.resize(tooltip_units);
+    if (tip.size() > tooltip_units) {
+        // Never half a surrogate pair: the cut goes before a pair it would split.
+        std::size_t cut = tooltip_units;
+        if (tip[cut - 1] >= 0xD800 && tip[cut - 1] <= 0xDBFF) --cut;
+        tip.resize(cut);
+    }
     record.tooltip = std::move(tip);
     record.action = action;
     record.menu = menu ? menu : "";

@@ -87,8 +87,13 @@ void yat_xaml_toolbar_update_visibility(void* window, int32_t secondary) {
 }
 
 void yat_xaml_toolbar_focus_item(void* window, const char* id) {
-    if (auto control = find_toolbar_element(window, id).try_as<muxc::Control>())
-        control.Focus(mux::FocusState::Programmatic);
+    const auto element = find_toolbar_element(window, id);
+    // A search field takes the keys in its text box.
+    if (auto search = element.try_as<muxc::AutoSuggestBox>()) {
+        if (auto box = search.TextBoxPart()) box.Focus(mux::FocusState::Programmatic);
+        return;
+    }
+    if (auto control = element.try_as<muxc::Control>()) control.Focus(mux::FocusState::Programmatic);
 }
 
 void yat_xaml_toolbar_set_enabled(void* window, const char* id, int32_t enabled) {

@@ -26,6 +26,9 @@ HWND window_of(void* window);
 ::xaml::Microsoft::UI::Xaml::UIElement element_of(void* handle);
 // The cursor last set on an element handle (a system cursor handle), or null.
 void* cursor_of(void* handle);
+// The element that takes focus when it must leave another, for tests without
+// the shim's main window (null: the main window's again).
+void set_focus_parking(const ::xaml::Microsoft::UI::Xaml::Controls::Control& element);
 
 // Scripted answers: while `scripted::<entry>` holds a function, that entry
 // still records its call, then answers what the function answers (a creator's

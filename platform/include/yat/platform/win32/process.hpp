@@ -46,7 +46,7 @@ namespace yat::platform::win32 {
 
 // Opens a URL with the desktop's handler (xdg-open) when a display is there;
 // without one nothing starts. Answers whether a handler was started. Either way
-// the URL is kept for `opened_urls`.
+// the URL is kept for `opened_urls` (the newest 64).
 bool open_url(const std::string& url);
 std::vector<std::string> opened_urls();
 // The filter SetUnhandledExceptionFilter holds.

@@ -4,9 +4,8 @@
 // filled then and never changed), moved into the run, and owned by the tree from
 // launch on; every operation runs on the UI thread except the two posters, which
 // any thread may call. What the backend remembers per element lives in per-thread
-// records beside it (yat/winui/state), not in this object. Operations of parts
-// not built yet answer what a platform with nothing to report answers (nothing,
-// false, none; captures an error) until their own code replaces them.
+// records beside it (yat/winui/state), not in this object; releasing an element
+// forgets it in every one of them before the shim may hand its handle out again.
 #pragma once
 
 #include <span>

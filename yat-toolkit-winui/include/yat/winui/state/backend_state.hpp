@@ -42,6 +42,8 @@ WindowSize main_window_size();
 // shown twice is there twice, and a removal takes its first entry.
 void push_cover(NativeHandle cover, std::uint64_t node);
 void remove_cover(NativeHandle cover);
+// Removes every entry of a released cover.
+void forget_cover(NativeHandle cover);
 std::optional<std::uint64_t> top_cover_node();
 
 // ---- Texts the backend itself set -----------------------------------------------------
@@ -52,9 +54,11 @@ void remember_programmatic_text(std::uint64_t field_node, std::string text);
 // True when the last programmatic write equals `text` (the write stays
 // remembered); otherwise forgets it and answers false.
 bool take_pending_text(std::uint64_t field_node, std::string_view text);
+void forget_programmatic_text(std::uint64_t field_node);
 // The text last set on a selectable label.
 void remember_label_text(std::uint64_t label_node, std::string text);
 std::optional<std::string> label_text_of(std::uint64_t label_node);
+void forget_label_text(std::uint64_t label_node);
 
 // ---- Targets of container callbacks ------------------------------------------------
 

@@ -52,11 +52,25 @@ InputScope input_scope_of(std::uint8_t keyboard_kind) noexcept;
 core::RebuiltView winui_set_secure(NativeHandle field, const core::TextInputTraits& options,
                                    const std::function<void(NativeHandle)>& release);
 bool secure_field_blanked(NativeHandle field);
+void forget_secure_field(NativeHandle field);
 
 // What the screen shows of a view, and what assistive technology reads of it.
 core::DisplayedState winui_displayed_properties(NativeHandle view);
 
-// Forgets what these operations remember of an element.
+// An element that moves its window like a caption, or no longer does.
+void winui_set_drag_region(NativeHandle view, bool enabled);
+// The object a hosted view (a web view) registers for its element, replacing an
+// earlier one, and the copy native callbacks read; none for any other element.
+void winui_attach_object(NativeHandle view, core::NativeViewRecord record);
+std::optional<core::NativeViewRecord> winui_native_record(NativeHandle view);
+// A disabled subtree turns inert and gives up the focus; enabling undoes one
+// disable (nested disables need as many enables).
+void winui_set_view_disabled(NativeHandle view, std::uint64_t node, bool enabled);
+
+// Clears a released element's drag region in the shim, when it had one.
+void forget_drag_region(NativeHandle view);
+// Forgets what these operations remember of an element (gestures, attached
+// object, a blanked secure field).
 void forget_view_operations(NativeHandle view);
 
 }  // namespace yat::winui

@@ -56,6 +56,9 @@ void winui_set_frame(core::NativeHandle view, const core::Rect& frame,
 // Scrolls so that the rect's span along the view's axis shows: the horizontal
 // one for a view that moves only across, else the vertical one.
 void winui_scroll_to(core::NativeHandle scroll, const core::Rect& rect, bool animated);
+// The extent a scroll view's laid-out content takes: its content panel gets the
+// size (rounded, saturated, NaN 0), so the viewer knows how far it scrolls.
+void winui_set_content_size(core::NativeHandle scroll, double width, double height);
 std::int32_t rounded_coordinate(double value) noexcept;
 // The node's accessible texts (absent ones empty), role, heading level (for
 // headings only) and whether it is left out of the accessibility tree.
@@ -125,19 +128,17 @@ bool is_attached_pane(core::NativeHandle host);
 std::optional<core::NativeHandle> scroll_content(core::NativeHandle scroll);
 // Whether the scroll view moves only across (made horizontal, without zoom).
 bool scrolls_across(core::NativeHandle scroll);
-// Forgets a scroll view's content and axis and destroys the content's handle
-// (the content is no node of its own, so nothing else releases it); nothing
-// for another view.
-void release_scroll_content(core::NativeHandle scroll);
 struct InspectorHostsOf {
     core::NativeHandle content_host = 0;
     core::NativeHandle pane_host = 0;
     std::uint64_t node = 0;
 };
 std::optional<InspectorHostsOf> inspector_hosts_of(core::NativeHandle inspector);
-// Releases the host handles made with a split view or an inspector and forgets
-// their records; nothing for other views.
-void forget_view_hosts(core::NativeHandle view);
+// Forgets everything creation and updates remembered of a released element, and
+// destroys the handles the shim made with it that are no node of their own (a
+// split view's content host, an inspector's hosts, a scroll view's content
+// panel). Nothing for an element the views module does not know.
+void forget_view_records(core::NativeHandle view);
 // An inspector pane's node and flag.
 std::optional<std::pair<std::uint64_t, bool>> inspector_pane_of(core::NativeHandle pane);
 
