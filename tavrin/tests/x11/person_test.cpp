@@ -138,5 +138,38 @@ TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
     planner.close();
 }
 
+TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
+    PlannerOnDisplay planner;
+    const std::vector<Band> rows = sidebar_rows(planner);
+    ASSERT_EQ(rows.size(), 10u);
+    // A click on Inbox, the row already selected, gives the list the focus and changes nothing.
+    planner.click({60, rows[0].middle()});
+    for (const char* step : {"Down and Enter", "Up and Space"}) {
+        SCOPED_TRACE(step);
+        const Shot before = planner.shot();
+        if (step[0] == 'D') {
+            planner.press(keys::down);
+            planner.press(keys::enter);
+        } else {
+            planner.press(keys::up);
+            planner.press(keys::space);
+        }
+        planner.wait_for_change(before, kViewArea, std::string("the view chosen by ") + step);
+    }
+    planner.close();
+}
+
+TEST(PlannerInHand, TabMovesFromTheTitleToTheNote) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("Titled");
+    planner.press(keys::tab);
+    planner.type("Noted");
+    planner.wait_for_document("the task with its note", [](const std::string& json) {
+        return is_titled(json, "task", "Titled") && json.find(":\"Noted\"") != std::string::npos;
+    });
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests
