@@ -24,6 +24,18 @@ constexpr int kRowIndent = 40;
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
 
+// Whether the pixels of `region` in `after` are those `by` or more rows lower in
+// `before`: the region's content moved up, as a scrolled view moves.
+bool moved_up(const Shot& before, const Shot& after, Rect region, int by) {
+    for (int dy = by; region.y + region.height + dy <= before.height; ++dy) {
+        bool same = true;
+        for (int y = region.y; y < region.y + region.height && same; ++y)
+            for (int x = region.x; x < region.x + region.width && same; ++x) same = after.at(x, y) == before.at(x, y + dy);
+        if (same) return true;
+    }
+    return false;
+}
+
 // The sidebar's rows as the window shows them, top first: Inbox, My Day,
 // Scheduled, Important, All open items, Notes, Completed, Trash, then the Tools
 // rows Manage lists and groups and Sync servers.
@@ -167,6 +179,22 @@ TEST(PlannerInHand, TabMovesFromTheTitleToTheNote) {
     planner.type("Noted");
     planner.wait_for_document("the task with its note", [](const std::string& json) {
         return is_titled(json, "task", "Titled") && json.find(":\"Noted\"") != std::string::npos;
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    // The editor's column, right of the list; its lower half moves when it scrolls.
+    const Rect editor{630, 90, 580, 700};
+    const Rect lower_half{640, 300, 560, 200};
+    const Shot before = planner.wait_for_pixels("the new task's editor", [&](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, editor).size() >= 8;
+    });
+    planner.user().wheel(planner.window(), lower_half.centre(), 5);
+    planner.wait_for_pixels("the editor scrolled by more than a few rows", [&](const Shot& shot) {
+        return moved_up(before, shot, lower_half, 40);
     });
     planner.close();
 }
