@@ -18,9 +18,13 @@ constexpr Point kNewTask{800, 63};
 constexpr Point kNewNote{914, 63};
 // The title of the item list's first row.
 constexpr Point kFirstRow{400, 312};
-// The sidebar, below the menu bar; its rows are indented past its section headers.
+// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
+// indented past the start of its section headers: in the part of the sidebar
+// right of the symbols, a header's ink starts at once, a row's title a few
+// pixels in.
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr int kRowIndent = 40;
+constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
 
@@ -41,8 +45,8 @@ bool moved_up(const Shot& before, const Shot& after, Rect region, int by) {
 // rows Manage lists and groups and Sync servers.
 std::vector<Band> sidebar_rows(PlannerOnDisplay& planner) {
     std::vector<Band> rows;
-    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), kSidebar))
-        if (band.left > kRowIndent) rows.push_back(band);
+    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), kSidebarTitles))
+        if (band.left > kRowIndent + 4) rows.push_back(band);
     EXPECT_EQ(rows.size(), 10u) << "the sidebar's rows";
     return rows;
 }
@@ -142,10 +146,14 @@ TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
     planner.user().move_to(planner.window(), kFirstRow);
     const Shot before = planner.shot();
     planner.user().click(planner.window(), kFirstRow, 3);
-    planner.wait_for_change(before, below_row, "the row's context menu");
+    // The menu opens right of and below the pointer and reaches past the list
+    // into the gap before the editor, where nothing else draws: the row itself
+    // shows its selection and, once a key was pressed, its focus.
+    const Rect past_the_list{608, kFirstRow.y + 34, 8, 26};
+    planner.wait_for_change(before, past_the_list, "the row's context menu");
     planner.press(keys::escape);
     planner.wait_for_pixels("the context menu to close", [&](const Shot& shot) {
-        return !yat::platform::testing::region_changed(before, shot, below_row);
+        return !yat::platform::testing::region_changed(before, shot, past_the_list);
     });
     planner.close();
 }
