@@ -305,6 +305,19 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     } else {
         queue.frame_drag.reset();
         msg = pointer_message(lock, queue, input);
+        // A press in a window that is not the active one activates it first, as
+        // the system's default answer to WM_MOUSEACTIVATE does.
+        const auto* press = std::get_if<PointerPress>(&input);
+        if (msg && press != nullptr && press->down) {
+            const Window* top = find_window(msg->hwnd);
+            while (top != nullptr && top->parent != nullptr) top = find_window(top->parent);
+            if (top != nullptr && top->handle != queue.active && (top->style & WS_DISABLED) == 0) {
+                HWND window = top->handle;
+                lock.unlock();
+                activate(window);
+                lock.lock();
+            }
+        }
     }
     auto entry = entry_of();
     if (entry == queue.posted.end()) return;
@@ -352,7 +365,13 @@ bool inject(const Input& input) {
         std::lock_guard lock(world().mutex);
         std::optional<std::uint64_t> thread;
         if (std::holds_alternative<KeyStroke>(input)) {
-            if (const Window* w = find_window(world().foreground)) thread = w->thread;
+            if (const Window* w = find_window(world().foreground))
+                thread = w->thread;
+            else
+                // Between one active window going and the next coming the keys go
+                // where the display sent them, to the window under the pointer;
+                // the thread's active window when they are handled takes them.
+                thread = pointer_thread(world().cursor);
         } else if (HWND window = window_of(input)) {
             if (const Window* w = find_window(window)) thread = w->thread;
         } else {

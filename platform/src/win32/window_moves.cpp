@@ -168,6 +168,27 @@ void deactivate(HWND handle) {
     if (had_focus) SendMessageW(handle, WM_KILLFOCUS, 0, 0);
 }
 
+void pass_activation_on(HWND leaving) {
+    HWND next = nullptr;
+    {
+        std::unique_lock lock(world().mutex);
+        ThreadQueue& queue = own_queue(lock);
+        if (queue.active == leaving) {
+            auto takes_it = [&](HWND h) {
+                const Window* w = find_window(h);
+                return w != nullptr && h != leaving && w->parent == nullptr && !w->message_only && !w->destroying &&
+                       w->thread == queue.thread && (w->style & WS_VISIBLE) != 0 && (w->style & WS_DISABLED) == 0;
+            };
+            const Window* w = find_window(leaving);
+            if (w != nullptr && takes_it(w->owner)) next = w->owner;
+            for (HWND h : world().top_level)
+                if (next == nullptr && takes_it(h)) next = h;
+        }
+    }
+    deactivate(leaving);
+    if (next != nullptr) activate(next);
+}
+
 std::vector<HWND> top_level_windows() {
     std::lock_guard lock(world().mutex);
     std::vector<HWND> shown;
@@ -343,7 +364,7 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
             SendMessageW(handle, WM_SHOWWINDOW, FALSE, 0);
             SetWindowPos(handle, nullptr, 0, 0, 0, 0,
                          SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            deactivate(handle);
+            pass_activation_on(handle);
             break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:

@@ -19,6 +19,10 @@ RECT default_client(HWND window, const RECT& outer);
 void activate(HWND window);
 // The window stops being the active and foreground window, if it was.
 void deactivate(HWND window);
+// The active window is hidden or destroyed: as the system does, activation goes
+// to its owner when that is shown and enabled, else to the topmost other shown
+// top-level window of the thread, so the keyboard keeps a window to go to.
+void pass_activation_on(HWND window);
 LPARAM point_lparam(int x, int y);
 
 }  // namespace yat::platform::win32

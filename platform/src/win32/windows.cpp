@@ -176,7 +176,7 @@ extern "C" BOOL DestroyWindow(HWND handle) {
     if (IsWindowVisible(handle))
         SetWindowPos(handle, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    deactivate(handle);
+    pass_activation_on(handle);
     std::vector<HWND> parents_first;
     std::vector<HWND> children_first;
     {

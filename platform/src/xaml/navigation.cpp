@@ -1,5 +1,6 @@
 // What the composites share, DataTemplate, SplitView and NavigationView.
 #include "composites.hpp"
+#include "menus.hpp"
 
 #include <algorithm>
 
@@ -254,6 +255,39 @@ void tapped(Node& view, const IInspectable& args) {
     select(view, handle);
 }
 
+// Up and Down move the focus along the pane's items, Enter and Space select the
+// focused one, as the toolkit's pane list does; headers and disabled items are
+// passed over.
+void key_down(Node& view, const IInspectable& args) {
+    EventData& e = self(args).event;
+    if (e.handled) return;
+    NodePtr item = nearest_of(e.source.node(), muxc::NavigationViewItem::class_info(), &view);
+    if (!item) return;
+    auto& p = parts_of(view);
+    std::vector<NodePtr> items;
+    for (const IInspectable& entry : p.items)
+        if (NodePtr n = entry.node();
+            n && class_is(*n, muxc::NavigationViewItem::class_info()) && get_as<bool>(*n, P_Control_IsEnabled))
+            items.push_back(n);
+    auto at = std::ranges::find(items, item);
+    if (at == items.end()) return;
+    switch (e.key) {
+        case VK_UP:
+            if (at != items.begin()) focus_element(**std::prev(at), mux::FocusState::Keyboard);
+            break;
+        case VK_DOWN:
+            if (std::next(at) != items.end()) focus_element(**std::next(at), mux::FocusState::Keyboard);
+            break;
+        case VK_RETURN:
+        case VK_SPACE:
+            select(view, handle_of(item));
+            break;
+        default:
+            return;
+    }
+    e.handled = true;
+}
+
 }  // namespace impl::navigation_view
 
 namespace Microsoft::UI::Xaml::Controls {
@@ -344,6 +378,9 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     });
     add_handler(*node_, "Tapped", [weak](const IInspectable&, const IInspectable& args) {
         if (NodePtr view = weak.lock()) navigation_view::tapped(*view, args);
+    });
+    add_handler(*node_, "KeyDown", [weak](const IInspectable&, const IInspectable& args) {
+        if (NodePtr view = weak.lock()) navigation_view::key_down(*view, args);
     });
     navigation_view::update(*node_);
     on_changes(*node_,

@@ -71,15 +71,17 @@ std::optional<xcb_window_t> X11User::window_titled(std::string_view title) {
     auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
     if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    std::optional<xcb_window_t> found;
+    // Children come bottom first: the last shown one is the one on top.
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         auto name = reply(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr));
         if (!name) continue;
         std::string_view shown(static_cast<const char*>(xcb_get_property_value(name.get())),
                                static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-        if (shown == title) return children[i];
+        if (shown == title && (!found || !viewable(*found) || viewable(children[i]))) found = children[i];
     }
-    return std::nullopt;
+    return found;
 }
 
 std::vector<xcb_window_t> X11User::shown_windows() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "planner_on_display.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr Point kCaptureField{395, 219};
 constexpr Point kNewTask{800, 63};
 constexpr Point kNewNote{914, 63};
+// The title of the item list's first row.
+constexpr Point kFirstRow{400, 312};
 // The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
 // indented past the start of its section headers: in the part of the sidebar
 // right of the symbols, a header's ink starts at once, a row's title a few
@@ -24,6 +27,18 @@ constexpr int kRowIndent = 40;
 constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
+
+// Whether the pixels of `region` in `after` are those `by` or more rows lower in
+// `before`: the region's content moved up, as a scrolled view moves.
+bool moved_up(const Shot& before, const Shot& after, Rect region, int by) {
+    for (int dy = by; region.y + region.height + dy <= before.height; ++dy) {
+        bool same = true;
+        for (int y = region.y; y < region.y + region.height && same; ++y)
+            for (int x = region.x; x < region.x + region.width && same; ++x) same = after.at(x, y) == before.at(x, y + dy);
+        if (same) return true;
+    }
+    return false;
+}
 
 // The sidebar's rows as the window shows them, top first: Inbox, My Day,
 // Scheduled, Important, All open items, Notes, Completed, Trash, then the Tools
@@ -86,6 +101,109 @@ TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
         planner.wait_for_document(std::string("the ") + c.kind + " titled as typed",
                                   [&](const std::string& json) { return is_titled(json, c.kind, c.title); });
     }
+    planner.close();
+}
+
+TEST(PlannerInHand, ShortcutsStillWorkAfterSettingsIsClosedByTheWindowManager) {
+    PlannerOnDisplay planner;
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    // A person closes it once its content shows.
+    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", [](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, {0, 0, shot.width, shot.height}).size() >= 3;
+    });
+    planner.user().ask_to_close(settings);
+    yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
+
+    planner.click(kCaptureField);
+    planner.press('n', {keys::control});
+    planner.type("After settings");
+    planner.wait_for_document("the task of Ctrl+N", [](const std::string& json) {
+        return is_titled(json, "task", "After settings");
+    });
+    planner.press('n', {keys::control, keys::shift});
+    planner.type("A note");
+    planner.wait_for_document("the note of Ctrl+Shift+N",
+                              [](const std::string& json) { return is_titled(json, "note", "A note"); });
+    planner.press(',', {keys::control});
+    yat::testing::wait_until("Settings to show again", [&] {
+        auto shown = planner.user().window_titled("Settings");
+        return shown && planner.user().viewable(*shown);
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
+    PlannerOnDisplay planner;
+    planner.click(kCaptureField);
+    planner.type("Row with a menu");
+    planner.press(keys::enter);
+    // The new row is the list's first, below the sort picker.
+    const Rect below_row{kFirstRow.x - 40, kFirstRow.y - 10, 300, 120};
+    const Shot with_row = planner.wait_for_pixels("the new row", [&](const Shot& shot) {
+        return !yat::platform::testing::text_bands(shot, below_row).empty();
+    });
+    planner.user().move_to(planner.window(), kFirstRow);
+    const Shot before = planner.shot();
+    planner.user().click(planner.window(), kFirstRow, 3);
+    // The menu opens right of and below the pointer and reaches past the list
+    // into the gap before the editor, where nothing else draws: the row itself
+    // shows its selection and, once a key was pressed, its focus.
+    const Rect past_the_list{608, kFirstRow.y + 34, 8, 26};
+    planner.wait_for_change(before, past_the_list, "the row's context menu");
+    planner.press(keys::escape);
+    planner.wait_for_pixels("the context menu to close", [&](const Shot& shot) {
+        return !yat::platform::testing::region_changed(before, shot, past_the_list);
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
+    PlannerOnDisplay planner;
+    const std::vector<Band> rows = sidebar_rows(planner);
+    ASSERT_EQ(rows.size(), 10u);
+    // A click on Inbox, the row already selected, gives the list the focus and changes nothing.
+    planner.click({60, rows[0].middle()});
+    for (const char* step : {"Down and Enter", "Up and Space"}) {
+        SCOPED_TRACE(step);
+        const Shot before = planner.shot();
+        if (step[0] == 'D') {
+            planner.press(keys::down);
+            planner.press(keys::enter);
+        } else {
+            planner.press(keys::up);
+            planner.press(keys::space);
+        }
+        planner.wait_for_change(before, kViewArea, std::string("the view chosen by ") + step);
+    }
+    planner.close();
+}
+
+TEST(PlannerInHand, TabMovesFromTheTitleToTheNote) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("Titled");
+    planner.press(keys::tab);
+    planner.type("Noted");
+    planner.wait_for_document("the task with its note", [](const std::string& json) {
+        return is_titled(json, "task", "Titled") && json.find(":\"Noted\"") != std::string::npos;
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    // The editor's column, right of the list; its lower half moves when it scrolls.
+    const Rect editor{630, 90, 580, 700};
+    const Rect lower_half{640, 300, 560, 200};
+    const Shot before = planner.wait_for_pixels("the new task's editor", [&](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, editor).size() >= 8;
+    });
+    planner.user().wheel(planner.window(), lower_half.centre(), 5);
+    planner.wait_for_pixels("the editor scrolled by more than a few rows", [&](const Shot& shot) {
+        return moved_up(before, shot, lower_half, 40);
+    });
     planner.close();
 }
 

@@ -61,6 +61,9 @@ using Presented = reactive::Signal<std::optional<std::string>>;
 core::BoxedPiece present_menu(Presented presented, std::shared_ptr<Guarded<MenuRecord>> record) {
     auto cover = std::make_unique<Cover>();
     cover->presented = presented;
+    // Full-window, which it is anyway: only such a cover gets the Escape key on
+    // every backend, and Escape closes a menu as a click elsewhere does.
+    cover->full_screen = true;
     cover->backdrop = std::make_shared<const std::function<std::optional<spec::Color>(const std::string&)>>(
         [](const std::string&) -> std::optional<spec::Color> { return spec::Color::rgba(0.0, 0.0, 0.0, 0.0); });
     cover->content = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(

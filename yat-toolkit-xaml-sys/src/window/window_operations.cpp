@@ -1,5 +1,6 @@
 // The operations the backend calls on any shim window, main or secondary.
 // A null handle, or a record whose window is gone, does nothing.
+#include <algorithm>
 #include <cmath>
 
 #include "host/guard.hpp"
@@ -181,7 +182,10 @@ void yat_xaml_window_content_size(void*, double* width, double* height) {
     double w = 0, h = 0;
     if (main != nullptr && main->root) {
         w = main->root.ActualWidth();
-        h = main->root.ActualHeight();
+        // The content sits below the menu bar and the toolbar: laid out at the
+        // whole root's height, its bottom would lie past the window's edge.
+        const double below_bars = main->content ? muxc::Canvas::GetTop(main->content) : 0.0;
+        h = std::max(0.0, main->root.ActualHeight() - below_bars);
     }
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;

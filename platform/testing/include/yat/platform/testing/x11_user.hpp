@@ -71,7 +71,8 @@ public:
     // Width and height; none once the window is gone.
     std::optional<std::pair<int, int>> size(xcb_window_t window);
     bool viewable(xcb_window_t window);
-    // A top-level window by its title (WM_NAME); none while there is none.
+    // A top-level window by its title (WM_NAME), the topmost shown one first (a
+    // closed window may stay unmapped beside a new one); none while there is none.
     std::optional<xcb_window_t> window_titled(std::string_view title);
     // The viewable top-level windows, bottom first.
     std::vector<xcb_window_t> shown_windows();
