@@ -31,6 +31,13 @@ MenuEntry item(std::string title, spec::MenuActionId action, std::optional<std::
     return MenuEntry{i};
 }
 
+MenuEntry settings_item(spec::MenuActionId action) {
+    spec::MenuItem i;
+    i.role = spec::MenuRole::Preferences;
+    i.action = action;
+    return MenuEntry{i};
+}
+
 MenuEntry submenu(std::string title, std::vector<MenuEntry> children) {
     return MenuEntry{spec::MenuSubmenu{std::move(title), std::move(children), std::nullopt, true}};
 }
@@ -117,7 +124,7 @@ YAT_LOOP_TEST(ExecutorTest, MenuStepsSearchTheMenuBar) {
     core::set_menu_bar({
         submenu("File",
                 {item("Open", action("open")), submenu("Recent", {item("Open", action("open recent"), "recent")}),
-                 item("Print", 0), item("Sync", action("sync"), std::nullopt, false)}),
+                 item("Print", 0), item("Sync", action("sync"), std::nullopt, false), settings_item(action("settings"))}),
     });
     expect_actions(
         self, log,
@@ -128,6 +135,9 @@ YAT_LOOP_TEST(ExecutorTest, MenuStepsSearchTheMenuBar) {
              {}},
             {R"({"op":"menu","item":"Open","path":["Recent"]})", ok_line, {"open recent"}},
             {R"({"op":"menu","item":"Open","path":["File"]})", ok_line, {"open"}},
+            // A role item with no title of its own, chosen by the label it shows.
+            {R"({"op":"menu","item":"Settings"})", ok_line, {"settings"}},
+            {R"({"op":"menu","item":"Settings","path":["File"]})", ok_line, {"settings"}},
             // The id decides; the title is not looked at.
             {R"({"op":"menu","id":"recent","item":"Print"})", ok_line, {"open recent"}},
             {R"({"op":"menu","id":"missing"})", failure_line(R"(menu: no item id \"missing\")", true), {}},

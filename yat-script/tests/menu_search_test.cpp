@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "yat/core/menu/menu.hpp"
 #include "yat/script/menu/menu_search.hpp"
 
 namespace {
@@ -53,6 +54,22 @@ TEST(MenuSearchTest, ByTitleIdAndCommand) {
     EXPECT_EQ(actions({.title = "Export", .element_id = "other"}), Ids{});
     EXPECT_EQ(actions({.title = "Quit", .command_id = "yat_quit"}), (Ids{4}));
     EXPECT_EQ(actions({.title = "", .command_id = "yat_close"}), Ids{});
+}
+
+// A role item with no title of its own is found by the label the menu shows.
+TEST(MenuSearchTest, UntitledRoleItemsMatchTheirShownLabel) {
+    const std::vector<MenuEntry> bar = {
+        submenu("File", {item("", 7, std::nullopt, MenuRole::Preferences), item("", 8, std::nullopt, MenuRole::Quit)})};
+    const auto found = [&](std::string_view title) {
+        Ids ids;
+        for (const auto& match : find_menu_items(bar, {.title = title})) ids.push_back(match.action);
+        return ids;
+    };
+    EXPECT_EQ(found(yat::core::menu_role_shown_label(MenuRole::Preferences)), (Ids{7}));
+    EXPECT_EQ(found(yat::core::menu_role_shown_label(MenuRole::Quit)), (Ids{8}));
+    EXPECT_EQ(found("Settings"), (Ids{7}));  // no backend named: the Windows word
+    EXPECT_EQ(found("yat_preferences"), Ids{});
+    EXPECT_EQ(found(""), Ids{});
 }
 
 TEST(MenuSearchTest, PathsNameTheSubmenusRightAboveTheItem) {

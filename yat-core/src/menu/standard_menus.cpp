@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "yat/core/menu/menu.hpp"
+#include "yat/core/run/run.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/localization/translate.hpp"
 
@@ -19,6 +20,15 @@ std::string_view menu_role_label_key(MenuRole role) noexcept {
         "yat_minimize", "yat_close",     "yat_fullscreen", "yat_new_window", "yat_check_for_updates"};
     const auto index = static_cast<std::size_t>(role);
     return index < keys.size() ? keys[index] : std::string_view{};
+}
+
+std::string menu_role_shown_label(MenuRole role) {
+    if (role == MenuRole::Preferences) {
+        const auto backend = backend_name();
+        const bool preferences_word = backend && (*backend == "qt" || *backend == "gtk");
+        if (!preferences_word) return localization::translate("yat_settings");
+    }
+    return localization::translate(menu_role_label_key(role));
 }
 
 namespace {

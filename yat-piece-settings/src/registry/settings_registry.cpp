@@ -7,6 +7,7 @@
 #include "registry/settings_record.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/run/run.hpp"
+#include "yat/core/menu/menu.hpp"
 #include "yat/core/tree/capability.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/localization/translate.hpp"
@@ -174,9 +175,7 @@ bool needs_in_app_settings(const SettingsState& state) {
 }
 
 std::string default_settings_title() {
-    const auto backend = core::backend_name();
-    const bool preferences_word = backend && (*backend == "qt" || *backend == "gtk");
-    return localization::translate(preferences_word ? "yat_preferences" : "yat_settings");
+    return core::menu_role_shown_label(spec::MenuRole::Preferences);
 }
 
 }  // namespace yat::piece_settings

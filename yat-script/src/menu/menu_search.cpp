@@ -9,6 +9,9 @@ namespace {
 bool item_matches(const spec::MenuItem& item, const MenuQuery& query) {
     if (query.element_id) return item.element_id && *item.element_id == *query.element_id;
     if (!item.title.empty() && item.title == query.title) return true;
+    // A role item without a title is chosen by the label the menu shows for it.
+    if (item.title.empty() && item.role && !query.title.empty() && core::menu_role_shown_label(*item.role) == query.title)
+        return true;
     return query.command_id && item.role && core::menu_role_label_key(*item.role) == *query.command_id;
 }
 

@@ -80,6 +80,9 @@ std::vector<MenuEntry> standard_menus_for_kinds(std::span<const StandardMenu> ki
 std::optional<MenuEntry> default_standard_menu(StandardMenu kind, MenuBarStyle style);
 // The message key of a role's standard label ("yat_cut" ...).
 std::string_view menu_role_label_key(MenuRole role) noexcept;
+// The localized label a role item without a title of its own shows; Preferences
+// reads "Settings" except on the backends whose platforms say "Preferences".
+std::string menu_role_shown_label(MenuRole role);
 // "&File " and "File" match: mnemonic markers and outer blanks go, case folds.
 std::string normalize_menu_title(std::string_view title);
 bool menu_titles_match(std::string_view a, std::string_view b);
