@@ -211,6 +211,9 @@ YAT_LOOP_TEST(ExecutorTest, ToolbarStepsDeliverWhatTheNativeItemWould) {
             {R"({"op":"toolbar","item":"find","text":"milk","submit":true})", ok_line,
              {"event 0 milk false 0", "event 1 milk false 0"}},
             {R"({"op":"toolbar","item":"nothing"})", failure_line(R"(toolbar: no item \"nothing\")", true), {}},
+            // `input` reaches a toolbar's text field by its id, as typing there does; other items take no text.
+            {R"({"op":"input","id":"find","text":"eggs"})", ok_line, {"event 0 eggs false 0"}},
+            {R"({"op":"input","id":"bold","text":"eggs"})", failure_line(R"(no element \"bold\")", true), {}},
             // No search item on the bar and no navigation search field: not there (yet).
             {R"({"op":"toolbar","item":"yat::search","text":"x"})",
              failure_line(R"(toolbar: no item \"yat::search\")", true), {}},
@@ -231,6 +234,7 @@ YAT_LOOP_TEST(ExecutorTest, ToolbarSearchRidesTheNavigationSearchField) {
                  "submit":true})",
              ok_line,
              {"@search SearchChanged(eggs and \u2068ham\u2069)", "@search SearchSubmitted(eggs and \u2068ham\u2069)"}},
+            {R"({"op":"input","id":"yat::search","text":"ham"})", ok_line, {"@search SearchChanged(ham)"}},
             {R"({"op":"toolbar","item":"yat::search"})",
              failure_line("toolbar: yat::search rides the navigation surface here, which takes text (or key) only",
                           false),

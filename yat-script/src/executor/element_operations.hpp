@@ -84,6 +84,11 @@ std::uint64_t gesture_moves(std::optional<std::uint32_t> steps) noexcept;
 // order: numbers as numbers, strings as texts, anything else as its compact JSON.
 std::string localized_input_text(std::string_view key, const std::optional<json::Object>& args);
 
+// Types `text` into the window's toolbar search field with that item id (or the
+// search field riding the navigation surface for "yat::search"), as typing there
+// would; none when the window has no such field.
+std::optional<sp::Response> type_into_toolbar_field(std::string_view id, const std::string& text);
+
 // Holds the scripted modifiers from construction to destruction, so that a
 // handler that throws cannot leave them held. An empty mask holds nothing, but the
 // release still runs.

@@ -80,6 +80,27 @@ sp::Response on_item(const spec::ToolbarItem& item, const sp::steps::Toolbar& st
 
 }  // namespace
 
+std::optional<sp::Response> type_into_toolbar_field(std::string_view id, const std::string& text) {
+    const std::vector<spec::ToolbarItem> items = core::all_toolbar_items();
+    if (const spec::ToolbarItem* item = find_item_by_text(items, id);
+        item && std::holds_alternative<Kind::SearchField>(item->kind.value)) {
+        if (!item->enabled) return final_failure(fmt::format("input {}: the field is disabled", debug_quoted(id)));
+        core::ToolbarEvent typed = toolbar_event(core::ToolbarEvent::search_text_changed);
+        typed.text = text;
+        core::automation_toolbar_event(item->action, std::move(typed));
+        reactive::drain_effects();
+        return sp::Response::success();
+    }
+    if (id == "yat::search") {
+        if (const std::optional<NodeId> field = core::active_search_field()) {
+            core::post_event(*field, core::ev::SearchChanged{text});
+            reactive::drain_effects();
+            return sp::Response::success();
+        }
+    }
+    return std::nullopt;
+}
+
 sp::Response toolbar(const sp::steps::Toolbar& step) {
     std::optional<std::string> text = step.key ? std::optional(localized_input_text(*step.key, step.args)) : step.text;
     const std::vector<spec::ToolbarItem> items = core::all_toolbar_items();
@@ -87,16 +108,15 @@ sp::Response toolbar(const sp::steps::Toolbar& step) {
 
     // Where the window's search field rides the navigation surface, it stands in
     // for a toolbar search item.
-    if (step.item == "yat::search") {
-        if (const std::optional<NodeId> field = core::active_search_field()) {
-            if (!text)
-                return final_failure(
-                    "toolbar: yat::search rides the navigation surface here, which takes text (or key) only");
-            core::post_event(*field, core::ev::SearchChanged{*text});
-            if (step.submit) core::post_event(*field, core::ev::SearchSubmitted{*text});
-            reactive::drain_effects();
-            return sp::Response::success();
-        }
+    if (step.item == "yat::search" && core::active_search_field()) {
+        if (!text)
+            return final_failure("toolbar: yat::search rides the navigation surface here, which takes text (or key) only");
+        const std::optional<sp::Response> typed = type_into_toolbar_field(step.item, *text);
+        if (step.submit)
+            if (const std::optional<NodeId> field = core::active_search_field())
+                core::post_event(*field, core::ev::SearchSubmitted{*text});
+        reactive::drain_effects();
+        return *typed;
     }
     return retryable(fmt::format("toolbar: no item {}", debug_quoted(step.item)));
 }

@@ -41,7 +41,11 @@ sp::Response submit(const sp::steps::Submit& step) { return send(step.id, core::
 sp::Response input(const sp::steps::Input& step) {
     std::string text = step.key ? localized_input_text(*step.key, step.args) : step.text.value_or(std::string());
     const Outcome<NodeId> node = resolve_element(step.id);
-    if (!node) return node.error();
+    if (!node) {
+        // A toolbar's text field is no element of the tree, yet a person types into it.
+        if (std::optional<sp::Response> typed = type_into_toolbar_field(step.id, text)) return std::move(*typed);
+        return node.error();
+    }
     // Writes the native text where the node shows one, so that the screen matches
     // what the handlers receive.
     core::inject_text(*node, std::move(text));
