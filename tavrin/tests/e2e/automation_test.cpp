@@ -162,5 +162,27 @@ TEST(AutomatedPlanner, TasksAreFinishedTrashedAndRestored) {
     EXPECT_NE(find("Call mum").value("trash"), "1");
 }
 
+// A key that names no element goes where a person's key goes: into the focused
+// field, to Tab navigation and to the window's accelerators.
+TEST(AutomatedPlanner, KeysTakeAPersonsPath) {
+    PlannerHome home;
+    AutomatedPlanner planner({"YAT_DATA_DIR=" + home.path().string()});
+    planner.act(R"({"op":"toolbar","item":"new_task"})");
+    planner.act(R"({"op":"focus","id":"item_title"})");
+    for (const char* key : {"K", "e", "y", "s"}) planner.act(json{{"op", "key"}, {"key", key}}.dump());
+    planner.act(R"({"op":"assert_text","id":"item_title","text":"Keys"})");
+    planner.act(R"({"op":"key","key":"Tab"})");
+    planner.act(R"({"op":"assert_focused","id":"item_title","focused":false})");
+
+    planner.act(R"({"op":"wait_idle"})");
+    const std::size_t before = home.stored_documents().size();
+    planner.act(R"({"op":"key","key":"N","modifiers":["ctrl"]})");
+    planner.act(R"({"op":"wait_idle"})");
+    EXPECT_EQ(home.stored_documents().size(), before + 1);
+
+    const auto ended = planner.close();
+    EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+}
+
 }  // namespace
 }  // namespace tavrin::e2e

@@ -11,6 +11,8 @@
 #include "yat/base/debug_text.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/platform_keys.hpp"
+#include "yat/reactive/runtime.hpp"
 #include "yat/spec/keys.hpp"
 
 namespace yat::script::executor {
@@ -50,9 +52,31 @@ constexpr std::uint8_t primary_bit = 2;
 constexpr std::uint8_t alt_bit = 4;
 constexpr std::uint8_t control_bit = 8;
 
+// A key for whatever has focus goes in as the platform's own input, where the
+// backend has such input: accelerators, the focused field and Tab navigation then
+// see it as they see a person's key.
+std::optional<sp::Response> key_as_platform_input(const sp::steps::Key& step) {
+    const core::PlatformKeyInjector& inject = core::platform_key_injector();
+    if (step.id || !inject) return std::nullopt;
+    const std::optional<spec::KeyPhase> phase = key_phase(step.phase);
+    if (!phase)
+        return final_failure(fmt::format("unknown key phase {} (down, repeat or up)", debug_quoted(*step.phase)));
+    std::uint8_t modifiers = modifier_mask(step.modifiers);
+    if (has_control_modifier(step.modifiers)) modifiers |= control_bit;
+    spec::KeyEvent event;
+    event.key = spec::key_from_name(step.key);
+    if ((modifiers & (primary_bit | alt_bit | control_bit)) == 0 && event.key.kind == spec::KeyKind::Char)
+        event.text = step.key == "Space" ? std::string(" ") : step.key;
+    event.modifiers = modifiers;
+    if (!inject(std::move(event).with_phase(*phase))) return std::nullopt;
+    reactive::drain_effects();
+    return sp::Response::success();
+}
+
 }  // namespace
 
 sp::Response key(const sp::steps::Key& step) {
+    if (std::optional<sp::Response> delivered = key_as_platform_input(step)) return std::move(*delivered);
     // The target comes before the phase: a bad phase with nothing focused reports
     // the missing focus.
     NodeId target;

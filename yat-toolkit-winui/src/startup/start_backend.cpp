@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "yat/base/convert.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
+#include "yat/core/dispatch/platform_keys.hpp"
 #include "yat/core/nav/navigation.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -27,6 +31,78 @@
 #include "yat/winui/styles/colors.hpp"
 
 namespace yat::winui {
+
+namespace {
+
+namespace win32 = platform::win32;
+
+WORD character_key(char32_t c) {
+    if (c >= U'a' && c <= U'z') return static_cast<WORD>(c - U'a' + 'A');
+    if ((c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) return static_cast<WORD>(c);
+    switch (c) {
+    case U' ': return VK_SPACE;
+    case U',': return VK_OEM_COMMA;
+    case U'.': return VK_OEM_PERIOD;
+    case U'-': return VK_OEM_MINUS;
+    case U'=': return VK_OEM_PLUS;
+    case U';': return VK_OEM_1;
+    case U'/': return VK_OEM_2;
+    default: return 0;
+    }
+}
+
+WORD virtual_key(const spec::Key& key) {
+    using K = spec::KeyKind;
+    switch (key.kind) {
+    case K::Char: return character_key(key.character);
+    case K::ArrowLeft: return VK_LEFT;
+    case K::ArrowRight: return VK_RIGHT;
+    case K::ArrowUp: return VK_UP;
+    case K::ArrowDown: return VK_DOWN;
+    case K::Enter: return VK_RETURN;
+    case K::Tab: return VK_TAB;
+    case K::Escape: return VK_ESCAPE;
+    case K::Backspace: return VK_BACK;
+    case K::Delete: return VK_DELETE;
+    case K::Home: return VK_HOME;
+    case K::End: return VK_END;
+    case K::PageUp: return VK_PRIOR;
+    case K::PageDown: return VK_NEXT;
+    case K::Insert: return 0x2D;
+    case K::F: return key.number >= 1 && key.number <= 12 ? static_cast<WORD>(VK_F1 + key.number - 1) : 0;
+    case K::Unidentified: return 0;
+    }
+    return 0;
+}
+
+std::u16string utf16_of(char32_t c) {
+    if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
+    const char32_t v = c - 0x10000;
+    return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
+// The key goes through the window layer as a keyboard's would, with its
+// modifiers held around it; the message loop then routes it to accelerators, the
+// focused control and Tab navigation. Windows' primary modifier is Control.
+bool inject_key(const spec::KeyEvent& event) {
+    const WORD key = virtual_key(event.key);
+    if (key == 0) return false;
+    std::vector<WORD> held;
+    if (event.modifiers & 1) held.push_back(VK_SHIFT);
+    if (event.modifiers & (2 | 8)) held.push_back(VK_CONTROL);
+    if (event.modifiers & 4) held.push_back(VK_MENU);
+    const std::u16string text =
+        event.text && event.key.kind == spec::KeyKind::Char ? utf16_of(event.key.character) : std::u16string();
+    for (WORD modifier : held)
+        if (!win32::inject(win32::KeyStroke{modifier, true})) return false;
+    bool routed = true;
+    if (event.phase != spec::KeyPhase::Released) routed = win32::inject(win32::KeyStroke{key, true, text});
+    if (event.phase != spec::KeyPhase::Repeated) routed = win32::inject(win32::KeyStroke{key, false}) && routed;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) win32::inject(win32::KeyStroke{*it, false});
+    return routed;
+}
+
+}  // namespace
 
 namespace fs = std::filesystem;
 namespace cb = callbacks;
@@ -166,6 +242,7 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     yat_xaml_set_toolbar_handler(&cb::on_toolbar);
     yat_xaml_set_key_window_handler(&cb::on_key_window);
     install_input_handlers();
+    core::platform_key_injector() = &inject_key;
     yat_xaml_watch_text_scale(&cb::on_text_scale_changed);
     yat_xaml_set_present_handler(&cb::on_present_answer);
     yat_xaml_set_window_state_handler(&cb::on_window_state);
