@@ -38,13 +38,28 @@ bool peer_is_this_user(int fd) {
            credentials.uid == ::geteuid();
 }
 
-std::optional<sockaddr_un> socket_address(const fs::path& path) {
+// A socket's address. A path longer than an address holds (a runtime folder deep
+// in a test's temporary tree) reaches its folder through a descriptor of it,
+// "/proc/self/fd/<n>/<name>", so that only the file name has to be short; the
+// descriptor lives as long as the address.
+struct SocketAddress {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string& text = path.native();
-    if (text.size() >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return address;
+    Fd folder;
+};
+
+std::optional<SocketAddress> socket_address(const fs::path& path) {
+    SocketAddress out;
+    out.address.sun_family = AF_UNIX;
+    const auto fill = [&](const std::string& text) {
+        if (text.size() >= sizeof out.address.sun_path) return false;
+        std::memcpy(out.address.sun_path, text.c_str(), text.size() + 1);
+        return true;
+    };
+    if (fill(path.native())) return out;
+    out.folder = Fd(::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!out.folder) return std::nullopt;
+    if (!fill("/proc/self/fd/" + std::to_string(out.folder.get()) + "/" + path.filename().native())) return std::nullopt;
+    return out;
 }
 
 void set_timeouts(int fd, std::chrono::milliseconds limit) {
@@ -83,11 +98,11 @@ std::string frame_of(std::string_view payload) {
 
 // Connected to an owner of this user, or nothing; `refused` tells a socket with
 // no listener (or none at all) from one that exists but failed otherwise.
-Fd connect_to(const sockaddr_un& address, bool& refused) {
+Fd connect_to(const SocketAddress& to, bool& refused) {
     refused = false;
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return Fd();
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to.address), sizeof to.address) != 0) {
         refused = errno == ENOENT || errno == ECONNREFUSED || errno == EINTR;
         return Fd();
     }
@@ -159,12 +174,12 @@ struct InstanceListener::State {
         if (bound) ::unlink(socket_path.c_str());
     }
 
-    bool listen(const sockaddr_un& address) {
+    bool listen(const SocketAddress& at) {
         // Whatever a previous owner left: the lock says it is gone.
         ::unlink(socket_path.c_str());
         listener = Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!listener) return false;
-        if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+        if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&at.address), sizeof at.address) != 0) return false;
         bound = true;
         int pipe_ends[2];
         if (::listen(listener.get(), 8) != 0 || ::pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
@@ -233,7 +248,7 @@ InstanceListener::~InstanceListener() = default;
 
 std::unique_ptr<InstanceListener> InstanceListener::listen(const fs::path& socket_path, FrameReceiver receiver,
                                                            std::chrono::milliseconds patience) {
-    const std::optional<sockaddr_un> address = socket_address(socket_path);
+    const std::optional<SocketAddress> address = socket_address(socket_path);
     if (!address) return nullptr;
     auto state = std::make_unique<State>();
     state->socket_path = socket_path;
@@ -249,7 +264,7 @@ std::optional<std::uint8_t> send_instance_frame(const fs::path& socket_path, std
         YAT_LOG(warn, kChannelLog, "the command line is too long to hand over");
         return std::nullopt;
     }
-    const std::optional<sockaddr_un> address = socket_address(socket_path);
+    const std::optional<SocketAddress> address = socket_address(socket_path);
     if (!address) return std::nullopt;
     const std::string frame = frame_of(payload);
     // The owner takes the lock just before it listens: wait for it a little.
@@ -270,7 +285,7 @@ std::optional<std::uint8_t> send_instance_frame(const fs::path& socket_path, std
 }
 
 bool instance_listening(const fs::path& socket_path) {
-    const std::optional<sockaddr_un> address = socket_address(socket_path);
+    const std::optional<SocketAddress> address = socket_address(socket_path);
     if (!address) return false;
     bool refused = false;
     return static_cast<bool>(connect_to(*address, refused));

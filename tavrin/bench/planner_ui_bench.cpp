@@ -1,18 +1,21 @@
 // The planner's window as the user meets it, over the in-memory toolkit: the
-// start-up on a file of many tasks until the item list shows its first rows, and
-// one keystroke in an item's title until its row shows the new title.
+// start-up on a file of many tasks until the item list shows its first rows, one
+// keystroke in an item's title until its row shows the new title, and one task
+// captured or completed among many until the list shows the change.
 //
 // Planner files are made once per size, outside the timed spans, from a fixed
-// seed. Each start is a whole run on a fresh UI thread (the runtimes are per
-// thread); the teardown (quit, root scope disposed, tree uninstalled) runs on that
-// thread after the span. A typing run that cannot reach the title, or does not
-// see the row show what it typed, reports an error with the reason instead of a time.
+// seed; a case that changes its file works on a copy of its own. Each start is a
+// whole run on a fresh UI thread (the runtimes are per thread); the teardown
+// (quit, root scope disposed, tree uninstalled) runs on that thread after the
+// span. A run that cannot reach what it acts on, or does not see the list show the
+// change, reports an error with the reason instead of a time.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -73,6 +76,37 @@ const PlannerHome* home_of(std::size_t n, std::string& error) {
     auto& home = homes[n];
     if (!home) home = make_home(n, error);
     return home.get();
+}
+
+// A home of its own holding a copy of `from`'s planner file, for a case that
+// changes it. The copy has no device marker at its new path, so its first open
+// takes a fresh actor, as a copied file does.
+std::unique_ptr<PlannerHome> copy_of(const PlannerHome& from) {
+    auto home = std::make_unique<PlannerHome>();
+    std::filesystem::create_directories(home->planner_file().parent_path());
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path source = from.planner_file().string() + suffix;
+        if (std::filesystem::exists(source))
+            std::filesystem::copy_file(source, home->planner_file().string() + suffix);
+    }
+    return home;
+}
+
+// A copy of the home of `state.range(0)` tasks; none (and the case skipped with
+// the reason) when it could not be made.
+std::unique_ptr<PlannerHome> seeded_copy(benchmark::State& state) {
+    std::string error;
+    const PlannerHome* seeded = home_of(static_cast<std::size_t>(state.range(0)), error);
+    if (!seeded) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    return copy_of(*seeded);
+}
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The list's realised row whose texts include `text`.
@@ -144,6 +178,73 @@ void BM_TypeInTitle(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TypeInTitle)->Unit(benchmark::kMicrosecond);
+
+// One task captured in the Inbox of N tasks: its title typed into the quick capture
+// field and submitted, until the list holds one more row. Each round adds a task,
+// so a run makes few rounds.
+void BM_CreateAmong(benchmark::State& state) {
+    const auto home = seeded_copy(state);
+    if (!home) return;
+    tavrin::e2e::run_turn(*home, [&](Planner& p) {
+        const auto field = p.find("quick_capture");
+        if (!field || !p.find("item_list")) {
+            state.SkipWithError("the window shows no quick capture or no item list");
+            return;
+        }
+        ListDriver& list = p.list("item_list");
+        list.realize(0, std::min<std::uint64_t>(list.mirror.size(), first_screen_rows) - 1, 800.0);
+        p.settle();
+        std::uint64_t round = 0;
+        for (auto _ : state) {
+            const std::size_t rows = list.mirror.size();
+            const std::string title = fmt::format("Captured {}", ++round);
+            const auto start = Clock::now();
+            p.emit(*field, yat::core::ev::TextChanged{title});
+            p.emit(*field, yat::core::ev::Submitted{});
+            state.SetIterationTime(seconds_since(start));
+            if (list.mirror.size() != rows + 1) {
+                state.SkipWithError("the list does not show the captured task");
+                return;
+            }
+        }
+    });
+}
+BENCHMARK(BM_CreateAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The first task of the Inbox of N tasks completed with its row's done button,
+// until the list holds one row less.
+void BM_CompleteAmong(benchmark::State& state) {
+    const auto home = seeded_copy(state);
+    if (!home) return;
+    tavrin::e2e::run_turn(*home, [&](Planner& p) {
+        if (!p.find("item_list")) {
+            state.SkipWithError("the window shows no item list");
+            return;
+        }
+        ListDriver& list = p.list("item_list");
+        for (auto _ : state) {
+            const std::size_t rows = list.mirror.size();
+            state.PauseTiming();
+            list.realize(0, std::min<std::uint64_t>(rows, first_screen_rows) - 1, 800.0);
+            p.settle();
+            const auto cell = p.row_cell(list, 0);
+            const auto done = cell ? p.find_under(*cell, "row_done") : std::nullopt;
+            state.ResumeTiming();
+            if (!done) {
+                state.SkipWithError("the first row shows no done button");
+                return;
+            }
+            const auto start = Clock::now();
+            p.emit(*done, yat::core::ev::Pressed{});
+            state.SetIterationTime(seconds_since(start));
+            if (list.mirror.size() + 1 != rows) {
+                state.SkipWithError("the completed task stays in the list");
+                return;
+            }
+        }
+    });
+}
+BENCHMARK(BM_CompleteAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "tavrin/app.hpp"
@@ -29,7 +31,9 @@
 #include "yat/pieces/menus/app_menu.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/testing/child_process.hpp"
+#include "yat/base/unique_fd.hpp"
 #include "yat/testing/env_guard.hpp"
+#include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 namespace tavrin {
@@ -71,6 +75,34 @@ YAT_CORE_TEST(AppTest, WalkthroughExactlyOneOpensAnInMemoryPlanner) {
             EXPECT_EQ(reopened->documents.get_untracked().size(), 1u) << label;
         }
     }
+}
+
+// A planner that holds the database file keeps a second one off it, also when the
+// second was started past the single-instance hand-over; once it is gone, the file
+// opens.
+YAT_CORE_TEST(AppTest, ADatabaseHeldByAnotherPlannerStaysClosed) {
+    EnvGuard data_dir("YAT_DATA_DIR", self.data.path().string());
+    EnvGuard walkthrough("TAVRIN_WALKTHROUGH", std::nullopt);
+    std::filesystem::path lock_path = self.planner_file();
+    lock_path += ".lock";
+    // Another process's claim: an open file of its own, so this process's claim
+    // meets it as another process's would.
+    yat::UniqueFd other(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
+    yat::testing::LogCapture log(yat::LogLevel::warn);
+    const auto refused = open_app_state();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "Driver: planner.database_in_use");
+    EXPECT_EQ(log.count("is open in another instance"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(self.planner_file()));
+    other = yat::UniqueFd();
+    auto opened = open_app_state();
+    ASSERT_TRUE(opened) << opened.error().display();
+    // Held by this process now: another process's claim is refused.
+    yat::UniqueFd later(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(later);
+    EXPECT_NE(::flock(later.get(), LOCK_EX | LOCK_NB), 0);
 }
 
 YAT_CORE_TEST(AppTest, AnUnusableDatabaseIsAnError) {

@@ -41,9 +41,12 @@ Document with_raw(Document document, const std::string& field, const std::string
     return document;
 }
 
-std::vector<std::string> ids_of(const std::vector<Document>& documents) {
+std::vector<std::string> ids_of(const std::shared_ptr<const VisibleItems>& listed) {
     std::vector<std::string> out;
-    for (const auto& d : documents) out.push_back(d.id);
+    for (const auto& id : listed->ids()) {
+        out.push_back(id);
+        EXPECT_EQ(listed->row_of(id), out.size() - 1) << id;
+    }
     return out;
 }
 
@@ -72,6 +75,33 @@ YAT_LOOP_TEST(ReadsTest, VisibleItemsFollowEachSortOrder) {
     scene.search.set("  APPLE ");
     scene.sort.set(SortOrder::Title);
     EXPECT_EQ(ids_of(scene.visible_items()), (std::vector{id_of('2'), id_of('5')}));
+}
+
+// The rows are built once per change and shared: every reader gets the same list,
+// a change that leaves the rows as they were keeps it, and a row is found by id.
+YAT_LOOP_TEST(ReadsTest, VisibleItemsAreSharedUntilTheRowsChange) {
+    const Scene scene = self.seeded({
+        make_document('1', Kind::Task, {{"title", "Banana"}}),
+        make_document('2', Kind::Task, {{"title", "apple"}}),
+        make_document('3', Kind::Note, {{"title", "cherry"}, {"trash", "1"}}),
+    });
+    scene.view.set("all");
+    scene.sort.set(SortOrder::Title);
+    const auto first = scene.visible_items();
+    EXPECT_EQ(scene.visible_items(), first) << "a second reader builds nothing";
+    EXPECT_EQ(first->row_of(id_of('1')), 1u);
+    EXPECT_EQ(first->row_of(id_of('3')), std::nullopt) << "in the trash, not listed";
+    EXPECT_EQ(first->id_at(2), nullptr);
+
+    scene.documents.update([](Documents& map) { map.at(id_of('3')) = make_document('3', Kind::Note, {{"title", "date"}, {"trash", "1"}}); });
+    EXPECT_EQ(scene.visible_items(), first) << "a change outside the view";
+
+    scene.documents.update([](Documents& map) { map.at(id_of('1')) = make_document('1', Kind::Task, {{"title", "Avocado"}}); });
+    EXPECT_EQ(scene.visible_items(), first) << "renamed in place: the order holds";
+    scene.documents.update([](Documents& map) { map.at(id_of('1')) = make_document('1', Kind::Task, {{"title", "Aardvark"}}); });
+    const auto renamed = scene.visible_items();
+    EXPECT_NE(renamed, first);
+    EXPECT_EQ(ids_of(renamed), (std::vector{id_of('1'), id_of('2')}));
 }
 
 YAT_LOOP_TEST(ReadsTest, OneDocumentLookups) {

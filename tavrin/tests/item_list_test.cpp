@@ -21,7 +21,8 @@ using yat::NodeId;
 
 std::vector<std::string> listed_item_titles(const Scene& scene) {
     std::vector<std::string> out;
-    for (const Document& d : scene.visible_items()) out.push_back(std::string(d.value("title")));
+    const Documents documents = scene.documents.get_untracked();
+    for (const std::string& id : scene.visible_items()->ids()) out.push_back(std::string(documents.at(id).value("title")));
     return out;
 }
 
@@ -263,6 +264,36 @@ YAT_CORE_TEST(ViewTest, RowActionsAndSwipeByKindAndTrash) {
     EXPECT_TRUE(row_swipe_actions(0, scene).empty()) << "in the trash";
 }
 
+// Only the rows the native list realises are built, and a realised row follows
+// its own document when another one changes around it.
+YAT_CORE_TEST(ViewTest, OnlyRealisedRowsAreBuilt) {
+    const Scene scene = self.start();
+    scene.view.set(std::optional<std::string>("all"));
+    std::vector<std::string> tasks;
+    for (int i = 0; i < 60; ++i) tasks.push_back(new_document(scene, Kind::Task, "Task " + std::to_string(100 + i)));
+    self.build(item_list_view(scene));
+    loop.run_pending();
+    auto& native = self.fake->list(self.view_of(self.node("item_list")));
+    ASSERT_EQ(native.mirror.size(), 60u);
+    const auto built = [&] {
+        return std::ranges::count_if(tasks, [&](const std::string& id) { return self.find("row_done:" + id).has_value(); });
+    };
+    EXPECT_EQ(built(), 0) << "nothing realised yet";
+    native.realize(0, 9, 400);
+    loop.run_pending();
+    EXPECT_EQ(built(), 10);
+
+    store_field(scene, tasks[30], "title", "Task 130 renamed");  // outside the realised rows
+    store_field(scene, tasks[0], "title", "Task 100 renamed");
+    loop.run_pending();
+    EXPECT_EQ(built(), 10);
+    const auto shows = [&](const std::string& text) {
+        return std::ranges::any_of(self.shown, [&](const auto& entry) { return entry.second.text == text; });
+    };
+    EXPECT_TRUE(shows("Task 100 renamed")) << "the realised row follows its document";
+    EXPECT_FALSE(shows("Task 130 renamed")) << "an unrealised row shows nothing";
+}
+
 YAT_CORE_TEST(ViewTest, RowsFollowTheirDocumentsAndActThroughTheScene) {
     const Scene scene = self.start();
     scene.view.set(std::optional<std::string>("all"));
@@ -304,7 +335,7 @@ YAT_CORE_TEST(ViewTest, RowsFollowTheirDocumentsAndActThroughTheScene) {
     yat::core::perform_menu_action(trash.action);
     loop.run_pending();
     EXPECT_EQ(scene.documents.get_untracked().at(note).value("trash"), "1");
-    EXPECT_TRUE(scene.visible_items().empty());
+    EXPECT_TRUE(scene.visible_items()->empty());
     // The list now shows its empty state, reloaded as its one row.
     EXPECT_EQ(native.steps.back(), "reload");
 }

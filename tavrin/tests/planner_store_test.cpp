@@ -56,7 +56,7 @@ TEST(PlannerStore, TheDeviceMarkerKeepsOneActorForOneFileAtOnePath) {
     const std::string first = opened.actor();
     ASSERT_TRUE(opened.create_item(Kind::Task, {{"title", "kept"}}));
     const auto marker = device_marker_file(files.config(), files.file("a.sqlite"));
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{first, 1}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{first, device_marker_block}));
     EXPECT_EQ(std::filesystem::status(marker).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(files.open("a.sqlite").actor(), first) << "the same file at the same path";
@@ -67,11 +67,11 @@ TEST(PlannerStore, TheDeviceMarkerKeepsOneActorForOneFileAtOnePath) {
     ASSERT_TRUE(write_device_marker(marker, {std::string(32, 'c'), 1}));
     const std::string second = files.open("a.sqlite").actor();
     EXPECT_NE(second, first);
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{second, 1}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{second, 2 * device_marker_block}));
     std::filesystem::remove_all(files.config());
     const std::string third = files.open("a.sqlite").actor();
     EXPECT_NE(third, second);
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{third, 1}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{third, 2 * device_marker_block}));
     EXPECT_EQ(files.open("a.sqlite").actor(), third);
     EXPECT_EQ(load_documents(opened.database())->size(), 1u);
 }
@@ -95,13 +95,14 @@ TEST(PlannerStore, AnOlderCopyRestoredInPlaceTakesAFreshActor) {
         ASSERT_TRUE(store.apply_edit(task.id, {{"title", "Buy oat"}}));
         sent = *store.apply_edit(task.id, {{"title", "Buy oat milk"}});
     }
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, 3}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, 2 * device_marker_block}));
 
-    // The backup restored in place: its marker names its actor, but counts more writes.
+    // The backup restored in place: its marker names its actor, but reserves a
+    // block the backup never reached.
     files.copy_database("backup.sqlite", "a.sqlite");
     auto restored = files.open("a.sqlite");
     EXPECT_NE(restored.actor(), actor);
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{restored.actor(), 1}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{restored.actor(), 1 + device_marker_block}));
     // A rename there counts under the fresh actor, so the server's later writes of
     // the old one cannot hide it: both values stay.
     auto renamed = restored.apply_edit(task.id, {{"title", "Eggs"}});
@@ -112,20 +113,25 @@ TEST(PlannerStore, AnOlderCopyRestoredInPlaceTakesAFreshActor) {
     EXPECT_EQ(merged->versions("title"), (std::vector<std::string>{"Buy oat milk", "Eggs"}));
 }
 
-// A file with the actor "a..." and two writes, opened against each marker.
-TEST(PlannerStore, TheMarkersWriteCountDecidesTheActorAtOpen) {
+// A file with the actor "a..." and two writes, opened against each marker: kept,
+// the count moves up to the marker's block and the next block is reserved.
+TEST(PlannerStore, TheMarkersBlockDecidesTheActorAtOpen) {
     const std::string actor = testing::actor_a;
+    const std::uint64_t block = device_marker_block;
     struct Case {
         const char* name;
         std::string marker_text;
         bool keeps_actor;
+        std::uint64_t reserved;  // in the marker afterwards
     } cases[] = {
-        {"the same count", actor + " 2\n", true},
-        {"a marker behind the file (its write failed)", actor + " 1\n", true},
-        {"a file behind the marker (an older copy)", actor + " 3\n", false},
-        {"a marker of an older version: the actor alone", actor + "\n", false},
-        {"a count that does not read", actor + " 2x\n", false},
-        {"another actor", std::string(testing::actor_b) + " 2\n", false},
+        {"the count reserved", actor + " 2\n", true, 2 + block},
+        {"a marker behind the file (its write failed)", actor + " 1\n", true, 2 + block},
+        {"a file within the marker's block", actor + " " + std::to_string(2 + block) + "\n", true, 2 + 2 * block},
+        {"a file below the marker's block (an older copy)", actor + " " + std::to_string(3 + block) + "\n", false,
+         2 + block},
+        {"a marker of an older version: the actor alone", actor + "\n", false, 2 + block},
+        {"a count that does not read", actor + " 2x\n", false, 2 + block},
+        {"another actor", std::string(testing::actor_b) + " 2\n", false, 2 + block},
     };
     PlannerFiles files;
     int number = 0;
@@ -141,7 +147,7 @@ TEST(PlannerStore, TheMarkersWriteCountDecidesTheActorAtOpen) {
         ASSERT_TRUE(yat::replace_file(marker, c.marker_text)) << c.name;
         const std::string opened = files.open(name).actor();
         EXPECT_EQ(opened == actor, c.keeps_actor) << c.name;
-        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{opened, 2})) << c.name;
+        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{opened, c.reserved})) << c.name;
     }
 }
 
@@ -170,11 +176,58 @@ TEST(PlannerStore, AFileAndMarkerWithoutAWriteCountStillOpen) {
 
     auto store = files.open("old.sqlite");
     EXPECT_NE(store.actor(), testing::actor_a);
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{store.actor(), 0}));
+    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{store.actor(), device_marker_block}));
     EXPECT_EQ(*load_documents(store.database()), (Documents{{task.id, task}}));
     ASSERT_TRUE(store.apply_edit(task.id, {{"title", "Buy oat milk"}}));
-    EXPECT_EQ(read_device_marker(marker), (DeviceMarker{store.actor(), 1}));
     EXPECT_EQ(files.open("old.sqlite").actor(), store.actor());
+}
+
+// The file's count of local writes.
+std::uint64_t write_count(const PlannerStore& store) {
+    auto driver = store.database().driver_mut();
+    std::int64_t writes = -1;
+    EXPECT_TRUE(driver->query("SELECT writes FROM planner_device", {},
+                              [&](const yat::persistence::Row& row) { writes = *row.get(0).as_int(); }));
+    return static_cast<std::uint64_t>(writes);
+}
+
+// Local writes leave the marker alone until the count reaches its block; then one
+// write reserves the next block, and a copy from before it takes a fresh actor.
+TEST(PlannerStore, TheMarkerIsWrittenOncePerBlockOfWrites) {
+    PlannerFiles files;
+    const auto marker = device_marker_file(files.config(), files.file("a.sqlite"));
+    std::string actor;
+    Document task;
+    {
+        auto store = files.open("a.sqlite");
+        actor = store.actor();
+        ASSERT_EQ(read_device_marker(marker), (DeviceMarker{actor, device_marker_block}));
+        const auto written = std::filesystem::last_write_time(marker);
+        task = *store.create_item(Kind::Task, {{"title", "Buy milk"}});
+        for (const char* title : {"Buy oat milk", "Buy eggs"}) ASSERT_TRUE(store.apply_edit(task.id, {{"title", title}}));
+        EXPECT_EQ(write_count(store), 3u);
+        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, device_marker_block}));
+        EXPECT_EQ(std::filesystem::last_write_time(marker), written) << "no marker write within the block";
+
+        // As if the block were nearly spent: one write short of it.
+        ASSERT_TRUE(store.database().driver_mut()->execute("UPDATE planner_device SET writes=?",
+                                                           {SqlValue(std::int64_t{device_marker_block - 1})}));
+        files.copy_database("a.sqlite", "backup.sqlite");
+        ASSERT_TRUE(store.apply_edit(task.id, {{"title", "Buy bread"}}));
+        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, 2 * device_marker_block}));
+    }
+    {
+        // The next open takes the block as used: the file's count jumps to it.
+        auto store = files.open("a.sqlite");
+        EXPECT_EQ(store.actor(), actor);
+        EXPECT_EQ(write_count(store), 2 * device_marker_block);
+        EXPECT_EQ(read_device_marker(marker), (DeviceMarker{actor, 3 * device_marker_block}));
+    }
+    // The copy from before the block was reserved, restored in place.
+    files.copy_database("backup.sqlite", "a.sqlite");
+    auto restored = files.open("a.sqlite");
+    EXPECT_NE(restored.actor(), actor);
+    EXPECT_EQ(restored.read_document(task.id)->value().value("title"), "Buy eggs");
 }
 
 TEST(PlannerStore, RefusesABrokenDeviceRow) {

@@ -2,7 +2,7 @@
 // toolkit and the stand-ins: a right-click on the row opens the in-window menu at
 // the point, and a choice acts exactly once. The planner runs as a child
 // (tavrin_planner_on_shim_child) on a planner file the test writes first; every
-// write it commits is counted in the file's device marker.
+// write it commits is counted in the file's device row.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -30,21 +30,35 @@ struct PlannerFile {
     std::filesystem::path data;
 
     std::filesystem::path file() const { return data / planner_database_file; }
-    PlannerStore open() const {
+    std::shared_ptr<Database> open_database() const {
         auto database = Database::open([&] {
             yat::persistence::StoreOptions options;
             options.path = file();
             return options;
         }());
         if (!database) yat::panic("the planner file does not open");
-        auto store = PlannerStore::open(*database, data / "config");
+        return *database;
+    }
+    PlannerStore open() const {
+        auto store = PlannerStore::open(open_database(), data / "config");
         if (!store) yat::panic(store.error().display());
         return std::move(*store);
     }
-    // The local writes the planner committed to the file.
+    // The file's count of local writes, read without opening the planner store
+    // (an open moves the count up to its marker's block).
     std::uint64_t writes() const {
+        auto database = open_database();
+        auto driver = database->driver_mut();
+        std::int64_t writes = 0;
+        if (!driver->query("SELECT writes FROM planner_device", {},
+                           [&](const yat::persistence::Row& row) { writes = *row.get(0).as_int(); }))
+            yat::panic("the device row does not read");
+        return static_cast<std::uint64_t>(writes);
+    }
+    // The block the marker reserves: the count the planner's open moves the file to.
+    std::uint64_t reserved() const {
         const auto marker = read_device_marker(device_marker_file(data / "config", file()));
-        return marker && marker->writes ? *marker->writes : 0;
+        return marker && marker->reserved ? *marker->reserved : 0;
     }
 };
 
@@ -83,7 +97,7 @@ TEST(TavrinRowMenu, ARightClickOnATaskRowOpensItsMenuAndAChoiceActsOnce) {
             ASSERT_TRUE(created) << created.error().display();
             id = created->id;
         }
-        const std::uint64_t seeded = planner.writes();
+        const std::uint64_t seeded = planner.reserved();
 
         const auto result = yat::testing::run_child(
             yat::testing::test_binary_dir() + "/tavrin_planner_on_shim_child", {"row-menu", "Buy milk", c.choice},

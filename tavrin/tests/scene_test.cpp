@@ -12,6 +12,7 @@
 #include "yat/localization/localizer.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace tavrin {
 namespace {
@@ -218,6 +219,31 @@ YAT_LOOP_TEST(SceneTest, AFailedEditShowsTheNoticeAndChangesNothingElse) {
 
     ASSERT_TRUE(scene.edit(id, "title", "fine"));
     EXPECT_EQ(scene.notice.get_untracked(), "");
+}
+
+// A full disk shows the same notice as a refused value; only the log tells them
+// apart, so the store's own error is written there.
+YAT_LOOP_TEST(SceneTest, ASaveTheStoreRefusesIsLoggedWithTheStoresError) {
+    const Scene scene = self.open_scene();
+    const std::string id = create(scene, Kind::Task, "t");
+    {
+        // The file may grow no further: the next larger write fails with SQLITE_FULL.
+        auto driver = scene.store.get_untracked()->database().driver_mut();
+        ASSERT_TRUE(driver->execute_batch("PRAGMA max_page_count = 1"));
+    }
+    yat::testing::LogCapture log(yat::LogLevel::warn);
+    // Within the length limits, but more than the file has room for.
+    const std::string title(4000, 'x');
+    const std::string body(200'000, 'y');
+    EXPECT_EQ(scene.create_item(Kind::Task, title, ""), std::nullopt);
+    EXPECT_FALSE(scene.edit(id, "body", body));
+    EXPECT_EQ(scene.notice.get_untracked(),
+              "Couldn\u2019t save this edit. Check its length and the storage available on this device.");
+    EXPECT_EQ(log.count("a new item was not saved: "), 1u);
+    EXPECT_EQ(log.count("an edit of " + id + " was not saved: "), 1u);
+    EXPECT_EQ(log.count("full"), 2u) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(log.count(title), 0u);  // the texts stay out of the log
+    EXPECT_EQ(log.count(body), 0u);
 }
 
 YAT_LOOP_TEST(SceneTest, AnEditDeletesReceiptsThenUpsertsTheJsonInOneTransaction) {

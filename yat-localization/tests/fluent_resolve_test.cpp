@@ -2,6 +2,10 @@
 // limit, terms with arguments, and selection by value, plural category and text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "yat/localization/fluent/bundle.hpp"
 
 namespace yat::localization::fluent {
@@ -190,14 +194,70 @@ TEST(FluentArgs, ManyNamesAreFoundByName) {
     const Args copy = a;
     EXPECT_EQ(*copy.get("n4999"), number(4999));
 
-    std::string call = "m = { NAMED(";
-    for (int k = 0; k < 3000; ++k) call += (k ? ", a" : "a") + std::to_string(k) + ": " + std::to_string(k);
-    Fixture f(call + ") }");
-    f.bundle.add_function("NAMED", [](std::span<const Value>, const Args& named) {
-        const Value* last = named.get("a2999");
-        return last && named.size() == 3000 ? *last : Value(Error{});
-    });
-    EXPECT_EQ(f.format("m"), "2999");
+    // A call as wide as the placeable limit allows (its own placeable is one) passes
+    // every name; one more spends the call.
+    const auto call = [](int width) {
+        std::string text = "m = { NAMED(";
+        for (int k = 0; k < width; ++k) text += (k ? ", a" : "a") + std::to_string(k) + ": " + std::to_string(k);
+        return text + ") }";
+    };
+    const auto add_named = [](Fixture& f, int width) {
+        f.bundle.add_function("NAMED", [width](std::span<const Value>, const Args& named) {
+            const Value* last = named.get("a" + std::to_string(width - 1));
+            return last && named.size() == static_cast<std::size_t>(width) ? *last : Value(Error{});
+        });
+    };
+    Fixture widest(call(max_placeables - 1));
+    add_named(widest, max_placeables - 1);
+    EXPECT_EQ(widest.format("m"), std::to_string(max_placeables - 2));
+    EXPECT_TRUE(widest.errors.empty());
+    Fixture wider(call(max_placeables));
+    add_named(wider, max_placeables);
+    EXPECT_EQ(wider.format("m"), "");
+    EXPECT_EQ(wider.errors, (std::vector<ResolverError>{{ResolverError::Kind::too_many_placeables, ""}}));
+}
+
+// The reproducer shapes: one call or term reference with thousands of named
+// arguments, and a thousand messages that each refer to it. Every named argument is
+// charged like a placeable, so each formatting stops at the limit and loading the
+// bundle and formatting all its messages costs messages x limit, not messages x
+// arguments.
+TEST(FluentResolve, NamedArgumentsCountAgainstThePlaceableLimit) {
+    constexpr int arguments = 8000;
+    constexpr int referrers = 1000;
+    std::string list;
+    for (int k = 0; k < arguments; ++k) list += (k ? ", a" : "a") + std::to_string(k) + ": " + std::to_string(k);
+    std::string ftl = "-t = T\ncall = { COUNT(" + list + ") }\nterm = { -t(" + list + ") }\n";
+    for (int r = 0; r < referrers; ++r) ftl += "r" + std::to_string(r) + " = { " + (r % 2 ? "call" : "term") + " }\n";
+    Fixture f(ftl);
+    const std::vector<ResolverError> spent{{ResolverError::Kind::too_many_placeables, ""}};
+    for (int r = 0; r < referrers; ++r) {
+        const std::string id = "r" + std::to_string(r);
+        EXPECT_EQ(f.format(id), "") << id;
+        EXPECT_EQ(f.errors, spent) << id;
+        ASSERT_LE(f.work.expansions, max_placeables + 1) << id;
+    }
+    EXPECT_EQ(f.format("call"), "");
+    EXPECT_EQ(f.errors, spent);
+}
+
+// Every seed of the resource fuzzer, loaded and formatted message by message as the
+// fuzzer does, stays within the limits.
+TEST(FluentResolve, FuzzCorpusStaysWithinTheLimits) {
+    std::size_t seeds = 0;
+    for (const auto& file : std::filesystem::directory_iterator(YAT_LOCALIZATION_FUZZ_CORPUS)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string ftl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Fixture f(ftl);
+        const Resource resource = parse_resource(ftl);
+        for (const Entry& entry : resource.entries) {
+            if (entry.is_term || !entry.value) continue;
+            (void)f.format(entry.id);
+            EXPECT_LE(f.work.expansions, max_placeables + 1) << file.path() << ' ' << entry.id;
+        }
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5u);
 }
 
 TEST(FluentResolve, TermsSeeOnlyTheirOwnArguments) {

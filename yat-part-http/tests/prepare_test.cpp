@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include "yat/part_http/prepare.hpp"
 #include "yat/part_http_testing/fake_transport.hpp"
@@ -63,6 +64,11 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
         {"https://ana@example.com/", false, std::nullopt},
         {"wss://:hunter2@example.com/", true, std::nullopt},
         {"https://@example.com/", false, "https://example.com/"},
+        {"https:\t//ana:hunter2@127.0.0.1:9/x", false, std::nullopt},
+        {"ht\ttps://ana:hunter2@127.0.0.1:9/x", false, std::nullopt},
+        {"https:/\n/ana:hunter2@127.0.0.1:9/x", false, std::nullopt},
+        {"https\r://ana:hunter2@127.0.0.1:9/x", false, std::nullopt},
+        {"https://ana:hunter2@exa mple.com/", false, std::nullopt},
     };
     for (const Row& row : rows) {
         const auto prepared = prepare_request(f.client, RequestBuilder(std::string(row.url)), row.websocket);
@@ -77,6 +83,27 @@ TEST(PrepareRequest, ChecksTheUrlAndHandsOverItsNormalForm) {
                 EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
             }
         }
+    }
+}
+
+// However a URL with a password is spelt (tabs, line breaks, controls and spaces
+// anywhere, any scheme and slashes), neither the refusal's text nor its debug form
+// repeats the password.
+RC_GTEST_PROP(PrepareRequest, NoSpellingRepeatsAPassword, ()) {
+    Fixture f;
+    const std::string password =
+        "Zq" + *rc::gen::container<std::string>(*rc::gen::inRange(6, 12), rc::gen::inRange('A', 'Z'));
+    const std::string scheme = *rc::gen::element<std::string>("https", "HTTP", "wss", "ftp", "file", "foo", "");
+    const std::string slashes = *rc::gen::container<std::string>(*rc::gen::inRange(0, 4), rc::gen::element('/', '\\'));
+    const std::string tail = *rc::gen::element<std::string>("127.0.0.1:9/x", "h/a@b", "[::1]/", "exa mple/", "h?q@r");
+    std::string url = (scheme.empty() ? "" : scheme + ":") + slashes + "ana:" + password + "@" + tail;
+    const auto inserts = *rc::gen::container<std::vector<std::pair<std::size_t, char>>>(
+        rc::gen::pair(rc::gen::arbitrary<std::size_t>(), rc::gen::element('\t', '\n', '\r', ' ', '\x01', '\x1f')));
+    for (const auto& [at, c] : inserts) url.insert(url.begin() + static_cast<std::ptrdiff_t>(at % (url.size() + 1)), c);
+    const auto prepared = prepare_request(f.client, RequestBuilder(url), false);
+    RC_ASSERT(!prepared);
+    for (const std::string& text : {prepared.error().message(), prepared.error().debug()}) {
+        RC_ASSERT(text.find(password) == std::string::npos);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,6 +276,44 @@ TEST_F(FileStoreTest, ConcurrentWritersLoseNoEntry) {
         for (int k = 0; k < kKeys; ++k)
             EXPECT_EQ(store.get("t" + std::to_string(t) + ".k" + std::to_string(k)), std::to_string(k));
     EXPECT_EQ(others(), std::vector<std::string>{});
+}
+
+// True once /proc/locks lists a waiter of this process for an flock on `file`'s inode
+// ("N: -> FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF").
+bool flock_waiter_queued(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return false;
+    const std::string pid = " " + std::to_string(::getpid()) + " ";
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(pid) != std::string::npos &&
+            line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A removal waiting on the lock while another process rewrites the store reads
+// the store again once it holds the lock: it removes its key and keeps the key
+// the other process added meanwhile.
+TEST_F(FileStoreTest, ARemovalQueuedOnTheLockKeepsWhatTheHolderWrote) {
+    if (!fs::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks";
+    ASSERT_TRUE(store.set("gone", "1"));
+    const fs::path lock_file = dir.path() / "test.app.store.lock";
+    // Held as another process holds it: an open file of its own, so this process's
+    // own removal waits on it too.
+    UniqueFd holder(::open(lock_file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    std::optional<RemoveOutcome> outcome;
+    std::jthread removal([&] { outcome = FileStore().remove_entry("gone"); });
+    while (!flock_waiter_queued(lock_file)) std::this_thread::yield();
+    ASSERT_TRUE(replace_store_file(file(), "gone=1\nadded=2\n"));
+    holder = UniqueFd();
+    removal.join();
+    EXPECT_EQ(outcome, RemoveOutcome::Removed);
+    EXPECT_EQ(store.get("gone"), std::nullopt);
+    EXPECT_EQ(store.get("added"), "2");
 }
 
 // Two processes changing one store: each change reads, changes and rewrites the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <regex>
 
 #include <yaml-cpp/yaml.h>
@@ -108,6 +109,63 @@ TEST(ScriptDocumentTest, ExtraMembers) {
     EXPECT_EQ(step_object(steps::Undo{}), (Object{{"op", "undo"}}));
     EXPECT_EQ(script_step_object(ScriptStep{steps::Undo{}, Object{{"op", "x"}, {"k", 1.5}}}),
               (Object{{"k", 1.5}, {"op", "undo"}}));
+}
+
+// Texts that a block scalar or an implicit key cannot carry as they are: each is
+// saved as an `input` step's text and as a key and a value of an `assert_value`,
+// and reads back the same. A literal block whose first line starts with a blank
+// or a tab states its indentation, since a reader that looks for it on that line
+// stops at the tab; a key past 1024 characters is an explicit "? " key.
+TEST(ScriptDocumentTest, TextsThatNeedAnIndicatorOrAnExplicitKeyReadBack) {
+    const auto longer = [](std::size_t n, std::string_view unit) {
+        std::string text;
+        while (text.size() < n) text += unit;
+        return text.substr(0, n);
+    };
+    const std::string texts[] = {
+        "\tlead",
+        "\tlead\nsecond",
+        "\t\nsecond",
+        "\n\tafter a blank line",
+        "  two\nspaces",
+        " one\n",
+        "\t\ttabs\n\n",
+        "\n",
+        "\n\n\t",
+        "trailing\n\n\n",
+        "control\x01\nx",
+        "\x7f\tdel",
+        "nul\x1f",
+        longer(1023, "k"),
+        longer(1024, "k"),
+        longer(1025, "k"),
+        longer(3000, "\xC3\xA9"),   // 1500 characters of two bytes each
+        longer(1023, "'"),           // quoted, every quote doubled
+        longer(1030, "a\nb") + "\t",  // double-quoted with escapes
+        "- " + longer(1100, "x: "),
+    };
+    for (const std::string& text : texts) {
+        const std::vector<Step> recorded = {steps::Input{"field", text, std::nullopt, std::nullopt},
+                                            steps::AssertValue{"v", Object{{text, text}, {"k", Object{{text, 1.5}}}}}};
+        const std::string yaml = recording_to_yaml(recorded);
+        std::vector<Object> entries;
+        for (const auto& step : recorded) entries.push_back(flow_entry(ScriptStep{step, {}}));
+        Value read;
+        try {
+            read = read_back(yaml);
+        } catch (const YAML::Exception& e) {
+            ADD_FAILURE() << e.what() << " in\n" << yaml;
+            continue;
+        }
+        EXPECT_EQ(read, Value(flow_of(entries))) << yaml;
+        std::istringstream lines(yaml);
+        for (std::string line, previous; std::getline(lines, line); previous = line) {
+            if (previous.ends_with("|") || previous.ends_with("|-") || previous.ends_with("|+")) {
+                EXPECT_TRUE(line.find_first_not_of(' ') == std::string::npos || line[line.find_first_not_of(' ')] != '\t')
+                    << "a block without an indentation indicator starts with a tab:\n" << yaml;
+            }
+        }
+    }
 }
 
 // ---- Every operation with generated values ------------------------------------------

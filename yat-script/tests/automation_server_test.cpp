@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <future>
 #include <string>
 #include <thread>
@@ -219,6 +221,33 @@ TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
     AutomationClient driver(server.port());
     driver.send(request(token, watch(0)));
     EXPECT_EQ(driver.read_reply(), watch_ok);
+}
+
+// Connections that send nothing, or only wrong tokens, do not keep the driver
+// waiting for their first-request limit (here far longer than any test): the
+// driver is served beside a few of them, and beside more than the waiting room
+// holds, and the first is served to its end before the next right-token client.
+TEST_F(AutomationServerTest, SilentConnectionsDoNotHoldTheDriverOut) {
+    AutomationTimings timings = short_timings();
+    timings.first_request = std::chrono::minutes(10);
+    RunningServer server(timings);
+    for (const int silent_count : {1, 5, 40}) {
+        std::vector<std::unique_ptr<AutomationClient>> silent;
+        for (int i = 0; i < silent_count; ++i) silent.push_back(std::make_unique<AutomationClient>(server.port()));
+        AutomationClient guessing(server.port());
+        guessing.send(request("wrong", watch(0)));
+        EXPECT_EQ(guessing.read_reply(), bad_token_reply) << silent_count;
+        AutomationClient driver(server.port());
+        driver.send(request(token, watch(0)));
+        EXPECT_EQ(driver.read_reply(), watch_ok) << silent_count;
+        // Served: its wrong-token lines are answered on the same connection.
+        driver.send(request("wrong", watch(0)));
+        EXPECT_EQ(driver.read_reply(), bad_token_reply) << silent_count;
+        AutomationClient next(server.port());
+        next.send(request(token, watch(0)));
+        driver.send(request(token, watch(0)));
+        EXPECT_EQ(driver.read_reply(), watch_ok) << silent_count;
+    }
 }
 
 TEST_F(AutomationServerTest, ListensOnLoopbackOnly) {

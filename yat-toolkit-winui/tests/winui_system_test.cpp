@@ -108,8 +108,9 @@ TEST(WinuiSystem, BadgeProgressAndAppearanceSendTheShimsCodes) {
     EXPECT_EQ(calls_of(trace, "yat_xaml_set_app_progress"),
               (std::vector<std::string>{"yat_xaml_set_app_progress(3, 0.5)", "yat_xaml_set_app_progress(1, 0)"}));
     EXPECT_EQ(calls_of(trace, "yat_xaml_set_appearance"),
-              (std::vector<std::string>{"yat_xaml_set_appearance(1)", "yat_xaml_set_appearance(2)",
-                                        "yat_xaml_set_appearance(0)"}));
+              (std::vector<std::string>{"yat_xaml_set_appearance(0)", "yat_xaml_set_appearance(1)",
+                                        "yat_xaml_set_appearance(2)"}))
+        << "the mode passes through: 0 follows the system, 1 light, 2 dark";
 }
 
 TEST(WinuiSystem, WindowCommandsAndTheirAbsentValues) {
@@ -154,6 +155,9 @@ TEST(WinuiSystem, ClosingTheMainWindowAsksTheShim) {
         backend.close_window(1);
         backend.attach_main_window(main_window, 1);
         backend.close_window(1);
+        // A root that names no window (a secondary one closed and forgotten already)
+        // leaves the main window open.
+        backend.close_window(7);
         scripted::yat_xaml_window_close = nullptr;
     });
     EXPECT_EQ(calls_of(trace, "yat_xaml_window_close"), (std::vector<std::string>{"yat_xaml_window_close(#1)"}));

@@ -568,37 +568,55 @@ std::string Host::serialize() const {
     return {};
 }
 
+namespace {
+
+bool is_scheme_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_scheme_char(char c) {
+    return is_scheme_start(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// The length of the scheme `text` starts with, without its colon; 0 when none.
+std::size_t scheme_length(std::string_view text) {
+    if (text.empty() || !is_scheme_start(text[0])) return 0;
+    std::size_t end = 1;
+    while (end < text.size() && is_scheme_char(text[end])) ++end;
+    return end < text.size() && text[end] == ':' ? end : 0;
+}
+
+// A scheme that surely is one: "user:password@host" also starts like a scheme
+// "user", so without slashes after it only a special scheme counts.
+bool is_certain_scheme(std::string_view cleaned, std::size_t length) {
+    const bool slash = length + 1 < cleaned.size() && (cleaned[length + 1] == '/' || cleaned[length + 1] == '\\');
+    std::string scheme(cleaned.substr(0, length));
+    for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return slash || default_port(scheme) || scheme == "file";
+}
+
+}  // namespace
+
 std::string without_userinfo(std::string_view text) {
-    // Where the parser would look for the authority: after leading controls and
-    // spaces, a scheme and any run of slashes (a backslash counts as one), or
-    // from the start when there is no scheme.
-    std::size_t start = 0;
-    while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20) ++start;
-    std::size_t colon = start;
-    const auto slash = [&](std::size_t i) { return i < text.size() && (text[i] == '/' || text[i] == '\\'); };
-    const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (colon < text.size() && is_alpha(text[colon])) {
-        ++colon;
-        while (colon < text.size() &&
-               (is_alpha(text[colon]) || (text[colon] >= '0' && text[colon] <= '9') || text[colon] == '+' ||
-                text[colon] == '-' || text[colon] == '.'))
-            ++colon;
-        // "user:password@host" reads as a scheme "user": without slashes only a
-        // special scheme is one for sure.
-        if (colon < text.size() && text[colon] == ':') {
-            std::string scheme(text.substr(start, colon - start));
-            for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            if (slash(colon + 1) || default_port(scheme) || scheme == "file") start = colon + 1;
-        }
+    // Without an "@" there is no user information to hide, and the text (an error
+    // code, a URL with a bad port) is worth seeing as it is.
+    if (text.find('@') == std::string_view::npos) return std::string(text);
+    // Read as the parser reads: the controls and spaces around the text and every
+    // tab and line break inside it are dropped first, so no spelling hides the
+    // authority from the search below.
+    const std::string cleaned = clean_input(text);
+    const std::size_t scheme = scheme_length(cleaned);
+    const bool certain = scheme > 0 && is_certain_scheme(cleaned, scheme);
+    if (!Url::parse(cleaned)) {
+        // Where the parser gave up, nothing says where a password would be: only
+        // the scheme is shown.
+        if (cleaned.empty()) return {};
+        return certain ? cleaned.substr(0, scheme + 1) + "***" : "***";
     }
+    std::size_t start = certain ? scheme + 1 : 0;
+    const auto slash = [&](std::size_t i) { return i < cleaned.size() && (cleaned[i] == '/' || cleaned[i] == '\\'); };
     while (slash(start)) ++start;
-    const std::size_t end = std::min(text.find_first_of("/?#\\", start), text.size());
-    const std::size_t at = text.substr(start, end - start).rfind('@');
-    if (at == std::string_view::npos) return std::string(text);
-    std::string out(text.substr(0, start));
-    out += "***";
-    out += text.substr(start + at);
-    return out;
+    const std::size_t end = std::min(cleaned.find_first_of("/?#\\", start), cleaned.size());
+    const std::size_t at = std::string_view(cleaned).substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return cleaned;
+    return cleaned.substr(0, start) + "***" + cleaned.substr(start + at);
 }
 
 }  // namespace yat::web

@@ -83,14 +83,28 @@ TEST(Url, ShowsUserinfoAsStars) {
         {"https://ana:hunter2@host/a@b?c@d#e@f", "https://***@host/a@b?c@d#e@f"},
         {"https://ana@host", "https://***@host"},
         {"https://a@b:pw@host:8443/", "https://***@host:8443/"},
-        {"  HTTPS:\\\\ana:pw@host", "  HTTPS:\\\\***@host"},
+        {"  HTTPS:\\\\ana:pw@host ", "HTTPS:\\\\***@host"},
         {"https:ana:pw@host/", "https:***@host/"},
         {"ana:pw@host/x", "***@host/x"},  // "ana" is no scheme the client takes
         {"mailto:ana@host", "***@host"},
-        {"//ana:pw@host/", "//***@host/"},
         {"https://host/path", "https://host/path"},
         {"https://host?q=a@b", "https://host?q=a@b"},
-        {"not a url", "not a url"},
+        // tabs and line breaks are dropped by the parser wherever they are
+        {"https:\t//ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},
+        {"ht\ttps://ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},
+        {"https:/\n/ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},
+        {"https\r://ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},
+        {"https://ana:hun\tter2@host/", "https://***@host/"},
+        {"\x01https://ana:hunter2@host/\x7f", "https://***@host/\x7f"},
+        // what does not parse shows its scheme at most
+        {"https://ana:hunter2@exa mple.com/", "https:***"},
+        {"https://ana:hunter2@[::1/", "https:***"},
+        {"file://ana:hunter2@host/", "file:***"},
+        {"//ana:pw@host/", "***"},
+        {"ana:pw@ho st", "***@ho st"},  // an opaque path takes spaces
+        {"not a url", "not a url"},  // without "@" nothing is hidden
+        {" https://host:65536/\t", " https://host:65536/\t"},
+        {"not a url@", "***"},
         {"", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(yat::web::without_userinfo(row.text), row.shown) << row.text;

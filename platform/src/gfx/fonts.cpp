@@ -124,6 +124,8 @@ const LoadedFont* load_font(const FontSpec& spec) {
     return font;
 }
 
+const LoadedFont* load_font_file(const std::string& file) { return open_font(fonts(), file); }
+
 const FaceMetrics& face_metrics(const LoadedFont& font) { return font.metrics; }
 
 std::uint32_t glyph_index(const LoadedFont& font, std::uint32_t code_point) {

@@ -45,6 +45,26 @@ std::optional<GlyphBox> glyph_box(const LoadedFont& font, std::uint32_t index);
 inline bool is_private_use(std::uint32_t c) {
     return (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xF0000 && c <= 0x10FFFD);
 }
-inline constexpr double icon_square = 0.7;  // of an em
+
+// A file opened as it is, with no family lookup; nothing when it cannot be.
+const LoadedFont* load_font_file(const std::string& file);
+
+// Icons: a code point of the system icon font (or of a private use area)
+// drawn as a glyph of the icon font that stands in for it. An unmapped code, or
+// one whose font is missing, has index 0 and draws nothing.
+std::optional<std::uint32_t> icon_code_point(std::uint32_t code);
+struct IconGlyph {
+    const LoadedFont* font = nullptr;
+    std::uint32_t index = 0;
+};
+IconGlyph icon_glyph(std::uint32_t code);
+// Where an icon glyph of `size` px is drawn: its ink centred in its cell (the
+// glyph's advance) and in the line. The pen position and the ink box, both
+// relative to the cell's top-left.
+struct IconPlacement {
+    double pen_x = 0, baseline = 0;
+    Rect ink;
+};
+std::optional<IconPlacement> place_icon(std::uint32_t code, double size, double cell_width, double cell_height);
 
 }  // namespace yat::platform::gfx

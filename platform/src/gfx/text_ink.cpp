@@ -19,11 +19,10 @@ Rect ink_bounds(const TextLayout& text) {
     for (const TextLayout::Line& line : text.lines()) {
         for (const TextLayout::Glyph& g : line.glyphs) {
             const FontSpec& spec = text.runs()[g.run].font;
-            if (g.square) {
-                // Where painting puts the icon square: centred in the advance and the line.
-                double side = spec.size * icon_square;
-                double x = g.x + (g.advance - side) / 2, y = line.top + (line.height - side) / 2;
-                take(x, y, x + side, y + side);
+            if (g.icon) {
+                if (auto placed = place_icon(g.code_point, spec.size, g.advance, line.height))
+                    take(g.x + placed->ink.x, line.top + placed->ink.y, g.x + placed->ink.x + placed->ink.width,
+                         line.top + placed->ink.y + placed->ink.height);
                 continue;
             }
             const LoadedFont* font = load_font(spec);

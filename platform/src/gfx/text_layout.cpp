@@ -1,5 +1,8 @@
+#include <unicode/ubidi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "fonts.hpp"
 #include "yat/base/utf8.hpp"
@@ -25,7 +28,8 @@ struct Shaper {
         const FontSpec& spec = runs[run].font;
         const LoadedFont* font = fonts[run];
         TextLayout::Glyph g{c, 0, 0, 0, run, 0, font == nullptr || is_private_use(c)};
-        if (g.square) {
+        if (g.icon) {
+            g.index = icon_glyph(c).index;
             g.advance = spec.size;
         } else {
             g.index = glyph_index(*font, c);
@@ -35,6 +39,78 @@ struct Shaper {
         return g;
     }
 };
+
+// Format characters a renderer shapes away: they never show, not even as a box.
+bool is_default_ignorable(std::uint32_t c) {
+    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) || (c >= 0x17B4 && c <= 0x17B5) ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) ||
+           (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// The format characters the bidirectional algorithm reads: marks, embeddings,
+// overrides and isolates. Like every default-ignorable they take no room.
+bool is_bidi_control(std::uint32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool is_right_to_left(std::uint32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
+           c == 0x202E || c == 0x2067;
+}
+
+// A bidi control inside a line: how many glyphs stand before it.
+struct BidiControl {
+    std::size_t before = 0;
+    std::uint32_t code_point = 0;
+};
+
+// Places a line's glyphs in visual order: right-to-left text reads from the
+// right, and isolates keep a name and the number beside it apart. The glyphs
+// stay in logical order (offsets rise), only their x moves; a line with
+// nothing right-to-left is left as it is.
+void reorder_bidi(std::vector<TextLayout::Glyph>& glyphs, const std::vector<BidiControl>& controls) {
+    bool any = std::ranges::any_of(glyphs, [](const auto& g) { return is_right_to_left(g.code_point); }) ||
+               std::ranges::any_of(controls, [](const BidiControl& c) { return is_right_to_left(c.code_point); });
+    if (!any) return;
+    std::u16string text;
+    std::vector<std::ptrdiff_t> glyph_of;  // per UTF-16 unit: the glyph it starts, or -1
+    auto append = [&](std::uint32_t c, std::ptrdiff_t glyph) {
+        if (c > 0xFFFF) {
+            text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            glyph_of.push_back(glyph);
+            glyph_of.push_back(-1);
+        } else {
+            text.push_back(static_cast<char16_t>(c));
+            glyph_of.push_back(glyph);
+        }
+    };
+    std::size_t next_control = 0;
+    for (std::size_t i = 0; i <= glyphs.size(); ++i) {
+        while (next_control < controls.size() && controls[next_control].before == i)
+            append(controls[next_control++].code_point, -1);
+        if (i < glyphs.size()) append(glyphs[i].code_point, static_cast<std::ptrdiff_t>(i));
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_openSized(static_cast<int32_t>(text.size()), 0, &error),
+                                                 &ubidi_close);
+    if (U_FAILURE(error)) return;
+    ubidi_setPara(bidi.get(), text.data(), static_cast<int32_t>(text.size()), UBIDI_DEFAULT_LTR, nullptr, &error);
+    if (U_FAILURE(error)) return;
+    std::vector<int32_t> logical(text.size());
+    ubidi_getVisualMap(bidi.get(), logical.data(), &error);
+    if (U_FAILURE(error)) return;
+    double x = 0;
+    for (int32_t unit : logical) {
+        if (unit < 0 || static_cast<std::size_t>(unit) >= glyph_of.size() || glyph_of[unit] < 0) continue;
+        TextLayout::Glyph& g = glyphs[static_cast<std::size_t>(glyph_of[unit])];
+        g.x = x;
+        x += g.advance;
+    }
+}
 
 bool is_space(std::uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
@@ -100,6 +176,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
     struct Pending {
         std::vector<Glyph> glyphs;
         std::size_t run = 0;  // where the line ended, for an empty line's height
+        std::vector<BidiControl> controls;
     };
     std::vector<Pending> pending(1);
     {
@@ -112,8 +189,13 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
                 std::size_t offset = pos;
                 pos += d.length == 0 ? 1 : d.length;
-                if (c == '\r') continue;
-                if (c == '\n') {
+                if (is_default_ignorable(c)) {
+                    if (is_bidi_control(c)) pending.back().controls.push_back({pending.back().glyphs.size(), c});
+                    continue;
+                }
+                // A text box's Enter types "\r"; "\r\n" is one break.
+                if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') continue;
+                if (c == '\r' || c == '\n') {
                     pending.push_back(Pending{{}, r});
                     last_break = 0;
                     continue;
@@ -125,11 +207,20 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 if (wraps && !is_space(c) && !line.empty() && end + g.advance > options.max_width) {
                     // Words move down whole; a word wider than the line breaks between characters.
                     std::vector<Glyph> carried;
+                    std::size_t kept = line.size();
                     if (last_break > 0) {
                         carried.assign(line.begin() + static_cast<std::ptrdiff_t>(last_break), line.end());
                         line.resize(last_break);
+                        kept = last_break;
                     }
-                    pending.push_back(Pending{std::move(carried), r});
+                    // The controls among the carried glyphs go down with them.
+                    std::vector<BidiControl> carried_controls;
+                    std::erase_if(pending.back().controls, [&](const BidiControl& control) {
+                        if (control.before <= kept) return false;
+                        carried_controls.push_back({control.before - kept, control.code_point});
+                        return true;
+                    });
+                    pending.push_back(Pending{std::move(carried), r, std::move(carried_controls)});
                     last_break = 0;
                 }
                 std::vector<Glyph>& target = pending.back().glyphs;
@@ -154,6 +245,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
             trim_line(line, shaper, pending[i].run, options.trimming, options.max_width);
             trimmed_ = true;
         }
+        reorder_bidi(line.glyphs, pending[i].controls);
         double ascent = 0, descent = 0;
         auto take = [&](std::size_t run) {
             const FontSpec& spec = runs_[run].font;

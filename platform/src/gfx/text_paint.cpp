@@ -32,19 +32,21 @@ void paint_text(cairo_t* cr, const TextLayout& text, Point origin, const Brush& 
         for (std::size_t i = 0; i < glyphs.size();) {
             const TextRun& run = text.runs()[glyphs[i].run];
             const LoadedFont* font = load_font(run.font);
-            if (glyphs[i].square) {
+            if (glyphs[i].icon) {
                 const TextLayout::Glyph& g = glyphs[i];
-                double side = run.font.size * icon_square;
-                source_for(run);
-                cairo_rectangle(cr, origin.x + g.x + (g.advance - side) / 2, origin.y + line.top + (line.height - side) / 2,
-                                side, side);
-                cairo_fill(cr);
+                if (auto placed = place_icon(g.code_point, run.font.size, g.advance, line.height)) {
+                    source_for(run);
+                    cairo_set_font_face(cr, cairo_face(*icon_glyph(g.code_point).font));
+                    cairo_set_font_size(cr, run.font.size);
+                    cairo_glyph_t one{g.index, origin.x + g.x + placed->pen_x, origin.y + line.top + placed->baseline};
+                    cairo_show_glyphs(cr, &one, 1);
+                }
                 ++i;
                 continue;
             }
             std::size_t end = i;
             batch.clear();
-            while (end < glyphs.size() && glyphs[end].run == glyphs[i].run && !glyphs[end].square) {
+            while (end < glyphs.size() && glyphs[end].run == glyphs[i].run && !glyphs[end].icon) {
                 batch.push_back({glyphs[end].index, origin.x + glyphs[end].x, baseline});
                 ++end;
             }

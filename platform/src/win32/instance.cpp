@@ -38,13 +38,13 @@ Proxies& proxies() {
 }
 
 // One file stem per exact name: readable, and a hash so that names the safe
-// form would merge stay apart.
+// form would merge or cut stay apart. Short enough for a socket's file name.
 std::string stem_for(std::string_view kind, std::u16string_view name) {
     yat::Fnv1a64 hash;
     hash.add_bytes(std::string_view(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char16_t)));
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash.value()));
-    return std::string(kind) + "." + safe_file_stem(from_wide(name)).substr(0, 64) + "." + hex;
+    return std::string(kind) + "." + safe_file_stem(from_wide(name)).substr(0, 48) + "." + hex;
 }
 
 std::u16string window_key(LPCWSTR class_name, LPCWSTR window_name) {

@@ -110,6 +110,7 @@ extern "C" UINT GetDpiForWindow(HWND handle) {
 }
 
 extern "C" UINT GetDoubleClickTime() { return 500; }
+extern "C" UINT GetCaretBlinkTime() { return 530; }
 
 extern "C" BOOL AdjustWindowRectExForDpi(RECT* rect, DWORD style, BOOL menu, DWORD ex_style, UINT dpi) {
     if (take_fault(Call::AdjustWindowRectExForDpi)) return FALSE;

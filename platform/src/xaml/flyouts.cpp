@@ -3,6 +3,7 @@
 
 #include "layout.hpp"
 #include "menus.hpp"
+#include "theme_look.hpp"
 #include "properties.hpp"
 #include "text_input_hooks.hpp"
 #include "yat/platform/xaml/menus.hpp"
@@ -18,7 +19,6 @@ using namespace impl;
 namespace impl {
 namespace {
 
-constexpr Windows::UI::Color kMenuFill{0xFF, 0xF9, 0xF9, 0xF9};
 constexpr Windows::UI::Color kMenuBorder{0xFF, 0xE5, 0xE5, 0xE5};
 
 struct FlyoutState {
@@ -42,6 +42,7 @@ struct ItemPanel {
 };
 
 NodePtr brush_node(Windows::UI::Color c) { return media::SolidColorBrush(c).node(); }
+void align_accelerator_texts(Node& panel);
 
 bool is_menu(const Node& n) { return class_is(n, muxc::MenuFlyout::class_info()); }
 
@@ -56,8 +57,7 @@ FlyoutState& built(Node& flyout) {
     if (s.presenter) return s;
     s.presenter = make_node(muxc::Border::class_info());
     state_of<PresenterOf>(*s.presenter).flyout = flyout.me;
-    set_local(*s.presenter, P_Border_Background, IInspectable(take_node, brush_node(kMenuFill)));
-    set_local(*s.presenter, P_Border_BorderBrush, IInspectable(take_node, brush_node(kMenuBorder)));
+    // No brushes of its own: the render pass paints the theme's flyout fill, rim and shadow.
     set_local(*s.presenter, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
     set_local(*s.presenter, P_Border_CornerRadius, mux::CornerRadius{8, 8, 8, 8});
     if (is_menu(flyout)) {
@@ -83,6 +83,12 @@ FlyoutState& built(Node& flyout) {
         if (NodePtr island = st.popup->island.lock()) std::erase(island_data(*island).shown_flyouts, f);
     });
     return s;
+}
+
+bool is_presenter(const Node& n) {
+    for (auto& [tag, record] : n.states)
+        if (tag == state_tag<PresenterOf>()) return true;
+    return false;
 }
 
 NodePtr flyout_of_presenter(const Node& n) {
@@ -147,8 +153,13 @@ void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Fou
     if (s.panel && std::ranges::none_of(s.panel->children, [](const NodePtr& c) { return !collapsed(*c); }))
         return;  // an empty menu does not open
     s.target = target;
-    if (s.panel)
+    if (s.panel) {
         for (const NodePtr& item : s.panel->children) refresh_accelerator_text(*item);
+        align_accelerator_texts(*s.panel);
+    }
+    // A flyout takes its target's theme, wherever its popup hangs.
+    set_local(*s.presenter, P_FrameworkElement_RequestedTheme,
+              std::int64_t{actual_dark(*target) ? 2 : 1});
     double x, y;
     if (point) {
         auto [ox, oy] = origin_of(*target);
@@ -215,6 +226,28 @@ void build_item(Node& item, bool with_accelerator_text) {
     set_single_child(item, grid);
 }
 
+// The shortcut texts of a menu's items start in one column, right of the widest item text.
+void align_accelerator_texts(Node& panel) {
+    auto lead_of = [](const Node& item, const NodePtr& keys) {
+        double lead = 0;
+        if (NodePtr row = single_child(item))
+            for (const NodePtr& part : row->children) {
+                if (part == keys) break;
+                measure(*part, kInfinity, kInfinity);
+                lead += part->layout.desired_w;
+            }
+        return lead;
+    };
+    double widest = 0;
+    for (const NodePtr& item : panel.children)
+        if (auto& parts = state_of<ItemPanel>(*item); parts.accelerator_text && !collapsed(*item))
+            widest = std::max(widest, lead_of(*item, parts.accelerator_text));
+    for (const NodePtr& item : panel.children)
+        if (auto& parts = state_of<ItemPanel>(*item); parts.accelerator_text)
+            set_local(*parts.accelerator_text, P_FrameworkElement_Margin,
+                      mux::Thickness{24 + widest - lead_of(*item, parts.accelerator_text), 0, 0, 0});
+}
+
 hstring modifier_text(std::uint32_t m) {
     std::u16string t;
     if (m & 1) t += u"Ctrl+";
@@ -245,6 +278,8 @@ void refresh_accelerator_text(Node& item) {
     }
     set_local(*parts.accelerator_text, P_TextBlock_Text, text);
 }
+
+bool is_flyout_presenter(const Node& n) { return class_is(n, muxc::Border::class_info()) && is_presenter(n); }
 
 bool hits_as_menu_part(const Node& n) {
     return class_is(n, muxc::MenuFlyoutItemBase::class_info()) || class_is(n, muxc::MenuBarItem::class_info());

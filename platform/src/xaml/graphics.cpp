@@ -6,6 +6,7 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "render.hpp"
+#include "theme_look.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace xaml::impl {
@@ -19,7 +20,6 @@ namespace graphics_layout {
 // What an icon font's glyph is drawn in when the icon names no family.
 constexpr const char* kSymbolFont = "Segoe Fluent Icons";
 constexpr double kSymbolIconSize = 20;
-constexpr gfx::Color kDefaultForeground{0xFF, 0x00, 0x00, 0x00};
 
 struct ViewboxScale {
     double sx = 1, sy = 1, x = 0, y = 0;
@@ -46,7 +46,7 @@ std::pair<double, double> geometry_extent(const IInspectable& geometry) {
 }
 
 gfx::Color icon_foreground(const Node& icon) {
-    return brush_color(effective(icon, P_IconElement_Foreground)).value_or(kDefaultForeground);
+    return brush_color(effective(icon, P_IconElement_Foreground)).value_or(current_look().text);
 }
 
 void paint_glyph(gfx::Painter& p, const Node& n, gfx::Rect box) {

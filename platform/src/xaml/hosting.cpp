@@ -81,6 +81,7 @@ void tick(Node& island) {
     holding_frame(island);
     scroll_frame(island);
     canvas_frame(island);
+    blink_caret(island_data(island));
     frame_painted(island);
 }
 

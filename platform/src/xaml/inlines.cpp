@@ -5,6 +5,7 @@
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "render.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/wide_text.hpp"
@@ -23,7 +24,6 @@ using Windows::Foundation::Collections::IVector;
 namespace impl {
 namespace {
 
-constexpr gfx::Color kLinkColor{0xFF, 0x00, 0x5F, 0xB8};
 constexpr gfx::Color kSelectionColor{0xFF, 0x99, 0xC9, 0xEF};
 
 // The inlines of a TextBlock or a Span: each knows its collection's owner as its parent.
@@ -117,7 +117,7 @@ void flatten(const NodePtr& in, gfx::TextRun style, const NodePtr& link, Flat& o
     NodePtr in_link = link;
     if (class_is(n, docs::Hyperlink::class_info())) {
         style.underline = true;
-        style.foreground = kLinkColor;
+        style.foreground = current_look().accent;
         in_link = in;
     }
     if (local(P_TextElement_FontSize)) style.font.size = get_as<double>(n, P_TextElement_FontSize);

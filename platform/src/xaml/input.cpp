@@ -11,6 +11,7 @@
 #include "menus.hpp"
 #include "pointer_capture_hooks.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -166,12 +167,27 @@ NodePtr hit_test(IslandData& d, double x, double y) {
     return d.content ? hit_in(d.content, x, y, 0, 0) : nullptr;
 }
 
+void caret_moved(IslandData& d) {
+    d.caret_moved_at = GetTickCount64();
+    d.caret_shown = true;
+}
+
+void blink_caret(IslandData& d) {
+    if (!d.focused || !class_is(*d.focused, muxc::TextBox::class_info())) return;
+    bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
+    if (shown == d.caret_shown) return;
+    d.caret_shown = shown;
+    note_picture_change();
+}
+
 bool focus_element(Node& node, mux::FocusState state) {
     if (!focusable(node)) return false;
     NodePtr island = island_of(node);
     if (!island) return false;
     IslandData& d = island_data(*island);
     NodePtr me = node.me.lock();
+    note_picture_change();  // focus visuals and the caret move
+    caret_moved(d);
     if (d.focused == me) {
         d.focus_state = state;
         return true;
@@ -213,6 +229,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {
+                note_picture_change();  // hover feedback moves
                 pointer_event(d, d.hovered, "PointerExited", x, y, keys);
                 pointer_event(d, hit, "PointerEntered", x, y, keys);
                 d.hovered = hit;
@@ -230,6 +247,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_RBUTTONDOWN:
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
             light_dismiss(d, hit);
+            note_picture_change();  // the pressed look
+            caret_moved(d);
             d.press_target = hit;
             d.press_x = x;
             d.press_y = y;
@@ -249,6 +268,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             NodePtr captor = end_pointer_capture(island, pointer_id);
+            note_picture_change();
             pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);
             if (message == WM_LBUTTONUP) value_control_pointer(d, hit, message, x, y);
             if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))
@@ -377,6 +397,7 @@ void key_message(Node& island, const MSG& message) {
     IslandData& d = island_data(island);
     NodePtr target = d.focused && d.focused->live ? d.focused : d.content;
     if (!target) return;
+    caret_moved(d);  // typing and moving through the text show the caret at once
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
     if (down || up) {

@@ -17,6 +17,9 @@ struct IslandData {
     Windows::Foundation::Size laid_out{};  // the size of the last layout pass, for XamlRoot.Changed
     NodePtr focused;
     mux::FocusState focus_state = mux::FocusState::Unfocused;
+    // The caret blinks from its last move: shown for a blink time, hidden for one.
+    ULONGLONG caret_moved_at = 0;
+    bool caret_shown = true;
     // Pointer state.
     NodePtr pressed_button;
     NodePtr press_target;
@@ -53,6 +56,10 @@ template <class F>
 void report_failures(F&& work);
 bool report_unhandled(HRESULT code, const hstring& message);
 void key_message(Node& island, const MSG& message);
+// The caret shows from now for a blink time (after focus, typing or a click in the text).
+void caret_moved(IslandData& island);
+// At each frame: turns the focused text box's caret on or off at the blink rate.
+void blink_caret(IslandData& island);
 NodePtr hit_test(IslandData& island, double x, double y);
 // Drag and drop (drag_drop.cpp): true when a drag starting or under way took the message.
 bool drag_pointer(Node& island, UINT message, WPARAM keys, double x, double y, const NodePtr& hit);

@@ -21,6 +21,8 @@ void open_menu_bar_item(const NodePtr& item);
 void refresh_accelerator_text(Node& item);
 
 // Input (called from input.cpp).
+// The bordered panel a flyout shows in: painted in the theme's flyout look with a shadow.
+bool is_flyout_presenter(const Node& node);
 // Menu items and menu bar titles take presses over their whole box.
 bool hits_as_menu_part(const Node& node);
 // After a button's Click: shows its Flyout.

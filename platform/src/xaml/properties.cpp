@@ -285,7 +285,10 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
             for (std::uint32_t i = n; i-- > 0;) {
                 NodePtr setter = data.setters.GetAt(i).node();
                 auto& sd = state_of<SetterData>(*setter);
-                if (sd.property == &property) return sd.value;
+                if (sd.property != &property) continue;
+                if (!sd.theme_key.empty())
+                    if (auto themed = theme_resource_value(node, sd.theme_key)) return themed;
+                return sd.value;
             }
         }
         s = data.based_on.node();

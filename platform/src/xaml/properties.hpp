@@ -28,7 +28,10 @@ void value_property_changed(Node& node, const PropertyInfo& property, const Valu
 struct SetterData {
     const PropertyInfo* property = nullptr;
     Value value;
+    hstring theme_key;  // a {ThemeResource} value: looked up in the styled element's theme
 };
+// A theme resource as the element's theme gives it; nothing when no dictionary has it.
+std::optional<Value> theme_resource_value(const Node& element, const hstring& key);
 struct StyleData {
     hstring target;
     Windows::Foundation::Collections::IVector<mux::SetterBase> setters{nullptr};

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/pickers.hpp"
@@ -43,6 +44,12 @@ IInspectable find_resource(const Node& element, const hstring& key, mux::Element
                 return found;
     if (mux::ResourceDictionary app = application_resources()) return lookup_resource(self(app), box_value(key), name);
     return nullptr;
+}
+
+std::optional<Value> theme_resource_value(const Node& element, const hstring& key) {
+    IInspectable found = find_resource(element, key, actual_dark(element) ? mux::ElementTheme::Dark : mux::ElementTheme::Light);
+    if (!found) return std::nullopt;
+    return unbox(found);
 }
 
 void refresh_theme_resources(Node& element) {
@@ -334,6 +341,11 @@ struct Reader {
             std::string_view t = trim(v.value());
             if (!t.empty() && t.front() == '{') {
                 s.Value(resource_of_extension(t));
+                // A style's theme resource follows the theme of each element it styles.
+                if (t.starts_with("{ThemeResource ")) {
+                    std::string_view key = trim(t.substr(15, t.size() - 16));
+                    state_of<SetterData>(*setter).theme_key = to_hstring(std::string(key));
+                }
             } else {
                 s.Value(box(convert(*property, t)));
             }

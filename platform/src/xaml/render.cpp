@@ -10,6 +10,7 @@
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
@@ -22,6 +23,8 @@ namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 namespace shapes = Microsoft::UI::Xaml::Shapes;
 namespace media = Microsoft::UI::Xaml::Media;
 
+std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);  // elements.cpp
+
 namespace {
 
 // Every change on the thread counts: a brush's colour is not in any tree, yet it is painted.
@@ -30,11 +33,93 @@ struct PaintedState {
     std::uint64_t seen = 0;
 };
 
-// The flat look's defaults for controls whose brushes are not set.
-constexpr gfx::Color kText{0xFF, 0x00, 0x00, 0x00};
-constexpr gfx::Color kControlFill{0xFF, 0xFB, 0xFB, 0xFB};
-constexpr gfx::Color kControlBorder{0xFF, 0xE5, 0xE5, 0xE5};
 constexpr double kControlRadius = 4;
+
+// What the pointer and the keyboard point at in the island being painted: the
+// hovered and the pressed element with their ancestors, and the focused one.
+struct Pointed {
+    std::vector<const Node*> hovered, pressed;
+    const Node* focused = nullptr;
+    bool keyboard_focus = false;  // focus visuals show only after keyboard input
+    bool caret_shown = true;      // the blink's phase
+};
+thread_local const Pointed* pointed = nullptr;
+
+std::vector<const Node*> with_ancestors(const NodePtr& n) {
+    std::vector<const Node*> chain;
+    for (NodePtr at = n; at; at = parent_of(*at)) chain.push_back(at.get());
+    return chain;
+}
+bool hovered(const Node& n) { return pointed && std::ranges::find(pointed->hovered, &n) != pointed->hovered.end(); }
+bool pressed(const Node& n) { return pointed && std::ranges::find(pointed->pressed, &n) != pointed->pressed.end(); }
+bool focused(const Node& n) { return pointed && pointed->focused == &n; }
+
+bool checked_toggle(const Node& n) {
+    if (!class_is(n, prim::ToggleButton::class_info()) || class_is(n, muxc::RadioButton::class_info())) return false;
+    auto checked = get_as<Windows::Foundation::IReference<bool>>(n, P_ToggleButton_IsChecked);
+    return checked && checked.Value();
+}
+
+// Rows of lists, navigation panes and menus: a fill for hover, press and selection.
+bool is_row(const Node& n) {
+    return class_is(n, muxc::ListViewItem::class_info()) || class_is(n, muxc::ItemContainer::class_info()) ||
+           class_is(n, muxc::NavigationViewItem::class_info()) || class_is(n, muxc::MenuFlyoutItemBase::class_info());
+}
+bool row_selected(const Node& n) {
+    if (class_is(n, muxc::ListViewItem::class_info())) return get_as<bool>(n, P_ListViewItem_IsSelected);
+    if (class_is(n, muxc::ItemContainer::class_info())) return get_as<bool>(n, P_ItemContainer_IsSelected);
+    if (class_is(n, muxc::NavigationViewItem::class_info()))
+        return as_handle<muxc::NavigationViewItem>(n.me.lock()).IsSelected();
+    return false;
+}
+
+void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {
+    const ThemeLook& look = current_look();
+    bool selected = row_selected(n);
+    std::optional<gfx::Color> fill;
+    if (selected) fill = look.row_selected;
+    else if (pressed(n)) fill = look.row_pressed;
+    else if (hovered(n)) fill = look.row_hover;
+    if (!fill) return;
+    gfx::Rect inset{box.x + 4, box.y + 2, std::max(0.0, box.width - 8), std::max(0.0, box.height - 4)};
+    p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), *fill);
+    if (hovered(n) && selected) p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), look.row_hover);
+    // The selection's pill on a list row's leading edge, in the accent. A
+    // navigation pane's row shows its fill alone: its leading edge holds the
+    // row's symbol column.
+    if (selected && !class_is(n, muxc::NavigationViewItem::class_info())) {
+        double pill = std::min(16.0, std::max(0.0, inset.height - 8));
+        p.fill(gfx::Path::rounded_rectangle({inset.x, inset.y + (inset.height - pill) / 2, 3, pill},
+                                            gfx::CornerRadius::uniform(1.5)),
+               look.accent);
+    }
+}
+
+// Layers of faint black growing outwards and downwards from the box.
+void paint_flyout_shadow(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r) {
+    constexpr int kLayers = 8;
+    for (int i = kLayers; i >= 1; --i) {
+        double spread = i;
+        gfx::Rect layer{box.x - spread, box.y - spread / 2 + 2, box.width + 2 * spread, box.height + spread + 2};
+        gfx::CornerRadius cr{r.top_left + spread, r.top_right + spread, r.bottom_right + spread, r.bottom_left + spread};
+        p.fill(gfx::Path::rounded_rectangle(layer, cr), gfx::Color{static_cast<std::uint8_t>(current_look().dark ? 20 : 10), 0, 0, 0});
+    }
+}
+
+// Two rings outside the focused control's box: dark outer, light inner (the other way in the dark theme).
+void paint_focus_ring(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r) {
+    const ThemeLook& look = current_look();
+    auto ring = [&](double outset, double width, gfx::Color color) {
+        gfx::Rect outer{box.x - outset, box.y - outset, box.width + 2 * outset, box.height + 2 * outset};
+        gfx::CornerRadius cr{r.top_left + outset, r.top_right + outset, r.bottom_right + outset, r.bottom_left + outset};
+        gfx::StrokeStyle style;
+        style.thickness = width;
+        gfx::Rect mid{outer.x + width / 2, outer.y + width / 2, outer.width - width, outer.height - width};
+        p.stroke(gfx::Path::rounded_rectangle(mid, cr), color, style);
+    };
+    ring(3, 2, look.focus_outer);
+    ring(1, 1, look.focus_inner);
+}
 
 std::optional<gfx::Color> color_of(const Value& v) {
     auto o = std::get_if<IInspectable>(&v);
@@ -92,12 +177,69 @@ std::u16string shown_text(const Node& n) {
     return get_as<hstring>(n, P_TextBox_Text).str();
 }
 
+// The UTF-8 offset in `text` of the UTF-16 position `at`.
+std::size_t utf8_offset(const std::u16string& text, std::int32_t at) {
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size() && static_cast<std::int32_t>(i) < at; ++i) {
+        char16_t c = text[i];
+        if (c < 0x80) bytes += 1;
+        else if (c < 0x800) bytes += 2;
+        else if (c >= 0xD800 && c <= 0xDBFF) bytes += 4, ++i;  // a surrogate pair is one four-byte scalar
+        else bytes += 3;
+    }
+    return bytes;
+}
+
+// Where a position of the text stands: its line and the x of the glyph it comes before.
+std::pair<const gfx::TextLayout::Line*, double> position_in(const gfx::TextLayout& laid, std::size_t offset) {
+    const auto& lines = laid.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const auto& g : lines[i].glyphs)
+            if (g.offset >= offset) return {&lines[i], g.x};
+        // Past this line's last glyph but before the next line's first: the end of this line.
+        if (i + 1 < lines.size() && !lines[i + 1].glyphs.empty() && lines[i + 1].glyphs.front().offset > offset &&
+            !lines[i].glyphs.empty())
+            return {&lines[i], lines[i].glyphs.back().x + lines[i].glyphs.back().advance};
+    }
+    if (lines.empty()) return {nullptr, 0};
+    const auto& last = lines.back();
+    return {&last, last.glyphs.empty() ? 0 : last.glyphs.back().x + last.glyphs.back().advance};
+}
+
+void paint_selection(gfx::Painter& p, const Node& n, const gfx::TextLayout& laid, gfx::Rect box) {
+    auto [start, length] = text_box_selection(const_cast<Node&>(n));
+    if (length <= 0) return;
+    std::u16string text = shown_text(n);
+    std::size_t from = utf8_offset(text, start), to = utf8_offset(text, start + length);
+    gfx::Color fill = current_look().accent;
+    fill.a = 0x60;
+    for (const auto& line : laid.lines())
+        for (const auto& g : line.glyphs)
+            if (g.offset >= from && g.offset < to)
+                p.fill_rectangle({box.x + g.x, box.y + line.top, g.advance, line.height}, fill);
+}
+
+// A one-pixel bar where typing goes; with no text, at the start of the first line.
+void paint_caret(gfx::Painter& p, const Node& n, const gfx::TextLayout* laid, gfx::Rect box) {
+    auto [start, length] = text_box_selection(const_cast<Node&>(n));
+    double x = 0, top = 0, height = gfx::line_metrics(font_of(n)).pitch;
+    if (laid) {
+        auto [line, at] = position_in(*laid, utf8_offset(shown_text(n), start + length));
+        if (line) {
+            x = at;
+            top = line->top;
+            height = line->height;
+        }
+    }
+    p.fill_rectangle({box.x + std::min(x, std::max(0.0, box.width - 1)), box.y + top, 1, height}, current_look().text);
+}
+
 void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
     bool block = class_is(n, muxc::TextBlock::class_info());
     gfx::TextOptions options;
     std::u16string text;
     std::optional<std::vector<gfx::TextRun>> runs;
-    gfx::Color color = kText;
+    gfx::Color color = current_look().text;
     if (block) {
         mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
         box = inside(box, pad);
@@ -119,15 +261,23 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
             color.a = static_cast<std::uint8_t>(color.a * 0.6);
         }
     }
-    if (text.empty() && !runs) return;
+    bool caret = !block && focused(n) && pointed->caret_shown && class_is(n, muxc::TextBox::class_info()) &&
+                 !get_as<bool>(n, P_TextBox_IsReadOnly);
+    if (text.empty() && !runs) {
+        if (caret) paint_caret(p, n, nullptr, box);
+        return;
+    }
     options.max_width = box.width;
     gfx::TextLayout laid = runs ? gfx::TextLayout(std::move(*runs), options)
                                 : gfx::TextLayout(to_string(text), font_of(n), options);
     p.save();
     p.clip(box);
     if (block) paint_text_backgrounds(p, n, laid, {box.x, box.y});
+    bool typed = !block && !shown_text(n).empty();
+    if (typed && focused(n) && class_is(n, muxc::TextBox::class_info())) paint_selection(p, n, laid, box);
     p.draw_text(laid, {box.x, box.y}, color);
     p.restore();
+    if (caret) paint_caret(p, n, typed ? &laid : nullptr, box);
 }
 
 void paint_node(gfx::Painter& p, const Node& n);
@@ -139,6 +289,9 @@ void paint_children(gfx::Painter& p, const Node& n) {
 
 void paint_node(gfx::Painter& p, const Node& n) {
     if (collapsed(n)) return;
+    std::optional<LookScope> themed;
+    if (auto dark = requested_dark(n)) themed.emplace(*dark);
+    std::optional<LookScope> on_accent;  // the text of a checked toggle
     double opacity = std::clamp(get_as<double>(n, P_UIElement_Opacity), 0.0, 1.0);
     if (opacity == 0) return;
     p.save();
@@ -152,7 +305,14 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (class_is(n, muxc::Border::class_info())) {
         gfx::CornerRadius r = radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius));
         mux::Thickness t = get_as<mux::Thickness>(n, P_Border_BorderThickness);
-        paint_chrome(p, box, r, t, brush(n, P_Border_Background), brush(n, P_Border_BorderBrush));
+        auto fill = brush(n, P_Border_Background), stroke = brush(n, P_Border_BorderBrush);
+        if (is_flyout_presenter(n)) {
+            // A menu or flyout stands off what it covers: a soft shadow, the theme's fill and a rim.
+            paint_flyout_shadow(p, box, r);
+            if (!fill) fill = current_look().flyout_fill;
+            if (!stroke) stroke = current_look().flyout_border;
+        }
+        paint_chrome(p, box, r, t, fill, stroke);
         // A rounded border clips its child to the inside of its rim.
         if (!r.is_zero()) p.clip(inside(box, t), r);
     } else if (class_is(n, muxc::Panel::class_info())) {
@@ -179,9 +339,27 @@ void paint_node(gfx::Painter& p, const Node& n) {
         if (chrome && cr.is_zero()) cr = gfx::CornerRadius::uniform(kControlRadius);
         auto fill = brush(n, P_Control_Background);
         auto stroke = brush(n, P_Control_BorderBrush);
-        if (chrome && !fill) fill = kControlFill;
-        if (chrome && !stroke) stroke = kControlBorder;
+        const ThemeLook& look = current_look();
+        bool button = class_is(n, prim::ButtonBase::class_info());
+        bool enabled = get_as<bool>(n, P_Control_IsEnabled);
+        if (chrome && !fill) {
+            if (button && checked_toggle(n)) fill = look.accent;
+            else if (button && enabled && pressed(n)) fill = look.control_pressed;
+            else if (button && enabled && hovered(n)) fill = look.control_hover;
+            else if (!button && focused(n)) fill = look.input_fill;
+            else fill = look.control_fill;
+        }
+        if (chrome && !stroke) stroke = button && checked_toggle(n) ? look.accent : look.control_border;
         paint_chrome(p, box, cr, get_as<mux::Thickness>(n, P_Control_BorderThickness), fill, stroke);
+        // A set background still answers the pointer: the row tint over it.
+        if (chrome && button && enabled && brush(n, P_Control_Background) && (hovered(n) || pressed(n)))
+            p.fill(gfx::Path::rounded_rectangle(box, cr), pressed(n) ? look.row_pressed : look.row_hover);
+        // A focused text box's underline in the accent.
+        if (chrome && !button && focused(n))
+            p.fill_rectangle({box.x + cr.bottom_left / 2, box.y + box.height - 2, box.width - cr.bottom_left, 2},
+                             look.accent);
+        if (is_row(n)) paint_row_state(p, n, box);
+        if (button && checked_toggle(n) && !brush(n, P_Control_Foreground)) on_accent.emplace(look.dark, true);
     }
     if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
         class_is(n, muxc::PasswordBox::class_info()))
@@ -191,6 +369,12 @@ void paint_node(gfx::Painter& p, const Node& n) {
     paint_children(p, n);
     paint_child_visual(p, n);
     if (scaled) p.restore();
+    if (pointed && pointed->keyboard_focus && focused(n) && class_is(n, muxc::Control::class_info()) &&
+        !class_is(n, muxc::TextBox::class_info()) && !class_is(n, muxc::PasswordBox::class_info())) {
+        gfx::CornerRadius cr = radius(get_as<mux::CornerRadius>(n, P_Control_CornerRadius));
+        if (cr.is_zero()) cr = gfx::CornerRadius::uniform(kControlRadius);
+        paint_focus_ring(p, box, cr);
+    }
     if (opacity < 1) p.pop_opacity();
     p.restore();
 }
@@ -210,14 +394,31 @@ gfx::FontSpec font_of(const Node& n) {
 }
 
 void paint_island(IslandData& island, gfx::Surface& target) {
+    Pointed now;
+    now.hovered = with_ancestors(island.hovered);
+    if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
+    else if (island.press_target) now.pressed = with_ancestors(island.press_target);
+    if (island.focused && island.focused->live) {
+        now.focused = island.focused.get();
+        now.keyboard_focus = island.focus_state == mux::FocusState::Keyboard;
+        now.caret_shown = island.caret_shown;
+    }
+    pointed = &now;
+    struct Reset {
+        ~Reset() { pointed = nullptr; }
+    } reset;
     gfx::Painter p(target);
-    if (island.content) paint_node(p, *island.content);
+    if (island.content) {
+        LookScope look(*island.content);
+        paint_node(p, *island.content);
+    }
     for (const NodePtr& popup : open_popups(island)) {
         NodePtr child = single_child(*popup);
         if (!child || collapsed(*popup)) continue;
         auto [x, y] = origin_of(*popup);
         p.save();
         p.transform(gfx::Matrix::translation(x, y));
+        LookScope look(*child);
         paint_node(p, *child);
         p.restore();
     }
@@ -226,6 +427,7 @@ void paint_island(IslandData& island, gfx::Surface& target) {
 void paint_element(const Node& element, gfx::Surface& target) {
     gfx::Painter p(target);
     p.transform(gfx::Matrix::translation(-element.layout.x, -element.layout.y));
+    LookScope look(element);
     paint_node(p, element);
 }
 

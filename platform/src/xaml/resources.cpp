@@ -78,6 +78,7 @@ IInspectable Setter::Value() const { return box(state_of<SetterData>(self(*this)
 void Setter::Value(const IInspectable& value) const {
     auto& d = state_of<SetterData>(self(*this));
     d.value = d.property ? coerce(*d.property, unbox(value)) : unbox(value);
+    d.theme_key = {};
 }
 
 Style::Style() : DependencyObject(take_node, make_node(class_info())) {

@@ -9,6 +9,7 @@
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "value_controls.hpp"
 
 namespace xaml::impl {
@@ -19,13 +20,6 @@ namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 namespace media = Microsoft::UI::Xaml::Media;
 
 namespace {
-constexpr gfx::Color kLookAccent{0xFF, 0x00, 0x5F, 0xB8};
-constexpr gfx::Color kLookTrack{0xFF, 0xC4, 0xC4, 0xC4};
-constexpr gfx::Color kLookRim{0xFF, 0x8A, 0x8A, 0x8A};
-constexpr gfx::Color kLookFill{0xFF, 0xFB, 0xFB, 0xFB};
-constexpr gfx::Color kLookBorder{0xFF, 0xE5, 0xE5, 0xE5};
-constexpr gfx::Color kLookWhite{0xFF, 0xFF, 0xFF, 0xFF};
-constexpr gfx::Color kLookText{0xFF, 0x00, 0x00, 0x00};
 
 gfx::Color brush_or(const Node& n, const PropertyInfo& p, gfx::Color fallback) {
     auto o = get_as<IInspectable>(n, p);
@@ -49,12 +43,12 @@ void paint_radio(gfx::Painter& p, const Node& n, gfx::Rect box) {
     auto checked = get_as<Windows::Foundation::IReference<bool>>(n, P_ToggleButton_IsChecked);
     double cy = box.height / 2;
     if (checked && checked.Value()) {
-        p.fill(disc(10, cy, 10), brush_or(n, P_Control_Foreground, kLookAccent));
-        p.fill(disc(10, cy, 4), kLookWhite);
+        p.fill(disc(10, cy, 10), brush_or(n, P_Control_Foreground, current_look().accent));
+        p.fill(disc(10, cy, 4), current_look().on_accent);
         return;
     }
-    p.fill(disc(10, cy, 10), brush_or(n, P_Control_BorderBrush, kLookRim));
-    p.fill(disc(10, cy, 9), brush_or(n, P_Control_Background, kLookFill));
+    p.fill(disc(10, cy, 10), brush_or(n, P_Control_BorderBrush, current_look().rim));
+    p.fill(disc(10, cy, 9), brush_or(n, P_Control_Background, current_look().control_fill));
 }
 
 void paint_switch(gfx::Painter& p, const Node& n, gfx::Rect box) {
@@ -63,32 +57,32 @@ void paint_switch(gfx::Painter& p, const Node& n, gfx::Rect box) {
     auto round = gfx::CornerRadius::uniform(kSwitchHeight / 2);
     double cy = track.y + kSwitchHeight / 2;
     if (on) {
-        p.fill(gfx::Path::rounded_rectangle(track, round), brush_or(n, P_Control_Foreground, kLookAccent));
-        p.fill(disc(kSwitchWidth - 10, cy, 6), kLookWhite);
+        p.fill(gfx::Path::rounded_rectangle(track, round), brush_or(n, P_Control_Foreground, current_look().accent));
+        p.fill(disc(kSwitchWidth - 10, cy, 6), current_look().on_accent);
         return;
     }
-    p.fill(gfx::Path::rounded_rectangle(track, round), brush_or(n, P_Control_BorderBrush, kLookRim));
+    p.fill(gfx::Path::rounded_rectangle(track, round), brush_or(n, P_Control_BorderBrush, current_look().rim));
     gfx::Rect inner{track.x + 1, track.y + 1, track.width - 2, track.height - 2};
     p.fill(gfx::Path::rounded_rectangle(inner, gfx::CornerRadius::uniform(kSwitchHeight / 2 - 1)),
-           brush_or(n, P_Control_Background, kLookFill));
-    p.fill(disc(10, cy, 6), brush_or(n, P_Control_BorderBrush, kLookRim));
+           brush_or(n, P_Control_Background, current_look().control_fill));
+    p.fill(disc(10, cy, 6), brush_or(n, P_Control_BorderBrush, current_look().rim));
 }
 
 void paint_slider(gfx::Painter& p, const Node& n, gfx::Rect box) {
     double travel = std::max(0.0, box.width - kSliderThumb);
     double thumb = kSliderThumb / 2 + travel * range_fraction(n), cy = box.height / 2;
     gfx::Rect track{kSliderThumb / 2, cy - 2, travel, 4};
-    p.fill(gfx::Path::rounded_rectangle(track, gfx::CornerRadius::uniform(2)), brush_or(n, P_Control_Background, kLookTrack));
+    p.fill(gfx::Path::rounded_rectangle(track, gfx::CornerRadius::uniform(2)), brush_or(n, P_Control_Background, current_look().track));
     p.fill(gfx::Path::rounded_rectangle({track.x, track.y, thumb - track.x, 4}, gfx::CornerRadius::uniform(2)),
-           brush_or(n, P_Control_Foreground, kLookAccent));
-    p.fill(disc(thumb, cy, kSliderThumb / 2), brush_or(n, P_Control_BorderBrush, kLookBorder));
-    p.fill(disc(thumb, cy, kSliderThumb / 2 - 1), kLookWhite);
-    p.fill(disc(thumb, cy, 5), brush_or(n, P_Control_Foreground, kLookAccent));
+           brush_or(n, P_Control_Foreground, current_look().accent));
+    p.fill(disc(thumb, cy, kSliderThumb / 2), brush_or(n, P_Control_BorderBrush, current_look().control_border));
+    p.fill(disc(thumb, cy, kSliderThumb / 2 - 1), current_look().on_accent);
+    p.fill(disc(thumb, cy, 5), brush_or(n, P_Control_Foreground, current_look().accent));
 }
 
 void paint_bar(gfx::Painter& p, const Node& n, gfx::Rect box) {
     auto round = gfx::CornerRadius::uniform(std::min(2.0, box.height / 2));
-    p.fill(gfx::Path::rounded_rectangle(box, round), brush_or(n, P_Control_Background, kLookTrack));
+    p.fill(gfx::Path::rounded_rectangle(box, round), brush_or(n, P_Control_Background, current_look().track));
     // Indeterminate, a still third of the track stands for the work going on.
     double start = 0, width = box.width * range_fraction(n);
     if (get_as<bool>(n, P_ProgressBar_IsIndeterminate)) {
@@ -97,7 +91,7 @@ void paint_bar(gfx::Painter& p, const Node& n, gfx::Rect box) {
     }
     if (width > 0)
         p.fill(gfx::Path::rounded_rectangle({start, 0, width, box.height}, round),
-               brush_or(n, P_Control_Foreground, kLookAccent));
+               brush_or(n, P_Control_Foreground, current_look().accent));
 }
 
 void paint_ring(gfx::Painter& p, const Node& n, gfx::Rect box) {
@@ -107,28 +101,28 @@ void paint_ring(gfx::Painter& p, const Node& n, gfx::Rect box) {
     gfx::StrokeStyle style;
     style.thickness = thickness;
     if (get_as<IInspectable>(n, P_Control_Background))
-        p.stroke(disc(cx, cy, r), brush_or(n, P_Control_Background, kLookTrack), style);
+        p.stroke(disc(cx, cy, r), brush_or(n, P_Control_Background, current_look().track), style);
     // Three quarters of the ring, from the top clockwise.
     gfx::Path arc;
     arc.move_to({cx, cy - r});
     arc.arc_to({cx - r, cy}, r, r, 0, true, true);
-    p.stroke(arc, brush_or(n, P_Control_Foreground, kLookAccent), style);
+    p.stroke(arc, brush_or(n, P_Control_Foreground, current_look().accent), style);
 }
 
 void paint_combo(gfx::Painter& p, const Node& n, gfx::Rect box) {
     mux::Thickness t = get_as<mux::Thickness>(n, P_Control_BorderThickness);
     auto r = gfx::CornerRadius::uniform(4);
-    p.fill(gfx::Path::rounded_rectangle(box, r), brush_or(n, P_Control_BorderBrush, kLookBorder));
+    p.fill(gfx::Path::rounded_rectangle(box, r), brush_or(n, P_Control_BorderBrush, current_look().control_border));
     gfx::Rect in{t.Left, t.Top, std::max(0.0, box.width - t.Left - t.Right), std::max(0.0, box.height - t.Top - t.Bottom)};
     p.fill(gfx::Path::rounded_rectangle(in, gfx::CornerRadius::uniform(std::max(0.0, 4 - t.Left))),
-           brush_or(n, P_Control_Background, kLookFill));
+           brush_or(n, P_Control_Background, current_look().control_fill));
     // The drop-down glyph: a chevron centred in its column.
     double cx = box.width - kComboGlyphWidth / 2, cy = box.height / 2;
     gfx::Path chevron;
     chevron.move_to({cx - 5, cy - 2.5}).line_to({cx, cy + 2.5}).line_to({cx + 5, cy - 2.5});
     gfx::StrokeStyle style;
     style.thickness = 1.5;
-    p.stroke(chevron, brush_or(n, P_Control_Foreground, kLookText), style);
+    p.stroke(chevron, brush_or(n, P_Control_Foreground, current_look().text), style);
 }
 }  // namespace
 

@@ -37,8 +37,8 @@ TEST(TextInk, TheInkBoxIsWherePaintingPutsPixels) {
         {"Tf", "Consolas"},            // the monospaced face
         {"  x  ", "Segoe UI"},         // spaces carry no ink
         {"ab\nWWW", "Segoe UI"},       // the second line is the wider one
-        {"\xEE\x9C\x80", "Segoe UI"},  // a private-use code point paints a square
-        {"A", "Segoe Fluent Icons"},   // so does any text in an icon font
+        {"\xEE\x9C\x80", "Segoe UI"},            // a private-use code point paints its icon
+        {"\xEE\x9C\x90", "Segoe Fluent Icons"},  // so does the icon font's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + c.family);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,28 +191,125 @@ TEST(Text, WrappingTrimmingAndLineLimits) {
     EXPECT_DOUBLE_EQ(TextLayout("a\nb", font, tall).height(), 60);
 }
 
-TEST(Text, IconFontsAndPrivateUseCodePointsPaintTheSquare) {
-    for (FontSpec font : {FontSpec{"Segoe Fluent Icons", 20}, FontSpec{"Segoe UI", 20}}) {
-        TextLayout layout("\xEE\x9C\x80", font);  // U+E700
+// Inked pixels of a surface in a box: how many, and whether any is outside it.
+struct Ink {
+    int count = 0;
+    int outside = 0;
+};
+Ink ink_in(const gfx::Surface& surface, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    for (int y = 0; y < surface.height(); ++y)
+        for (int x = 0; x < surface.width(); ++x) {
+            if (surface.color_at(x, y).a == 0) continue;
+            bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+            (in ? ink.count : ink.outside) += 1;
+        }
+    return ink;
+}
+
+TEST(Text, IconCodesDrawTheirSymbolTintedAndCentredNeverABox) {
+    struct Case {
+        const char* text;
+        const char* family;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"\xEE\x9C\x90", "Segoe Fluent Icons", true},  // U+E710 Add
+        {"\xEE\x9C\xB8", "Segoe UI", true},            // U+E738 Remove: private use in any family
+        {"\xEE\x9F\x83", "Segoe MDL2 Assets", true},   // U+E7C3 Page
+        {"\xEE\x84\x89", "SymbolThemeFontFamily", true},  // U+E109, the symbol enumeration's Add
+        {"\xEE\x80\x80", "Segoe Fluent Icons", false},  // U+E000: no symbol mapped
+        {"A", "Segoe Fluent Icons", false},              // a letter in an icon font
+    };
+    const gfx::Color blue = gfx::Color::from_argb(0xFF0000FF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.text);
+        TextLayout layout(c.text, FontSpec{c.family, 20});
         ASSERT_EQ(layout.lines().at(0).glyphs.size(), 1u);
-        EXPECT_TRUE(layout.lines()[0].glyphs[0].square);
-        EXPECT_DOUBLE_EQ(layout.width(), 20);
+        EXPECT_TRUE(layout.lines()[0].glyphs[0].icon);
+        EXPECT_DOUBLE_EQ(layout.width(), 20) << "an icon keeps its em-wide cell";
         gfx::Surface surface(40, 40);
         {
             gfx::Painter p(surface);
-            p.draw_text(layout, {0, 0}, gfx::Color::from_argb(0xFF0000FF));
+            p.draw_text(layout, {0, 0}, blue);
         }
-        // A 14 px square centred in the 20 px cell and in the line's height.
-        double top = (layout.height() - 14) / 2;
-        auto at = [&](double x, double y) { return surface.color_at(static_cast<int>(x), static_cast<int>(y)); };
-        gfx::Color blue = gfx::Color::from_argb(0xFF0000FF);
-        EXPECT_EQ(at(4, top + 1), blue) << font.family;
-        EXPECT_EQ(at(15, top + 13), blue) << font.family;
-        EXPECT_EQ(at(1, top + 5), gfx::Color{}) << font.family;
-        EXPECT_EQ(at(18, top + 5), gfx::Color{}) << font.family;
-        EXPECT_EQ(at(8, top - 2), gfx::Color{}) << font.family;
-        EXPECT_EQ(at(8, top + 16), gfx::Color{}) << font.family;
+        int cell_height = static_cast<int>(layout.height());
+        Ink ink = ink_in(surface, 0, 0, 20, cell_height);
+        EXPECT_EQ(ink.outside, 0) << "inside its cell";
+        if (!c.drawn) {
+            EXPECT_EQ(ink.count, 0) << "an unmapped code draws nothing";
+            continue;
+        }
+        gfx::Rect box = gfx::ink_bounds(layout);
+        // A symbol, not a filled square: its strokes leave much of its box unpainted.
+        int solid = 0, other_hue = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                gfx::Color px = surface.color_at(x, y);
+                solid += px.a == 0xFF;
+                other_hue += px.a > 0 && (px.r != 0 || px.g != 0);
+            }
+        EXPECT_GT(ink.count, 10);
+        EXPECT_LT(solid, 0.8 * box.width * box.height);
+        EXPECT_EQ(other_hue, 0) << "in the text's colour";
+        EXPECT_NEAR(box.x + box.width / 2, 10, 1) << "centred across the cell";
+        EXPECT_NEAR(box.y + box.height / 2, layout.height() / 2, 1) << "and in the line";
+    }
+}
+
+TEST(Text, DefaultIgnorableCodePointsTakeNoRoomAndDrawNothing) {
+    // Isolates around a count, marks, joiners, a soft hyphen and a byte order mark.
+    const char* marked[] = {
+        "\xE2\x81\xA8" "3\xE2\x81\xA9 items",  // U+2068 ... U+2069
+        "\xE2\x81\xA6" "3\xE2\x81\xA9 items",  // U+2066
+        "3\xE2\x80\x8B items",                  // U+200B
+        "3 items\xE2\x80\x8E\xE2\x80\x8F",     // U+200E, U+200F
+        "\xEF\xBB\xBF" "3 it\xC2\xAD" "ems",       // U+FEFF, U+00AD
+    };
+    TextLayout plain("3 items", sans(20));
+    gfx::Surface expected(200, 40);
+    {
+        gfx::Painter p(expected);
+        p.draw_text(plain, {0, 0}, gfx::Color::from_argb(0xFF000000));
+    }
+    for (const char* text : marked) {
+        TextLayout layout(text, sans(20));
+        EXPECT_DOUBLE_EQ(layout.width(), plain.width()) << text;
+        gfx::Surface surface(200, 40);
+        {
+            gfx::Painter p(surface);
+            p.draw_text(layout, {0, 0}, gfx::Color::from_argb(0xFF000000));
+        }
+        EXPECT_TRUE(std::equal(surface.pixels().begin(), surface.pixels().end(), expected.pixels().begin())) << text;
     }
 }
 
 }  // namespace
+
+TEST(Text, RightToLeftTextReadsFromTheRightAndIsolatesKeepANameApartFromItsCount) {
+    // Hebrew "shalom" (shin, lamed, vav, final mem) in logical order.
+    const std::string name = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    auto x_of = [](const TextLayout& layout, std::uint32_t c) {
+        for (const auto& g : layout.lines().at(0).glyphs)
+            if (g.code_point == c) return g.x;
+        ADD_FAILURE() << "no U+" << std::hex << c;
+        return -1.0;
+    };
+    TextLayout alone(name, sans());
+    EXPECT_GT(x_of(alone, 0x05E9), x_of(alone, 0x05DD)) << "the first letter stands rightmost";
+
+    // "<name> 3 items" with the name isolated: the name, then the count, left to right.
+    TextLayout count("\xE2\x81\xA8" + name + "\xE2\x81\xA9 3 items", sans());
+    EXPECT_LT(x_of(count, 0x05E9), x_of(count, '3')) << "the name stays left of its count";
+    EXPECT_GT(x_of(count, 0x05E9), x_of(count, 0x05DD));
+    EXPECT_LT(x_of(count, '3'), x_of(count, 'i'));
+    // Glyphs stay in logical order, so offsets still rise for selections and the caret.
+    std::size_t last = 0;
+    for (const auto& g : count.lines()[0].glyphs) {
+        EXPECT_GE(g.offset, last);
+        last = g.offset;
+    }
+    // Plain left-to-right text is untouched.
+    TextLayout plain("3 items", sans());
+    EXPECT_LT(x_of(plain, '3'), x_of(plain, 'i'));
+}

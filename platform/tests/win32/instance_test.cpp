@@ -5,8 +5,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -48,15 +50,29 @@ LRESULT owner_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// Each test's own instance folder and owner window.
+// A folder inside `base` whose path is at least `length` bytes long, made of
+// names of at most 200 bytes.
+std::string folder_of_length(const std::filesystem::path& base, std::size_t length) {
+    std::filesystem::path folder = base;
+    while (folder.native().size() < length)
+        folder /= std::string(std::min<std::size_t>(200, std::max<std::size_t>(1, length - folder.native().size() - 1)), 'd');
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+// Each test's own instance folder (at least `runtime_length` bytes long) and owner window.
 struct Owner {
     yat::testing::TempDir runtime{"yat-win32-instance"};
-    yat::testing::EnvGuard env{"XDG_RUNTIME_DIR", runtime.str()};
+    std::string folder;
+    yat::testing::EnvGuard env;
     std::u16string id;
     HANDLE mutex = nullptr;
     HWND window = nullptr;
 
-    explicit Owner(std::u16string app_id, bool make = true) : id(std::move(app_id)) {
+    explicit Owner(std::u16string app_id, bool make = true, std::size_t runtime_length = 0)
+        : folder(folder_of_length(runtime.path(), runtime_length)),
+          env("XDG_RUNTIME_DIR", folder),
+          id(std::move(app_id)) {
         handed = {};
         static const ATOM registered = [] {
             WNDCLASSEXW c{};
@@ -78,7 +94,7 @@ struct Owner {
         if (window != nullptr) DestroyWindow(window);
         if (mutex != nullptr) CloseHandle(mutex);
     }
-    std::vector<std::string> env_of_child() const { return {"XDG_RUNTIME_DIR=" + runtime.str()}; }
+    std::vector<std::string> env_of_child() const { return {"XDG_RUNTIME_DIR=" + folder}; }
 };
 
 std::string child() { return yat::testing::test_binary_dir() + "/yat_platform_win32_instance_child"; }
@@ -119,6 +135,23 @@ TEST(Win32Instance, ALaterLaunchHandsOverItsExactArgumentsAndDirectory) {
         EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
         EXPECT_EQ(handed.payload, std::u16string(u"x y\0q\"uote\0tail\\\0\\\"\0ü\t", 22));
     });
+}
+
+// The hand-over socket lives in the runtime folder whatever that folder's length:
+// past what a socket address holds, up to the longest path the system takes, a
+// later launch still reaches the owner.
+TEST(Win32Instance, ALaterLaunchReachesTheOwnerWhateverTheFolderLength) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{60}, std::size_t{100}, std::size_t{108},
+                                     std::size_t{300}, std::size_t{2000}, std::size_t{PATH_MAX - 256}}) {
+        on_fresh_thread([length] {
+            Owner owner(u"com.example.deep", true, length);
+            ASSERT_NE(owner.window, nullptr) << length;
+            auto result = launch_while_pumping(owner, {"send", "com.example.deep", "5000", owner.runtime.str(), "a"});
+            EXPECT_EQ(result.exit_code, 0) << length << ": " << result.stderr_text;
+            EXPECT_EQ(handed.count, 1) << length;
+            EXPECT_EQ(handed.payload, u"a") << length;
+        });
+    }
 }
 
 TEST(Win32Instance, AnOwnerThatRetrievesNothingLeavesTheLaunchIndependent) {

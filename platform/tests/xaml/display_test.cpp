@@ -11,9 +11,7 @@ namespace {
 namespace win32 = yat::platform::win32;
 
 std::uint32_t shown_at(win32::User& user, xcb_window_t window, int x, int y) {
-    int width = 0, height = 0;
-    auto pixels = user.pixels(window, width, height);
-    return pixels[static_cast<std::size_t>(y) * width + x];
+    return user.shot(window).at(x, y);
 }
 
 TEST(XamlDisplay, TheWindowShowsTheIslandFollowsItsChangesAndTakesAClick) {

@@ -228,12 +228,18 @@ TEST(XamlGraphics, IconsPaintInTheirInheritedForeground) {
         EXPECT_EQ(symbol.DesiredSize(), (::xaml::Windows::Foundation::Size{20, 20}));
         EXPECT_EQ(shape.DesiredSize(), (::xaml::Windows::Foundation::Size{12, 12}));
         EXPECT_EQ(bitmap.DesiredSize(), (::xaml::Windows::Foundation::Size{12, 12}));
-        // Glyph squares at each icon's centre; the path and the monochrome bitmap filled.
-        EXPECT_EQ(c.at(8, 10), kBlue);
-        EXPECT_EQ(c.at(26, 10), kBlue);
+        // The glyphs' strokes in the foreground inside their cells; the path and the monochrome bitmap filled.
+        auto blue_in = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = x0; x < x1; ++x) n += c.at(x, y) == kBlue;
+            return n;
+        };
+        EXPECT_GT(blue_in(0, 16), 0);
+        EXPECT_GT(blue_in(16, 36), 0);
         EXPECT_EQ(c.at(37, 1), kBlue);
         EXPECT_EQ(c.at(49, 10), kBlue);  // centred in the row's height
-        EXPECT_EQ(c.at(1, 1), kBackdrop);  // outside the 0.7 em square
+        EXPECT_EQ(c.at(1, 1), kBackdrop);  // a symbol's ink, not a filled square
 
         bitmap.ShowAsMonochrome(false);
         c = capture(d);

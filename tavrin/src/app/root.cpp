@@ -12,6 +12,7 @@
 #include "tavrin/navigation/workspace.hpp"
 #include "tavrin/organize/organize_view.hpp"
 #include "tavrin/servers/servers_view.hpp"
+#include "tavrin/store/database_claim.hpp"
 #include "tavrin/sync/account_services.hpp"
 #include "tavrin/sync/sync_loop.hpp"
 #include "tavrin/sync/sync_pass.hpp"
@@ -62,6 +63,7 @@ yat::persistence::StoreResult<yat::persistence::StoreOptions> planner_database_o
 
 StoreResult<Scene> open_app_state() {
     auto options = YAT_TRY(planner_database_options());
+    if (options.path) YAT_TRY_VOID(claim_database_file(*options.path));
     auto database = YAT_TRY(Database::open(std::move(options)));
     auto store = YAT_TRY(PlannerStore::open(std::move(database)));
     return build_scene(std::move(store));
@@ -151,8 +153,8 @@ std::vector<MenuItemSpec> app_menus(const Scene& scene) {
     return bar;
 }
 
-void menu_new_task(const Scene& scene) { (void)scene.new_item_in_view(Kind::Task, std::string()); }
-void menu_new_note(const Scene& scene) { (void)scene.new_item_in_view(Kind::Note, std::string()); }
+void menu_new_task(const Scene& scene) { (void)new_item_to_title(scene, Kind::Task); }
+void menu_new_note(const Scene& scene) { (void)new_item_to_title(scene, Kind::Note); }
 
 void menu_find() {
     yat::core::activate_window_search();

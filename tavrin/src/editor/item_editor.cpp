@@ -10,6 +10,9 @@
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/row_labels.hpp"
 #include "yat/core/piece/descriptor.hpp"
+#include "yat/core/tree_access/try_tree.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
+#include "yat/base/log.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/pieces/containers/boxed_stack.hpp"
@@ -27,6 +30,7 @@
 #include "yat/pieces/leaves/toggle.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/pieces/structure/switch.hpp"
+#include "yat/reactive/runtime.hpp"
 
 namespace tavrin {
 
@@ -217,6 +221,22 @@ BoxedPiece empty_detail_view() {
     column->children.push_back(std::make_unique<yat::pieces::Label>(app_text(key::empty_detail)));
     return yat::core::box_piece(
         PieceDescriptor(BoxedPiece(std::move(column))).padding_all(24).push_flex(yat::core::FlexAxis::both));
+}
+
+bool new_item_to_title(const Scene& scene, Kind kind) {
+    if (!scene.new_item_in_view(kind, std::string())) return false;
+    // At once, not in a posted task: keys the person typed right after the click
+    // are already queued behind this handler and must find the title focused, so
+    // the detail column's switch builds the new editor now.
+    yat::reactive::drain_effects();
+    yat::core::flush_tree_work();
+    const auto focused = yat::core::try_with_tree([](yat::core::TreeHost& tree) {
+        auto title = tree.find_by_element_id(app_element_id("item_title").text);
+        if (title) tree.focus(*title, 1);
+        return title.has_value();
+    });
+    if (!focused.value_or(false)) YAT_LOG(warn, "tavrin::editor", "the new item's title field was not there to focus");
+    return true;
 }
 
 }  // namespace tavrin

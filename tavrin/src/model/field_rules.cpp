@@ -88,6 +88,8 @@ bool field_value_valid(const Document& doc, std::string_view field, std::string_
 
 Tip Register::winner(std::string_view field) const {
     if (tips.empty()) yat::panic("Register::winner of a register without tips");
+    // The common case, read for every document by every view: nothing to rank.
+    if (tips.size() == 1) return {tips.begin()->first, tips.begin()->second};
     const bool completion = field == "done" || field == "trash";
     // Rank: completion first (for "done" and "trash"), then having a seen entry, then
     // its counter, then the actor id.

@@ -14,53 +14,89 @@ bool in_trash(const Document& d) { return d.value("trash") == "1"; }
 
 bool is_task_or_note(const Document& d) { return d.kind == Kind::Task || d.kind == Kind::Note; }
 
-}  // namespace
+// What view membership reads of a document, read once, so that one pass can test
+// a document against several views.
+struct MembershipFields {
+    explicit MembershipFields(const Document& d)
+        : listed(is_task_or_note(d)), document(&d), trashed(listed && in_trash(d)),
+          done(listed && !trashed && d.value("done") == "1") {}
+    bool listed;
+    const Document* document;
+    bool trashed;
+    bool done;
+};
 
-std::vector<std::string> Document::tags() const {
-    std::vector<std::string> out;
-    // Field names starting with "tag:" form one contiguous run in byte order.
-    for (auto it = fields.lower_bound(std::string_view("tag:")); it != fields.end() && it->first.starts_with("tag:");
-         ++it)
-        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1") out.push_back(it->first.substr(4));
-    return out;
-}
-
-bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
-    if (!is_task_or_note(*this)) return false;
-    const bool trashed = in_trash(*this);
-    if (view == "trash") return trashed;
-    if (trashed) return false;
-    const bool done = value("done") == "1";
-    if (view == "completed") return done;
-    if (done) return false;
-    if (view == "planned") return !value("due").empty();
-    if (view == "starred") return value("star") == "1";
+bool member_of(const MembershipFields& m, std::string_view view, const Documents& documents, std::string_view today) {
+    if (!m.listed) return false;
+    if (view == "trash") return m.trashed;
+    if (m.trashed) return false;
+    if (view == "completed") return m.done;
+    if (m.done) return false;
+    const Document& d = *m.document;
+    if (view == "planned") return !d.value("due").empty();
+    if (view == "starred") return d.value("star") == "1";
     if (view == "inbox") {
-        auto parent = documents.find(value("parent"));
+        const std::string_view parent_id = d.value("parent");
+        if (parent_id.empty()) return true;  // no lookup of "" among every id
+        auto parent = documents.find(parent_id);
         if (parent == documents.end() || parent->second.kind != Kind::List) return true;
         return in_trash(parent->second);
     }
     if (view == "today") {
-        if (value("day") == today) return true;
-        std::string_view due = value("due");
+        if (d.value("day") == today) return true;
+        std::string_view due = d.value("due");
         return !due.empty() && due <= today;
     }
-    if (view == "notes") return kind == Kind::Note;
+    if (view == "notes") return d.kind == Kind::Note;
     if (view == "all") return true;
-    if (view.size() >= 4 && view.starts_with("tag:")) return value(view) == "1";
-    return value("parent") == view;
+    if (view.size() >= 4 && view.starts_with("tag:")) return d.value(view) == "1";
+    return d.value("parent") == view;
+}
+
+// Calls `visit` with each tag the document carries (its field name after "tag:"),
+// in byte order; the names live as long as the document.
+template <class Visit>
+void visit_tags(const Document& document, Visit&& visit) {
+    // Field names starting with "tag:" form one contiguous run in byte order.
+    for (auto it = document.fields.lower_bound(std::string_view("tag:"));
+         it != document.fields.end() && it->first.starts_with("tag:"); ++it)
+        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1")
+            visit(std::string_view(it->first).substr(4));
+}
+
+}  // namespace
+
+std::vector<std::string> Document::tags() const {
+    std::vector<std::string> out;
+    visit_tags(*this, [&](std::string_view tag) { out.emplace_back(tag); });
+    return out;
+}
+
+bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
+    return member_of(MembershipFields(*this), view, documents, today);
+}
+
+std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
+                                     std::string_view today) {
+    std::vector<std::size_t> counts(views.size(), 0);
+    for (const auto& [id, doc] : documents) {
+        const MembershipFields fields(doc);
+        if (!fields.listed) continue;
+        for (std::size_t i = 0; i < views.size(); ++i)
+            if (member_of(fields, views[i], documents, today)) ++counts[i];
+    }
+    return counts;
 }
 
 std::vector<std::string> tag_names(const Documents& documents) {
-    std::vector<std::string> out;
-    for (const auto& [id, doc] : documents) {
-        if (in_trash(doc)) continue;
-        auto tags = doc.tags();
-        out.insert(out.end(), std::make_move_iterator(tags.begin()), std::make_move_iterator(tags.end()));
-    }
-    std::ranges::sort(out);
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    // Views into the documents until the distinct names are known: one text made
+    // per tag in use, not one per document that carries it.
+    std::vector<std::string_view> names;
+    for (const auto& [id, doc] : documents)
+        if (!in_trash(doc)) visit_tags(doc, [&](std::string_view tag) { names.push_back(tag); });
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return {names.begin(), names.end()};
 }
 
 std::vector<ListEntry> list_entries(const Documents& documents, std::string_view lists_heading,

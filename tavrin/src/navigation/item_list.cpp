@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tavrin/catalog.hpp"
+#include "tavrin/editor/item_editor.hpp"
 #include "tavrin/element_ids.hpp"
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
@@ -24,6 +25,7 @@
 #include "yat/pieces/search/search_field.hpp"
 #include "yat/pieces/structure/child_region.hpp"
 #include "yat/pieces/toolbar/toolbar_items.hpp"
+#include "yat/reactive/effect.hpp"
 
 namespace tavrin {
 
@@ -133,12 +135,35 @@ BoxedPiece empty_state(const Scene& scene) {
         PieceDescriptor(stack_of(std::move(children), 12)).padding_all(16).push_flex(yat::core::FlexAxis::both));
 }
 
+// A realised row's document, kept in step with the documents by an effect of the
+// row's own: the list itself holds only ids, so a change of one document costs
+// the realised rows a lookup each, and the list nothing.
+yat::reactive::Signal<Document> row_document(const Scene& scene, yat::reactive::Signal<std::string> id) {
+    const std::string first = id.get_untracked();
+    auto row = yat::reactive::create_signal(scene.documents.with_untracked([&](const Documents& map) {
+        auto it = map.find(first);
+        return it == map.end() ? Document{} : it->second;
+    }));
+    yat::reactive::create_effect([scene, id, row] {
+        const std::string key = id.get();
+        std::optional<Document> changed = scene.documents.with([&](const Documents& map) -> std::optional<Document> {
+            auto it = map.find(key);
+            // A row whose document went stays as it was until the list drops it.
+            if (it == map.end() || row.with_untracked([&](const Document& shown) { return shown == it->second; }))
+                return std::nullopt;
+            return it->second;
+        });
+        if (changed) row.set(std::move(*changed));
+    });
+    return row;
+}
+
 BoxedPiece item_list(const Scene& scene) {
-    auto list = std::make_unique<yat::pieces::List<Document>>();
-    list->items = [scene] { return scene.visible_items(); };
-    list->key = [](const Document& document) { return document.id; };
-    list->cell = [scene](yat::reactive::Signal<Document> row, yat::reactive::Signal<std::string>) {
-        return item_row(row, scene);
+    auto list = std::make_unique<yat::pieces::List<std::string>>();
+    list->items = [scene] { return scene.visible_items()->ids(); };
+    list->key = [](const std::string& id) { return id; };
+    list->cell = [scene](yat::reactive::Signal<std::string> id, yat::reactive::Signal<std::string>) {
+        return item_row(row_document(scene, id), scene);
     };
     list->selected_rows = [scene] { return selected_item_rows(scene); };
     list->on_select = [scene](const std::string& id) { scene.selected.set(std::optional<std::string>(id)); };
@@ -154,7 +179,7 @@ yat::pieces::ToolbarItems new_item_toolbar(const Scene& scene) {
         auto spec = yat::pieces::ToolbarItemSpec::make(id, {yat::pieces::ToolbarItemKind::Button{}});
         spec.label = app_text(title);
         spec.image = yat::spec::MenuImage::symbol(symbol);
-        return std::move(spec).with_action([scene, kind] { (void)scene.new_item_in_view(kind, std::string()); });
+        return std::move(spec).with_action([scene, kind] { (void)new_item_to_title(scene, kind); });
     };
     std::vector<yat::pieces::ToolbarItemSpec> items;
     items.push_back(item("new_task", key::new_task, 0, Kind::Task));
@@ -172,7 +197,7 @@ std::string view_title(const Scene& scene) {
 }
 
 std::string item_count_text(const Scene& scene) {
-    const auto count = static_cast<std::int64_t>(scene.visible_items().size());
+    const auto count = static_cast<std::int64_t>(scene.visible_items()->size());
     return LocalizedText(std::string(key::item_count)).arg("count", count).resolve();
 }
 
@@ -192,9 +217,7 @@ void quick_capture_submit(const Scene& scene, const yat::reactive::Signal<std::s
 std::vector<std::uint64_t> selected_item_rows(const Scene& scene) {
     const std::optional<std::string> selected = scene.selected.get();
     if (!selected) return {};
-    const std::vector<Document> items = scene.visible_items();
-    for (std::size_t row = 0; row < items.size(); ++row)
-        if (items[row].id == *selected) return {row};
+    if (const std::optional<std::size_t> row = scene.visible_items()->row_of(*selected)) return {*row};
     return {};
 }
 

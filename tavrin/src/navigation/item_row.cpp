@@ -143,9 +143,16 @@ std::vector<yat::pieces::MenuItemSpec> row_actions(const Document& document, con
 }
 
 std::vector<yat::pieces::RowAction> row_swipe_actions(std::uint64_t row, const Scene& scene) {
-    const std::vector<Document> items = scene.visible_items();
-    if (row >= items.size()) return {};
-    const Document& document = items[row];
+    const std::shared_ptr<const VisibleItems> items = scene.visible_items();
+    const std::string* id = items->id_at(row);
+    if (id == nullptr) return {};
+    std::optional<Document> found = scene.documents.with([&](const Documents& map) -> std::optional<Document> {
+        auto it = map.find(*id);
+        if (it == map.end()) return std::nullopt;
+        return it->second;
+    });
+    if (!found) return {};
+    const Document& document = *found;
     if (document.kind != Kind::Task || document.value("trash") == "1") return {};
     yat::pieces::RowAction action;
     action.title = app_text(done_action_key(document));

@@ -153,6 +153,9 @@ std::vector<KindEntry> kind_members(const Scene& scene, Kind kind) {
 }
 
 std::size_t view_count(const Scene& scene, std::string_view view) {
+    for (std::size_t position = 0; position < SmartView::count; ++position)
+        if (SmartView::key(position) == view)
+            return scene.smart_view_counts.with([&](const std::vector<std::size_t>& counts) { return counts[position]; });
     const std::string today = scene.today.get();
     return scene.documents.with([&](const Documents& map) {
         return static_cast<std::size_t>(

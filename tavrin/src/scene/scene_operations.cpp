@@ -8,6 +8,7 @@
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/model/views.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/base/log.hpp"
 #include "yat/base/try.hpp"
 #include "yat/localization/translate.hpp"
 #include "yat/reactive/scope.hpp"
@@ -44,6 +45,8 @@ StoreResult<Scene> build_scene(PlannerStore store) {
     scene.pending_sync = create_signal(false);
     scene.sync_status = create_signal(std::string());
     scene.sort = create_signal(SortOrder::Focus);
+    scene.listed = create_visible_items(scene);
+    scene.smart_view_counts = create_smart_view_counts(scene);
     return scene;
 }
 
@@ -57,7 +60,9 @@ bool Scene::edit(std::string_view id, std::string_view field, std::string value)
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto committed = planner->apply_edit(id, {FieldChange{std::string(field), std::move(value)}});
     if (!committed) {
-        // The store's own message is not for the user.
+        // The store's own message is not for the user, but it is what tells a full
+        // disk from a refused value or a locked file.
+        YAT_LOG(warn, "tavrin::scene", "an edit of {} was not saved: {}", id, committed.error().display());
         notice.set(yat::localization::translate(key::edit_failed));
         return false;
     }
@@ -89,6 +94,7 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto created = planner->create_item(kind, fields);
     if (!created) {
+        YAT_LOG(warn, "tavrin::scene", "a new item was not saved: {}", created.error().display());
         notice.set(yat::localization::translate(key::edit_failed));
         return std::nullopt;
     }
@@ -120,20 +126,6 @@ void Scene::select_view(std::optional<std::string> key) const {
     selected.set(std::nullopt);
     search.set(std::string());
     view.set(std::move(key));
-}
-
-std::vector<Document> Scene::visible_items() const {
-    const std::string current = view.get().value_or(std::string());
-    const std::string text = search.get();
-    const std::string date = today.get();
-    const SortOrder order = sort.get();
-    const UntitledTitles untitled = untitled_titles();
-    return documents.with([&](const Documents& map) {
-        std::vector<Document> rows;
-        for (const std::string& id : item_list(map, current, date, text, order, untitled))
-            rows.push_back(map.at(id));
-        return rows;
-    });
 }
 
 }  // namespace tavrin

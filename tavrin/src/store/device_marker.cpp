@@ -42,7 +42,7 @@ bool write_device_marker(const std::filesystem::path& marker, const DeviceMarker
     std::error_code error;
     std::filesystem::create_directories(marker.parent_path(), error);
     std::expected<void, std::error_code> written = std::unexpected(error);
-    const std::string text = content.writes ? fmt::format("{} {}\n", content.actor, *content.writes)
+    const std::string text = content.reserved ? fmt::format("{} {}\n", content.actor, *content.reserved)
                                             : fmt::format("{}\n", content.actor);
     if (!error) written = yat::replace_file(marker, text);
     if (written) return true;

@@ -29,7 +29,8 @@ constexpr std::string_view create_tables =
 constexpr std::string_view select_actor = "SELECT actor FROM planner_device WHERE slot=1";
 
 // The local writes made on this file, counted so the device marker can tell an
-// older copy of it restored in place. Files made before the count start at 0.
+// older copy of it restored in place; each open moves the count up to the block
+// the marker reserved. Files made before the count start at 0.
 constexpr std::string_view has_write_count =
     "SELECT count(*) FROM pragma_table_info('planner_device') WHERE name='writes'";
 constexpr std::string_view add_write_count = "ALTER TABLE planner_device ADD COLUMN writes INTEGER NOT NULL DEFAULT 0";
@@ -78,12 +79,7 @@ StoreResult<> ensure_write_count(Driver& driver) {
     return {};
 }
 
-StoreResult<DeviceMarker> device_row(Driver& driver) {
-    DeviceMarker row;
-    row.actor = YAT_TRY(device_actor(driver));
-    row.writes = YAT_TRY(query_count(driver, "SELECT writes FROM planner_device WHERE slot=1"));
-    return row;
-}
+constexpr std::string_view select_write_count = "SELECT writes FROM planner_device WHERE slot=1";
 
 StoreResult<std::string> rotate_actor(Driver& driver) {
     YAT_TRY(driver.execute("UPDATE planner_device SET actor=lower(hex(randomblob(16))) WHERE slot=1", {}));
@@ -145,33 +141,44 @@ auto load_pairs(Database& database, std::string_view sql, const Params& params, 
 
 }  // namespace
 
-StoreResult<std::string> open_planner_store(Driver& driver,
-                                            const std::optional<std::filesystem::path>& config_folder) {
-    std::optional<std::filesystem::path> outdated_marker;
-    DeviceMarker device;
+StoreResult<DeviceMarker> open_planner_store(Driver& driver,
+                                             const std::optional<std::filesystem::path>& config_folder) {
+    std::optional<std::filesystem::path> marker;
+    std::string actor;
+    std::uint64_t writes = 0;
     YAT_TRY_VOID(in_transaction(driver, [&]() -> StoreResult<> {
         YAT_TRY_VOID(driver.execute_batch(create_tables));
         YAT_TRY_VOID(ensure_write_count(driver));
-        device = YAT_TRY(device_row(driver));
+        actor = YAT_TRY(device_actor(driver));
+        writes = YAT_TRY(query_count(driver, select_write_count));
         if (!config_folder) return {};
-        auto marker = YAT_TRY(device_marker_of(driver, *config_folder));
+        marker = YAT_TRY(device_marker_of(driver, *config_folder));
         if (!marker) return {};
         const auto marked = read_device_marker(*marker);
-        if (marked && marked->actor == device.actor && marked->writes && *marked->writes <= *device.writes) {
-            // More writes than marked: the marker missed the last ones (a crash or a
-            // failed marker write); this file is still the newest.
-            if (*marked->writes < *device.writes) outdated_marker = std::move(marker);
+        // The file reached the marker's block, or went past it when the marker's
+        // last write failed: this file is the newest.
+        if (marked && marked->actor == actor && marked->reserved &&
+            *marked->reserved <= writes + device_marker_block) {
+            // The block counts as used, so a copy of the file as it is now falls
+            // below the next one.
+            if (*marked->reserved > writes) {
+                writes = *marked->reserved;
+                YAT_TRY(driver.execute("UPDATE planner_device SET writes=? WHERE slot=1",
+                                       {SqlValue(static_cast<std::int64_t>(writes))}));
+            }
             return {};
         }
         // A copy of the file, an older copy restored in place, or a device that lost
         // its markers: a fresh actor before anything is written under the old one,
         // which may hold higher counters elsewhere.
-        outdated_marker = std::move(marker);
-        device.actor = YAT_TRY(rotate_actor(driver));
+        actor = YAT_TRY(rotate_actor(driver));
         return {};
     }));
-    if (outdated_marker) (void)write_device_marker(*outdated_marker, device);
-    return std::move(device.actor);
+    if (!marker) return DeviceMarker{std::move(actor), std::nullopt};
+    DeviceMarker next{std::move(actor), writes + device_marker_block};
+    // Unwritten, nothing is reserved: the next local write tries again.
+    if (!write_device_marker(*marker, next)) next.reserved = writes;
+    return next;
 }
 
 StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
@@ -316,15 +323,15 @@ StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database)
 StoreResult<PlannerStore> PlannerStore::open(std::shared_ptr<Database> database,
                                              const std::optional<std::filesystem::path>& config_folder) {
     YAT_TRY_VOID(database->flush());
-    std::string actor;
+    DeviceMarker device;
     std::optional<std::filesystem::path> marker;
     {
         auto driver = database->driver_mut();
-        actor = YAT_TRY(open_planner_store(*driver, config_folder));
+        device = YAT_TRY(open_planner_store(*driver, config_folder));
         if (config_folder) marker = YAT_TRY(device_marker_of(*driver, *config_folder));
     }
-    PlannerStore store(std::move(database), std::move(actor));
-    store.marker_ = std::move(marker);
+    PlannerStore store(std::move(database), std::move(device.actor));
+    if (marker && device.reserved) store.marker_ = std::make_shared<Marker>(Marker{std::move(*marker), *device.reserved});
     return store;
 }
 
@@ -332,10 +339,19 @@ void PlannerStore::record_in_marker(Driver& driver) const {
     if (!marker_) return;
     // The write is committed either way; a marker left behind only weakens the
     // check at the next open, and its writer has said so.
-    if (auto device = device_row(driver))
-        (void)write_device_marker(*marker_, *device);
-    else
-        YAT_LOG(warn, "tavrin::store", "the device row did not read after a write: {}", device.error().display());
+    auto writes = query_count(driver, select_write_count);
+    if (!writes) {
+        YAT_LOG(warn, "tavrin::store", "the device row did not read after a write: {}", writes.error().display());
+        return;
+    }
+    if (*writes < marker_->reserved) return;
+    if (write_device_marker(marker_->file, {*actor_, *writes + device_marker_block}))
+        marker_->reserved = *writes + device_marker_block;
+}
+
+void PlannerStore::record_actor_in_marker() const {
+    if (!marker_) return;
+    (void)write_device_marker(marker_->file, {*actor_, marker_->reserved});
 }
 
 StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<FieldChange>& fields) const {
@@ -362,7 +378,7 @@ StoreResult<Document> PlannerStore::merge_remote_documents(const Document& remot
     if (outcome.new_actor) {
         *actor_ = std::move(*outcome.new_actor);
         // Else the next open would take yet another actor, needlessly.
-        record_in_marker(*driver);
+        record_actor_in_marker();
     }
     return std::move(outcome.document);
 }
@@ -401,7 +417,7 @@ PlannerStore::BatchMerge PlannerStore::merge_remote_batch(std::span<const Remote
         result.stored.push_back(std::move(outcome.document));
     }
     // Else the next open would take yet another actor, needlessly.
-    if (rotated) record_in_marker(*driver);
+    if (rotated) record_actor_in_marker();
     return result;
 }
 

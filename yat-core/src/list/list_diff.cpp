@@ -1,6 +1,5 @@
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <bit>
 
 #include "yat/base/longest_increasing_run.hpp"
 #include "yat/core/list/list_update.hpp"
@@ -9,13 +8,68 @@ namespace yat::core {
 
 namespace {
 
+constexpr std::uint64_t none = ~std::uint64_t{0};
+
+// Ids to positions in one flat table (open addressing, linear probing): a diff
+// runs on every change of a list, and a node allocated per row cost more than the
+// diff itself.
+class PositionIndex {
+public:
+    explicit PositionIndex(std::size_t count)
+        : slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * count)), Slot{0, none}), mask_(slots_.size() - 1) {}
+    // False when the id is there already.
+    bool insert(std::uint64_t id, std::uint64_t position) {
+        for (std::size_t i = start(id);; i = (i + 1) & mask_) {
+            if (slots_[i].position == none) {
+                slots_[i] = {id, position};
+                return true;
+            }
+            if (slots_[i].id == id) return false;
+        }
+    }
+    std::uint64_t find(std::uint64_t id) const {
+        for (std::size_t i = start(id);; i = (i + 1) & mask_) {
+            if (slots_[i].position == none || slots_[i].id == id) return slots_[i].position;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t id;
+        std::uint64_t position;
+    };
+    // Row ids may be small counters as well as hashes: mixed, so neighbours spread.
+    std::size_t start(std::uint64_t id) const {
+        return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_;
+};
+
 bool has_duplicates(std::span<const std::uint64_t> ids) {
-    std::unordered_set<std::uint64_t> seen;
-    seen.reserve(ids.size());
+    PositionIndex seen(ids.size());
     for (auto id : ids)
-        if (!seen.insert(id).second) return true;
+        if (!seen.insert(id, 0)) return true;
     return false;
 }
+
+// Which slots hold an item, counted in O(log n) (a Fenwick tree).
+class OccupiedSlots {
+public:
+    explicit OccupiedSlots(std::size_t slots) : sums_(slots + 1, 0) {}
+    void add(std::uint64_t slot, std::int64_t delta) {
+        for (std::size_t i = slot + 1; i < sums_.size(); i += i & (~i + 1)) sums_[i] += delta;
+    }
+    // The occupied slots ahead of `slot`.
+    std::uint64_t count_before(std::uint64_t slot) const {
+        std::int64_t sum = 0;
+        for (std::size_t i = slot; i > 0; i -= i & (~i + 1)) sum += sums_[i];
+        return static_cast<std::uint64_t>(sum);
+    }
+
+private:
+    std::vector<std::int64_t> sums_;
+};
 
 }  // namespace
 
@@ -30,28 +84,34 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
         return std::vector<RowChange>(appended, list_change::insert(old_ids.size()));
     }
 
-    std::unordered_map<std::uint64_t, std::uint64_t> new_index;
-    new_index.reserve(new_ids.size());
+    PositionIndex new_index(new_ids.size());
     for (std::uint64_t i = 0; i < new_ids.size(); ++i)
-        if (!new_index.emplace(new_ids[i], i).second) return std::nullopt;
+        if (!new_index.insert(new_ids[i], i)) return std::nullopt;
 
     // Deletes come out in descending old positions, so each applies to what the
-    // previous left.
+    // previous left. An old id found twice claims one new index twice; one deleted
+    // twice shows among the deleted ids.
     std::vector<RowChange> steps;
     std::vector<std::uint64_t> survivors;  // new indexes of surviving items, in old order
-    std::unordered_set<std::uint64_t> seen;
-    seen.reserve(old_ids.size());
+    std::vector<bool> claimed(new_ids.size(), false);
+    std::vector<std::uint64_t> deleted_ids;
     for (std::size_t i = old_ids.size(); i-- > 0;) {
-        if (!seen.insert(old_ids[i]).second) return std::nullopt;
-        if (auto found = new_index.find(old_ids[i]); found != new_index.end())
-            survivors.push_back(found->second);
-        else
+        if (const std::uint64_t found = new_index.find(old_ids[i]); found != none) {
+            if (claimed[found]) return std::nullopt;
+            claimed[found] = true;
+            survivors.push_back(found);
+        } else {
             steps.push_back(list_change::erase(i));
+            deleted_ids.push_back(old_ids[i]);
+        }
     }
+    if (has_duplicates(deleted_ids)) return std::nullopt;
     std::reverse(survivors.begin(), survivors.end());
     if (survivors.empty()) return std::nullopt;
 
     const std::size_t deletes = steps.size();
+    // Deletes and inserts alone past the budget: a reload, without looking for moves.
+    if (deletes + (new_ids.size() - survivors.size()) > list_diff_budget) return std::nullopt;
     std::vector<bool> stable(new_ids.size(), false);
     std::size_t stable_count = 0;
     for (std::size_t at : longest_increasing_run(survivors)) {
@@ -60,26 +120,41 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     }
     if (new_ids.size() - stable_count + deletes > list_diff_budget) return std::nullopt;
 
-    std::vector<bool> survived(new_ids.size(), false);
-    for (auto p : survivors) survived[p] = true;
-    // Walking the new indexes downwards, each item is put just before its successor,
-    // which is already in place; the list ends as 0, 1, ..., n - 1.
-    std::vector<std::uint64_t> current = survivors;
-    auto position_of = [&](std::uint64_t value) {
-        return static_cast<std::uint64_t>(std::find(current.begin(), current.end(), value) - current.begin());
+    // Each item gets a fixed slot for where it starts (survivors, in old order) and
+    // for where it ends up: just before its successor, which is in place by then.
+    // The slots of the items between two stable ones sit right before the second,
+    // so a position is the number of occupied slots ahead of the item's slot.
+    std::vector<std::uint64_t> start_slot(new_ids.size(), none);
+    std::vector<std::uint64_t> end_slot(new_ids.size(), none);
+    std::uint64_t slots = 0;
+    std::uint64_t placed = 0;  // new indexes below this have their end slot
+    auto place_up_to = [&](std::uint64_t limit) {
+        for (; placed < limit; ++placed) end_slot[placed] = slots++;
     };
+    for (auto p : survivors) {
+        if (stable[p]) {
+            place_up_to(p);
+            start_slot[p] = end_slot[p] = slots++;
+            placed = p + 1;
+        } else {
+            start_slot[p] = slots++;
+        }
+    }
+    place_up_to(new_ids.size());
+
+    OccupiedSlots occupied(slots);
+    for (auto p : survivors) occupied.add(start_slot[p], 1);
     for (std::uint64_t p = new_ids.size(); p-- > 0;) {
         if (stable[p]) continue;
-        if (survived[p]) {
-            const std::uint64_t j = position_of(p);
-            current.erase(current.begin() + static_cast<std::ptrdiff_t>(j));
-            const std::uint64_t k = position_of(p + 1);
-            current.insert(current.begin() + static_cast<std::ptrdiff_t>(k), p);
+        if (start_slot[p] != none) {
+            const std::uint64_t j = occupied.count_before(start_slot[p]);
+            occupied.add(start_slot[p], -1);
+            const std::uint64_t k = occupied.count_before(end_slot[p]);
+            occupied.add(end_slot[p], 1);
             if (k != j) steps.push_back(list_change::move(j, k));
         } else {
-            const std::uint64_t j = position_of(p + 1);
-            current.insert(current.begin() + static_cast<std::ptrdiff_t>(j), p);
-            steps.push_back(list_change::insert(j));
+            steps.push_back(list_change::insert(occupied.count_before(end_slot[p])));
+            occupied.add(end_slot[p], 1);
         }
     }
     return steps;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <sstream>
 
 #include "yat/core/list/list_update.hpp"
 
@@ -118,6 +120,95 @@ TEST(ListDiff, AppliedStepsGiveTheNewIds) {
         }
         EXPECT_FALSE(duplicate) << "round " << round;
         expect_turns_into(old_ids, new_ids, *steps);
+    }
+}
+
+// The fewest steps any answer needs: every delete and insert, and a move for each
+// survivor outside a longest run that keeps its order (found here the slow way).
+std::size_t fewest_steps(const Ids& old_ids, const Ids& new_ids) {
+    std::vector<std::size_t> survivors;  // new positions, in old order
+    for (auto id : old_ids)
+        if (auto it = std::ranges::find(new_ids, id); it != new_ids.end())
+            survivors.push_back(static_cast<std::size_t>(it - new_ids.begin()));
+    std::vector<std::size_t> run(survivors.size(), 1);
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < survivors.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j)
+            if (survivors[j] < survivors[i]) run[i] = std::max(run[i], run[j] + 1);
+        longest = std::max(longest, run[i]);
+    }
+    return (old_ids.size() - survivors.size()) + (new_ids.size() - survivors.size()) + (survivors.size() - longest);
+}
+
+// Random permutations of the survivors, with deletes and inserts mixed in, against
+// the oracle above: the steps rebuild the new ids, and there are no more of them
+// than needed; a reload only where even the fewest steps pass the budget.
+TEST(ListDiff, StepsMatchABruteForceOracleOverRandomPermutations) {
+    rc::detail::TestParams params;
+    params.seed = 0x11'57D1'FF;
+    params.maxSuccess = 300;
+    rc::detail::TestMetadata metadata;
+    metadata.id = "ListDiff/BruteForceOracle";
+    const auto result = rc::detail::checkProperty(
+        rc::detail::toProperty([] {
+            const auto n = *rc::gen::inRange<std::size_t>(1, 700);
+            Ids old_ids(n);
+            std::iota(old_ids.begin(), old_ids.end(), 1);
+            const auto kept_percent = *rc::gen::inRange(0, 101);
+            const auto sort_keys = *rc::gen::container<std::vector<std::uint32_t>>(n, rc::gen::arbitrary<std::uint32_t>());
+            const auto keep_draws = *rc::gen::container<std::vector<std::uint32_t>>(n, rc::gen::inRange(0u, 100u));
+            // A fully shuffled list, a nearly sorted one, or something between.
+            const auto shuffle_percent = *rc::gen::element(0, 2, 10, 100);
+            Ids new_ids;
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> keyed;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (keep_draws[i] >= static_cast<std::uint32_t>(kept_percent)) continue;
+                const bool shuffled = sort_keys[i] % 100 < static_cast<std::uint32_t>(shuffle_percent);
+                keyed.emplace_back(shuffled ? sort_keys[i] % (n * 16) : i * 16, old_ids[i]);
+            }
+            std::ranges::stable_sort(keyed, {}, &std::pair<std::uint64_t, std::uint64_t>::first);
+            for (const auto& [key, id] : keyed) new_ids.push_back(id);
+            const auto inserts = *rc::gen::inRange<std::size_t>(0, 40);
+            for (std::size_t i = 0; i < inserts; ++i) {
+                const auto at = *rc::gen::inRange<std::size_t>(0, new_ids.size() + 1);
+                new_ids.insert(new_ids.begin() + static_cast<std::ptrdiff_t>(at), 10'000 + i);
+            }
+
+            const auto steps = list_diff(old_ids, new_ids);
+            const std::size_t fewest = fewest_steps(old_ids, new_ids);
+            if (!steps) {
+                RC_ASSERT(new_ids.empty() || keyed.empty() || fewest > list_diff_budget);
+                return;
+            }
+            RC_ASSERT(steps->size() == fewest);
+            std::vector<std::optional<std::uint64_t>> shown(old_ids.begin(), old_ids.end());
+            for (const auto& s : *steps) {
+                const auto at = [&](std::uint64_t i) { return shown.begin() + static_cast<std::ptrdiff_t>(i); };
+                if (s.tag == lc::insert_item) {
+                    RC_ASSERT(s.position <= shown.size());
+                    shown.insert(at(s.position), std::nullopt);
+                } else if (s.tag == lc::delete_item) {
+                    RC_ASSERT(s.position < shown.size());
+                    shown.erase(at(s.position));
+                } else {
+                    RC_ASSERT(s.position < shown.size());
+                    const auto item = shown[s.position];
+                    shown.erase(at(s.position));
+                    RC_ASSERT(s.second <= shown.size());
+                    shown.insert(at(s.second), item);
+                }
+            }
+            RC_ASSERT(shown.size() == new_ids.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const bool right = shown[i] ? *shown[i] == new_ids[i] : new_ids[i] >= 10'000;
+                RC_ASSERT(right);
+            }
+        }),
+        metadata, params);
+    if (!result.is<rc::detail::SuccessResult>()) {
+        std::ostringstream message;
+        rc::detail::printResultMessage(result, message);
+        FAIL() << message.str();
     }
 }
 

@@ -1,8 +1,8 @@
 // Formatting a pattern: placeables, references, functions and selection.
 //
 // One `Scope` per call carries the arguments, the patterns on the current reference
-// path (a pattern met again is a cycle), the work done so far (placeables and
-// function arguments expanded, the bytes of text those arguments hold) and the
+// path (a pattern met again is a cycle), the work done so far (placeables, function
+// arguments and named arguments expanded, the bytes of text arguments hold) and the
 // errors. Once a limit is hit the scope is spent: every pattern and every call
 // returns at once, so an exponential chain of references or a call with thousands
 // of long arguments stays cheap.
@@ -163,11 +163,23 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     scope.in_term = saved_in_term;
 }
 
-// Named arguments are literals: they hold text but expand nothing.
+// Named arguments are literals, but a call may carry thousands of them and a
+// thousand messages may refer to that call: each one is charged like a placeable,
+// so the work of one formatting stays within the limit whatever the call's width.
 Args resolve_named(const CallArguments* arguments, Scope& scope) {
     Args named;
     if (arguments) {
+        // A call too wide for what is left is refused before its values are built.
+        const auto room = static_cast<std::size_t>(std::max(0, max_placeables - scope.work.expansions));
+        if (arguments->named.size() > room) {
+            if (!scope.spent) {
+                scope.work.expansions = max_placeables + 1;
+                scope.spend();
+            }
+            return named;
+        }
         for (const NamedArgument& a : arguments->named) {
+            if (!scope.expand()) break;
             Value value = resolve(*a.value, scope);
             if (!scope.hold(value)) break;
             named.set(a.name, std::move(value));

@@ -121,8 +121,9 @@ void append_double_quoted(std::string& out, std::string_view text) {
 void append_literal(std::string& out, std::string_view text, std::size_t indent) {
     out += '|';
     // The reader takes the indentation from the first line that is not empty,
-    // so a text starting with a blank or a line feed states it.
-    if (text.front() == ' ' || text.front() == '\n') out += '2';
+    // so a text starting with a blank, a tab or a line feed states it (a tab where
+    // the reader still looks for indentation is an error to it).
+    if (text.front() == ' ' || text.front() == '\t' || text.front() == '\n') out += '2';
     const bool all_line_feeds = text.find_first_not_of('\n') == std::string_view::npos;
     if (text.back() != '\n')
         out += '-';
@@ -198,13 +199,26 @@ void append_member_value(std::string& out, const json::Value& value, std::size_t
     }
 }
 
+// An implicit key ("key:") may be this many characters long as written; a longer
+// one is written as an explicit key ("? key" with ": value" on the next line).
+constexpr std::size_t max_implicit_key = 1024;
+
 void append_mapping(std::string& out, const json::Object& object, std::size_t indent, bool first_line_started,
                     bool top_level) {
     bool first = true;
     for (const auto& [key, value] : object) {
         if (!(first && first_line_started)) out.append(indent, ' ');
         first = false;
-        append_text(out, key, indent, true);
+        std::string written;
+        append_text(written, key, indent, true);
+        if (utf8_char_count(written) > max_implicit_key) {
+            out += "? ";
+            out += written;
+            out += '\n';
+            out.append(indent, ' ');
+        } else {
+            out += written;
+        }
         out += ':';
         // The top level's sequences stand at column 0, so that only flow entries
         // begin a line with "- ".

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +19,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
@@ -103,37 +106,55 @@ struct EndOfStream {};
 struct LineTooLong {};
 using ReadResult = std::variant<Line, EndOfStream, LineTooLong>;
 
-// A buffered reader of lines, over its own handle of the connection.
+// A buffered reader of lines, over its own handle of the connection. A line read
+// in parts keeps what it has so far between calls, so a connection can be read as
+// its bytes arrive while it waits for its first request.
 class LineReader {
 public:
     explicit LineReader(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
 
+    int fd() const { return fd_.get(); }
+
     // The next line with its line feed (or the last bytes before the end of the
     // stream). `deadline` bounds the whole wait; passing it ends the stream.
     ReadResult read_line(std::optional<Clock::time_point> deadline) {
-        std::string line;
         for (;;) {
-            const char* begin = buffer_ + start_;
-            const char* end = buffer_ + end_;
-            if (const void* feed = std::memchr(begin, '\n', end - begin)) {
-                const auto taken = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
-                if (line.size() + taken > max_request_line) return LineTooLong{};
-                line.append(begin, taken + 1);
-                start_ += taken + 1;
-                return Line{std::move(line)};
-            }
-            // Counting only what is held: nothing past the limit is kept.
-            line.append(begin, end);
-            start_ = end_ = 0;
-            if (line.size() > max_request_line) return LineTooLong{};
-            if (!fill(deadline)) {
-                if (line.empty()) return EndOfStream{};
-                return Line{std::move(line)};
-            }
+            if (std::optional<ReadResult> taken = take_line()) return std::move(*taken);
+            if (!fill(deadline)) return end_of_stream();
         }
     }
 
+    // For a connection that poll found readable: one read, then what it completed.
+    // Nothing while the line is still incomplete.
+    std::optional<ReadResult> read_ready() {
+        if (!fill(std::nullopt)) return end_of_stream();
+        return take_line();
+    }
+
+    // A further line from what the last read brought, without reading again.
+    std::optional<ReadResult> take_line() {
+        const char* begin = buffer_ + start_;
+        const char* end = buffer_ + end_;
+        if (const void* feed = std::memchr(begin, '\n', end - begin)) {
+            const auto taken = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
+            if (partial_.size() + taken > max_request_line) return LineTooLong{};
+            partial_.append(begin, taken + 1);
+            start_ += taken + 1;
+            return Line{std::exchange(partial_, {})};
+        }
+        // Counting only what is held: nothing past the limit is kept.
+        partial_.append(begin, end);
+        start_ = end_ = 0;
+        if (partial_.size() > max_request_line) return LineTooLong{};
+        return std::nullopt;
+    }
+
 private:
+    ReadResult end_of_stream() {
+        if (partial_.empty()) return EndOfStream{};
+        return Line{std::exchange(partial_, {})};
+    }
+
     bool fill(std::optional<Clock::time_point> deadline) {
         for (;;) {
             if (deadline) {
@@ -153,6 +174,7 @@ private:
     }
 
     UniqueFd fd_;
+    std::string partial_;
     char buffer_[8192];
     std::size_t start_ = 0;
     std::size_t end_ = 0;
@@ -167,55 +189,153 @@ sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_pt
     return sp::Response::success();
 }
 
-// `authorised` becomes true at the first request with the right token.
-sp::Response handle_line(const std::string& raw, const ServerConfig& config,
-                                        const std::shared_ptr<ConnectionWriter>& writer,
-                                        std::unique_ptr<MemoryWatcher>& watch, bool& authorised) {
+// A decoded request with the right token, or the reply that refuses the line.
+std::expected<sp::Request, sp::Response> authorise(const std::string& raw, const ServerConfig& config) {
     auto request = sp::decode_request(trim_white_space(raw));
-    if (!request) return sp::Response::failure("bad request: " + request.error().text(), false);
-    if (!tokens_equal(request->token, config.token)) return sp::Response::failure("bad token", false);
-    authorised = true;
-    if (const auto* watch_step = std::get_if<sp::steps::MemoryWatch>(&request->step))
-        return handle_memory_watch(watch_step->interval_ms, writer, watch);
-    return dispatch_to_ui_thread(request->step, config.timings);
+    if (!request) return std::unexpected(sp::Response::failure("bad request: " + request.error().text(), false));
+    if (!tokens_equal(request->token, config.token)) return std::unexpected(sp::Response::failure("bad token", false));
+    return std::move(*request);
 }
 
-void serve_connection(UniqueFd connection, const ServerConfig& config, Wakeup& wakeup) {
-    const int no_delay = 1;
-    (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+sp::Response handle_request(const sp::Request& request, const ServerConfig& config,
+                            const std::shared_ptr<ConnectionWriter>& writer, std::unique_ptr<MemoryWatcher>& watch) {
+    if (const auto* watch_step = std::get_if<sp::steps::MemoryWatch>(&request.step))
+        return handle_memory_watch(watch_step->interval_ms, writer, watch);
+    return dispatch_to_ui_thread(request.step, config.timings);
+}
+
+std::string line_too_long_reply() {
+    return sp::response_line(sp::Response::failure(
+        fmt::format("bad request: request line longer than {} bytes", max_request_line), false));
+}
+
+// A connection that has not yet sent a request with the right token. Its replies
+// are written without waiting: a client that does not read them is dropped rather
+// than allowed to stall the others.
+struct Waiting {
+    UniqueFd connection;
+    LineReader reader;
+    Clock::time_point deadline;
+};
+
+// Serves an authorised connection, from its first right-token request, until it
+// ends; no other connection is read meanwhile.
+void serve_connection(Waiting waiting, const sp::Request& first, const ServerConfig& config, Wakeup& wakeup) {
+    UniqueFd connection = std::move(waiting.connection);
+    LineReader& reader = waiting.reader;
     const auto send_ms = config.timings.send_timeout.count();
     timeval send_timeout{.tv_sec = static_cast<time_t>(send_ms / 1000),
                          .tv_usec = static_cast<suseconds_t>(send_ms % 1000 * 1000)};
     (void)::setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
-
-    UniqueFd reading(::fcntl(connection.get(), F_DUPFD_CLOEXEC, 0));
-    if (!reading) panic("clone stream");
     {
         const std::lock_guard lock(wakeup.mutex);
-        wakeup.connection = reading.get();
+        wakeup.connection = reader.fd();
     }
-    LineReader reader(std::move(reading));
     auto writer = std::make_shared<ConnectionWriter>(std::move(connection));
     std::unique_ptr<MemoryWatcher> watch;
-    const auto first_request_deadline = Clock::now() + config.timings.first_request;
-    bool authorised = false;
 
-    for (;;) {
-        if (config.stop.stop_requested()) break;
-        ReadResult read = reader.read_line(authorised ? std::nullopt : std::optional(first_request_deadline));
+    bool open = writer->write_line(sp::response_line(handle_request(first, config, writer, watch)));
+    while (open && !config.stop.stop_requested()) {
+        ReadResult read = reader.read_line(std::nullopt);
         if (std::holds_alternative<EndOfStream>(read)) break;
         if (std::holds_alternative<LineTooLong>(read)) {
-            (void)writer->write_line(sp::response_line(sp::Response::failure(
-                fmt::format("bad request: request line longer than {} bytes", max_request_line), false)));
+            (void)writer->write_line(line_too_long_reply());
             break;
         }
         const std::string& line = std::get<Line>(read).bytes;
         if (!is_valid_utf8(line)) break;  // not a request of this protocol: closed unanswered
-        if (!writer->write_line(sp::response_line(handle_line(line, config, writer, watch, authorised)))) break;
+        auto request = authorise(line, config);
+        open = writer->write_line(
+            sp::response_line(request ? handle_request(*request, config, writer, watch) : request.error()));
     }
     watch.reset();  // stopped before the socket can close under its last sample
     const std::lock_guard lock(wakeup.mutex);
     wakeup.connection = -1;
+}
+
+bool send_now(int connection, std::string_view line) {
+    while (!line.empty()) {
+        const ssize_t sent = ::send(connection, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        line.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Reads what a readable waiting connection sent. False when it is to be closed; a
+// request with the right token is handed back in `authorised`.
+bool read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp::Request>& authorised) {
+    for (std::optional<ReadResult> read = waiting.reader.read_ready();; read = waiting.reader.take_line()) {
+        if (!read) return true;  // the line is not complete yet
+        if (std::holds_alternative<EndOfStream>(*read)) return false;
+        if (std::holds_alternative<LineTooLong>(*read)) {
+            (void)send_now(waiting.connection.get(), line_too_long_reply());
+            return false;
+        }
+        const std::string& line = std::get<Line>(*read).bytes;
+        if (!is_valid_utf8(line)) return false;
+        auto request = authorise(line, config);
+        if (request) {
+            authorised = std::move(*request);
+            return true;
+        }
+        if (!send_now(waiting.connection.get(), sp::response_line(request.error()))) return false;
+    }
+}
+
+// The connections accepted but not yet authorised, read side by side, so that one
+// that sends nothing cannot keep the driver waiting for its first-request limit.
+// Past `max_waiting` the longest-waiting one is closed to make room: a flood of
+// connections then costs each its place in turn, never the newest driver its own.
+constexpr std::size_t max_waiting = 16;
+
+// Accepts and reads connections until one sends a request with the right token;
+// nothing when a stop was requested.
+std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, std::vector<Waiting>& room,
+                                                                const ServerConfig& config) {
+    while (!config.stop.stop_requested()) {
+        const auto now = Clock::now();
+        std::erase_if(room, [&](const Waiting& w) { return w.deadline <= now; });
+        std::vector<pollfd> polled{{.fd = listener, .events = POLLIN, .revents = 0}};
+        auto earliest = Clock::time_point::max();
+        for (const Waiting& w : room) {
+            polled.push_back({.fd = w.reader.fd(), .events = POLLIN, .revents = 0});
+            earliest = std::min(earliest, w.deadline);
+        }
+        int timeout = -1;
+        if (earliest != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - now).count();
+            timeout = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+        }
+        const int ready = ::poll(polled.data(), polled.size(), timeout);
+        if (ready < 0 && errno != EINTR) panic("poll automation connections");
+        if (ready <= 0) continue;
+        // Lines already sent go first, then the newcomer.
+        for (std::size_t i = room.size(); i-- > 0;) {
+            if (polled[i + 1].revents == 0) continue;
+            std::optional<sp::Request> authorised;
+            const bool keep = read_waiting(room[i], config, authorised);
+            if (authorised) {
+                std::pair<Waiting, sp::Request> chosen{std::move(room[i]), std::move(*authorised)};
+                room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
+                return chosen;
+            }
+            if (!keep) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (polled[0].revents == 0) continue;
+        UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) continue;  // a failed accept ends only that attempt
+        if (!peer_is_loopback(connection.get())) continue;
+        const int no_delay = 1;
+        (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
+        UniqueFd reading(::fcntl(connection.get(), F_DUPFD_CLOEXEC, 0));
+        if (!reading) panic("clone stream");
+        if (room.size() == max_waiting) room.erase(room.begin());
+        room.push_back(Waiting{std::move(connection), LineReader(std::move(reading)),
+                               Clock::now() + config.timings.first_request});
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -255,12 +375,9 @@ void serve_automation(ServerConfig config) {
     }
     if (config.on_bound) config.on_bound(bound_port(listener.get()));
 
-    while (!config.stop.stop_requested()) {
-        UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        if (!connection) continue;  // a failed accept ends only that attempt
-        if (!peer_is_loopback(connection.get())) continue;
-        serve_connection(std::move(connection), config, wakeup);
-    }
+    std::vector<Waiting> room;
+    while (auto chosen = await_authorised(listener.get(), room, config))
+        serve_connection(std::move(chosen->first), chosen->second, config, wakeup);
     const std::lock_guard lock(wakeup.mutex);
     wakeup.listener = -1;
 }

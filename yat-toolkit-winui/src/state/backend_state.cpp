@@ -52,14 +52,18 @@ bool take_pending_text(std::uint64_t field_node, std::string_view text) {
     return false;
 }
 
-void forget_programmatic_text(std::uint64_t field_node) {
+namespace {
+void erase_text(Guarded<std::unordered_map<std::uint64_t, std::string>>& field, std::uint64_t node) {
     std::string forgotten;  // released after the field is let go
-    auto texts = backend_state().programmatic_texts.write();
-    if (auto found = texts->find(field_node); found != texts->end()) {
+    auto texts = field.write();
+    if (auto found = texts->find(node); found != texts->end()) {
         forgotten = std::move(found->second);
         texts->erase(found);
     }
 }
+}  // namespace
+
+void forget_programmatic_text(std::uint64_t field_node) { erase_text(backend_state().programmatic_texts, field_node); }
 
 void remember_label_text(std::uint64_t label_node, std::string text) {
     backend_state().selectable_label_texts.write()->insert_or_assign(label_node, std::move(text));
@@ -71,14 +75,7 @@ std::optional<std::string> label_text_of(std::uint64_t label_node) {
     return found->second;
 }
 
-void forget_label_text(std::uint64_t label_node) {
-    std::string forgotten;  // released after the field is let go
-    auto texts = backend_state().selectable_label_texts.write();
-    if (auto found = texts->find(label_node); found != texts->end()) {
-        forgotten = std::move(found->second);
-        texts->erase(found);
-    }
-}
+void forget_label_text(std::uint64_t label_node) { erase_text(backend_state().selectable_label_texts, label_node); }
 
 void set_nav_selection_target(std::uint64_t nav_node, std::uint64_t target) {
     backend_state().nav_selection_targets.write()->insert_or_assign(nav_node, target);

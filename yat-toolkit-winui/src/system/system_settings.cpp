@@ -19,9 +19,10 @@ double winui_text_scale() {
 }
 
 void winui_set_appearance(std::uint8_t mode) {
-    // The shim counts 0 as following the system, 1 light, 2 dark.
-    const std::int32_t shim_mode = mode == 0 ? 1 : mode == 1 ? 2 : 0;
-    yat_xaml_set_appearance(shim_mode);
+    // The tree has already turned the appearance into the mode both the backend
+    // and the shim count in (0 follow the system, 1 light, 2 dark): translating
+    // it again would show System as Light and Dark as System.
+    yat_xaml_set_appearance(mode <= 2 ? mode : 0);
     refresh_theme_observers();
 }
 

@@ -96,7 +96,11 @@ NativeWindowOpening WindowRows::open_window(WinuiBackend& b, const WindowOptions
 void WindowRows::close_window(WinuiBackend& b, NativeHandle root) {
     // The window is asked, the main one too (as its close button asks it, so an
     // automation client can end the run); its own close path runs on a later turn.
-    if (void* window = window_for(b, root)) yat_xaml_window_close(window);
+    // Only the main window's own root closes it: a request for a window already
+    // gone (a second close of a secondary window) would otherwise end the app.
+    bool secondary = false;
+    void* window = window_for(b, root, &secondary);
+    if (window != nullptr && (secondary || root == b.root_)) yat_xaml_window_close(window);
 }
 
 void WindowRows::activate_window(WinuiBackend& b, NativeHandle root) {

@@ -7,6 +7,7 @@
 #include "yat/core/appearance/layout_direction.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/images/images.hpp"
+#include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/encodings.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -122,6 +123,9 @@ NativeHandle create_nav_menu(const core::NavMenuProps& props, std::uint64_t node
         if (auto record = view_records().split_views.write(); record->contains(*split)) {
             (*record)[*split].menu_node = node;
             (*record)[*split].menu_selected = std::max(selected, 0);
+            // The pane's rows are the split view's items: a row the person picks
+            // there is this menu's selection.
+            set_nav_selection_target((*record)[*split].node, node);
         }
         const NativeHandle host = view_handle(yat_xaml_container_new());
         view_records().nav_menu_hosts.write()->insert_or_assign(host, *split);

@@ -53,7 +53,9 @@ private:
 // connection unanswered (the sender then counts the launch as not taken).
 using FrameReceiver = std::function<std::optional<std::uint8_t>(std::string_view payload)>;
 
-// Whether a socket path fits a Unix socket address.
+// Whether a socket path can be bound and reached: any folder's length does, as the
+// folder is reached through a descriptor when the whole path is too long for an
+// address, but the file name must stay within about 80 bytes.
 bool fits_socket_address(const std::filesystem::path& socket_path);
 
 // The owner's end: listens on the socket until destroyed, then removes it. A

@@ -35,6 +35,11 @@ yat::core::BoxedPiece empty_detail_view();
 // for each selected id, or the empty detail view.
 yat::core::BoxedPiece selected_item_detail(const Scene& scene);
 
+// Makes an untitled item of `kind` in the current view, as New task and New
+// note do, and moves the keyboard focus into its title once the editor shows
+// it, so what the person types next is the title. False when nothing was made.
+bool new_item_to_title(const Scene& scene, Kind kind);
+
 // ---- Controls the organize page shares ---------------------------------------------------
 
 // Each takes the picker's element id: the editor's one picker has a static id,

@@ -7,6 +7,7 @@
 // so the queries stay pure: a caller resolves them inside its own tracked read.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "tavrin/model/orders.hpp"
 
 namespace tavrin {
+
+// How many documents each view shows, in the order of `views`: one pass over the
+// documents for all of them.
+std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
+                                     std::string_view today);
 
 // The tags in use on documents outside the trash, sorted and distinct.
 std::vector<std::string> tag_names(const Documents& documents);

@@ -10,6 +10,11 @@
 // `notice` to the localized "edit_failed" text and changes nothing else. The reads
 // an operation makes for itself are untracked, so calling one from an effect does
 // not subscribe the effect; `visible_items` reads tracked.
+//
+// The trap: the item list of a view is a memo, built once per change of the
+// documents, the view, the search, the date, the order or the language, and shared
+// by every reader; a reader that serves one row looks it up by row or by id, and
+// never rebuilds or walks the list. The smart views' counts are one memo too.
 #pragma once
 
 #include <map>
@@ -24,6 +29,7 @@
 #include "tavrin/model/orders.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/base/secret_text.hpp"
+#include "yat/reactive/memo.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/signal.hpp"
 
@@ -33,6 +39,31 @@ namespace tavrin {
 // copying the cache (a signal's value is copied) copies no password; the last
 // holder wipes it.
 using PasswordCache = std::map<std::pair<std::string, std::string>, std::shared_ptr<const yat::SecretText>>;
+
+// The ids of the selected view's documents in list order, with a lookup by id.
+// Immutable once built; readers share one copy. The documents themselves stay in
+// `Scene::documents`: a change of a listed document that keeps the order leaves
+// the rows as they were.
+class VisibleItems {
+public:
+    explicit VisibleItems(std::vector<std::string> ids);
+    VisibleItems(const VisibleItems&) = delete;
+    VisibleItems& operator=(const VisibleItems&) = delete;
+
+    const std::vector<std::string>& ids() const noexcept { return ids_; }
+    std::size_t size() const noexcept { return ids_.size(); }
+    bool empty() const noexcept { return ids_.empty(); }
+    // The id at a row; none past the end.
+    const std::string* id_at(std::uint64_t row) const noexcept { return row < ids_.size() ? &ids_[row] : nullptr; }
+    // The row of the document with this id; none when it is not listed.
+    std::optional<std::size_t> row_of(std::string_view id) const;
+
+    bool operator==(const VisibleItems& other) const { return ids_ == other.ids_; }
+
+private:
+    std::vector<std::string> ids_;
+    std::vector<std::size_t> by_id_;  // rows in the order of their ids
+};
 
 struct Scene {
     template <class T>
@@ -52,6 +83,8 @@ struct Scene {
     Signal<bool> pending_sync;                     // local edits committed since the last pass started
     Signal<std::string> sync_status;
     Signal<SortOrder> sort;
+    yat::reactive::Memo<std::shared_ptr<const VisibleItems>> listed;  // behind `visible_items`
+    yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
 
     // Puts a committed document into `documents` when the entry is missing or
     // differs; an equal entry is left unwritten, so views do not recompute.
@@ -72,9 +105,15 @@ struct Scene {
     void select_view(std::optional<std::string> key) const;
 
     // ---- Reads -------------------------------------------------------------------------
-    // The rows of the selected view for the item list, read tracked.
-    std::vector<Document> visible_items() const;
+    // The rows of the selected view for the item list, read tracked; never null.
+    std::shared_ptr<const VisibleItems> visible_items() const;
 };
+
+// The memos of the selected view's rows and of the smart views' counts over the
+// scene's signals, under the current owner; `build_scene` makes them once the
+// signals exist.
+yat::reactive::Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene);
+yat::reactive::Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene);
 
 // Loads the documents and servers of an opened store into a new scene under the
 // current owner; the first failed load's error otherwise.

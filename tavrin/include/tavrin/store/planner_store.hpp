@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tavrin/model/document.hpp"
+#include "tavrin/store/device_marker.hpp"
 #include "yat/persistence/database.hpp"
 #include "yat/persistence/driver.hpp"
 #include "yat/persistence/store_error.hpp"
@@ -55,13 +56,15 @@ struct MergeOutcome {
 };
 
 // Creates the tables when missing (and the write count a file of an older version
-// lacks) and returns this device's actor. With a configuration folder, a database
-// file whose device marker there is missing, names another actor (a copy, or a
-// device that lost its markers) or counts more writes than the file holds (an
-// older copy restored in place) takes a fresh actor in the same transaction, and
-// the marker is written after the commit.
-[[nodiscard]] StoreResult<std::string> open_planner_store(Driver& driver,
-                                                          const std::optional<std::filesystem::path>& config_folder);
+// lacks) and returns this device's actor with the writes its marker now reserves
+// (none without a marker). With a configuration folder, a database file whose
+// device marker there is missing, names another actor (a copy, or a device that
+// lost its markers) or reserves more than a block past the file's count (an older
+// copy restored in place) takes a fresh actor in the same transaction; else the
+// count moves up to the marker's block. A new block is reserved in the marker
+// after the commit; when that write fails, the reservation is the count itself.
+[[nodiscard]] StoreResult<DeviceMarker> open_planner_store(Driver& driver,
+                                                           const std::optional<std::filesystem::path>& config_folder);
 
 // Creates, stores and returns a new document of `kind` with the initial fields.
 // It and `apply_edit` count one local write each.
@@ -118,8 +121,8 @@ public:
     const std::shared_ptr<Database>& shared_database() const noexcept { return database_; }
 
     // The operations above with the flush and the driver lease around them. A
-    // local write records the file's new write count in the device marker before
-    // it returns, so no sync pass can send a write the marker does not count.
+    // local write that reaches the marker's reserved count reserves the next block
+    // before it returns, so no sync pass can send a write the marker does not cover.
     [[nodiscard]] StoreResult<Document> create_item(Kind kind, const std::vector<FieldChange>& fields) const;
     [[nodiscard]] StoreResult<Document> apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const;
     // Adopts a rotated actor, and records it in the device marker, before it returns.
@@ -137,11 +140,17 @@ public:
     [[nodiscard]] StoreResult<std::optional<Document>> read_document(std::string_view id) const;
 
 private:
+    // The device marker's file and the count it reserves up to.
+    struct Marker {
+        std::filesystem::path file;
+        std::uint64_t reserved = 0;
+    };
     void record_in_marker(Driver& driver) const;
+    void record_actor_in_marker() const;
 
     std::shared_ptr<Database> database_;
     std::shared_ptr<std::string> actor_;
-    std::optional<std::filesystem::path> marker_;  // none for a database in memory or without a folder
+    std::shared_ptr<Marker> marker_;  // none for a database in memory or without a folder; shared by copies
 };
 
 }  // namespace tavrin

@@ -70,9 +70,12 @@ private:
     std::optional<std::string> fragment_;
 };
 
-// `text` as it may be shown in an error, a log or a recording: a user name and
-// password before the host become "***@". Works on text that is no URL at all (a
-// refused one is shown too); everything else is kept as it is.
+// `text` as it may be shown in an error, a log or a recording. A text without "@"
+// is kept as it is. Any other is read as the parser reads it (surrounding controls
+// and spaces, tabs and line breaks dropped): a user name and password before the
+// host become "***@" and the rest is kept, and a text that does not parse as a URL
+// shows only its scheme, "https:***", or "***" without one, since nothing tells
+// where in it a password would be.
 std::string without_userinfo(std::string_view text);
 
 // The default port of a special scheme ("http" 80, "https" 443, "ws" 80, "wss" 443,

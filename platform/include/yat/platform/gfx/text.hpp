@@ -7,7 +7,10 @@
 // unhinted ones, without kerning, so a measure is the same at every size and on
 // every machine; painting uses the same faces and the same positions, so what is
 // measured is what is painted. Code points of the private use area, and any text
-// in an icon font, show as a filled square of 0.7 em, one em wide.
+// in an icon font, are icons one em wide: the system icon font's symbols drawn
+// from the Material Icons font, centred in their cell; an unmapped code draws
+// nothing. Default-ignorable code points (joiners, direction marks and
+// isolates, the soft hyphen, variation selectors) take no room and draw nothing.
 //
 // Fonts live for the process and are shared by every thread under one lock.
 #pragma once
@@ -33,7 +36,7 @@ struct FontSpec {
     FontStyle style = FontStyle::normal;
 };
 
-// A family's file; nothing for the icon fonts, which paint squares.
+// A family's file; nothing for the icon fonts, whose text paints as icons.
 std::optional<std::string> font_file_for(const FontSpec& font);
 
 struct LineMetrics {
@@ -45,7 +48,7 @@ LineMetrics line_metrics(const FontSpec& font);
 
 // One styled piece of a text: a Run, or the text of a Bold, Italic or Hyperlink.
 struct TextRun {
-    std::string text;  // UTF-8; "\n" breaks the line
+    std::string text;  // UTF-8; "\n", "\r" and "\r\n" break the line
     FontSpec font;
     std::optional<Color> foreground;
     bool underline = false;
@@ -68,13 +71,13 @@ class TextLayout {
 public:
     struct Glyph {
         std::uint32_t code_point = 0;
-        std::uint32_t index = 0;    // in its face; unused for squares
+        std::uint32_t index = 0;    // in its face; an icon's in the icon font, 0: nothing drawn
         double x = 0;               // from the line's left
         double advance = 0;
         std::size_t run = 0;
         std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections;
                                     // an ellipsis: of the first character it hides
-        bool square = false;        // drawn as the icon square
+        bool icon = false;          // drawn from the icon font, centred in its cell
     };
     struct Line {
         std::vector<Glyph> glyphs;
@@ -108,7 +111,7 @@ private:
 double measure_width(std::string_view text, const FontSpec& font);
 
 // The box the text's ink covers, from the layout's top left: the union of its
-// glyphs' outline boxes (and icon squares) where painting puts them. A text
+// glyphs' outline boxes (icons included) where painting puts them. A text
 // without ink answers an empty box at (0, 0).
 Rect ink_bounds(const TextLayout& text);
 

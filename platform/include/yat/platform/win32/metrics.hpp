@@ -50,6 +50,8 @@ int GetSystemMetricsForDpi(int index, UINT dpi);
 UINT GetDpiForSystem();
 UINT GetDpiForWindow(HWND window);
 UINT GetDoubleClickTime();
+// The caret's on and off phases, each this many milliseconds (Windows' default).
+UINT GetCaretBlinkTime();
 int MulDiv(int number, int numerator, int denominator);
 // Grows a client rectangle to the window rectangle of that style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);

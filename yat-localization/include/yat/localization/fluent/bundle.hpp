@@ -113,8 +113,8 @@ struct ResolverError {
 // Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
 using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
 
-// Placeables expanded per formatting call, counting nested messages and terms and
-// the arguments of function calls that refer to them.
+// Placeables expanded per formatting call, counting nested messages and terms, the
+// arguments of function calls that refer to them and every named argument.
 inline constexpr int max_placeables = 100;
 // Bytes of text the arguments of function calls may hold per formatting call.
 inline constexpr std::size_t max_argument_bytes = std::size_t{1} << 20;

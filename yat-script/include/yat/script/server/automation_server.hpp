@@ -1,13 +1,16 @@
 // The automation server: a line protocol on 127.0.0.1 through which an outside
 // driver controls the running application.
 //
-// One connection at a time. Each line is one request ({"token","step"}); each gets
-// exactly one reply line. The server answers malformed requests, wrong tokens and
-// `memory_watch` itself and carries every other step to the UI thread
-// (`dispatch_to_ui_thread`), blocking until it answers. A connection that sends no
-// request with the right token within `first_request` of its accept is closed, so
-// an idle local process cannot lock the driver out; a line longer than
+// One connection served at a time. Each line is one request ({"token","step"});
+// each gets exactly one reply line. The server answers malformed requests, wrong
+// tokens and `memory_watch` itself and carries every other step to the UI thread
+// (`dispatch_to_ui_thread`), blocking until it answers; a line longer than
 // `max_request_line` is refused and its connection closed.
+//
+// Until a connection sends a request with the right token it waits beside up to 15
+// others, all read at once: the first to send the right token is served, and one
+// that sends none within `first_request` of its accept is closed. So a silent or
+// guessing local process cannot hold the driver out for its whole time limit.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.

@@ -1,0 +1,115 @@
+// A test's own X client on a display: what a person sees there (the pixels the
+// server holds for a window) and does there (pointer and keys sent through
+// XTEST, so they take the same path as a real mouse and keyboard).
+//
+// One connection per object, used from one thread. Every call flushes, so an
+// input has reached the server when the call returns; what the program under
+// test makes of it comes later and is waited for by looking (x11_look.hpp).
+//
+// The one trap: XTEST keys go to the window with the X input focus, or the one
+// under the pointer while the focus is PointerRoot (a bare Xvfb's default, as no
+// window manager runs): point into the window, or focus it, before typing.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yat::platform::testing {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// A window's pixels at one moment, as 0x00RRGGBB rows from the top.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// X keysyms of the keys tests press, named as on the keyboard.
+namespace keys {
+inline constexpr xcb_keysym_t shift = 0xffe1;
+inline constexpr xcb_keysym_t control = 0xffe3;
+inline constexpr xcb_keysym_t alt = 0xffe9;
+inline constexpr xcb_keysym_t enter = 0xff0d;
+inline constexpr xcb_keysym_t escape = 0xff1b;
+inline constexpr xcb_keysym_t tab = 0xff09;
+inline constexpr xcb_keysym_t backspace = 0xff08;
+inline constexpr xcb_keysym_t up = 0xff52;
+inline constexpr xcb_keysym_t down = 0xff54;
+inline constexpr xcb_keysym_t left = 0xff51;
+inline constexpr xcb_keysym_t right = 0xff53;
+inline constexpr xcb_keysym_t page_down = 0xff56;
+inline constexpr xcb_keysym_t page_up = 0xff55;
+inline constexpr xcb_keysym_t space = 0x20;
+}  // namespace keys
+
+class X11User {
+public:
+    // Connects to `display` (":99"); throws when it cannot.
+    explicit X11User(const std::string& display);
+    ~X11User();
+    X11User(const X11User&) = delete;
+    X11User& operator=(const X11User&) = delete;
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+
+    // What is on the display.
+    Shot shot(xcb_window_t window);
+    Point origin(xcb_window_t window);
+    // Width and height; none once the window is gone.
+    std::optional<std::pair<int, int>> size(xcb_window_t window);
+    bool viewable(xcb_window_t window);
+    // A top-level window by its title (WM_NAME); none while there is none.
+    std::optional<xcb_window_t> window_titled(std::string_view title);
+    // The viewable top-level windows, bottom first.
+    std::vector<xcb_window_t> shown_windows();
+
+    // A person's gestures; points are in the window's own coordinates.
+    void click(xcb_window_t window, Point at, std::uint8_t button = 1);
+    void double_click(xcb_window_t window, Point at);
+    // Turns the wheel over `at`: positive notches scroll down, negative up.
+    void wheel(xcb_window_t window, Point at, int notches);
+    void move_to(xcb_window_t window, Point at);
+    // Presses `key` with `modifiers` held, then lets them go in reverse order.
+    void press(xcb_keysym_t key, std::initializer_list<xcb_keysym_t> modifiers = {});
+    // Types printable ASCII as key strokes, holding Shift where the layout needs it.
+    void type(std::string_view text);
+
+    // The raw events behind the gestures, at the root's coordinates.
+    void move_on_screen(Point at);
+    void button(std::uint8_t number, bool down);
+    void key(xcb_keycode_t code, bool down);
+    xcb_keycode_t keycode(xcb_keysym_t keysym);
+
+    // What a window manager does.
+    void focus(xcb_window_t window);
+    void resize(xcb_window_t window, int width, int height);
+    // Sends WM_DELETE_WINDOW, as a window manager does when the person closes it.
+    void ask_to_close(xcb_window_t window);
+
+private:
+    struct Stroke {
+        xcb_keycode_t code = 0;
+        bool shifted = false;
+    };
+    Stroke stroke_for(xcb_keysym_t keysym);
+    void fake(std::uint8_t type, std::uint8_t detail, Point at);
+    xcb_atom_t atom(std::string_view name);
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+};
+
+}  // namespace yat::platform::testing

@@ -1,0 +1,202 @@
+#include "yat/platform/testing/x11_user.hpp"
+
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace yat::platform::testing {
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+Reply<T> reply(T* r) {
+    return Reply<T>(r, &std::free);
+}
+
+}  // namespace
+
+X11User::X11User(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+    if (xcb_connection_has_error(connection_) != 0) {
+        xcb_disconnect(connection_);
+        throw std::runtime_error("no display " + display + " for the test");
+    }
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+}
+
+X11User::~X11User() { xcb_disconnect(connection_); }
+
+Shot X11User::shot(xcb_window_t window) {
+    Shot out;
+    auto geometry = reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry) return out;
+    auto image = reply(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
+        nullptr));
+    // An unmapped window has no image; the caller sees an empty shot and looks again.
+    if (!image) return out;
+    out.width = geometry->width;
+    out.height = geometry->height;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+    out.pixels.assign(data, data + static_cast<std::size_t>(out.width) * out.height);
+    for (auto& p : out.pixels) p &= 0xFFFFFF;
+    return out;
+}
+
+Point X11User::origin(xcb_window_t window) {
+    auto at = reply(xcb_translate_coordinates_reply(connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0),
+                                                    nullptr));
+    if (!at) throw std::runtime_error("the window is gone");
+    return {at->dst_x, at->dst_y};
+}
+
+std::optional<std::pair<int, int>> X11User::size(xcb_window_t window) {
+    auto geometry = reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry) return std::nullopt;
+    return std::pair<int, int>{geometry->width, geometry->height};
+}
+
+bool X11User::viewable(xcb_window_t window) {
+    auto attributes =
+        reply(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<xcb_window_t> X11User::window_titled(std::string_view title) {
+    auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree) return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto name = reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr));
+        if (!name) continue;
+        std::string_view shown(static_cast<const char*>(xcb_get_property_value(name.get())),
+                               static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        if (shown == title) return children[i];
+    }
+    return std::nullopt;
+}
+
+std::vector<xcb_window_t> X11User::shown_windows() {
+    std::vector<xcb_window_t> out;
+    auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (viewable(children[i])) out.push_back(children[i]);
+    return out;
+}
+
+void X11User::move_to(xcb_window_t window, Point at) {
+    Point origin_at = origin(window);
+    move_on_screen({origin_at.x + at.x, origin_at.y + at.y});
+}
+
+void X11User::click(xcb_window_t window, Point at, std::uint8_t number) {
+    move_to(window, at);
+    button(number, true);
+    button(number, false);
+}
+
+void X11User::double_click(xcb_window_t window, Point at) {
+    click(window, at);
+    button(1, true);
+    button(1, false);
+}
+
+void X11User::wheel(xcb_window_t window, Point at, int notches) {
+    move_to(window, at);
+    const std::uint8_t number = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        button(number, true);
+        button(number, false);
+    }
+}
+
+void X11User::press(xcb_keysym_t keysym, std::initializer_list<xcb_keysym_t> modifiers) {
+    for (xcb_keysym_t m : modifiers) key(keycode(m), true);
+    xcb_keycode_t code = keycode(keysym);
+    key(code, true);
+    key(code, false);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) key(keycode(*m), false);
+}
+
+void X11User::type(std::string_view text) {
+    const xcb_keycode_t shift = keycode(keys::shift);
+    for (char c : text) {
+        Stroke stroke = stroke_for(static_cast<unsigned char>(c));
+        if (stroke.shifted) key(shift, true);
+        key(stroke.code, true);
+        key(stroke.code, false);
+        if (stroke.shifted) key(shift, false);
+    }
+}
+
+void X11User::move_on_screen(Point at) { fake(XCB_MOTION_NOTIFY, 0, at); }
+void X11User::button(std::uint8_t number, bool down) { fake(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, number, {}); }
+void X11User::key(xcb_keycode_t code, bool down) { fake(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, {}); }
+
+xcb_keycode_t X11User::keycode(xcb_keysym_t keysym) {
+    Stroke stroke = stroke_for(keysym);
+    if (stroke.shifted) throw std::runtime_error("the key needs Shift: type it instead");
+    return stroke.code;
+}
+
+X11User::Stroke X11User::stroke_for(xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto map = reply(xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr));
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int per_key = map->keysyms_per_keycode;
+    // The unshifted column first, so a letter is its plain key.
+    for (int column = 0; column < std::min(per_key, 2); ++column)
+        for (int k = 0; k < count; ++k)
+            if (syms[k * per_key + column] == keysym)
+                return {static_cast<xcb_keycode_t>(setup->min_keycode + k), column == 1};
+    throw std::runtime_error("no key for keysym " + std::to_string(keysym));
+}
+
+void X11User::focus(xcb_window_t window) {
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+void X11User::resize(xcb_window_t window, int width, int height) {
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(connection_);
+}
+
+void X11User::ask_to_close(xcb_window_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection_);
+}
+
+void X11User::fake(std::uint8_t type, std::uint8_t detail, Point at) {
+    xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
+                        static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
+    // A round trip, not just a flush: the server has acted on the event when the call returns.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+xcb_atom_t X11User::atom(std::string_view name) {
+    auto r = reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace yat::platform::testing

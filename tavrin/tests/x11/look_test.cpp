@@ -1,0 +1,191 @@
+// What the window draws, as a person sees it: text readable in both themes,
+// the appearance choice applied at once, symbols instead of boxes, the caret,
+// the focus ring and a note's second line as it is typed. Judged from pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "planner_on_display.hpp"
+#include "yat/platform/testing/contrast.hpp"
+#include "yat/testing/hang_guard.hpp"
+
+namespace tavrin::x11_tests::look {
+namespace {
+
+using yat::platform::testing::contrast_ratio;
+using yat::platform::testing::dominant_colour;
+using yat::platform::testing::relative_luminance;
+using yat::platform::testing::text_bands;
+
+// Where things are in the 1220 x 800 window of a fresh start.
+constexpr Point kCaptureField{395, 219};
+constexpr Rect kMenuBar{0, 0, 300, 18};
+constexpr Rect kSidebar{0, 90, 240, 600};
+constexpr Rect kToolbarButtons{745, 48, 228, 31};
+constexpr Rect kNewTaskIcon{752, 52, 24, 22};
+constexpr Rect kHeaderCard{262, 114, 320, 68};
+constexpr Rect kDetailPane{640, 200, 560, 60};
+constexpr Rect kEmptyState{250, 590, 380, 50};
+constexpr Point kNewNote{914, 63};
+
+// The contrast of a band's text: its most distant pixel against the band's background.
+double band_contrast(const Shot& shot, const Band& band, Rect column) {
+    Rect box{column.x, band.top, column.width, band.bottom - band.top};
+    std::uint32_t background = dominant_colour(shot, box);
+    double most = 1;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) most = std::max(most, contrast_ratio(shot.at(x, y), background));
+    return most;
+}
+
+struct Column {
+    const char* name;
+    Rect rect;
+};
+constexpr Column kTextColumns[] = {{"menu bar", kMenuBar},       {"sidebar", kSidebar},
+                                   {"toolbar", kToolbarButtons}, {"header card", kHeaderCard},
+                                   {"detail pane", kDetailPane}, {"empty state", kEmptyState}};
+
+TEST(PlannerLook, EveryTextBandReadsAtBodyContrastInBothThemes) {
+    for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
+        SCOPED_TRACE(theme);
+        PlannerOnDisplay planner({theme});
+        const Shot shot = planner.shot();
+        for (const Column& column : kTextColumns) {
+            std::vector<Band> bands = text_bands(shot, column.rect);
+            EXPECT_FALSE(bands.empty()) << column.name;
+            for (const Band& band : bands)
+                EXPECT_GE(band_contrast(shot, band, column.rect), 4.5)
+                    << column.name << " band at " << band.top << ".." << band.bottom;
+        }
+        const double page = relative_luminance(dominant_colour(shot, {250, 300, 300, 200}));
+        if (std::string(theme).ends_with("dark")) EXPECT_LT(page, 0.05) << "a dark page";
+        else EXPECT_GT(page, 0.8) << "a light page";
+        planner.close();
+    }
+}
+
+// The empty detail pane: a part of the main window the settings window, opened over its top left, leaves in view.
+bool dark_page(const Shot& shot) { return relative_luminance(dominant_colour(shot, {700, 300, 400, 200})) < 0.05; }
+
+TEST(PlannerLook, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) {
+    PlannerOnDisplay planner;
+    ASSERT_FALSE(dark_page(planner.shot())) << "a fresh start follows the system: light here";
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    // The Appearance row's three segments, Light, Dark and System, right-aligned in its card;
+    // each one's fill sampled just inside its left end, on the row's middle.
+    const Rect segments{300, 78, 215, 40};
+    auto segment_fills = [&](const Shot& shot) {
+        std::vector<Band> row = text_bands(shot, segments);
+        int middle = row.empty() ? segments.y + segments.height / 2 : row.front().middle();
+        std::vector<std::uint32_t> fills;
+        for (int x : {320, 380, 437}) fills.push_back(shot.at(x, middle));
+        return fills;
+    };
+    auto settings_shows = [&](std::string_view what, const std::function<bool(const Shot&)>& shows) {
+        return yat::platform::testing::wait_for_pixels(planner.user(), settings, what, shows);
+    };
+    settings_shows("the Appearance segments", [&](const Shot& shot) { return text_bands(shot, segments).size() == 1; });
+    struct Choice {
+        const char* name;
+        int x;
+        bool dark;
+        std::size_t chosen, other;
+    };
+    for (const Choice& choice : {Choice{"Dark", 404, true, 1, 0}, Choice{"Light", 346, false, 0, 1}}) {
+        SCOPED_TRACE(choice.name);
+        planner.user().click(settings, {choice.x, 97});
+        planner.wait_for_pixels(std::string("the main window in the ") + choice.name + " theme",
+                                [&](const Shot& shot) { return dark_page(shot) == choice.dark; });
+        // The settings window follows, and shows the choice: its segment differs, the others look alike.
+        settings_shows(std::string(choice.name) + " chosen in the settings window", [&](const Shot& shot) {
+            const std::vector<std::uint32_t> fills = segment_fills(shot);
+            bool page_dark = relative_luminance(dominant_colour(shot, {10, 300, 500, 200})) < 0.05;
+            return page_dark == choice.dark && fills[choice.other] == fills[2] &&
+                   contrast_ratio(fills[choice.chosen], fills[choice.other]) > 2;
+        });
+    }
+    planner.user().ask_to_close(settings);
+    yat::testing::wait_until("the settings window to close", [&] { return !planner.user().viewable(settings); });
+    // Ended, not closed: nothing destroys a secondary window's record yet, and
+    // the leak checker turns that into a failing exit.
+}
+
+TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
+    for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
+        SCOPED_TRACE(theme);
+        PlannerOnDisplay planner({theme});
+        const Shot shot = planner.shot();
+        const std::uint32_t fill = dominant_colour(shot, kNewTaskIcon);
+        int ink = 0, left = kNewTaskIcon.x + kNewTaskIcon.width, right = 0, top = kNewTaskIcon.y + kNewTaskIcon.height,
+            bottom = 0;
+        for (int y = kNewTaskIcon.y; y < kNewTaskIcon.y + kNewTaskIcon.height; ++y)
+            for (int x = kNewTaskIcon.x; x < kNewTaskIcon.x + kNewTaskIcon.width; ++x)
+                if (contrast_ratio(shot.at(x, y), fill) > 3) {
+                    ++ink;
+                    left = std::min(left, x), right = std::max(right, x + 1);
+                    top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_GT(ink, 4) << "the New task icon shows";
+        // A plus sign covers well under half of its box; the old square covered all of it.
+        EXPECT_LT(ink, (right - left) * (bottom - top) / 2);
+        // Every sidebar row shows its symbol left of its title, in the row's tint.
+        const Rect titles{40, kSidebar.y, kSidebar.width - 40, kSidebar.height};
+        int rows = 0;
+        for (const Band& band : text_bands(shot, titles)) {
+            if (band.left <= 44) continue;  // a section header
+            ++rows;
+            const Rect symbol{12, band.top, 26, band.bottom - band.top};
+            EXPECT_FALSE(yat::platform::testing::region_blank(shot, symbol)) << "the symbol of the row at " << band.top;
+        }
+        EXPECT_EQ(rows, 10);
+        planner.close();
+    }
+}
+
+TEST(PlannerLook, TheCaretShowsInTheFocusedFieldAndTheFocusRingOnlyAfterTheKeyboard) {
+    PlannerOnDisplay planner;
+    const Rect field{kCaptureField.x - 130, kCaptureField.y - 12, 60, 24};  // the field's text start
+    const Rect add_button_rim{542, 200, 52, 3};  // just above the Add button: where its ring's outer stroke goes
+    const Shot rest = planner.shot();
+    planner.click(kCaptureField);
+    const Shot typing = planner.wait_for_change(rest, field, "the caret in the capture field");
+    EXPECT_FALSE(yat::platform::testing::region_changed(rest, typing, add_button_rim)) << "no ring after a click";
+    planner.press(keys::tab);
+    const Shot tabbed = planner.wait_for_change(typing, add_button_rim, "the focus ring on Add after Tab");
+    int dark = 0;
+    for (int x = add_button_rim.x; x < add_button_rim.x + add_button_rim.width; ++x)
+        dark += relative_luminance(tabbed.at(x, add_button_rim.y + 1)) < 0.2;
+    EXPECT_GT(dark, add_button_rim.width / 2) << "a dark ring stroke on the light page";
+    planner.click(kCaptureField);  // focus taken by the pointer: no ring
+    planner.wait_for_pixels("the ring gone after a click", [&](const Shot& shot) {
+        return !yat::platform::testing::region_changed(rest, shot, add_button_rim);
+    });
+    planner.close();
+}
+
+TEST(PlannerLook, ANotesSecondLineShowsAsItIsTyped) {
+    PlannerOnDisplay planner;
+    planner.click(kNewNote);
+    const Rect note_box{650, 180, 300, 84};
+    const Shot before = planner.wait_for_pixels("the note's editor", [&](const Shot& shot) {
+        return !yat::platform::testing::region_blank(shot, {644, 100, 40, 12});
+    });
+    planner.click({700, 220});
+    planner.type("first");
+    planner.press(keys::enter);
+    planner.type("second");
+    planner.wait_for_pixels("two lines in the note box", [&](const Shot& shot) {
+        return text_bands(shot, note_box).size() >= 2 && yat::platform::testing::region_changed(before, shot, note_box);
+    });
+    planner.close();
+}
+
+}  // namespace
+}  // namespace tavrin::x11_tests::look

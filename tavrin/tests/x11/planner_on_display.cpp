@@ -1,0 +1,128 @@
+#include "planner_on_display.hpp"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "yat/testing/hang_guard.hpp"
+
+namespace tavrin::x11_tests {
+
+namespace {
+
+std::string unique_app_id() {
+    static std::atomic<int> runs{0};
+    return "test.tavrin.x11." + std::to_string(::getpid()) + "." + std::to_string(runs++);
+}
+
+}  // namespace
+
+PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
+    const std::string home = home_.str();
+    for (const char* folder : {"data", "config", "cache", "state", "runtime"})
+        std::filesystem::create_directories(home_.path() / folder);
+    std::filesystem::permissions(home_.path() / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    environment.insert(environment.end(),
+                       {"DISPLAY=" + xvfb_.display(), "HOME=" + home, "YAT_DATA_DIR=" + home + "/data",
+                        "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                        "XDG_CACHE_HOME=" + home + "/cache", "XDG_STATE_HOME=" + home + "/state",
+                        "XDG_RUNTIME_DIR=" + home + "/runtime", "YAT_APP_ID=" + unique_app_id()});
+    if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+    for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(sanitizer)) environment.push_back(std::string(sanitizer) + "=" + value);
+    planner_ = std::make_unique<yat::testing::StartedChild>(yat::testing::test_binary_dir() + "/../tavrin",
+                                                            std::vector<std::string>{}, environment,
+                                                            (home_.path() / "planner.log").string());
+    user_ = std::make_unique<X11User>(xvfb_.display());
+    yat::testing::wait_until("the planner's window", [&] {
+        if (planner_->try_wait()) throw std::runtime_error("the planner ended at start:\n" + log());
+        auto found = user_->window_titled("Tavrin");
+        if (!found || !user_->viewable(*found)) return false;
+        window_ = *found;
+        return true;
+    });
+    // The window maps before its content is laid out; the first frame of the
+    // content has the sidebar's rows.
+    wait_for_pixels("the planner's first frame", [](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, {0, 80, shot.width / 5, shot.height - 80}).size() >= 8;
+    });
+}
+
+PlannerOnDisplay::~PlannerOnDisplay() = default;
+
+xcb_window_t PlannerOnDisplay::wait_for_window(std::string_view title) {
+    xcb_window_t shown = 0;
+    yat::testing::wait_until("the window " + std::string(title), [&] {
+        auto found = user_->window_titled(title);
+        if (!found || !user_->viewable(*found)) return false;
+        shown = *found;
+        return true;
+    });
+    return shown;
+}
+
+std::vector<std::string> PlannerOnDisplay::documents() const {
+    std::vector<std::string> out;
+    const std::filesystem::path file = home_.path() / "data" / "tavrin-v1.sqlite";
+    if (!std::filesystem::exists(file)) return out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    // The planner may hold a write lock for a moment; the next poll reads again.
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT json FROM planner_document", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return out;
+}
+
+std::string PlannerOnDisplay::wait_for_document(std::string_view what,
+                                                const std::function<bool(const std::string&)>& matches) {
+    std::string found;
+    yat::testing::wait_until(what, [&] {
+        for (std::string& json : documents())
+            if (matches(json)) {
+                found = std::move(json);
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+void PlannerOnDisplay::close() {
+    user_->ask_to_close(window_);
+    yat::testing::ChildResult result = planner_->wait();
+    if (result.exit_code != 0)
+        throw std::runtime_error("the planner ended with " + std::to_string(result.exit_code) + ":\n" +
+                                 result.stderr_text);
+}
+
+std::string PlannerOnDisplay::log() const {
+    std::ifstream in(home_.path() / "planner.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool is_titled(const std::string& json, std::string_view kind, std::string_view title) {
+    if (json.find("\"kind\":\"" + std::string(kind) + "\"") == std::string::npos) return false;
+    const std::size_t field = json.find("\"title\":{");
+    if (field == std::string::npos) return false;
+    const std::size_t tips = json.find("\"tips\":{", field);
+    const std::size_t end = json.find('}', tips);
+    const std::size_t value = json.find(":\"" + std::string(title) + "\"", tips);
+    return tips != std::string::npos && value != std::string::npos && value < end;
+}
+
+}  // namespace tavrin::x11_tests

@@ -1,0 +1,88 @@
+// The built `tavrin` on an Xvfb of the test's own, in the hands of a person:
+// it runs with folders of its own (HOME, XDG_*, YAT_DATA_DIR in a temporary
+// folder, a unique app id), is acted on only by XTEST pointer and key events,
+// and is judged only by the window's pixels and the database file.
+//
+// Nothing tells the test when the planner has taken an input; every verdict is
+// a wait for what should show (pixels, a row of the file), bounded only as a
+// hang guard. The window is the planner's main window, 1220 x 800 at start.
+//
+//     PlannerOnDisplay planner;
+//     planner.user().click(planner.window(), {60, 100});
+//     planner.wait_for_document("the new task", [](const std::string& json) { ... });
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "yat/platform/testing/x11_look.hpp"
+#include "yat/platform/testing/x11_user.hpp"
+#include "yat/testing/child_process.hpp"
+#include "yat/testing/own_xvfb.hpp"
+#include "yat/testing/temp_dir.hpp"
+
+namespace tavrin::x11_tests {
+
+using yat::platform::testing::Band;
+using yat::platform::testing::Point;
+using yat::platform::testing::Rect;
+using yat::platform::testing::Shot;
+using yat::platform::testing::X11User;
+namespace keys = yat::platform::testing::keys;
+
+class PlannerOnDisplay {
+public:
+    // Starts the planner with `environment` added to its own and waits for its
+    // first frame.
+    explicit PlannerOnDisplay(std::vector<std::string> environment = {});
+    ~PlannerOnDisplay();
+
+    X11User& user() { return *user_; }
+    xcb_window_t window() const { return window_; }
+    const std::filesystem::path& home() const { return home_.path(); }
+
+    // A person's gestures on the main window.
+    void click(Point at) { user_->click(window_, at); }
+    void type(std::string_view text) { user_->type(text); }
+    void press(xcb_keysym_t key, std::initializer_list<xcb_keysym_t> modifiers = {}) { user_->press(key, modifiers); }
+
+    Shot shot() { return user_->shot(window_); }
+    Shot wait_for_pixels(std::string_view what, const std::function<bool(const Shot&)>& shows) {
+        return yat::platform::testing::wait_for_pixels(*user_, window_, what, shows);
+    }
+    Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
+        return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
+    }
+    // Another top-level window of the planner by its title, once it shows.
+    xcb_window_t wait_for_window(std::string_view title);
+
+    // Every document of the database file as its stored JSON, read-only.
+    std::vector<std::string> documents() const;
+    // The first document for which `matches` holds, once the file has it.
+    std::string wait_for_document(std::string_view what, const std::function<bool(const std::string&)>& matches);
+
+    // Closes the main window as a window manager does; the planner ends with 0.
+    void close();
+    // What the planner wrote to standard error so far.
+    std::string log() const;
+
+private:
+    yat::testing::OwnXvfb xvfb_;
+    yat::testing::TempDir home_{"tavrin-x11"};
+    std::unique_ptr<yat::testing::StartedChild> planner_;
+    std::unique_ptr<X11User> user_;
+    xcb_window_t window_ = 0;
+};
+
+// Whether a stored document is a `kind` (task, note, list ...) titled `title`.
+bool is_titled(const std::string& json, std::string_view kind, std::string_view title);
+
+}  // namespace tavrin::x11_tests
