@@ -13,6 +13,7 @@ namespace {
 namespace mux = ::xaml::Microsoft::UI::Xaml;
 namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
 namespace media = ::xaml::Microsoft::UI::Xaml::Media;
+namespace driver = ::yat::platform::xaml::testing;
 namespace gfx = yat::platform::gfx;
 using xaml_tests::run;
 

@@ -2,6 +2,7 @@
 #include "capture_support.hpp"
 #include "drawing/vector_elements.hpp"
 #include "surfaces_support.hpp"
+#include "yat/platform/xaml/imagery.hpp"
 
 namespace {
 
@@ -9,6 +10,7 @@ namespace mux = ::xaml::Microsoft::UI::Xaml;
 namespace muxc = ::xaml::Microsoft::UI::Xaml::Controls;
 namespace media = ::xaml::Microsoft::UI::Xaml::Media;
 namespace shapes = ::xaml::Microsoft::UI::Xaml::Shapes;
+namespace driver = ::yat::platform::xaml::testing;
 namespace d2d = yat::platform::gfx::d2d;
 using xaml_tests::run;
 

@@ -9,6 +9,7 @@
 
 #include "controls_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/direct_manipulation.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/menus.hpp"

@@ -7,6 +7,7 @@
 #include "controls_fixture.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace tree_tests {
 namespace {

@@ -68,6 +68,10 @@ void reorder(Window& window, HWND after) {
 
 }  // namespace
 
+LPARAM point_lparam(int x, int y) {
+    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(x) | (static_cast<DWORD>(static_cast<WORD>(y)) << 16)));
+}
+
 MINMAXINFO default_limits(HWND handle) {
     std::lock_guard lock(world().mutex);
     Window* window = find_window(handle);

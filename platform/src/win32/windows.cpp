@@ -19,10 +19,6 @@ const WindowClass* find_class(LPCWSTR name) {
     return nullptr;
 }
 
-constexpr LPARAM make_lparam(int low, int high) {
-    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low) | (static_cast<DWORD>(static_cast<WORD>(high)) << 16)));
-}
-
 RECT placed_rect(int x, int y, int width, int height, bool child) {
     if (x == CW_USEDEFAULT) {
         x = child ? 0 : 100;
@@ -46,8 +42,6 @@ void walk_subtree(HWND handle, bool parents_first, std::vector<HWND>& order) {
 }
 
 }  // namespace
-
-LPARAM point_lparam(int x, int y) { return make_lparam(x, y); }
 
 }  // namespace yat::platform::win32
 

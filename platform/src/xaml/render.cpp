@@ -2,6 +2,7 @@
 // rectangles, text in its Foreground, opacity and the clips Borders make.
 #include "render.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "canvas_hooks.hpp"
@@ -14,6 +15,8 @@
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml::impl {
 

@@ -77,7 +77,10 @@ PickerState& bound(const IInspectable& picker, const char* name) {
     auto& s = state_of<PickerState>(n);
     if (!s.window) throw hresult_error(pickers::E_INVALID_WINDOW_HANDLE);
     std::string line = std::string(n.cls->name) + " " + std::to_string(static_cast<int>(s.location));
-    for (auto f : s.filter) line += " " + to_string(f);
+    for (auto f : s.filter) {
+        line += ' ';
+        line += to_string(f);
+    }
     state().requests.push_back(line);
     return s;
 }

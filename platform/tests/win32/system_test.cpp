@@ -189,18 +189,22 @@ std::u16string english_name(IDWriteLocalizedStrings* names) {
     return text;
 }
 
+// At namespace scope: for a local class whose defaulted == a ranges concept checks
+// first, g++ 12 calls std::u16string's == without emitting it, and a source
+// compiled alone then fails to link.
+struct Seen {
+    std::u16string face;
+    DWRITE_FONT_WEIGHT weight;
+    DWRITE_FONT_STYLE style;
+    bool operator==(const Seen&) const = default;
+};
+
 TEST(Win32System, TheSystemFontCollectionListsTheInstalledFamiliesAndTheirFaces) {
     IUnknown* unknown = nullptr;
     ASSERT_EQ(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, IID_IDWriteFactory, &unknown), S_OK);
     auto* factory = static_cast<IDWriteFactory*>(unknown);
     IDWriteFontCollection* collection = nullptr;
     ASSERT_EQ(factory->GetSystemFontCollection(&collection, FALSE), S_OK);
-    struct Seen {
-        std::u16string face;
-        DWRITE_FONT_WEIGHT weight;
-        DWRITE_FONT_STYLE style;
-        bool operator==(const Seen&) const = default;
-    };
     std::vector<Seen> dejavu;
     std::u16string previous;
     for (UINT f = 0; f < collection->GetFontFamilyCount(); ++f) {

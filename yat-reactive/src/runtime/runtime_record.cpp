@@ -1,7 +1,5 @@
 #include "runtime/runtime_record.hpp"
 
-#include <fmt/core.h>
-
 namespace yat::reactive {
 
 ReactiveRuntime::ReactiveRuntime() {
@@ -34,21 +32,6 @@ ReactiveRuntime::~ReactiveRuntime() {
     { auto released = std::move(disposed_writes); }
 }
 
-template <bool inline_one>
-void detail::BasicKeyList<inline_one>::grow() {
-    // A node's list past its one key held in place: four, then doubling; a stack
-    // starts at sixteen.
-    std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ == 1 ? 4 : capacity_ * 2;
-    if (capacity <= capacity_) panic("yat-reactive: key stack is full");
-    auto* keys = new NodeKey[capacity];
-    std::copy(data(), data() + size_, keys);
-    release();
-    word_.heap = keys;
-    capacity_ = capacity;
-}
-template void detail::BasicKeyList<true>::grow();
-template void detail::BasicKeyList<false>::grow();
-
 void destroy_runtime() noexcept { RuntimeSlot::destroy(); }
 
 ReactiveRuntime& Take::acquire_slow(std::source_location where) {
@@ -60,31 +43,6 @@ ReactiveRuntime& Take::acquire_slow(std::source_location where) {
 void Take::fail_taken(std::source_location where) {
     panic("yat-reactive: runtime already borrowed (reactive call made while the runtime is in use)", where);
 }
-
-std::string location_display(const SourceLocation& where) {
-    return fmt::format("{}:{}:{}", where.file_name(), where.line(), where.column());
-}
-
-namespace detail {
-
-void fail_disposed_read(const SourceLocation& created_at, const SourceLocation& where) {
-    panic(fmt::format("yat-reactive: read of disposed Signal created at {} (use try_with in closures that can outlive "
-                      "their scope)",
-                      location_display(created_at)),
-          where);
-}
-
-void fail_write_in_flight(const SourceLocation& where) {
-    panic("yat-reactive: wrote to a Signal while a with()/try_with() read of it is still in flight — the write "
-          "would be lost. Finish the read closure first (copy the value out with get()) and write after it returns.",
-          where);
-}
-
-void fail_memo_cycle() { panic("yat-reactive: memo read itself while computing its value"); }
-
-void fail_memo_value_in_use() { panic("yat-reactive: memo value is being written while it is refreshed"); }
-
-}  // namespace detail
 
 NodeKey insert_node(ReactiveRuntime& rt, NodeKind kind, ScopeKey owner, const SourceLocation& created_at) {
     Scope* owner_scope = rt.scopes.get(owner);
