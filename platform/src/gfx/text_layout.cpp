@@ -196,7 +196,7 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 // A text box's Enter types "\r"; "\r\n" is one break.
                 if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') continue;
                 if (c == '\r' || c == '\n') {
-                    pending.push_back(Pending{{}, r});
+                    pending.push_back(Pending{{}, r, {}});
                     last_break = 0;
                     continue;
                 }
