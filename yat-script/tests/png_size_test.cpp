@@ -22,6 +22,10 @@ thread_local std::size_t largest_allocation = 0;
 // asked for. Every form that pairs with the replaced deletes is replaced too: the
 // sanitizer's own nothrow or array new (a stable sort's buffer is one) would
 // otherwise be released with `free`.
+// Every new above is malloc and every delete free, which the optimizer's
+// new/delete pairing check cannot see through once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (allocations_watched) largest_allocation = std::max(largest_allocation, size);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -36,6 +40,7 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(m
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
 
 namespace yat::script {
 namespace {
