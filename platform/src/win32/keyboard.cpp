@@ -157,6 +157,20 @@ extern "C" UINT MapVirtualKeyW(UINT code, UINT map_type) {
     return text.empty() ? 0 : text[0];
 }
 
+// The key that types a character on the US layout: the low byte the virtual key,
+// bit 0 of the high byte Shift; -1 for a character no key types.
+extern "C" SHORT VkKeyScanW(WCHAR ch) {
+    constexpr SHORT shift = 0x100;
+    if (ch >= u'a' && ch <= u'z') return static_cast<SHORT>(ch - u'a' + 'A');
+    if (ch >= u'A' && ch <= u'Z') return static_cast<SHORT>(shift | ch);
+    if ((ch >= u'0' && ch <= u'9') || ch == u' ') return static_cast<SHORT>(ch);
+    for (const OemKey& key : oem_keys) {
+        if (key.plain == ch) return static_cast<SHORT>(key.key);
+        if (key.shifted == ch) return static_cast<SHORT>(shift | key.key);
+    }
+    return -1;
+}
+
 // The characters go ahead of everything queued, so a key's text arrives before
 // the next key's press, as the system's posted characters do.
 extern "C" BOOL TranslateMessage(const MSG* msg) {

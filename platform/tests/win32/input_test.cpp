@@ -203,6 +203,13 @@ TEST(Win32Input, MapVirtualKeyAnswersAUsLayout) {
     }
 }
 
+TEST(Win32Input, VkKeyScanFindsTheKeyAndShiftThatTypeACharacter) {
+    const std::pair<WCHAR, SHORT> cases[]{{u'a', 'A'},          {u'Q', 0x100 | 'Q'}, {u'7', '7'},
+                                          {u' ', VK_SPACE},     {u',', VK_OEM_COMMA}, {u'?', 0x100 | VK_OEM_2},
+                                          {u'\u00e9', -1}, {u'\t', -1}};
+    for (auto [character, expected] : cases) EXPECT_EQ(VkKeyScanW(character), expected) << int(character);
+}
+
 TEST(Win32Input, SecondPressesSoonAndNearAreDoubleClicksOnlyForClassesThatAskForThem) {
     struct Case {
         const char* name;

@@ -36,19 +36,11 @@ namespace {
 
 namespace win32 = platform::win32;
 
+// Shift for a shifted character comes from the event's own modifiers.
 WORD character_key(char32_t c) {
-    if (c >= U'a' && c <= U'z') return static_cast<WORD>(c - U'a' + 'A');
-    if ((c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')) return static_cast<WORD>(c);
-    switch (c) {
-    case U' ': return VK_SPACE;
-    case U',': return VK_OEM_COMMA;
-    case U'.': return VK_OEM_PERIOD;
-    case U'-': return VK_OEM_MINUS;
-    case U'=': return VK_OEM_PLUS;
-    case U';': return VK_OEM_1;
-    case U'/': return VK_OEM_2;
-    default: return 0;
-    }
+    if (c >= 0x10000) return 0;
+    const SHORT scan = ::VkKeyScanW(static_cast<WCHAR>(c));
+    return scan == -1 ? WORD{0} : static_cast<WORD>(scan & 0xFF);
 }
 
 WORD virtual_key(const spec::Key& key) {

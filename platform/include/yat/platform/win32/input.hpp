@@ -104,6 +104,8 @@ SHORT GetKeyState(int virtual_key);
 BOOL TranslateMessage(const MSG* msg);
 // MAPVK_VK_TO_CHAR: the unshifted character of a US keyboard (letters upper case), 0 for none.
 UINT MapVirtualKeyW(UINT code, UINT map_type);
+// The key that types a character on a US keyboard: low byte the key, high byte bit 0 Shift; -1 for none.
+SHORT VkKeyScanW(WCHAR ch);
 // The device of a pen or touch pointer id seen in injected input; FALSE for an unknown id.
 BOOL GetPointerType(UINT pointer_id, POINTER_INPUT_TYPE* type);
 HWND SetCapture(HWND window);
