@@ -78,8 +78,6 @@ void forget_label_node(NativeHandle label) {
         if (found == nodes->end()) return;
         node = found->second;
         nodes->erase(found);
-        // A rebuilt label's new element keeps the node and its text.
-        if (std::ranges::any_of(*nodes, [&](const auto& entry) { return entry.second == *node; })) return;
     }
     forget_label_text(*node);
 }

@@ -39,8 +39,8 @@ struct LabelLines {
 
 // Which node a label belongs to (its link callbacks' context).
 void remember_label_node(NativeHandle label, std::uint64_t node);
-// Forgets a released label's node, and the node's selectable text unless
-// another element still shows that node.
+// Forgets a released label's node and the node's selectable text (a label is
+// never rebuilt, so no other element shows its node).
 void forget_label_node(NativeHandle label);
 // The label's node; all bits set when none was recorded.
 std::uint64_t label_node_or_none(NativeHandle label);
