@@ -615,8 +615,13 @@ std::string without_userinfo(std::string_view text) {
     while (slash(start)) ++start;
     const std::size_t end = std::min(cleaned.find_first_of("/?#\\", start), cleaned.size());
     const std::size_t at = std::string_view(cleaned).substr(start, end - start).rfind('@');
-    if (at == std::string_view::npos) return cleaned;
-    return cleaned.substr(0, start) + "***" + cleaned.substr(start + at);
+    if (at != std::string_view::npos) return cleaned.substr(0, start) + "***" + cleaned.substr(start + at);
+    // An "@" before the query outside what reads as the authority (a space or a
+    // backslash among the slashes turns the rest into a path) may still follow the
+    // user information a person meant: only the scheme is shown, as for a text
+    // that does not parse. One in the query or the fragment is data.
+    if (cleaned.find('@') < cleaned.find_first_of("?#")) return certain ? cleaned.substr(0, scheme + 1) + "***" : "***";
+    return cleaned;
 }
 
 }  // namespace yat::web

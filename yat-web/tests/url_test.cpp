@@ -105,6 +105,9 @@ TEST(Url, ShowsUserinfoAsStars) {
         {"not a url", "not a url"},  // without "@" nothing is hidden
         {" https://host:65536/\t", " https://host:65536/\t"},
         {"not a url@", "***"},
+        // A space or a backslash among the slashes makes the rest a path that still holds the password.
+        {"file: \\ana:hunter2@h/a@b", "file:***"},
+        {"foo:\\\x1f\\ana:hunter2@exa mple/", "foo:***"},
         {"", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(yat::web::without_userinfo(row.text), row.shown) << row.text;
