@@ -1,10 +1,8 @@
 // Reports of single controls: buttons, toggles, sliders, fields, labels,
 // navigation, scrolling, covers, inspectors, popovers, loads and frames.
 #include <string>
-#include <vector>
 
 #include "callbacks/shim_text.hpp"
-#include "views/view_records.hpp"
 #include "yat/core/frame/frames.hpp"
 #include "yat/spec/ffi_guard.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
@@ -12,7 +10,7 @@
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/state/relayout.hpp"
-#include "yat/winui/views/views.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
 
 namespace yat::winui::callbacks {
 
@@ -90,20 +88,6 @@ void on_nav_selection(std::uint64_t context, std::int32_t index) noexcept {
     });
 }
 
-namespace {
-// The pages shown in a split view's content area, by node.
-std::vector<std::uint64_t> content_pages(std::uint64_t split_node) {
-    std::vector<std::uint64_t> pages;
-    auto records = view_records().split_views.read();
-    for (const auto& [handle, record] : *records) {
-        if (record.node != split_node) continue;
-        for (const auto& [page, title] : record.pages)
-            if (auto node = nav_page_node(page)) pages.push_back(*node);
-    }
-    return pages;
-}
-}  // namespace
-
 void on_nav_size(std::uint64_t context, std::int32_t area, std::int32_t width, std::int32_t height) noexcept {
     ffi_guard_void([&] {
         if (width < 1 || height < 1) return;
@@ -111,11 +95,9 @@ void on_nav_size(std::uint64_t context, std::int32_t area, std::int32_t width, s
             emit_native_event(target, ev::Resized{{double(width), double(height)}});
         if (area != 0) return;
         // The content area grew or shrank (the window resized, a page brought
-        // or dropped the toolbar): its pages are laid out in its new room, after
-        // the layout pass that reported it.
-        winui_main_poster([context, size = core::Size{double(width), double(height)}] {
-            for (std::uint64_t page : content_pages(context)) emit_native_event(page, ev::Resized{size});
-        });
+        // or dropped the toolbar): its pages are laid out in its room, once the
+        // layout pass that reported it is over.
+        winui_main_poster([context] { resize_split_view_pages(context); });
     });
 }
 
