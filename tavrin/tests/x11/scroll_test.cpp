@@ -171,7 +171,7 @@ TEST(EveryPage, ShowsTheControlTabMovesTheFocusTo) {
     // The tag name field, the editor's last control in view at 1220 x 800; the
     // control after its Add tag button lies below the window's edge.
     planner.click({875, 779});
-    const Shot before = wait_until_scrollable(planner, editor);
+    const Shot before = planner.shot();
     planner.press(keys::tab);
     planner.press(keys::tab);
     planner.wait_for_pixels("the editor moved to the focused control",
