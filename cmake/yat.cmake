@@ -90,13 +90,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 # the tests' own hang bound (yat/testing/hang_guard.hpp, two minutes), so a wait
 # that never ends fails with its message before CTest ends the process silently.
 # FIXTURES names the test servers its tests need (see test_servers.cmake); LABEL adds a
-# CTest label to the executable's own (`ctest -L <label>`).
+# CTest label to the executable's own (`ctest -L <label>`); TESTS_PER_SHARD (60 by
+# default) deals slow tests, such as a whole program driven on a display, into more entries
+# so that each stays within its time-out.
 set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
 function(yat_tests name)
   if(NOT YAT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TESTS_PER_SHARD" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  if(NOT T_TESTS_PER_SHARD)
+    set(T_TESTS_PER_SHARD 60)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
   # A test body is mostly assertion macros. Under UndefinedBehaviorSanitizer at -O0
@@ -117,7 +122,7 @@ function(yat_tests name)
     BYPRODUCTS ${suites}
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=300 -D SKIP_CODE=77
-            -D TESTS_PER_SHARD=60 -D MAX_SHARDS=8
+            -D TESTS_PER_SHARD=${T_TESTS_PER_SHARD} -D MAX_SHARDS=8
             -D "LABEL=${T_LABEL}"
             -P ${YAT_TEST_SUITES_SCRIPT}
     VERBATIM)
