@@ -15,6 +15,7 @@
 #include "yat/script/testing/automation_client.hpp"
 #include "yat/script/startup/automation_startup.hpp"
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 extern char** environ;
@@ -127,6 +128,42 @@ TEST(AutomationStartup, AnIdlingProcessServesFromItsServerThread) {
     ::kill(child, SIGTERM);
     int status = 0;
     ::waitpid(child, &status, 0);
+}
+
+// A step that ends the application (a closed main window) is still answered: the
+// process's end waits for the reply's line. The reply is longer than the sockets'
+// buffers and the client reads it only once the process has ended or says that its
+// end waits, so a process that does not wait is gone with the reply half written.
+TEST(AutomationStartup, AStepThatEndsTheProcessIsStillAnswered) {
+    const yat::testing::TempDir dir("yat-startup");
+    const std::uint16_t port = free_port();
+    constexpr std::size_t reply_bytes = 16 << 20;
+    yat::testing::StartedChild child(child_program(), {"end", std::to_string(reply_bytes)},
+                                     {"YATSCRIPT_PORT=" + std::to_string(port), "YATSCRIPT_TOKEN=t", "YAT_LOG=debug"},
+                                     dir.str() + "/stderr.txt");
+    std::optional<testing::AutomationClient> client;
+    while (!client) {
+        ASSERT_FALSE(child.try_wait()) << dir.read("stderr.txt");
+        try {
+            client.emplace(port, 64 * 1024);
+        } catch (const std::runtime_error&) {
+            std::this_thread::yield();
+        }
+    }
+    client->send(testing::request("t", R"({"op":"wait_idle"})"));
+    std::optional<yat::testing::ChildResult> ended;
+    yat::testing::wait_until("the child's end", [&] {
+        ended = child.try_wait();
+        return ended || dir.read("stderr.txt").find("end waits for 1 automation reply") != std::string::npos;
+    });
+
+    const std::optional<std::string> reply = client->read_line();
+    ASSERT_TRUE(reply) << "no reply; the child's standard error:\n" << dir.read("stderr.txt");
+    const std::string expected = R"({"ok":true,"retryable":false,"png_base64":")" + std::string(reply_bytes, 'A') +
+                                 R"(","screenshot_unsupported":false,"fast_animations":false})";
+    EXPECT_TRUE(*reply == expected) << reply->size() << " bytes instead of " << expected.size();
+    if (!ended) ended = child.wait();
+    EXPECT_EQ(ended->exit_code, 0) << ended->stderr_text;
 }
 
 }  // namespace

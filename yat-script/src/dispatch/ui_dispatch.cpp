@@ -18,6 +18,7 @@
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/reactive/posters.hpp"
+#include "dispatch/owed_replies.hpp"
 #include "dispatch/seams.hpp"
 #include "yat/script/executor/step_executor.hpp"
 #include "yat/script_protocol/ids/element_ids.hpp"
@@ -70,19 +71,19 @@ bool skips_evidence_when_missing(const sp::Step& step) {
 }
 
 struct PostedStep {
-    std::promise<sp::Response> reply;
+    std::promise<UiAnswer> reply;
     sp::Step step;
     std::shared_ptr<std::atomic<bool>> abandoned;
     std::uint32_t sequence = 0;
 };
 
+// The reply is counted in before it is handed over: from then on the UI thread may
+// run on to the process's end, which waits for the server to write it.
 void run_posted_step(PostedStep& posted) {
     if (posted.abandoned->load()) return;  // the promise breaks unanswered: nobody waits for it
-    if (!core::tree_installed()) {
-        posted.reply.set_value(sp::Response::failure("the app is still starting", true));
-        return;
-    }
-    posted.reply.set_value(run_step(std::move(posted.step), posted.sequence));
+    sp::Response response = core::tree_installed() ? run_step(std::move(posted.step), posted.sequence)
+                                                   : sp::Response::failure("the app is still starting", true);
+    posted.reply.set_value(UiAnswer{std::move(response), OwedReply::count_in()});
 }
 
 std::chrono::nanoseconds seconds(double value) {
@@ -99,14 +100,14 @@ sp::Response stalled(double wait_secs) {
     return reply;
 }
 
-sp::Response attempt(const sp::Step& step, std::uint32_t sequence, double wait_secs) {
+UiAnswer attempt(const sp::Step& step, std::uint32_t sequence, double wait_secs) {
     if (!reactive::main_poster_installed())
-        return sp::Response::failure("the app is still starting (its UI thread is not running yet)", true);
+        return {sp::Response::failure("the app is still starting (its UI thread is not running yet)", true), {}};
     auto posted = std::make_unique<PostedStep>();
     posted->step = step;  // a fresh copy per attempt: the UI thread owns it
     posted->abandoned = std::make_shared<std::atomic<bool>>(false);
     posted->sequence = sequence;
-    std::future<sp::Response> reply = posted->reply.get_future();
+    std::future<UiAnswer> reply = posted->reply.get_future();
     const auto abandoned = posted->abandoned;
     reactive::post_to_main([posted = std::move(posted)] { run_posted_step(*posted); });
     if (reply.wait_for(seconds(wait_secs)) == std::future_status::ready) {
@@ -117,7 +118,7 @@ sp::Response attempt(const sp::Step& step, std::uint32_t sequence, double wait_s
         }
     }
     abandoned->store(true);
-    return stalled(wait_secs);
+    return {stalled(wait_secs), {}};
 }
 
 }  // namespace
@@ -137,15 +138,21 @@ double main_thread_timeout_secs(double fallback) {
 }
 
 sp::Response dispatch_to_ui_thread(const sp::Step& step, const AutomationTimings& timings) {
+    return dispatch_answer(step, timings).response;
+}
+
+UiAnswer dispatch_answer(const sp::Step& step, const AutomationTimings& timings) {
     const std::uint32_t sequence = next_dispatch_sequence();
     const double window = step_window_secs(step, timings.step_window_secs);
     const auto give_up = Clock::now() + seconds(window);
     const double wait =
         std::min(std::max(window, main_thread_timeout_secs(timings.main_timeout_secs)), longest_wait_secs);
     for (;;) {
-        sp::Response reply = attempt(step, sequence, wait);
-        if (reply.ok || !reply.retryable) return reply;
-        if (Clock::now() > give_up) return reply;
+        UiAnswer answer = attempt(step, sequence, wait);
+        const sp::Response& reply = answer.response;
+        if (reply.ok || !reply.retryable) return answer;
+        if (Clock::now() > give_up) return answer;
+        answer.owed.settle();  // never written: nothing for the process's end to wait for
         std::this_thread::sleep_for(reply.fast_retry ? timings.fast_retry_pause : timings.retry_pause);
     }
 }

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "dispatch/owed_replies.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/unique_fd.hpp"
@@ -197,11 +198,20 @@ std::expected<sp::Request, sp::Response> authorise(const std::string& raw, const
     return std::move(*request);
 }
 
-sp::Response handle_request(const sp::Request& request, const ServerConfig& config,
-                            const std::shared_ptr<ConnectionWriter>& writer, std::unique_ptr<MemoryWatcher>& watch) {
+UiAnswer handle_request(const sp::Request& request, const ServerConfig& config,
+                        const std::shared_ptr<ConnectionWriter>& writer, std::unique_ptr<MemoryWatcher>& watch) {
     if (const auto* watch_step = std::get_if<sp::steps::MemoryWatch>(&request.step))
-        return handle_memory_watch(watch_step->interval_ms, writer, watch);
-    return dispatch_to_ui_thread(request.step, config.timings);
+        return {handle_memory_watch(watch_step->interval_ms, writer, watch), {}};
+    return dispatch_answer(request.step, config.timings);
+}
+
+// Answers one authorised request; false when its reply could not be written. A
+// reply the UI thread gave stays owed until its line is out, so a step that ends
+// the application still has its reply written before the process ends.
+bool answer(const sp::Request& request, const ServerConfig& config, const std::shared_ptr<ConnectionWriter>& writer,
+            std::unique_ptr<MemoryWatcher>& watch) {
+    const UiAnswer answered = handle_request(request, config, writer, watch);
+    return writer->write_line(sp::response_line(answered.response));
 }
 
 std::string line_too_long_reply() {
@@ -234,7 +244,7 @@ void serve_connection(Waiting waiting, const sp::Request& first, const ServerCon
     auto writer = std::make_shared<ConnectionWriter>(std::move(connection));
     std::unique_ptr<MemoryWatcher> watch;
 
-    bool open = writer->write_line(sp::response_line(handle_request(first, config, writer, watch)));
+    bool open = answer(first, config, writer, watch);
     while (open && !config.stop.stop_requested()) {
         ReadResult read = reader.read_line(std::nullopt);
         if (std::holds_alternative<EndOfStream>(read)) break;
@@ -245,8 +255,8 @@ void serve_connection(Waiting waiting, const sp::Request& first, const ServerCon
         const std::string& line = std::get<Line>(read).bytes;
         if (!is_valid_utf8(line)) break;  // not a request of this protocol: closed unanswered
         auto request = authorise(line, config);
-        open = writer->write_line(
-            sp::response_line(request ? handle_request(*request, config, writer, watch) : request.error()));
+        open = request ? answer(*request, config, writer, watch)
+                       : writer->write_line(sp::response_line(request.error()));
     }
     watch.reset();  // stopped before the socket can close under its last sample
     const std::lock_guard lock(wakeup.mutex);

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "dispatch/owed_replies.hpp"
 #include "dispatch/seams.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
@@ -41,6 +42,8 @@ void start_automation_from_env() {
         return;
     }
     ServerConfig config{.port = *port, .token = std::move(*token), .timings = {}, .on_bound = {}, .stop = {}};
+    // A write is bounded by the send time-out, so the end waits no longer than that.
+    await_owed_replies_at_exit(config.timings.send_timeout);
     try {
         std::thread([config = std::move(config)]() mutable {
             if (auto failure = contain([&] { serve_automation(std::move(config)); }))

@@ -9,13 +9,24 @@
 
 namespace yat::script::testing {
 
-AutomationClient::AutomationClient(std::uint16_t port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+AutomationClient::AutomationClient(std::uint16_t port, int receive_buffer)
+    : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    // Before the connection: the window it offers is fixed then.
+    if (receive_buffer > 0)
+        (void)::setsockopt(socket_.get(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw std::runtime_error("connect failed");
+    // With nothing listening yet, the system may give the connection the port it
+    // aims at as its own: the socket then reaches itself, and would read back its
+    // own requests as replies and keep the server from binding.
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(socket_.get(), reinterpret_cast<sockaddr*>(&own), &length) == 0 && own.sin_port == address.sin_port)
+        throw std::runtime_error("connected to itself: nothing listens yet");
 }
 
 void AutomationClient::send(std::string_view bytes) {
@@ -28,12 +39,14 @@ void AutomationClient::send(std::string_view bytes) {
 }
 
 std::optional<std::string> AutomationClient::read_line() {
+    std::size_t searched = 0;  // a long line is searched once, not again with every read
     for (;;) {
-        if (const auto feed = pending_.find('\n'); feed != std::string::npos) {
+        if (const auto feed = pending_.find('\n', searched); feed != std::string::npos) {
             std::string line = pending_.substr(0, feed);
             pending_.erase(0, feed + 1);
             return line;
         }
+        searched = pending_.size();
         char buffer[4096];
         const ssize_t got = ::recv(socket_.get(), buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;

@@ -5,7 +5,9 @@
 // main-thread time-out (`YAT_SCRIPT_MAIN_TIMEOUT_SECS`, else 30 s): a stalled UI
 // thread costs the client one "did not respond" reply, never a hang. Failures
 // marked retryable are retried until the window has passed. An attempt given up on
-// is flagged abandoned; the UI thread skips it if it has not started yet.
+// is flagged abandoned; the UI thread skips it if it has not started yet. A reply
+// the UI thread gives is owed until the server has written it, and the process's
+// end waits for it: a step that ends the application is still answered.
 //
 // `run_step` runs one step on the UI thread through the step executor
 // (step_executor.hpp) and adds the evidence of which declared element family it

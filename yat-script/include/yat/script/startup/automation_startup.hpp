@@ -6,7 +6,9 @@
 // `YATSCRIPT_PORT` with `YATSCRIPT_TOKEN` start the automation server on a detached
 // thread. Unset or malformed values start nothing and say nothing; an empty token
 // is refused with one error line, since it would let any local process drive the
-// application.
+// application. With the server started, the process's end waits (up to the send
+// time-out) until the reply of every step the UI thread ran is written: a step
+// that closes the main window is answered like any other.
 #pragma once
 
 #include <cstdint>

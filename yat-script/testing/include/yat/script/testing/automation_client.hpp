@@ -13,7 +13,9 @@ namespace yat::script::testing {
 
 class AutomationClient {
 public:
-    explicit AutomationClient(std::uint16_t port);
+    // A `receive_buffer` above 0 (bytes) fixes the socket's receive buffer: a reply
+    // longer than the buffers then stays with the server until the client reads.
+    explicit AutomationClient(std::uint16_t port, int receive_buffer = 0);
 
     void send(std::string_view bytes);
     // The next line without its line feed; none at the end of the stream.
