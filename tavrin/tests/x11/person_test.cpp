@@ -207,5 +207,45 @@ TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
     planner.close();
 }
 
+// The editor's column at 1220 x 800, right of the list.
+constexpr Rect kEditor{630, 90, 580, 700};
+
+bool shows_an_editor(const Shot& shot) {
+    return shot.width >= kEditor.x + kEditor.width && yat::platform::testing::text_bands(shot, kEditor).size() >= 8;
+}
+
+TEST(PlannerInHand, AnEditorStillShowsAfterTheWindowWasNarrowAndWideAgain) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("First");
+    planner.wait_for_pixels("the first task's editor", shows_an_editor);
+
+    planner.user().resize(planner.window(), 480, 700);
+    // At 480 the toolbar's buttons move to the window's left edge.
+    const Rect toolbar_start{5, 50, 100, 26};
+    planner.wait_for_pixels("the planner laid out at 480", [&](const Shot& shot) {
+        return shot.width == 480 && !yat::platform::testing::region_blank(shot, toolbar_start);
+    });
+    // The pane toggle, twice: the pane opens and closes again.
+    for (int i = 0; i < 2; ++i) {
+        const Shot before = planner.shot();
+        planner.click({17, 103});
+        planner.wait_for_change(before, {0, 90, 480, 610}, "the pane toggled");
+    }
+    planner.user().resize(planner.window(), 1220, 800);
+    const Shot first = planner.wait_for_pixels("the first task's editor at 1220 again", shows_an_editor);
+
+    // The new task's editor takes the place of the first one's: its title reads
+    // otherwise, and the rest of it is there.
+    planner.click(kNewTask);
+    planner.type("Second");
+    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Second"); });
+    const Rect title{690, 135, 500, 30};
+    planner.wait_for_pixels("the second task's editor", [&](const Shot& shot) {
+        return shows_an_editor(shot) && yat::platform::testing::region_changed(first, shot, title);
+    });
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

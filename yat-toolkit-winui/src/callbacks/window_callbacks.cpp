@@ -124,12 +124,22 @@ void on_main_window_resized(std::uint32_t width, std::uint32_t height) noexcept 
         const WindowSize stored{double(width), double(height)};
         store_main_window_size(stored);
         emit_native_event(no_node, ev::WindowResized{stored.width, stored.height});
-        double content_width = 0.0;
-        double content_height = 0.0;
-        yat_xaml_window_content_size(nullptr, &content_width, &content_height);
-        const bool has_content = content_width > 0.0 && content_height > 0.0;
-        const double layout_width = has_content ? content_width : stored.width;
-        const double layout_height = has_content ? content_height : stored.height;
+        // The size handed in is the content's, just placed by the shim. The root
+        // Canvas's own size is what the XAML layout last gave it, a frame behind a
+        // resize: laid out at that, the tree kept the size before the resize (and
+        // a page built later stayed at it). It stands in only for a window whose
+        // content has no size yet.
+        double layout_width = stored.width;
+        double layout_height = stored.height;
+        if (!(stored.width > 0.0 && stored.height > 0.0)) {
+            double content_width = 0.0;
+            double content_height = 0.0;
+            yat_xaml_window_content_size(nullptr, &content_width, &content_height);
+            if (content_width > 0.0 && content_height > 0.0) {
+                layout_width = content_width;
+                layout_height = content_height;
+            }
+        }
         (void)core::try_with_tree(
             [&](core::TreeHost& tree) { tree.set_main_window_size(layout_width, layout_height); });
     });
