@@ -247,5 +247,51 @@ TEST(PlannerInHand, AnEditorStillShowsAfterTheWindowWasNarrowAndWideAgain) {
     planner.close();
 }
 
+TEST(PlannerInHand, ANarrowWindowKeepsTheListAndTheEditorInsideAndOpensThePaneOverThem) {
+    using yat::platform::testing::dominant_colour;
+    using yat::platform::testing::text_bands;
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("First");
+    // The view's header card, in its own colour.
+    const Shot wide = planner.wait_for_pixels("the first task's editor", shows_an_editor);
+    const std::uint32_t card = dominant_colour(wide, {300, 140, 40, 20});
+
+    // At 640 the sidebar is a strip of symbols: the editor stands beside the list, inside the window.
+    planner.user().resize(planner.window(), 640, 700);
+    planner.wait_for_pixels("the editor inside a 640 window", [](const Shot& shot) {
+        return shot.width == 640 && text_bands(shot, {400, 130, 230, 560}).size() >= 8;
+    });
+
+    // At 480 only the pane's toggle is left of the list: its header card is whole.
+    planner.user().resize(planner.window(), 480, 700);
+    auto card_at = [&](const Shot& shot, int x) { return dominant_colour(shot, {x, 150, 6, 20}) == card; };
+    planner.wait_for_pixels("the whole header card at 480", [&](const Shot& shot) {
+        return shot.width == 480 && card_at(shot, 20) && card_at(shot, 346);
+    });
+
+    // The toggle opens the pane over the list, on a ground of its own.
+    planner.click({17, 103});
+    const Rect pane_titles{kRowIndent, 130, 190, 520};
+    auto pane_open = [&](const Shot& shot) { return text_bands(shot, pane_titles).size() >= 10 && !card_at(shot, 100); };
+    const Shot open = planner.wait_for_pixels("the pane over the list", pane_open);
+    std::vector<Band> rows;
+    for (const Band& band : text_bands(open, pane_titles))
+        if (band.left > kRowIndent + 4) rows.push_back(band);
+    ASSERT_EQ(rows.size(), 10u) << "the pane's rows";
+
+    // A row chosen there shows its view, and the pane closes off the list again.
+    planner.click({60, rows[6].middle()});
+    planner.wait_for_pixels("Completed, with the pane closed", [&](const Shot& shot) {
+        return card_at(shot, 20) && card_at(shot, 100) && yat::platform::testing::region_changed(open, shot, {16, 136, 338, 88});
+    });
+
+    planner.user().resize(planner.window(), 1220, 800);
+    planner.wait_for_pixels("the sidebar beside the list again", [](const Shot& shot) {
+        return shot.width == 1220 && text_bands(shot, kSidebarTitles).size() >= 12;
+    });
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

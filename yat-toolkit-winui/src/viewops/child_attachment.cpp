@@ -2,11 +2,14 @@
 // content), inspectors sort children into their content and pane hosts, scroll
 // views hold children in their inner panel, and every other view holds them
 // itself.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "views/view_records.hpp"
 #include "yat/core/events/native_event.hpp"
 #include "yat/winui/callbacks/emit.hpp"
+#include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
@@ -74,6 +77,13 @@ void attach_to_split_view(NativeHandle split, SplitViewRecord record, NativeHand
     yat_xaml_add_child(shim_element(record.content_host), shim_element(child));
     if (auto records = view_records().split_views.write(); records->contains(split))
         (*records)[split].pages.emplace_back(child, std::string());
+    // The page is as big as the content host from now on: the host's later sizes
+    // (the window resized, the pane narrowed to a strip or gone) reach it too.
+    if (page_node != 0) {
+        std::vector<std::uint64_t> pages = nav_area_targets(record.node, 0);
+        if (std::ranges::find(pages, page_node) == pages.end()) pages.push_back(page_node);
+        set_nav_area_targets(record.node, 0, std::move(pages));
+    }
     winui_main_poster([split_node = record.node, page_node] {
         // Runs after the page's first layout pass; the split view may be gone.
         auto found = split_view_of_node(split_node);
@@ -117,6 +127,11 @@ void winui_detach_child(NativeHandle parent, NativeHandle child) {
         if (auto records = view_records().split_views.write(); records->contains(parent))
             std::erase_if((*records)[parent].pages, [&](const auto& row) { return row.first == child; });
         view_records().attached_panes.write()->erase(child);
+        if (const auto page_node = find_in(view_records().nav_page_nodes, child)) {
+            std::vector<std::uint64_t> pages = nav_area_targets(split->node, 0);
+            std::erase(pages, *page_node);
+            set_nav_area_targets(split->node, 0, std::move(pages));
+        }
         yat_xaml_remove_child(shim_element(split->content_host), shim_element(child));
         refresh_split_view(parent);
         return;
