@@ -263,11 +263,13 @@ TEST(PlannerInHand, ANarrowWindowKeepsTheListAndTheEditorInsideAndOpensThePaneOv
         return shot.width == 640 && text_bands(shot, {400, 130, 230, 560}).size() >= 8;
     });
 
-    // At 480 only the pane's toggle is left of the list: its header card is whole.
+    // At 480 only the pane's toggle is left of the list: its header card is whole,
+    // and the editor stands below the list.
     planner.user().resize(planner.window(), 480, 700);
     auto card_at = [&](const Shot& shot, int x) { return dominant_colour(shot, {x, 150, 6, 20}) == card; };
-    planner.wait_for_pixels("the whole header card at 480", [&](const Shot& shot) {
-        return shot.width == 480 && card_at(shot, 20) && card_at(shot, 346);
+    planner.wait_for_pixels("the whole header card and the editor below at 480", [&](const Shot& shot) {
+        return shot.width == 480 && card_at(shot, 20) && card_at(shot, 346) &&
+               text_bands(shot, {0, 400, 480, 300}).size() >= 4;
     });
 
     // The toggle opens the pane over the list, on a ground of its own.
