@@ -254,15 +254,15 @@ void update(Node& view) {
     p.overlaying = overlaying;
     grid.ColumnDefinitions().GetAt(0).Width(top ? mux::GridLength{0, mux::GridUnitType::Auto}
                                                 : mux::GridLength{reserved, mux::GridUnitType::Pixel});
-    // The buttons head the pane; in LeftMinimal, where no strip is left for them,
-    // they stand in their own row above the content.
+    // The buttons head the pane (in Top, they lead it); in LeftMinimal, where no
+    // strip is left for them, they stand in their own row above the content.
     muxc::Grid::SetRow(bar, 0);
     muxc::Grid::SetColumn(bar, 0);
     muxc::Grid::SetColumnSpan(bar, minimal ? 2 : 1);
     bar.HorizontalAlignment(mux::HorizontalAlignment::Left);
-    muxc::Grid::SetColumn(pane, 0);
+    muxc::Grid::SetColumn(pane, top ? 1 : 0);
     muxc::Grid::SetRow(pane, top ? 0 : 1);
-    muxc::Grid::SetColumnSpan(pane, top || overlaying ? 2 : 1);
+    muxc::Grid::SetColumnSpan(pane, overlaying ? 2 : 1);
     muxc::Grid::SetRowSpan(pane, 1);
     pane.HorizontalAlignment(top ? mux::HorizontalAlignment::Stretch : mux::HorizontalAlignment::Left);
     pane.Width(top ? impl::kNaN : length);
@@ -284,7 +284,6 @@ void update(Node& view) {
     const bool titled = top || open || minimal;
     for (const IInspectable& item : p.items)
         if (auto header = item.try_as<muxc::NavigationViewItemHeader>()) header.Opacity(titled ? 1.0 : 0.0);
-    bar.Visibility(top ? mux::Visibility::Collapsed : mux::Visibility::Visible);
 
     auto back = get_as<muxc::NavigationViewBackButtonVisible>(view, P_NavigationView_IsBackButtonVisible);
     as_handle<muxc::Button>(p.back).Visibility(back == muxc::NavigationViewBackButtonVisible::Collapsed
