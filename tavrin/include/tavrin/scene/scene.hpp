@@ -14,12 +14,17 @@
 // The trap: the item list of a view is a memo, built once per change of the
 // documents, the view, the search, the date, the order or the language, and shared
 // by every reader; a reader that serves one row looks it up by row or by id, and
-// never rebuilds or walks the list. The smart views' counts are one memo too.
+// never rebuilds or walks the list. The smart views' counts, the sidebar's tags and
+// lists and the parent choices are memos too. Each follows an edit by the
+// documents `put_document` wrote (`changes`), so an edit costs what it changed, not
+// what is stored; a write of `documents` made otherwise is followed by a rebuild
+// from the whole map.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +32,7 @@
 
 #include "tavrin/model/document.hpp"
 #include "tavrin/model/orders.hpp"
+#include "tavrin/scene/document_changes.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/base/secret_text.hpp"
 #include "yat/reactive/memo.hpp"
@@ -47,6 +53,11 @@ using PasswordCache = std::map<std::pair<std::string, std::string>, std::shared_
 class VisibleItems {
 public:
     explicit VisibleItems(std::vector<std::string> ids);
+    // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
+    // `inserted` put in at their rows of the result (ascending, none repeated); the
+    // lookup by id is carried over, not rebuilt.
+    VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
+                 std::span<const std::pair<std::size_t, std::string>> inserted);
     VisibleItems(const VisibleItems&) = delete;
     VisibleItems& operator=(const VisibleItems&) = delete;
 
@@ -83,8 +94,15 @@ struct Scene {
     Signal<bool> pending_sync;                     // local edits committed since the last pass started
     Signal<std::string> sync_status;
     Signal<SortOrder> sort;
+    // What `put_document` wrote, beside `documents`; null: nothing is recorded and
+    // every memo rebuilds from the whole map.
+    std::shared_ptr<DocumentChanges> changes;
     yat::reactive::Memo<std::shared_ptr<const VisibleItems>> listed;  // behind `visible_items`
     yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
+    yat::reactive::Memo<std::vector<std::string>> tags;               // behind `sidebar_tag_names`
+    yat::reactive::Memo<std::vector<ListEntry>> lists;                // behind `sidebar_lists`, in its order
+    yat::reactive::Memo<std::vector<ParentChoice>> list_choices;      // behind `kind_choices` of lists
+    yat::reactive::Memo<std::vector<ParentChoice>> group_choices;     // and of groups
 
     // Puts a committed document into `documents` when the entry is missing or
     // differs; an equal entry is left unwritten, so views do not recompute.
@@ -109,11 +127,9 @@ struct Scene {
     std::shared_ptr<const VisibleItems> visible_items() const;
 };
 
-// The memos of the selected view's rows and of the smart views' counts over the
-// scene's signals, under the current owner; `build_scene` makes them once the
-// signals exist.
-yat::reactive::Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene);
-yat::reactive::Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene);
+// The scene's memos over its signals (`listed` to `group_choices`), under the
+// current owner; `build_scene` makes them once the signals exist.
+void create_scene_memos(Scene& scene);
 
 // Loads the documents and servers of an opened store into a new scene under the
 // current owner; the first failed load's error otherwise.
