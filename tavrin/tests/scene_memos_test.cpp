@@ -25,7 +25,7 @@ namespace {
 namespace scene_memos {
 
 enum class Step : int {
-    create_task, create_note, create_list, create_group, complete, move, tag, trash, restore, title, star, due,
+    create_task, create_note, create_list, create_group, create_step, complete, move, tag, trash, restore, title, star, due,
     day, change_list, change_group, select_view, sort, search, write_directly, burst, count
 };
 
@@ -61,13 +61,13 @@ public:
 // The planner's documents grown and edited by `ops`, with the ids it made.
 struct Planner {
     Scene scene;
-    std::vector<std::string> items, lists, groups;
+    std::vector<std::string> items, lists, groups, steps;
     int written = 0;
 
     void create(Kind kind, int title, std::string parent) {
         auto id = scene.create_item(kind, pick(titles, title), parent);
         RC_ASSERT(id.has_value());
-        (kind == Kind::List ? lists : kind == Kind::Group ? groups : items).push_back(*id);
+        (kind == Kind::List ? lists : kind == Kind::Group ? groups : kind == Kind::Step ? steps : items).push_back(*id);
     }
     void edit(const std::vector<std::string>& ids, int target, const char* field, std::string value) {
         if (ids.empty()) return;
@@ -82,10 +82,13 @@ struct Planner {
         case Step::create_note: return create(Kind::Note, op.value, none);
         case Step::create_list: return create(Kind::List, op.value, groups.empty() || op.value % 2 ? none : pick(groups, op.target));
         case Step::create_group: return create(Kind::Group, op.value, none);
+        case Step::create_step:
+            if (items.empty()) return;
+            return create(Kind::Step, op.value, pick(items, op.target));
         case Step::complete: return edit(items, op.target, "done", op.value % 3 ? "1" : "0");
         case Step::move: return edit(items, op.target, "parent", lists.empty() || op.value % 3 == 0 ? none : pick(lists, op.value));
         case Step::tag: return edit(items, op.target, pick(tag_fields, op.value), op.value % 2 ? "1" : "0");
-        case Step::trash: return edit(items, op.target, "trash", "1");
+        case Step::trash: return edit(op.value % 4 ? items : steps, op.target, "trash", "1");
         case Step::restore: return edit(items, op.target, "trash", "0");
         case Step::title: return edit(items, op.target, "title", pick(titles, op.value));
         case Step::star: return edit(items, op.target, "star", op.value % 2 ? "1" : "0");
@@ -133,7 +136,8 @@ struct Planner {
         const std::shared_ptr<const VisibleItems> rows = scene.visible_items();
         const std::vector<std::string> expected =
             item_list(map, view, today, scene.search.get_untracked(), scene.sort.get_untracked(), untitled);
-        RC_ASSERT(rows->ids() == expected);
+        RC_ASSERT(rows->size() == expected.size());
+        for (std::size_t row = 0; row < expected.size(); ++row) RC_ASSERT(*rows->id_at(row) == expected[row]);
         for (std::size_t row = 0; row < expected.size(); ++row) RC_ASSERT(rows->row_of(expected[row]) == row);
         for (const auto& [id, document] : map)
             if (std::ranges::find(expected, id) == expected.end()) RC_ASSERT(!rows->row_of(id));
@@ -147,6 +151,11 @@ struct Planner {
         RC_ASSERT(scene.lists.get() == entries);
         RC_ASSERT(scene.list_choices.get() == parent_choices(map, Kind::List, untitled));
         RC_ASSERT(scene.group_choices.get() == parent_choices(map, Kind::Group, untitled));
+        const auto by_task = scene.steps.get();
+        for (const std::string& item : items) {
+            const auto found = by_task->find(item);
+            RC_ASSERT((found == by_task->end() ? std::vector<std::string>() : found->second) == task_steps(map, item));
+        }
     }
 };
 

@@ -161,6 +161,20 @@ std::vector<std::string> task_steps(const Documents& documents, std::string_view
     return out;
 }
 
+TextMap<std::vector<std::string>> steps_by_task(const Documents& documents) {
+    TextMap<std::vector<StepKey>> keys;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == Kind::Step && !in_trash(doc)) keys[std::string(doc.value("parent"))].push_back(step_key(doc));
+    TextMap<std::vector<std::string>> out;
+    for (auto& [task, steps] : keys) {
+        std::sort(steps.begin(), steps.end(), step_order);
+        std::vector<std::string>& ids = out[task];
+        ids.reserve(steps.size());
+        for (StepKey& step : steps) ids.push_back(std::move(step.id));
+    }
+    return out;
+}
+
 std::uint64_t new_step_created(const Documents& documents, std::string_view parent, std::uint64_t now) {
     std::uint64_t created = now;
     for (const auto& [id, doc] : documents)

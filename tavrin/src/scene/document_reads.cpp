@@ -115,7 +115,11 @@ std::vector<std::string> item_values(const Scene& scene, const yat::reactive::Si
 }
 
 std::vector<std::string> item_steps(const Scene& scene, const yat::reactive::Signal<std::string>& item) {
-    return scene.documents.with([&](const Documents& map) { return task_steps(map, item.get()); });
+    const std::string task = item.get();
+    return scene.steps.with([&](const std::shared_ptr<const TextMap<std::vector<std::string>>>& steps) {
+        auto found = steps->find(task);
+        return found == steps->end() ? std::vector<std::string>() : found->second;
+    });
 }
 
 std::vector<std::string> sidebar_tag_names(const Scene& scene) { return scene.tags.get(); }

@@ -1,6 +1,7 @@
 // What the views show as memos over the scene: the selected view's rows, shared by
 // the list, its count, its selection and every row's actions; the smart views'
-// counts, the tags and lists for the sidebar and the parent choices for the editor.
+// counts, the tags and lists for the sidebar, the parent choices and the tasks'
+// steps for the editor.
 //
 // Each memo keeps what it built and the place in the change record it built it
 // at. When only documents changed, and the record says which, it follows those
@@ -21,9 +22,11 @@
 
 namespace tavrin {
 
-VisibleItems::VisibleItems(std::vector<std::string> ids) : ids_(std::move(ids)), by_id_(ids_.size()) {
+VisibleItems::VisibleItems(std::vector<std::string> ids) : by_id_(ids.size()) {
+    ids_.reserve(ids.size());
+    for (std::string& id : ids) ids_.push_back(std::make_shared<const std::string>(std::move(id)));
     std::iota(by_id_.begin(), by_id_.end(), std::size_t{0});
-    std::ranges::sort(by_id_, [&](std::size_t a, std::size_t b) { return ids_[a] < ids_[b]; });
+    std::ranges::sort(by_id_, [&](std::size_t a, std::size_t b) { return *ids_[a] < *ids_[b]; });
 }
 
 VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
@@ -37,7 +40,7 @@ VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t
     std::size_t old_row = 0;
     while (ids_.size() < size) {
         if (next_inserted != inserted.end() && next_inserted->first == ids_.size()) {
-            ids_.push_back(next_inserted->second);
+            ids_.push_back(std::make_shared<const std::string>(next_inserted->second));
             ++next_inserted;
             continue;
         }
@@ -54,15 +57,19 @@ VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t
         if (row_after[row] != gone) by_id_.push_back(row_after[row]);
     for (const auto& [row, id] : inserted) {
         auto at = std::ranges::lower_bound(by_id_, std::string_view(id), {},
-                                           [&](std::size_t r) { return std::string_view(ids_[r]); });
+                                           [&](std::size_t r) { return std::string_view(*ids_[r]); });
         by_id_.insert(at, row);
     }
 }
 
 std::optional<std::size_t> VisibleItems::row_of(std::string_view id) const {
-    auto it = std::ranges::lower_bound(by_id_, id, {}, [&](std::size_t row) { return std::string_view(ids_[row]); });
-    if (it == by_id_.end() || ids_[*it] != id) return std::nullopt;
+    auto it = std::ranges::lower_bound(by_id_, id, {}, [&](std::size_t row) { return std::string_view(*ids_[row]); });
+    if (it == by_id_.end() || *ids_[*it] != id) return std::nullopt;
     return *it;
+}
+
+bool VisibleItems::operator==(const VisibleItems& other) const {
+    return std::ranges::equal(ids_, other.ids_, [](const Id& a, const Id& b) { return a == b || *a == *b; });
 }
 
 namespace {
@@ -97,7 +104,6 @@ struct RowsState {
     bool valid = false;
     ChangeCursor cursor;
     RowsInputs inputs;
-    std::vector<ItemSortKey> keys;  // the rows' keys, in row order
     std::shared_ptr<const VisibleItems> items;
 };
 
@@ -106,15 +112,19 @@ constexpr std::size_t most_followed = 256;
 
 void rebuild_rows(RowsState& state, const Documents& map) {
     const RowsInputs& in = state.inputs;
-    state.keys = item_list_keys(map, in.view, in.today, in.needle, in.order, in.untitled);
+    std::vector<ItemSortKey> keys = item_list_keys(map, in.view, in.today, in.needle, in.order, in.untitled);
     std::vector<std::string> ids;
-    ids.reserve(state.keys.size());
-    for (const ItemSortKey& key : state.keys) ids.push_back(key.id);
+    ids.reserve(keys.size());
+    for (ItemSortKey& key : keys) ids.push_back(std::move(key.id));
     state.items = std::make_shared<const VisibleItems>(std::move(ids));
 }
 
-// The rows with the changed documents' old keys taken out and their new keys put
-// in; false when the change is not one to follow, leaving the state as it was.
+// The rows with the changed documents taken out where they were and put in where
+// their new keys go; false when the change is not one to follow, leaving the
+// state as it was. No key is kept between runs: a row's key is made from its
+// document when a search passes it, which gives the key it was listed by, as
+// only the changed documents differ from then and those are searched by their old
+// keys.
 bool follow_rows(RowsState& state, const Documents& map, const std::vector<DocumentChange>& changes) {
     if (changes.size() > most_followed) return false;
     const RowsInputs& in = state.inputs;
@@ -122,7 +132,8 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
         if (!document) return std::nullopt;
         return item_list_key(*document, map, in.view, in.today, in.needle, in.order, in.untitled);
     };
-    std::vector<std::size_t> removed;
+    const VisibleItems& rows = *state.items;
+    std::vector<std::pair<std::size_t, ItemSortKey>> removed;  // row, and the key it was listed by
     std::vector<ItemSortKey> added;
     for (const DocumentChange& change : changes) {
         if (moves_inbox(map, change)) return false;
@@ -130,31 +141,52 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
         std::optional<ItemSortKey> now = key_of(now_of(map, change));
         if (before == now) continue;
         if (before) {
-            auto row = std::ranges::lower_bound(state.keys, *before, item_key_order);
-            // A key the rows do not hold means they were not built from this map.
-            if (row == state.keys.end() || !(*row == *before)) return false;
-            removed.push_back(static_cast<std::size_t>(row - state.keys.begin()));
+            // A listed key the rows do not hold means they were not built from this map.
+            const std::optional<std::size_t> row = rows.row_of(change.id);
+            if (!row) return false;
+            removed.emplace_back(*row, std::move(*before));
         }
         if (now) added.push_back(std::move(*now));
     }
     if (removed.empty() && added.empty()) return true;
-    std::ranges::sort(removed);
+    std::ranges::sort(removed, {}, &std::pair<std::size_t, ItemSortKey>::first);
     std::ranges::sort(added, item_key_order);
-    // An added key's row: the kept keys before it, and the added keys before it.
+    std::vector<std::size_t> removed_rows;
+    removed_rows.reserve(removed.size());
+    for (const auto& [row, key] : removed) removed_rows.push_back(row);
+    // The key a row was listed by: its old key for a changed one, else its document's.
+    bool missing = false;
+    auto listed_key = [&](std::size_t row) -> ItemSortKey {
+        auto changed = std::ranges::lower_bound(removed_rows, row);
+        if (changed != removed_rows.end() && *changed == row)
+            return removed[static_cast<std::size_t>(changed - removed_rows.begin())].second;
+        auto document = map.find(*rows.id_at(row));
+        if (document == map.end()) {
+            missing = true;
+            return ItemSortKey{};
+        }
+        return item_sort_key(document->second, in.order, in.untitled);
+    };
+    // An added key's row: the kept rows before it, and the added keys before it.
     std::vector<std::pair<std::size_t, std::string>> inserted;
     inserted.reserve(added.size());
     for (std::size_t i = 0; i < added.size(); ++i) {
-        const auto below = static_cast<std::size_t>(
-            std::ranges::lower_bound(state.keys, added[i], item_key_order) - state.keys.begin());
+        std::size_t below = 0;
+        for (std::size_t count = rows.size(); count > 0;) {
+            const std::size_t half = count / 2;
+            if (item_key_order(listed_key(below + half), added[i])) {
+                below += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        if (missing) return false;
         const auto removed_below =
-            static_cast<std::size_t>(std::ranges::lower_bound(removed, below) - removed.begin());
-        inserted.emplace_back(below - removed_below + i, added[i].id);
+            static_cast<std::size_t>(std::ranges::lower_bound(removed_rows, below) - removed_rows.begin());
+        inserted.emplace_back(below - removed_below + i, std::move(added[i].id));
     }
-    state.items = std::make_shared<const VisibleItems>(*state.items, removed, inserted);
-    for (auto row = removed.rbegin(); row != removed.rend(); ++row)
-        state.keys.erase(state.keys.begin() + static_cast<std::ptrdiff_t>(*row));
-    for (std::size_t i = 0; i < added.size(); ++i)
-        state.keys.insert(state.keys.begin() + static_cast<std::ptrdiff_t>(inserted[i].first), std::move(added[i]));
+    state.items = std::make_shared<const VisibleItems>(rows, removed_rows, inserted);
     return true;
 }
 
@@ -300,6 +332,15 @@ Memo<std::vector<ParentChoice>> create_choices(const Scene& scene, Kind kind) {
         [kind](const Document* before, const Document* now) { return is_kind(before, kind) || is_kind(now, kind); });
 }
 
+Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> create_steps(const Scene& scene) {
+    return create_followed_memo(
+        scene, [] { return true; },
+        [](const Documents& map, bool) {
+            return std::make_shared<const TextMap<std::vector<std::string>>>(steps_by_task(map));
+        },
+        [](const Document* before, const Document* now) { return is_kind(before, Kind::Step) || is_kind(now, Kind::Step); });
+}
+
 }  // namespace
 
 void create_scene_memos(Scene& scene) {
@@ -309,6 +350,7 @@ void create_scene_memos(Scene& scene) {
     scene.lists = create_lists(scene);
     scene.list_choices = create_choices(scene, Kind::List);
     scene.group_choices = create_choices(scene, Kind::Group);
+    scene.steps = create_steps(scene);
 }
 
 std::shared_ptr<const VisibleItems> Scene::visible_items() const { return listed.get(); }

@@ -47,6 +47,10 @@ std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind);
 // The ids of a task's live steps in step order.
 std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id);
 
+// The live steps of every task that has some, by the task's id: `task_steps` of
+// every task in one pass.
+TextMap<std::vector<std::string>> steps_by_task(const Documents& documents);
+
 // The "created" number for a new step of `parent`: the time `now`, or one past the
 // newest of its steps (in the trash too) when that is not older, so that a step
 // added within the same millisecond as the last, or after the clock stepped back,
