@@ -175,7 +175,10 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     while (head < shorter && old_ids[head] == new_ids[head]) ++head;
     std::size_t tail = 0;
     while (tail < shorter - head && old_ids[old_ids.size() - 1 - tail] == new_ids[new_ids.size() - 1 - tail]) ++tail;
-    if (head + tail == 0) return steps_between(old_ids, new_ids, 0, false);
+    // A long span gains nothing from its ends, and a second table of its rows beside
+    // the one of the whole list is memory for nothing.
+    const std::size_t span = std::max(old_ids.size(), new_ids.size()) - head - tail;
+    if (head + tail == 0 || span > list_diff_budget) return steps_between(old_ids, new_ids, 0, false);
     // A kept row is in both lists, so one table of the new ids finds every repeat
     // but those within the old span, which the span's own diff finds.
     PositionIndex new_index(new_ids.size());
