@@ -175,7 +175,7 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
         auto scene = yat::reactive::with_owner(owner, [&] { return build_scene(std::move(store)); });
         RC_ASSERT(scene.has_value());
         scene->today.set("2024-05-10");
-        Planner planner{*scene, {}, {}, {}};
+        Planner planner{*scene, {}, {}, {}, {}};
         planner.check();
         for (const Op& op : ops) {
             planner.apply(op);
@@ -212,7 +212,9 @@ TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         const auto got = changes.between(c.from, c.to);
         ASSERT_EQ(got.has_value(), c.changed.has_value());
-        if (got) EXPECT_EQ(got->size(), *c.changed);
+        if (got) {
+            EXPECT_EQ(got->size(), *c.changed);
+        }
     }
     const auto both = changes.between(10, 12);
     ASSERT_TRUE(both && both->size() == 1);
