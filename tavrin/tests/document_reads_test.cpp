@@ -44,8 +44,8 @@ Document with_raw(Document document, const std::string& field, const std::string
 std::vector<std::string> ids_of(const std::shared_ptr<const VisibleItems>& listed) {
     std::vector<std::string> out;
     for (const auto& id : listed->ids()) {
-        out.push_back(id);
-        EXPECT_EQ(listed->row_of(id), out.size() - 1) << id;
+        out.push_back(*id);
+        EXPECT_EQ(listed->row_of(*id), out.size() - 1) << *id;
     }
     return out;
 }

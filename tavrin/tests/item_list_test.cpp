@@ -22,7 +22,7 @@ using yat::NodeId;
 std::vector<std::string> listed_item_titles(const Scene& scene) {
     std::vector<std::string> out;
     const Documents documents = scene.documents.get_untracked();
-    for (const std::string& id : scene.visible_items()->ids()) out.push_back(std::string(documents.at(id).value("title")));
+    for (const VisibleItems::Id& id : scene.visible_items()->ids()) out.push_back(std::string(documents.at(*id).value("title")));
     return out;
 }
 

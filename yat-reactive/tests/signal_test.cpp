@@ -8,6 +8,7 @@
 #include "yat/reactive/inspect.hpp"
 #include "yat/reactive/reactive.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
+#include "yat/reactive/write_stamp.hpp"
 
 namespace yat::reactive {
 namespace {
@@ -74,6 +75,32 @@ YAT_LOOP_TEST(SignalTest, WriteKindsAndWhetherTheyNotify) {
         });
         dispose_scope(scope);
     }
+}
+
+// A record kept beside a signal tells its own writes from others by the stamps:
+// each notifying write moves the stamp on, inside a batch too; a write that does
+// not notify leaves it, and a disposed signal reads 0.
+YAT_LOOP_TEST(SignalTest, WriteStampMovesWithEveryNotifyingWrite) {
+    auto scope = create_child_scope();
+    Signal<int> signal;
+    with_owner(scope, [&] { signal = create_signal(1); });
+    const std::uint64_t created = write_stamp(signal.key());
+    signal.set_if_changed(1);
+    EXPECT_EQ(write_stamp(signal.key()), created);
+    std::uint64_t first = 0;
+    batch([&] {
+        signal.set(2);
+        first = write_stamp(signal.key());
+        signal.update([](int& v) { v += 1; });
+    });
+    const std::uint64_t second = write_stamp(signal.key());
+    EXPECT_GT(first, created);
+    EXPECT_GT(second, first);
+    (void)signal.get_untracked();
+    EXPECT_EQ(write_stamp(signal.key()), second);
+    dispose_scope(scope);
+    EXPECT_EQ(write_stamp(signal.key()), 0u);
+    loop.run_pending();
 }
 
 YAT_LOOP_TEST(SignalTest, BurstOfWritesPostsOneDrain) {

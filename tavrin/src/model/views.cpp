@@ -76,6 +76,16 @@ bool Document::in_view(std::string_view view, const Documents& documents, std::s
     return member_of(MembershipFields(*this), view, documents, today);
 }
 
+std::uint32_t view_memberships(const Document& document, std::span<const std::string_view> views,
+                               const Documents& documents, std::string_view today) {
+    const MembershipFields fields(document);
+    std::uint32_t bits = 0;
+    if (!fields.listed) return bits;
+    for (std::size_t i = 0; i < views.size() && i < 32; ++i)
+        if (member_of(fields, views[i], documents, today)) bits |= std::uint32_t{1} << i;
+    return bits;
+}
+
 std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
                                      std::string_view today) {
     std::vector<std::size_t> counts(views.size(), 0);
@@ -97,6 +107,11 @@ std::vector<std::string> tag_names(const Documents& documents) {
     std::ranges::sort(names);
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return {names.begin(), names.end()};
+}
+
+std::vector<std::string> tags_in_use(const Document& document) {
+    if (in_trash(document)) return {};
+    return document.tags();
 }
 
 std::vector<ListEntry> list_entries(const Documents& documents, std::string_view lists_heading,
@@ -146,6 +161,20 @@ std::vector<std::string> task_steps(const Documents& documents, std::string_view
     return out;
 }
 
+TextMap<std::vector<std::string>> steps_by_task(const Documents& documents) {
+    TextMap<std::vector<StepKey>> keys;
+    for (const auto& [id, doc] : documents)
+        if (doc.kind == Kind::Step && !in_trash(doc)) keys[std::string(doc.value("parent"))].push_back(step_key(doc));
+    TextMap<std::vector<std::string>> out;
+    for (auto& [task, steps] : keys) {
+        std::sort(steps.begin(), steps.end(), step_order);
+        std::vector<std::string>& ids = out[task];
+        ids.reserve(steps.size());
+        for (StepKey& step : steps) ids.push_back(std::move(step.id));
+    }
+    return out;
+}
+
 std::uint64_t new_step_created(const Documents& documents, std::string_view parent, std::uint64_t now) {
     std::uint64_t created = now;
     for (const auto& [id, doc] : documents)
@@ -167,17 +196,29 @@ bool matches_search(const Document& document, std::string_view needle) {
     return false;
 }
 
+std::optional<ItemSortKey> item_list_key(const Document& document, const Documents& documents,
+                                         std::string_view view, std::string_view today, std::string_view needle,
+                                         SortOrder order, const UntitledTitles& untitled) {
+    if (!document.in_view(view, documents, today) || !matches_search(document, needle)) return std::nullopt;
+    return item_sort_key(document, order, untitled);
+}
+
+std::vector<ItemSortKey> item_list_keys(const Documents& documents, std::string_view view, std::string_view today,
+                                        std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
+    std::vector<ItemSortKey> keys;
+    for (const auto& [id, doc] : documents)
+        if (auto key = item_list_key(doc, documents, view, today, needle, order, untitled)) keys.push_back(std::move(*key));
+    // The keys end with the unique id: a total order, so any sort gives one result.
+    std::ranges::sort(keys, item_key_order);
+    return keys;
+}
+
 std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,
                                    std::string_view search, SortOrder order, const UntitledTitles& untitled) {
-    const std::string needle = search_needle(search);
-    std::vector<std::pair<ItemSortKey, std::size_t>> keys;
-    for (const auto& [id, doc] : documents)
-        if (doc.in_view(view, documents, today) && matches_search(doc, needle))
-            keys.emplace_back(item_sort_key(doc, order, untitled), keys.size());
-    sort_item_keys(keys);
+    std::vector<ItemSortKey> keys = item_list_keys(documents, view, today, search_needle(search), order, untitled);
     std::vector<std::string> out;
     out.reserve(keys.size());
-    for (auto& [key, position] : keys) out.push_back(std::move(key.id));
+    for (ItemSortKey& key : keys) out.push_back(std::move(key.id));
     return out;
 }
 

@@ -159,10 +159,13 @@ yat::reactive::Signal<Document> row_document(const Scene& scene, yat::reactive::
 }
 
 BoxedPiece item_list(const Scene& scene) {
-    auto list = std::make_unique<yat::pieces::List<std::string>>();
+    // The rows are the shared ids of the visible items: copying them copies no text,
+    // and the rows a change kept compare equal by address, so the list makes keys
+    // only for the rows that changed.
+    auto list = std::make_unique<yat::pieces::List<VisibleItems::Id>>();
     list->items = [scene] { return scene.visible_items()->ids(); };
-    list->key = [](const std::string& id) { return id; };
-    list->cell = [scene](yat::reactive::Signal<std::string> id, yat::reactive::Signal<std::string>) {
+    list->key = [](const VisibleItems::Id& id) { return *id; };
+    list->cell = [scene](yat::reactive::Signal<VisibleItems::Id>, yat::reactive::Signal<std::string> id) {
         return item_row(row_document(scene, id), scene);
     };
     list->selected_rows = [scene] { return selected_item_rows(scene); };

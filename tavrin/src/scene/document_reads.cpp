@@ -115,19 +115,17 @@ std::vector<std::string> item_values(const Scene& scene, const yat::reactive::Si
 }
 
 std::vector<std::string> item_steps(const Scene& scene, const yat::reactive::Signal<std::string>& item) {
-    return scene.documents.with([&](const Documents& map) { return task_steps(map, item.get()); });
+    const std::string task = item.get();
+    return scene.steps.with([&](const std::shared_ptr<const TextMap<std::vector<std::string>>>& steps) {
+        auto found = steps->find(task);
+        return found == steps->end() ? std::vector<std::string>() : found->second;
+    });
 }
 
-std::vector<std::string> sidebar_tag_names(const Scene& scene) {
-    return scene.documents.with([](const Documents& map) { return tag_names(map); });
-}
+std::vector<std::string> sidebar_tag_names(const Scene& scene) { return scene.tags.get(); }
 
 std::vector<SidebarList> sidebar_lists(const Scene& scene) {
-    const UntitledTitles untitled = untitled_titles();
-    const std::string heading = yat::localization::translate(key::lists);
-    std::vector<ListEntry> entries =
-        scene.documents.with([&](const Documents& map) { return list_entries(map, heading, untitled); });
-    std::ranges::sort(entries, list_entry_order);
+    std::vector<ListEntry> entries = scene.lists.get();
     std::vector<SidebarList> out;
     out.reserve(entries.size());
     const std::string* previous_group = nullptr;
@@ -142,6 +140,8 @@ std::vector<SidebarList> sidebar_lists(const Scene& scene) {
 }
 
 std::vector<ParentChoice> kind_choices(const Scene& scene, Kind kind) {
+    if (kind == Kind::List) return scene.list_choices.get();
+    if (kind == Kind::Group) return scene.group_choices.get();
     const UntitledTitles untitled = untitled_titles();
     return scene.documents.with([&](const Documents& map) { return parent_choices(map, kind, untitled); });
 }

@@ -1,4 +1,5 @@
 #include "tavrin/scene/scene.hpp"
+#include "yat/reactive/write_stamp.hpp"
 
 namespace tavrin {
 
@@ -8,10 +9,15 @@ void Scene::put_document(Document document) const {
         return it != map.end() && it->second == document;
     });
     if (same) return;
+    const std::uint64_t before = yat::reactive::write_stamp(documents.key());
+    std::string id = document.id;
+    std::optional<Document> replaced;
     documents.update([&](Documents& map) {
-        std::string id = document.id;
-        map.insert_or_assign(std::move(id), std::move(document));
+        auto [entry, added] = map.try_emplace(id);
+        if (!added) replaced = std::move(entry->second);
+        entry->second = std::move(document);
     });
+    if (changes) changes->record(before, yat::reactive::write_stamp(documents.key()), std::move(id), std::move(replaced));
 }
 
 }  // namespace tavrin

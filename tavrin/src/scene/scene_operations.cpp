@@ -45,8 +45,8 @@ StoreResult<Scene> build_scene(PlannerStore store) {
     scene.pending_sync = create_signal(false);
     scene.sync_status = create_signal(std::string());
     scene.sort = create_signal(SortOrder::Focus);
-    scene.listed = create_visible_items(scene);
-    scene.smart_view_counts = create_smart_view_counts(scene);
+    scene.changes = std::make_shared<DocumentChanges>();
+    create_scene_memos(scene);
     return scene;
 }
 

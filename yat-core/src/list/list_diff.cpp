@@ -73,17 +73,12 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
-                                                std::span<const std::uint64_t> new_ids) {
-    if (std::ranges::equal(old_ids, new_ids)) return std::vector<RowChange>{};
-    if (old_ids.empty() || new_ids.empty()) return std::nullopt;
-
-    if (new_ids.size() > old_ids.size() && std::ranges::equal(old_ids, new_ids.first(old_ids.size()))) {
-        const std::size_t appended = new_ids.size() - old_ids.size();
-        if (appended > list_diff_budget || has_duplicates(new_ids)) return std::nullopt;
-        return std::vector<RowChange>(appended, list_change::insert(old_ids.size()));
-    }
-
+// The steps between two spans of rows that sit at `offset` in their lists; none
+// for a reload. `kept_ends`: rows outside the spans stay in place, so a span
+// whose rows all go is still a list of steps.
+std::optional<std::vector<RowChange>> steps_between(std::span<const std::uint64_t> old_ids,
+                                                    std::span<const std::uint64_t> new_ids, std::uint64_t offset,
+                                                    bool kept_ends) {
     PositionIndex new_index(new_ids.size());
     for (std::uint64_t i = 0; i < new_ids.size(); ++i)
         if (!new_index.insert(new_ids[i], i)) return std::nullopt;
@@ -101,13 +96,13 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
             claimed[found] = true;
             survivors.push_back(found);
         } else {
-            steps.push_back(list_change::erase(i));
+            steps.push_back(list_change::erase(offset + i));
             deleted_ids.push_back(old_ids[i]);
         }
     }
     if (has_duplicates(deleted_ids)) return std::nullopt;
     std::reverse(survivors.begin(), survivors.end());
-    if (survivors.empty()) return std::nullopt;
+    if (survivors.empty() && !kept_ends) return std::nullopt;
 
     const std::size_t deletes = steps.size();
     // Deletes and inserts alone past the budget: a reload, without looking for moves.
@@ -151,13 +146,50 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
             occupied.add(start_slot[p], -1);
             const std::uint64_t k = occupied.count_before(end_slot[p]);
             occupied.add(end_slot[p], 1);
-            if (k != j) steps.push_back(list_change::move(j, k));
+            if (k != j) steps.push_back(list_change::move(offset + j, offset + k));
         } else {
-            steps.push_back(list_change::insert(occupied.count_before(end_slot[p])));
+            steps.push_back(list_change::insert(offset + occupied.count_before(end_slot[p])));
             occupied.add(end_slot[p], 1);
         }
     }
     return steps;
+}
+
+std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
+                                                std::span<const std::uint64_t> new_ids) {
+    if (std::ranges::equal(old_ids, new_ids)) return std::vector<RowChange>{};
+    if (old_ids.empty() || new_ids.empty()) return std::nullopt;
+
+    if (new_ids.size() > old_ids.size() && std::ranges::equal(old_ids, new_ids.first(old_ids.size()))) {
+        const std::size_t appended = new_ids.size() - old_ids.size();
+        if (appended > list_diff_budget || has_duplicates(new_ids)) return std::nullopt;
+        return std::vector<RowChange>(appended, list_change::insert(old_ids.size()));
+    }
+
+    // Rows that keep their place at either end take no step, so only the span
+    // between them is diffed: one change in a long list costs a comparison per row,
+    // not a table lookup and an ordering of every row. Duplicates are still looked
+    // for over both whole lists, as they mean a reload wherever they are.
+    const std::size_t shorter = std::min(old_ids.size(), new_ids.size());
+    std::size_t head = 0;
+    while (head < shorter && old_ids[head] == new_ids[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && old_ids[old_ids.size() - 1 - tail] == new_ids[new_ids.size() - 1 - tail]) ++tail;
+    // A long span gains nothing from its ends, and a second table of its rows beside
+    // the one of the whole list is memory for nothing.
+    const std::size_t span = std::max(old_ids.size(), new_ids.size()) - head - tail;
+    if (head + tail == 0 || span > list_diff_budget) return steps_between(old_ids, new_ids, 0, false);
+    // A kept row is in both lists, so one table of the new ids finds every repeat
+    // but those within the old span, which the span's own diff finds.
+    PositionIndex new_index(new_ids.size());
+    for (std::uint64_t i = 0; i < new_ids.size(); ++i)
+        if (!new_index.insert(new_ids[i], i)) return std::nullopt;
+    const std::uint64_t span_end = new_ids.size() - tail;
+    for (std::size_t i = head; i < old_ids.size() - tail; ++i)
+        if (const std::uint64_t found = new_index.find(old_ids[i]); found != none && (found < head || found >= span_end))
+            return std::nullopt;
+    return steps_between(old_ids.subspan(head, old_ids.size() - head - tail),
+                         new_ids.subspan(head, new_ids.size() - head - tail), head, true);
 }
 
 }  // namespace yat::core

@@ -1,3 +1,4 @@
+#include <array>
 #include <unordered_map>
 
 #include "yat/core/list/list_update.hpp"
@@ -44,9 +45,19 @@ void rebind_list_cells(NodeId node) {
     if (!model || cells.empty()) return;
 
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_by_id;
-    for (std::size_t i = 0; i < cells.size(); ++i) cells_by_id[cells[i].row_id].push_back(i);
+    // Every row is looked at, but only the few realised ones have a cell: a bit per
+    // mixed id screens out the rest before the table is asked.
+    std::array<std::uint64_t, 64> screen{};
+    auto screen_bit = [](std::uint64_t id) { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 52); };
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells_by_id[cells[i].row_id].push_back(i);
+        const std::size_t bit = screen_bit(cells[i].row_id);
+        screen[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
     std::vector<std::optional<std::uint64_t>> new_row(cells.size());
     auto assign = [&](std::uint64_t id, std::uint64_t row) {
+        const std::size_t bit = screen_bit(id);
+        if (!((screen[bit / 64] >> (bit % 64)) & 1)) return;
         if (auto found = cells_by_id.find(id); found != cells_by_id.end())
             for (auto i : found->second) new_row[i] = row;
     };

@@ -1,6 +1,7 @@
 // The untyped steps of signal and trigger reads and writes.
 #include "runtime/runtime_record.hpp"
 #include "yat/reactive/trigger.hpp"
+#include "yat/reactive/write_stamp.hpp"
 
 namespace yat::reactive {
 
@@ -106,6 +107,12 @@ SharedCallback WriteScope::commit(bool changed) {
 }
 
 }  // namespace detail
+
+std::uint64_t write_stamp(NodeKey signal) {
+    Take rt;
+    auto* node = rt->nodes.get(signal);
+    return node ? node->changed : 0;
+}
 
 Trigger create_trigger(SourceLocation where) {
     return Trigger(detail::insert_value_node(std::make_shared<detail::ValueCell<std::uint64_t>>(0u), where), where);

@@ -25,6 +25,7 @@ namespace tavrin {
 // The localized untitled text of each kind, indexed by `Kind`.
 struct UntitledTitles {
     std::array<std::string, 5> by_kind;
+    bool operator==(const UntitledTitles&) const = default;
 };
 
 // The "title" value when it has a character other than white space, else the

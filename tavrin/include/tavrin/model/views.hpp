@@ -7,6 +7,8 @@
 // so the queries stay pure: a caller resolves them inside its own tracked read.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,10 @@
 
 namespace tavrin {
 
+// Which of `views` (at most 32) the document belongs to: bit i for `views[i]`.
+std::uint32_t view_memberships(const Document& document, std::span<const std::string_view> views,
+                               const Documents& documents, std::string_view today);
+
 // How many documents each view shows, in the order of `views`: one pass over the
 // documents for all of them.
 std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
@@ -24,6 +30,8 @@ std::vector<std::size_t> view_counts(const Documents& documents, std::span<const
 
 // The tags in use on documents outside the trash, sorted and distinct.
 std::vector<std::string> tag_names(const Documents& documents);
+// What one document adds to `tag_names`: its tags while it is outside the trash.
+std::vector<std::string> tags_in_use(const Document& document);
 
 // Every live list with its group, in id order; `lists_heading` is the localized
 // "lists" text that stands for lists without a live group.
@@ -39,6 +47,10 @@ std::vector<KindEntry> kind_entries(const Documents& documents, Kind kind);
 // The ids of a task's live steps in step order.
 std::vector<std::string> task_steps(const Documents& documents, std::string_view task_id);
 
+// The live steps of every task that has some, by the task's id: `task_steps` of
+// every task in one pass.
+TextMap<std::vector<std::string>> steps_by_task(const Documents& documents);
+
 // The "created" number for a new step of `parent`: the time `now`, or one past the
 // newest of its steps (in the trash too) when that is not older, so that a step
 // added within the same millisecond as the last, or after the clock stepped back,
@@ -51,6 +63,17 @@ std::string search_needle(std::string_view search);
 // Whether a document matches a search needle: an empty needle matches all, else
 // the lower-cased title or body, or one of its tags, contains it.
 bool matches_search(const Document& document, std::string_view needle);
+
+// A document's key in the item list of a view, none when the list leaves it out
+// (not a member, or not matching `needle`, a `search_needle`).
+std::optional<ItemSortKey> item_list_key(const Document& document, const Documents& documents,
+                                         std::string_view view, std::string_view today, std::string_view needle,
+                                         SortOrder order, const UntitledTitles& untitled);
+
+// The keys of the item list of a view, in list order (`item_list_key` of every
+// document, sorted).
+std::vector<ItemSortKey> item_list_keys(const Documents& documents, std::string_view view, std::string_view today,
+                                        std::string_view needle, SortOrder order, const UntitledTitles& untitled);
 
 // The ids of the item list of a view: members matching the search, ordered by
 // their keys in `order`.

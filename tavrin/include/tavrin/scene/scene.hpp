@@ -14,12 +14,17 @@
 // The trap: the item list of a view is a memo, built once per change of the
 // documents, the view, the search, the date, the order or the language, and shared
 // by every reader; a reader that serves one row looks it up by row or by id, and
-// never rebuilds or walks the list. The smart views' counts are one memo too.
+// never rebuilds or walks the list. The smart views' counts, the sidebar's tags and
+// lists, the parent choices and the tasks' steps are memos too. Each follows an edit by the
+// documents `put_document` wrote (`changes`), so an edit costs what it changed, not
+// what is stored; a write of `documents` made otherwise is followed by a rebuild
+// from the whole map.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +32,7 @@
 
 #include "tavrin/model/document.hpp"
 #include "tavrin/model/orders.hpp"
+#include "tavrin/scene/document_changes.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/base/secret_text.hpp"
 #include "yat/reactive/memo.hpp"
@@ -44,24 +50,37 @@ using PasswordCache = std::map<std::pair<std::string, std::string>, std::shared_
 // Immutable once built; readers share one copy. The documents themselves stay in
 // `Scene::documents`: a change of a listed document that keeps the order leaves
 // the rows as they were.
+//
+// Each id is one shared text: a list built from another by taking out and putting
+// in rows shares the texts of the rows it kept, so copying the ids costs no text,
+// and a kept row shows the same address in both (the item list tells kept rows
+// from changed ones by it).
 class VisibleItems {
 public:
+    using Id = std::shared_ptr<const std::string>;
+
     explicit VisibleItems(std::vector<std::string> ids);
+    // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
+    // `inserted` put in at their rows of the result (ascending, none repeated); the
+    // lookup by id is carried over, not rebuilt.
+    VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
+                 std::span<const std::pair<std::size_t, std::string>> inserted);
     VisibleItems(const VisibleItems&) = delete;
     VisibleItems& operator=(const VisibleItems&) = delete;
 
-    const std::vector<std::string>& ids() const noexcept { return ids_; }
+    const std::vector<Id>& ids() const noexcept { return ids_; }
     std::size_t size() const noexcept { return ids_.size(); }
     bool empty() const noexcept { return ids_.empty(); }
     // The id at a row; none past the end.
-    const std::string* id_at(std::uint64_t row) const noexcept { return row < ids_.size() ? &ids_[row] : nullptr; }
+    const std::string* id_at(std::uint64_t row) const noexcept { return row < ids_.size() ? ids_[row].get() : nullptr; }
     // The row of the document with this id; none when it is not listed.
     std::optional<std::size_t> row_of(std::string_view id) const;
 
-    bool operator==(const VisibleItems& other) const { return ids_ == other.ids_; }
+    // The same ids in the same order (texts compared, not addresses).
+    bool operator==(const VisibleItems& other) const;
 
 private:
-    std::vector<std::string> ids_;
+    std::vector<Id> ids_;
     std::vector<std::size_t> by_id_;  // rows in the order of their ids
 };
 
@@ -83,8 +102,17 @@ struct Scene {
     Signal<bool> pending_sync;                     // local edits committed since the last pass started
     Signal<std::string> sync_status;
     Signal<SortOrder> sort;
+    // What `put_document` wrote, beside `documents`; null: nothing is recorded and
+    // every memo rebuilds from the whole map.
+    std::shared_ptr<DocumentChanges> changes;
     yat::reactive::Memo<std::shared_ptr<const VisibleItems>> listed;  // behind `visible_items`
     yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
+    yat::reactive::Memo<std::vector<std::string>> tags;               // behind `sidebar_tag_names`
+    yat::reactive::Memo<std::vector<ListEntry>> lists;                // behind `sidebar_lists`, in its order
+    yat::reactive::Memo<std::vector<ParentChoice>> list_choices;      // behind `kind_choices` of lists
+    yat::reactive::Memo<std::vector<ParentChoice>> group_choices;     // and of groups
+    // Behind `item_steps`: the live steps of each task, by the task's id.
+    yat::reactive::Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> steps;
 
     // Puts a committed document into `documents` when the entry is missing or
     // differs; an equal entry is left unwritten, so views do not recompute.
@@ -109,11 +137,9 @@ struct Scene {
     std::shared_ptr<const VisibleItems> visible_items() const;
 };
 
-// The memos of the selected view's rows and of the smart views' counts over the
-// scene's signals, under the current owner; `build_scene` makes them once the
-// signals exist.
-yat::reactive::Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene);
-yat::reactive::Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene);
+// The scene's memos over its signals (`listed` to `group_choices`), under the
+// current owner; `build_scene` makes them once the signals exist.
+void create_scene_memos(Scene& scene);
 
 // Loads the documents and servers of an opened store into a new scene under the
 // current owner; the first failed load's error otherwise.

@@ -15,6 +15,8 @@
 // conflict (a Panic). UI thread only.
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,11 +54,25 @@ public:
     }
 
     // Collects the items and their key hashes; answers the hashes in item order.
+    // Items equal to the last ones at either end keep their hashes (a key is a
+    // function of its item), so a change in one place of a long list makes keys for
+    // that place only.
     std::vector<std::uint64_t> refresh() {
         std::vector<T> items = (*items_)();
-        std::vector<std::uint64_t> hashes;
-        hashes.reserve(items.size());
-        for (const T& item : items) hashes.push_back(hash_str_default((*key_)(item)));
+        std::vector<std::uint64_t> hashes(items.size());
+        std::size_t head = 0;
+        std::size_t tail = 0;
+        if constexpr (std::equality_comparable<T>) {
+            auto last = last_items_.read();
+            auto keys = last_keys_.read();
+            if (keys->size() == last->size()) {
+                const std::size_t shorter = std::min(items.size(), last->size());
+                for (; head < shorter && items[head] == (*last)[head]; ++head) hashes[head] = (*keys)[head];
+                for (; tail < shorter - head && items[items.size() - 1 - tail] == (*last)[last->size() - 1 - tail]; ++tail)
+                    hashes[items.size() - 1 - tail] = (*keys)[last->size() - 1 - tail];
+            }
+        }
+        for (std::size_t i = head; i < items.size() - tail; ++i) hashes[i] = hash_str_default((*key_)(items[i]));
         *last_items_.write() = std::move(items);
         *last_keys_.write() = hashes;
         return hashes;

@@ -1,0 +1,229 @@
+// The scene's memos follow edits by the changed documents alone; whatever the edits,
+// each must hold what a pass over the whole map gives.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store_fixture.hpp"
+#include "tavrin/catalog.hpp"
+#include "tavrin/model/views.hpp"
+#include "tavrin/navigation/vocabulary.hpp"
+#include "tavrin/scene/document_reads.hpp"
+#include "tavrin/scene/scene.hpp"
+#include "yat/localization/localizer.hpp"
+#include "yat/reactive/scope.hpp"
+#include "yat/reactive/testing/loop_test.hpp"
+
+namespace tavrin {
+namespace {
+// Apart from the other tests' names: the test files may be built as one unit.
+namespace scene_memos {
+
+enum class Step : int {
+    create_task, create_note, create_list, create_group, create_step, complete, move, tag, trash, restore, title, star, due,
+    day, change_list, change_group, select_view, sort, search, write_directly, burst, count
+};
+
+struct Op {
+    int step;
+    int target;
+    int value;
+};
+
+void showValue(const Op& op, std::ostream& os) { os << "step " << op.step << " on " << op.target << " with " << op.value; }
+
+const std::array<const char*, 7> titles{"", " ", "apple", "Apple", "banana", "apple", "Zucchini"};
+const std::array<const char*, 4> dates{"", "2024-05-01", "2024-05-10", "2024-06-01"};
+const std::array<const char*, 3> tag_fields{"tag:a", "tag:b", "tag:c"};
+const std::array<const char*, 4> searches{"", "a", "B", "tag"};
+const std::array<const char*, 9> smart_views{"inbox", "all", "today", "planned", "starred",
+                                             "completed", "trash", "notes", "tag:a"};
+
+template <class T>
+const T& pick(const std::vector<T>& from, int at) {
+    return from[static_cast<std::size_t>(at) % from.size()];
+}
+template <class T, std::size_t N>
+const T& pick(const std::array<T, N>& from, int at) {
+    return from[static_cast<std::size_t>(at) % N];
+}
+
+class SceneMemosTest : public yat::reactive::testing::LoopTest {
+public:
+    testing::PlannerFiles files;
+};
+
+// The planner's documents grown and edited by `ops`, with the ids it made.
+struct Planner {
+    Scene scene;
+    std::vector<std::string> items, lists, groups, steps;
+    int written = 0;
+
+    void create(Kind kind, int title, std::string parent) {
+        auto id = scene.create_item(kind, pick(titles, title), parent);
+        RC_ASSERT(id.has_value());
+        (kind == Kind::List ? lists : kind == Kind::Group ? groups : kind == Kind::Step ? steps : items).push_back(*id);
+    }
+    void edit(const std::vector<std::string>& ids, int target, const char* field, std::string value) {
+        if (ids.empty()) return;
+        // Some edits are refused (a note has no "done"): a refusal changes nothing.
+        (void)scene.edit(pick(ids, target), field, std::move(value));
+    }
+
+    void apply(const Op& op) {
+        const std::string none;
+        switch (static_cast<Step>(op.step)) {
+        case Step::create_task: return create(Kind::Task, op.value, lists.empty() || op.value % 2 ? none : pick(lists, op.target));
+        case Step::create_note: return create(Kind::Note, op.value, none);
+        case Step::create_list: return create(Kind::List, op.value, groups.empty() || op.value % 2 ? none : pick(groups, op.target));
+        case Step::create_group: return create(Kind::Group, op.value, none);
+        case Step::create_step:
+            if (items.empty()) return;
+            return create(Kind::Step, op.value, pick(items, op.target));
+        case Step::complete: return edit(items, op.target, "done", op.value % 3 ? "1" : "0");
+        case Step::move: return edit(items, op.target, "parent", lists.empty() || op.value % 3 == 0 ? none : pick(lists, op.value));
+        case Step::tag: return edit(items, op.target, pick(tag_fields, op.value), op.value % 2 ? "1" : "0");
+        case Step::trash: return edit(op.value % 4 ? items : steps, op.target, "trash", "1");
+        case Step::restore: return edit(items, op.target, "trash", "0");
+        case Step::title: return edit(items, op.target, "title", pick(titles, op.value));
+        case Step::star: return edit(items, op.target, "star", op.value % 2 ? "1" : "0");
+        case Step::due: return edit(items, op.target, "due", pick(dates, op.value));
+        case Step::day: return edit(items, op.target, "day", op.value % 2 ? "2024-05-10" : "");
+        case Step::change_list:
+            if (op.value % 4 == 0) return edit(lists, op.target, "trash", op.value % 8 ? "1" : "0");
+            if (op.value % 4 == 1) return edit(lists, op.target, "parent", groups.empty() ? none : pick(groups, op.value));
+            return edit(lists, op.target, "title", pick(titles, op.value));
+        case Step::change_group:
+            return edit(groups, op.target, op.value % 2 ? "trash" : "title", op.value % 2 ? (op.value % 4 == 1 ? "1" : "0")
+                                                                                        : pick(titles, op.value));
+        case Step::select_view: {
+            std::string view = op.value % 10 == 9 && !lists.empty() ? pick(lists, op.target) : pick(smart_views, op.value);
+            return scene.select_view(std::move(view));
+        }
+        case Step::sort: return scene.sort.set(static_cast<SortOrder>(op.value % 3));
+        case Step::search: return scene.search.set(pick(searches, op.value));
+        case Step::write_directly: {
+            // A write the change record does not see, as a test or a future caller
+            // might make: the memos must notice the gap.
+            if (items.empty()) return;
+            const std::string& id = pick(items, op.target);
+            scene.documents.update([&](Documents& map) {
+                Document& document = map.at(id);
+                (void)document.set_field("ffffffffffffffffffffffffffffffff", "title",
+                                         "direct " + std::to_string(++written));
+            });
+            return;
+        }
+        case Step::burst:
+            // Several writes between two reads.
+            for (int i = 0; i < 3; ++i) apply(Op{(op.value + i * 7) % static_cast<int>(Step::select_view), op.target + i, op.value + i});
+            return;
+        case Step::count: return;
+        }
+    }
+
+    // Every memo against the pass over the whole map it stands for.
+    void check() const {
+        const Documents map = scene.documents.get_untracked();
+        const std::string view = scene.view.get_untracked().value_or(std::string());
+        const std::string today = scene.today.get_untracked();
+        const UntitledTitles untitled = untitled_titles();
+        const std::shared_ptr<const VisibleItems> rows = scene.visible_items();
+        const std::vector<std::string> expected =
+            item_list(map, view, today, scene.search.get_untracked(), scene.sort.get_untracked(), untitled);
+        RC_ASSERT(rows->size() == expected.size());
+        for (std::size_t row = 0; row < expected.size(); ++row) RC_ASSERT(*rows->id_at(row) == expected[row]);
+        for (std::size_t row = 0; row < expected.size(); ++row) RC_ASSERT(rows->row_of(expected[row]) == row);
+        for (const auto& [id, document] : map)
+            if (std::ranges::find(expected, id) == expected.end()) RC_ASSERT(!rows->row_of(id));
+
+        std::array<std::string_view, SmartView::count> views;
+        for (std::size_t position = 0; position < SmartView::count; ++position) views[position] = SmartView::key(position);
+        RC_ASSERT(scene.smart_view_counts.get() == view_counts(map, views, today));
+        RC_ASSERT(scene.tags.get() == tag_names(map));
+        std::vector<ListEntry> entries = list_entries(map, yat::localization::translate(key::lists), untitled);
+        std::ranges::sort(entries, list_entry_order);
+        RC_ASSERT(scene.lists.get() == entries);
+        RC_ASSERT(scene.list_choices.get() == parent_choices(map, Kind::List, untitled));
+        RC_ASSERT(scene.group_choices.get() == parent_choices(map, Kind::Group, untitled));
+        const auto by_task = scene.steps.get();
+        for (const std::string& item : items) {
+            const auto found = by_task->find(item);
+            RC_ASSERT((found == by_task->end() ? std::vector<std::string>() : found->second) == task_steps(map, item));
+        }
+    }
+};
+
+YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem) {
+    yat::localization::install_app_catalog(app_base_locale, app_catalog_locales());
+    int run = 0;
+    const bool ok = rc::check("memos follow random edits", [&] {
+        const auto ops = *rc::gen::container<std::vector<Op>>(rc::gen::construct<Op>(
+            rc::gen::inRange(0, static_cast<int>(Step::count)), rc::gen::inRange(0, 64), rc::gen::inRange(0, 64)));
+        const yat::reactive::ScopeKey owner = yat::reactive::create_child_scope();
+        struct Dispose {
+            yat::reactive::ScopeKey owner;
+            ~Dispose() { yat::reactive::dispose_scope(owner); }
+        } dispose{owner};
+        // Each case on a file of its own, so a shrunk case replays from nothing.
+        auto store = self.files.open("planner-" + std::to_string(++run) + ".sqlite");
+        auto scene = yat::reactive::with_owner(owner, [&] { return build_scene(std::move(store)); });
+        RC_ASSERT(scene.has_value());
+        scene->today.set("2024-05-10");
+        Planner planner{*scene, {}, {}, {}, {}};
+        planner.check();
+        for (const Op& op : ops) {
+            planner.apply(op);
+            planner.check();
+        }
+    });
+    EXPECT_TRUE(ok);
+    loop.run_pending();
+}
+
+// The record answers only for an unbroken chain of the writes it saw; a span with a
+// write it did not see, or older than it keeps, is answered with nothing.
+TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
+    DocumentChanges changes;
+    Document task;
+    task.id = std::string(32, '1');
+    changes.record(10, 11, task.id, std::nullopt);
+    changes.record(11, 12, task.id, task);
+    changes.record(13, 14, std::string(32, '2'), std::nullopt);
+    struct Case {
+        std::uint64_t from, to;
+        std::optional<std::size_t> changed;  // none: the record cannot tell
+    };
+    const Case cases[] = {
+        {10, 12, 1},  // one id written twice: once, as it was at 10 (absent)
+        {11, 12, 1},
+        {12, 12, 0},
+        {12, 14, std::nullopt},  // 12 -> 13 was not recorded
+        {13, 14, 1},
+        {9, 11, std::nullopt},   // older than the record
+        {10, 13, std::nullopt},  // ends between writes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
+        const auto got = changes.between(c.from, c.to);
+        ASSERT_EQ(got.has_value(), c.changed.has_value());
+        if (got) {
+            EXPECT_EQ(got->size(), *c.changed);
+        }
+    }
+    const auto both = changes.between(10, 12);
+    ASSERT_TRUE(both && both->size() == 1);
+    EXPECT_EQ(both->front().before, nullptr);
+    const auto second = changes.between(11, 12);
+    ASSERT_TRUE(second && second->size() == 1);
+    EXPECT_EQ(*second->front().before, task);
+}
+
+}  // namespace scene_memos
+}  // namespace
+}  // namespace tavrin
