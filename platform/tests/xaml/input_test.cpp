@@ -258,6 +258,8 @@ TEST(XamlInput, TabVisitsASubtreeMarkedOnceAtOneStop) {
         muxc::NavigationViewItem inbox, today, later;
         for (auto item : {inbox, today, later}) nav.MenuItems().Append(item);
         nav.SelectedItem(today);
+        // Left keeps the pane and its items shown at this width (Auto would hide them).
+        nav.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
         auto content = button(u"content", 0, 0);
         nav.Content(content);
         nav.Width(400);
