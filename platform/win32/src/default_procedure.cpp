@@ -1,9 +1,9 @@
 // Default processing of window messages: what a window procedure hands on.
 #include <algorithm>
 
-#include "win32/window_moves.hpp"
+#include "window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 

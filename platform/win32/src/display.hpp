@@ -1,5 +1,5 @@
 // The window layer's side of the display: what the presentation code tells the
-// X11 presenter (platform/src/win32/x11/), without any X11 header.
+// X11 presenter (src/x11/), without any X11 header.
 //
 // All of it may be called from any thread; none of it with the window layer's
 // lock held, since the presenter's input thread injects through that layer.

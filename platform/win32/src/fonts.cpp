@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "win32/counted.hpp"
+#include "yat/platform/win32/counted.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
 

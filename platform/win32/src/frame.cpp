@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/gdi.hpp"
 
 namespace yat::platform::win32 {

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "yat/platform/win32/input.hpp"
-#include "win32/window_moves.hpp"
+#include "window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/win32/metrics.hpp"

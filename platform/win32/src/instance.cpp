@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <map>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/base/fnv.hpp"
 #include "yat/base/private_files.hpp"
 #include "yat/platform/instance_channel.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <array>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 
 namespace yat::platform::win32 {

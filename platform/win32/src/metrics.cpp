@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/windows.hpp"
 

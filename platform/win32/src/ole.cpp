@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
-#include "win32/counted.hpp"
-#include "win32/world.hpp"
+#include "yat/platform/win32/counted.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {

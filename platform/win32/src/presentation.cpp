@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "win32/display.hpp"
-#include "win32/world.hpp"
+#include "display.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
 

@@ -1,8 +1,8 @@
 // Posting, retrieving, dispatching and sending messages.
 #include <algorithm>
 
-#include "win32/timers.hpp"
-#include "win32/world.hpp"
+#include "timers.hpp"
+#include "world.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/win32/faults.hpp"

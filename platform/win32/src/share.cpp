@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "win32/counted.hpp"
-#include "win32/runtime.hpp"
+#include "yat/platform/win32/counted.hpp"
+#include "runtime.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/windows.hpp"
 

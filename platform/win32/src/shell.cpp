@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "win32/counted.hpp"
+#include "yat/platform/win32/counted.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"

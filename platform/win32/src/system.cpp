@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/metrics.hpp"

@@ -1,4 +1,4 @@
-#include "win32/timers.hpp"
+#include "timers.hpp"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "win32/world.hpp"
+#include "world.hpp"
 
 namespace yat::platform::win32 {
 

@@ -1,8 +1,8 @@
 // Position, show state, activation and focus of windows.
 #include <algorithm>
 
-#include "win32/window_moves.hpp"
-#include "win32/world.hpp"
+#include "window_moves.hpp"
+#include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/presentation.hpp"

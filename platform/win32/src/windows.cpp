@@ -1,8 +1,8 @@
 // Window classes, creation, destruction and the window's stored values.
 #include <algorithm>
 
-#include "win32/window_moves.hpp"
-#include "win32/world.hpp"
+#include "window_moves.hpp"
+#include "world.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "win32/counted.hpp"
-#include "win32/runtime.hpp"
+#include "yat/platform/win32/counted.hpp"
+#include "runtime.hpp"
 #include "yat/platform/win32/faults.hpp"
 
 struct HSTRING__ {

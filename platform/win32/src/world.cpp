@@ -1,4 +1,4 @@
-#include "win32/world.hpp"
+#include "world.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "node.hpp"
-#include "win32/counted.hpp"
+#include "yat/platform/win32/counted.hpp"
 #include "yat/platform/xaml/capture.hpp"
 
 namespace xaml::impl {

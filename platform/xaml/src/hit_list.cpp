@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "xaml/layout.hpp"
-#include "xaml/node.hpp"
-#include "xaml/properties.hpp"
+#include "layout.hpp"
+#include "node.hpp"
+#include "properties.hpp"
 
 namespace xaml::Microsoft::UI::Xaml::Media {
 

@@ -2,7 +2,7 @@
 // and the decoded pictures the render pass draws.
 #include <algorithm>
 
-#include "ascii.hpp"
+#include "yat/platform/ascii.hpp"
 #include "graphics.hpp"
 #include "properties.hpp"
 #include "render.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ascii.hpp"
+#include "yat/platform/ascii.hpp"
 #include "thread_poster.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/platform/gfx/image_codec.hpp"

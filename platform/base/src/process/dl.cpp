@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ascii.hpp"
+#include "yat/platform/ascii.hpp"
 #include "yat/base/panic.hpp"
 
 namespace {

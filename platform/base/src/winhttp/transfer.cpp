@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ascii.hpp"
+#include "yat/platform/ascii.hpp"
 #include "winhttp/engine.hpp"
 #include "yat/web/url.hpp"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ascii.hpp"
+#include "yat/platform/ascii.hpp"
 #include "winhttp/engine.hpp"
 
 namespace yat::platform::winhttp {

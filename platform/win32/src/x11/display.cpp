@@ -15,8 +15,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "win32/display.hpp"
-#include "win32/x11/keys.hpp"
+#include "display.hpp"
+#include "x11/keys.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/platform/wide_text.hpp"

@@ -1,5 +1,5 @@
 // Keysyms to virtual-key codes, and the text of a key press by xkbcommon.
-#include "win32/x11/keys.hpp"
+#include "x11/keys.hpp"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
