@@ -2,7 +2,7 @@
 // flags, the control beside it, and what a tap on the card does.
 #include <utility>
 
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 #include "yat/base/overloaded.hpp"
 #include "yat/core/piece/descriptor.hpp"
 #include "yat/piece_settings/row_handlers.hpp"
