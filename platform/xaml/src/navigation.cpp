@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
