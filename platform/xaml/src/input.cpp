@@ -197,6 +197,8 @@ bool focus_element(Node& node, mux::FocusState state) {
     d.focus_state = state;
     if (old) bubble(old, "LostFocus", args_of(mux::RoutedEventArgs::class_info(), old, [](EventData&) {}));
     bubble(me, "GotFocus", args_of(mux::RoutedEventArgs::class_info(), me, [](EventData&) {}));
+    // A person tabbing to a control out of view sees the page move to it.
+    if (state == mux::FocusState::Keyboard && me->live) bring_focus_into_view(*me);
     return true;
 }
 
@@ -312,18 +314,48 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
 }
 
 namespace {
+bool tab_once(const Node& n) {
+    return class_is(n, mux::UIElement::class_info()) &&
+           get_as<mux::Input::KeyboardNavigationMode>(n, P_UIElement_TabFocusNavigation) ==
+               mux::Input::KeyboardNavigationMode::Once;
+}
+
+// The tab stops of a subtree in tree order; popups keep theirs to themselves.
+void collect_tab_stops(const NodePtr& n, std::vector<NodePtr>& out) {
+    if (collapsed(*n)) return;
+    if (focusable(*n)) out.push_back(n);
+    if (!class_is(*n, prim::Popup::class_info()))
+        for (const NodePtr& child : n->children) collect_tab_stops(child, out);
+}
+
+// A subtree that Tab visits once stands for one stop: the one holding the focus
+// already, so the next Tab leaves the subtree; else the subtree's root when it
+// takes the keys itself (a list that moves its own row focus), else its selected
+// row, else its first stop. Either direction enters at the same stop.
+NodePtr once_stop(const NodePtr& root, const std::vector<NodePtr>& stops, const NodePtr& focused) {
+    if (std::ranges::find(stops, focused) != stops.end()) return focused;
+    if (stops.front() == root) return root;
+    for (const NodePtr& stop : stops)
+        if (row_selected(*stop)) return stop;
+    return stops.front();
+}
+
+void collect_tab_order(const NodePtr& n, const NodePtr& focused, std::vector<NodePtr>& out) {
+    if (collapsed(*n)) return;
+    if (tab_once(*n)) {
+        std::vector<NodePtr> stops;
+        collect_tab_stops(n, stops);
+        if (!stops.empty()) out.push_back(once_stop(n, stops, focused));
+        return;
+    }
+    if (focusable(*n)) out.push_back(n);
+    if (!class_is(*n, prim::Popup::class_info()))
+        for (const NodePtr& child : n->children) collect_tab_order(child, focused, out);
+}
+
 std::vector<NodePtr> tab_order(const IslandData& d) {
     std::vector<NodePtr> all;
-    std::vector<NodePtr> stack;
-    if (d.content) stack.push_back(d.content);
-    while (!stack.empty()) {
-        NodePtr n = stack.back();
-        stack.pop_back();
-        if (collapsed(*n)) continue;
-        if (focusable(*n)) all.push_back(n);
-        if (!class_is(*n, prim::Popup::class_info()))
-            stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
-    }
+    if (d.content) collect_tab_order(d.content, d.focused, all);
     std::ranges::stable_sort(all, [](auto& a, auto& b) {
         return get_as<std::int32_t>(*a, P_Control_TabIndex) < get_as<std::int32_t>(*b, P_Control_TabIndex);
     });
@@ -426,6 +458,7 @@ void key_message(Node& island, const MSG& message) {
             click(target);
             return;
         }
+        if (scroll_by_key(*target, key, edits_text(*target))) return;
         TranslateMessage(&message);  // the typed text comes back as WM_CHAR
         return;
     }

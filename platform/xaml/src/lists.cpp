@@ -3,6 +3,7 @@
 
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
 
@@ -144,6 +145,14 @@ void item_tapped(const NodePtr& hit, bool control_down) {
             now.push_back(index);
     }
     select(*list, now);
+}
+
+bool row_selected(const Node& n) {
+    if (class_is(n, muxc::ListViewItem::class_info())) return get_as<bool>(n, P_ListViewItem_IsSelected);
+    if (class_is(n, muxc::ItemContainer::class_info())) return get_as<bool>(n, P_ItemContainer_IsSelected);
+    if (class_is(n, muxc::NavigationViewItem::class_info()))
+        return as_handle<muxc::NavigationViewItem>(n.me.lock()).IsSelected();
+    return false;
 }
 
 NodePtr container_for(const IInspectable& item, const ClassInfo& container_class) {

@@ -339,6 +339,8 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     grid.RowDefinitions().Append(RowDefinition());
     StackPanel pane, bar, menu;
     bar.Orientation(Orientation::Horizontal);
+    // The items are one tab stop, entered at the selected one; Up and Down move among them.
+    menu.TabFocusNavigation(Input::KeyboardNavigationMode::Once);
     Button back, toggle;
     back.Name(u"NavigationViewBackButton");
     back.Content(box_value(u"\u2190"));

@@ -125,9 +125,16 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // A list is one tab stop; its arrows move among its items.
+        {[]() -> const ClassInfo* { return &muxc::ListView::class_info(); }, &P_UIElement_TabFocusNavigation,
+         std::int64_t{2}},
         // shapes, images and navigation composites
         {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
          &P_FrameworkElement_MinHeight, 40.0},
+        // The view and its headers take no focus; its items do.
+        {[]() -> const ClassInfo* { return &muxc::NavigationView::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::NavigationViewItemHeader::class_info(); }, &P_Control_IsTabStop,
+         false},
         // A composite's template fills it: its parts place the content.
         {[]() -> const ClassInfo* { return &muxc::NavigationViewItemBase::class_info(); },
          &P_Control_HorizontalContentAlignment, std::int64_t{3}},

@@ -11,6 +11,7 @@
 #include "layout.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 #include "theme_look.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
@@ -67,13 +68,6 @@ bool checked_toggle(const Node& n) {
 bool is_row(const Node& n) {
     return class_is(n, muxc::ListViewItem::class_info()) || class_is(n, muxc::ItemContainer::class_info()) ||
            class_is(n, muxc::NavigationViewItem::class_info()) || class_is(n, muxc::MenuFlyoutItemBase::class_info());
-}
-bool row_selected(const Node& n) {
-    if (class_is(n, muxc::ListViewItem::class_info())) return get_as<bool>(n, P_ListViewItem_IsSelected);
-    if (class_is(n, muxc::ItemContainer::class_info())) return get_as<bool>(n, P_ItemContainer_IsSelected);
-    if (class_is(n, muxc::NavigationViewItem::class_info()))
-        return as_handle<muxc::NavigationViewItem>(n.me.lock()).IsSelected();
-    return false;
 }
 
 void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {

@@ -22,6 +22,7 @@ namespace {
 // How long an animated view change takes.
 constexpr double kAnimationMs = 200;
 constexpr double kWheelStep = 48;  // pixels per notch of 120
+constexpr double kLineStep = 16;   // pixels per arrow key
 
 struct ScrollState {
     double h = 0, v = 0, zoom = 1;  // the view shown
@@ -192,6 +193,50 @@ bool scroll_by_wheel(Node& viewer, int delta, bool horizontal) {
     return true;
 }
 
+bool scroll_by_key(Node& from, WORD key, bool in_text) {
+    bool page = key == VK_PRIOR || key == VK_NEXT;
+    bool horizontal = key == VK_LEFT || key == VK_RIGHT;
+    if (!page && !horizontal && key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END) return false;
+    // A text field keeps the keys that move its caret.
+    if (in_text && !page) return false;
+    for (NodePtr n = from.me.lock(); n; n = parent_of(*n)) {
+        if (!class_is(*n, muxc::ScrollViewer::class_info())) continue;
+        auto& s = state_of<ScrollState>(*n);
+        const PropertyInfo& mode =
+            horizontal ? P_ScrollViewer_HorizontalScrollMode : P_ScrollViewer_VerticalScrollMode;
+        if (get_as<muxc::ScrollMode>(*n, mode) == muxc::ScrollMode::Disabled) continue;
+        double now_h = s.moving ? s.to_h : s.h, now_v = s.moving ? s.to_v : s.v;
+        double now = horizontal ? now_h : now_v;
+        double range = horizontal ? scrollable(s.extent_w, s.viewport_w) : scrollable(s.extent_h, s.viewport_h);
+        double viewport = horizontal ? s.viewport_w : s.viewport_h;
+        double next = now;
+        switch (key) {
+            case VK_UP: case VK_LEFT: next = now - kLineStep; break;
+            case VK_DOWN: case VK_RIGHT: next = now + kLineStep; break;
+            case VK_PRIOR: next = now - viewport; break;
+            case VK_NEXT: next = now + viewport; break;
+            case VK_HOME: next = 0; break;
+            case VK_END: next = range; break;
+            default: break;
+        }
+        next = std::clamp(next, 0.0, range);
+        if (next == now) continue;  // at its end: an outer viewer may move
+        ask_view(*n, horizontal ? next : now_h, horizontal ? now_v : next, s.moving ? s.to_zoom : s.zoom, false);
+        return true;
+    }
+    return false;
+}
+
+ThumbSpan scroll_thumb(const Node& bar, double value) {
+    bool vertical = get_as<muxc::Orientation>(bar, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
+    double length = vertical ? bar.layout.h : bar.layout.w;
+    double range = get_as<double>(bar, P_ScrollBar_Maximum), viewport = get_as<double>(bar, P_ScrollBar_ViewportSize);
+    // The thumb's length shows the viewport's share of the extent.
+    double thumb = range + viewport > 0 ? std::max(16.0, length * viewport / (range + viewport)) : length;
+    double travel = std::max(0.0, length - thumb);
+    return {range > 0 ? travel * std::clamp(value, 0.0, range) / range : 0, thumb, travel};
+}
+
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y) {
     NodePtr viewer = state_of<PartData>(bar).viewer.lock();
     if (!viewer) return;
@@ -199,12 +244,11 @@ void scroll_bar_pointer(Node& bar, UINT message, double x, double y) {
     auto& drag = state_of<BarDrag>(bar);
     bool vertical = get_as<muxc::Orientation>(bar, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
     auto [bx, by] = origin_of(bar);
-    double at = vertical ? y - by : x - bx, length = vertical ? bar.layout.h : bar.layout.w;
+    double at = vertical ? y - by : x - bx;
     double range = get_as<double>(bar, P_ScrollBar_Maximum), viewport = get_as<double>(bar, P_ScrollBar_ViewportSize);
     double value = vertical ? s.v : s.h;
-    // The thumb's length shows the viewport's share of the extent.
-    double thumb = range + viewport > 0 ? std::max(16.0, length * viewport / (range + viewport)) : length;
-    double travel = std::max(0.0, length - thumb), thumb_at = range > 0 ? travel * value / range : 0;
+    ThumbSpan span = scroll_thumb(bar, value);
+    double thumb = span.length, travel = span.travel, thumb_at = span.at;
     auto scroll = [&](prim::ScrollEventType type, double next) {
         next = std::clamp(next, 0.0, range);
         NodePtr args = make_args(prim::ScrollEventArgs::class_info());
@@ -325,6 +369,12 @@ void bring_into_view(Node& element, const BringIntoViewData& o) {
     }
 }
 }  // namespace
+
+void bring_focus_into_view(Node& element) {
+    BringIntoViewData options;
+    options.animated = false;
+    bring_into_view(element, options);
+}
 
 }  // namespace impl
 

@@ -32,6 +32,21 @@ std::optional<ViewWindow> view_window(const Node& element, bool vertical);
 // A wheel notch reached a scroll viewer unhandled: scrolls 48 px per 120 of
 // delta when it can, and answers whether it did.
 bool scroll_by_wheel(Node& viewer, int delta, bool horizontal);
+// A key the focused element `from` left unhandled: the nearest scroll viewer
+// around it (or itself) that can still move on the key's axis takes arrows
+// (16 px), Page Up and Down (a viewport) and Home and End, as its own key
+// handling does; in a text field (`in_text`) only the page keys. Answers whether one moved.
+bool scroll_by_key(Node& from, WORD key, bool in_text);
+// Focus moved to `element` from the keyboard: each scroll viewer around it shows it.
+void bring_focus_into_view(Node& element);
+// Where a scroll bar's thumb lies along the bar at `value`: its start, its
+// length (the viewport's share of the extent) and how far it can travel.
+struct ThumbSpan {
+    double at = 0;
+    double length = 0;
+    double travel = 0;
+};
+ThumbSpan scroll_thumb(const Node& bar, double value);
 // A press (WM_LBUTTONDOWN), drag (WM_MOUSEMOVE) or release (WM_LBUTTONUP) on a scroll bar.
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
@@ -73,6 +88,8 @@ struct ItemStore final : Windows::Foundation::Collections::VectorStore<IInspecta
 
 // A tap on an item container or list item (lists.cpp): selection and ItemClick.
 void item_tapped(const NodePtr& hit, bool control_down);
+// Whether a row of a list or a navigation pane is selected (lists.cpp).
+bool row_selected(const Node& row);
 // The container of an item: the item itself when it is a `container_class`,
 // else a new one whose Content is the item (lists.cpp).
 NodePtr container_for(const IInspectable& item, const ClassInfo& container_class);

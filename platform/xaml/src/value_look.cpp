@@ -9,6 +9,7 @@
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "scrolling.hpp"
 #include "theme_look.hpp"
 #include "value_controls.hpp"
 
@@ -124,6 +125,18 @@ void paint_combo(gfx::Painter& p, const Node& n, gfx::Rect box) {
     style.thickness = 1.5;
     p.stroke(chevron, brush_or(n, P_Control_Foreground, current_look().text), style);
 }
+// A slim thumb along the bar's outer edge, where a person takes it to drag;
+// nothing while there is nothing to scroll.
+void paint_scroll_bar(gfx::Painter& p, const Node& n, gfx::Rect box) {
+    if (!(get_as<double>(n, P_ScrollBar_Maximum) > 0)) return;
+    constexpr double kThickness = 6, kInset = 2;
+    bool vertical = get_as<muxc::Orientation>(n, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
+    ThumbSpan thumb = scroll_thumb(n, get_as<double>(n, P_ScrollBar_Value));
+    double along = thumb.at + kInset, length = std::max(0.0, thumb.length - 2 * kInset);
+    gfx::Rect shape = vertical ? gfx::Rect{box.width - kThickness - kInset, along, kThickness, length}
+                               : gfx::Rect{along, box.height - kThickness - kInset, length, kThickness};
+    p.fill(gfx::Path::rounded_rectangle(shape, gfx::CornerRadius::uniform(kThickness / 2)), current_look().rim);
+}
 }  // namespace
 
 std::optional<std::pair<double, double>> measure_value_control(Node& n, double w, double h) {
@@ -175,6 +188,8 @@ bool paint_value_control(gfx::Painter& p, const Node& n, gfx::Rect box) {
         paint_ring(p, n, box);
     else if (class_is(n, muxc::ComboBox::class_info()))
         paint_combo(p, n, box);
+    else if (class_is(n, prim::ScrollBar::class_info()))
+        paint_scroll_bar(p, n, box);
     else
         return false;
     return true;

@@ -1,6 +1,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -216,6 +217,60 @@ TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
         EXPECT_EQ(second.FocusState(), mux::FocusState::Keyboard);
         EXPECT_EQ(reasons, (std::vector{mux::Hosting::XamlSourceFocusNavigationReason::First,
                                         mux::Hosting::XamlSourceFocusNavigationReason::Last}));
+    });
+}
+
+// A subtree Tab visits once: entered at its root when that is a stop, else at
+// its selected row, else at its first stop; left by the next Tab either way.
+TEST(XamlInput, TabVisitsASubtreeMarkedOnceAtOneStop) {
+    run([] {
+        driver::Driver d(400, 600);
+        muxc::StackPanel panel, once;
+        auto before = button(u"before", 0, 0), first = button(u"first", 0, 0), second = button(u"second", 0, 0),
+             after = button(u"after", 0, 0);
+        once.TabFocusNavigation(mux::Input::KeyboardNavigationMode::Once);
+        once.Children().Append(first);
+        once.Children().Append(second);
+        for (mux::UIElement e : {mux::UIElement(before), mux::UIElement(once), mux::UIElement(after)})
+            panel.Children().Append(e);
+        d.root().Children().Append(panel);
+        d.frame();
+        auto focused = [&] { return mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()); };
+        auto back = [&] {
+            d.key_down(VK_SHIFT);
+            d.press(VK_TAB);
+            d.key_up(VK_SHIFT);
+        };
+        d.press(VK_TAB);
+        d.press(VK_TAB);
+        EXPECT_EQ(focused(), first) << "entered at its first stop";
+        d.press(VK_TAB);
+        EXPECT_EQ(focused(), after) << "left by the next Tab";
+        back();
+        EXPECT_EQ(focused(), first) << "entered backwards at the same stop";
+        second.Focus(mux::FocusState::Pointer);
+        back();
+        EXPECT_EQ(focused(), before) << "left backwards from the stop inside that has the focus";
+
+        // A navigation view's items: entered at the selected one, Down moves among them.
+        d.root().Children().Clear();
+        muxc::NavigationView nav;
+        muxc::NavigationViewItem inbox, today, later;
+        for (auto item : {inbox, today, later}) nav.MenuItems().Append(item);
+        nav.SelectedItem(today);
+        auto content = button(u"content", 0, 0);
+        nav.Content(content);
+        nav.Width(400);
+        nav.Height(300);
+        d.root().Children().Append(nav);
+        d.frame();
+        content.Focus(mux::FocusState::Keyboard);
+        back();
+        EXPECT_EQ(focused(), today);
+        d.press(VK_DOWN);
+        EXPECT_EQ(focused(), later);
+        d.press(VK_TAB);
+        EXPECT_EQ(focused(), content) << "the view itself and its items are no further stops";
     });
 }
 

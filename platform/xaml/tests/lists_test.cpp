@@ -235,6 +235,80 @@ TEST(XamlLists, TheWheelScrolls48PixelsANotchWhereTheViewerCanMove) {
     });
 }
 
+// A viewer 200 high around a column of twenty buttons 40 high: 600 to scroll.
+struct Column {
+    muxc::ScrollViewer viewer;
+    muxc::StackPanel panel;
+    std::vector<muxc::Button> buttons;
+    muxc::TextBox field;
+
+    explicit Column(driver::Driver& d) {
+        panel.Children().Append(field);
+        for (int i = 0; i < 19; ++i) {
+            muxc::Button b;
+            b.Height(40);
+            buttons.push_back(b);
+            panel.Children().Append(b);
+        }
+        field.Height(40);
+        viewer.Content(panel);
+        viewer.Width(200);
+        viewer.Height(200);
+        d.root().Children().Append(viewer);
+        d.frame();
+    }
+};
+
+TEST(XamlLists, KeysTheFocusedControlLeavesOverScrollItsViewer) {
+    run([] {
+        driver::Driver d(400, 600);
+        struct Row {
+            const char* name;
+            bool in_field;
+            double from;
+            WORD key;
+            double expected;
+        } rows[] = {
+            {"Down", false, 0, VK_DOWN, 16},
+            {"Up at the top", false, 0, VK_UP, 0},
+            {"Page Down", false, 0, VK_NEXT, 200},
+            {"Page Up", false, 300, VK_PRIOR, 100},
+            {"End", false, 0, VK_END, 600},
+            {"Home", false, 300, VK_HOME, 0},
+            {"Page Down from a text field", true, 0, VK_NEXT, 200},
+            {"End stays in a text field", true, 0, VK_END, 0},
+            {"Down stays in a text field", true, 0, VK_DOWN, 0},
+        };
+        for (const Row& r : rows) {
+            Column column(d);
+            column.viewer.ChangeView(nullptr, r.from, nullptr, true);
+            d.frame();
+            if (r.in_field)
+                column.field.Focus(mux::FocusState::Pointer);
+            else
+                column.buttons[0].Focus(mux::FocusState::Pointer);
+            d.press(r.key);
+            d.frame();
+            EXPECT_EQ(column.viewer.VerticalOffset(), r.expected) << r.name;
+            d.root().Children().Clear();
+        }
+    });
+}
+
+TEST(XamlLists, KeyboardFocusBringsItsControlIntoView) {
+    run([] {
+        driver::Driver d(400, 600);
+        Column column(d);
+        column.buttons[3].Focus(mux::FocusState::Pointer);  // from 160 to 200, the last in view
+        d.press(VK_TAB);
+        d.frame();
+        EXPECT_EQ(column.viewer.VerticalOffset(), 40) << "moved as little as shows the next one";
+        column.buttons[18].Focus(mux::FocusState::Pointer);
+        d.frame();
+        EXPECT_EQ(column.viewer.VerticalOffset(), 40) << "focus by the pointer leaves the view";
+    });
+}
+
 TEST(XamlLists, HandlersAddedForHandledEventsSeeTheNotchTheViewerTook) {
     run([] {
         driver::Driver d(400, 600);

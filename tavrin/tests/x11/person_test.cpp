@@ -14,42 +14,13 @@ namespace {
 
 // Where things are in the 1220 x 800 window of a fresh start.
 constexpr Point kCaptureField{395, 219};
-constexpr Point kNewTask{800, 63};
 constexpr Point kNewNote{914, 63};
+// The title field of a task's editor.
+constexpr Point kTitleField{900, 150};
 // The title of the item list's first row.
 constexpr Point kFirstRow{400, 312};
-// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
-// indented past the start of its section headers: in the part of the sidebar
-// right of the symbols, a header's ink starts at once, a row's title a few
-// pixels in.
-constexpr Rect kSidebar{0, 90, 240, 600};
-constexpr int kRowIndent = 40;
-constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
-
-// Whether the pixels of `region` in `after` are those `by` or more rows lower in
-// `before`: the region's content moved up, as a scrolled view moves.
-bool moved_up(const Shot& before, const Shot& after, Rect region, int by) {
-    for (int dy = by; region.y + region.height + dy <= before.height; ++dy) {
-        bool same = true;
-        for (int y = region.y; y < region.y + region.height && same; ++y)
-            for (int x = region.x; x < region.x + region.width && same; ++x) same = after.at(x, y) == before.at(x, y + dy);
-        if (same) return true;
-    }
-    return false;
-}
-
-// The sidebar's rows as the window shows them, top first: Inbox, My Day,
-// Scheduled, Important, All open items, Notes, Completed, Trash, then the Tools
-// rows Manage lists and groups and Sync servers.
-std::vector<Band> sidebar_rows(PlannerOnDisplay& planner) {
-    std::vector<Band> rows;
-    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), kSidebarTitles))
-        if (band.left > kRowIndent + 4) rows.push_back(band);
-    EXPECT_EQ(rows.size(), 10u) << "the sidebar's rows";
-    return rows;
-}
 
 TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
     PlannerOnDisplay planner;
@@ -62,7 +33,7 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
 
 TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
     PlannerOnDisplay planner;
-    const std::vector<Band> rows = sidebar_rows(planner);
+    const std::vector<Band> rows = planner.sidebar_rows();
     ASSERT_EQ(rows.size(), 10u);
     struct Case {
         const char* row;
@@ -160,7 +131,7 @@ TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
 
 TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
     PlannerOnDisplay planner;
-    const std::vector<Band> rows = sidebar_rows(planner);
+    const std::vector<Band> rows = planner.sidebar_rows();
     ASSERT_EQ(rows.size(), 10u);
     // A click on Inbox, the row already selected, gives the list the focus and changes nothing.
     planner.click({60, rows[0].middle()});
@@ -191,6 +162,52 @@ TEST(PlannerInHand, TabMovesFromTheTitleToTheNote) {
     planner.close();
 }
 
+// A list and the sidebar are one tab stop each, whose arrows move within: from
+// the editor's title the list is one Shift+Tab away, and the sidebar four more
+// (past the sort picker, the Add button and the capture field).
+TEST(PlannerInHand, ShiftTabReachesTheListAndTheSidebarAsOneStopEach) {
+    PlannerOnDisplay planner;
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
+    // Right of the rows' titles, where a row shows only its fill.
+    const Rect inbox_row{150, rows[0].middle() - 6, 80, 12}, my_day_row{150, rows[1].middle() - 6, 80, 12};
+    const std::uint32_t nav_unselected = yat::platform::testing::dominant_colour(planner.shot(), my_day_row);
+    planner.click(kCaptureField);
+    for (const char* title : {"Alpha", "Bravo"}) {
+        planner.type(title);
+        planner.press(keys::enter);
+    }
+    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Bravo"); });
+    const Rect first_row{500, kFirstRow.y - 8, 90, 24}, second_row{500, kFirstRow.y + 40, 90, 24};
+    planner.click(kFirstRow);
+    const Shot alpha = planner.wait_for_pixels("the first row selected", [&](const Shot& shot) {
+        return yat::platform::testing::dominant_colour(shot, first_row) !=
+               yat::platform::testing::dominant_colour(shot, second_row);
+    });
+    const std::uint32_t row_unselected = yat::platform::testing::dominant_colour(alpha, second_row);
+    planner.click(kTitleField);
+
+    // Beside the list's right edge, where only its focus ring draws.
+    const Rect list_ring{610, 450, 3, 100};
+    const Shot before = planner.shot();
+    planner.press(keys::tab, {keys::shift});
+    planner.wait_for_change(before, list_ring, "the list's focus");
+    planner.press(keys::down);
+    planner.wait_for_pixels("the second row selected instead of the first", [&](const Shot& shot) {
+        return yat::platform::testing::dominant_colour(shot, second_row) != row_unselected &&
+               yat::platform::testing::dominant_colour(shot, first_row) == row_unselected;
+    });
+
+    for (int i = 0; i < 4; ++i) planner.press(keys::tab, {keys::shift});
+    planner.press(keys::down);
+    planner.press(keys::enter);
+    planner.wait_for_pixels("My Day chosen in the sidebar instead of Inbox", [&](const Shot& shot) {
+        return yat::platform::testing::dominant_colour(shot, my_day_row) != nav_unselected &&
+               yat::platform::testing::dominant_colour(shot, inbox_row) == nav_unselected;
+    });
+    planner.close();
+}
+
 TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
     PlannerOnDisplay planner;
     planner.click(kNewTask);
@@ -202,7 +219,7 @@ TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
     });
     planner.user().wheel(planner.window(), lower_half.centre(), 5);
     planner.wait_for_pixels("the editor scrolled by more than a few rows", [&](const Shot& shot) {
-        return moved_up(before, shot, lower_half, 40);
+        return yat::platform::testing::moved_up(before, shot, lower_half, 40);
     });
     planner.close();
 }

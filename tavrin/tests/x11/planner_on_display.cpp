@@ -20,6 +20,14 @@ std::string unique_app_id() {
     return "test.tavrin.x11." + std::to_string(::getpid()) + "." + std::to_string(runs++);
 }
 
+// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
+// indented past the start of its section headers: in the part of the sidebar
+// right of the symbols, a header's ink starts at once, a row's title a few
+// pixels in.
+constexpr Rect kSidebar{0, 90, 240, 600};
+constexpr int kRowIndent = 40;
+constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
+
 }  // namespace
 
 PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
@@ -65,6 +73,20 @@ xcb_window_t PlannerOnDisplay::wait_for_window(std::string_view title) {
         return true;
     });
     return shown;
+}
+
+void PlannerOnDisplay::resize(int width, int height) {
+    user_->resize(window_, width, height);
+    wait_for_pixels("the window at its new size", [&](const Shot& shot) {
+        return shot.width == width && shot.height == height;
+    });
+}
+
+std::vector<Band> PlannerOnDisplay::sidebar_rows() {
+    std::vector<Band> rows;
+    for (const Band& band : yat::platform::testing::text_bands(shot(), kSidebarTitles))
+        if (band.left > kRowIndent + 4) rows.push_back(band);
+    return rows;
 }
 
 std::vector<std::string> PlannerOnDisplay::documents() const {

@@ -38,6 +38,9 @@ using yat::platform::testing::Shot;
 using yat::platform::testing::X11User;
 namespace keys = yat::platform::testing::keys;
 
+// The toolbar's New task button in the 1220 x 800 window of a fresh start.
+inline constexpr Point kNewTask{800, 63};
+
 class PlannerOnDisplay {
 public:
     // Starts the planner with `environment` added to its own and waits for its
@@ -61,6 +64,14 @@ public:
     Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
         return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
     }
+    // Resizes the main window as a window manager does, once the planner has
+    // drawn the new size.
+    void resize(int width, int height);
+    // The sidebar's rows as the window shows them, top first: of a fresh start
+    // Inbox, My Day, Scheduled, Important, All open items, Notes, Completed,
+    // Trash, then the Tools rows Manage lists and groups and Sync servers.
+    std::vector<Band> sidebar_rows();
+
     // Another top-level window of the planner by its title, once it shows.
     xcb_window_t wait_for_window(std::string_view title);
 

@@ -10,6 +10,7 @@
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/state/posters.hpp"
 #include "yat/winui/state/relayout.hpp"
+#include "yat/winui/viewops/view_operations.hpp"
 
 namespace yat::winui::callbacks {
 
@@ -92,6 +93,11 @@ void on_nav_size(std::uint64_t context, std::int32_t area, std::int32_t width, s
         if (width < 1 || height < 1) return;
         for (std::uint64_t target : nav_area_targets(context, area))
             emit_native_event(target, ev::Resized{{double(width), double(height)}});
+        if (area != 0) return;
+        // The content area grew or shrank (the window resized, a page brought
+        // or dropped the toolbar): its pages are laid out in its room, once the
+        // layout pass that reported it is over.
+        winui_main_poster([context] { resize_split_view_pages(context); });
     });
 }
 

@@ -119,19 +119,28 @@ void on_quit() noexcept {
     ffi_guard_void([&] { emit_native_event(no_node, ev::CloseRequested{}); });
 }
 
+namespace {
+// The main content is laid out in the room the window leaves below its bars.
+bool lay_out_main_content(WindowSize window) {
+    double content_width = 0.0;
+    double content_height = 0.0;
+    yat_xaml_window_content_size(nullptr, &content_width, &content_height);
+    const bool has_content = content_width > 0.0 && content_height > 0.0;
+    const double layout_width = has_content ? content_width : window.width;
+    const double layout_height = has_content ? content_height : window.height;
+    return core::try_with_tree([&](core::TreeHost& tree) { tree.set_main_window_size(layout_width, layout_height); });
+}
+}  // namespace
+
 void on_main_window_resized(std::uint32_t width, std::uint32_t height) noexcept {
     ffi_guard_void([&] {
         const WindowSize stored{double(width), double(height)};
         store_main_window_size(stored);
         emit_native_event(no_node, ev::WindowResized{stored.width, stored.height});
-        double content_width = 0.0;
-        double content_height = 0.0;
-        yat_xaml_window_content_size(nullptr, &content_width, &content_height);
-        const bool has_content = content_width > 0.0 && content_height > 0.0;
-        const double layout_width = has_content ? content_width : stored.width;
-        const double layout_height = has_content ? content_height : stored.height;
-        (void)core::try_with_tree(
-            [&](core::TreeHost& tree) { tree.set_main_window_size(layout_width, layout_height); });
+        if (lay_out_main_content(stored)) return;
+        // The bars changed while the tree was being updated (a page that brings
+        // or drops the toolbar): the content takes its new room once that update is over.
+        winui_main_poster([] { (void)lay_out_main_content(main_window_size()); });
     });
 }
 

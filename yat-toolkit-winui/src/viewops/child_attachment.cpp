@@ -99,6 +99,15 @@ void attach_to_inspector(const InspectorRecord& inspector, NativeHandle child, s
 
 }  // namespace
 
+void resize_split_view_pages(std::uint64_t split_node) {
+    const auto found = split_view_of_node(split_node);
+    if (!found) return;
+    const auto size = positive_size(found->second.content_host);
+    if (!size) return;
+    for (const auto& [page, title] : found->second.pages)
+        if (auto node = find_in(view_records().nav_page_nodes, page)) emit_native_event(*node, ev::Resized{*size});
+}
+
 void winui_attach_child(NativeHandle parent, NativeHandle child, std::size_t index) {
     if (auto split = find_in(view_records().split_views, parent)) {
         attach_to_split_view(parent, std::move(*split), child, index);

@@ -177,6 +177,8 @@ ListPtr build_list(double row_height, bool selectable, bool activatable, bool re
     list->scroll_viewer.VerticalScrollBarVisibility(muxc::ScrollBarVisibility::Auto);
     list->scroll_viewer.Content(list->repeater);
     list->scroll_viewer.IsTabStop(true);
+    // One tab stop: the viewer takes the arrows and moves the row focus itself.
+    list->scroll_viewer.TabFocusNavigation(mux::Input::KeyboardNavigationMode::Once);
     return list;
 }
 

@@ -181,11 +181,16 @@ void yat_xaml_window_content_size(void*, double* width, double* height) {
     MainWindow* main = main_window_record();
     double w = 0, h = 0;
     if (main != nullptr && main->root) {
-        w = main->root.ActualWidth();
+        // The window's client area, not the root's last layout: a resize is
+        // reported before the island lays its root out again.
+        RECT client{};
+        GetClientRect(main->window, &client);
+        const double scale = window_scale(main->window);
+        w = (client.right - client.left) / scale;
         // The content sits below the menu bar and the toolbar: laid out at the
-        // whole root's height, its bottom would lie past the window's edge.
+        // whole client's height, its bottom would lie past the window's edge.
         const double below_bars = main->content ? muxc::Canvas::GetTop(main->content) : 0.0;
-        h = std::max(0.0, main->root.ActualHeight() - below_bars);
+        h = std::max(0.0, (client.bottom - client.top) / scale - below_bars);
     }
     if (width != nullptr) *width = w;
     if (height != nullptr) *height = h;

@@ -78,6 +78,18 @@ bool region_changed(const Shot& before, const Shot& after, Rect region) {
     return false;
 }
 
+bool moved_up(const Shot& before, const Shot& after, Rect region, int by) {
+    if (before.width != after.width || before.height != after.height) return false;
+    Rect r = clipped(after, region);
+    for (int dy = by; r.y + r.height + dy <= before.height; ++dy) {
+        bool same = true;
+        for (int y = r.y; y < r.y + r.height && same; ++y)
+            for (int x = r.x; x < r.x + r.width && same; ++x) same = after.at(x, y) == before.at(x, y + dy);
+        if (same) return true;
+    }
+    return false;
+}
+
 std::uint32_t dominant_colour(const Shot& shot, Rect region) {
     Rect r = clipped(shot, region);
     std::unordered_map<std::uint32_t, int> counts;

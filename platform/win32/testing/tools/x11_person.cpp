@@ -21,7 +21,8 @@ xcb_keysym_t keysym_named(const std::string& name) {
         {"BackSpace", t::keys::backspace}, {"Up", t::keys::up},    {"Down", t::keys::down},
         {"Left", t::keys::left},      {"Right", t::keys::right},   {"space", t::keys::space},
         {"ctrl", t::keys::control},   {"shift", t::keys::shift},   {"alt", t::keys::alt},
-        {"Next", t::keys::page_down}, {"Prior", t::keys::page_up}};
+        {"Next", t::keys::page_down}, {"Prior", t::keys::page_up},
+        {"Home", t::keys::home},      {"End", t::keys::end}};
     for (const auto& [n, sym] : named)
         if (n == name) return sym;
     return static_cast<xcb_keysym_t>(static_cast<unsigned char>(name[0]));

@@ -21,6 +21,9 @@ using core::NativeHandle;
 
 void winui_attach_child(NativeHandle parent, NativeHandle child, std::size_t index);
 void winui_detach_child(NativeHandle parent, NativeHandle child);
+// The content area of the split view of `split_node` changed size: each of its
+// pages is told the area's size now (nothing once the split view is gone).
+void resize_split_view_pages(std::uint64_t split_node);
 
 // The shim's gesture code for the core's gesture kind; kind 9 (hover) differs on canvases.
 std::int32_t gesture_code(core::GestureKind kind, bool on_canvas) noexcept;

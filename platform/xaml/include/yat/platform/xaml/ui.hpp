@@ -320,6 +320,7 @@ class KeyboardAccelerator;
 class ContextRequestedEventArgs;
 class ProcessKeyboardAcceleratorEventArgs;  // accelerator_processing.hpp
 enum class KeyboardAcceleratorPlacementMode : std::int32_t { Auto = 0, Hidden = 1 };
+enum class KeyboardNavigationMode : std::int32_t { Local = 0, Cycle = 1, Once = 2 };
 }  // namespace xaml::Microsoft::UI::Xaml::Input
 
 namespace xaml::Microsoft::UI::Xaml {
@@ -403,6 +404,10 @@ class UIElement : public DependencyObject {
     YAT_XAML_PROPERTY(Controls::Primitives::FlyoutBase, ContextFlyout)
     YAT_XAML_PROPERTY(hstring, AccessKey)
     YAT_XAML_PROPERTY(Input::KeyboardAcceleratorPlacementMode, KeyboardAcceleratorPlacementMode)
+    // Once: Tab stops at one element of the subtree (the element itself when it
+    // is a tab stop, else a selected row, else the first), and the next Tab
+    // leaves it; the arrows move within it.
+    YAT_XAML_PROPERTY(Input::KeyboardNavigationMode, TabFocusNavigation)
     Windows::Foundation::Collections::IVector<Input::KeyboardAccelerator> KeyboardAccelerators() const;
     // Raised on the focused element and then its ancestors before a key's
     // accelerators are looked for; handled, none of them runs

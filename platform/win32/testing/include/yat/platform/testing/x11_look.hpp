@@ -46,6 +46,9 @@ struct Band {
 std::vector<Band> text_bands(const Shot& shot, Rect column, int min_height = 5);
 // Whether any pixel of `region` differs between the two shots.
 bool region_changed(const Shot& before, const Shot& after, Rect region);
+// Whether the pixels of `region` in `after` are those `by` or more rows lower
+// in `before`: the region's content moved up, as a view scrolled down moves.
+bool moved_up(const Shot& before, const Shot& after, Rect region, int by);
 // The most common colour of `region`.
 std::uint32_t dominant_colour(const Shot& shot, Rect region);
 // Whether `region` holds only one colour.

@@ -51,6 +51,8 @@ inline constexpr xcb_keysym_t left = 0xff51;
 inline constexpr xcb_keysym_t right = 0xff53;
 inline constexpr xcb_keysym_t page_down = 0xff56;
 inline constexpr xcb_keysym_t page_up = 0xff55;
+inline constexpr xcb_keysym_t home = 0xff50;
+inline constexpr xcb_keysym_t end = 0xff57;
 inline constexpr xcb_keysym_t space = 0x20;
 }  // namespace keys
 
