@@ -40,9 +40,11 @@ changed_paths() {
 # A CTest label regex for the test executables of the changed libraries; nothing
 # when every test should run.
 changed_labels() {
-  local path folder folders=() exe names=()
+  local path folder rest folders=() exe names=()
   while IFS= read -r path; do
     folder=${path%%/*}
+    # platform/ holds a library per folder.
+    [ -d "$folder/tests" ] || { rest=${path#*/}; folder=$folder/${rest%%/*}; }
     # A path outside a library's folder may change what every test runs on.
     [ "$folder" != "$path" ] && [ -d "$folder/tests" ] || return 0
     folders+=("$folder")

@@ -18,6 +18,7 @@
 #include "yat/core/tree/tree_host.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/driver.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/text_input.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/state/backend_state.hpp"

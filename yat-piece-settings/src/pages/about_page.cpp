@@ -1,6 +1,6 @@
 #include "yat/piece_settings/about_page.hpp"
 
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 #include "yat/piece_settings/element_ids.hpp"
 #include "yat/piece_settings/row_handlers.hpp"
 #include "yat/pieces/containers/card.hpp"

@@ -1,4 +1,4 @@
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 
 #include "yat/pieces/containers/scroll.hpp"
 #include "yat/pieces/image/image.hpp"

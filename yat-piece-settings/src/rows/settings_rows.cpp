@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 #include "registry/settings_record.hpp"
 #include "yat/base/convert.hpp"
 #include "yat/base/overloaded.hpp"

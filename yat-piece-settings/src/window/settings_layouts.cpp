@@ -1,6 +1,6 @@
 #include "yat/piece_settings/settings_window.hpp"
 
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/localization_ui/localized_text.hpp"
 #include "yat/piece_settings/about_page.hpp"

@@ -1,6 +1,6 @@
 #include "yat/piece_settings/settings_window.hpp"
 
-#include "pages/page_pieces.hpp"
+#include "yat/piece_settings/page_pieces.hpp"
 #include "registry/settings_record.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/nav/navigation.hpp"

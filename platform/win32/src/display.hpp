@@ -1,0 +1,33 @@
+// The window layer's side of the display: what the presentation code tells the
+// X11 presenter (src/x11/), without any X11 header.
+//
+// All of it may be called from any thread; none of it with the window layer's
+// lock held, since the presenter's input thread injects through that layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "yat/platform/win32/messages.hpp"
+
+namespace yat::platform::win32 {
+
+// Where and how a top-level window shows.
+struct Placement {
+    RECT client{};  // screen coordinates
+    bool shown = false;
+    std::u16string title;
+};
+
+// Connects on the first call when `DISPLAY` names a reachable display; false,
+// after one warning when it names one that is not, for the rest of the process.
+bool display_open();
+// Makes, moves, sizes, maps or unmaps the window's X11 window.
+void display_place(HWND window, const Placement& placement);
+void display_forget(HWND window);
+// Shows the client's opaque pixels (0x..RRGGBB, rows top-down) and waits until
+// the display has taken them.
+void display_show(HWND window, const std::uint32_t* pixels, int width, int height);
+std::uint32_t display_window_of(HWND window);
+
+}  // namespace yat::platform::win32

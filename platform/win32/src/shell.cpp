@@ -1,0 +1,320 @@
+// The taskbar list, the destination list and the shell links of the jump list,
+// recording what they are told.
+#include "yat/platform/win32/shell.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "yat/platform/win32/counted.hpp"
+#include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/metrics.hpp"
+
+namespace yat::platform::win32 {
+
+namespace {
+
+struct ShellRecord {
+    std::mutex mutex;
+    TaskbarButton button;
+    JumpList list;
+    std::vector<std::string> calls;
+};
+ShellRecord& record() {
+    static ShellRecord* const instance = new ShellRecord();
+    return *instance;
+}
+
+// Notes the call; false when it is to fail (its switch was set).
+bool called(Call call, const char* name) {
+    if (take_fault(call)) return false;
+    std::lock_guard lock(record().mutex);
+    record().calls.emplace_back(name);
+    return true;
+}
+
+
+class TaskbarList final : public Counted<ITaskbarList3> {
+public:
+    TaskbarList() : Counted(IID_ITaskbarList3) {}
+    HRESULT HrInit() override { return called(Call::HrInit, "HrInit") ? S_OK : E_FAIL; }
+    HRESULT SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) override {
+        if (!called(Call::SetProgressValue, "SetProgressValue")) return E_FAIL;
+        std::lock_guard lock(record().mutex);
+        record().button.window = window;
+        record().button.progress_completed = completed;
+        record().button.progress_total = total;
+        return S_OK;
+    }
+    HRESULT SetProgressState(HWND window, TBPFLAG flags) override {
+        if (!called(Call::SetProgressState, "SetProgressState")) return E_FAIL;
+        std::lock_guard lock(record().mutex);
+        record().button.window = window;
+        record().button.progress_state = flags;
+        return S_OK;
+    }
+    HRESULT SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) override {
+        if (!called(Call::SetOverlayIcon, "SetOverlayIcon")) return E_FAIL;
+        IconPixels pixels = icon == nullptr ? IconPixels{} : icon_pixels(icon);
+        std::lock_guard lock(record().mutex);
+        record().button.window = window;
+        record().button.overlay = icon != nullptr;
+        record().button.overlay_icon = std::move(pixels);
+        record().button.overlay_description = icon == nullptr ? u"" : text_of(description);
+        return S_OK;
+    }
+};
+
+class ObjectCollection final : public Counted<IObjectCollection> {
+public:
+    ObjectCollection() : Counted(IID_IObjectCollection) {}
+    ~ObjectCollection() override { Clear(); }
+    HRESULT QueryInterface(const GUID& iid, void** out) override {
+        if (out != nullptr && same_guid(iid, IID_IObjectArray)) {
+            *out = static_cast<IObjectArray*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return Counted::QueryInterface(iid, out);
+    }
+    HRESULT GetCount(UINT* count) override {
+        if (count == nullptr) return E_INVALIDARG;
+        *count = static_cast<UINT>(objects_.size());
+        return S_OK;
+    }
+    HRESULT GetAt(UINT index, const GUID& iid, void** out) override {
+        if (index >= objects_.size()) return E_INVALIDARG;
+        return objects_[index]->QueryInterface(iid, out);
+    }
+    HRESULT AddObject(IUnknown* object) override {
+        if (take_fault(Call::AddObject)) return E_FAIL;
+        if (object == nullptr) return E_INVALIDARG;
+        object->AddRef();
+        objects_.push_back(object);
+        return S_OK;
+    }
+    HRESULT Clear() override {
+        for (IUnknown* o : objects_) o->Release();
+        objects_.clear();
+        return S_OK;
+    }
+
+private:
+    std::vector<IUnknown*> objects_;
+};
+
+// A link and its property store are one object, as the system's are.
+class ShellLink final : public Counted<IShellLinkW> {
+public:
+    ShellLink() : Counted(IID_IShellLinkW), store_(*this) {}
+    HRESULT QueryInterface(const GUID& iid, void** out) override {
+        if (out != nullptr && same_guid(iid, IID_IPropertyStore)) {
+            *out = static_cast<IPropertyStore*>(&store_);
+            AddRef();
+            return S_OK;
+        }
+        return Counted::QueryInterface(iid, out);
+    }
+    HRESULT SetPath(LPCWSTR path) override {
+        if (take_fault(Call::SetPath)) return E_FAIL;
+        task_.path = text_of(path);
+        return S_OK;
+    }
+    HRESULT SetArguments(LPCWSTR arguments) override {
+        if (take_fault(Call::SetArguments)) return E_FAIL;
+        task_.arguments = text_of(arguments);
+        return S_OK;
+    }
+    HRESULT SetIconLocation(LPCWSTR path, int index) override {
+        if (take_fault(Call::SetIconLocation)) return E_FAIL;
+        task_.icon_path = text_of(path);
+        task_.icon_index = index;
+        return S_OK;
+    }
+    // The title counts once committed, as the system reads the store.
+    const JumpTask& task() const { return task_; }
+
+private:
+    class Store final : public IPropertyStore {
+    public:
+        explicit Store(ShellLink& link) : link_(link) {}
+        HRESULT QueryInterface(const GUID& iid, void** out) override { return link_.QueryInterface(iid, out); }
+        ULONG AddRef() override { return link_.AddRef(); }
+        ULONG Release() override { return link_.Release(); }
+        HRESULT SetValue(const PROPERTYKEY& key, const PROPVARIANT& value) override {
+            if (take_fault(Call::SetValue)) return E_FAIL;
+            if (!same_guid(key.fmtid, PKEY_Title.fmtid) || key.pid != PKEY_Title.pid || value.vt != VT_LPWSTR)
+                return E_INVALIDARG;
+            pending_title_ = text_of(value.pwszVal);
+            return S_OK;
+        }
+        HRESULT Commit() override {
+            if (take_fault(Call::Commit)) return E_FAIL;
+            link_.task_.title = pending_title_;
+            return S_OK;
+        }
+
+    private:
+        ShellLink& link_;
+        std::u16string pending_title_;
+    };
+    JumpTask task_;
+    Store store_;
+};
+
+class DestinationList final : public Counted<ICustomDestinationList> {
+public:
+    DestinationList() : Counted(IID_ICustomDestinationList) {}
+    HRESULT SetAppID(LPCWSTR app_id) override {
+        if (!called(Call::SetAppID, "SetAppID")) return E_FAIL;
+        app_id_ = text_of(app_id);
+        return S_OK;
+    }
+    HRESULT BeginList(UINT* min_slots, const GUID& iid, void** removed) override {
+        if (!called(Call::BeginList, "BeginList")) return E_FAIL;
+        if (min_slots == nullptr || removed == nullptr) return E_INVALIDARG;
+        *min_slots = 10;
+        auto* none = new ObjectCollection();
+        HRESULT answer = none->QueryInterface(iid, removed);
+        none->Release();
+        if (answer == S_OK) {
+            building_ = true;
+            pending_.clear();
+        }
+        return answer;
+    }
+    HRESULT AddUserTasks(IObjectArray* links) override {
+        if (!called(Call::AddUserTasks, "AddUserTasks")) return E_FAIL;
+        if (!building_ || links == nullptr) return E_UNEXPECTED;
+        UINT count = 0;
+        links->GetCount(&count);
+        for (UINT i = 0; i < count; ++i) {
+            IUnknown* object = nullptr;
+            if (links->GetAt(i, IID_IUnknown, reinterpret_cast<void**>(&object)) != S_OK) return E_INVALIDARG;
+            auto* link = dynamic_cast<ShellLink*>(object);
+            if (link != nullptr) pending_.push_back(link->task());
+            object->Release();
+            if (link == nullptr) return E_INVALIDARG;
+        }
+        return S_OK;
+    }
+    HRESULT CommitList() override {
+        if (!called(Call::CommitList, "CommitList")) return E_FAIL;
+        if (!building_) return E_UNEXPECTED;
+        building_ = false;
+        std::lock_guard lock(record().mutex);
+        record().list = JumpList{app_id_, std::move(pending_)};
+        return S_OK;
+    }
+    HRESULT AbortList() override {
+        if (!called(Call::AbortList, "AbortList")) return E_FAIL;
+        building_ = false;
+        pending_.clear();
+        return S_OK;
+    }
+    HRESULT DeleteList(LPCWSTR app_id) override {
+        if (!called(Call::DeleteList, "DeleteList")) return E_FAIL;
+        std::lock_guard lock(record().mutex);
+        record().list = JumpList{text_of(app_id), {}};
+        return S_OK;
+    }
+
+private:
+    std::u16string app_id_;
+    bool building_ = false;
+    std::vector<JumpTask> pending_;
+};
+
+template <class Object>
+HRESULT make(const GUID& iid, void** out) {
+    auto* object = new Object();
+    HRESULT answer = object->QueryInterface(iid, out);
+    object->Release();
+    return answer;
+}
+
+}  // namespace
+
+TaskbarButton taskbar_button() {
+    std::lock_guard lock(record().mutex);
+    return record().button;
+}
+
+JumpList jump_list() {
+    std::lock_guard lock(record().mutex);
+    return record().list;
+}
+
+std::vector<std::string> shell_calls() {
+    std::lock_guard lock(record().mutex);
+    return record().calls;
+}
+
+void clear_shell_records() {
+    std::lock_guard lock(record().mutex);
+    record().button = TaskbarButton{};
+    record().list = JumpList{};
+    record().calls.clear();
+}
+
+}  // namespace yat::platform::win32
+
+using namespace yat::platform::win32;
+
+extern "C" HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, DWORD, const GUID& iid, void** out) {
+    if (take_fault(Call::CoCreateInstance)) return E_FAIL;
+    if (out == nullptr) return E_INVALIDARG;
+    *out = nullptr;
+    if (outer != nullptr) return static_cast<HRESULT>(0x80040110);  // CLASS_E_NOAGGREGATION
+    if (same_guid(clsid, CLSID_TaskbarList)) return make<TaskbarList>(iid, out);
+    if (same_guid(clsid, CLSID_DestinationList)) return make<DestinationList>(iid, out);
+    if (same_guid(clsid, CLSID_EnumerableObjectCollection)) return make<ObjectCollection>(iid, out);
+    if (same_guid(clsid, CLSID_ShellLink)) return make<ShellLink>(iid, out);
+    return REGDB_E_CLASSNOTREG;
+}
+
+extern "C" HRESULT InitPropVariantFromString(LPCWSTR text, PROPVARIANT* value) {
+    if (take_fault(Call::InitPropVariantFromString)) return E_FAIL;
+    if (text == nullptr || value == nullptr) return E_INVALIDARG;
+    std::u16string copy(text);
+    value->vt = VT_LPWSTR;
+    value->pwszVal = new WCHAR[copy.size() + 1];
+    std::ranges::copy(copy, value->pwszVal);
+    value->pwszVal[copy.size()] = 0;
+    return S_OK;
+}
+
+extern "C" HRESULT PropVariantClear(PROPVARIANT* value) {
+    if (value == nullptr) return E_INVALIDARG;
+    if (value->vt == VT_LPWSTR) delete[] value->pwszVal;
+    value->vt = VT_EMPTY;
+    value->pwszVal = nullptr;
+    return S_OK;
+}
+
+extern "C" HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags) {
+    if (take_fault(Call::LoadImageW)) return nullptr;
+    if (name == nullptr || type != IMAGE_ICON || (flags & LR_LOADFROMFILE) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    int fd = ::open(yat::platform::from_wide(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(2);  // ERROR_FILE_NOT_FOUND
+        return nullptr;
+    }
+    ::close(fd);
+    // Size 0 is the system's default size with LR_DEFAULTSIZE, else the file's own (taken as 32).
+    if (width == 0) width = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CXICON) : 32;
+    if (height == 0) height = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CYICON) : 32;
+    HBITMAP colour = CreateBitmap(width, height, 1, 32, nullptr);
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return icon;
+}

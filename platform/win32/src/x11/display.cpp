@@ -1,0 +1,323 @@
+// The X11 presenter: each shown top-level window as an X11 window showing its
+// client's picture, and the X11 input on it injected back into the window layer.
+//
+// XCB rather than Xlib: it is thread-safe without locking calls, so the windows'
+// threads draw and place while the input thread waits for events on the same
+// connection, and it defines no macros that clash with the toolkit's names.
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "display.hpp"
+#include "x11/keys.hpp"
+#include "yat/base/env.hpp"
+#include "yat/base/log.hpp"
+#include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/win32/system.hpp"
+
+namespace yat::platform::win32 {
+
+namespace {
+
+constexpr std::string_view kDisplayLog = "yat_platform::display";
+constexpr std::uint32_t put_image_header_bytes = 24;
+
+struct XWindow {
+    xcb_window_t id = 0;
+    Placement placed;
+    int width = 0;   // the X window's size as last asked for or reported
+    int height = 0;
+    std::deque<std::pair<int, int>> asked;  // sizes asked for whose ConfigureNotify has not come
+};
+
+struct Presenter {
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_gcontext_t gc = 0;
+    xcb_atom_t protocols = 0;
+    xcb_atom_t delete_window = 0;
+    xcb_atom_t net_wm_name = 0;
+    xcb_atom_t utf8_string = 0;
+    std::uint32_t max_request_bytes = 0;
+    std::mutex mutex;
+    std::unordered_map<HWND, XWindow> windows;
+    std::unordered_map<xcb_window_t, HWND> by_id;
+};
+
+// Leaked on purpose, as its input thread lives until the process ends.
+std::atomic<Presenter*> the_presenter{nullptr};
+
+xcb_atom_t intern(xcb_connection_t* c, std::string_view name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+    xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+// Pixels go out as the 32-bit little-endian words the layer keeps them in.
+bool takes_our_pixels(const xcb_setup_t* setup, const xcb_screen_t* screen) {
+    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
+        if (f.data->depth == 24) return f.data->bits_per_pixel == 32;
+    return false;
+}
+
+void wait_until_taken(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+HWND window_of(Presenter& p, xcb_window_t id) {
+    std::lock_guard lock(p.mutex);
+    auto found = p.by_id.find(id);
+    return found == p.by_id.end() ? nullptr : found->second;
+}
+
+// Client coordinates of the X window to the screen's.
+POINT on_screen(Presenter& p, HWND window, int x, int y) {
+    std::lock_guard lock(p.mutex);
+    auto found = p.windows.find(window);
+    RECT client = found == p.windows.end() ? RECT{} : found->second.placed.client;
+    return POINT{client.left + x, client.top + y};
+}
+
+void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
+    HWND window = nullptr;
+    {
+        std::lock_guard lock(p.mutex);
+        auto id = p.by_id.find(e.window);
+        if (id == p.by_id.end()) return;
+        XWindow& w = p.windows[id->second];
+        std::pair<int, int> size{e.width, e.height};
+        if (auto asked = std::ranges::find(w.asked, size); asked != w.asked.end()) {
+            w.asked.erase(w.asked.begin(), asked + 1);
+            w.width = e.width;
+            w.height = e.height;
+            return;
+        }
+        if (e.width == w.width && e.height == w.height) return;
+        w.width = e.width;
+        w.height = e.height;
+        window = id->second;
+    }
+    inject(ClientResize{window, e.width, e.height});
+}
+
+void on_button(Presenter& p, const xcb_button_press_event_t& e, bool down) {
+    HWND window = window_of(p, e.event);
+    if (window == nullptr) return;
+    POINT at = on_screen(p, window, e.event_x, e.event_y);
+    switch (e.detail) {
+        case 1: inject(PointerPress{at, down, MouseButton::left}); break;
+        case 2: inject(PointerPress{at, down, MouseButton::middle}); break;
+        case 3: inject(PointerPress{at, down, MouseButton::right}); break;
+        // The wheel turns as presses of buttons 4 to 7, one notch each; releases say nothing more.
+        case 4: if (down) inject(WheelTurn{at, 120, false}); break;
+        case 5: if (down) inject(WheelTurn{at, -120, false}); break;
+        case 6: if (down) inject(WheelTurn{at, -120, true}); break;
+        case 7: if (down) inject(WheelTurn{at, 120, true}); break;
+        default: break;
+    }
+}
+
+void on_focus(Presenter& p, const xcb_focus_in_event_t& e, bool focused) {
+    // Focus moving inside the window, or for a grab, changes nothing for the window.
+    if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) return;
+    if (HWND window = window_of(p, e.event)) inject(FocusChange{window, focused});
+}
+
+void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7F) {
+        case XCB_EXPOSE: {
+            const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+            if (HWND window = window_of(p, e.window); window != nullptr && e.count == 0) invalidate_picture(window);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
+        case XCB_BUTTON_PRESS: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), true); break;
+        case XCB_BUTTON_RELEASE: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), false); break;
+        case XCB_MOTION_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+            if (HWND window = window_of(p, e.event)) inject(PointerMove{on_screen(p, window, e.event_x, e.event_y)});
+            break;
+        }
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
+            bool down = (event.response_type & 0x7F) == XCB_KEY_PRESS;
+            if (keyboard == nullptr || window_of(p, e.event) == nullptr) break;
+            if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down)) inject(*stroke);
+            break;
+        }
+        case XCB_FOCUS_IN: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), true); break;
+        case XCB_FOCUS_OUT: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), false); break;
+        case XCB_CLIENT_MESSAGE: {
+            const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (e.type != p.protocols || e.format != 32 || e.data.data32[0] != p.delete_window) break;
+            if (HWND window = window_of(p, e.window)) inject(CloseRequest{window});
+            break;
+        }
+        default: break;
+    }
+}
+
+void run_input(Presenter* p) {
+    std::unique_ptr<x11::Keyboard> keyboard = x11::Keyboard::open(p->connection);
+    if (!keyboard) YAT_LOG(warn, kDisplayLog, "the display has no keyboard map: keys are not passed on");
+    while (xcb_generic_event_t* event = xcb_wait_for_event(p->connection)) {
+        handle(*p, keyboard.get(), *event);
+        std::free(event);
+    }
+    YAT_LOG(warn, kDisplayLog, "the display went away: windows are no longer shown");
+}
+
+Presenter* connect(const std::string& name) {
+    int screen_number = 0;
+    xcb_connection_t* c = xcb_connect(name.c_str(), &screen_number);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        YAT_LOG(warn, kDisplayLog, "cannot reach the display {}: running without one", name);
+        return nullptr;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0 || !takes_our_pixels(setup, screens.data)) {
+        xcb_disconnect(c);
+        YAT_LOG(warn, kDisplayLog, "the display {} has no 24-bit screen in 32-bit pixels: running without one", name);
+        return nullptr;
+    }
+    auto* p = new Presenter();
+    p->connection = c;
+    p->screen = screens.data;
+    p->protocols = intern(c, "WM_PROTOCOLS");
+    p->delete_window = intern(c, "WM_DELETE_WINDOW");
+    p->net_wm_name = intern(c, "_NET_WM_NAME");
+    p->utf8_string = intern(c, "UTF8_STRING");
+    p->max_request_bytes = xcb_get_maximum_request_length(c) * 4;
+    p->gc = xcb_generate_id(c);
+    xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
+    std::thread(run_input, p).detach();
+    return p;
+}
+
+Presenter* presenter() { return the_presenter.load(std::memory_order_acquire); }
+
+void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
+    std::string text = from_wide(title);
+    auto length = static_cast<std::uint32_t>(text.size());
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_name, p.utf8_string, 8, length, text.data());
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length,
+                        text.data());
+}
+
+xcb_window_t create(Presenter& p, const Placement& placement, int width, int height) {
+    xcb_window_t id = xcb_generate_id(p.connection);
+    std::uint32_t backdrop = system_values().dark_theme ? 0x202020 : 0xF3F3F3;
+    std::uint32_t values[] = {backdrop, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                            XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE};
+    xcb_create_window(p.connection, XCB_COPY_FROM_PARENT, id, p.screen->root,
+                      static_cast<std::int16_t>(placement.client.left), static_cast<std::int16_t>(placement.client.top),
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, p.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.protocols, XCB_ATOM_ATOM, 32, 1, &p.delete_window);
+    return id;
+}
+
+}  // namespace
+
+bool display_open() {
+    static std::once_flag opened;
+    std::call_once(opened, [] {
+        std::optional<std::string> name = yat::env_utf8("DISPLAY");
+        if (name && !name->empty()) the_presenter.store(connect(*name), std::memory_order_release);
+    });
+    return presenter() != nullptr;
+}
+
+void display_place(HWND window, const Placement& placement) {
+    Presenter* p = presenter();
+    if (p == nullptr) return;
+    int width = std::max(1, static_cast<int>(placement.client.right - placement.client.left));
+    int height = std::max(1, static_cast<int>(placement.client.bottom - placement.client.top));
+    std::lock_guard lock(p->mutex);
+    auto [found, made] = p->windows.try_emplace(window);
+    XWindow& w = found->second;
+    if (made) {
+        w.id = create(*p, placement, width, height);
+        w.width = width;
+        w.height = height;
+        p->by_id[w.id] = window;
+    } else if (width != w.width || height != w.height || placement.client.left != w.placed.client.left ||
+               placement.client.top != w.placed.client.top) {
+        std::uint32_t values[] = {static_cast<std::uint32_t>(placement.client.left),
+                                  static_cast<std::uint32_t>(placement.client.top), static_cast<std::uint32_t>(width),
+                                  static_cast<std::uint32_t>(height)};
+        xcb_configure_window(p->connection, w.id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        if (width != w.width || height != w.height) w.asked.emplace_back(width, height);
+        w.width = width;
+        w.height = height;
+    }
+    if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
+    if (made || placement.shown != w.placed.shown) {
+        if (placement.shown)
+            xcb_map_window(p->connection, w.id);
+        else
+            xcb_unmap_window(p->connection, w.id);
+    }
+    w.placed = placement;
+    xcb_flush(p->connection);
+}
+
+void display_forget(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end()) return;
+    xcb_destroy_window(p->connection, found->second.id);
+    p->by_id.erase(found->second.id);
+    p->windows.erase(found);
+    xcb_flush(p->connection);
+}
+
+void display_show(HWND window, const std::uint32_t* pixels, int width, int height) {
+    Presenter* p = presenter();
+    if (p == nullptr || width <= 0 || height <= 0) return;
+    xcb_window_t id = display_window_of(window);
+    if (id == 0) return;
+    // Each request stays under the display's limit, so a big window goes in strips.
+    auto row_bytes = static_cast<std::uint32_t>(width) * 4;
+    int rows = static_cast<int>(std::max<std::uint32_t>(1, (p->max_request_bytes - put_image_header_bytes) / row_bytes));
+    for (int top = 0; top < height; top += rows) {
+        int strip = std::min(rows, height - top);
+        xcb_put_image(p->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, p->gc, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(strip), 0, static_cast<std::int16_t>(top), 0, 24,
+                      static_cast<std::uint32_t>(strip) * row_bytes,
+                      reinterpret_cast<const std::uint8_t*>(pixels + static_cast<std::size_t>(top) * width));
+    }
+    wait_until_taken(p->connection);
+}
+
+std::uint32_t display_window_of(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return 0;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    return found == p->windows.end() ? 0 : found->second.id;
+}
+
+}  // namespace yat::platform::win32
