@@ -3,6 +3,7 @@
 #include "menus.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "yat/platform/win32/input.hpp"
@@ -219,9 +220,9 @@ Mode adaptive_mode(Node& view, double width) {
 
 // A change of width in Auto: a new mode opens the pane when it shows beside the
 // content and closes it when it would lie over it, as the toolkit's view does.
-void size_changed(Node& view) {
+void width_changed(Node& view, double width) {
     auto& p = parts_of(view);
-    Mode now = adaptive_mode(view, view.layout.w);
+    Mode now = adaptive_mode(view, width);
     if (p.adaptive == now) return;
     p.adaptive = now;
     if (get_as<Mode>(view, P_NavigationView_PaneDisplayMode) != Mode::Auto) return;
@@ -233,7 +234,7 @@ void size_changed(Node& view) {
 
 // Before the first layout the width is not known yet: the first SizeChanged decides.
 void thresholds_changed(Node& view) {
-    if (view.layout.arranged) size_changed(view);
+    if (view.layout.arranged) width_changed(view, view.layout.w);
 }
 
 void update(Node& view) {
@@ -360,6 +361,12 @@ void key_down(Node& view, const IInspectable& args) {
 }  // namespace impl::navigation_view
 
 namespace impl {
+void settle_navigation_view(Node& view, double width) {
+    // Settled before the parts are measured, so the first layout at a narrow width
+    // is already the narrow one: the content is never sized for a pane that then goes.
+    if (std::isfinite(width)) navigation_view::width_changed(view, width);
+}
+
 bool nav_pane_lies_over_content(const Node& element) {
     NodePtr grid = parent_of(element);
     NodePtr view = grid ? parent_of(*grid) : nullptr;
@@ -469,7 +476,7 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     add_handler(*node_, "SizeChanged", [weak](const IInspectable& sender, const IInspectable&) {
         // Only the view's own size: its parts' changes bubble no SizeChanged, but be sure.
         NodePtr view = weak.lock();
-        if (view && sender.node() == view) navigation_view::size_changed(*view);
+        if (view && sender.node() == view) navigation_view::width_changed(*view, view->layout.w);
     });
     navigation_view::update(*node_);
     on_changes(*node_, {&P_NavigationView_CompactModeThresholdWidth, &P_NavigationView_ExpandedModeThresholdWidth},

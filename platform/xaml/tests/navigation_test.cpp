@@ -186,8 +186,7 @@ TEST(XamlNavigation, AutoTakesTheModeItsWidthAsksForAndOpensThePaneOnlyBesideThe
                           Step{1008, 240, true}}) {
             SCOPED_TRACE(step.width);
             nav.view.Width(step.width);
-            d.frame();
-            d.frame();  // the new width's mode is laid out after the size it came from
+            d.frame();  // one frame: the content is never laid out for the mode of the old width
             EXPECT_EQ(slot_of(nav.host, nullptr).x, step.content_x);
             EXPECT_EQ(nav.view.IsPaneOpen(), step.open);
         }
@@ -195,7 +194,6 @@ TEST(XamlNavigation, AutoTakesTheModeItsWidthAsksForAndOpensThePaneOnlyBesideThe
         d.frame();
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 240) << "1008 is still wide enough";
         nav.view.Width(600);
-        d.frame();
         d.frame();
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 48) << "compact from the new threshold on";
     });
