@@ -33,8 +33,6 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
 
 TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
     PlannerOnDisplay planner;
-    const std::vector<Band> rows = planner.sidebar_rows();
-    ASSERT_EQ(rows.size(), 10u);
     struct Case {
         const char* row;
         std::size_t index;
@@ -47,12 +45,18 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
                           Case{"Sync servers", 9, 220, true}, Case{"Inbox", 0, 60, false}}) {
         SCOPED_TRACE(c.row);
         const Shot before = planner.shot();
+        // Measured again each time: the Tools pages drop the toolbar and the sidebar moves up.
+        const std::vector<Band> rows = planner.sidebar_rows();
+        ASSERT_EQ(rows.size(), 10u);
         const Point at{c.x, rows[c.index].middle()};
         if (c.twice)
             planner.user().double_click(planner.window(), at);
         else
             planner.click(at);
         planner.wait_for_change(before, kViewArea, std::string("the view of ") + c.row);
+        const bool tools = c.index >= 8;
+        planner.wait_for_pixels(tools ? "the page without the toolbar" : "the page with the toolbar",
+                                [&](const Shot& shot) { return yat::platform::testing::region_blank(shot, kToolbarEnd) == tools; });
     }
     planner.close();
 }

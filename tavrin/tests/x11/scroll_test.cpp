@@ -20,8 +20,6 @@ namespace look = yat::platform::testing;
 
 // The organize page shows no toolbar: its content starts below the menu bar.
 constexpr Point kListName{600, 234};
-// Where the toolbar's New note button and search field stand on the pages that have them.
-constexpr Rect kToolbarEnd{850, 42, 360, 30};
 // The main window's content right of the sidebar, below the menu bar.
 constexpr Rect kPageTop{270, 50, 800, 100};
 // A scroll bar lies over its page's right edge; its thumb is a slim band there.
