@@ -328,6 +328,15 @@ void tapped(Node& view, const IInspectable& args) {
 // Up and Down move the focus along the pane's items, Enter and Space select the
 // focused one, as the toolkit's pane list does; headers and disabled items are
 // passed over.
+// A pane lying over the content closes once a place is chosen by the keys or
+// Escape is pressed; the keyboard goes on from the toggle that opened it.
+void close_overlaying_pane(Node& view) {
+    auto& p = parts_of(view);
+    if (!p.overlaying) return;
+    set_local(view, P_NavigationView_IsPaneOpen, false);
+    focus_element(*p.toggle, mux::FocusState::Keyboard);
+}
+
 void key_down(Node& view, const IInspectable& args) {
     EventData& e = self(args).event;
     if (e.handled) return;
@@ -351,6 +360,11 @@ void key_down(Node& view, const IInspectable& args) {
         case VK_RETURN:
         case VK_SPACE:
             select(view, handle_of(item));
+            close_overlaying_pane(view);
+            break;
+        case VK_ESCAPE:
+            if (!p.overlaying) return;
+            close_overlaying_pane(view);
             break;
         default:
             return;
@@ -445,9 +459,10 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     Grid::SetRow(presenter, 1);
     content.Children().Append(header);
     content.Children().Append(presenter);
+    // In the order Tab takes them: the toggle, the pane's places, the content.
+    grid.Children().Append(bar);
     grid.Children().Append(pane);
     grid.Children().Append(content);
-    grid.Children().Append(bar);
     // An open pane lying over the content is drawn and hit above it.
     Canvas::SetZIndex(pane, 1);
     Canvas::SetZIndex(bar, 1);

@@ -155,6 +155,21 @@ TEST(XamlNavigation, PaneModesPlaceThePaneAndTheBackButtonAsksOnlyWhenEnabled) {
         EXPECT_EQ(slot_of(nav.today, nullptr).w, 240);
         d.click(nav.today);
         EXPECT_FALSE(nav.view.IsPaneOpen()) << "a place chosen closes it";
+        // By the keys: the toggle, then its places as the next stop; Enter on one, or
+        // Escape, closes the pane and the keys go on from the toggle.
+        for (auto [closing, selected] : {std::pair{WORD(VK_RETURN), nav.today}, std::pair{WORD(VK_ESCAPE), nav.later}}) {
+            SCOPED_TRACE(closing);
+            d.click(toggle);
+            d.frame();
+            d.press(VK_TAB);
+            EXPECT_EQ(selected.FocusState(), mux::FocusState::Keyboard) << "the selected place";
+            d.press(VK_DOWN);
+            d.press(closing);
+            d.frame();
+            EXPECT_FALSE(nav.view.IsPaneOpen());
+            EXPECT_EQ(toggle.FocusState(), mux::FocusState::Keyboard);
+        }
+        EXPECT_EQ(nav.view.SelectedItem(), nav.later) << "Enter chose Later, Escape nothing";
         nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
         nav.view.IsPaneOpen(true);
         d.frame();

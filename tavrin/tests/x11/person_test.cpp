@@ -309,6 +309,20 @@ TEST(PlannerInHand, ANarrowWindowKeepsTheListAndTheEditorInsideAndOpensThePaneOv
         return card_at(shot, 20) && card_at(shot, 100) && yat::platform::testing::region_changed(open, shot, {16, 136, 338, 88});
     });
 
+    // By the keys too: Tab from the search field reaches the toggle, Enter opens
+    // the pane, Tab goes on to its places, Down and Enter choose the next one.
+    const Shot completed = planner.shot();
+    planner.click({350, 63});
+    planner.press(keys::tab);
+    planner.press(keys::enter);
+    planner.wait_for_pixels("the pane opened by the keys", pane_open);
+    planner.press(keys::tab);
+    planner.press(keys::down);
+    planner.press(keys::enter);
+    planner.wait_for_pixels("Trash, with the pane closed", [&](const Shot& shot) {
+        return card_at(shot, 100) && yat::platform::testing::region_changed(completed, shot, {16, 136, 338, 88});
+    });
+
     planner.user().resize(planner.window(), 1220, 800);
     planner.wait_for_pixels("the sidebar beside the list again", [](const Shot& shot) {
         return shot.width == 1220 && text_bands(shot, kSidebarTitles).size() >= 12;
