@@ -309,6 +309,16 @@ void update_item(Node& item) {
     as_handle<muxc::Border>(parts.icon).Child(icon);
 }
 
+// A pane lying over the content closes once a place is chosen or Escape is
+// pressed; the focus, which a closed pane cannot keep, goes back to the toggle
+// that opened it, so Tab goes on into the content.
+void close_overlaying_pane(Node& view, mux::FocusState how) {
+    auto& p = parts_of(view);
+    if (!p.overlaying) return;
+    set_local(view, P_NavigationView_IsPaneOpen, false);
+    focus_element(*p.toggle, how);
+}
+
 void tapped(Node& view, const IInspectable& args) {
     NodePtr hit = self(args).event.source.node();
     auto& p = parts_of(view);
@@ -322,21 +332,12 @@ void tapped(Node& view, const IInspectable& args) {
     IInspectable handle = handle_of(item);
     if (std::ranges::find(p.items, handle) == p.items.end()) return;
     select(view, handle);
-    if (p.overlaying) set_local(view, P_NavigationView_IsPaneOpen, false);
+    close_overlaying_pane(view, mux::FocusState::Pointer);
 }
 
 // Up and Down move the focus along the pane's items, Enter and Space select the
 // focused one, as the toolkit's pane list does; headers and disabled items are
 // passed over.
-// A pane lying over the content closes once a place is chosen by the keys or
-// Escape is pressed; the keyboard goes on from the toggle that opened it.
-void close_overlaying_pane(Node& view) {
-    auto& p = parts_of(view);
-    if (!p.overlaying) return;
-    set_local(view, P_NavigationView_IsPaneOpen, false);
-    focus_element(*p.toggle, mux::FocusState::Keyboard);
-}
-
 void key_down(Node& view, const IInspectable& args) {
     EventData& e = self(args).event;
     if (e.handled) return;
@@ -360,11 +361,11 @@ void key_down(Node& view, const IInspectable& args) {
         case VK_RETURN:
         case VK_SPACE:
             select(view, handle_of(item));
-            close_overlaying_pane(view);
+            close_overlaying_pane(view, mux::FocusState::Keyboard);
             break;
         case VK_ESCAPE:
             if (!p.overlaying) return;
-            close_overlaying_pane(view);
+            close_overlaying_pane(view, mux::FocusState::Keyboard);
             break;
         default:
             return;

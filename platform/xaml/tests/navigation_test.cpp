@@ -155,6 +155,7 @@ TEST(XamlNavigation, PaneModesPlaceThePaneAndTheBackButtonAsksOnlyWhenEnabled) {
         EXPECT_EQ(slot_of(nav.today, nullptr).w, 240);
         d.click(nav.today);
         EXPECT_FALSE(nav.view.IsPaneOpen()) << "a place chosen closes it";
+        EXPECT_EQ(toggle.FocusState(), mux::FocusState::Pointer) << "the focus the closed pane cannot keep";
         // By the keys: the toggle, then its places as the next stop; Enter on one, or
         // Escape, closes the pane and the keys go on from the toggle.
         for (auto [closing, selected] : {std::pair{WORD(VK_RETURN), nav.today}, std::pair{WORD(VK_ESCAPE), nav.later}}) {
