@@ -227,10 +227,26 @@ TEST_F(SplitViewTest, WithoutAContentColumnAGatedRowShowsTheColumnBesideItsOwnPa
         EXPECT_EQ(own->x - column->x, 308.0) << "spacing 8";
         EXPECT_GT(own->width, 0.0) << "the page takes what the column leaves";
 
+        // A compact window has no room for both side by side: the column stands above the page.
+        core::report_size_class(core::current_window(), core::SizeClass{0, 1});
+        loop.run_pending();
+        ASSERT_EQ(columns.size(), 2u) << "built again";
+        ASSERT_EQ(pages_built.size(), 2u);
+        core::relayout();
+        const auto above = tree->frame(columns[1]);
+        const auto below = tree->frame(pages_built[1]);
+        ASSERT_TRUE(above && below);
+        EXPECT_EQ(above->x, below->x);
+        EXPECT_EQ(above->width, below->width) << "both as wide as the page";
+        EXPECT_GE(below->y, above->y + above->height + 8.0);
+        core::report_size_class(core::current_window(), core::SizeClass{2, 1});
+        loop.run_pending();
+        EXPECT_EQ(columns.size(), 3u) << "side by side again";
+
         reactive::binding_write(selection, std::string("t"));
         loop.run_pending();
         EXPECT_EQ(built, (std::vector<std::string>{"t"})) << "a row that is not gated builds its own page";
-        EXPECT_EQ(columns.size(), 1u) << "and no column";
+        EXPECT_EQ(columns.size(), 3u) << "and no column";
         log.clear();
         title.set("Labels");
         loop.run_pending();

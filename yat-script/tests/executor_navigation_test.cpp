@@ -1,8 +1,10 @@
 // The route, window and size-class steps over a page-stack host registered with
 // the core's navigation and the main window's size class.
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -147,6 +149,12 @@ YAT_LOOP_TEST(ExecutorTest, SizeClassWordsAreExactAndAutoIgnoresTheHeight) {
 YAT_LOOP_TEST(ExecutorTest, ResizeDropsTheOverrideAndChecksTheNaturalWidthClass) {
     self.start();
     const NodeId main = self.tree->main_root();
+    // The main window is asked for the size (this host only records it).
+    std::vector<std::string> asked;
+    self.recording->answers.window_command = [&](NodeId window, core::WindowCommand command) {
+        if (window != main || command.code != core::window_command_set_frame || !std::isnan(command.values[0])) return;
+        asked.push_back(fmt::format("{}x{}", command.values[2], command.values[3]));
+    };
     const struct {
         const char* step;
         core::SizeClass natural;
@@ -166,6 +174,8 @@ YAT_LOOP_TEST(ExecutorTest, ResizeDropsTheOverrideAndChecksTheNaturalWidthClass)
         EXPECT_EQ(reply.ok, row.ok) << row.step << ": " << reply.error.value_or("");
         EXPECT_EQ(core::size_class_untracked(main), row.natural) << row.step;
     }
+    EXPECT_EQ(asked, (std::vector<std::string>{"600x700", "599.9x700", "1200x700", "1199x700"}))
+        << "a resize without a height asks for nothing";
     core::report_size_class(main, {3, 0});
     const auto reply = self.attempt(R"({"op":"resize","width":800.5,"height":300})");
     EXPECT_EQ(reply.error, "resize to 800.5x300 wants width Medium, window reports Some(SizeClass { width: Large, "

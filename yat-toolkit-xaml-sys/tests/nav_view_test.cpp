@@ -70,7 +70,7 @@ TEST(NavView, SidebarCreationHostsAndBack) {
         void* nav = sidebar(7, &host);
         auto view = element_as<muxc::NavigationView>(nav);
         ASSERT_TRUE(view);
-        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Left);
+        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Auto) << "follows its width";
         EXPECT_EQ(view.OpenPaneLength(), 240);
         EXPECT_FALSE(view.IsSettingsVisible());
         EXPECT_EQ(view.IsBackButtonVisible(), muxc::NavigationViewBackButtonVisible::Collapsed);
@@ -79,7 +79,7 @@ TEST(NavView, SidebarCreationHostsAndBack) {
         EXPECT_EQ(view.Content(), IInspectable(canvas));
         EXPECT_EQ(canvas.FlowDirection(), mux::FlowDirection::LeftToRight);
 
-        view.Width(600.9);
+        view.Width(1100.9);  // wide enough for the pane to stay beside the content
         view.Height(400.6);
         show(d, nav);
         const Strings sizes = take_reports();
@@ -122,7 +122,7 @@ TEST(NavView, ItemsHeadersSelectionAndEcho) {
     with_driver([](Driver& d) {
         void* nav = sidebar(3);
         auto view = element_as<muxc::NavigationView>(nav);
-        view.Width(500);
+        view.Width(1100);
         view.Height(400);
         show(d, nav);
         take_reports();
@@ -157,7 +157,7 @@ TEST(NavView, ItemsHeadersSelectionAndEcho) {
         EXPECT_FALSE(view.IsPaneOpen());
         view.OpenPaneLength(100);
         yat_xaml_nav_set_pane_mode(nav, 0);
-        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Left);
+        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Auto);
         EXPECT_EQ(view.OpenPaneLength(), 240);
         EXPECT_FALSE(view.IsPaneToggleButtonVisible()) << "mode 0 keeps the toggle as it was";
         yat_xaml_nav_set_items(nav, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);

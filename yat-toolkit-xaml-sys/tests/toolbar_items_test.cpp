@@ -343,8 +343,11 @@ TEST(ToolbarItems, TheSidebarToggleSwitchesTheFirstLiveNavigationView) {
         EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::LeftMinimal);
         EXPECT_FALSE(view.IsPaneOpen());
         EXPECT_EQ(yat_xaml_toggle_sidebar(), 1);
-        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Left);
+        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::Auto) << "shown, it follows its width";
         EXPECT_EQ(view.OpenPaneLength(), 240);
+        EXPECT_EQ(yat_xaml_toggle_sidebar(), 1);
+        EXPECT_EQ(view.PaneDisplayMode(), muxc::NavigationViewPaneDisplayMode::LeftMinimal) << "Auto hides as Left";
+        EXPECT_EQ(yat_xaml_toggle_sidebar(), 1);
         EXPECT_EQ(yat::xaml::sidebar_nav_view_count(), 1u) << "views in no live tree are dropped";
         d.root().Children().Clear();
         EXPECT_EQ(yat_xaml_toggle_sidebar(), 0);

@@ -6,6 +6,7 @@
 #include "menus.hpp"
 #include "properties.hpp"
 #include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
 
@@ -246,6 +247,7 @@ Node* menus_content_host(Node& control) {
 }
 void before_measure(Node& element, double width) {
     if (class_is(element, muxc::CommandBar::class_info())) settle_command_bar(element, width);
+    if (class_is(element, muxc::NavigationView::class_info())) settle_navigation_view(element, width);
 }
 }  // namespace impl
 

@@ -29,6 +29,9 @@ void raise_with(Node& node, const char* event, const ClassInfo& cls, Fill fill) 
 void fill_selection_args(Node& args, Windows::Foundation::Collections::IVector<IInspectable> added,
                          Windows::Foundation::Collections::IVector<IInspectable> removed);
 
+// Whether `element` is a NavigationView's pane, open over its content.
+bool nav_pane_lies_over_content(const Node& element);
+
 // The nearest ancestor of `from` (itself included) of class `cls` below `stop`.
 NodePtr nearest_of(const NodePtr& from, const ClassInfo& cls, const Node* stop);
 

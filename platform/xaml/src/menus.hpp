@@ -45,9 +45,12 @@ NodePtr dialog_root(Node& island);
 // The element a ContentControl of these families shows its Content in, or null for itself
 // (command_bar.cpp). A control with such a host is filled by its template, whatever its content alignment.
 Node* menus_content_host(Node& control);
-// Before an element's content is measured at `width`: a command bar settles which commands overflow.
+// Before an element's content is measured at `width`: a command bar settles which commands overflow,
+// a navigation view in Auto its pane mode.
 void before_measure(Node& element, double width);
 void settle_command_bar(Node& bar, double width);
+// A NavigationView in Auto takes the pane mode its width asks for (navigation.cpp).
+void settle_navigation_view(Node& view, double width);
 
 // Rich text (inlines.cpp).
 // A TextBlock's inlines as styled runs, or nothing when it has none.

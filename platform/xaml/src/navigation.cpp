@@ -3,14 +3,18 @@
 #include "menus.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
 
 namespace mux = Microsoft::UI::Xaml;
 namespace muxc = Microsoft::UI::Xaml::Controls;
+namespace media = Microsoft::UI::Xaml::Media;
 using Windows::Foundation::Collections::IVector;
 using namespace impl;
 
@@ -146,6 +150,9 @@ struct Parts {
     std::vector<IInspectable> items;
     IInspectable selected;
     Windows::Foundation::Collections::VectorObservers<IInspectable> menu_changes;
+    // The mode Auto takes at the view's last width; none before its first layout.
+    std::optional<muxc::NavigationViewPaneDisplayMode> adaptive;
+    bool overlaying = false;  // an open pane lies over the content
 };
 Parts& parts_of(Node& view) { return state_of<Parts>(view); }
 
@@ -196,33 +203,89 @@ void select(Node& view, const IInspectable& item) {
                [&](Node& args) { state_of<SelectionArgs>(args).item = item; });
 }
 
-double pane_length(Node& view) {
-    auto mode = get_as<muxc::NavigationViewPaneDisplayMode>(view, P_NavigationView_PaneDisplayMode);
-    if (get_as<bool>(view, P_NavigationView_IsPaneOpen)) return get_as<double>(view, P_NavigationView_OpenPaneLength);
-    return mode == muxc::NavigationViewPaneDisplayMode::LeftMinimal ? 0.0 : kCompactPaneLength;
+using Mode = muxc::NavigationViewPaneDisplayMode;
+
+// The mode the view shows in: Auto as its width asks (Left before its first layout).
+Mode shown_mode(Node& view) {
+    auto mode = get_as<Mode>(view, P_NavigationView_PaneDisplayMode);
+    if (mode != Mode::Auto) return mode;
+    return parts_of(view).adaptive.value_or(Mode::Left);
+}
+
+Mode adaptive_mode(Node& view, double width) {
+    if (width >= get_as<double>(view, P_NavigationView_ExpandedModeThresholdWidth)) return Mode::Left;
+    if (width >= get_as<double>(view, P_NavigationView_CompactModeThresholdWidth)) return Mode::LeftCompact;
+    return Mode::LeftMinimal;
+}
+
+// A change of width in Auto: a new mode opens the pane when it shows beside the
+// content and closes it when it would lie over it, as the toolkit's view does.
+void width_changed(Node& view, double width) {
+    auto& p = parts_of(view);
+    Mode now = adaptive_mode(view, width);
+    if (p.adaptive == now) return;
+    p.adaptive = now;
+    if (get_as<Mode>(view, P_NavigationView_PaneDisplayMode) != Mode::Auto) return;
+    if (get_as<bool>(view, P_NavigationView_IsPaneOpen) != (now == Mode::Left))
+        set_local(view, P_NavigationView_IsPaneOpen, now == Mode::Left);
+    else
+        update(view);
+}
+
+// Before the first layout the width is not known yet: the first SizeChanged decides.
+void thresholds_changed(Node& view) {
+    if (view.layout.arranged) width_changed(view, view.layout.w);
 }
 
 void update(Node& view) {
     auto& p = parts_of(view);
-    bool top = get_as<muxc::NavigationViewPaneDisplayMode>(view, P_NavigationView_PaneDisplayMode) ==
-               muxc::NavigationViewPaneDisplayMode::Top;
+    const Mode mode = shown_mode(view);
+    const bool top = mode == Mode::Top;
+    const bool minimal = mode == Mode::LeftMinimal;
+    const bool open = get_as<bool>(view, P_NavigationView_IsPaneOpen);
     auto grid = as_handle<muxc::Grid>(p.grid);
     auto pane = as_handle<muxc::StackPanel>(p.pane);
+    auto bar = as_handle<muxc::StackPanel>(p.bar);
     auto content = as_handle<muxc::Grid>(p.content);
-    double length = pane_length(view);
+    // The pane is as wide as it shows; the column keeps what it leaves beside the
+    // content: all of it in Left, the compact strip in LeftCompact, none in LeftMinimal.
+    const double strip = minimal ? 0.0 : kCompactPaneLength;
+    const double length = open ? get_as<double>(view, P_NavigationView_OpenPaneLength) : strip;
+    const bool overlaying = !top && mode != Mode::Left && open;
+    const double reserved = mode == Mode::Left ? length : strip;
+    p.overlaying = overlaying;
     grid.ColumnDefinitions().GetAt(0).Width(top ? mux::GridLength{0, mux::GridUnitType::Auto}
-                                                : mux::GridLength{length, mux::GridUnitType::Pixel});
-    muxc::Grid::SetColumnSpan(pane, top ? 2 : 1);
-    muxc::Grid::SetRowSpan(pane, top ? 1 : 2);
+                                                : mux::GridLength{reserved, mux::GridUnitType::Pixel});
+    // The buttons head the pane (in Top, they lead it); in LeftMinimal, where no
+    // strip is left for them, they stand in their own row above the content.
+    muxc::Grid::SetRow(bar, 0);
+    muxc::Grid::SetColumn(bar, 0);
+    muxc::Grid::SetColumnSpan(bar, minimal ? 2 : 1);
+    bar.HorizontalAlignment(mux::HorizontalAlignment::Left);
+    muxc::Grid::SetColumn(pane, top ? 1 : 0);
+    muxc::Grid::SetRow(pane, top ? 0 : 1);
+    muxc::Grid::SetColumnSpan(pane, overlaying ? 2 : 1);
+    muxc::Grid::SetRowSpan(pane, 1);
+    pane.HorizontalAlignment(top ? mux::HorizontalAlignment::Stretch : mux::HorizontalAlignment::Left);
+    pane.Width(top ? impl::kNaN : length);
     muxc::Grid::SetColumn(content, top ? 0 : 1);
     muxc::Grid::SetColumnSpan(content, top ? 2 : 1);
-    muxc::Grid::SetRow(content, top ? 1 : 0);
-    muxc::Grid::SetRowSpan(content, top ? 1 : 2);
+    muxc::Grid::SetRow(content, top || minimal ? 1 : 0);
+    muxc::Grid::SetRowSpan(content, top || minimal ? 1 : 2);
     auto across = top ? muxc::Orientation::Horizontal : muxc::Orientation::Vertical;
     pane.Orientation(across);
     as_handle<muxc::StackPanel>(p.menu).Orientation(across);
     pane.Height(top ? kTopPaneHeight : impl::kNaN);
     pane.Visibility(!top && length == 0 ? mux::Visibility::Collapsed : mux::Visibility::Visible);
+    // What the pane's places hold past its width stays hidden: a compact strip
+    // shows their icons only, and no title lies under the content beside it.
+    media::RectangleGeometry clip;
+    clip.Rect({0, 0, static_cast<float>(top ? 1e6 : length), 1e6f});
+    pane.Clip(clip);
+    // A closed compact strip has no room for a section's title.
+    const bool titled = top || open || minimal;
+    for (const IInspectable& item : p.items)
+        if (auto header = item.try_as<muxc::NavigationViewItemHeader>()) header.Opacity(titled ? 1.0 : 0.0);
 
     auto back = get_as<muxc::NavigationViewBackButtonVisible>(view, P_NavigationView_IsBackButtonVisible);
     as_handle<muxc::Button>(p.back).Visibility(back == muxc::NavigationViewBackButtonVisible::Collapsed
@@ -246,14 +309,30 @@ void update_item(Node& item) {
     as_handle<muxc::Border>(parts.icon).Child(icon);
 }
 
+// A pane lying over the content closes once a place is chosen or Escape is
+// pressed; the focus, which a closed pane cannot keep, goes back to the toggle
+// that opened it, so Tab goes on into the content.
+void close_overlaying_pane(Node& view, mux::FocusState how) {
+    auto& p = parts_of(view);
+    if (!p.overlaying) return;
+    set_local(view, P_NavigationView_IsPaneOpen, false);
+    focus_element(*p.toggle, how);
+}
+
 void tapped(Node& view, const IInspectable& args) {
     NodePtr hit = self(args).event.source.node();
+    auto& p = parts_of(view);
+    // A pane lying over the content closes once a place is chosen, or when the
+    // content beside it is tapped.
+    bool in_pane = false;
+    for (NodePtr n = hit; n && n.get() != &view && !in_pane; n = parent_of(*n)) in_pane = n == p.pane || n == p.bar;
+    if (p.overlaying && !in_pane) set_local(view, P_NavigationView_IsPaneOpen, false);
     NodePtr item = nearest_of(hit, muxc::NavigationViewItem::class_info(), &view);
     if (!item || !get_as<bool>(*item, P_Control_IsEnabled)) return;
-    auto& p = parts_of(view);
     IInspectable handle = handle_of(item);
     if (std::ranges::find(p.items, handle) == p.items.end()) return;
     select(view, handle);
+    close_overlaying_pane(view, mux::FocusState::Pointer);
 }
 
 // Up and Down move the focus along the pane's items, Enter and Space select the
@@ -282,6 +361,11 @@ void key_down(Node& view, const IInspectable& args) {
         case VK_RETURN:
         case VK_SPACE:
             select(view, handle_of(item));
+            close_overlaying_pane(view, mux::FocusState::Keyboard);
+            break;
+        case VK_ESCAPE:
+            if (!p.overlaying) return;
+            close_overlaying_pane(view, mux::FocusState::Keyboard);
             break;
         default:
             return;
@@ -290,6 +374,22 @@ void key_down(Node& view, const IInspectable& args) {
 }
 
 }  // namespace impl::navigation_view
+
+namespace impl {
+void settle_navigation_view(Node& view, double width) {
+    // Settled before the parts are measured, so the first layout at a narrow width
+    // is already the narrow one: the content is never sized for a pane that then goes.
+    if (std::isfinite(width)) navigation_view::width_changed(view, width);
+}
+
+bool nav_pane_lies_over_content(const Node& element) {
+    NodePtr grid = parent_of(element);
+    NodePtr view = grid ? parent_of(*grid) : nullptr;
+    if (!view || !class_is(*view, muxc::NavigationView::class_info())) return false;
+    const auto& p = navigation_view::parts_of(*view);
+    return p.overlaying && p.pane.get() == &element;
+}
+}  // namespace impl
 
 namespace Microsoft::UI::Xaml::Controls {
 
@@ -349,8 +449,7 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     bar.Children().Append(back);
     bar.Children().Append(toggle);
     Border pane_header, custom;
-    for (UIElement e : {UIElement(bar), UIElement(pane_header), UIElement(menu), UIElement(custom)})
-        pane.Children().Append(e);
+    for (UIElement e : {UIElement(pane_header), UIElement(menu), UIElement(custom)}) pane.Children().Append(e);
     Grid content;
     content.RowDefinitions().Append(bar_row = RowDefinition());
     bar_row.Height({0, GridUnitType::Auto});
@@ -361,8 +460,13 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     Grid::SetRow(presenter, 1);
     content.Children().Append(header);
     content.Children().Append(presenter);
+    // In the order Tab takes them: the toggle, the pane's places, the content.
+    grid.Children().Append(bar);
     grid.Children().Append(pane);
     grid.Children().Append(content);
+    // An open pane lying over the content is drawn and hit above it.
+    Canvas::SetZIndex(pane, 1);
+    Canvas::SetZIndex(bar, 1);
     p.grid = grid.node(), p.pane = pane.node(), p.bar = bar.node(), p.back = back.node(), p.toggle = toggle.node();
     p.pane_header = pane_header.node(), p.menu = menu.node(), p.custom = custom.node(), p.header = header.node();
     p.content = content.node();
@@ -385,7 +489,14 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     add_handler(*node_, "KeyDown", [weak](const IInspectable&, const IInspectable& args) {
         if (NodePtr view = weak.lock()) navigation_view::key_down(*view, args);
     });
+    add_handler(*node_, "SizeChanged", [weak](const IInspectable& sender, const IInspectable&) {
+        // Only the view's own size: its parts' changes bubble no SizeChanged, but be sure.
+        NodePtr view = weak.lock();
+        if (view && sender.node() == view) navigation_view::width_changed(*view, view->layout.w);
+    });
     navigation_view::update(*node_);
+    on_changes(*node_, {&P_NavigationView_CompactModeThresholdWidth, &P_NavigationView_ExpandedModeThresholdWidth},
+               &navigation_view::thresholds_changed);
     on_changes(*node_,
                {&P_NavigationView_PaneDisplayMode, &P_NavigationView_IsPaneOpen, &P_NavigationView_OpenPaneLength,
                 &P_NavigationView_IsPaneToggleButtonVisible, &P_NavigationView_IsBackButtonVisible,

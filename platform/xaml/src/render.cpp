@@ -9,6 +9,7 @@
 #include "composition_paint.hpp"
 #include "graphics.hpp"
 #include "layout.hpp"
+#include "composites.hpp"
 #include "menus.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
@@ -281,7 +282,17 @@ void paint_node(gfx::Painter& p, const Node& n);
 
 void paint_children(gfx::Painter& p, const Node& n) {
     if (class_is(n, prim::Popup::class_info())) return;  // an open popup's child is painted over everything
-    for (const NodePtr& c : n.children) paint_node(p, *c);
+    // Higher ZIndex over lower, then later over earlier, as hit testing finds them.
+    auto z = [](const Node* c) { return get_as<std::int32_t>(*c, P_Canvas_ZIndex); };
+    if (std::ranges::none_of(n.children, [&](const NodePtr& c) { return z(c.get()) != 0; })) {
+        for (const NodePtr& c : n.children) paint_node(p, *c);
+        return;
+    }
+    std::vector<const Node*> order;
+    order.reserve(n.children.size());
+    for (const NodePtr& c : n.children) order.push_back(c.get());
+    std::ranges::stable_sort(order, {}, z);
+    for (const Node* c : order) paint_node(p, *c);
 }
 
 void paint_node(gfx::Painter& p, const Node& n) {
@@ -313,7 +324,10 @@ void paint_node(gfx::Painter& p, const Node& n) {
         // A rounded border clips its child to the inside of its rim.
         if (!r.is_zero()) p.clip(inside(box, t), r);
     } else if (class_is(n, muxc::Panel::class_info())) {
-        if (auto fill = brush(n, P_Panel_Background)) p.fill_rectangle(box, *fill);
+        auto fill = brush(n, P_Panel_Background);
+        // A navigation pane lying over the content hides it, as a flyout does.
+        if (!fill && nav_pane_lies_over_content(n)) fill = current_look().flyout_fill;
+        if (fill) p.fill_rectangle(box, *fill);
     } else if (class_is(n, shapes::Rectangle::class_info())) {
         double rx = get_as<double>(n, P_Rectangle_RadiusX), ry = std::min(rx, get_as<double>(n, P_Rectangle_RadiusY));
         gfx::Path shape = gfx::Path::rounded_rectangle(box, gfx::CornerRadius::uniform(std::max(0.0, ry)));

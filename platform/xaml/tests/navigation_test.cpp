@@ -141,14 +141,39 @@ TEST(XamlNavigation, PaneModesPlaceThePaneAndTheBackButtonAsksOnlyWhenEnabled) {
         nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftMinimal);
         nav.view.IsPaneOpen(false);
         d.frame();
-        EXPECT_EQ(slot_of(nav.host, nullptr), (Slot{0, 0, 600, 400}));
+        auto toggle = named<muxc::Button>(nav.view, u"TogglePaneButton");
+        const Slot button = slot_of(toggle, nullptr);
+        EXPECT_EQ(button.x, 0) << "the toggle stays in reach";
+        EXPECT_EQ(slot_of(nav.host, nullptr), (Slot{0, button.h, 600, 400 - button.h})) << "below the toggle";
         nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftCompact);
         d.frame();
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 48);
-        auto toggle = named<muxc::Button>(nav.view, u"TogglePaneButton");
         d.click(toggle);
         d.frame();
         EXPECT_TRUE(nav.view.IsPaneOpen());
+        EXPECT_EQ(slot_of(nav.host, nullptr).x, 48) << "the open pane lies over the content";
+        EXPECT_EQ(slot_of(nav.today, nullptr).w, 240);
+        d.click(nav.today);
+        EXPECT_FALSE(nav.view.IsPaneOpen()) << "a place chosen closes it";
+        EXPECT_EQ(toggle.FocusState(), mux::FocusState::Pointer) << "the focus the closed pane cannot keep";
+        // By the keys: the toggle, then its places as the next stop; Enter on one, or
+        // Escape, closes the pane and the keys go on from the toggle.
+        for (auto [closing, selected] : {std::pair{WORD(VK_RETURN), nav.today}, std::pair{WORD(VK_ESCAPE), nav.later}}) {
+            SCOPED_TRACE(closing);
+            d.click(toggle);
+            d.frame();
+            d.press(VK_TAB);
+            EXPECT_EQ(selected.FocusState(), mux::FocusState::Keyboard) << "the selected place";
+            d.press(VK_DOWN);
+            d.press(closing);
+            d.frame();
+            EXPECT_FALSE(nav.view.IsPaneOpen());
+            EXPECT_EQ(toggle.FocusState(), mux::FocusState::Keyboard);
+        }
+        EXPECT_EQ(nav.view.SelectedItem(), nav.later) << "Enter chose Later, Escape nothing";
+        nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
+        nav.view.IsPaneOpen(true);
+        d.frame();
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 240);
 
         nav.view.IsBackButtonVisible(muxc::NavigationViewBackButtonVisible::Visible);
@@ -159,6 +184,34 @@ TEST(XamlNavigation, PaneModesPlaceThePaneAndTheBackButtonAsksOnlyWhenEnabled) {
         nav.view.IsBackEnabled(true);
         d.click(back);
         EXPECT_EQ(nav.backs, 1);
+    });
+}
+
+TEST(XamlNavigation, AutoTakesTheModeItsWidthAsksForAndOpensThePaneOnlyBesideTheContent) {
+    run([] {
+        driver::Driver d(1200, 400);
+        Nav nav(d);
+        nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Auto);
+        struct Step {
+            double width;
+            double content_x;
+            bool open;
+        };
+        // The toolkit's thresholds: Left from 1008, LeftCompact from 641, LeftMinimal below.
+        for (Step step : {Step{1100, 240, true}, Step{800, 48, false}, Step{641, 48, false}, Step{640, 0, false},
+                          Step{1008, 240, true}}) {
+            SCOPED_TRACE(step.width);
+            nav.view.Width(step.width);
+            d.frame();  // one frame: the content is never laid out for the mode of the old width
+            EXPECT_EQ(slot_of(nav.host, nullptr).x, step.content_x);
+            EXPECT_EQ(nav.view.IsPaneOpen(), step.open);
+        }
+        nav.view.CompactModeThresholdWidth(500);
+        d.frame();
+        EXPECT_EQ(slot_of(nav.host, nullptr).x, 240) << "1008 is still wide enough";
+        nav.view.Width(600);
+        d.frame();
+        EXPECT_EQ(slot_of(nav.host, nullptr).x, 48) << "compact from the new threshold on";
     });
 }
 

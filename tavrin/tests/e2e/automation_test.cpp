@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "automated_planner.hpp"
+#include "yat/platform/testing/x11_user.hpp"
+#include "yat/testing/hang_guard.hpp"
+#include "yat/testing/own_xvfb.hpp"
 #include "e2e/planner_driver.hpp"
 #include "yat/script/png.hpp"
 #include "yat/script/testing/reference_png.hpp"
@@ -179,6 +182,44 @@ TEST(AutomatedPlanner, KeysTakeAPersonsPath) {
     planner.act(R"({"op":"key","key":"N","modifiers":["ctrl"]})");
     planner.act(R"({"op":"wait_idle"})");
     EXPECT_EQ(home.stored_documents().size(), before + 1);
+
+    const auto ended = planner.close();
+    EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+}
+
+// On a display, `resize` sizes the real window: the X window takes the size and
+// the class the step reports is the one its width gives.
+TEST(AutomatedPlanner, ResizeSizesTheWindowOnTheDisplay) {
+    yat::testing::OwnXvfb xvfb;
+    PlannerHome home;
+    AutomatedPlanner planner({"YAT_DATA_DIR=" + home.path().string(), "DISPLAY=" + xvfb.display()});
+    yat::platform::testing::X11User user(xvfb.display());
+    xcb_window_t window = 0;
+    yat::testing::wait_until("the planner's window", [&] {
+        const auto found = user.window_titled("Tavrin");
+        if (found && user.viewable(*found)) window = *found;
+        return window != 0;
+    });
+    // The window's height once it is `width` wide.
+    auto height_at = [&](int width) {
+        int height = 0;
+        yat::testing::wait_until("the window " + std::to_string(width) + " wide", [&] {
+            const auto size = user.size(window);
+            height = size ? size->second : 0;
+            return size && size->first == width;
+        });
+        return height;
+    };
+    EXPECT_EQ(height_at(1220), 800);
+
+    // The step sizes the content (the menu bar and the toolbar stand above it) and
+    // answers ok once the window reports the class of the width: Compact here.
+    planner.act(R"({"op":"resize","width":480,"height":700})");
+    planner.act(R"({"op":"assert_frame","id":"nav","width":480})");
+    const int with_bars = height_at(480);
+    EXPECT_GT(with_bars, 700);
+    planner.act(R"({"op":"resize","width":1300,"height":600})");
+    EXPECT_EQ(height_at(1300), with_bars - 100);
 
     const auto ended = planner.close();
     EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;

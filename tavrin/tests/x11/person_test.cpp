@@ -33,8 +33,6 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
 
 TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
     PlannerOnDisplay planner;
-    const std::vector<Band> rows = planner.sidebar_rows();
-    ASSERT_EQ(rows.size(), 10u);
     struct Case {
         const char* row;
         std::size_t index;
@@ -47,12 +45,18 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
                           Case{"Sync servers", 9, 220, true}, Case{"Inbox", 0, 60, false}}) {
         SCOPED_TRACE(c.row);
         const Shot before = planner.shot();
+        // Measured again each time: the Tools pages drop the toolbar and the sidebar moves up.
+        const std::vector<Band> rows = planner.sidebar_rows();
+        ASSERT_EQ(rows.size(), 10u);
         const Point at{c.x, rows[c.index].middle()};
         if (c.twice)
             planner.user().double_click(planner.window(), at);
         else
             planner.click(at);
         planner.wait_for_change(before, kViewArea, std::string("the view of ") + c.row);
+        const bool tools = c.index >= 8;
+        planner.wait_for_pixels(tools ? "the page without the toolbar" : "the page with the toolbar",
+                                [&](const Shot& shot) { return yat::platform::testing::region_blank(shot, kToolbarEnd) == tools; });
     }
     planner.close();
 }
@@ -220,6 +224,108 @@ TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
     planner.user().wheel(planner.window(), lower_half.centre(), 5);
     planner.wait_for_pixels("the editor scrolled by more than a few rows", [&](const Shot& shot) {
         return yat::platform::testing::moved_up(before, shot, lower_half, 40);
+    });
+    planner.close();
+}
+
+// The editor's column at 1220 x 800, right of the list.
+constexpr Rect kEditor{630, 90, 580, 700};
+
+bool shows_an_editor(const Shot& shot) {
+    return shot.width >= kEditor.x + kEditor.width && yat::platform::testing::text_bands(shot, kEditor).size() >= 8;
+}
+
+TEST(PlannerInHand, AnEditorStillShowsAfterTheWindowWasNarrowAndWideAgain) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("First");
+    planner.wait_for_pixels("the first task's editor", shows_an_editor);
+
+    planner.user().resize(planner.window(), 480, 700);
+    // At 480 the toolbar's buttons move to the window's left edge.
+    const Rect toolbar_start{5, 50, 100, 26};
+    planner.wait_for_pixels("the planner laid out at 480", [&](const Shot& shot) {
+        return shot.width == 480 && !yat::platform::testing::region_blank(shot, toolbar_start);
+    });
+    // The pane toggle, twice: the pane opens and closes again.
+    for (int i = 0; i < 2; ++i) {
+        const Shot before = planner.shot();
+        planner.click({17, 103});
+        planner.wait_for_change(before, {0, 90, 480, 610}, "the pane toggled");
+    }
+    planner.user().resize(planner.window(), 1220, 800);
+    const Shot first = planner.wait_for_pixels("the first task's editor at 1220 again", shows_an_editor);
+
+    // The new task's editor takes the place of the first one's: its title reads
+    // otherwise, and the rest of it is there.
+    planner.click(kNewTask);
+    planner.type("Second");
+    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Second"); });
+    const Rect title{690, 135, 500, 30};
+    planner.wait_for_pixels("the second task's editor", [&](const Shot& shot) {
+        return shows_an_editor(shot) && yat::platform::testing::region_changed(first, shot, title);
+    });
+    planner.close();
+}
+
+TEST(PlannerInHand, ANarrowWindowKeepsTheListAndTheEditorInsideAndOpensThePaneOverThem) {
+    using yat::platform::testing::dominant_colour;
+    using yat::platform::testing::text_bands;
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("First");
+    // The view's header card, in its own colour.
+    const Shot wide = planner.wait_for_pixels("the first task's editor", shows_an_editor);
+    const std::uint32_t card = dominant_colour(wide, {300, 140, 40, 20});
+
+    // At 640 the sidebar is a strip of symbols: the editor stands beside the list, inside the window.
+    planner.user().resize(planner.window(), 640, 700);
+    planner.wait_for_pixels("the editor inside a 640 window", [](const Shot& shot) {
+        return shot.width == 640 && text_bands(shot, {400, 130, 230, 560}).size() >= 8;
+    });
+
+    // At 480 only the pane's toggle is left of the list: its header card is whole,
+    // and the editor stands below the list.
+    planner.user().resize(planner.window(), 480, 700);
+    auto card_at = [&](const Shot& shot, int x) { return dominant_colour(shot, {x, 150, 6, 20}) == card; };
+    planner.wait_for_pixels("the whole header card and the editor below at 480", [&](const Shot& shot) {
+        return shot.width == 480 && card_at(shot, 20) && card_at(shot, 346) &&
+               text_bands(shot, {0, 400, 480, 300}).size() >= 4;
+    });
+
+    // The toggle opens the pane over the list, on a ground of its own.
+    planner.click({17, 103});
+    const Rect pane_titles{kRowIndent, 130, 190, 520};
+    auto pane_open = [&](const Shot& shot) { return text_bands(shot, pane_titles).size() >= 10 && !card_at(shot, 100); };
+    const Shot open = planner.wait_for_pixels("the pane over the list", pane_open);
+    std::vector<Band> rows;
+    for (const Band& band : text_bands(open, pane_titles))
+        if (band.left > kRowIndent + 4) rows.push_back(band);
+    ASSERT_EQ(rows.size(), 10u) << "the pane's rows";
+
+    // A row chosen there shows its view, and the pane closes off the list again.
+    planner.click({60, rows[6].middle()});
+    planner.wait_for_pixels("Completed, with the pane closed", [&](const Shot& shot) {
+        return card_at(shot, 20) && card_at(shot, 100) && yat::platform::testing::region_changed(open, shot, {16, 136, 338, 88});
+    });
+
+    // By the keys too: Tab from the search field reaches the toggle, Enter opens
+    // the pane, Tab goes on to its places, Down and Enter choose the next one.
+    const Shot completed = planner.shot();
+    planner.click({350, 63});
+    planner.press(keys::tab);
+    planner.press(keys::enter);
+    planner.wait_for_pixels("the pane opened by the keys", pane_open);
+    planner.press(keys::tab);
+    planner.press(keys::down);
+    planner.press(keys::enter);
+    planner.wait_for_pixels("Trash, with the pane closed", [&](const Shot& shot) {
+        return card_at(shot, 100) && yat::platform::testing::region_changed(completed, shot, {16, 136, 338, 88});
+    });
+
+    planner.user().resize(planner.window(), 1220, 800);
+    planner.wait_for_pixels("the sidebar beside the list again", [](const Shot& shot) {
+        return shot.width == 1220 && text_bands(shot, kSidebarTitles).size() >= 12;
     });
     planner.close();
 }

@@ -20,8 +20,6 @@ namespace look = yat::platform::testing;
 
 // The organize page shows no toolbar: its content starts below the menu bar.
 constexpr Point kListName{600, 234};
-// Where the toolbar's New note button and search field stand on the pages that have them.
-constexpr Rect kToolbarEnd{850, 42, 360, 30};
 // The main window's content right of the sidebar, below the menu bar.
 constexpr Rect kPageTop{270, 50, 800, 100};
 // A scroll bar lies over its page's right edge; its thumb is a slim band there.
@@ -63,7 +61,11 @@ xcb_window_t open_short_orbel_settings(PlannerOnDisplay& planner) {
     look::wait_for_pixels(planner.user(), settings, "the content of Settings", [](const Shot& shot) {
         return look::text_bands(shot, {0, 0, shot.width, shot.height}).size() >= 3;
     });
-    // The sidebar's second row.
+    // At its width the pages' list lies behind the pane toggle; the list's second row.
+    planner.user().click(settings, {17, 15});
+    look::wait_for_pixels(planner.user(), settings, "the pages' list over the page", [](const Shot& shot) {
+        return look::text_bands(shot, {40, 30, 200, 80}).size() == 2;
+    });
     planner.user().click(settings, {70, 92});
     planner.user().resize(settings, 560, 400);
     look::wait_for_pixels(planner.user(), settings, "Settings at its shorter size",
@@ -100,7 +102,8 @@ Page short_servers_page(PlannerOnDisplay& planner) {
 
 Page short_orbel_page(PlannerOnDisplay& planner) {
     const xcb_window_t settings = open_short_orbel_settings(planner);
-    return {settings, {400, 250}, {270, 10, 260, 100}, {560 - kBarWidth, 0, kBarWidth, 400}};
+    // Its content starts below the row of the pane toggle.
+    return {settings, {400, 250}, {270, 40, 260, 100}, {560 - kBarWidth, 32, kBarWidth, 368}};
 }
 
 Page new_task_editor(PlannerOnDisplay& planner) {

@@ -26,6 +26,7 @@
 #include "yat/pieces/nav/nav_columns.hpp"
 #include "yat/pieces/nav/nav_menu.hpp"
 #include "yat/pieces/nav/nav_page_builds.hpp"
+#include "yat/pieces/structure/switch.hpp"
 #include "yat/reactive/effect.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/trigger.hpp"
@@ -41,13 +42,16 @@ namespace {
 
 // Where the backend shows no content column, a gated row's page holds the column
 // and the row's own page side by side, so what the column selects stays in reach.
-core::BoxedPiece content_region(core::BoxedPiece column, core::BoxedPiece own, double width) {
+// A window of the compact width class has no room for both side by side: there
+// the column stands above the row's page, each scrolling in its half.
+core::BoxedPiece content_region(core::BoxedPiece column, core::BoxedPiece own, double width, bool compact) {
     auto region = std::make_unique<BoxedStack>();
-    region->axis = core::StackAxis::horizontal;
+    region->axis = compact ? core::StackAxis::vertical : core::StackAxis::horizontal;
     region->spacing = 8.0;
-    region->children.push_back(core::box_piece(core::PieceDescriptor(std::move(column))
-                                                   .size(width)
-                                                   .push_flex(core::FlexAxis::vertical)));
+    core::PieceDescriptor placed(std::move(column));
+    if (!compact) placed = std::move(placed).size(width);
+    region->children.push_back(core::box_piece(std::move(placed).push_flex(compact ? core::FlexAxis::both
+                                                                                   : core::FlexAxis::vertical)));
     region->children.push_back(
         core::box_piece(core::PieceDescriptor(std::move(own)).push_flex(core::FlexAxis::both)));
     return core::box_piece(core::PieceDescriptor(core::BoxedPiece(std::move(region))).push_flex(core::FlexAxis::both));
@@ -347,10 +351,19 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
     state->gate_configured = column_in_use;
     if (view.gate_content && !column_in_use) {
         state->content = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
-            [gate = view.gate, column = view.gate_content, width = view.gate_width, rows](const std::string& key) {
-                core::BoxedPiece own = nav_find_row_by_key(*rows, key);
-                if (gate && !(*gate)(key)) return own;
-                return content_region((*column)(), std::move(own), width);
+            [gate = view.gate, column = view.gate_content, width = view.gate_width, rows,
+             window](const std::string& key) {
+                if (gate && !(*gate)(key)) return nav_find_row_by_key(*rows, key);
+                // Built again when the window crosses into or out of the compact width.
+                BoxedPiece region = Switch<bool>::make(
+                    [window] {
+                        const std::optional<core::SizeClass> size_class = core::size_class(window);
+                        return std::optional<bool>(size_class && size_class->width == 0);
+                    },
+                    [column, width, rows, key](const bool& compact) {
+                        return content_region((*column)(), nav_find_row_by_key(*rows, key), width, compact);
+                    });
+                return core::box_piece(core::PieceDescriptor(std::move(region)).push_flex(core::FlexAxis::both));
             });
     }
 

@@ -1,5 +1,6 @@
 // Windows and size classes: closing a window, forcing the class the main
-// window's layouts see, and checking the class a resize made outside gave.
+// window's layouts see, and resizing the main window and checking the class it
+// reports then.
 #include <array>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "yat/base/debug_text.hpp"
 #include "yat/base/float_text.hpp"
 #include "yat/core/ambient/ambient.hpp"
+#include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 #include "yat/core/windows/windows.hpp"
 #include "yat/reactive/runtime.hpp"
@@ -67,11 +69,16 @@ sp::Response resize(const sp::steps::Resize& step) {
     // Asked before the drain below, which could start a transition of its own.
     if (!core::with_tree([](core::TreeHost& tree) { return tree.ui_idle(0, 0); }))
         return retryable("ui transitions still settling");
-    // The window was resized outside this step; only its own class counts now.
+    // Only the window's own class counts from now on.
     core::clear_size_class_override();
     reactive::drain_effects();
     if (!step.width || !step.height) return sp::Response::success();
     const NodeId main = core::with_tree([](core::TreeHost& tree) { return tree.main_root(); });
+    // The window itself takes the size, as a person's resize gives it: its content
+    // is laid out and classified when the platform reports the new size. Asking
+    // again on a retry changes nothing once the window has it.
+    core::window_command(main, core::set_frame_command(std::nullopt, core::Size{*step.width, *step.height}));
+    reactive::drain_effects();
     const std::uint8_t wanted = core::classify_window_size(main, *step.width, *step.height).width;
     const std::optional<core::SizeClass> reported = core::size_class_untracked(main);
     if (reported && reported->width == wanted) return sp::Response::success();

@@ -281,7 +281,9 @@ void* yat_xaml_nav_new(uint64_t context, YatXamlIndexFn selection, YatXamlHostSi
     view.IsBackButtonVisible(muxc::NavigationViewBackButtonVisible::Collapsed);
     view.IsBackEnabled(false);
     if (minimal_pane == 0) {
-        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
+        // The sidebar beside the content while the window is wide, a strip of
+        // symbols or only its toggle as it narrows.
+        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Auto);
         view.OpenPaneLength(240);
     } else {
         view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftMinimal);
@@ -440,7 +442,7 @@ void yat_xaml_nav_set_pane_mode(void* nav, int32_t mode) {
         view.IsPaneToggleButtonVisible(false);
         break;
     default:
-        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
+        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Auto);
         view.OpenPaneLength(240);
         break;
     }

@@ -130,11 +130,13 @@ int32_t yat_xaml_toggle_sidebar() {
     const std::vector<muxc::NavigationView> views = live_sidebar_nav_views();
     if (views.empty()) return 0;
     const muxc::NavigationView& view = views.front();
-    if (view.PaneDisplayMode() == muxc::NavigationViewPaneDisplayMode::Left) {
+    // The sidebar shows in Auto as in Left; shown again, it follows the window's width.
+    const auto mode = view.PaneDisplayMode();
+    if (mode == muxc::NavigationViewPaneDisplayMode::Left || mode == muxc::NavigationViewPaneDisplayMode::Auto) {
         view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftMinimal);
         view.IsPaneOpen(false);
     } else {
-        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
+        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Auto);
         view.OpenPaneLength(240);
     }
     return 1;

@@ -121,10 +121,17 @@ void write_ppm(const Shot& shot, const std::filesystem::path& file) {
 Shot wait_for_pixels(X11User& user, xcb_window_t window, std::string_view what,
                      const std::function<bool(const Shot&)>& shows) {
     Shot seen;
-    yat::testing::wait_until(what, [&] {
-        seen = user.shot(window);
-        return seen.width > 0 && shows(seen);
-    });
+    try {
+        yat::testing::wait_until(what, [&] {
+            seen = user.shot(window);
+            return seen.width > 0 && shows(seen);
+        });
+    } catch (...) {
+        // What the window showed when the wait gave up says more than the message.
+        if (const char* folder = std::getenv("YAT_X11_SHOTS"); folder != nullptr && seen.width > 0)
+            write_ppm(seen, std::filesystem::path(folder) / (std::string(what) + ".ppm"));
+        throw;
+    }
     return seen;
 }
 

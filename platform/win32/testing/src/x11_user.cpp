@@ -167,13 +167,13 @@ X11User::Stroke X11User::stroke_for(xcb_keysym_t keysym) {
 
 void X11User::focus(xcb_window_t window) {
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    xcb_flush(connection_);
+    taken();
 }
 
 void X11User::resize(xcb_window_t window, int width, int height) {
     const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
     xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    xcb_flush(connection_);
+    taken();
 }
 
 void X11User::ask_to_close(xcb_window_t window) {
@@ -185,15 +185,19 @@ void X11User::ask_to_close(xcb_window_t window) {
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection_);
+    taken();
 }
 
 void X11User::fake(std::uint8_t type, std::uint8_t detail, Point at) {
     xcb_test_fake_input(connection_, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root_ : XCB_NONE,
                         static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y), 0);
-    // A round trip, not just a flush: the server has acted on the event when the call returns.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    taken();
 }
+
+// A round trip, not just a flush: the server has acted on every request when the
+// call returns. A program that ends right after a flush (the shell tool) was seen
+// to lose its last resize.
+void X11User::taken() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
 xcb_atom_t X11User::atom(std::string_view name) {
     auto r = reply(xcb_intern_atom_reply(

@@ -4,12 +4,15 @@
 //
 //     yat_x11_person :99 Tavrin click 60 120 / type "Buy milk" / key Return ctrl
 //     yat_x11_person :99 Tavrin shot out.ppm / wheel 600 400 3 / resize 480 700
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "yat/platform/testing/x11_look.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace t = yat::platform::testing;
 
@@ -36,9 +39,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     t::X11User user(argv[1]);
-    auto window = user.window_titled(argv[2]);
-    if (!window) {
-        std::fprintf(stderr, "no window titled %s\n", argv[2]);
+    // A program just started maps its window a moment after it names it: an
+    // unmapped window has no picture and takes no input, so wait for it to show.
+    std::optional<xcb_window_t> window;
+    const bool shown = yat::testing::poll_until(
+        [&] {
+            window = user.window_titled(argv[2]);
+            return window && user.viewable(*window);
+        },
+        std::chrono::seconds(30));
+    if (!shown) {
+        std::fprintf(stderr, window ? "the window titled %s is not shown\n" : "no window titled %s\n", argv[2]);
         return 1;
     }
     const std::string verb = argv[3];

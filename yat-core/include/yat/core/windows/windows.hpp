@@ -161,7 +161,7 @@ void remember_open_window_frames();
 // ---- Window commands --------------------------------------------------------------------
 
 inline constexpr std::uint8_t window_command_set_state = 0;
-inline constexpr std::uint8_t window_command_set_frame = 3;
+inline constexpr std::uint8_t window_command_set_frame = 2;  // 3 sets the size limits
 WindowCommand set_state_command(WindowState state);
 // NaN marks an absent position or size.
 WindowCommand set_frame_command(std::optional<Point> position, std::optional<Size> size);

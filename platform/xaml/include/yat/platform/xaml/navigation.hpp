@@ -76,6 +76,12 @@ class NavigationViewBackRequestedEventArgs : public IInspectable {
 // selects it; the back button raises BackRequested while IsBackEnabled; the
 // toggle button opens and closes the pane. The pane is OpenPaneLength wide
 // when open, 48 when compact (LeftCompact) and 0 when closed in LeftMinimal.
+// Auto takes Left from ExpandedModeThresholdWidth of the view's own width on,
+// LeftCompact from CompactModeThresholdWidth on and LeftMinimal below, and
+// opens the pane when it becomes Left, closes it otherwise. In LeftCompact and
+// LeftMinimal an open pane lies over the content and closes again when a place
+// is chosen; in LeftMinimal the buttons stand in a row of their own above the
+// content.
 class NavigationView : public ContentControl {
     YAT_XAML_HANDLE(NavigationView, ContentControl)
     NavigationView();
@@ -87,6 +93,8 @@ class NavigationView : public ContentControl {
     YAT_XAML_PROPERTY(NavigationViewPaneDisplayMode, PaneDisplayMode)
     YAT_XAML_PROPERTY(bool, IsPaneOpen)
     YAT_XAML_PROPERTY(double, OpenPaneLength)
+    YAT_XAML_PROPERTY(double, CompactModeThresholdWidth)
+    YAT_XAML_PROPERTY(double, ExpandedModeThresholdWidth)
     YAT_XAML_PROPERTY(bool, IsPaneToggleButtonVisible)
     YAT_XAML_PROPERTY(bool, IsSettingsVisible)
     YAT_XAML_PROPERTY(NavigationViewBackButtonVisible, IsBackButtonVisible)

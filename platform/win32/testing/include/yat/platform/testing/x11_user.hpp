@@ -2,8 +2,8 @@
 // server holds for a window) and does there (pointer and keys sent through
 // XTEST, so they take the same path as a real mouse and keyboard).
 //
-// One connection per object, used from one thread. Every call flushes, so an
-// input has reached the server when the call returns; what the program under
+// One connection per object, used from one thread. Every call makes a round trip,
+// so an input has reached the server when the call returns; what the program under
 // test makes of it comes later and is waited for by looking (x11_look.hpp).
 //
 // The one trap: XTEST keys go to the window with the X input focus, or the one
@@ -109,6 +109,7 @@ private:
     };
     Stroke stroke_for(xcb_keysym_t keysym);
     void fake(std::uint8_t type, std::uint8_t detail, Point at);
+    void taken();
     xcb_atom_t atom(std::string_view name);
 
     xcb_connection_t* connection_;
