@@ -146,7 +146,8 @@ struct SelectionArgs {
     IInspectable item;
 };
 struct Parts {
-    NodePtr grid, pane, bar, back, toggle, pane_header, menu, custom, header, content;
+    // The pane scrolls inside `pane_scroller`, which takes its place in the grid.
+    NodePtr grid, pane, pane_scroller, bar, back, toggle, pane_header, menu, custom, header, content;
     std::vector<IInspectable> items;
     IInspectable selected;
     Windows::Foundation::Collections::VectorObservers<IInspectable> menu_changes;
@@ -245,6 +246,7 @@ void update(Node& view) {
     const bool open = get_as<bool>(view, P_NavigationView_IsPaneOpen);
     auto grid = as_handle<muxc::Grid>(p.grid);
     auto pane = as_handle<muxc::StackPanel>(p.pane);
+    auto scroller = as_handle<muxc::ScrollViewer>(p.pane_scroller);
     auto bar = as_handle<muxc::StackPanel>(p.bar);
     auto content = as_handle<muxc::Grid>(p.content);
     // The pane is as wide as it shows; the column keeps what it leaves beside the
@@ -262,12 +264,15 @@ void update(Node& view) {
     muxc::Grid::SetColumn(bar, 0);
     muxc::Grid::SetColumnSpan(bar, minimal ? 2 : 1);
     bar.HorizontalAlignment(mux::HorizontalAlignment::Left);
-    muxc::Grid::SetColumn(pane, top ? 1 : 0);
-    muxc::Grid::SetRow(pane, top ? 0 : 1);
-    muxc::Grid::SetColumnSpan(pane, overlaying ? 2 : 1);
-    muxc::Grid::SetRowSpan(pane, 1);
-    pane.HorizontalAlignment(top ? mux::HorizontalAlignment::Stretch : mux::HorizontalAlignment::Left);
-    pane.Width(top ? impl::kNaN : length);
+    muxc::Grid::SetColumn(scroller, top ? 1 : 0);
+    muxc::Grid::SetRow(scroller, top ? 0 : 1);
+    muxc::Grid::SetColumnSpan(scroller, overlaying ? 2 : 1);
+    muxc::Grid::SetRowSpan(scroller, 1);
+    scroller.HorizontalAlignment(top ? mux::HorizontalAlignment::Stretch : mux::HorizontalAlignment::Left);
+    scroller.Width(top ? impl::kNaN : length);
+    // A pane taller than its column scrolls; one across the top never does.
+    scroller.VerticalScrollMode(top ? muxc::ScrollMode::Disabled : muxc::ScrollMode::Enabled);
+    scroller.VerticalScrollBarVisibility(top ? muxc::ScrollBarVisibility::Disabled : muxc::ScrollBarVisibility::Auto);
     muxc::Grid::SetColumn(content, top ? 0 : 1);
     muxc::Grid::SetColumnSpan(content, top ? 2 : 1);
     muxc::Grid::SetRow(content, top || minimal ? 1 : 0);
@@ -275,13 +280,13 @@ void update(Node& view) {
     auto across = top ? muxc::Orientation::Horizontal : muxc::Orientation::Vertical;
     pane.Orientation(across);
     as_handle<muxc::StackPanel>(p.menu).Orientation(across);
-    pane.Height(top ? kTopPaneHeight : impl::kNaN);
-    pane.Visibility(!top && length == 0 ? mux::Visibility::Collapsed : mux::Visibility::Visible);
+    scroller.Height(top ? kTopPaneHeight : impl::kNaN);
+    scroller.Visibility(!top && length == 0 ? mux::Visibility::Collapsed : mux::Visibility::Visible);
     // What the pane's places hold past its width stays hidden: a compact strip
     // shows their icons only, and no title lies under the content beside it.
     media::RectangleGeometry clip;
     clip.Rect({0, 0, static_cast<float>(top ? 1e6 : length), 1e6f});
-    pane.Clip(clip);
+    scroller.Clip(clip);
     // A closed compact strip has no room for a section's title.
     const bool titled = top || open || minimal;
     for (const IInspectable& item : p.items)
@@ -325,7 +330,7 @@ void tapped(Node& view, const IInspectable& args) {
     // A pane lying over the content closes once a place is chosen, or when the
     // content beside it is tapped.
     bool in_pane = false;
-    for (NodePtr n = hit; n && n.get() != &view && !in_pane; n = parent_of(*n)) in_pane = n == p.pane || n == p.bar;
+    for (NodePtr n = hit; n && n.get() != &view && !in_pane; n = parent_of(*n)) in_pane = n == p.pane_scroller || n == p.bar;
     if (p.overlaying && !in_pane) set_local(view, P_NavigationView_IsPaneOpen, false);
     NodePtr item = nearest_of(hit, muxc::NavigationViewItem::class_info(), &view);
     if (!item || !get_as<bool>(*item, P_Control_IsEnabled)) return;
@@ -383,11 +388,15 @@ void settle_navigation_view(Node& view, double width) {
 }
 
 bool nav_pane_lies_over_content(const Node& element) {
-    NodePtr grid = parent_of(element);
-    NodePtr view = grid ? parent_of(*grid) : nullptr;
-    if (!view || !class_is(*view, muxc::NavigationView::class_info())) return false;
-    const auto& p = navigation_view::parts_of(*view);
-    return p.overlaying && p.pane.get() == &element;
+    // The pane stands a few levels below its view (its scroller's parts, the
+    // grid): asked of every panel painted, the walk stops there.
+    NodePtr n = parent_of(element);
+    for (int level = 0; n && level < 6; ++level, n = parent_of(*n))
+        if (class_is(*n, muxc::NavigationView::class_info())) {
+            const auto& p = navigation_view::parts_of(*n);
+            return p.overlaying && p.pane.get() == &element;
+        }
+    return false;
 }
 }  // namespace impl
 
@@ -438,6 +447,10 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     grid.RowDefinitions().Append(bar_row);
     grid.RowDefinitions().Append(RowDefinition());
     StackPanel pane, bar, menu;
+    ScrollViewer pane_scroller;
+    pane_scroller.Content(pane);
+    pane_scroller.HorizontalScrollMode(ScrollMode::Disabled);
+    pane_scroller.HorizontalScrollBarVisibility(ScrollBarVisibility::Disabled);
     bar.Orientation(Orientation::Horizontal);
     // The items are one tab stop, entered at the selected one; Up and Down move among them.
     menu.TabFocusNavigation(Input::KeyboardNavigationMode::Once);
@@ -462,12 +475,12 @@ NavigationView::NavigationView() : ContentControl(take_node, make_node(class_inf
     content.Children().Append(presenter);
     // In the order Tab takes them: the toggle, the pane's places, the content.
     grid.Children().Append(bar);
-    grid.Children().Append(pane);
+    grid.Children().Append(pane_scroller);
     grid.Children().Append(content);
     // An open pane lying over the content is drawn and hit above it.
-    Canvas::SetZIndex(pane, 1);
+    Canvas::SetZIndex(pane_scroller, 1);
     Canvas::SetZIndex(bar, 1);
-    p.grid = grid.node(), p.pane = pane.node(), p.bar = bar.node(), p.back = back.node(), p.toggle = toggle.node();
+    p.grid = grid.node(), p.pane = pane.node(), p.pane_scroller = pane_scroller.node(), p.bar = bar.node(), p.back = back.node(), p.toggle = toggle.node();
     p.pane_header = pane_header.node(), p.menu = menu.node(), p.custom = custom.node(), p.header = header.node();
     p.content = content.node();
     set_single_child(*node_, grid.node());

@@ -61,6 +61,29 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
     planner.close();
 }
 
+TEST(PlannerInHand, TheSidebarScrollsInAShortWindowToItsLastRows) {
+    PlannerOnDisplay planner;
+    planner.user().resize(planner.window(), 1220, 450);
+    // Once the sidebar knows it is taller than its room, its scroll bar's thumb shows at its right edge.
+    const Shot before = planner.wait_for_pixels("the sidebar's scroll bar", [](const Shot& shot) {
+        return shot.height == 450 && yat::platform::testing::text_bands(shot, {229, 120, 8, 320}).size() == 1;
+    });
+    ASSERT_LT(planner.sidebar_rows().size(), 10u) << "the Tools rows are below the window's edge";
+    planner.user().wheel(planner.window(), {100, 300}, 5);
+    // Left of the sidebar's scroll bar, whose thumb moves too.
+    planner.wait_for_pixels("the sidebar scrolled", [&](const Shot& shot) {
+        return yat::platform::testing::moved_up(before, shot, {0, 130, 220, 60}, 40);
+    });
+    // Its last row now is a Tools row: its page has no toolbar.
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_FALSE(rows.empty());
+    planner.click({60, rows.back().middle()});
+    planner.wait_for_pixels("a Tools page", [](const Shot& shot) {
+        return yat::platform::testing::region_blank(shot, kToolbarEnd);
+    });
+    planner.close();
+}
+
 TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
     PlannerOnDisplay planner;
     struct Case {

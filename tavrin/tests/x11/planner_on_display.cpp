@@ -26,7 +26,8 @@ std::string unique_app_id() {
 // pixels in.
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr int kRowIndent = 40;
-constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent, kSidebar.height};
+// Short of the pane's right edge, where its scroll bar's thumb shows when it overflows.
+constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent - 16, kSidebar.height};
 
 }  // namespace
 
