@@ -25,6 +25,15 @@ std::uint64_t section_id(std::uint64_t key, std::uint64_t occurrence) noexcept {
 VisibleMapping build_visible_mapping(std::uint64_t n, const std::function<std::uint64_t(std::uint64_t)>* key,
                                      const FixedItemFlags& flags) {
     VisibleMapping m;
+    build_visible_mapping(m, n, key, flags);
+    return m;
+}
+
+void build_visible_mapping(VisibleMapping& m, std::uint64_t n, const std::function<std::uint64_t(std::uint64_t)>* key,
+                           const FixedItemFlags& flags) {
+    m.entries.clear();
+    m.row_positions.clear();
+    m.sections.clear();
     m.entries.reserve(n + n / 4 + 5);
     m.row_positions.reserve(n);
     auto fixed = [&](FixedItem item) { m.entries.push_back({EntryKind::Fixed, item, 0}); };
@@ -51,7 +60,6 @@ VisibleMapping build_visible_mapping(std::uint64_t n, const std::function<std::u
     }
     if (flags.footer) fixed(FixedItem::Footer);
     if (flags.bottom_spacer) fixed(FixedItem::BottomSpacer);
-    return m;
 }
 
 std::shared_ptr<VisibleRows> create_visible_rows(NodeId node, std::shared_ptr<ListModel> model) {
@@ -71,7 +79,10 @@ void refresh_visible_rows(VisibleRows& rows) {
     auto positions = rows.row_positions.write();
     auto sections = rows.sections.write();
     const auto* key = rows.model->sections ? &rows.model->sections->key : nullptr;
-    VisibleMapping built = build_visible_mapping(n, key, FixedItemFlags::of(*rows.model));
+    // Rebuilt in the storage of the last mapping: a long list's mapping is rebuilt
+    // after every change, and fresh memory for it costs more than filling it.
+    VisibleMapping built{std::move(*entries), std::move(*positions), std::move(*sections)};
+    build_visible_mapping(built, n, key, FixedItemFlags::of(*rows.model));
     *entries = std::move(built.entries);
     *positions = std::move(built.row_positions);
     *sections = std::move(built.sections);
