@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "yat/core/list/list_update.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
@@ -24,8 +25,18 @@ struct VisibleIds {
     }
 };
 
-VisibleIds visible_ids(const RowSnapshot& rows, const FixedItemFlags& flags) {
+// Copies `from` into `to` with room to spare: a list that grows by a row at a time
+// would otherwise take fresh memory for its ids on every change.
+void copy_ids(std::span<const std::uint64_t> from, std::vector<std::uint64_t>& to) {
+    if (to.capacity() < from.size()) to.reserve(from.size() + from.size() / 4 + 16);
+    to.assign(from.begin(), from.end());
+}
+
+// `storage` lends its memory to the answer's ids.
+VisibleIds visible_ids(const RowSnapshot& rows, const FixedItemFlags& flags, std::vector<std::uint64_t> storage = {}) {
     VisibleIds out;
+    out.ids = std::move(storage);
+    out.ids.clear();
     if (rows.section_keys) {
         auto keys = *rows.section_keys;
         const std::function<std::uint64_t(std::uint64_t)> key = [keys](std::uint64_t row) {
@@ -41,7 +52,7 @@ VisibleIds visible_ids(const RowSnapshot& rows, const FixedItemFlags& flags) {
     // Without sections the rows stand in one run between the fixed items, in the
     // order `build_visible_mapping` puts them.
     const std::uint64_t n = rows.row_ids.size();
-    out.ids.reserve(n + 5);
+    if (out.ids.capacity() < n + 5) out.ids.reserve(n + n / 4 + 16);
     auto fixed = [&](bool shown, FixedItem item) {
         if (shown) out.ids.push_back(fixed_item_id(item));
     };
@@ -119,7 +130,7 @@ void hold_shown_rows(NodeId node, const RowSnapshot& rows, ShownRows& shown) {
     shown.held = static_cast<bool>(model);
     if (!model) return;
     shown.flags = FixedItemFlags::of(*model);
-    shown.row_ids.assign(rows.row_ids.begin(), rows.row_ids.end());
+    copy_ids(rows.row_ids, shown.row_ids);
     if (rows.section_keys)
         shown.section_keys.emplace(rows.section_keys->begin(), rows.section_keys->end());
     else
@@ -138,15 +149,15 @@ RowUpdate update_list_rows(NodeId node, const RowSnapshot& old_rows, const RowSn
     if (!shown.held || shown.flags != flags || !std::ranges::equal(shown.row_ids, old_rows.row_ids) ||
         !same_keys(shown.section_keys, old_rows.section_keys))
         hold_shown_rows(node, old_rows, shown);
-    VisibleIds now = visible_ids(new_rows, flags);
+    VisibleIds now = visible_ids(new_rows, flags, std::move(shown.spare_ids));
     auto changes = list_diff(shown.item_ids, now.ids, shown.counts);
     // Whatever the answer, the native list shows the new rows after it.
-    shown.row_ids.assign(new_rows.row_ids.begin(), new_rows.row_ids.end());
+    copy_ids(new_rows.row_ids, shown.row_ids);
     if (new_rows.section_keys)
         shown.section_keys.emplace(new_rows.section_keys->begin(), new_rows.section_keys->end());
     else
         shown.section_keys.reset();
-    shown.item_ids = std::move(now.ids);
+    shown.spare_ids = std::exchange(shown.item_ids, std::move(now.ids));
 
     if (!changes) {
         with_tree([&](TreeHost& tree) { tree.list_reload(node); });

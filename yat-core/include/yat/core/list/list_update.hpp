@@ -100,6 +100,7 @@ private:
     std::optional<std::vector<std::uint64_t>> section_keys;
     FixedItemFlags flags;
     std::vector<std::uint64_t> item_ids;
+    std::vector<std::uint64_t> spare_ids;  // the ids before, whose memory the next update reuses
     RowIdCounts counts;
 };
 
