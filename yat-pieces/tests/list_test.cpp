@@ -242,6 +242,44 @@ TEST_F(ListTest, NativeDeletesAndMovesCostNothingWhenTheApplicationFollows) {
     });
 }
 
+// A list fed a shared item list keeps it as it is; a delete or a move the native
+// list makes changes a copy of the list's own, never the caller's, so an
+// application that does not follow gets its rows back by reload, and its next
+// list is diffed from what the native list shows.
+TEST_F(ListTest, ASharedItemListIsNeverWrittenThrough) {
+    run([&](auto& loop) {
+        begin();
+        using Shared = std::shared_ptr<const std::vector<ListItem>>;
+        auto shared = reactive::create_signal<Shared>(std::make_shared<const std::vector<ListItem>>(list_items_of({"a", "b", "c", "d"})));
+        const Shared first = shared.get_untracked();
+        auto list = std::make_unique<List<ListItem>>();
+        list->shared_items = [shared] { return shared.get(); };
+        list->key = [](const ListItem& i) { return i.key; };
+        list->cell = [](Signal<ListItem>, Signal<std::string>) -> core::BoxedPiece { return std::make_unique<ListLeaf>(); };
+        // Not following: the application writes its list again unchanged.
+        list->delete_rows = DeleteOptions{.on_delete = [&](std::uint64_t) { shared.set(shared.get_untracked()); }};
+        list->reorder = ReorderOptions{.on_move = [&](std::uint64_t, std::uint64_t) { shared.set(shared.get_untracked()); }};
+        const NodeId node = build(std::move(list));
+        ListDriver& d = native(node);
+        const std::vector<std::uint64_t> all{key_id("a"), key_id("b"), key_id("c"), key_id("d")};
+
+        d.steps.clear();
+        ASSERT_TRUE(native_delete(node, 1));
+        loop.run_pending();
+        ASSERT_EQ(native_move(node, 0, 3), 3u);
+        loop.run_pending();
+        EXPECT_EQ(d.steps, (std::vector<std::string>{"reload", "reload"}));
+        EXPECT_EQ(d.mirror, all);
+        EXPECT_EQ(*first, list_items_of({"a", "b", "c", "d"}));
+
+        d.steps.clear();
+        shared.set(std::make_shared<const std::vector<ListItem>>(list_items_of({"a", "c", "d", "e"})));
+        loop.run_pending();
+        EXPECT_EQ(d.steps, (std::vector<std::string>{"delete 1", "insert 3"}));
+        EXPECT_EQ(d.mirror, (std::vector<std::uint64_t>{key_id("a"), key_id("c"), key_id("d"), key_id("e")}));
+    });
+}
+
 TEST_F(ListTest, MovesAndGuardVerdicts) {
     run([&](auto& loop) {
         begin();

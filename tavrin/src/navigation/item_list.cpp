@@ -159,11 +159,14 @@ yat::reactive::Signal<Document> row_document(const Scene& scene, yat::reactive::
 }
 
 BoxedPiece item_list(const Scene& scene) {
-    // The rows are the shared ids of the visible items: copying them copies no text,
-    // and the rows a change kept compare equal by address, so the list makes keys
-    // only for the rows that changed.
+    // The rows are the shared ids of the visible items, kept by the list as the
+    // visible items hold them (no id is copied per change); the rows a change kept
+    // compare equal by address, so the list makes keys only for the rows that changed.
     auto list = std::make_unique<yat::pieces::List<VisibleItems::Id>>();
-    list->items = [scene] { return scene.visible_items()->ids(); };
+    list->shared_items = [scene] {
+        std::shared_ptr<const VisibleItems> items = scene.visible_items();
+        return std::shared_ptr<const std::vector<VisibleItems::Id>>(items, &items->ids());
+    };
     list->key = [](const VisibleItems::Id& id) { return *id; };
     list->cell = [scene](yat::reactive::Signal<VisibleItems::Id>, yat::reactive::Signal<std::string> id) {
         return item_row(row_document(scene, id), scene);

@@ -31,7 +31,8 @@ void ListDriver::command(const ListCommand& command) {
     } else if (const auto* apply = std::get_if<ApplyChanges>(&command)) {
         // Each step applies to what the previous one left; inserted items are read
         // once all steps are in, at their final places.
-        std::vector<std::optional<std::uint64_t>> items(mirror.begin(), mirror.end());
+        std::vector<std::optional<std::uint64_t>>& items = stepped_;
+        items.assign(mirror.begin(), mirror.end());
         auto at = [&](std::uint64_t position) {
             return items.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(position, items.size()));
         };

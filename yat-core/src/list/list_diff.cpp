@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "yat/base/longest_increasing_run.hpp"
 #include "yat/core/list/list_update.hpp"
@@ -155,14 +156,34 @@ std::optional<std::vector<RowChange>> steps_between(std::span<const std::uint64_
     return steps;
 }
 
-std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
-                                                std::span<const std::uint64_t> new_ids) {
-    if (std::ranges::equal(old_ids, new_ids)) return std::vector<RowChange>{};
+namespace {
+
+// The rows that keep their place at the start and at the end of both lists.
+struct KeptEnds {
+    std::size_t head = 0;
+    std::size_t tail = 0;
+};
+
+KeptEnds kept_ends(std::span<const std::uint64_t> old_ids, std::span<const std::uint64_t> new_ids) {
+    const std::size_t shorter = std::min(old_ids.size(), new_ids.size());
+    KeptEnds ends;
+    while (ends.head < shorter && old_ids[ends.head] == new_ids[ends.head]) ++ends.head;
+    while (ends.tail < shorter - ends.head &&
+           old_ids[old_ids.size() - 1 - ends.tail] == new_ids[new_ids.size() - 1 - ends.tail])
+        ++ends.tail;
+    return ends;
+}
+
+// The steps between two different lists; `repeats_ruled_out` when neither holds an
+// id twice, which the caller knows from kept counts.
+std::optional<std::vector<RowChange>> diff_rows(std::span<const std::uint64_t> old_ids,
+                                                std::span<const std::uint64_t> new_ids, KeptEnds ends,
+                                                bool repeats_ruled_out) {
     if (old_ids.empty() || new_ids.empty()) return std::nullopt;
 
-    if (new_ids.size() > old_ids.size() && std::ranges::equal(old_ids, new_ids.first(old_ids.size()))) {
+    if (ends.head == old_ids.size() && new_ids.size() > old_ids.size()) {
         const std::size_t appended = new_ids.size() - old_ids.size();
-        if (appended > list_diff_budget || has_duplicates(new_ids)) return std::nullopt;
+        if (appended > list_diff_budget || (!repeats_ruled_out && has_duplicates(new_ids))) return std::nullopt;
         return std::vector<RowChange>(appended, list_change::insert(old_ids.size()));
     }
 
@@ -170,26 +191,100 @@ std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> o
     // between them is diffed: one change in a long list costs a comparison per row,
     // not a table lookup and an ordering of every row. Duplicates are still looked
     // for over both whole lists, as they mean a reload wherever they are.
-    const std::size_t shorter = std::min(old_ids.size(), new_ids.size());
-    std::size_t head = 0;
-    while (head < shorter && old_ids[head] == new_ids[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < shorter - head && old_ids[old_ids.size() - 1 - tail] == new_ids[new_ids.size() - 1 - tail]) ++tail;
+    const auto [head, tail] = ends;
     // A long span gains nothing from its ends, and a second table of its rows beside
     // the one of the whole list is memory for nothing.
     const std::size_t span = std::max(old_ids.size(), new_ids.size()) - head - tail;
     if (head + tail == 0 || span > list_diff_budget) return steps_between(old_ids, new_ids, 0, false);
-    // A kept row is in both lists, so one table of the new ids finds every repeat
-    // but those within the old span, which the span's own diff finds.
-    PositionIndex new_index(new_ids.size());
-    for (std::uint64_t i = 0; i < new_ids.size(); ++i)
-        if (!new_index.insert(new_ids[i], i)) return std::nullopt;
-    const std::uint64_t span_end = new_ids.size() - tail;
-    for (std::size_t i = head; i < old_ids.size() - tail; ++i)
-        if (const std::uint64_t found = new_index.find(old_ids[i]); found != none && (found < head || found >= span_end))
-            return std::nullopt;
+    if (!repeats_ruled_out) {
+        // A kept row is in both lists, so one table of the new ids finds every repeat
+        // but those within the old span, which the span's own diff finds.
+        PositionIndex new_index(new_ids.size());
+        for (std::uint64_t i = 0; i < new_ids.size(); ++i)
+            if (!new_index.insert(new_ids[i], i)) return std::nullopt;
+        const std::uint64_t span_end = new_ids.size() - tail;
+        for (std::size_t i = head; i < old_ids.size() - tail; ++i)
+            if (const std::uint64_t found = new_index.find(old_ids[i]);
+                found != none && (found < head || found >= span_end))
+                return std::nullopt;
+    }
     return steps_between(old_ids.subspan(head, old_ids.size() - head - tail),
                          new_ids.subspan(head, new_ids.size() - head - tail), head, true);
+}
+
+}  // namespace
+
+std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
+                                                std::span<const std::uint64_t> new_ids) {
+    if (std::ranges::equal(old_ids, new_ids)) return std::vector<RowChange>{};
+    return diff_rows(old_ids, new_ids, kept_ends(old_ids, new_ids), false);
+}
+
+// Every repeat in either list means a reload, whichever path the diff takes (a
+// repeat in the old list is one in the new too unless the span between the kept
+// ends holds it), so the counts before and after answer for both whole lists.
+std::optional<std::vector<RowChange>> list_diff(std::span<const std::uint64_t> old_ids,
+                                                std::span<const std::uint64_t> new_ids, RowIdCounts& counts) {
+    if (std::ranges::equal(old_ids, new_ids)) return std::vector<RowChange>{};
+    const KeptEnds ends = kept_ends(old_ids, new_ids);
+    const bool repeated_before = counts.repeated() > 0;
+    const std::size_t old_span = old_ids.size() - ends.head - ends.tail;
+    const std::size_t new_span = new_ids.size() - ends.head - ends.tail;
+    // Past half the rows, counting the new list afresh is the cheaper way.
+    if (old_span + new_span > new_ids.size() / 2) {
+        counts.assign(new_ids);
+    } else {
+        for (auto id : old_ids.subspan(ends.head, old_span)) counts.remove(id);
+        for (auto id : new_ids.subspan(ends.head, new_span)) counts.add(id);
+    }
+    if (repeated_before || counts.repeated() > 0) return std::nullopt;
+    return diff_rows(old_ids, new_ids, ends, true);
+}
+
+// ---- Kept counts ----------------------------------------------------------------------
+
+// Open addressing with linear probing, as the position table above; an id whose
+// count falls to 0 keeps its slot (a probe must not stop there), and the table is
+// rebuilt from the live ids once half its slots are taken.
+std::size_t RowIdCounts::slot_of(std::uint64_t id) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask)
+        if (slots_[i].count == unused || slots_[i].id == id) return i;
+}
+
+void RowIdCounts::grow(std::size_t ids) {
+    std::vector<Slot> live = std::exchange(slots_, std::vector<Slot>(std::bit_ceil(std::max<std::size_t>(16, 3 * ids)),
+                                                                     Slot{0, unused}));
+    used_ = 0;
+    for (const Slot& slot : live) {
+        if (slot.count == unused || slot.count == 0) continue;
+        slots_[slot_of(slot.id)] = slot;
+        ++used_;
+    }
+}
+
+void RowIdCounts::assign(std::span<const std::uint64_t> ids) {
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * ids.size())), Slot{0, unused});
+    used_ = 0;
+    repeated_ = 0;
+    for (auto id : ids) add(id);
+}
+
+void RowIdCounts::add(std::uint64_t id) {
+    if (2 * (used_ + 1) > slots_.size()) grow(used_ + 1);
+    Slot& slot = slots_[slot_of(id)];
+    if (slot.count == unused) {
+        slot = {id, 0};
+        ++used_;
+    }
+    if (++slot.count == 2) ++repeated_;
+}
+
+void RowIdCounts::remove(std::uint64_t id) {
+    if (slots_.empty()) return;
+    Slot& slot = slots_[slot_of(id)];
+    if (slot.count == unused || slot.count == 0) return;
+    if (slot.count-- == 2) --repeated_;
 }
 
 }  // namespace yat::core

@@ -25,6 +25,15 @@ std::uint64_t section_id(std::uint64_t key, std::uint64_t occurrence) noexcept {
 VisibleMapping build_visible_mapping(std::uint64_t n, const std::function<std::uint64_t(std::uint64_t)>* key,
                                      const FixedItemFlags& flags) {
     VisibleMapping m;
+    build_visible_mapping(m, n, key, flags);
+    return m;
+}
+
+void build_visible_mapping(VisibleMapping& m, std::uint64_t n, const std::function<std::uint64_t(std::uint64_t)>* key,
+                           const FixedItemFlags& flags) {
+    m.entries.clear();
+    m.row_positions.clear();
+    m.sections.clear();
     m.entries.reserve(n + n / 4 + 5);
     m.row_positions.reserve(n);
     auto fixed = [&](FixedItem item) { m.entries.push_back({EntryKind::Fixed, item, 0}); };
@@ -51,7 +60,6 @@ VisibleMapping build_visible_mapping(std::uint64_t n, const std::function<std::u
     }
     if (flags.footer) fixed(FixedItem::Footer);
     if (flags.bottom_spacer) fixed(FixedItem::BottomSpacer);
-    return m;
 }
 
 std::shared_ptr<VisibleRows> create_visible_rows(NodeId node, std::shared_ptr<ListModel> model) {
@@ -62,6 +70,29 @@ std::shared_ptr<VisibleRows> create_visible_rows(NodeId node, std::shared_ptr<Li
 
 std::shared_ptr<VisibleRows> visible_rows_of(NodeId node) { return registered_list(node).rows; }
 
+namespace {
+
+// Without sections a list's rows stand in one run between its fixed items, the
+// same run for any row count above 0: only its end moves, and the fixed items
+// after it. False when the run starts or ends empty (the placeholder comes or goes).
+bool resize_row_run(std::vector<VisibleEntry>& entries, std::vector<std::uint64_t>& positions, std::uint64_t n) {
+    const std::uint64_t shown = positions.size();
+    if (shown == 0 || n == 0) return false;
+    const std::uint64_t leading = positions.front();
+    const std::vector<VisibleEntry> trailing(entries.begin() + static_cast<std::ptrdiff_t>(leading + shown),
+                                             entries.end());
+    entries.resize(leading + std::min(shown, n));
+    positions.resize(std::min(shown, n));
+    for (std::uint64_t r = shown; r < n; ++r) {
+        positions.push_back(entries.size());
+        entries.push_back({EntryKind::Row, FixedItem::TopSpacer, r});
+    }
+    entries.insert(entries.end(), trailing.begin(), trailing.end());
+    return true;
+}
+
+}  // namespace
+
 void refresh_visible_rows(VisibleRows& rows) {
     const std::uint64_t n = rows.model->row_count();
     if (!rows.dirty && n == rows.row_positions.read()->size()) return;
@@ -71,7 +102,14 @@ void refresh_visible_rows(VisibleRows& rows) {
     auto positions = rows.row_positions.write();
     auto sections = rows.sections.write();
     const auto* key = rows.model->sections ? &rows.model->sections->key : nullptr;
-    VisibleMapping built = build_visible_mapping(n, key, FixedItemFlags::of(*rows.model));
+    if (!key && resize_row_run(*entries, *positions, n)) {
+        rows.dirty = false;
+        return;
+    }
+    // Rebuilt in the storage of the last mapping: a long list's mapping is rebuilt
+    // after every change, and fresh memory for it costs more than filling it.
+    VisibleMapping built{std::move(*entries), std::move(*positions), std::move(*sections)};
+    build_visible_mapping(built, n, key, FixedItemFlags::of(*rows.model));
     *entries = std::move(built.entries);
     *positions = std::move(built.row_positions);
     *sections = std::move(built.sections);

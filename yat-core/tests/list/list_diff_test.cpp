@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "yat/core/list/list_update.hpp"
@@ -210,6 +211,65 @@ TEST(ListDiff, StepsMatchABruteForceOracleOverRandomPermutations) {
         rc::detail::printResultMessage(result, message);
         FAIL() << message.str();
     }
+}
+
+// Kept counts carried through a long chain of edits answer as a diff from scratch
+// does at every step: a repeat put in by an edit (or one left in place while
+// another part changes) still reloads, and one taken out again no longer does.
+TEST(ListDiff, KeptCountsAnswerAsTheWholeListsDo) {
+    std::mt19937_64 random(20261216);
+    Ids ids(300);
+    std::iota(ids.begin(), ids.end(), 1);
+    RowIdCounts counts;
+    counts.assign(ids);
+    std::uint64_t next = 1000;
+    const auto at = [&](std::size_t size) { return static_cast<std::ptrdiff_t>(random() % size); };
+    int reloads_for_repeats = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Ids next_ids = ids;
+        switch (random() % 8) {
+        case 0: next_ids.insert(next_ids.begin() + at(next_ids.size() + 1), next++); break;
+        case 1:
+            if (!next_ids.empty()) next_ids.erase(next_ids.begin() + at(next_ids.size()));
+            break;
+        case 2:  // a move
+            if (next_ids.size() > 1) {
+                const auto from = at(next_ids.size());
+                const std::uint64_t id = next_ids[static_cast<std::size_t>(from)];
+                next_ids.erase(next_ids.begin() + from);
+                next_ids.insert(next_ids.begin() + at(next_ids.size() + 1), id);
+            }
+            break;
+        case 3:  // a repeat: an id shown elsewhere put in again
+            if (!next_ids.empty())
+                next_ids.insert(next_ids.begin() + at(next_ids.size() + 1), next_ids[static_cast<std::size_t>(at(next_ids.size()))]);
+            break;
+        case 4:  // repeats taken out: the first of each id kept
+        {
+            std::set<std::uint64_t> seen;
+            std::erase_if(next_ids, [&](std::uint64_t id) { return !seen.insert(id).second; });
+            break;
+        }
+        case 5:  // appended
+            for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) next_ids.push_back(next++);
+            break;
+        case 6:  // many rows at once
+            std::shuffle(next_ids.begin(), next_ids.end(), random);
+            break;
+        default:  // emptied now and then, else unchanged
+            if (random() % 20 == 0) next_ids.clear();
+            if (ids.empty()) next_ids = {next++, next++};
+            break;
+        }
+        const auto kept = list_diff(ids, next_ids, counts);
+        const auto whole = list_diff(ids, next_ids);
+        ASSERT_EQ(kept, whole) << "round " << round;
+        const bool repeats = std::set<std::uint64_t>(next_ids.begin(), next_ids.end()).size() != next_ids.size();
+        EXPECT_EQ(counts.repeated() > 0, repeats) << "round " << round;
+        if (repeats && !whole && !next_ids.empty() && ids != next_ids) ++reloads_for_repeats;
+        ids = std::move(next_ids);
+    }
+    EXPECT_GT(reloads_for_repeats, 100);
 }
 
 }  // namespace

@@ -105,21 +105,84 @@ YAT_CORE_TEST(ListUpdate, RegroupedSectionsReplaceTheirHeaders) {
     EXPECT_EQ(self.data->rebound, (Ids{0, 1}));  // header of section 1 at row 0; row 11 is row 1
 }
 
+// The ids the diff runs on are the adapter's, with and without sections, with every
+// fixed item or none, and for an empty list (whose placeholder shows).
 YAT_CORE_TEST(ListUpdate, DiffIdsAreTheAdapterItemIds) {
+    struct Case {
+        const char* name;
+        Ids ids, keys;
+        bool fixed_items;
+    };
+    const Case cases[] = {
+        {"sections and fixed items", {10, 11, 12}, {1, 2, 1}, true},
+        {"sections alone", {10, 11, 12}, {1, 1, 2}, false},
+        {"fixed items alone", {10, 11, 12}, {}, true},
+        {"empty with fixed items", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        auto data = std::make_shared<VectorRows>();
+        data->ids = c.ids;
+        data->keys = c.keys;
+        auto m = testing::model_over(data);
+        if (c.fixed_items) {
+            m.insets.top = 4.0;
+            m.insets.bottom = 4.0;
+            m.header = testing::fixed_builder();
+            m.footer = testing::fixed_builder();
+            m.empty = testing::fixed_builder();
+        }
+        auto model = std::make_shared<ListModel>(std::move(m));
+        auto adapter = build_list_adapter(list_node, model, create_visible_rows(list_node, model));
+        Ids from_adapter;
+        for (std::uint64_t v = 0; v < adapter.item_count(); ++v) from_adapter.push_back(adapter.item_id(v));
+        const RowSnapshot snapshot{data->ids, c.keys.empty() ? std::nullopt
+                                                              : std::optional(std::span<const std::uint64_t>(data->keys))};
+        EXPECT_EQ(visible_item_ids(snapshot, FixedItemFlags::of(*model)), from_adapter) << c.name;
+    }
     self.data->ids = {10, 11, 12};
     self.data->keys = {1, 2, 1};
     auto m = testing::model_over(self.data);
     m.insets.top = 4.0;
     m.footer = testing::fixed_builder();
     self.use(std::move(m));
-    auto adapter = build_list_adapter(list_node, self.model, self.rows);
-    Ids from_adapter;
-    for (std::uint64_t v = 0; v < adapter.item_count(); ++v) from_adapter.push_back(adapter.item_id(v));
-    EXPECT_EQ(visible_item_ids({self.data->ids, self.data->keys}, FixedItemFlags::of(*self.model)), from_adapter);
-    EXPECT_EQ(from_adapter.front(), 0x5DA75C0FF5E70001u);
-    EXPECT_EQ(from_adapter.back(), 0x5DA75C0FF5E70004u);
-    EXPECT_EQ(from_adapter[1], section_id(1, 0));
-    EXPECT_EQ(from_adapter[5], section_id(1, 1));
+    const Ids ids = visible_item_ids({self.data->ids, self.data->keys}, FixedItemFlags::of(*self.model));
+    EXPECT_EQ(ids.front(), 0x5DA75C0FF5E70001u);
+    EXPECT_EQ(ids.back(), 0x5DA75C0FF5E70004u);
+    EXPECT_EQ(ids[1], section_id(1, 0));
+    EXPECT_EQ(ids[5], section_id(1, 1));
+}
+
+// A list keeps what it showed between updates. When the native list changed in
+// between without it (a reload, a move the user made), the next update starts from
+// the rows it is given, not from the record; a repeat an update brings in reloads,
+// and the next update away from it reloads again (the native list holds it).
+YAT_CORE_TEST(ListUpdate, AKeptRecordOutOfStepStillGivesTheRightSteps) {
+    auto m = testing::model_over(self.data);
+    m.empty = testing::fixed_builder();
+    self.use(std::move(m));
+    ShownRows shown;
+    const Ids first{10, 11, 12, 13};
+    self.data->ids = {10, 11, 12, 13, 14};
+    EXPECT_EQ(update_list_rows(list_node, {first}, {self.data->ids}, shown), RowUpdate::Applied);
+    EXPECT_EQ(self.applied.back(), std::vector{lc::insert(4)});
+
+    // The user moved 14 to the top; the record still holds the order before.
+    const Ids moved{14, 10, 11, 12, 13};
+    self.data->ids = {14, 10, 11, 13};
+    EXPECT_EQ(update_list_rows(list_node, {moved}, {self.data->ids}, shown), RowUpdate::Applied);
+    EXPECT_EQ(self.applied.back(), std::vector{lc::erase(3)});
+
+    const Ids before_repeat = self.data->ids;
+    self.data->ids = {14, 10, 11, 13, 10};
+    EXPECT_EQ(update_list_rows(list_node, {before_repeat}, {self.data->ids}, shown), RowUpdate::Reloaded);
+    const Ids with_repeat = self.data->ids;
+    self.data->ids = {14, 10, 11, 13, 15};
+    EXPECT_EQ(update_list_rows(list_node, {with_repeat}, {self.data->ids}, shown), RowUpdate::Reloaded);
+    EXPECT_EQ(self.reloads, 2);
+    const Ids after_repeat = self.data->ids;
+    self.data->ids = {14, 10, 13, 15};
+    EXPECT_EQ(update_list_rows(list_node, {after_repeat}, {self.data->ids}, shown), RowUpdate::Applied);
+    EXPECT_EQ(self.applied.back(), std::vector{lc::erase(2)});
 }
 
 }  // namespace

@@ -106,6 +106,29 @@ YAT_CORE_TEST(VisibleRowsTest, RebuiltOnlyWhenTheCountChangesOrSomethingMarkedIt
     EXPECT_EQ(section_id_at(*rows, 0), section_id(6, 0));
 }
 
+// Without sections a count change moves only the end of the rows: the mapping it
+// leaves is the one a fresh build gives, through growing, shrinking, emptying
+// (the placeholder shows) and filling again.
+YAT_CORE_TEST(VisibleRowsTest, ACountChangeGivesWhatAFreshBuildGives) {
+    auto data = std::make_shared<VectorRows>();
+    auto model = testing::model_over(data);
+    model.insets.top = 8.0;
+    model.insets.bottom = 8.0;
+    model.header = testing::fixed_builder();
+    model.footer = testing::fixed_builder();
+    model.empty = testing::fixed_builder();
+    const FixedItemFlags flags = FixedItemFlags::of(model);
+    auto rows = mapped(std::move(model));
+    for (std::size_t n : {2, 5, 1, 0, 3, 3, 7}) {
+        data->ids.assign(n, 42);
+        rows->dirty = true;
+        const VisibleMapping fresh = build_visible_mapping(n, nullptr, flags);
+        EXPECT_EQ(all_entries(*rows), fresh.entries) << n << " rows";
+        for (std::uint64_t r = 0; r < n; ++r) EXPECT_EQ(visible_index_of_row(*rows, r), fresh.row_positions[r]) << n;
+        EXPECT_EQ(visible_index_of_row(*rows, n), std::nullopt) << n << " rows";
+    }
+}
+
 YAT_CORE_TEST(VisibleRowsTest, RowEventsCarryRowIndexes) {
     auto data = std::make_shared<VectorRows>(VectorRows{{1, 2}, {}});
     auto model = testing::model_over(data);

@@ -52,6 +52,7 @@ struct ListState {
     Guarded<std::optional<std::vector<std::uint64_t>>> expected_order;
     Guarded<std::optional<Snapshot>> shown;
     Guarded<std::optional<Snapshot>> latest;
+    core::ShownRows shown_rows;  // what the last row update sent, for the next one
     PendingSelection pending_selection;
     bool reveal_selected = false;
     std::shared_ptr<core::ListViewport> viewport = std::make_shared<core::ListViewport>();
@@ -295,6 +296,15 @@ void attach_handlers(const std::shared_ptr<ListState>& state) {
     }
 }
 
+// What the native list shows now, for the next row update to start from.
+void hold_shown(const std::shared_ptr<ListState>& state, const Snapshot& shown) {
+    const bool sectioned = static_cast<bool>(state->o.section_of);
+    core::hold_shown_rows(state->node,
+                          {shown.ids, sectioned ? std::optional(std::span<const std::uint64_t>(shown.section_keys))
+                                                : std::nullopt},
+                          state->shown_rows);
+}
+
 void run_rows(const std::shared_ptr<ListState>& state) {
     Snapshot now = state->snapshot();
     const bool first = !state->latest.read()->has_value();
@@ -308,10 +318,9 @@ void run_rows(const std::shared_ptr<ListState>& state) {
         const auto& o = state->o;
         const bool follow = o.follow_end && (state->following() || state->viewport->offset <= *o.follow_end);
         if (expected) {
-            if (!matches) {
-                core::reload_list(state->node);
-                if (o.selection) apply_selection(state);
-            }
+            if (!matches) core::reload_list(state->node);
+            hold_shown(state, now);
+            if (!matches && o.selection) apply_selection(state);
             return;
         }
         const bool sectioned = static_cast<bool>(o.section_of);
@@ -319,7 +328,7 @@ void run_rows(const std::shared_ptr<ListState>& state) {
                                                     : std::nullopt};
         core::RowSnapshot after{now.ids, sectioned ? std::optional(std::span<const std::uint64_t>(now.section_keys))
                                                    : std::nullopt};
-        const core::RowUpdate update = core::update_list_rows(state->node, before, after);
+        const core::RowUpdate update = core::update_list_rows(state->node, before, after, state->shown_rows);
         if (follow) {
             state->viewport->hold = true;
             core::select_list_row(state->node, update != core::RowUpdate::Unchanged);
@@ -419,6 +428,7 @@ NodeId build_list(const NodeId& parent, ListOptions options, std::shared_ptr<Lis
     core::configure_list(node, make_model(state));
     *state->shown.write() = reactive::untrack([&] { return state->snapshot(); });
     core::reload_list(node);
+    hold_shown(state, **state->shown.read());
     create_effects(state);
     return node;
 }

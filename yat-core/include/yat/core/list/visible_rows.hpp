@@ -79,6 +79,9 @@ struct VisibleMapping {
 // once per row, in row order.
 VisibleMapping build_visible_mapping(std::uint64_t row_count, const std::function<std::uint64_t(std::uint64_t)>* key,
                                      const FixedItemFlags& flags);
+// The same into `into`, whose storage is reused.
+void build_visible_mapping(VisibleMapping& into, std::uint64_t row_count,
+                           const std::function<std::uint64_t(std::uint64_t)>* key, const FixedItemFlags& flags);
 
 class VisibleRows {
 public:

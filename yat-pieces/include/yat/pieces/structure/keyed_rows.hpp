@@ -1,7 +1,8 @@
 // `KeyedRows<T>`: the keyed item record a for-each region and a list share.
 //
-// It holds the caller's items and key functions and the items as last collected,
-// with the key hash of each (`hash_str_default` of the key text, which the native
+// It holds the caller's items and key functions and the items as last collected
+// (shared with the caller when its function answers a shared list, which a long
+// list needs: no item is copied), with the key hash of each (`hash_str_default` of the key text, which the native
 // list and every selection also use as the row id). Rows are matched by hash
 // alone; the key text lives in each row's key signal. A row's two signals are
 // made by `row_signals` and written by `update_row`, key first, every time: a
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,44 +43,50 @@ struct KeyedSignals {
 template <class T>
 class KeyedRows {
 public:
-    using Items = std::shared_ptr<const std::function<std::vector<T>()>>;
+    using SharedItems = std::shared_ptr<const std::vector<T>>;
+    using Items = std::shared_ptr<const std::function<SharedItems()>>;
     using Key = std::shared_ptr<const std::function<std::string(const T&)>>;
 
     KeyedRows(Items items, Key key) : items_(std::move(items)), key_(std::move(key)) {}
 
+    // `items` answers either a `std::vector<T>` or a `SharedItems`.
     template <class I, class K>
     static std::shared_ptr<KeyedRows> make(I&& items, K&& key) {
         return std::make_shared<KeyedRows>(
-            std::make_shared<const std::function<std::vector<T>()>>(std::forward<I>(items)),
+            shared_source(std::forward<I>(items)),
             std::make_shared<const std::function<std::string(const T&)>>(std::forward<K>(key)));
     }
 
     // Collects the items and their key hashes; answers the hashes in item order.
     // Items equal to the last ones at either end keep their hashes (a key is a
     // function of its item), so a change in one place of a long list makes keys for
-    // that place only.
+    // that place only; the same shared list again makes none.
     std::vector<std::uint64_t> refresh() {
-        std::vector<T> items = (*items_)();
+        SharedItems shared = (*items_)();
+        if (!shared) shared = std::make_shared<const std::vector<T>>();
+        if (shared == *last_items_.read()) return *last_keys_.read();
+        const std::vector<T>& items = *shared;
         std::vector<std::uint64_t> hashes(items.size());
         std::size_t head = 0;
         std::size_t tail = 0;
         if constexpr (std::equality_comparable<T>) {
-            auto last = last_items_.read();
+            auto last_shared = last_items_.read();
+            const std::vector<T>& last = **last_shared;
             auto keys = last_keys_.read();
-            if (keys->size() == last->size()) {
-                const std::size_t shorter = std::min(items.size(), last->size());
-                for (; head < shorter && items[head] == (*last)[head]; ++head) hashes[head] = (*keys)[head];
-                for (; tail < shorter - head && items[items.size() - 1 - tail] == (*last)[last->size() - 1 - tail]; ++tail)
-                    hashes[items.size() - 1 - tail] = (*keys)[last->size() - 1 - tail];
+            if (keys->size() == last.size()) {
+                const std::size_t shorter = std::min(items.size(), last.size());
+                for (; head < shorter && items[head] == last[head]; ++head) hashes[head] = (*keys)[head];
+                for (; tail < shorter - head && items[items.size() - 1 - tail] == last[last.size() - 1 - tail]; ++tail)
+                    hashes[items.size() - 1 - tail] = (*keys)[last.size() - 1 - tail];
             }
         }
         for (std::size_t i = head; i < items.size() - tail; ++i) hashes[i] = hash_str_default((*key_)(items[i]));
-        *last_items_.write() = std::move(items);
+        *last_items_.write() = std::move(shared);
         *last_keys_.write() = hashes;
         return hashes;
     }
 
-    std::size_t count() const { return last_items_.read()->size(); }
+    std::size_t count() const { return (*last_items_.read())->size(); }
     // The key hash at a row; 0 past the end.
     std::uint64_t id_at(std::size_t row) const {
         auto keys = last_keys_.read();
@@ -86,9 +94,10 @@ public:
     }
     // The key text of the item at a row, under a shared borrow of the items.
     std::optional<std::string> key_at(std::size_t row) const {
-        auto items = last_items_.read();
-        if (row >= items->size()) return std::nullopt;
-        return (*key_)((*items)[row]);
+        auto shared = last_items_.read();
+        const std::vector<T>& items = **shared;
+        if (row >= items.size()) return std::nullopt;
+        return (*key_)(items[row]);
     }
     // The first row whose key hash is `id`.
     std::optional<std::size_t> find(std::uint64_t id) const {
@@ -115,20 +124,25 @@ public:
         signals.item.set(std::move(entry->first));
     }
 
-    // What a native delete or move does to the record; false when out of range.
+    // What a native delete or move does to the record; false when out of range. The
+    // items may be shared with the caller, so the record changes a copy of its own.
     bool remove_row(std::size_t row) {
-        auto items = last_items_.write();
+        auto shared = last_items_.write();
         auto keys = last_keys_.write();
-        if (row >= items->size()) return false;
+        if (row >= (*shared)->size()) return false;
+        auto items = std::make_shared<std::vector<T>>(**shared);
         items->erase(items->begin() + static_cast<std::ptrdiff_t>(row));
+        *shared = std::move(items);
         if (row < keys->size()) keys->erase(keys->begin() + static_cast<std::ptrdiff_t>(row));
         return true;
     }
     bool move_row(std::size_t from, std::size_t to) {
-        auto items = last_items_.write();
+        auto shared = last_items_.write();
         auto keys = last_keys_.write();
-        if (from >= items->size() || to >= items->size()) return false;
+        if (from >= (*shared)->size() || to >= (*shared)->size()) return false;
+        auto items = std::make_shared<std::vector<T>>(**shared);
         move_within(*items, from, to);
+        *shared = std::move(items);
         if (from < keys->size() && to < keys->size()) move_within(*keys, from, to);
         return true;
     }
@@ -144,16 +158,26 @@ private:
     // A clone of the item at `row` with its key text; the borrow ends before any
     // signal is written.
     std::optional<std::pair<T, std::string>> entry_at(std::size_t row) const {
-        auto items = last_items_.read();
-        if (row >= items->size()) return std::nullopt;
-        const T& item = (*items)[row];
+        auto shared = last_items_.read();
+        if (row >= (*shared)->size()) return std::nullopt;
+        const T& item = (**shared)[row];
         return std::pair<T, std::string>(item, (*key_)(item));
+    }
+
+    template <class I>
+    static Items shared_source(I&& items) {
+        if constexpr (std::is_convertible_v<std::invoke_result_t<I&>, SharedItems>) {
+            return std::make_shared<const std::function<SharedItems()>>(std::forward<I>(items));
+        } else {
+            return std::make_shared<const std::function<SharedItems()>>(
+                [items = std::forward<I>(items)]() -> SharedItems { return std::make_shared<const std::vector<T>>(items()); });
+        }
     }
 
     Items items_;
     Key key_;
-    // Borrowed, not changed, by the const reads.
-    mutable Guarded<std::vector<T>> last_items_;
+    // Borrowed, not changed, by the const reads; never null.
+    mutable Guarded<SharedItems> last_items_{std::make_shared<const std::vector<T>>()};
     mutable Guarded<std::vector<std::uint64_t>> last_keys_;
 };
 

@@ -174,16 +174,21 @@ template <class T>
 class List final : public core::Piece, public ListOptions {
 public:
     std::function<std::vector<T>()> items{};
+    // In place of `items`: the items as a list the caller shares, which the piece
+    // keeps as it is (a long list is not copied on every change).
+    std::function<std::shared_ptr<const std::vector<T>>()> shared_items{};
     std::function<std::string(const T&)> key{};
     CellBuilder<T> cell{};
     CellBuilder<T> section_header{};  // with `section_of`
 
     NodeId build(const NodeId& parent) override {
         auto rows = std::make_shared<Rows>();
-        if (taken_ || !items || !key) panic("List built once");
+        if (taken_ || (!items && !shared_items) || !key) panic("List built once");
         taken_ = true;
-        rows->keyed = KeyedRows<T>::make(std::move(items), std::move(key));
+        rows->keyed = shared_items ? KeyedRows<T>::make(std::move(shared_items), std::move(key))
+                                   : KeyedRows<T>::make(std::move(items), std::move(key));
         items = nullptr;
+        shared_items = nullptr;
         key = nullptr;
         rows->cell = std::make_shared<const CellBuilder<T>>(cell);
         if (section_header) rows->header = std::make_shared<const CellBuilder<T>>(section_header);

@@ -101,6 +101,8 @@ private:
     std::shared_ptr<ListAdapter> adapter_;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> range_;
     double width_ = 0.0;
+    // Where steps are applied; kept so that a long list's steps reuse its storage.
+    std::vector<std::optional<std::uint64_t>> stepped_;
 };
 
 }  // namespace yat::core::testing
