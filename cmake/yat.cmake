@@ -12,6 +12,11 @@ find_package(OpenSSL REQUIRED)
 find_program(YAT_MOLD mold)
 if(YAT_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-fuse-ld=mold)
+  # mold hands the output over from a child it leaves running; the CPU log would
+  # not see the child's time.
+  if(YAT_CPU_LOG)
+    add_link_options(-Wl,--no-fork)
+  endif()
 endif()
 
 # Under UndefinedBehaviorSanitizer at -O0, the null and alignment checks come
