@@ -12,6 +12,11 @@ find_package(OpenSSL REQUIRED)
 find_program(YAT_MOLD mold)
 if(YAT_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-fuse-ld=mold)
+  # mold hands the output over from a child it leaves running; the CPU log would
+  # not see the child's time.
+  if(YAT_CPU_LOG)
+    add_link_options(-Wl,--no-fork)
+  endif()
 endif()
 
 # Under UndefinedBehaviorSanitizer at -O0, the null and alignment checks come
@@ -41,6 +46,24 @@ set(YAT_UNITY_BATCH 32 CACHE STRING "Sources per batch (to compare build costs)"
 function(yat_batch target)
   if(YAT_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${YAT_UNITY_BATCH})
+    # Sized once the directory has added all its sources (some come after the call).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL yat_size_batches ${target})")
+  endif()
+endfunction()
+
+# A last batch of a few sources parses all the headers again for little: where the
+# others can take its sources with at most a quarter more each, they do (36 sources
+# are one batch rather than 32 and 4). Other targets keep batches of YAT_UNITY_BATCH.
+function(yat_size_batches target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  math(EXPR most "${YAT_UNITY_BATCH} + ${YAT_UNITY_BATCH} / 4")
+  math(EXPR batches "(${count} + ${YAT_UNITY_BATCH} - 1) / ${YAT_UNITY_BATCH}")
+  math(EXPR fewer "(${count} + ${most} - 1) / ${most}")
+  if(fewer GREATER 0 AND fewer LESS batches)
+    math(EXPR size "(${count} + ${fewer} - 1) / ${fewer}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
   endif()
 endfunction()
 
