@@ -388,9 +388,10 @@ void settle_navigation_view(Node& view, double width) {
 }
 
 bool nav_pane_lies_over_content(const Node& element) {
-    // The pane stands a few levels below its view (its scroller's parts, the
-    // grid): asked of every panel painted, the walk stops there.
+    // Asked of every panel painted: only a panel a scroller presents can be the
+    // pane, which stands a few levels below its view (the scroller's parts, the grid).
     NodePtr n = parent_of(element);
+    if (!n || !class_is(*n, muxc::ScrollContentPresenter::class_info())) return false;
     for (int level = 0; n && level < 6; ++level, n = parent_of(*n))
         if (class_is(*n, muxc::NavigationView::class_info())) {
             const auto& p = navigation_view::parts_of(*n);

@@ -296,13 +296,15 @@ void attach_handlers(const std::shared_ptr<ListState>& state) {
     }
 }
 
+// A snapshot's rows as the row update reads them: sections only in a sectioned list.
+core::RowSnapshot row_snapshot(const ListState& state, const Snapshot& snapshot) {
+    if (!state.o.section_of) return {snapshot.ids, std::nullopt};
+    return {snapshot.ids, std::span<const std::uint64_t>(snapshot.section_keys)};
+}
+
 // What the native list shows now, for the next row update to start from.
 void hold_shown(const std::shared_ptr<ListState>& state, const Snapshot& shown) {
-    const bool sectioned = static_cast<bool>(state->o.section_of);
-    core::hold_shown_rows(state->node,
-                          {shown.ids, sectioned ? std::optional(std::span<const std::uint64_t>(shown.section_keys))
-                                                : std::nullopt},
-                          state->shown_rows);
+    core::hold_shown_rows(state->node, row_snapshot(*state, shown), state->shown_rows);
 }
 
 void run_rows(const std::shared_ptr<ListState>& state) {
@@ -323,12 +325,8 @@ void run_rows(const std::shared_ptr<ListState>& state) {
             if (!matches && o.selection) apply_selection(state);
             return;
         }
-        const bool sectioned = static_cast<bool>(o.section_of);
-        core::RowSnapshot before{old.ids, sectioned ? std::optional(std::span<const std::uint64_t>(old.section_keys))
-                                                    : std::nullopt};
-        core::RowSnapshot after{now.ids, sectioned ? std::optional(std::span<const std::uint64_t>(now.section_keys))
-                                                   : std::nullopt};
-        const core::RowUpdate update = core::update_list_rows(state->node, before, after, state->shown_rows);
+        const core::RowUpdate update = core::update_list_rows(state->node, row_snapshot(*state, old),
+                                                              row_snapshot(*state, now), state->shown_rows);
         if (follow) {
             state->viewport->hold = true;
             core::select_list_row(state->node, update != core::RowUpdate::Unchanged);

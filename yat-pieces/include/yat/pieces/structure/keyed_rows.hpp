@@ -2,8 +2,9 @@
 //
 // It holds the caller's items and key functions and the items as last collected
 // (shared with the caller when its function answers a shared list, which a long
-// list needs: no item is copied), with the key hash of each (`hash_str_default` of the key text, which the native
-// list and every selection also use as the row id). Rows are matched by hash
+// list needs: no item is copied), with the key hash of each (`hash_str_default`
+// of the key text, which the native list and every selection also use as the
+// row id). Rows are matched by hash
 // alone; the key text lives in each row's key signal. A row's two signals are
 // made by `row_signals` and written by `update_row`, key first, every time: a
 // `Signal::set` always notifies, so a kept row sees each refresh.
