@@ -43,9 +43,9 @@ Document with_raw(Document document, const std::string& field, const std::string
 
 std::vector<std::string> ids_of(const std::shared_ptr<const VisibleItems>& listed) {
     std::vector<std::string> out;
-    for (const auto& id : listed->ids()) {
-        out.push_back(*id);
-        EXPECT_EQ(listed->row_of(*id), out.size() - 1) << *id;
+    for (std::size_t row = 0; row < listed->size(); ++row) {
+        out.push_back(*listed->id_at(row));
+        EXPECT_EQ(listed->row_of(out.back()), row) << out.back();
     }
     return out;
 }
@@ -102,6 +102,8 @@ YAT_LOOP_TEST(ReadsTest, VisibleItemsAreSharedUntilTheRowsChange) {
     const auto renamed = scene.visible_items();
     EXPECT_NE(renamed, first);
     EXPECT_EQ(ids_of(renamed), (std::vector{id_of('1'), id_of('2')}));
+    EXPECT_EQ(renamed->ids(), (std::vector{first->ids()[1], first->ids()[0]}))
+        << "a rebuild numbers the rows as before, so the list makes no key for a kept row";
 }
 
 YAT_LOOP_TEST(ReadsTest, OneDocumentLookups) {

@@ -22,7 +22,9 @@ using yat::NodeId;
 std::vector<std::string> listed_item_titles(const Scene& scene) {
     std::vector<std::string> out;
     const Documents documents = scene.documents.get_untracked();
-    for (const VisibleItems::Id& id : scene.visible_items()->ids()) out.push_back(std::string(documents.at(*id).value("title")));
+    const std::shared_ptr<const VisibleItems> items = scene.visible_items();
+    for (std::size_t row = 0; row < items->size(); ++row)
+        out.push_back(std::string(documents.at(*items->id_at(row)).value("title")));
     return out;
 }
 

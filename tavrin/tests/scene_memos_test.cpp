@@ -141,6 +141,11 @@ struct Planner {
         for (std::size_t row = 0; row < expected.size(); ++row) RC_ASSERT(rows->row_of(expected[row]) == row);
         for (const auto& [id, document] : map)
             if (std::ranges::find(expected, id) == expected.end()) RC_ASSERT(!rows->row_of(id));
+        // Asked all at once, listed or not, in the map's order.
+        std::vector<std::string_view> asked;
+        for (const auto& [id, document] : map) asked.push_back(id);
+        const std::vector<std::optional<std::size_t>> found = rows->rows_of(asked);
+        for (std::size_t i = 0; i < asked.size(); ++i) RC_ASSERT(found[i] == rows->row_of(asked[i]));
 
         std::array<std::string_view, SmartView::count> views;
         for (std::size_t position = 0; position < SmartView::count; ++position) views[position] = SmartView::key(position);

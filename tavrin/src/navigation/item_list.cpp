@@ -159,15 +159,15 @@ yat::reactive::Signal<Document> row_document(const Scene& scene, yat::reactive::
 }
 
 BoxedPiece item_list(const Scene& scene) {
-    // The rows are the shared ids of the visible items, kept by the list as the
+    // The rows are the numbered ids of the visible items, kept by the list as the
     // visible items hold them (no id is copied per change); the rows a change kept
-    // compare equal by address, so the list makes keys only for the rows that changed.
+    // keep their numbers, so the list makes keys only for the rows that changed.
     auto list = std::make_unique<yat::pieces::List<VisibleItems::Id>>();
     list->shared_items = [scene] {
         std::shared_ptr<const VisibleItems> items = scene.visible_items();
         return std::shared_ptr<const std::vector<VisibleItems::Id>>(items, &items->ids());
     };
-    list->key = [](const VisibleItems::Id& id) { return *id; };
+    list->key = [texts = scene.listed_texts](VisibleItems::Id id) { return texts->text(id); };
     list->cell = [scene](yat::reactive::Signal<VisibleItems::Id>, yat::reactive::Signal<std::string> id) {
         return item_row(row_document(scene, id), scene);
     };

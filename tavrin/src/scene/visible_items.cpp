@@ -12,64 +12,111 @@
 // of the inbox) rebuilds from the whole map, as the first run does.
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <deque>
+#include <limits>
+#include <unordered_map>
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/model/views.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/localization/translate.hpp"
 
 namespace tavrin {
 
-VisibleItems::VisibleItems(std::vector<std::string> ids) : by_id_(ids.size()) {
+struct VisibleItems::Texts::Table {
+    std::deque<std::string> texts;  // by number; a deque keeps each text where it is
+    std::unordered_map<std::string_view, Id> numbers;  // views of `texts`
+};
+
+VisibleItems::Texts::Texts() : table_(std::make_unique<Table>()) {}
+VisibleItems::Texts::~Texts() = default;
+
+VisibleItems::Id VisibleItems::Texts::number(std::string_view text) {
+    if (auto it = table_->numbers.find(text); it != table_->numbers.end()) return it->second;
+    if (table_->texts.size() > std::numeric_limits<Id>::max()) yat::panic("visible item ids exhausted");
+    const auto id = static_cast<Id>(table_->texts.size());
+    table_->numbers.emplace(table_->texts.emplace_back(text), id);
+    return id;
+}
+
+std::optional<VisibleItems::Id> VisibleItems::Texts::find(std::string_view text) const {
+    auto it = table_->numbers.find(text);
+    if (it == table_->numbers.end()) return std::nullopt;
+    return it->second;
+}
+
+const std::string& VisibleItems::Texts::text(Id id) const { return table_->texts[id]; }
+
+VisibleItems::VisibleItems(std::shared_ptr<Texts> texts, std::vector<std::string> ids) : texts_(std::move(texts)) {
     ids_.reserve(ids.size());
-    for (std::string& id : ids) ids_.push_back(std::make_shared<const std::string>(std::move(id)));
-    std::iota(by_id_.begin(), by_id_.end(), std::size_t{0});
-    std::ranges::sort(by_id_, [&](std::size_t a, std::size_t b) { return *ids_[a] < *ids_[b]; });
+    for (const std::string& id : ids) ids_.push_back(texts_->number(id));
 }
 
 VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
-                           std::span<const std::pair<std::size_t, std::string>> inserted) {
-    constexpr std::size_t gone = SIZE_MAX;
+                           std::span<const std::pair<std::size_t, std::string>> inserted)
+    : texts_(from.texts_) {
     const std::size_t size = from.ids_.size() - removed.size() + inserted.size();
     ids_.reserve(size);
-    std::vector<std::size_t> row_after(from.ids_.size(), gone);  // old row -> new row
+    // Runs of kept rows between the changes copy as blocks.
     auto next_removed = removed.begin();
     auto next_inserted = inserted.begin();
     std::size_t old_row = 0;
     while (ids_.size() < size) {
         if (next_inserted != inserted.end() && next_inserted->first == ids_.size()) {
-            ids_.push_back(std::make_shared<const std::string>(next_inserted->second));
+            ids_.push_back(texts_->number(next_inserted->second));
             ++next_inserted;
             continue;
         }
         if (next_removed != removed.end() && *next_removed == old_row) {
             ++next_removed;
-        } else {
-            row_after[old_row] = ids_.size();
-            ids_.push_back(from.ids_[old_row]);
+            ++old_row;
+            continue;
         }
-        ++old_row;
+        std::size_t kept = from.ids_.size() - old_row;
+        if (next_removed != removed.end()) kept = std::min(kept, *next_removed - old_row);
+        if (next_inserted != inserted.end()) kept = std::min(kept, next_inserted->first - ids_.size());
+        const auto first = from.ids_.begin() + static_cast<std::ptrdiff_t>(old_row);
+        ids_.insert(ids_.end(), first, first + static_cast<std::ptrdiff_t>(kept));
+        old_row += kept;
     }
-    by_id_.reserve(size);
-    for (std::size_t row : from.by_id_)
-        if (row_after[row] != gone) by_id_.push_back(row_after[row]);
-    for (const auto& [row, id] : inserted) {
-        auto at = std::ranges::lower_bound(by_id_, std::string_view(id), {},
-                                           [&](std::size_t r) { return std::string_view(*ids_[r]); });
-        by_id_.insert(at, row);
-    }
+}
+
+const std::string* VisibleItems::id_at(std::uint64_t row) const noexcept {
+    return row < ids_.size() ? &texts_->text(ids_[row]) : nullptr;
 }
 
 std::optional<std::size_t> VisibleItems::row_of(std::string_view id) const {
-    auto it = std::ranges::lower_bound(by_id_, id, {}, [&](std::size_t row) { return std::string_view(*ids_[row]); });
-    if (it == by_id_.end() || *ids_[*it] != id) return std::nullopt;
-    return *it;
+    const std::optional<Id> number = texts_->find(id);
+    if (!number) return std::nullopt;
+    auto it = std::ranges::find(ids_, *number);
+    if (it == ids_.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - ids_.begin());
+}
+
+std::vector<std::optional<std::size_t>> VisibleItems::rows_of(std::span<const std::string_view> ids) const {
+    std::vector<std::optional<std::size_t>> rows(ids.size());
+    if (ids.size() <= 4) {
+        for (std::size_t i = 0; i < ids.size(); ++i) rows[i] = row_of(ids[i]);
+        return rows;
+    }
+    std::vector<std::pair<Id, std::size_t>> asked;  // number, place in `ids`
+    asked.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const std::optional<Id> number = texts_->find(ids[i])) asked.emplace_back(*number, i);
+    std::ranges::sort(asked);
+    for (std::size_t row = 0; row < ids_.size(); ++row) {
+        auto it = std::ranges::lower_bound(asked, std::pair<Id, std::size_t>(ids_[row], 0));
+        for (; it != asked.end() && it->first == ids_[row]; ++it) rows[it->second] = row;
+    }
+    return rows;
 }
 
 bool VisibleItems::operator==(const VisibleItems& other) const {
-    return std::ranges::equal(ids_, other.ids_, [](const Id& a, const Id& b) { return a == b || *a == *b; });
+    if (texts_ == other.texts_) return ids_ == other.ids_;
+    return std::ranges::equal(ids_, other.ids_,
+                              [&](Id a, Id b) { return texts_->text(a) == other.texts_->text(b); });
 }
 
 namespace {
@@ -104,6 +151,7 @@ struct RowsState {
     bool valid = false;
     ChangeCursor cursor;
     RowsInputs inputs;
+    std::shared_ptr<VisibleItems::Texts> texts;
     std::shared_ptr<const VisibleItems> items;
 };
 
@@ -116,7 +164,7 @@ void rebuild_rows(RowsState& state, const Documents& map) {
     std::vector<std::string> ids;
     ids.reserve(keys.size());
     for (ItemSortKey& key : keys) ids.push_back(std::move(key.id));
-    state.items = std::make_shared<const VisibleItems>(std::move(ids));
+    state.items = std::make_shared<const VisibleItems>(state.texts, std::move(ids));
 }
 
 // The rows with the changed documents taken out where they were and put in where
@@ -134,6 +182,7 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
     };
     const VisibleItems& rows = *state.items;
     std::vector<std::pair<std::size_t, ItemSortKey>> removed;  // row, and the key it was listed by
+    std::vector<std::string_view> removed_ids;
     std::vector<ItemSortKey> added;
     for (const DocumentChange& change : changes) {
         if (moves_inbox(map, change)) return false;
@@ -141,14 +190,18 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
         std::optional<ItemSortKey> now = key_of(now_of(map, change));
         if (before == now) continue;
         if (before) {
-            // A listed key the rows do not hold means they were not built from this map.
-            const std::optional<std::size_t> row = rows.row_of(change.id);
-            if (!row) return false;
-            removed.emplace_back(*row, std::move(*before));
+            removed.emplace_back(0, std::move(*before));
+            removed_ids.push_back(change.id);
         }
         if (now) added.push_back(std::move(*now));
     }
     if (removed.empty() && added.empty()) return true;
+    const std::vector<std::optional<std::size_t>> found = rows.rows_of(removed_ids);
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        // A listed key the rows do not hold means they were not built from this map.
+        if (!found[i]) return false;
+        removed[i].first = *found[i];
+    }
     std::ranges::sort(removed, {}, &std::pair<std::size_t, ItemSortKey>::first);
     std::ranges::sort(added, item_key_order);
     std::vector<std::size_t> removed_rows;
@@ -190,8 +243,10 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
     return true;
 }
 
-Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene) {
+Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene,
+                                                               std::shared_ptr<VisibleItems::Texts> texts) {
     auto state = std::make_shared<RowsState>();
+    state->texts = std::move(texts);
     auto build = [documents = scene.documents, view = scene.view, search = scene.search, today = scene.today,
                   sort = scene.sort, changes = scene.changes, state] {
         RowsInputs in{view.get().value_or(std::string()), today.get(), search_needle(search.get()), sort.get(),
@@ -344,7 +399,9 @@ Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> create_steps(cons
 }  // namespace
 
 void create_scene_memos(Scene& scene) {
-    scene.listed = create_visible_items(scene);
+    auto texts = std::make_shared<VisibleItems::Texts>();
+    scene.listed_texts = texts;
+    scene.listed = create_visible_items(scene, std::move(texts));
     scene.smart_view_counts = create_smart_view_counts(scene);
     scene.tags = create_tag_names(scene);
     scene.lists = create_lists(scene);

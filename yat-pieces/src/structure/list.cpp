@@ -31,7 +31,7 @@ namespace detail {
 namespace {
 
 struct Snapshot {
-    std::vector<std::uint64_t> ids;
+    std::shared_ptr<const std::vector<std::uint64_t>> ids;  // shared with the rows' record
     std::vector<std::uint64_t> section_keys;
 };
 
@@ -51,7 +51,7 @@ struct ListState {
     Guarded<std::vector<std::uint64_t>> section_keys;
     Guarded<std::optional<std::vector<std::uint64_t>>> expected_order;
     Guarded<std::optional<Snapshot>> shown;
-    Guarded<std::optional<Snapshot>> latest;
+    bool rows_ran = false;  // the rows effect has run once (the build loaded the rows)
     core::ShownRows shown_rows;  // what the last row update sent, for the next one
     PendingSelection pending_selection;
     bool reveal_selected = false;
@@ -64,8 +64,8 @@ struct ListState {
         s.ids = rows->refresh();
         if (o.section_of) {
             std::vector<std::uint64_t> keys;
-            keys.reserve(s.ids.size());
-            for (std::uint64_t i = 0; i < s.ids.size(); ++i) keys.push_back(o.section_of(i));
+            keys.reserve(s.ids->size());
+            for (std::uint64_t i = 0; i < s.ids->size(); ++i) keys.push_back(o.section_of(i));
             *section_keys.write() = keys;
             s.section_keys = std::move(keys);
         }
@@ -298,8 +298,8 @@ void attach_handlers(const std::shared_ptr<ListState>& state) {
 
 // A snapshot's rows as the row update reads them: sections only in a sectioned list.
 core::RowSnapshot row_snapshot(const ListState& state, const Snapshot& snapshot) {
-    if (!state.o.section_of) return {snapshot.ids, std::nullopt};
-    return {snapshot.ids, std::span<const std::uint64_t>(snapshot.section_keys)};
+    if (!state.o.section_of) return {*snapshot.ids, std::nullopt};
+    return {*snapshot.ids, std::span<const std::uint64_t>(snapshot.section_keys)};
 }
 
 // What the native list shows now, for the next row update to start from.
@@ -309,14 +309,12 @@ void hold_shown(const std::shared_ptr<ListState>& state, const Snapshot& shown) 
 
 void run_rows(const std::shared_ptr<ListState>& state) {
     Snapshot now = state->snapshot();
-    const bool first = !state->latest.read()->has_value();
-    *state->latest.write() = now;
-    if (first) return;  // the build loaded the native list
+    if (!std::exchange(state->rows_ran, true)) return;  // the build loaded the native list
     reactive::untrack([&] {
         const std::optional<std::vector<std::uint64_t>> expected = std::exchange(*state->expected_order.write(), {});
-        const bool matches = expected && *expected == now.ids && (!now.ids.empty() || !state->o.empty);
+        const bool matches = expected && *expected == *now.ids && (!now.ids->empty() || !state->o.empty);
         Snapshot old = std::exchange(**state->shown.write(), now);
-        if (old.ids.size() != now.ids.size()) state->viewport->end_armed = true;
+        if (old.ids->size() != now.ids->size()) state->viewport->end_armed = true;
         const auto& o = state->o;
         const bool follow = o.follow_end && (state->following() || state->viewport->offset <= *o.follow_end);
         if (expected) {

@@ -21,6 +21,7 @@
 // from the whole map.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,18 +52,21 @@ using PasswordCache = std::map<std::pair<std::string, std::string>, std::shared_
 // `Scene::documents`: a change of a listed document that keeps the order leaves
 // the rows as they were.
 //
-// Each id is one shared text: a list built from another by taking out and putting
-// in rows shares the texts of the rows it kept, so copying the ids costs no text,
-// and a kept row shows the same address in both (the item list tells kept rows
-// from changed ones by it).
+// A row holds its id as a number (`Id`) into the id texts that every list of the
+// scene's memo shares (`Texts`): a list built from another keeps the numbers of
+// the rows it kept, so copying ten thousand rows copies forty kilobytes and no
+// text, and the item list tells kept rows from changed ones by number. A text,
+// once numbered, stays for the life of the texts: a session numbers each listed
+// item once however often it is listed. UI thread only, texts included.
 class VisibleItems {
 public:
-    using Id = std::shared_ptr<const std::string>;
+    using Id = std::uint32_t;
+    class Texts;
 
-    explicit VisibleItems(std::vector<std::string> ids);
+    // The ids in list order, numbered in `texts`.
+    VisibleItems(std::shared_ptr<Texts> texts, std::vector<std::string> ids);
     // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
-    // `inserted` put in at their rows of the result (ascending, none repeated); the
-    // lookup by id is carried over, not rebuilt.
+    // `inserted` put in at their rows of the result (ascending, none repeated).
     VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
                  std::span<const std::pair<std::size_t, std::string>> inserted);
     VisibleItems(const VisibleItems&) = delete;
@@ -72,16 +76,40 @@ public:
     std::size_t size() const noexcept { return ids_.size(); }
     bool empty() const noexcept { return ids_.empty(); }
     // The id at a row; none past the end.
-    const std::string* id_at(std::uint64_t row) const noexcept { return row < ids_.size() ? ids_[row].get() : nullptr; }
-    // The row of the document with this id; none when it is not listed.
+    const std::string* id_at(std::uint64_t row) const noexcept;
+    // The row of the document with this id; none when it is not listed. A scan of
+    // the numbers: a few microseconds for ten thousand rows, less than keeping an
+    // index in step would cost each change.
     std::optional<std::size_t> row_of(std::string_view id) const;
+    // `row_of` of each id, in one pass over the rows however many ids are asked.
+    std::vector<std::optional<std::size_t>> rows_of(std::span<const std::string_view> ids) const;
 
-    // The same ids in the same order (texts compared, not addresses).
+    // The same ids in the same order.
     bool operator==(const VisibleItems& other) const;
 
 private:
+    std::shared_ptr<Texts> texts_;
     std::vector<Id> ids_;
-    std::vector<std::size_t> by_id_;  // rows in the order of their ids
+};
+
+// Numbers each id text once and keeps it; numbers are never reused.
+class VisibleItems::Texts {
+public:
+    Texts();
+    ~Texts();
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+
+    // The number of `text`, numbering it when it is new.
+    Id number(std::string_view text);
+    // The number of `text`; none when it was never numbered.
+    std::optional<Id> find(std::string_view text) const;
+    // The text of a number this table gave.
+    const std::string& text(Id id) const;
+
+private:
+    struct Table;
+    std::unique_ptr<Table> table_;
 };
 
 struct Scene {
@@ -106,6 +134,7 @@ struct Scene {
     // every memo rebuilds from the whole map.
     std::shared_ptr<DocumentChanges> changes;
     yat::reactive::Memo<std::shared_ptr<const VisibleItems>> listed;  // behind `visible_items`
+    std::shared_ptr<const VisibleItems::Texts> listed_texts;          // where `listed` numbers its ids
     yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
     yat::reactive::Memo<std::vector<std::string>> tags;               // behind `sidebar_tag_names`
     yat::reactive::Memo<std::vector<ListEntry>> lists;                // behind `sidebar_lists`, in its order

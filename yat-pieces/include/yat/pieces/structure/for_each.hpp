@@ -66,7 +66,7 @@ public:
         state->owner = reactive::current_owner();
         state->keyed = std::move(keyed_);
         state->row = std::move(row_);
-        const std::vector<std::uint64_t> first = reactive::untrack([&] { return state->keyed->refresh(); });
+        const std::vector<std::uint64_t> first = *reactive::untrack([&] { return state->keyed->refresh(); });
         if (detail::region_in_tree(state->node)) {
             std::vector<ForEachRow> built;
             for (std::size_t i = 0; i < first.size(); ++i)
@@ -109,7 +109,7 @@ private:
     }
 
     static void reconcile(State& state) {
-        std::vector<std::uint64_t> hashes = state.keyed->refresh();
+        std::vector<std::uint64_t> hashes = *state.keyed->refresh();
         std::optional<std::vector<std::uint64_t>> old;
         {
             auto previous = state.previous.write();

@@ -4,13 +4,13 @@
 // (shared with the caller when its function answers a shared list, which a long
 // list needs: no item is copied), with the key hash of each (`hash_str_default`
 // of the key text, which the native list and every selection also use as the
-// row id). Rows are matched by hash
-// alone; the key text lives in each row's key signal. A row's two signals are
+// row id; one shared list of them per refresh, so the list piece keeps what it
+// showed without copying a long list). Rows are matched by hash alone; the key text lives in each row's key signal. A row's two signals are
 // made by `row_signals` and written by `update_row`, key first, every time: a
 // `Signal::set` always notifies, so a kept row sees each refresh.
 //
 //     auto rows = KeyedRows<Task>::make([=] { return tasks.get(); }, [](const Task& t) { return t.id; });
-//     std::vector<std::uint64_t> ids = rows->refresh();  // tracked when the caller tracks
+//     KeyedRows<Task>::Hashes ids = rows->refresh();  // tracked when the caller tracks
 //
 // The one trap: the items and key functions run with no borrow held, but reading
 // the record from inside them while `refresh` stores its result is a borrow
@@ -47,6 +47,7 @@ public:
     using SharedItems = std::shared_ptr<const std::vector<T>>;
     using Items = std::shared_ptr<const std::function<SharedItems()>>;
     using Key = std::shared_ptr<const std::function<std::string(const T&)>>;
+    using Hashes = std::shared_ptr<const std::vector<std::uint64_t>>;
 
     KeyedRows(Items items, Key key) : items_(std::move(items)), key_(std::move(key)) {}
 
@@ -62,35 +63,45 @@ public:
     // Items equal to the last ones at either end keep their hashes (a key is a
     // function of its item), so a change in one place of a long list makes keys for
     // that place only; the same shared list again makes none.
-    std::vector<std::uint64_t> refresh() {
+    Hashes refresh() {
         SharedItems shared = (*items_)();
         if (!shared) shared = std::make_shared<const std::vector<T>>();
         if (shared == *last_items_.read()) return *last_keys_.read();
         const std::vector<T>& items = *shared;
-        std::vector<std::uint64_t> hashes(items.size());
         std::size_t head = 0;
         std::size_t tail = 0;
+        const Hashes keys = *last_keys_.read();
         if constexpr (std::equality_comparable<T>) {
             auto last_shared = last_items_.read();
             const std::vector<T>& last = **last_shared;
-            auto keys = last_keys_.read();
             if (keys->size() == last.size()) {
                 const std::size_t shorter = std::min(items.size(), last.size());
-                for (; head < shorter && items[head] == last[head]; ++head) hashes[head] = (*keys)[head];
-                for (; tail < shorter - head && items[items.size() - 1 - tail] == last[last.size() - 1 - tail]; ++tail)
-                    hashes[items.size() - 1 - tail] = (*keys)[last.size() - 1 - tail];
+                head = static_cast<std::size_t>(
+                    std::mismatch(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(shorter), last.begin())
+                        .first -
+                    items.begin());
+                tail = static_cast<std::size_t>(
+                    std::mismatch(items.rbegin(), items.rbegin() + static_cast<std::ptrdiff_t>(shorter - head),
+                                  last.rbegin())
+                        .first -
+                    items.rbegin());
             }
         }
-        for (std::size_t i = head; i < items.size() - tail; ++i) hashes[i] = hash_str_default((*key_)(items[i]));
+        std::vector<std::uint64_t> hashes;
+        hashes.reserve(items.size());
+        hashes.insert(hashes.end(), keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(head));
+        for (std::size_t i = head; i < items.size() - tail; ++i) hashes.push_back(hash_str_default((*key_)(items[i])));
+        hashes.insert(hashes.end(), keys->end() - static_cast<std::ptrdiff_t>(tail), keys->end());
+        auto made = std::make_shared<const std::vector<std::uint64_t>>(std::move(hashes));
         *last_items_.write() = std::move(shared);
-        *last_keys_.write() = hashes;
-        return hashes;
+        *last_keys_.write() = made;
+        return made;
     }
 
     std::size_t count() const { return (*last_items_.read())->size(); }
     // The key hash at a row; 0 past the end.
     std::uint64_t id_at(std::size_t row) const {
-        auto keys = last_keys_.read();
+        const Hashes keys = *last_keys_.read();
         return row < keys->size() ? (*keys)[row] : 0;
     }
     // The key text of the item at a row, under a shared borrow of the items.
@@ -102,12 +113,12 @@ public:
     }
     // The first row whose key hash is `id`.
     std::optional<std::size_t> find(std::uint64_t id) const {
-        auto keys = last_keys_.read();
-        for (std::size_t i = 0; i < keys->size(); ++i)
-            if ((*keys)[i] == id) return i;
-        return std::nullopt;
+        const Hashes keys = *last_keys_.read();
+        auto found = std::ranges::find(*keys, id);
+        if (found == keys->end()) return std::nullopt;
+        return static_cast<std::size_t>(found - keys->begin());
     }
-    std::vector<std::uint64_t> ids() const { return *last_keys_.read(); }
+    std::vector<std::uint64_t> ids() const { return **last_keys_.read(); }
 
     // New signals for the row at `row`, owned by the current owner; none past the end.
     std::optional<KeyedSignals<T>> row_signals(std::size_t row) const {
@@ -134,7 +145,11 @@ public:
         auto items = std::make_shared<std::vector<T>>(**shared);
         items->erase(items->begin() + static_cast<std::ptrdiff_t>(row));
         *shared = std::move(items);
-        if (row < keys->size()) keys->erase(keys->begin() + static_cast<std::ptrdiff_t>(row));
+        if (row < (*keys)->size()) {
+            auto kept = std::make_shared<std::vector<std::uint64_t>>(**keys);
+            kept->erase(kept->begin() + static_cast<std::ptrdiff_t>(row));
+            *keys = std::move(kept);
+        }
         return true;
     }
     bool move_row(std::size_t from, std::size_t to) {
@@ -144,7 +159,11 @@ public:
         auto items = std::make_shared<std::vector<T>>(**shared);
         move_within(*items, from, to);
         *shared = std::move(items);
-        if (from < keys->size() && to < keys->size()) move_within(*keys, from, to);
+        if (from < (*keys)->size() && to < (*keys)->size()) {
+            auto moved = std::make_shared<std::vector<std::uint64_t>>(**keys);
+            move_within(*moved, from, to);
+            *keys = std::move(moved);
+        }
         return true;
     }
 
@@ -179,7 +198,7 @@ private:
     Key key_;
     // Borrowed, not changed, by the const reads; never null.
     mutable Guarded<SharedItems> last_items_{std::make_shared<const std::vector<T>>()};
-    mutable Guarded<std::vector<std::uint64_t>> last_keys_;
+    mutable Guarded<Hashes> last_keys_{std::make_shared<const std::vector<std::uint64_t>>()};
 };
 
 }  // namespace yat::pieces

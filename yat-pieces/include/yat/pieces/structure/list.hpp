@@ -150,7 +150,7 @@ namespace detail {
 class ListRows {
 public:
     virtual ~ListRows() = default;
-    virtual std::vector<std::uint64_t> refresh() = 0;
+    virtual std::shared_ptr<const std::vector<std::uint64_t>> refresh() = 0;
     virtual std::size_t count() = 0;
     virtual std::uint64_t id_at(std::size_t row) = 0;
     virtual std::optional<std::string> key_at(std::size_t row) = 0;
@@ -201,7 +201,7 @@ private:
         std::shared_ptr<const CellBuilder<T>> cell;
         std::shared_ptr<const CellBuilder<T>> header;
 
-        std::vector<std::uint64_t> refresh() override { return keyed->refresh(); }
+        std::shared_ptr<const std::vector<std::uint64_t>> refresh() override { return keyed->refresh(); }
         std::size_t count() override { return keyed->count(); }
         std::uint64_t id_at(std::size_t row) override { return keyed->id_at(row); }
         std::optional<std::string> key_at(std::size_t row) override { return keyed->key_at(row); }
