@@ -179,6 +179,10 @@ void BM_TypeInTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeInTitle)->Unit(benchmark::kMicrosecond);
 
+// The stand-in backend logs every call it gets; a log grown over earlier rounds
+// would make a round pay for moving it, which no window does.
+void clear_call_log(Planner& p) { p.fake().clear_calls(); }
+
 // One task captured in the Inbox of N tasks: its title typed into the quick capture
 // field and submitted, until the list holds one more row. Each round adds a task,
 // so a run makes few rounds.
@@ -198,6 +202,7 @@ void BM_CreateAmong(benchmark::State& state) {
         for (auto _ : state) {
             const std::size_t rows = list.mirror.size();
             const std::string title = fmt::format("Captured {}", ++round);
+            clear_call_log(p);
             const auto start = Clock::now();
             p.emit(*field, yat::core::ev::TextChanged{title});
             p.emit(*field, yat::core::ev::Submitted{});
@@ -229,6 +234,7 @@ void BM_CompleteAmong(benchmark::State& state) {
             p.settle();
             const auto cell = p.row_cell(list, 0);
             const auto done = cell ? p.find_under(*cell, "row_done") : std::nullopt;
+            clear_call_log(p);
             state.ResumeTiming();
             if (!done) {
                 state.SkipWithError("the first row shows no done button");

@@ -246,6 +246,27 @@ TEST_F(ListTest, NativeDeletesAndMovesCostNothingWhenTheApplicationFollows) {
 // list makes changes a copy of the list's own, never the caller's, so an
 // application that does not follow gets its rows back by reload, and its next
 // list is diffed from what the native list shows.
+// The record fills the memory of hashes it handed out earlier only once no reader
+// holds them: a snapshot kept across refreshes stays as it was.
+TEST(KeyedRowsTest, HashesAReaderHoldsStayAsTheyWereAcrossRefreshes) {
+    std::vector<std::string> now{"a", "b", "c"};
+    auto rows = KeyedRows<std::string>::make([&] { return now; }, [](const std::string& key) { return key; });
+    auto hashes_of = [](const std::vector<std::string>& keys) {
+        std::vector<std::uint64_t> out;
+        for (const std::string& key : keys) out.push_back(hash_str_default(key));
+        return out;
+    };
+    const KeyedRows<std::string>::Hashes held = rows->refresh();
+    const std::vector<std::uint64_t> first = hashes_of(now);
+    ASSERT_EQ(*held, first);
+    const std::vector<std::vector<std::string>> rounds{{"d", "b"}, {"e", "f", "g"}, {"h"}, {}, {"i", "j"}};
+    for (std::size_t round = 0; round < rounds.size(); ++round) {
+        now = rounds[round];
+        EXPECT_EQ(*rows->refresh(), hashes_of(now)) << "round " << round;
+        EXPECT_EQ(*held, first) << "round " << round;
+    }
+}
+
 TEST_F(ListTest, ASharedItemListIsNeverWrittenThrough) {
     run([&](auto& loop) {
         begin();

@@ -87,14 +87,16 @@ public:
                     items.rbegin());
             }
         }
-        std::vector<std::uint64_t> hashes;
+        std::shared_ptr<std::vector<std::uint64_t>> made = std::exchange(spare_keys_, nullptr);
+        if (!made || made.use_count() != 1) made = std::make_shared<std::vector<std::uint64_t>>();
+        std::vector<std::uint64_t>& hashes = *made;
+        hashes.clear();
         hashes.reserve(items.size());
         hashes.insert(hashes.end(), keys->begin(), keys->begin() + static_cast<std::ptrdiff_t>(head));
         for (std::size_t i = head; i < items.size() - tail; ++i) hashes.push_back(hash_str_default((*key_)(items[i])));
         hashes.insert(hashes.end(), keys->end() - static_cast<std::ptrdiff_t>(tail), keys->end());
-        auto made = std::make_shared<const std::vector<std::uint64_t>>(std::move(hashes));
         *last_items_.write() = std::move(shared);
-        *last_keys_.write() = made;
+        spare_keys_ = std::exchange(*last_keys_.write(), made);
         return made;
     }
 
@@ -198,7 +200,12 @@ private:
     Key key_;
     // Borrowed, not changed, by the const reads; never null.
     mutable Guarded<SharedItems> last_items_{std::make_shared<const std::vector<T>>()};
-    mutable Guarded<Hashes> last_keys_{std::make_shared<const std::vector<std::uint64_t>>()};
+    mutable Guarded<std::shared_ptr<std::vector<std::uint64_t>>> last_keys_{
+        std::make_shared<std::vector<std::uint64_t>>()};
+    // The hashes before the last, whose memory the next refresh fills once no reader
+    // holds them: filling memory a long list already has costs less than fresh
+    // memory, which the allocator may have handed back to the system meanwhile.
+    std::shared_ptr<std::vector<std::uint64_t>> spare_keys_;
 };
 
 }  // namespace yat::pieces
