@@ -151,6 +151,11 @@ struct Planner {
         for (std::size_t position = 0; position < SmartView::count; ++position) views[position] = SmartView::key(position);
         RC_ASSERT(scene.smart_view_counts.get() == view_counts(map, views, today));
         RC_ASSERT(scene.tags.get() == tag_names(map));
+        Documents few;
+        for (const auto& [id, document] : map)
+            if (document.kind == Kind::List || document.kind == Kind::Group || document.kind == Kind::Step)
+                few.emplace(id, document);
+        RC_ASSERT(*scene.lists_groups_steps.get() == few);
         std::vector<ListEntry> entries = list_entries(map, yat::localization::translate(key::lists), untitled);
         std::ranges::sort(entries, list_entry_order);
         RC_ASSERT(scene.lists.get() == entries);

@@ -78,10 +78,8 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
     std::vector<FieldChange> fields;
     fields.push_back({"title", std::move(title)});
     if (kind == Kind::Step) {
-        const std::uint64_t created = documents.with_untracked([&](const Documents& map) {
-            const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(0, yat::spec::now_unix_millis()));
-            return new_step_created(map, parent, now);
-        });
+        const auto now = static_cast<std::uint64_t>(std::max<std::int64_t>(0, yat::spec::now_unix_millis()));
+        const std::uint64_t created = new_step_created(*lists_groups_steps.get_untracked(), parent, now);
         fields.push_back({"created", fmt::format("{}", created)});
     }
     if (!parent.empty()) fields.push_back({"parent", std::string(parent)});

@@ -6,8 +6,10 @@
 // Each memo keeps what it built and the place in the change record it built it
 // at. When only documents changed, and the record says which, it follows those
 // alone: the rows take out and put in the changed documents' keys, the counts
-// subtract and add their memberships, and the rest rebuild only when a changed
-// document is one they show. Anything else (another view, search, date, order or
+// subtract and add their memberships, the tags rebuild only when a changed
+// document's tags changed, and the lists, groups and steps take in their changed
+// ones, from which the sidebar's lists, the parent choices and the steps are made
+// without passing over the tasks and notes. Anything else (another view, search, date, order or
 // language, a gap in the record, a list changed, which moves its tasks in and out
 // of the inbox) rebuilds from the whole map, as the first run does.
 #include <algorithm>
@@ -360,40 +362,74 @@ Memo<std::vector<std::string>> create_tag_names(const Scene& scene) {
         [in_use](const Document* before, const Document* now) { return in_use(before) != in_use(now); });
 }
 
-struct ListsInputs {
-    std::string heading;
-    UntitledTitles untitled;
-    bool operator==(const ListsInputs&) const = default;
-};
+bool of_lists_groups_steps(const Document* document) {
+    return document &&
+           (document->kind == Kind::List || document->kind == Kind::Group || document->kind == Kind::Step);
+}
+
+Memo<std::shared_ptr<const Documents>> create_lists_groups_steps(const Scene& scene) {
+    struct State {
+        bool valid = false;
+        ChangeCursor cursor;
+        std::shared_ptr<const Documents> few;
+    };
+    auto state = std::make_shared<State>();
+    return yat::reactive::create_memo([documents = scene.documents, changes = scene.changes, state] {
+        std::optional<std::vector<DocumentChange>> changed = state->cursor.advance(changes.get(), documents.key());
+        return documents.with([&](const Documents& map) {
+            const bool follow = state->valid && changed && changed->size() <= most_followed;
+            state->valid = false;
+            if (follow) {
+                // Copied at the first change that is one of them; a task's or a note's
+                // change leaves the same map, so no reader runs again.
+                std::optional<Documents> next;
+                for (const DocumentChange& change : *changed) {
+                    const Document* now = now_of(map, change);
+                    if (!of_lists_groups_steps(change.before) && !of_lists_groups_steps(now)) continue;
+                    if (!next) next = *state->few;
+                    if (of_lists_groups_steps(now)) {
+                        next->insert_or_assign(std::string(change.id), *now);
+                    } else if (auto it = next->find(change.id); it != next->end()) {
+                        next->erase(it);
+                    }
+                }
+                if (next) state->few = std::make_shared<const Documents>(std::move(*next));
+            } else {
+                Documents few;
+                for (const auto& [id, document] : map)
+                    if (of_lists_groups_steps(&document)) few.emplace_hint(few.end(), id, document);
+                state->few = std::make_shared<const Documents>(std::move(few));
+            }
+            state->valid = true;
+            return state->few;
+        });
+    });
+}
 
 Memo<std::vector<ListEntry>> create_lists(const Scene& scene) {
-    return create_followed_memo(
-        scene, [] { return ListsInputs{yat::localization::translate(key::lists), untitled_titles()}; },
-        [](const Documents& map, const ListsInputs& in) {
-            std::vector<ListEntry> entries = list_entries(map, in.heading, in.untitled);
-            std::ranges::sort(entries, list_entry_order);
-            return entries;
-        },
-        [](const Document* before, const Document* now) {
-            return is_kind(before, Kind::List) || is_kind(before, Kind::Group) || is_kind(now, Kind::List) ||
-                   is_kind(now, Kind::Group);
-        });
+    return yat::reactive::create_memo([few = scene.lists_groups_steps] {
+        const std::string heading = yat::localization::translate(key::lists);
+        const UntitledTitles untitled = untitled_titles();
+        const std::shared_ptr<const Documents> documents = few.get();
+        std::vector<ListEntry> entries = list_entries(*documents, heading, untitled);
+        std::ranges::sort(entries, list_entry_order);
+        return entries;
+    });
 }
 
 Memo<std::vector<ParentChoice>> create_choices(const Scene& scene, Kind kind) {
-    return create_followed_memo(
-        scene, [] { return untitled_titles(); },
-        [kind](const Documents& map, const UntitledTitles& untitled) { return parent_choices(map, kind, untitled); },
-        [kind](const Document* before, const Document* now) { return is_kind(before, kind) || is_kind(now, kind); });
+    return yat::reactive::create_memo([few = scene.lists_groups_steps, kind] {
+        const UntitledTitles untitled = untitled_titles();
+        return parent_choices(*few.get(), kind, untitled);
+    });
 }
 
 Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> create_steps(const Scene& scene) {
-    return create_followed_memo(
-        scene, [] { return true; },
-        [](const Documents& map, bool) {
-            return std::make_shared<const TextMap<std::vector<std::string>>>(steps_by_task(map));
-        },
-        [](const Document* before, const Document* now) { return is_kind(before, Kind::Step) || is_kind(now, Kind::Step); });
+    using Steps = std::shared_ptr<const TextMap<std::vector<std::string>>>;
+    // Equal steps keep the old value: a list's change leaves the editor's steps be.
+    return yat::reactive::create_memo(
+        [few = scene.lists_groups_steps] { return std::make_shared<const TextMap<std::vector<std::string>>>(steps_by_task(*few.get())); },
+        [](const Steps& a, const Steps& b) { return a == b || (a && b && *a == *b); });
 }
 
 }  // namespace
@@ -404,6 +440,7 @@ void create_scene_memos(Scene& scene) {
     scene.listed = create_visible_items(scene, std::move(texts));
     scene.smart_view_counts = create_smart_view_counts(scene);
     scene.tags = create_tag_names(scene);
+    scene.lists_groups_steps = create_lists_groups_steps(scene);
     scene.lists = create_lists(scene);
     scene.list_choices = create_choices(scene, Kind::List);
     scene.group_choices = create_choices(scene, Kind::Group);

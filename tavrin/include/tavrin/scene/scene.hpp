@@ -137,6 +137,10 @@ struct Scene {
     std::shared_ptr<const VisibleItems::Texts> listed_texts;          // where `listed` numbers its ids
     yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
     yat::reactive::Memo<std::vector<std::string>> tags;               // behind `sidebar_tag_names`
+    // The lists, groups and steps among `documents`, trash included: the few
+    // documents the sidebar's lists, the parent choices and the steps are made
+    // from, so those pass over them alone and not over every task and note.
+    yat::reactive::Memo<std::shared_ptr<const Documents>> lists_groups_steps;
     yat::reactive::Memo<std::vector<ListEntry>> lists;                // behind `sidebar_lists`, in its order
     yat::reactive::Memo<std::vector<ParentChoice>> list_choices;      // behind `kind_choices` of lists
     yat::reactive::Memo<std::vector<ParentChoice>> group_choices;     // and of groups
@@ -166,7 +170,7 @@ struct Scene {
     std::shared_ptr<const VisibleItems> visible_items() const;
 };
 
-// The scene's memos over its signals (`listed` to `group_choices`), under the
+// The scene's memos over its signals (`listed` to `steps`), under the
 // current owner; `build_scene` makes them once the signals exist.
 void create_scene_memos(Scene& scene);
 
