@@ -14,11 +14,11 @@
 // The trap: the item list of a view is a memo, built once per change of the
 // documents, the view, the search, the date, the order or the language, and shared
 // by every reader; a reader that serves one row looks it up by row or by id, and
-// never rebuilds or walks the list. The smart views' counts, the sidebar's tags and
-// lists, the parent choices and the tasks' steps are memos too. Each follows an edit by the
-// documents `put_document` wrote (`changes`), so an edit costs what it changed, not
-// what is stored; a write of `documents` made otherwise is followed by a rebuild
-// from the whole map.
+// never rebuilds the list or reads its documents. The smart views' counts, the
+// sidebar's tags and lists, the parent choices and the tasks' steps are memos too.
+// Each follows an edit by the documents `put_document` wrote (`changes`), so an
+// edit costs what it changed, not what is stored; a write of `documents` made
+// otherwise is followed by a rebuild from the whole map.
 #pragma once
 
 #include <cstdint>
