@@ -103,8 +103,8 @@ public:
     std::size_t count() const { return (*last_items_.read())->size(); }
     // The key hash at a row; 0 past the end.
     std::uint64_t id_at(std::size_t row) const {
-        const Hashes keys = *last_keys_.read();
-        return row < keys->size() ? (*keys)[row] : 0;
+        auto keys = last_keys_.read();
+        return row < (*keys)->size() ? (**keys)[row] : 0;
     }
     // The key text of the item at a row, under a shared borrow of the items.
     std::optional<std::string> key_at(std::size_t row) const {
@@ -115,10 +115,10 @@ public:
     }
     // The first row whose key hash is `id`.
     std::optional<std::size_t> find(std::uint64_t id) const {
-        const Hashes keys = *last_keys_.read();
-        auto found = std::ranges::find(*keys, id);
-        if (found == keys->end()) return std::nullopt;
-        return static_cast<std::size_t>(found - keys->begin());
+        auto keys = last_keys_.read();
+        auto found = std::ranges::find(**keys, id);
+        if (found == (*keys)->end()) return std::nullopt;
+        return static_cast<std::size_t>(found - (*keys)->begin());
     }
     std::vector<std::uint64_t> ids() const { return **last_keys_.read(); }
 
