@@ -242,10 +242,6 @@ TEST_F(ListTest, NativeDeletesAndMovesCostNothingWhenTheApplicationFollows) {
     });
 }
 
-// A list fed a shared item list keeps it as it is; a delete or a move the native
-// list makes changes a copy of the list's own, never the caller's, so an
-// application that does not follow gets its rows back by reload, and its next
-// list is diffed from what the native list shows.
 // The record fills the memory of hashes it handed out earlier only once no reader
 // holds them: a snapshot kept across refreshes stays as it was.
 TEST(KeyedRowsTest, HashesAReaderHoldsStayAsTheyWereAcrossRefreshes) {
@@ -267,6 +263,10 @@ TEST(KeyedRowsTest, HashesAReaderHoldsStayAsTheyWereAcrossRefreshes) {
     }
 }
 
+// A list fed a shared item list keeps it as it is; a delete or a move the native
+// list makes changes a copy of the list's own, never the caller's, so an
+// application that does not follow gets its rows back by reload, and its next
+// list is diffed from what the native list shows.
 TEST_F(ListTest, ASharedItemListIsNeverWrittenThrough) {
     run([&](auto& loop) {
         begin();

@@ -9,9 +9,9 @@
 // subtract and add their memberships, the tags rebuild only when a changed
 // document's tags changed, and the lists, groups and steps take in their changed
 // ones, from which the sidebar's lists, the parent choices and the steps are made
-// without passing over the tasks and notes. Anything else (another view, search, date, order or
-// language, a gap in the record, a list changed, which moves its tasks in and out
-// of the inbox) rebuilds from the whole map, as the first run does.
+// without passing over the tasks and notes. Anything else (another view, search,
+// date, order or language, a gap in the record, a list changed, which moves its
+// tasks in and out of the inbox) rebuilds from the whole map, as the first run does.
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -137,6 +137,10 @@ bool is_kind(const Document* document, Kind kind) { return document && document-
 bool moves_inbox(const Documents& map, const DocumentChange& change) {
     return is_kind(change.before, Kind::List) || is_kind(now_of(map, change), Kind::List);
 }
+
+// Shared values compared by what they hold: an equal value keeps the memo's old
+// one, so its readers do not run again.
+constexpr auto same_value = [](const auto& a, const auto& b) { return a == b || (a && b && *a == *b); };
 
 // ---- The rows --------------------------------------------------------------------------
 
@@ -268,10 +272,7 @@ Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scen
     };
     // Equal rows keep the old value, so a change that leaves the order as it was
     // re-runs none of the list's readers.
-    auto same_rows = [](const std::shared_ptr<const VisibleItems>& a, const std::shared_ptr<const VisibleItems>& b) {
-        return a == b || (a && b && *a == *b);
-    };
-    return yat::reactive::create_memo(std::move(build), std::move(same_rows));
+    return yat::reactive::create_memo(std::move(build), same_value);
 }
 
 // ---- The smart views' counts -----------------------------------------------------------
@@ -425,11 +426,12 @@ Memo<std::vector<ParentChoice>> create_choices(const Scene& scene, Kind kind) {
 }
 
 Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> create_steps(const Scene& scene) {
-    using Steps = std::shared_ptr<const TextMap<std::vector<std::string>>>;
     // Equal steps keep the old value: a list's change leaves the editor's steps be.
     return yat::reactive::create_memo(
-        [few = scene.lists_groups_steps] { return std::make_shared<const TextMap<std::vector<std::string>>>(steps_by_task(*few.get())); },
-        [](const Steps& a, const Steps& b) { return a == b || (a && b && *a == *b); });
+        [few = scene.lists_groups_steps] {
+            return std::make_shared<const TextMap<std::vector<std::string>>>(steps_by_task(*few.get()));
+        },
+        same_value);
 }
 
 }  // namespace

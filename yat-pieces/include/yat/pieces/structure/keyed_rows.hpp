@@ -5,8 +5,9 @@
 // list needs: no item is copied), with the key hash of each (`hash_str_default`
 // of the key text, which the native list and every selection also use as the
 // row id; one shared list of them per refresh, so the list piece keeps what it
-// showed without copying a long list). Rows are matched by hash alone; the key text lives in each row's key signal. A row's two signals are
-// made by `row_signals` and written by `update_row`, key first, every time: a
+// showed without copying a long list). Rows are matched by hash alone; the key
+// text lives in each row's key signal. A row's two signals are made by
+// `row_signals` and written by `update_row`, key first, every time: a
 // `Signal::set` always notifies, so a kept row sees each refresh.
 //
 //     auto rows = KeyedRows<Task>::make([=] { return tasks.get(); }, [](const Task& t) { return t.id; });
