@@ -62,5 +62,34 @@ TEST(ClipboardFormats, AFileDropListReadsBackNameByName) {
     EXPECT_EQ(GlobalFree(drop), nullptr);
 }
 
+TEST(ClipboardFormats, TextPutThereReadsBackWhileTheClipboardIsOpen) {
+    const std::u16string text = u"Grüße 🙂";
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr) << "read only while open";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE held = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(GlobalSize(held), bytes);
+    const auto* units = static_cast<const char16_t*>(GlobalLock(held));
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::u16string(units), text);
+    GlobalUnlock(held);
+    EXPECT_EQ(GlobalFree(held), held) << "the clipboard's block is not the reader's to free";
+    EXPECT_EQ(GetClipboardData(CF_HDROP), nullptr);
+    ASSERT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    CloseClipboard();
+}
+
 }  // namespace
 }  // namespace yat::platform

@@ -34,6 +34,13 @@ ClipboardStore& store() {
 
 constexpr UINT first_format_id = 0xC000;
 
+// A block a caller may lock: one of its own, or one the clipboard holds and
+// handed out through GetClipboardData.
+bool known_block(const ClipboardStore& s, GlobalBlock* block) {
+    if (s.loose.contains(block)) return true;
+    return std::ranges::any_of(s.blocks, [&](const auto& entry) { return entry.second.get() == block; });
+}
+
 }  // namespace
 
 UINT RegisterClipboardFormatW(LPCWSTR name) {
@@ -114,6 +121,20 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
     return block;
 }
 
+HANDLE GetClipboardData(UINT format) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.open) return nullptr;
+    auto found = s.blocks.find(format);
+    return found == s.blocks.end() ? nullptr : found->second.get();
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.blocks.contains(format);
+}
+
 BOOL CloseClipboard() {
     auto& s = store();
     std::lock_guard lock(s.mutex);
@@ -135,7 +156,7 @@ LPVOID GlobalLock(HGLOBAL block) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     auto* global = static_cast<GlobalBlock*>(block);
-    if (s.faults.lock || !s.loose.contains(global)) return nullptr;
+    if (s.faults.lock || !known_block(s, global)) return nullptr;
     ++global->locks;
     return global->bytes.data();
 }
@@ -144,7 +165,7 @@ BOOL GlobalUnlock(HGLOBAL block) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     auto* global = static_cast<GlobalBlock*>(block);
-    if (!s.loose.contains(global) || global->locks == 0) return 0;
+    if (!known_block(s, global) || global->locks == 0) return 0;
     return --global->locks > 0;
 }
 
@@ -210,5 +231,5 @@ SIZE_T GlobalSize(HGLOBAL block) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     auto* global = static_cast<GlobalBlock*>(block);
-    return s.loose.contains(global) ? global->bytes.size() : 0;
+    return known_block(s, global) ? global->bytes.size() : 0;
 }

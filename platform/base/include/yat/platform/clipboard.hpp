@@ -24,6 +24,11 @@ BOOL OpenClipboard(HWND owner);
 BOOL EmptyClipboard();
 // The store takes the block on success and answers it; null on failure.
 HANDLE SetClipboardData(UINT format, HANDLE block);
+// The clipboard's block of `format` while it is open, null when it holds none.
+// The block stays the clipboard's: read it with GlobalLock and GlobalSize, never
+// free it; it is valid until the clipboard is emptied or its data replaced.
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
 BOOL CloseClipboard();
 
 // Names compare without regard to ASCII letter case; the same name always gets
