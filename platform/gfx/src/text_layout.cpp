@@ -108,6 +108,7 @@ void reorder_bidi(std::vector<TextLayout::Glyph>& glyphs, const std::vector<Bidi
         if (unit < 0 || static_cast<std::size_t>(unit) >= glyph_of.size() || glyph_of[unit] < 0) continue;
         TextLayout::Glyph& g = glyphs[static_cast<std::size_t>(glyph_of[unit])];
         g.x = x;
+        g.right_to_left = (ubidi_getLevelAt(bidi.get(), unit) & 1) != 0;
         x += g.advance;
     }
 }
@@ -177,6 +178,8 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
         std::vector<Glyph> glyphs;
         std::size_t run = 0;  // where the line ended, for an empty line's height
         std::vector<BidiControl> controls;
+        std::size_t begin_run = 0, begin = 0;
+        std::size_t end_run = 0, end = 0;
     };
     std::vector<Pending> pending(1);
     {
@@ -189,6 +192,8 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
                 std::size_t offset = pos;
                 pos += d.length == 0 ? 1 : d.length;
+                pending.back().end_run = r;
+                pending.back().end = pos;
                 if (is_default_ignorable(c)) {
                     if (is_bidi_control(c)) pending.back().controls.push_back({pending.back().glyphs.size(), c});
                     continue;
@@ -196,7 +201,11 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                 // A text box's Enter types "\r"; "\r\n" is one break.
                 if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') continue;
                 if (c == '\r' || c == '\n') {
-                    pending.push_back(Pending{{}, r, {}});
+                    pending.back().end_run = r;
+                    pending.back().end = offset;
+                    std::size_t after = pos;
+                    if (c == '\r' && after < text.size() && text[after] == '\n') ++after;
+                    pending.push_back(Pending{{}, r, {}, r, after, r, after});
                     last_break = 0;
                     continue;
                 }
@@ -220,12 +229,19 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
                         carried_controls.push_back({control.before - kept, control.code_point});
                         return true;
                     });
-                    pending.push_back(Pending{std::move(carried), r, std::move(carried_controls)});
+                    std::size_t wrap_run = carried.empty() ? r : carried.front().run;
+                    std::size_t wrap_at = carried.empty() ? offset : carried.front().offset;
+                    pending.back().end_run = wrap_run;
+                    pending.back().end = wrap_at;
+                    place(carried);
+                    pending.push_back(
+                        Pending{std::move(carried), r, std::move(carried_controls), wrap_run, wrap_at, r, wrap_at});
                     last_break = 0;
                 }
                 std::vector<Glyph>& target = pending.back().glyphs;
+                // Each glyph is placed once, after the one before it: a line costs its length.
+                g.x = target.empty() ? 0 : target.back().x + target.back().advance;
                 target.push_back(g);
-                place(target);
                 if (is_space(c)) last_break = target.size();
             }
         }
@@ -256,10 +272,16 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
             descent = std::max(descent, m.descender * spec.size / m.units_per_em);
         };
         if (line.glyphs.empty()) take(pending[i].run);
-        for (const Glyph& g : line.glyphs) take(g.run);
+        std::size_t taken = runs_.size();
+        for (const Glyph& g : line.glyphs)
+            if (g.run != taken) take(taken = g.run);
         double pitch = ascent + descent;
         line.height = options.line_height > 0 ? options.line_height : pitch;
         line.top = top;
+        line.begin_run = pending[i].begin_run;
+        line.begin = pending[i].begin;
+        line.end_run = pending[i].end_run;
+        line.end = pending[i].end;
         // A set line height spreads its extra space evenly above and below the glyphs.
         line.baseline = top + (line.height - pitch) / 2 + ascent;
         top += line.height;
@@ -267,6 +289,70 @@ TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : 
         lines_.push_back(std::move(line));
     }
     height_ = top;
+}
+
+namespace {
+
+// The byte just past the character a glyph shows.
+std::size_t glyph_end(const TextLayout& text, const TextLayout::Glyph& g) {
+    const std::string& run = text.runs()[g.run].text;
+    DecodedScalar d = decode_utf8_scalar(run, g.offset);
+    return std::min(run.size(), g.offset + (d.length == 0 ? 1 : d.length));
+}
+
+// The line a position belongs to: the last one starting at or before it.
+std::size_t line_of(const TextLayout& text, std::size_t offset) {
+    const auto& lines = text.lines();
+    auto after = std::ranges::upper_bound(lines, offset, {}, [](const TextLayout::Line& l) { return l.begin; });
+    return after == lines.begin() ? 0 : static_cast<std::size_t>(after - lines.begin()) - 1;
+}
+
+}  // namespace
+
+CaretPlace caret_place(const TextLayout& text, std::size_t offset) {
+    const auto& lines = text.lines();
+    if (lines.empty()) return {};
+    std::size_t at = line_of(text, offset);
+    const TextLayout::Line& line = lines[at];
+    CaretPlace place{0, line.top, line.height, at};
+    const TextLayout::Glyph* before = nullptr;  // the last glyph starting before the offset
+    for (const TextLayout::Glyph& g : line.glyphs) {
+        if (g.offset == offset) {
+            place.x = g.right_to_left ? g.x + g.advance : g.x;
+            return place;
+        }
+        if (g.offset < offset && (!before || g.offset > before->offset)) before = &g;
+    }
+    if (before) place.x = before->right_to_left ? before->x : before->x + before->advance;
+    return place;
+}
+
+std::size_t offset_at_point(const TextLayout& text, double x, double y) {
+    const auto& lines = text.lines();
+    if (lines.empty()) return 0;
+    std::size_t at = 0;
+    while (at + 1 < lines.size() && y >= lines[at].top + lines[at].height) ++at;
+    const TextLayout::Line& line = lines[at];
+    if (line.glyphs.empty()) return line.begin;
+    // A glyph's two edges: where the caret before it and after it stands.
+    auto edge = [&](const TextLayout::Glyph& g, bool right) {
+        return right != g.right_to_left ? glyph_end(text, g) : g.offset;
+    };
+    const TextLayout::Glyph* leftmost = &line.glyphs.front();
+    const TextLayout::Glyph* rightmost = leftmost;
+    for (const TextLayout::Glyph& g : line.glyphs) {
+        if (x >= g.x && x < g.x + g.advance) return edge(g, x >= g.x + g.advance / 2);
+        if (g.x < leftmost->x) leftmost = &g;
+        if (g.x + g.advance > rightmost->x + rightmost->advance) rightmost = &g;
+    }
+    if (x < leftmost->x) return edge(*leftmost, false);
+    std::size_t end = edge(*rightmost, true);
+    // Past the end of a line that wraps after a space: before the space, so the
+    // caret stays on this line and not at the start of the next.
+    if (end == line.end && at + 1 < lines.size() && lines[at + 1].begin == end && is_space(rightmost->code_point) &&
+        !rightmost->right_to_left)
+        return rightmost->offset;
+    return end;
 }
 
 double measure_width(std::string_view text, const FontSpec& font) { return TextLayout(text, font).width(); }

@@ -25,8 +25,12 @@ void paint_text(cairo_t* cr, const TextLayout& text, Point origin, const Brush& 
         else
             set_source(cr, brush, box);
     };
+    // Only the lines the clip shows are drawn: a long text in a small box costs what it shows.
+    double clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+    cairo_clip_extents(cr, &clip_x0, &clip_y0, &clip_x1, &clip_y1);
     std::vector<cairo_glyph_t> batch;
     for (const TextLayout::Line& line : text.lines()) {
+        if (origin.y + line.top + line.height < clip_y0 || origin.y + line.top > clip_y1) continue;
         double baseline = origin.y + line.baseline;
         const auto& glyphs = line.glyphs;
         for (std::size_t i = 0; i < glyphs.size();) {

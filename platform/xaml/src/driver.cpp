@@ -98,6 +98,20 @@ void Driver::drag(double from_x, double from_y, double to_x, double to_y) {
     pump();
 }
 
+void Driver::press_at(double x, double y) {
+    POINT at = to_screen(island_window(), x, y);
+    win32::inject(win32::PointerMove{at});
+    win32::inject(win32::PointerPress{at, true});
+    pump();
+}
+
+void Driver::release_at(double x, double y) {
+    POINT at = to_screen(island_window(), x, y);
+    win32::inject(win32::PointerMove{at});
+    win32::inject(win32::PointerPress{at, false});
+    pump();
+}
+
 void Driver::wheel(const mux::UIElement& element, int delta, bool horizontal) {
     auto c = centre_of(element);
     POINT at = to_screen(island_window(), c.X, c.Y);

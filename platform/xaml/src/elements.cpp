@@ -5,6 +5,8 @@
 #include "layout.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "text_box.hpp"
+#include "value_controls.hpp"
 
 namespace xaml {
 
@@ -34,11 +36,6 @@ struct GridDefinitions {
 // The TextBlock a ContentControl made to show a content that is not an element.
 struct ContentText {
     NodePtr text;
-};
-
-// The selection of a text or password box: start and length; the caret is an empty selection.
-struct TextBoxState {
-    std::pair<std::int32_t, std::int32_t> selection{0, 0};
 };
 
 hstring text_of_content(const Value& v) {
@@ -83,11 +80,6 @@ void theme_changed(Node& node, const Value& old_value) {
     }
 }
 
-void raise_routed(Node& node, const char* event) {
-    NodePtr args = make_args(mux::RoutedEventArgs::class_info());
-    args->event.source = handle_of(node.me.lock());
-    raise(node, event, handle_of(args));
-}
 }  // namespace
 
 void property_changed(Node& node, const PropertyInfo& property, const Value& old_value, const Value& new_value) {
@@ -114,15 +106,12 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
     } else if (&property == &P_ToggleButton_IsChecked) {
         auto b = std::get_if<bool>(&new_value);
         if (b && *b)
-            raise_routed(node, "Checked");
+            raise_routed_event(node, "Checked");
         else if (b)
-            raise_routed(node, "Unchecked");
+            raise_routed_event(node, "Unchecked");
     } else if (&property == &P_TextBox_Text || &property == &P_PasswordBox_Password) {
-        auto& [start, length] = state_of<TextBoxState>(node).selection;
-        auto size = static_cast<std::int32_t>(get_as<hstring>(node, property).size());
-        start = std::min(start, size);
-        length = std::min(length, size - start);
-        if (&property == &P_PasswordBox_Password) return raise_routed(node, "PasswordChanged");
+        text_box_text_changed(node);
+        if (&property == &P_PasswordBox_Password) return raise_routed_event(node, "PasswordChanged");
         NodePtr args = make_args(muxc::TextChangedEventArgs::class_info());
         args->event.source = handle_of(node.me.lock());
         raise(node, "TextChanged", handle_of(args));
@@ -133,43 +122,6 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
     }
 }
 
-// The property a text box or password box edits.
-const PropertyInfo& edited_text(const Node& node) {
-    return class_is(node, muxc::PasswordBox::class_info()) ? P_PasswordBox_Password : P_TextBox_Text;
-}
-
-// Editing for input.cpp: replaces the selection with `text`.
-void text_box_replace_selection(Node& node, std::u16string_view text) {
-    auto& [start, length] = state_of<TextBoxState>(node).selection;
-    const PropertyInfo& edited = edited_text(node);
-    std::u16string now = get_as<hstring>(node, edited).str();
-    std::int32_t limit =
-        get_as<std::int32_t>(node, &edited == &P_TextBox_Text ? P_TextBox_MaxLength : P_PasswordBox_MaxLength);
-    std::u16string insert(text);
-    if (limit > 0) {
-        auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - length));
-        if (std::ssize(insert) > room) insert.resize(static_cast<std::size_t>(room));
-    }
-    now.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), insert);
-    std::int32_t caret = start + static_cast<std::int32_t>(insert.size());
-    std::int32_t old_start = start, old_length = length;
-    length = 0;
-    start = caret;  // before the write, so TextChanged handlers see the caret after the insertion
-    set_local(node, edited, hstring(now));
-    if ((old_start != caret || old_length != 0) && class_is(node, muxc::TextBox::class_info()))
-        raise_routed(node, "SelectionChanged");
-}
-std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node) { return state_of<TextBoxState>(node).selection; }
-
-void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet) {
-    auto size = static_cast<std::int32_t>(get_as<hstring>(node, edited_text(node)).size());
-    start = std::clamp(start, 0, size);
-    length = std::clamp(length, 0, size - start);
-    auto& selection = state_of<TextBoxState>(node).selection;
-    if (selection == std::pair{start, length}) return;
-    selection = {start, length};
-    if (!quiet && class_is(node, muxc::TextBox::class_info())) raise_routed(node, "SelectionChanged");
-}
 }  // namespace impl
 
 // Events of the elements: each name is a handler list on the node.
@@ -334,25 +286,6 @@ UIElement Border::Child() const {
     return c ? as_handle<UIElement>(c) : UIElement(nullptr);
 }
 void Border::Child(const UIElement& child) const { set_single_child(self(*this), child ? child.node() : nullptr); }
-
-std::int32_t TextBox::SelectionStart() const { return text_box_selection(self(*this)).first; }
-void TextBox::SelectionStart(std::int32_t start) const { Select(start, 0); }
-std::int32_t TextBox::SelectionLength() const { return text_box_selection(self(*this)).second; }
-void TextBox::SelectionLength(std::int32_t length) const { Select(SelectionStart(), length); }
-hstring TextBox::SelectedText() const {
-    auto [s, l] = text_box_selection(self(*this));
-    return hstring(Text().str().substr(static_cast<std::size_t>(s), static_cast<std::size_t>(l)));
-}
-void TextBox::Select(std::int32_t start, std::int32_t length) const {
-    if (start < 0 || length < 0) throw hresult_error(E_INVALIDARG);
-    set_text_box_selection(self(*this), start, length, false);
-}
-void TextBox::SelectAll() const { Select(0, static_cast<std::int32_t>(Text().size())); }
-
-// The only selection a password box offers is the whole password.
-void PasswordBox::SelectAll() const {
-    set_text_box_selection(self(*this), 0, static_cast<std::int32_t>(Password().size()), false);
-}
 
 }  // namespace Microsoft::UI::Xaml::Controls
 

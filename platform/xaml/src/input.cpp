@@ -13,6 +13,7 @@
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
+#include "text_box.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
@@ -26,13 +27,11 @@ namespace shapes = Microsoft::UI::Xaml::Shapes;
 using namespace impl;
 
 namespace impl {
-void text_box_replace_selection(Node& node, std::u16string_view text);  // elements.cpp
-std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);   // elements.cpp
-// `quiet`: no SelectionChanged, for a selection widened only to be deleted at once.
-void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet);  // elements.cpp
-const PropertyInfo& edited_text(const Node& node);                                             // elements.cpp
-
 namespace {
+bool edits_text(const Node& n) {
+    return class_is(n, muxc::TextBox::class_info()) || class_is(n, muxc::PasswordBox::class_info());
+}
+
 bool hits_itself(const Node& n) {
     if (hits_as_menu_part(n)) return true;
     auto has = [&](const PropertyInfo& p) { return static_cast<bool>(get_as<IInspectable>(n, p)); };
@@ -173,7 +172,8 @@ void caret_moved(IslandData& d) {
 }
 
 void blink_caret(IslandData& d) {
-    if (!d.focused || !class_is(*d.focused, muxc::TextBox::class_info())) return;
+    if (!d.focused || !edits_text(*d.focused)) return;
+    text_box_frame(*d.focused);
     bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
     if (shown == d.caret_shown) return;
     d.caret_shown = shown;
@@ -195,6 +195,8 @@ bool focus_element(Node& node, mux::FocusState state) {
     NodePtr old = d.focused && d.focused->live ? d.focused : nullptr;
     d.focused = me;
     d.focus_state = state;
+    // Tabbing into a text box puts the caret after its text, ready to go on typing.
+    if (state == mux::FocusState::Keyboard && edits_text(node)) text_box_focused_by_keyboard(node);
     if (old) bubble(old, "LostFocus", args_of(mux::RoutedEventArgs::class_info(), old, [](EventData&) {}));
     bubble(me, "GotFocus", args_of(mux::RoutedEventArgs::class_info(), me, [](EventData&) {}));
     // A person tabbing to a control out of view sees the page move to it.
@@ -242,6 +244,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             else
                 pointer_event(d, hit, "PointerMoved", x, y, keys);
             if (d.press_target && (keys & MK_LBUTTON)) value_control_pointer(d, d.press_target, message, x, y);
+            if (d.focused && edits_text(*d.focused)) text_box_pointer(*d.focused, message, keys & MK_LBUTTON, x, y);
             if (d.press_target && (keys & MK_LBUTTON) && class_is(*d.press_target, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*d.press_target, message, x, y);
             return;
@@ -259,16 +262,22 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 d.pressed_button = nearest(hit, [](const Node& n) {
                     return class_is(n, prim::ButtonBase::class_info()) && get_as<bool>(n, P_Control_IsEnabled);
                 });
-            if (NodePtr f = nearest(hit, [](const Node& n) {
+            // A press on a menu leaves the focus where it was: an Edit command
+            // then acts on the text box the person was in.
+            if (NodePtr f = nearest(hit, hits_as_menu_part) ? nullptr : nearest(hit, [](const Node& n) {
                     return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction);
-                }))
+                })) {
                 focus_element(*f, mux::FocusState::Pointer);
+                if (message == WM_LBUTTONDOWN && edits_text(*f)) text_box_pointer(*f, message, true, x, y);
+            }
             pointer_event(d, hit, "PointerPressed", x, y, keys);
             if (hit && message == WM_LBUTTONDOWN && class_is(*hit, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*hit, message, x, y);
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
+            if (message == WM_LBUTTONUP && d.focused && edits_text(*d.focused))
+                text_box_pointer(*d.focused, message, false, x, y);
             NodePtr captor = end_pointer_capture(island, pointer_id);
             note_picture_change();
             pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);
@@ -387,40 +396,6 @@ bool navigate_into(Node& island, mux::Hosting::XamlSourceFocusNavigationReason r
     return focus_element(*target, mux::FocusState::Keyboard);
 }
 
-bool edits_text(const Node& n) {
-    return class_is(n, muxc::TextBox::class_info()) || class_is(n, muxc::PasswordBox::class_info());
-}
-bool read_only(const Node& n) {
-    return class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly);
-}
-
-void text_box_key(Node& box, WORD key) {
-    auto [start, length] = text_box_selection(box);
-    auto size = static_cast<std::int32_t>(get_as<hstring>(box, edited_text(box)).size());
-    bool read_only = impl::read_only(box);
-    switch (key) {
-        case VK_BACK:
-            if (read_only) return;
-            if (length == 0 && start > 0) set_text_box_selection(box, start - 1, 1, true);
-            text_box_replace_selection(box, u"");
-            return;
-        case VK_DELETE:
-            if (read_only) return;
-            if (length == 0 && start < size) set_text_box_selection(box, start, 1, true);
-            text_box_replace_selection(box, u"");
-            return;
-        case VK_LEFT:
-            return set_text_box_selection(box, length ? start : start - 1, 0, false);
-        case VK_RIGHT:
-            return set_text_box_selection(box, length ? start + length : start + 1, 0, false);
-        case 0x24:  // Home
-            return set_text_box_selection(box, 0, 0, false);
-        case 0x23:  // End
-            return set_text_box_selection(box, size, 0, false);
-        default:
-            return;
-    }
-}
 }  // namespace
 
 bool move_focus_in(Node& island, bool forward) { return move_focus(island, forward); }
@@ -446,13 +421,14 @@ void key_message(Node& island, const MSG& message) {
         NodePtr routed = make();
         bubble(target, down ? "KeyDown" : "KeyUp", routed);
         if (routed->event.handled || !down) return;
+        // A text box's own keys (its shortcuts among them) come before accelerators.
+        if (edits_text(*target) && text_box_key(*target, key)) return;
         if (menu_key(island, target, key)) return;
         if (key == VK_TAB) {
             move_focus(island, !(GetKeyState(VK_SHIFT) & 0x8000));
             return;
         }
         if (value_control_key(*target, key)) return;
-        if (edits_text(*target)) text_box_key(*target, key);
         if ((key == VK_SPACE || key == VK_RETURN) && class_is(*target, prim::ButtonBase::class_info()) &&
             get_as<bool>(*target, P_Control_IsEnabled)) {
             click(target);
@@ -470,11 +446,7 @@ void key_message(Node& island, const MSG& message) {
                                e.key_was_down = (message.lParam & (LPARAM{1} << 30)) != 0;
                            });
     bubble(target, "CharacterReceived", args);
-    if (args->event.handled || !edits_text(*target) || read_only(*target)) return;
-    if (ch == u'\r' && class_is(*target, muxc::TextBox::class_info()) && get_as<bool>(*target, P_TextBox_AcceptsReturn))
-        text_box_replace_selection(*target, u"\r");
-    else if (ch >= 0x20 && ch != 0x7F)
-        text_box_replace_selection(*target, std::u16string_view(&ch, 1));
+    if (!args->event.handled && edits_text(*target)) text_box_character(*target, ch);
 }
 }  // namespace impl
 

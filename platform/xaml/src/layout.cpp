@@ -8,6 +8,7 @@
 #include "properties.hpp"
 #include "render.hpp"
 #include "scrolling.hpp"
+#include "text_box.hpp"
 #include "value_controls.hpp"
 
 namespace xaml::impl {
@@ -118,20 +119,7 @@ TextSize text_of(const Node& n, double avail_w) {
                             avail_w, d(n, P_TextBlock_LineHeight),
                             get_as<std::int32_t>(n, P_TextBlock_CharacterSpacing));
     }
-    if (class_is(n, muxc::PasswordBox::class_info())) {
-        // The mask, never the secret: as many PasswordChars as the password has characters.
-        std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str();
-        std::u16string shown;
-        std::u16string mask = get_as<hstring>(n, P_PasswordBox_PasswordChar).str();
-        for (std::size_t i = 0; i < password.size(); ++i)
-            if (!(password[i] >= 0xDC00 && password[i] <= 0xDFFF)) shown += mask;
-        if (shown.empty()) shown = get_as<hstring>(n, P_PasswordBox_PlaceholderText).str();
-        return measure_text(shown, font_of(n), false, avail_w);
-    }
-    hstring text = get_as<hstring>(n, P_TextBox_Text);
-    if (text.empty()) text = get_as<hstring>(n, P_TextBox_PlaceholderText);
-    return measure_text(text.str(), font_of(n),
-                        get_as<mux::TextWrapping>(n, P_TextBox_TextWrapping) != mux::TextWrapping::NoWrap, avail_w);
+    return text_box_measure(const_cast<Node&>(n), avail_w);
 }
 
 // What an element of its class needs inside its own box.

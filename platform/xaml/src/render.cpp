@@ -13,6 +13,7 @@
 #include "menus.hpp"
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "text_box.hpp"
 #include "theme_look.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
@@ -27,8 +28,6 @@ namespace muxc = Microsoft::UI::Xaml::Controls;
 namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 namespace shapes = Microsoft::UI::Xaml::Shapes;
 namespace media = Microsoft::UI::Xaml::Media;
-
-std::pair<std::int32_t, std::int32_t> text_box_selection(Node& node);  // elements.cpp
 
 namespace {
 
@@ -163,119 +162,32 @@ void paint_chrome(gfx::Painter& p, gfx::Rect box, gfx::CornerRadius r, mux::Thic
     p.fill(ring, *stroke);
 }
 
-// What a text box shows: a password only as its mask, one PasswordChar per character.
-std::u16string shown_text(const Node& n) {
-    if (class_is(n, muxc::PasswordBox::class_info())) {
-        std::u16string password = get_as<hstring>(n, P_PasswordBox_Password).str(), shown;
-        std::u16string mask = get_as<hstring>(n, P_PasswordBox_PasswordChar).str();
-        for (char16_t c : password)
-            if (!(c >= 0xDC00 && c <= 0xDFFF)) shown += mask;
-        return shown;
-    }
-    return get_as<hstring>(n, P_TextBox_Text).str();
-}
-
-// The UTF-8 offset in `text` of the UTF-16 position `at`.
-std::size_t utf8_offset(const std::u16string& text, std::int32_t at) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < text.size() && static_cast<std::int32_t>(i) < at; ++i) {
-        char16_t c = text[i];
-        if (c < 0x80) bytes += 1;
-        else if (c < 0x800) bytes += 2;
-        else if (c >= 0xD800 && c <= 0xDBFF) bytes += 4, ++i;  // a surrogate pair is one four-byte scalar
-        else bytes += 3;
-    }
-    return bytes;
-}
-
-// Where a position of the text stands: its line and the x of the glyph it comes before.
-std::pair<const gfx::TextLayout::Line*, double> position_in(const gfx::TextLayout& laid, std::size_t offset) {
-    const auto& lines = laid.lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (const auto& g : lines[i].glyphs)
-            if (g.offset >= offset) return {&lines[i], g.x};
-        // Past this line's last glyph but before the next line's first: the end of this line.
-        if (i + 1 < lines.size() && !lines[i + 1].glyphs.empty() && lines[i + 1].glyphs.front().offset > offset &&
-            !lines[i].glyphs.empty())
-            return {&lines[i], lines[i].glyphs.back().x + lines[i].glyphs.back().advance};
-    }
-    if (lines.empty()) return {nullptr, 0};
-    const auto& last = lines.back();
-    return {&last, last.glyphs.empty() ? 0 : last.glyphs.back().x + last.glyphs.back().advance};
-}
-
-void paint_selection(gfx::Painter& p, const Node& n, const gfx::TextLayout& laid, gfx::Rect box) {
-    auto [start, length] = text_box_selection(const_cast<Node&>(n));
-    if (length <= 0) return;
-    std::u16string text = shown_text(n);
-    std::size_t from = utf8_offset(text, start), to = utf8_offset(text, start + length);
-    gfx::Color fill = current_look().accent;
-    fill.a = 0x60;
-    for (const auto& line : laid.lines())
-        for (const auto& g : line.glyphs)
-            if (g.offset >= from && g.offset < to)
-                p.fill_rectangle({box.x + g.x, box.y + line.top, g.advance, line.height}, fill);
-}
-
-// A one-pixel bar where typing goes; with no text, at the start of the first line.
-void paint_caret(gfx::Painter& p, const Node& n, const gfx::TextLayout* laid, gfx::Rect box) {
-    auto [start, length] = text_box_selection(const_cast<Node&>(n));
-    double x = 0, top = 0, height = gfx::line_metrics(font_of(n)).pitch;
-    if (laid) {
-        auto [line, at] = position_in(*laid, utf8_offset(shown_text(n), start + length));
-        if (line) {
-            x = at;
-            top = line->top;
-            height = line->height;
-        }
-    }
-    p.fill_rectangle({box.x + std::min(x, std::max(0.0, box.width - 1)), box.y + top, 1, height}, current_look().text);
-}
-
 void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
-    bool block = class_is(n, muxc::TextBlock::class_info());
-    gfx::TextOptions options;
-    std::u16string text;
-    std::optional<std::vector<gfx::TextRun>> runs;
-    gfx::Color color = current_look().text;
-    if (block) {
-        mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
-        box = inside(box, pad);
-        text = get_as<hstring>(n, P_TextBlock_Text).str();
-        runs = inline_runs(n);
-        options = text_block_options(n, box.width);
-        if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
-    } else {
+    if (!class_is(n, muxc::TextBlock::class_info())) {
         mux::Thickness b = get_as<mux::Thickness>(n, P_Control_BorderThickness);
         mux::Thickness pad = get_as<mux::Thickness>(n, P_Control_Padding);
-        box = inside(inside(box, b), pad);
-        text = shown_text(n);
-        if (auto c = brush(n, P_Control_Foreground)) color = *c;
-        if (text.empty()) {
-            const PropertyInfo& placeholder = class_is(n, muxc::PasswordBox::class_info())
-                                                  ? P_PasswordBox_PlaceholderText
-                                                  : P_TextBox_PlaceholderText;
-            text = get_as<hstring>(n, placeholder).str();
-            color.a = static_cast<std::uint8_t>(color.a * 0.6);
-        }
-    }
-    bool caret = !block && focused(n) && pointed->caret_shown && class_is(n, muxc::TextBox::class_info()) &&
-                 !get_as<bool>(n, P_TextBox_IsReadOnly);
-    if (text.empty() && !runs) {
-        if (caret) paint_caret(p, n, nullptr, box);
+        bool focus = focused(n);
+        bool caret = focus && pointed->caret_shown &&
+                     !(class_is(n, muxc::TextBox::class_info()) && get_as<bool>(n, P_TextBox_IsReadOnly));
+        paint_text_box(p, n, inside(inside(box, b), pad), focus, caret);
         return;
     }
+    mux::Thickness pad = get_as<mux::Thickness>(n, P_TextBlock_Padding);
+    box = inside(box, pad);
+    std::u16string text = get_as<hstring>(n, P_TextBlock_Text).str();
+    std::optional<std::vector<gfx::TextRun>> runs = inline_runs(n);
+    gfx::TextOptions options = text_block_options(n, box.width);
+    gfx::Color color = current_look().text;
+    if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
+    if (text.empty() && !runs) return;
     options.max_width = box.width;
     gfx::TextLayout laid = runs ? gfx::TextLayout(std::move(*runs), options)
                                 : gfx::TextLayout(to_string(text), font_of(n), options);
     p.save();
     p.clip(box);
-    if (block) paint_text_backgrounds(p, n, laid, {box.x, box.y});
-    bool typed = !block && !shown_text(n).empty();
-    if (typed && focused(n) && class_is(n, muxc::TextBox::class_info())) paint_selection(p, n, laid, box);
+    paint_text_backgrounds(p, n, laid, {box.x, box.y});
     p.draw_text(laid, {box.x, box.y}, color);
     p.restore();
-    if (caret) paint_caret(p, n, typed ? &laid : nullptr, box);
 }
 
 void paint_node(gfx::Painter& p, const Node& n);

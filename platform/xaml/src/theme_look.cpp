@@ -35,6 +35,9 @@ constexpr ThemeLook kLight{
     .flyout_border = rgb(0xBDBDBD),
     .focus_outer = rgb(0x1B1B1B),
     .focus_inner = rgb(0xFFFFFF),
+    .selection_fill = rgb(0x005FB8),
+    .selection_text = rgb(0xFFFFFF),
+    .selection_unfocused = rgb(0xD6D6D6),
 };
 
 constexpr ThemeLook kDark{
@@ -56,6 +59,9 @@ constexpr ThemeLook kDark{
     .flyout_border = rgb(0x505050),
     .focus_outer = rgb(0xFFFFFF),
     .focus_inner = rgb(0x000000),
+    .selection_fill = rgb(0x005FB8),
+    .selection_text = rgb(0xFFFFFF),
+    .selection_unfocused = rgb(0x4A4A4A),
 };
 
 constexpr ThemeLook with_text(ThemeLook look, gfx::Color text) {

@@ -30,6 +30,9 @@ struct ThemeLook {
     yat::platform::gfx::Color flyout_border;
     yat::platform::gfx::Color focus_outer;     // the keyboard focus ring's two strokes
     yat::platform::gfx::Color focus_inner;
+    yat::platform::gfx::Color selection_fill;      // selected text in a focused box ...
+    yat::platform::gfx::Color selection_text;      // ... drawn in this over it
+    yat::platform::gfx::Color selection_unfocused; // the selection a box keeps while another has focus
 };
 
 const ThemeLook& theme_look(bool dark);

@@ -78,6 +78,7 @@ public:
         std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections;
                                     // an ellipsis: of the first character it hides
         bool icon = false;          // drawn from the icon font, centred in its cell
+        bool right_to_left = false; // in a right-to-left run: its leading edge is on the right
     };
     struct Line {
         std::vector<Glyph> glyphs;
@@ -85,6 +86,10 @@ public:
         double top = 0;
         double baseline = 0;        // from the layout's top
         double height = 0;
+        // Where the line's text starts and ends (before a line break), as a run
+        // and a byte offset in its text: an empty line has its own place too.
+        std::size_t begin_run = 0, begin = 0;
+        std::size_t end_run = 0, end = 0;
     };
 
     TextLayout(std::vector<TextRun> runs, const TextOptions& options);
@@ -106,6 +111,25 @@ private:
     double height_ = 0;
     bool trimmed_ = false;
 };
+
+// Caret places in a laid-out text of one run, a text box's: positions are byte
+// offsets into the run's text, at character boundaries.
+struct CaretPlace {
+    double x = 0;       // from the layout's left
+    double top = 0;
+    double height = 0;
+    std::size_t line = 0;
+};
+// Where the caret before the character at `offset` stands: the leading edge of
+// that character (its right edge in right-to-left text), or at a line's end the
+// trailing edge of the character before. A position where a line wraps belongs
+// to the line that starts there.
+CaretPlace caret_place(const TextLayout& text, std::size_t offset);
+// The character boundary nearest a point: the line under `y` (the first or
+// last line beyond them), then the nearer edge of the character under `x`; left
+// or right of a line's glyphs, the boundary at that side, so a point past a
+// line's end is the line's end.
+std::size_t offset_at_point(const TextLayout& text, double x, double y);
 
 // The single-line advance width of `text`: a measure with unbounded space.
 double measure_width(std::string_view text, const FontSpec& font);

@@ -43,6 +43,7 @@ inline constexpr WORD VK_LEFT = 0x25;
 inline constexpr WORD VK_UP = 0x26;
 inline constexpr WORD VK_RIGHT = 0x27;
 inline constexpr WORD VK_DOWN = 0x28;
+inline constexpr WORD VK_INSERT = 0x2D;
 inline constexpr WORD VK_DELETE = 0x2E;
 inline constexpr WORD VK_NUMPAD0 = 0x60;
 inline constexpr WORD VK_MULTIPLY = 0x6A;

@@ -188,6 +188,17 @@ class TextBox : public Control {
     hstring SelectedText() const;
     void Select(std::int32_t start, std::int32_t length) const;
     void SelectAll() const;
+    // The box's own edit history (typing grouped by word); writing Text from
+    // code clears it.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo() const;
+    void Redo() const;
+    void ClearUndoRedoHistory() const;
+    // Through the system clipboard, as Ctrl+X, Ctrl+C and Ctrl+V do.
+    void CutSelectionToClipboard() const;
+    void CopySelectionToClipboard() const;
+    void PasteFromClipboard() const;
     YAT_XAML_EVENT(TextChangedEventHandler, TextChanged)
     // After the selection or the caret moved, by code or by the user.
     YAT_XAML_EVENT(RoutedEventHandler, SelectionChanged)
@@ -209,6 +220,8 @@ class PasswordBox : public Control {
     YAT_XAML_PROPERTY(hstring, PasswordChar)
     YAT_XAML_PROPERTY(std::int32_t, MaxLength)
     void SelectAll() const;
+    // A password box takes a paste; it never gives its secret to the clipboard.
+    void PasteFromClipboard() const;
     YAT_XAML_EVENT(RoutedEventHandler, PasswordChanged)
     YAT_XAML_PROPERTY(Input::InputScope, InputScope)
 };

@@ -47,6 +47,10 @@ public:
     void move_to(double x, double y);
     // Left button pressed at one island point, moved to another and released there.
     void drag(double from_x, double from_y, double to_x, double to_y);
+    // The left button's press and its release alone, at an island point: what a
+    // held button does between them is the test's (moves, frames).
+    void press_at(double x, double y);
+    void release_at(double x, double y);
     // Wheel notches over an element's centre: `delta` 120 a notch, positive away from the user.
     void wheel(const mux::UIElement& element, int delta, bool horizontal = false);
     // A key pressed and released, with its text when it types one.
