@@ -161,6 +161,65 @@ int context_point() {
     return 0;
 }
 
+// The Edit menu's standard commands chosen with the mouse, handed back to the
+// focused text box as the backend hands them: the focus stays in the box, and
+// each acts on it.
+int edit_roles() {
+    register_modules();
+    main_window = open_main_window();
+    yat_xaml_set_command_handler([](uint64_t action) { yat_xaml_edit_focused_text(static_cast<int32_t>(action) - 100); });
+    yat_xaml_set_app_menu(main_window,
+                          "S\t0\t-1\t0\t0\t1\tEdit\n"
+                          "A\t100\t-1\t88\t1\t1\tCut\t\t-1\n"
+                          "A\t101\t-1\t67\t1\t1\tCopy\t\t-1\n"
+                          "A\t102\t-1\t86\t1\t1\tPaste\t\t-1\n"
+                          "A\t103\t-1\t65\t1\t1\tSelect All\t\t-1\n"
+                          "A\t104\t-1\t90\t1\t1\tUndo\t\t-1\n"
+                          "E\t0\t-1\t0\t0\t1\t\n");
+    void* content_handle = yat_xaml_window2_content(main_window);
+    auto content = yat::xaml::testing::element_of(content_handle).as<muxc::Canvas>();
+    yat_xaml_destroy(content_handle);
+    muxc::TextBox box;
+    box.Width(300);
+    box.Text(u"Call the dentist");
+    muxc::Canvas::SetTop(box, 60);
+    content.Children().Append(box);
+    yat::xaml::MainWindow* record = yat::xaml::main_window_record();
+    record->root.UpdateLayout();
+    box.Focus(mux::FocusState::Programmatic);
+    box.Select(5, 3);
+    auto click = [&](const mux::UIElement& element) {
+        record->root.UpdateLayout();
+        auto size = element.as<mux::FrameworkElement>();
+        const auto at = element.TransformToVisual(record->root)
+                            .TransformPoint({static_cast<float>(size.ActualWidth() / 2), static_cast<float>(size.ActualHeight() / 2)});
+        POINT screen{static_cast<LONG>(std::lround(at.X)), static_cast<LONG>(std::lround(at.Y))};
+        ClientToScreen(record->island_window, &screen);
+        win32::inject(win32::PointerMove{screen});
+        win32::inject(win32::PointerPress{screen, true});
+        win32::inject(win32::PointerPress{screen, false});
+        run_until_idle();
+    };
+    auto bar = record->root.FindName(u"yat_menubar").as<muxc::MenuBar>();
+    auto choose = [&](std::uint32_t index) {
+        muxc::MenuBarItem edit = bar.Items().GetAt(0);
+        click(edit);
+        click(edit.Items().GetAt(index).as<mux::UIElement>());
+        say("%s, focus in the box %s", ::xaml::to_string(box.Text().str()).c_str(),
+            box.FocusState() != mux::FocusState::Unfocused ? "yes" : "no");
+    };
+    choose(1);  // Copy "the"
+    choose(3);  // Select All
+    say("selected %d,%d", box.SelectionStart(), box.SelectionLength());
+    choose(2);  // Paste over everything
+    choose(4);  // Undo the paste
+    box.Select(0, 5);
+    choose(0);  // Cut "Call "
+    box.Select(static_cast<std::int32_t>(box.Text().size()), 0);
+    choose(2);
+    return 0;
+}
+
 }  // namespace
 
 void add_menu_scenarios() {
@@ -168,6 +227,7 @@ void add_menu_scenarios() {
     s["app-menu"] = app_menu;
     s["window-menu"] = window_menu;
     s["context-point"] = context_point;
+    s["edit-roles"] = edit_roles;
 }
 
 }  // namespace shim_child

@@ -19,6 +19,11 @@ TEST(MenusWindows, ScenariosInAChildProcess) {
         {"window-menu", {}, "access keys W table 0\nclose 7\nafter empty: access keys ''\n"},
         // A right-click under the menu bar reports its window point where the pointer was.
         {"context-point", {}, "content below the bar yes\ncontext 9 at 20,10 window offset 0,0\n"},
+        // The Edit commands act on the focused text box and leave the focus in it.
+        {"edit-roles", {},
+         "Call the dentist, focus in the box yes\nCall the dentist, focus in the box yes\nselected 0,16\n"
+         "the, focus in the box yes\nCall the dentist, focus in the box yes\n"
+         "the dentist, focus in the box yes\nthe dentistCall , focus in the box yes\n"},
     };
     expect_scenarios(cases);
 }

@@ -4,6 +4,7 @@
 
 #include "menus.hpp"
 #include "properties.hpp"
+#include "text_box.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/commands.hpp"
 
@@ -18,7 +19,6 @@ using muxc::AutoSuggestionBoxTextChangeReason;
 using Windows::Foundation::Collections::IVector;
 
 namespace impl {
-void set_text_box_selection(Node& node, std::int32_t start, std::int32_t length, bool quiet);  // elements.cpp
 namespace {
 
 struct SuggestState {

@@ -7,7 +7,9 @@
 #include "properties.hpp"
 #include "theme_look.hpp"
 #include "render.hpp"
+#include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/documents.hpp"
 
@@ -93,6 +95,9 @@ struct BlockState {
     IVector<docs::TextHighlighter> highlighters{nullptr};
     std::int32_t start = 0, end = 0;  // the selection, start <= end
     std::int32_t anchor = 0;          // where a drag began
+    ULONGLONG last_press = 0;         // a second press soon after, near it, picks a word
+    double press_x = 0, press_y = 0;
+    bool pressed_once = false;
 };
 
 std::optional<gfx::Color> color_of(const IInspectable& brush) {
@@ -306,8 +311,22 @@ void text_pointer(const NodePtr& hit, const NodePtr& pressed, UINT message, bool
     bool selectable = get_as<bool>(*block, P_TextBlock_IsTextSelectionEnabled);
     auto& s = state_of<BlockState>(*block);
     if (message == WM_LBUTTONDOWN && selectable) {
-        s.anchor = offset;
-        set_selection(*block, offset, offset);
+        ULONGLONG now = GetTickCount64();
+        bool twice = s.pressed_once && now - s.last_press <= GetDoubleClickTime() &&
+                     std::abs(x - s.press_x) <= GetSystemMetrics(SM_CXDRAG) &&
+                     std::abs(y - s.press_y) <= GetSystemMetrics(SM_CYDRAG);
+        s.pressed_once = !twice;
+        s.last_press = now;
+        s.press_x = x;
+        s.press_y = y;
+        if (twice) {
+            auto [from, to] = gfx::word_around(shown(*block), static_cast<std::size_t>(offset));
+            s.anchor = static_cast<std::int32_t>(from);
+            set_selection(*block, s.anchor, static_cast<std::int32_t>(to));
+        } else {
+            s.anchor = offset;
+            set_selection(*block, offset, offset);
+        }
     } else if (message == WM_MOUSEMOVE && left_down && selectable) {
         set_selection(*block, s.anchor, offset);
     } else if (message == WM_LBUTTONUP && link && pressed == hit) {

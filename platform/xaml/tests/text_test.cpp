@@ -127,6 +127,11 @@ TEST(XamlText, DraggingOverASelectableTextBlockSelectsWhatItCrosses) {
         EXPECT_EQ(b.SelectedText(), hstring(u" dox"));
         b.SelectAll();
         EXPECT_EQ(b.SelectedText(), hstring(u"abc dox"));
+        // A double click picks the word under it, across the bold run's edge.
+        d.advance(1000);
+        d.click_at(10 + abc + sans({sans_space, sans_d}) + 1, y);
+        d.click_at(10 + abc + sans({sans_space, sans_d}) + 1, y);
+        EXPECT_EQ(b.SelectedText(), hstring(u"dox"));
         // Pointers of another block are refused.
         muxc::TextBlock other;
         EXPECT_THROW(b.Select(other.ContentStart(), other.ContentEnd()), hresult_error);

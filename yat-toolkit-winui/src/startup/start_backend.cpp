@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <system_error>
 #include <string>
 #include <variant>
@@ -11,6 +13,7 @@
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/dispatch/platform_keys.hpp"
+#include "yat/core/menu/menu.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/messages.hpp"
@@ -230,6 +233,10 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     yat_xaml_set_status_item_handler(&cb::on_status_item);
     winui_install_launcher_shortcuts({});
     yat_xaml_set_command_handler(&cb::on_command);
+    // The Edit menu's Cut, Copy, Paste and Select All act on the focused text
+    // box; undo stays unhandled, as no undo stack of the application exists.
+    core::set_edit_command_handler(std::make_shared<const std::function<void(std::uint8_t)>>(
+        [](std::uint8_t command) { yat_xaml_edit_focused_text(command); }));
     yat_xaml_label_link_handler(&cb::on_label_link);
     yat_xaml_set_toolbar_handler(&cb::on_toolbar);
     yat_xaml_set_key_window_handler(&cb::on_key_window);

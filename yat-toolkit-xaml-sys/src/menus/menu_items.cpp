@@ -8,9 +8,7 @@
 #include "host/text.hpp"
 #include "menus/command_handler.hpp"
 #include "window/window_records.hpp"
-#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/imagery.hpp"
-#include "yat/platform/xaml/weak_ref.hpp"
 
 namespace yat::xaml {
 
@@ -87,40 +85,6 @@ void post_close(HWND window) {
     if (window != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
-// The content root of a window of the shim, null for another window.
-mux::XamlRoot root_of_window(HWND window) {
-    const ShimWindow* record = nullptr;
-    if (MainWindow* main = main_window_record(); main != nullptr && main->window == window) record = main;
-    if (auto found = secondary_windows().find(window); found != secondary_windows().end()) record = found->second;
-    return record != nullptr && record->root ? record->root.XamlRoot() : nullptr;
-}
-
-// The edit roles (Cut, Copy, Paste, Select All, Undo, Redo) act on the text box
-// that holds the focus in the window showing the item (the menu's window once
-// the menu has closed), as the platform's standard edit commands do; nothing
-// else is an edit target.
-void edit_focused_text(const mux::UIElement& item, HWND owner, std::int64_t role) {
-    mux::XamlRoot root = item ? item.XamlRoot() : nullptr;
-    if (!root && owner != nullptr) root = root_of_window(owner);
-    if (!root) return;
-    const ::xaml::IInspectable focused = mux::Input::FocusManager::GetFocusedElement(root);
-    if (auto box = focused.try_as<muxc::TextBox>()) {
-        switch (role) {
-            case 0: return box.CutSelectionToClipboard();
-            case 1: return box.CopySelectionToClipboard();
-            case 2: return box.PasteFromClipboard();
-            case 3: return box.SelectAll();
-            case 4: return box.Undo();
-            case 5: return box.Redo();
-            default: return;
-        }
-    }
-    if (auto password = focused.try_as<muxc::PasswordBox>()) {
-        if (role == 2) password.PasteFromClipboard();
-        if (role == 3) password.SelectAll();
-    }
-}
-
 muxc::MenuFlyoutItem build_item(const std::vector<std::string_view>& fields, bool register_accelerators, HWND owner) {
     const std::string_view kind = field(fields, 0);
     const std::string_view check_field = field(fields, 8);
@@ -157,11 +121,6 @@ muxc::MenuFlyoutItem build_item(const std::vector<std::string_view>& fields, boo
         if (role == 8) {
             action = [] {
                 if (MainWindow* main = main_window_record(); main != nullptr) post_close(main->window);
-            };
-        } else if (role >= 0 && role <= 5) {
-            // Held weakly: the action lives in the item's own handler.
-            action = [weak = ::xaml::weak_ref<muxc::MenuFlyoutItem>(item), owner, role] {
-                edit_focused_text(weak.get(), owner, role);
             };
         }
         close_window = role == 11;

@@ -69,6 +69,26 @@ std::vector<Band> text_bands(const Shot& shot, Rect column, int min_height) {
     return bands;
 }
 
+std::vector<Band> ink_runs(const Shot& shot, Rect row, int min_gap) {
+    std::vector<Band> runs;
+    Rect r = clipped(shot, row);
+    if (r.width == 0) return runs;
+    const std::uint32_t background = dominant_colour(shot, r);
+    int blank = min_gap;  // columns without ink since the last with some
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        bool ink = false;
+        for (int y = r.y; y < r.y + r.height && !ink; ++y) ink = differs(shot.at(x, y), background);
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (blank >= min_gap || runs.empty()) runs.push_back({r.y, r.y + r.height, x, x + 1});
+        runs.back().right = x + 1;
+        blank = 0;
+    }
+    return runs;
+}
+
 bool region_changed(const Shot& before, const Shot& after, Rect region) {
     if (before.width != after.width || before.height != after.height) return true;
     Rect r = clipped(after, region);

@@ -44,6 +44,10 @@ struct Band {
 // colour inside the column, so a highlighted row's fill is not ink; bands of
 // fewer than `min_height` rows (rules, borders) are left out.
 std::vector<Band> text_bands(const Shot& shot, Rect column, int min_height = 5);
+// The words of a line of text in `row`: runs of columns with ink, left first,
+// split where `min_gap` or more columns hold none. The region's background is
+// its most common colour, so a selection's fill around the words is ink.
+std::vector<Band> ink_runs(const Shot& shot, Rect row, int min_gap = 3);
 // Whether any pixel of `region` differs between the two shots.
 bool region_changed(const Shot& before, const Shot& after, Rect region);
 // Whether the pixels of `region` in `after` are those `by` or more rows lower
