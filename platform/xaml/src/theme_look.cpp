@@ -59,7 +59,7 @@ constexpr ThemeLook kDark{
     .flyout_border = rgb(0x505050),
     .focus_outer = rgb(0xFFFFFF),
     .focus_inner = rgb(0x000000),
-    .selection_fill = rgb(0x005FB8),
+    .selection_fill = rgb(0x0078D4),  // light enough to stand off the dark page, dark enough under white
     .selection_text = rgb(0xFFFFFF),
     .selection_unfocused = rgb(0x4A4A4A),
 };

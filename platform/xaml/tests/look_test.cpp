@@ -252,6 +252,42 @@ TEST(XamlLook, ATextBoxDrawsEachTypedLineAsItIsTyped) {
     });
 }
 
+TEST(XamlLook, ASelectionReadsInBothThemesAndStaysDimmerWhenTheBoxLosesFocus) {
+    run([] {
+        for (auto theme : {mux::ElementTheme::Light, mux::ElementTheme::Dark}) {
+            SCOPED_TRACE(theme == mux::ElementTheme::Dark ? "dark" : "light");
+            driver::Driver d(400, 200);
+            auto page = themed_page(d, theme);
+            muxc::TextBox field;
+            field.Width(300);
+            field.Text(u"Call the dentist");
+            muxc::TextBox other;
+            other.Width(300);
+            page.Children().Append(field);
+            page.Children().Append(other);
+            d.frame();
+            field.Focus(mux::FocusState::Programmatic);
+            field.SelectAll();
+            Slot f = slot_of(field, d.root());
+            // The text band inside the box, clear of its border and underline.
+            auto band = [&](const Client& c) {
+                return band_contrast(c, static_cast<int>(f.x) + 12, static_cast<int>(f.y) + 8,
+                                     static_cast<int>(f.x) + 100, static_cast<int>(f.y + f.h) - 8);
+            };
+            auto fill = [&](const Client& c) { return c.at(static_cast<int>(f.x) + 11, static_cast<int>(f.y + f.h / 2)); };
+            Client focused = capture(d);
+            EXPECT_GE(band(focused), 4.5) << "selected text on the selection's fill";
+            EXPECT_GE(contrast(fill(focused), theme == mux::ElementTheme::Dark ? kDarkPage : kLightPage), 3.0)
+                << "the fill stands out from the page";
+            other.Focus(mux::FocusState::Programmatic);
+            Client away = capture(d);
+            EXPECT_NE(fill(away), fill(focused)) << "dimmer without the focus";
+            EXPECT_NE(fill(away), 0xFFFFFFFFu) << "but still drawn";
+            EXPECT_GE(band(away), 4.5);
+        }
+    });
+}
+
 TEST(XamlLook, MenusStandOffThePageWithAShadowAndTheirShortcutsInAColumn) {
     run([] {
         for (auto theme : {mux::ElementTheme::Light, mux::ElementTheme::Dark}) {
