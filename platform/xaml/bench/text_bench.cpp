@@ -50,6 +50,7 @@ void BM_TypeAtTheEndOf(benchmark::State& state) {
                 d.type(u"x");
                 d.frame();
             }
+            if (box.Text().size() != text.size() + state.iterations()) state.SkipWithError("the keys typed nothing");
         }
         yat::platform::xaml::testing::release_thread_objects();
     });
