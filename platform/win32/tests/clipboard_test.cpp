@@ -3,10 +3,13 @@
 // and owning the clipboard with texts they read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window_fixture.hpp"
@@ -56,9 +59,9 @@ std::optional<std::u16string> paste() {
     if (!OpenClipboard(nullptr)) throw std::runtime_error("the clipboard is open elsewhere");
     std::optional<std::u16string> text;
     if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        const auto* units = static_cast<const char16_t*>(GlobalLock(block));
-        const std::size_t size = GlobalSize(block) / sizeof(char16_t);
-        text.emplace(units, std::char_traits<char16_t>::find(units, size, u'\0') - units);
+        const std::u16string_view units(static_cast<const char16_t*>(GlobalLock(block)),
+                                        GlobalSize(block) / sizeof(char16_t));
+        text.emplace(units.substr(0, units.find(u'\0')));
         GlobalUnlock(block);
     }
     CloseClipboard();

@@ -493,11 +493,13 @@ bool ClipboardSelection::other_program_offers_text() {
     std::optional<xcb_timestamp_t> time = p.server_time(talk);
     if (!time) return false;
     Parts::Received got = p.receive(talk, p.atoms.targets, *time);
-    std::vector<xcb_atom_t> targets(got.bytes.size() / sizeof(xcb_atom_t));
-    std::memcpy(targets.data(), got.bytes.data(), targets.size() * sizeof(xcb_atom_t));
-    return std::ranges::any_of(targets, [&](xcb_atom_t t) {
-        return t == p.atoms.utf8_string || t == p.atoms.text_plain_utf8 || t == XCB_ATOM_STRING;
-    });
+    for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= got.bytes.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t target = XCB_NONE;
+        std::memcpy(&target, got.bytes.data() + at, sizeof target);
+        if (target == p.atoms.utf8_string || target == p.atoms.text_plain_utf8 || target == XCB_ATOM_STRING)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace yat::platform::win32::x11

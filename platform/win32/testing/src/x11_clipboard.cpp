@@ -305,6 +305,7 @@ std::vector<std::string> X11Clipboard::targets() {
     std::optional<X11Selection> answer = convert("TARGETS");
     if (!answer) return out;
     std::vector<xcb_atom_t> atoms(answer->bytes.size() / sizeof(xcb_atom_t));
+    if (atoms.empty()) return out;
     std::memcpy(atoms.data(), answer->bytes.data(), atoms.size() * sizeof(xcb_atom_t));
     for (xcb_atom_t atom : atoms) out.push_back(parts_->name_of(atom));
     return out;
