@@ -9,9 +9,9 @@
 // meanwhile wait inside the program under test. The calls are meant for one
 // thread. Ownership ends when the object goes, or when another program takes it.
 //
-// The one trap: a read waits for the owner's answer (up to the hang bound, then
-// it throws), so the owner must be able to answer: when the program under test
-// owns the selection, its input thread does, but a test's window pump does not.
+// The one trap: a read blocks the calling thread until the owner answers, up to
+// the hang bound, then throws: never read while the owner is one of these that
+// holds its requests (`answers` false).
 #pragma once
 
 #include <cstddef>
