@@ -1,6 +1,7 @@
 #include "yat/platform/clipboard.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "yat/platform/shared_clipboard.hpp"
 #include "yat/platform/wide_text.hpp"
 
 namespace {
@@ -21,7 +23,13 @@ struct ClipboardStore {
     std::mutex mutex;
     yat::platform::ClipboardFaults faults;
     bool open = false;
+    // What the opener changed, published to other programs when it closes.
+    bool emptied = false;
+    bool text_set = false;
     std::map<UINT, std::unique_ptr<GlobalBlock>> blocks;
+    // The text another program held at the last read, kept until the next read
+    // or emptying, as a block of the clipboard's.
+    std::unique_ptr<GlobalBlock> fetched;
     std::set<GlobalBlock*> loose;  // allocated, not taken by the store
     std::vector<std::u16string> format_names;  // by id - 0xC000
 };
@@ -32,13 +40,41 @@ ClipboardStore& store() {
     return *instance;
 }
 
+std::atomic<yat::platform::SharedClipboard*> installed_shared_clipboard{nullptr};
+
 constexpr UINT first_format_id = 0xC000;
 
 // A block a caller may lock: one of its own, or one the clipboard holds and
 // handed out through GetClipboardData.
 bool known_block(const ClipboardStore& s, GlobalBlock* block) {
-    if (s.loose.contains(block)) return true;
+    if (s.loose.contains(block) || (block != nullptr && block == s.fetched.get())) return true;
     return std::ranges::any_of(s.blocks, [&](const auto& entry) { return entry.second.get() == block; });
+}
+
+// The shared clipboard to ask for the format, or null when the store answers:
+// other formats stay in the process, and so does text the opener has just
+// emptied or set.
+yat::platform::SharedClipboard* shared_for(const ClipboardStore& s, UINT format) {
+    if (format != CF_UNICODETEXT || (s.open && (s.emptied || s.text_set))) return nullptr;
+    return yat::platform::shared_clipboard();
+}
+
+// The store's text up to its terminator; none when it holds no text.
+std::optional<std::u16string> text_in(const ClipboardStore& s) {
+    auto found = s.blocks.find(CF_UNICODETEXT);
+    if (found == s.blocks.end()) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = found->second->bytes;
+    std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
+    text.resize(std::min(text.size(), text.find(u'\0')));
+    return text;
+}
+
+std::unique_ptr<GlobalBlock> block_of_text(const std::u16string& text) {
+    auto block = std::make_unique<GlobalBlock>();
+    block->bytes.resize((text.size() + 1) * sizeof(char16_t));
+    std::memcpy(block->bytes.data(), text.c_str(), block->bytes.size());
+    return block;
 }
 
 }  // namespace
@@ -100,6 +136,8 @@ BOOL OpenClipboard(HWND) {
     std::lock_guard lock(s.mutex);
     if (s.faults.open || s.open) return 0;
     s.open = true;
+    s.emptied = false;
+    s.text_set = false;
     return 1;
 }
 
@@ -108,6 +146,8 @@ BOOL EmptyClipboard() {
     std::lock_guard lock(s.mutex);
     if (s.faults.empty || !s.open) return 0;
     s.blocks.clear();
+    s.fetched.reset();
+    s.emptied = true;
     return 1;
 }
 
@@ -118,27 +158,63 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
     if (s.faults.set_data || !s.open || !s.loose.contains(global)) return nullptr;
     s.loose.erase(global);
     s.blocks[format].reset(global);
+    if (format == CF_UNICODETEXT) s.text_set = true;
     return block;
 }
 
 HANDLE GetClipboardData(UINT format) {
     auto& s = store();
+    yat::platform::SharedClipboard* shared = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.open) return nullptr;
+        shared = shared_for(s, format);
+        if (shared == nullptr) {
+            auto found = s.blocks.find(format);
+            return found == s.blocks.end() ? nullptr : found->second.get();
+        }
+    }
+    // Asked without the lock: the other program may take a while to answer.
+    std::optional<std::u16string> text;
+    const bool own = shared->holds_offer();
+    if (!own) text = shared->text_of_other_program();
     std::lock_guard lock(s.mutex);
     if (!s.open) return nullptr;
-    auto found = s.blocks.find(format);
-    return found == s.blocks.end() ? nullptr : found->second.get();
+    if (own) {
+        auto found = s.blocks.find(format);
+        return found == s.blocks.end() ? nullptr : found->second.get();
+    }
+    s.fetched = text ? block_of_text(*text) : nullptr;
+    return s.fetched.get();
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     auto& s = store();
+    yat::platform::SharedClipboard* shared = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        shared = shared_for(s, format);
+        if (shared == nullptr) return s.blocks.contains(format);
+    }
+    if (!shared->holds_offer()) return shared->other_program_offers_text();
     std::lock_guard lock(s.mutex);
     return s.blocks.contains(format);
 }
 
 BOOL CloseClipboard() {
     auto& s = store();
+    std::optional<std::optional<std::u16string>> published;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.open) return 0;
+        if (s.emptied || s.text_set) published = text_in(s);
+    }
+    // Offered while the clipboard is still open, so two closers publish in the
+    // order they changed it; a close that changed nothing leaves the owner be.
+    if (published) {
+        if (auto* shared = yat::platform::shared_clipboard()) shared->offer_text(*published);
+    }
     std::lock_guard lock(s.mutex);
-    if (!s.open) return 0;
     s.open = false;
     return 1;
 }
@@ -179,6 +255,12 @@ HGLOBAL GlobalFree(HGLOBAL block) {
 }
 
 namespace yat::platform {
+
+void install_shared_clipboard(SharedClipboard* provider) {
+    installed_shared_clipboard.store(provider, std::memory_order_release);
+}
+
+SharedClipboard* shared_clipboard() { return installed_shared_clipboard.load(std::memory_order_acquire); }
 
 ClipboardFaults clipboard_faults() {
     auto& s = store();

@@ -16,9 +16,11 @@
 #include <unordered_map>
 
 #include "display.hpp"
+#include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
+#include "yat/platform/shared_clipboard.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -50,6 +52,7 @@ struct Presenter {
     std::mutex mutex;
     std::unordered_map<HWND, XWindow> windows;
     std::unordered_map<xcb_window_t, HWND> by_id;
+    std::unique_ptr<x11::ClipboardSelection> clipboard;
 };
 
 // Leaked on purpose, as its input thread lives until the process ends.
@@ -134,6 +137,7 @@ void on_focus(Presenter& p, const xcb_focus_in_event_t& e, bool focused) {
 }
 
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
+    if (p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
@@ -175,6 +179,8 @@ void run_input(Presenter* p) {
         handle(*p, keyboard.get(), *event);
         std::free(event);
     }
+    install_shared_clipboard(nullptr);
+    p->clipboard->display_gone();
     YAT_LOG(warn, kDisplayLog, "the display went away: windows are no longer shown");
 }
 
@@ -204,7 +210,10 @@ Presenter* connect(const std::string& name) {
     p->max_request_bytes = xcb_get_maximum_request_length(c) * 4;
     p->gc = xcb_generate_id(c);
     xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
+    p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     std::thread(run_input, p).detach();
+    // Text copied here reaches other programs, and theirs pastes here, while the display is open.
+    install_shared_clipboard(p->clipboard.get());
     return p;
 }
 

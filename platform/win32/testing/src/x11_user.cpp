@@ -7,18 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "x11_reply.hpp"
+
 namespace yat::platform::testing {
-
-namespace {
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T>
-Reply<T> reply(T* r) {
-    return Reply<T>(r, &std::free);
-}
-
-}  // namespace
 
 X11User::X11User(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(connection_) != 0) {

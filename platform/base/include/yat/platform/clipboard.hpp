@@ -6,7 +6,10 @@
 // replaced or emptied. Only one opener at a time: `OpenClipboard` fails while the
 // clipboard is open, as it does while another program holds it. Each call has a
 // failure switch for tests (`clipboard_faults`). The store is process-wide and
-// locked; the switches are too.
+// locked; the switches are too. While a display is open, Unicode text is shared
+// with other programs (shared_clipboard.hpp): closing the clipboard after
+// emptying it or setting text offers that to them, and the text another program
+// holds is what GetClipboardData answers.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +29,9 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE block);
 // The clipboard's block of `format` while it is open, null when it holds none.
 // The block stays the clipboard's: read it with GlobalLock and GlobalSize, never
-// free it; it is valid until the clipboard is emptied or its data replaced.
+// free it; it is valid until the clipboard is emptied, its data replaced, or
+// (text another program holds) read again. Text held by another program that
+// does not answer in time reads as null.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL CloseClipboard();
@@ -72,7 +77,8 @@ void set_clipboard_faults(ClipboardFaults faults);
 
 // The bytes of the format's block, none when the clipboard holds no such block.
 std::optional<std::vector<std::uint8_t>> clipboard_block(UINT format);
-// Puts a text block as another program would (the clipboard must be closed).
+// Puts a text block as another program would (the clipboard must be closed);
+// while a display is open, text is read from the display's clipboard instead.
 void put_clipboard_block(UINT format, std::vector<std::uint8_t> bytes);
 bool clipboard_is_open();
 // Global memory blocks allocated and not yet freed nor taken by the store.
