@@ -197,7 +197,8 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
 }
 
 // The record answers only for an unbroken chain of the writes it saw; a span with a
-// write it did not see, or older than it keeps, is answered with nothing.
+// write it did not see, older than it keeps or running past its last, is answered
+// with nothing, never with the changes recorded so far.
 TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
     DocumentChanges changes;
     Document task;
@@ -217,11 +218,14 @@ TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
         {13, 14, 1},
         {9, 11, std::nullopt},   // older than the record
         {10, 13, std::nullopt},  // ends between writes
+        {13, 15, std::nullopt},  // runs past the last recorded write, which ends at 14
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         const auto got = changes.between(c.from, c.to);
-        ASSERT_EQ(got.has_value(), c.changed.has_value());
+        ASSERT_EQ(got.has_value(), c.changed.has_value())
+            << (got ? "changes answered for a span the record cannot tell, where a reader must rebuild"
+                    : "a rebuild asked for a span the record holds");
         if (got) {
             EXPECT_EQ(got->size(), *c.changed);
         }
