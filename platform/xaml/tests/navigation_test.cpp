@@ -2,6 +2,7 @@
 // NavigationView's items and buttons, TabView's tabs, TreeView's rows and the
 // swipe actions of SwipeControl.
 #include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
