@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tavrin/app.hpp"
@@ -99,10 +101,24 @@ YAT_CORE_TEST(AppTest, ADatabaseHeldByAnotherPlannerStaysClosed) {
     other = yat::UniqueFd();
     auto opened = open_app_state();
     ASSERT_TRUE(opened) << opened.error().display();
-    // Held by this process now: another process's claim is refused.
-    yat::UniqueFd later(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_TRUE(later);
-    EXPECT_NE(::flock(later.get(), LOCK_EX | LOCK_NB), 0);
+    // Held by this process now: another process takes no lock on the file, neither
+    // a claim of its own nor a shared one beside this planner's.
+    for (const auto& [name, lock] : {std::pair{"exclusive", LOCK_EX}, std::pair{"shared", LOCK_SH}}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(lock_path.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) ::_exit(2);
+            ::_exit(::flock(fd, lock | LOCK_NB) == 0 ? 1 : 0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string outcome = !WIFEXITED(status)        ? "no exit"
+                                    : WEXITSTATUS(status) == 0 ? "refused"
+                                    : WEXITSTATUS(status) == 1 ? "taken"
+                                                               : "lock file not opened";
+        EXPECT_EQ(outcome, "refused") << "another process's " << name << " lock on the database the planner holds";
+    }
 }
 
 YAT_CORE_TEST(AppTest, AnUnusableDatabaseIsAnError) {

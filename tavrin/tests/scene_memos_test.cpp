@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store_fixture.hpp"
@@ -15,6 +17,7 @@
 #include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/scene/document_reads.hpp"
 #include "tavrin/scene/scene.hpp"
+#include "yat/base/panic.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/reactive/scope.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
@@ -196,8 +199,69 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
     loop.run_pending();
 }
 
+// A task that an edit moves down the list is put in among the rows that stay: its
+// new row counts no row taken out above it, its own old one included. Each case
+// edits the tasks after the title order has listed them, so the rows follow the
+// edits rather than being built again.
+YAT_LOOP_TEST(SceneMemosTest, AFollowedInsertCountsTheRowsRemovedAboveIt) {
+    yat::localization::install_app_catalog(app_base_locale, app_catalog_locales());
+    struct Edit {
+        int task;
+        const char* field;
+        const char* value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> titles;
+        std::vector<Edit> edits;  // made together, between two reads of the rows
+        std::vector<const char*> listed;  // titles, in list order
+    };
+    const Case cases[] = {
+        {"moved down past rows that stay", {"a", "b", "c", "d"}, {{0, "title", "bz"}}, {"b", "bz", "c", "d"}},
+        {"moved to the end", {"a", "b", "c"}, {{0, "title", "z"}}, {"b", "c", "z"}},
+        {"a row trashed above it too", {"a", "b", "c", "d", "e"}, {{0, "trash", "1"}, {1, "title", "dz"}},
+         {"c", "d", "dz", "e"}},
+        {"two moved down", {"a", "b", "c", "d"}, {{0, "title", "cz"}, {1, "title", "e"}}, {"c", "cz", "d", "e"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Dispose {
+            yat::reactive::ScopeKey owner;
+            ~Dispose() { yat::reactive::dispose_scope(owner); }
+        } dispose{yat::reactive::create_child_scope()};
+        auto store = self.files.open("followed-" + std::to_string(++run) + ".sqlite");
+        auto scene = yat::reactive::with_owner(dispose.owner, [&] { return build_scene(std::move(store)); });
+        ASSERT_TRUE(scene.has_value());
+        scene->select_view("all");
+        scene->sort.set(SortOrder::Title);
+        std::vector<std::string> tasks;
+        for (const char* title : c.titles) tasks.push_back(scene->create_item(Kind::Task, title, "").value());
+        ASSERT_EQ(scene->visible_items()->size(), c.titles.size());
+        for (const Edit& edit : c.edits) ASSERT_TRUE(scene->edit(tasks[edit.task], edit.field, edit.value));
+        std::shared_ptr<const VisibleItems> rows;
+        try {
+            rows = scene->visible_items();
+        } catch (const yat::Panic& e) {
+            ADD_FAILURE() << "the moved task's row counts the rows taken out above it: " << e.what();
+            continue;
+        }
+        std::vector<std::string> listed;
+        for (std::size_t row = 0; row < rows->size(); ++row)
+            listed.push_back(title_of(*scene, *rows->id_at(row)).value_or("?"));
+        EXPECT_EQ(listed, std::vector<std::string>(c.listed.begin(), c.listed.end()))
+            << "the moved task's row counts the rows taken out above it";
+    }
+    // Changes the rows cannot reach are refused, not copied towards for ever.
+    const auto texts = std::make_shared<VisibleItems::Texts>();
+    const VisibleItems two(texts, {"a", "b"});
+    const std::pair<std::size_t, std::string> past_the_end[] = {{3, "c"}};
+    EXPECT_THROW((void)VisibleItems(two, {}, past_the_end), yat::Panic);
+}
+
 // The record answers only for an unbroken chain of the writes it saw; a span with a
-// write it did not see, or older than it keeps, is answered with nothing.
+// write it did not see, older than it keeps or running past its last, is answered
+// with nothing, never with the changes recorded so far.
 TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
     DocumentChanges changes;
     Document task;
@@ -217,11 +281,14 @@ TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
         {13, 14, 1},
         {9, 11, std::nullopt},   // older than the record
         {10, 13, std::nullopt},  // ends between writes
+        {13, 15, std::nullopt},  // runs past the last recorded write, which ends at 14
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         const auto got = changes.between(c.from, c.to);
-        ASSERT_EQ(got.has_value(), c.changed.has_value());
+        ASSERT_EQ(got.has_value(), c.changed.has_value())
+            << (got ? "changes answered for a span the record cannot tell, where a reader must rebuild"
+                    : "a rebuild asked for a span the record holds");
         if (got) {
             EXPECT_EQ(got->size(), *c.changed);
         }

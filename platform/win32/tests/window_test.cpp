@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
 #include <thread>
 
 #include "window_fixture.hpp"
@@ -244,6 +245,51 @@ TEST(Win32Windows, OwnerWindowAnswersFollowActivation) {
         DestroyWindow(window);
         EXPECT_FALSE(query.active_window());
         EXPECT_FALSE(query.foreground_window());
+    });
+}
+
+// A closed dialog hands the keys back to the window it belongs to, not to whichever
+// window lies on top: here one shown after the owner. Only an owner that cannot take
+// them (hidden, disabled) leaves them to the topmost shown window.
+TEST(Win32Windows, AnOwnedWindowGoingAwayActivatesItsOwnerOverAWindowShownLater) {
+    on_fresh_thread([] {
+        struct Case {
+            const char* name;
+            int going;  // SW_HIDE, or -1: destroyed
+            int owner_state;  // SW_SHOWNORMAL, SW_HIDE, or -1: disabled
+            bool to_owner;
+        };
+        const Case cases[] = {
+            {"hidden", SW_HIDE, SW_SHOWNORMAL, true},
+            {"destroyed", -1, SW_SHOWNORMAL, true},
+            {"hidden, owner hidden", SW_HIDE, SW_HIDE, false},
+            {"destroyed, owner disabled", -1, -1, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            HWND owner = make_window();
+            ShowWindow(owner, SW_SHOWNORMAL);
+            HWND later = make_window();
+            ShowWindow(later, SW_SHOWNORMAL);
+            HWND owned = make_window(WS_OVERLAPPEDWINDOW, {200, 200, 500, 400}, owner);
+            ShowWindow(owned, SW_SHOWNORMAL);
+            ASSERT_EQ(GetActiveWindow(), owned);
+            if (c.owner_state == -1)
+                SetWindowLongPtrW(owner, GWL_STYLE, GetWindowLongPtrW(owner, GWL_STYLE) | WS_DISABLED);
+            else if (c.owner_state == SW_HIDE)
+                ShowWindow(owner, SW_HIDE);
+            if (c.going == -1)
+                DestroyWindow(owned);
+            else
+                ShowWindow(owned, c.going);
+            const HWND active = GetActiveWindow();
+            const std::string activated = active == owner ? "the owner" : active == later ? "the window shown later"
+                                                                                           : "no window";
+            EXPECT_EQ(activated, c.to_owner ? "the owner" : "the window shown later");
+            if (IsWindow(owned)) DestroyWindow(owned);
+            DestroyWindow(later);
+            DestroyWindow(owner);
+        }
     });
 }
 

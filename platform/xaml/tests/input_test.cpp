@@ -1,6 +1,9 @@
+#include <string>
+
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml_tests {
@@ -273,6 +276,44 @@ TEST(XamlInput, TabVisitsASubtreeMarkedOnceAtOneStop) {
         EXPECT_EQ(focused(), later);
         d.press(VK_TAB);
         EXPECT_EQ(focused(), content) << "the view itself and its items are no further stops";
+
+        // A list that takes the keys itself and moves its own row focus: entered at
+        // the list, from either side, though a row is selected.
+        d.root().Children().Clear();
+        panel.Children().Clear();
+        muxc::ScrollViewer list;
+        list.IsTabStop(true);
+        list.TabFocusNavigation(mux::Input::KeyboardNavigationMode::Once);
+        muxc::StackPanel rows;
+        muxc::ItemContainer row_a, row_b;
+        for (muxc::ItemContainer row : {row_a, row_b}) {
+            row.Height(40);
+            rows.Children().Append(row);
+        }
+        row_b.IsSelected(true);
+        list.Content(rows);
+        list.Height(200);
+        for (mux::UIElement e : {mux::UIElement(before), mux::UIElement(list), mux::UIElement(after)})
+            panel.Children().Append(e);
+        d.root().Children().Append(panel);
+        d.frame();
+        auto stop = [&]() -> std::string {
+            const auto f = focused();
+            if (f == list) return "the list";
+            if (f == row_b) return "the selected row";
+            if (f == row_a) return "the first row";
+            if (f == before) return "before";
+            return f == after ? "after" : "elsewhere";
+        };
+        before.Focus(mux::FocusState::Keyboard);
+        d.press(VK_TAB);
+        EXPECT_EQ(stop(), "the list") << "Tab enters a list that is a stop itself at the list";
+        d.press(VK_TAB);
+        EXPECT_EQ(stop(), "after");
+        back();
+        EXPECT_EQ(stop(), "the list") << "Shift+Tab enters a list that is a stop itself at the list";
+        back();
+        EXPECT_EQ(stop(), "before");
     });
 }
 

@@ -2,6 +2,7 @@
 // NavigationView's items and buttons, TabView's tabs, TreeView's rows and the
 // swipe actions of SwipeControl.
 #include "xaml_fixture.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
@@ -212,6 +213,36 @@ TEST(XamlNavigation, AutoTakesTheModeItsWidthAsksForAndOpensThePaneOnlyBesideThe
         nav.view.Width(600);
         d.frame();
         EXPECT_EQ(slot_of(nav.host, nullptr).x, 48) << "compact from the new threshold on";
+    });
+}
+
+// A threshold moved past the width the view already has takes the mode it asks
+// for at once: no SizeChanged comes to make the view look again.
+TEST(XamlNavigation, AThresholdChangedAtAnUnchangedWidthTakesTheModeItAsksFor) {
+    run([] {
+        driver::Driver d(1200, 400);
+        Nav nav(d);
+        nav.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Auto);
+        nav.view.Width(800);
+        d.frame();
+        ASSERT_EQ(slot_of(nav.host, nullptr).x, 48) << "LeftCompact at 800 with the toolkit's thresholds";
+        struct Step {
+            const char* name;
+            double compact, expanded;
+            double content_x;
+            bool open;
+        };
+        for (Step step : {Step{"compact threshold 900: LeftMinimal", 900, 1008, 0, false},
+                          Step{"compact threshold back to 641: LeftCompact", 641, 1008, 48, false},
+                          Step{"expanded threshold 700: Left", 641, 700, 240, true},
+                          Step{"expanded threshold back to 1008: LeftCompact", 641, 1008, 48, false}}) {
+            SCOPED_TRACE(step.name);
+            nav.view.CompactModeThresholdWidth(step.compact);
+            nav.view.ExpandedModeThresholdWidth(step.expanded);
+            d.frame();
+            EXPECT_EQ(slot_of(nav.host, nullptr).x, step.content_x) << "the content is placed for the mode the new thresholds ask for at this width";
+            EXPECT_EQ(nav.view.IsPaneOpen(), step.open);
+        }
     });
 }
 

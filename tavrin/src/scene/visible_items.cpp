@@ -79,6 +79,10 @@ VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t
         std::size_t kept = from.ids_.size() - old_row;
         if (next_removed != removed.end()) kept = std::min(kept, *next_removed - old_row);
         if (next_inserted != inserted.end()) kept = std::min(kept, next_inserted->first - ids_.size());
+        // Nothing to copy and no change here: a change out of order or past the rows
+        // (an insert placed without the rows removed above it). Copying on would
+        // never reach `size`.
+        if (kept == 0) yat::panic("visible items: a row change lies out of order or past the rows");
         const auto first = from.ids_.begin() + static_cast<std::ptrdiff_t>(old_row);
         ids_.insert(ids_.end(), first, first + static_cast<std::ptrdiff_t>(kept));
         old_row += kept;

@@ -77,6 +77,38 @@ TEST(ListDiff, ExactSteps) {
     }
 }
 
+// An id twice in the old list means a reload wherever its two places lie against
+// the span between the kept ends: on its first or last row, inside it, or both in
+// it; with the other place among the kept rows before or after it. The counted
+// diff answers the same.
+TEST(ListDiff, ARepeatInTheOldListReloadsWhereverItStandsAgainstTheChangedSpan) {
+    constexpr std::uint64_t R = 5;  // the repeated id
+    struct Case {
+        const char* name;
+        Ids old_ids, new_ids;
+    };
+    const Case cases[] = {
+        {"first row of the span, again in the kept tail", {1, R, 3, 9, R}, {1, 4, R}},
+        {"first row of the span, again in the kept head", {1, R, R, 3, 9}, {1, R, 4}},
+        {"last row of the span, again in the kept head", {R, 3, 9, R, 1}, {R, 4, 1}},
+        {"last row of the span, again in the kept tail", {1, 3, 9, R, R}, {1, 4, R}},
+        {"inside the span, again in the kept head", {R, 3, R, 9, 1}, {R, 4, 1}},
+        {"inside the span, again in the kept tail", {1, 3, R, 9, R}, {1, 4, R}},
+        {"both on the span's edges, both deleted", {1, R, 3, R, 9}, {1, 4, 9}},
+        {"both on the span's edges, one kept", {1, R, 3, R, 9}, {1, 4, R, 6, 9}},
+        {"both inside the span", {1, 2, R, 3, R, 6, 9}, {1, 4, R, 9}},
+        {"no kept ends", {R, 3, R}, {4, R, 6}},
+        {"both in the kept head, rows appended", {1, R, 3, R}, {1, R, 3, R, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(list_diff(c.old_ids, c.new_ids), std::nullopt) << "an id twice in the old list answered with steps, not a reload";
+        RowIdCounts counts;
+        counts.assign(c.old_ids);
+        EXPECT_EQ(list_diff(c.old_ids, c.new_ids, counts), std::nullopt) << "the counted diff answered an id twice in the old list with steps";
+    }
+}
+
 TEST(ListDiff, BudgetOfFiveHundredTwelveSteps) {
     Ids old_ids{1};
     Ids new_ids(513);

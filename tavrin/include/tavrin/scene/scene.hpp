@@ -66,7 +66,8 @@ public:
     // The ids in list order, numbered in `texts`.
     VisibleItems(std::shared_ptr<Texts> texts, std::vector<std::string> ids);
     // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
-    // `inserted` put in at their rows of the result (ascending, none repeated).
+    // `inserted` put in at their rows of the result (ascending, none repeated). A
+    // change out of order or past the rows is a Panic.
     VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
                  std::span<const std::pair<std::size_t, std::string>> inserted);
     VisibleItems(const VisibleItems&) = delete;
