@@ -158,6 +158,10 @@ bool class_is(const Node& node, const ClassInfo& cls);
 // that raise the change callbacks of every element whose value changed.
 Value effective(const Node& node, const PropertyInfo& property);
 void set_local(Node& node, const PropertyInfo& property, Value value);
+// Sets the local value unless it holds that value already: for passes that
+// settle a control's parts on every layout, which would otherwise ask for the
+// next frame each time they run.
+void settle_local(Node& node, const PropertyInfo& property, Value value);
 void clear_local(Node& node, const PropertyInfo& property);
 // Re-evaluates after something other than a local write changed (a Style, a parent).
 void restyled(Node& node);

@@ -411,6 +411,11 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     change(node, property, [&] { node.local[&property] = std::move(value); });
 }
 
+void settle_local(Node& node, const PropertyInfo& property, Value value) {
+    if (auto held = node.local.find(&property); held != node.local.end() && same_value(held->second, value)) return;
+    set_local(node, property, std::move(value));
+}
+
 void clear_local(Node& node, const PropertyInfo& property) {
     if (!node.local.contains(&property)) return;
     change(node, property, [&] { node.local.erase(&property); });

@@ -106,10 +106,10 @@ void update_bar(Node& bar, muxc::ScrollBarVisibility visibility, double offset, 
     double range = scrollable(extent, viewport);
     bool shown = visibility == muxc::ScrollBarVisibility::Visible ||
                  (visibility == muxc::ScrollBarVisibility::Auto && range > 0);
-    set_local(bar, P_UIElement_Visibility, std::int64_t{shown ? 0 : 1});
-    set_local(bar, P_ScrollBar_Maximum, range);
-    set_local(bar, P_ScrollBar_ViewportSize, viewport);
-    set_local(bar, P_ScrollBar_Value, offset);
+    settle_local(bar, P_UIElement_Visibility, std::int64_t{shown ? 0 : 1});
+    settle_local(bar, P_ScrollBar_Maximum, range);
+    settle_local(bar, P_ScrollBar_ViewportSize, viewport);
+    settle_local(bar, P_ScrollBar_Value, offset);
 }
 }  // namespace
 

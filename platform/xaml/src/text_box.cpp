@@ -2,6 +2,7 @@
 #include "text_box.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "properties.hpp"
@@ -58,7 +59,10 @@ struct TextBoxState {
     int presses = 0;
     ULONGLONG last_press = 0;
     double last_x = 0, last_y = 0;
-    LaidOut laid;
+    // The text laid out at the two widths a layout pass asks for (a measure's
+    // and the arrange's may differ): the older goes when a third is asked for.
+    std::array<LaidOut, 2> laid;
+    std::size_t last_laid = 0;
 };
 
 TextBoxState& box_state(const Node& box) { return state_of<TextBoxState>(const_cast<Node&>(box)); }
@@ -140,9 +144,16 @@ const LaidOut& laid_out(const Node& box, double width) {
     TextBoxState& s = box_state(box);
     gfx::FontSpec font = font_of(box);
     bool wrap = wraps(box);
-    LaidOut& l = s.laid;
-    if (l.layout && l.version == s.version && same_font(l.font, font) && l.wrap == wrap && (!wrap || l.width == width))
-        return l;
+    for (std::size_t i = 0; i < s.laid.size(); ++i) {
+        const LaidOut& l = s.laid[i];
+        if (l.layout && l.version == s.version && same_font(l.font, font) && l.wrap == wrap &&
+            (!wrap || l.width == width)) {
+            s.last_laid = i;
+            return l;
+        }
+    }
+    s.last_laid = (s.last_laid + 1) % s.laid.size();
+    LaidOut& l = s.laid[s.last_laid];
     gfx::TextOptions options;
     if (wrap) {
         options.wrapping = gfx::TextWrapping::wrap;

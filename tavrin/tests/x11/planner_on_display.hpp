@@ -53,6 +53,8 @@ public:
 
     X11User& user() { return *user_; }
     xcb_window_t window() const { return window_; }
+    // The display the planner shows on, for another program of the test's own.
+    const std::string& display() const { return xvfb_.display(); }
     const std::filesystem::path& home() const { return home_.path(); }
 
     // A person's gestures on the main window.

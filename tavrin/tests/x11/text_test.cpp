@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "planner_on_display.hpp"
+#include "yat/platform/testing/x11_clipboard.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests {
 namespace {
@@ -16,6 +18,8 @@ using yat::platform::testing::ink_runs;
 
 // The title field of a task's editor in the 1220 x 800 window: its text row.
 constexpr Rect kTitleText{690, 138, 500, 24};
+// The note box below the title.
+constexpr Point kNoteField{900, 220};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
 constexpr Point kEditMenu{67, 8};
 constexpr Rect kEditItems{50, 20, 80, 190};
@@ -98,6 +102,55 @@ TEST(EditingText, TheCaretSelectionUndoAndTheEditMenuWorkInATitle) {
     planner.click({kEditItems.x + 20, items[4].middle()});  // Find, Cut, Copy, Paste, Select All
     planner.type("Walk");
     wait_for_title(planner, "Walk");
+    planner.close();
+}
+
+// Whether a stored task holds the text `note` (with a JSON string's escapes, as the file keeps it).
+bool has_note(const std::string& json, const std::string& note) {
+    return json.find("\"kind\":\"task\"") != std::string::npos && json.find(":\"" + note + "\"") != std::string::npos;
+}
+
+TEST(EditingText, TextTravelsToAndFromAnotherProgramThroughTheClipboard) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    planner.click(kNewTask);
+    planner.type("Call the dentist");
+    wait_for_title(planner, "Call the dentist");
+
+    // Copied here, read there.
+    planner.press('a', {keys::control});
+    planner.press('c', {keys::control});
+    yat::testing::wait_until("the other program to read the title", [&] {
+        return other.read_text() == std::optional<std::string>("Call the dentist");
+    });
+    // Cut: gone here, there in the other program.
+    planner.press('x', {keys::control});
+    wait_for_title(planner, "");
+
+    // Copied there, pasted here: a note keeps its lines, a title its first line.
+    other.own_text("Gr\u00fc\u00dfe aus dem Terminal\nzweite Zeile");
+    planner.click(kNoteField);
+    planner.press('v', {keys::control});
+    planner.wait_for_document("the pasted note", [](const std::string& json) {
+        return has_note(json, "Gr\u00fc\u00dfe aus dem Terminal\\nzweite Zeile");
+    });
+    planner.click({900, 150});
+    planner.press('v', {keys::control});
+    wait_for_title(planner, "Gr\u00fc\u00dfe aus dem Terminal");
+
+    // A megabyte arrives in pieces and the window goes on answering. The planner
+    // keeps no note that long: it refuses the edit and shows the note it keeps.
+    std::string big;
+    while (big.size() < (1u << 20)) big += "lorem ipsum dolor sit amet ";
+    other.own_text(big);
+    planner.click(kNoteField);
+    planner.press('a', {keys::control});
+    planner.press('v', {keys::control});
+    yat::testing::wait_until("the paste to read the megabyte", [&] { return other.incremental_answers() >= 1; });
+    planner.click({900, 150});
+    planner.press(keys::end);
+    planner.type(" later");
+    wait_for_title(planner, "Gr\u00fc\u00dfe aus dem Terminal later");
     planner.close();
 }
 
