@@ -126,8 +126,9 @@ inline constexpr std::size_t max_argument_bytes = std::size_t{1} << 20;
 // more than any message shows, and little enough that a resource of long texts
 // referring to each other costs each formatting little.
 inline constexpr std::size_t max_output_bytes = std::size_t{64} << 10;
-// Variants of selects looked at, each select charged with all of its variants.
-inline constexpr std::size_t max_variants_scanned = 10'000;
+// Variants of selects looked at, each select charged with all of its variants: a
+// hundred selects of twenty variants each.
+inline constexpr std::size_t max_variants_scanned = 2'000;
 
 // The work one formatting call did, counted against the limits above.
 struct FormatWork {
