@@ -95,32 +95,25 @@ struct Scope {
         return !spent;
     }
 
-    // Counts `bytes` about to be written; false, with nothing counted, once the scope
-    // is spent or they would pass the budget, so nothing past it is written.
-    bool charge_output(std::size_t bytes) {
+    // Adds `amount` to the count `used` of a budget of `limit`; false, with nothing
+    // added, once the scope is spent or the amount would pass the budget, so no
+    // work past a budget is done.
+    bool charge(std::size_t& used, std::size_t limit, std::size_t amount) {
         if (spent) return false;
-        if (bytes > max_output_bytes - work.output_bytes) {
+        if (amount > limit - used) {
             spend();
             return false;
         }
-        work.output_bytes += bytes;
+        used += amount;
         return true;
     }
+    // Bytes about to be written.
+    bool charge_output(std::size_t bytes) { return charge(work.output_bytes, max_output_bytes, bytes); }
+    // The variants of a select, before they are looked at.
+    bool scan(std::size_t variants) { return charge(work.variants_scanned, max_variants_scanned, variants); }
 
     void write(std::string& out, std::string_view text) {
         if (charge_output(text.size())) out += text;
-    }
-
-    // Counts the variants of a select before they are looked at; false once the
-    // scope is spent or they would pass the budget.
-    bool scan(std::size_t variants) {
-        if (spent) return false;
-        if (variants > max_variants_scanned - work.variants_scanned) {
-            spend();
-            return false;
-        }
-        work.variants_scanned += variants;
-        return true;
     }
 
     // Counts the text an argument holds; false once the scope is spent.
