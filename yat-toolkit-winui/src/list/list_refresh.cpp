@@ -5,6 +5,8 @@
 // cell.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "list/list_registry.hpp"
