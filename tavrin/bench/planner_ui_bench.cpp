@@ -15,94 +15,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <map>
 #include <memory>
-#include <random>
 
 #include "planner_driver.hpp"
-#include "tavrin/store/planner_store.hpp"
+#include "seeded_homes.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
-#include "yat/persistence/store_options.hpp"
 
 namespace {
 
+using tavrin::bench::home_of;
+using tavrin::bench::seeded_copy;
 using tavrin::e2e::ListDriver;
 using tavrin::e2e::Planner;
 using tavrin::e2e::PlannerHome;
 
 // The rows a 800-high window shows of a list of one-line rows.
 constexpr std::uint64_t first_screen_rows = 20;
-
-// A planner file of `n` Inbox tasks with titles, tags and due dates from a fixed
-// seed; the first task alone is starred and due earliest, so every order lists it
-// first whatever its title.
-std::unique_ptr<PlannerHome> make_home(std::size_t n, std::string& error) {
-    auto home = std::make_unique<PlannerHome>();
-    yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
-    options.path = home->planner_file();
-    auto database = tavrin::Database::open(std::move(options));
-    if (!database) {
-        error = database.error().display();
-        return nullptr;
-    }
-    auto store = tavrin::PlannerStore::open(*database, home->path() / "config");
-    if (!store) {
-        error = store.error().display();
-        return nullptr;
-    }
-    std::mt19937 random(0x7A5C);
-    const char* tags[] = {"home", "work", "errands", "garden", "reading"};
-    for (std::size_t i = 0; i < n; ++i) {
-        std::vector<tavrin::FieldChange> fields{{"title", fmt::format("Task {:05}", random() % 100000)}};
-        if (i == 0) {
-            fields.push_back({"star", "1"});
-            fields.push_back({"due", "2000-01-01"});
-        } else if (random() % 3 == 0) {
-            fields.push_back({"due", fmt::format("2027-{:02}-{:02}", 1 + random() % 12, 1 + random() % 28)});
-        }
-        if (random() % 2 == 0) fields.push_back({fmt::format("tag:{}", tags[random() % 5]), "1"});
-        if (auto created = store->create_item(tavrin::Kind::Task, fields); !created) {
-            error = created.error().display();
-            return nullptr;
-        }
-    }
-    return home;
-}
-
-const PlannerHome* home_of(std::size_t n, std::string& error) {
-    static std::map<std::size_t, std::unique_ptr<PlannerHome>> homes;
-    auto& home = homes[n];
-    if (!home) home = make_home(n, error);
-    return home.get();
-}
-
-// A home of its own holding a copy of `from`'s planner file, for a case that
-// changes it. The copy has no device marker at its new path, so its first open
-// takes a fresh actor, as a copied file does.
-std::unique_ptr<PlannerHome> copy_of(const PlannerHome& from) {
-    auto home = std::make_unique<PlannerHome>();
-    std::filesystem::create_directories(home->planner_file().parent_path());
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::filesystem::path source = from.planner_file().string() + suffix;
-        if (std::filesystem::exists(source))
-            std::filesystem::copy_file(source, home->planner_file().string() + suffix);
-    }
-    return home;
-}
-
-// A copy of the home of `state.range(0)` tasks; none (and the case skipped with
-// the reason) when it could not be made.
-std::unique_ptr<PlannerHome> seeded_copy(benchmark::State& state) {
-    std::string error;
-    const PlannerHome* seeded = home_of(static_cast<std::size_t>(state.range(0)), error);
-    if (!seeded) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    return copy_of(*seeded);
-}
 
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) {

@@ -22,7 +22,9 @@ void check(const fluent::Bundle& bundle, const fluent::Pattern& pattern) {
     std::vector<fluent::ResolverError> errors;
     fluent::FormatWork work;
     (void)bundle.format_pattern(pattern, nullptr, &errors, work);
-    if (work.expansions > fluent::max_placeables + 1) std::abort();
+    if (work.expansions > fluent::max_placeables + 1 || work.output_bytes > fluent::max_output_bytes ||
+        work.variants_scanned > fluent::max_variants_scanned)
+        std::abort();
 }
 
 }  // namespace

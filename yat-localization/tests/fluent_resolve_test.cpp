@@ -142,12 +142,13 @@ TEST(FluentResolve, FunctionArgumentsCountAgainstTheLimits) {
         EXPECT_EQ(f.work.expansions, 1) << bytes;
         EXPECT_EQ(f.work.argument_bytes, 0u) << bytes;
     }
-    // Within the limits the call is made with every argument.
-    Fixture f(long_arguments(1000, 99));
+    // Within the limits the call is made with every argument (each written once
+    // for the call, within the output budget too).
+    Fixture f(long_arguments(600, 99));
     EXPECT_EQ(f.format("known"), "99");
     EXPECT_TRUE(f.errors.empty());
     EXPECT_EQ(f.work.expansions, 100);
-    EXPECT_EQ(f.work.argument_bytes, 99'000u);
+    EXPECT_EQ(f.work.argument_bytes, 59'400u);
     EXPECT_EQ(f.format("referrer"), "");
     EXPECT_EQ(f.errors, spent);
     // Named arguments hold text too, also those of a term.
@@ -239,6 +240,45 @@ TEST(FluentResolve, NamedArgumentsCountAgainstThePlaceableLimit) {
     }
     EXPECT_EQ(f.format("call"), "");
     EXPECT_EQ(f.errors, spent);
+
+    // Each named argument is charged as its call is resolved, not only by the check
+    // of the call's width against what is left: two calls of 60, each narrower than
+    // the limit, spend it together.
+    std::string sixty;
+    for (int k = 0; k < 60; ++k) sixty += (k ? ", a" : "a") + std::to_string(k) + ": " + std::to_string(k);
+    Fixture two("m = { COUNT(" + sixty + ") } { COUNT(" + sixty + ") }\n");
+    (void)two.format("m");
+    EXPECT_EQ(two.errors, spent);
+    EXPECT_LE(two.work.expansions, max_placeables + 1);
+}
+
+// A long text referred to 99 times and a select met 49 times (each its reference
+// and its own placeable): the bytes written and the variants looked at are
+// charged, so as the text or the select grows fourfold the work of one formatting
+// stays within the limits instead of growing with the references, and a call past
+// them stops with the runaway error.
+TEST(FluentResolve, WrittenBytesAndSelectedVariantsCountAgainstTheLimits) {
+    const std::vector<ResolverError> spent{{ResolverError::Kind::too_many_placeables, ""}};
+    const std::string references = "all = " + repeat("{ long }", 99) + "\n";
+    for (std::size_t bytes = 256; bytes <= 4 * max_output_bytes; bytes *= 4) {
+        Fixture f("long = " + std::string(bytes, 'x') + "\n" + references);
+        const std::string all = f.format("all");
+        const bool fits = 99 * bytes <= max_output_bytes;
+        EXPECT_EQ(all.size(), fits ? 99 * bytes : f.work.output_bytes) << bytes;
+        EXPECT_LE(f.work.output_bytes, max_output_bytes) << bytes;
+        EXPECT_EQ(f.errors, fits ? std::vector<ResolverError>{} : spent) << bytes;
+    }
+    const std::string selects = "all = " + repeat("{ wide }", 49) + "\n";
+    for (std::size_t variants = 16; variants <= 16384; variants *= 4) {
+        std::string wide = "wide = { \"none of them\" ->\n";
+        for (std::size_t k = 0; k < variants; ++k) wide += "    [k" + std::to_string(k) + "] v\n";
+        Fixture f(wide + "   *[other] o\n}\n" + selects);
+        const std::string all = f.format("all");
+        const bool fits = 49 * (variants + 1) <= max_variants_scanned;
+        EXPECT_EQ(all, fits ? std::string(49, 'o') : std::string(all.size(), 'o')) << variants;
+        EXPECT_LE(f.work.variants_scanned, max_variants_scanned) << variants;
+        EXPECT_EQ(f.errors, fits ? std::vector<ResolverError>{} : spent) << variants;
+    }
 }
 
 // Every seed of the resource fuzzer, loaded and formatted message by message as the
@@ -254,10 +294,12 @@ TEST(FluentResolve, FuzzCorpusStaysWithinTheLimits) {
             if (entry.is_term || !entry.value) continue;
             (void)f.format(entry.id);
             EXPECT_LE(f.work.expansions, max_placeables + 1) << file.path() << ' ' << entry.id;
+            EXPECT_LE(f.work.output_bytes, max_output_bytes) << file.path() << ' ' << entry.id;
+            EXPECT_LE(f.work.variants_scanned, max_variants_scanned) << file.path() << ' ' << entry.id;
         }
         ++seeds;
     }
-    EXPECT_GE(seeds, 5u);
+    EXPECT_GE(seeds, 7u);
 }
 
 TEST(FluentResolve, TermsSeeOnlyTheirOwnArguments) {

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -42,6 +43,13 @@ AutomationTimings short_timings() {
     return timings;
 }
 
+// A client whose every wait for the server is bounded: a server that stops reading
+// fails the test within the bound rather than hanging it.
+class Client : public AutomationClient {
+public:
+    explicit Client(std::uint16_t port) : AutomationClient(port) { bound_reads(std::chrono::seconds(30)); }
+};
+
 // A server on a thread of its own, on a port the system chose.
 class RunningServer {
 public:
@@ -66,7 +74,7 @@ private:
 
 // A new client gets its answer: the server is free for it.
 void expect_served(std::uint16_t port) {
-    AutomationClient next(port);
+    Client next(port);
     next.send(request("wrong", watch(0)));
     EXPECT_EQ(next.read_reply(), bad_token_reply);
 }
@@ -79,7 +87,7 @@ protected:
 
 TEST_F(AutomationServerTest, AnswersEveryLineInOrderAndKeepsTheConnection) {
     RunningServer server;
-    AutomationClient client(server.port());
+    Client client(server.port());
     // Two requests in one packet, the second ending in CR LF.
     std::string crlf = request("wrong", R"({"op":"wait_idle"})");
     crlf.insert(crlf.size() - 1, "\r");
@@ -115,7 +123,7 @@ TEST_F(AutomationServerTest, AnswersEveryLineInOrderAndKeepsTheConnection) {
 TEST_F(AutomationServerTest, InvalidUtf8ClosesUnansweredAndTheNextClientIsServed) {
     RunningServer server;
     {
-        AutomationClient client(server.port());
+        Client client(server.port());
         client.send("{\"token\":\"\xff\"}\n");
         EXPECT_TRUE(client.closed_by_server());
     }
@@ -124,7 +132,7 @@ TEST_F(AutomationServerTest, InvalidUtf8ClosesUnansweredAndTheNextClientIsServed
 
 TEST_F(AutomationServerTest, WatchesStartReplaceAndStopWithTheirSamples) {
     RunningServer server;
-    AutomationClient client(server.port());
+    Client client(server.port());
     const std::string sample =
         R"({"ok":true,"retryable":false,"screenshot_unsupported":false,"memory_sample":{"bytes":52428800,"metric":"working_set"}})";
 
@@ -171,7 +179,7 @@ std::optional<std::uint64_t> unmeasurable() noexcept { return std::nullopt; }
 TEST_F(AutomationServerTest, AnUnmeasurableWorkingSetIsWrittenAsNull) {
     set_working_set_source(&unmeasurable);
     RunningServer server;
-    AutomationClient client(server.port());
+    Client client(server.port());
     client.send(request(token, watch(60'000)));
     EXPECT_EQ(client.read_line(),
               R"({"ok":true,"retryable":false,"screenshot_unsupported":false,"memory_sample":{"bytes":null,"metric":"working_set"}})");
@@ -181,7 +189,7 @@ TEST_F(AutomationServerTest, AnUnmeasurableWorkingSetIsWrittenAsNull) {
 TEST_F(AutomationServerTest, AClientLeavingMidWatchFreesTheServerForTheNext) {
     RunningServer server;
     {
-        AutomationClient client(server.port());
+        Client client(server.port());
         client.send(request(token, watch(100)));
         EXPECT_EQ(client.read_reply(), watch_ok);
     }
@@ -192,7 +200,7 @@ TEST_F(AutomationServerTest, AnOversizedLineIsRefusedAndClosed) {
     RunningServer server;
     {
         // Exactly at the limit: an ordinary (undecodable) request, connection kept.
-        AutomationClient client(server.port());
+        Client client(server.port());
         client.send(std::string(max_request_line, 'x') + "\n");
         EXPECT_TRUE(client.read_reply().starts_with(R"({"ok":false,"error":"bad request: )"));
         client.send(std::string(max_request_line + 1, 'x'));
@@ -208,17 +216,17 @@ TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
     timings.first_request = std::chrono::milliseconds(200);
     RunningServer server(timings);
     {
-        AutomationClient silent(server.port());
+        Client silent(server.port());
         EXPECT_TRUE(silent.closed_by_server());
     }
     {
         // Wrong tokens do not extend the grace.
-        AutomationClient guessing(server.port());
+        Client guessing(server.port());
         guessing.send(request("wrong", watch(0)));
         EXPECT_EQ(guessing.read_reply(), bad_token_reply);
         EXPECT_TRUE(guessing.closed_by_server());
     }
-    AutomationClient driver(server.port());
+    Client driver(server.port());
     driver.send(request(token, watch(0)));
     EXPECT_EQ(driver.read_reply(), watch_ok);
 }
@@ -231,23 +239,115 @@ TEST_F(AutomationServerTest, SilentConnectionsDoNotHoldTheDriverOut) {
     AutomationTimings timings = short_timings();
     timings.first_request = std::chrono::minutes(10);
     RunningServer server(timings);
-    for (const int silent_count : {1, 5, 40}) {
+    for (const int silent_count : {1, 5, static_cast<int>(max_waiting_connections) + 20}) {
         std::vector<std::unique_ptr<AutomationClient>> silent;
         for (int i = 0; i < silent_count; ++i) silent.push_back(std::make_unique<AutomationClient>(server.port()));
-        AutomationClient guessing(server.port());
+        Client guessing(server.port());
         guessing.send(request("wrong", watch(0)));
         EXPECT_EQ(guessing.read_reply(), bad_token_reply) << silent_count;
-        AutomationClient driver(server.port());
+        Client driver(server.port());
         driver.send(request(token, watch(0)));
         EXPECT_EQ(driver.read_reply(), watch_ok) << silent_count;
         // Served: its wrong-token lines are answered on the same connection.
         driver.send(request("wrong", watch(0)));
         EXPECT_EQ(driver.read_reply(), bad_token_reply) << silent_count;
-        AutomationClient next(server.port());
+        Client next(server.port());
         next.send(request(token, watch(0)));
         driver.send(request(token, watch(0)));
         EXPECT_EQ(driver.read_reply(), watch_ok) << silent_count;
     }
+}
+
+std::unique_ptr<Client> bounded_client(std::uint16_t port) { return std::make_unique<Client>(port); }
+
+// The next reply, or why there is none.
+std::string reply_or_why(AutomationClient& client) {
+    try {
+        return client.read_reply();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+}
+
+// Opens `total` connections that send nothing, keeping the last `kept` open, as a
+// local flood does; answers those still open.
+std::deque<AutomationClient> flood(std::uint16_t port, int total, std::size_t kept) {
+    std::deque<AutomationClient> open;
+    for (int i = 0; i < total; ++i) {
+        if (open.size() == kept) open.pop_front();
+        open.emplace_back(port);
+    }
+    return open;
+}
+
+// A newcomer's line answered: every connection before it has been accepted, since
+// the server accepts connections in the order they came.
+void expect_all_accepted(std::uint16_t port) {
+    auto newcomer = bounded_client(port);
+    newcomer->send(request("wrong", watch(0)));
+    EXPECT_EQ(newcomer->read_reply(), bad_token_reply);
+}
+
+// A flood of silent connections, accepted whole before the driver's first line is
+// let go, leaves the driver its place: a flood of a hundred fits beside it, and a
+// flood larger than the room pushes out the connections that sent nothing, the
+// oldest first, never one whose line is arriving. Each eviction is logged with a
+// count.
+TEST_F(AutomationServerTest, AFloodOfSilentConnectionsLeavesTheDriverItsPlace) {
+    AutomationTimings timings = short_timings();
+    timings.first_request = std::chrono::minutes(10);
+    RunningServer server(timings);
+    const std::string line = request(token, watch(0));
+    const std::string long_line = std::string(max_request_line - line.size(), ' ') + line;
+    struct Row {
+        const char* name;
+        const std::string& first_line;
+        std::size_t held_back;  // the line's last bytes, sent once the flood is in
+        std::size_t kept;       // the flood's connections left open
+    };
+    const Row rows[] = {
+        {"a driver that has sent nothing yet", line, line.size(), 100},
+        {"a driver whose 1 MB line is arriving", long_line, 100, 100},
+        {"a flood larger than the room", line, line.size() - 1, max_waiting_connections + 50},
+    };
+    for (const Row& row : rows) {
+        const bool room_overflows = row.kept >= max_waiting_connections;
+        yat::testing::LogCapture log(LogLevel::debug);
+        auto oldest = bounded_client(server.port());
+        auto driver = bounded_client(server.port());
+        driver->send(std::string_view(row.first_line).substr(0, row.first_line.size() - row.held_back));
+        const std::deque<AutomationClient> flooding = flood(server.port(), 1000, row.kept);
+        expect_all_accepted(server.port());
+        driver->send(std::string_view(row.first_line).substr(row.first_line.size() - row.held_back));
+        EXPECT_EQ(reply_or_why(*driver), watch_ok) << row.name;
+        if (room_overflows) {
+            EXPECT_TRUE(oldest->closed_by_server()) << row.name;
+            EXPECT_EQ(log.count("the automation waiting room is full: closed a connection that sent nothing (1 so far)"),
+                      1U) << row.name;
+        } else {
+            EXPECT_EQ(log.count("waiting room is full"), 0U) << row.name;
+        }
+    }
+}
+
+// A pass over the waiting room reads every connection it found readable, also one
+// placed after a connection it closes in that pass: the close of the first and the
+// driver's line come while another client is served, so one pass finds both.
+TEST_F(AutomationServerTest, AConnectionAfterAClosedOneIsReadInTheSamePass) {
+    AutomationTimings timings = short_timings();
+    timings.first_request = std::chrono::minutes(10);
+    RunningServer server(timings);
+    auto leaving = bounded_client(server.port());
+    auto driver = bounded_client(server.port());
+    const auto silent = bounded_client(server.port());
+    auto served = bounded_client(server.port());
+    served->send(request(token, watch(0)));
+    // Accepted in the order they came: the three wait in the room meanwhile.
+    ASSERT_EQ(served->read_reply(), watch_ok);
+    leaving.reset();
+    driver->send(request(token, watch(0)));
+    served.reset();
+    EXPECT_EQ(reply_or_why(*driver), watch_ok);
 }
 
 TEST_F(AutomationServerTest, ListensOnLoopbackOnly) {

@@ -40,6 +40,7 @@ struct Rows {
     int binds = 0;
     int releases = 0;
     double height = 30;
+    std::map<std::uint64_t, double> heights;  // by key, for rows of another height
     std::optional<std::uint64_t> reorder_answer;
     std::set<std::uint64_t> deletable;
     std::vector<core::SwipeAction> trailing;
@@ -60,7 +61,12 @@ std::shared_ptr<core::ListAdapter> adapter_over(const std::shared_ptr<Rows>& row
         rows->bound.erase(c);
     };
     a->set_cell_value = [](core::NativeCell, double) {};
-    a->cell_value = [rows](core::NativeCell) { return rows->height; };
+    a->cell_value = [rows](core::NativeCell c) {
+        const auto shown = rows->bound.find(c);
+        if (shown == rows->bound.end()) return rows->height;
+        const auto other = rows->heights.find(rows->keys.at(shown->second));
+        return other == rows->heights.end() ? rows->height : other->second;
+    };
     a->on_visible_range = [rows](std::uint64_t first, std::uint64_t last, double) {
         rows->log("visible " + std::to_string(first) + "-" + std::to_string(last));
     };
@@ -182,6 +188,30 @@ TEST(WinuiListAdapter, RefreshRequestsCoalesceAndAReloadBetweenUpgradesThePass) 
                   1)
             << "the reload made it a reload";
         EXPECT_GT(b.rows->binds, binds) << "a reload binds every realised row again";
+    });
+}
+
+// A row added to a list longer than its view, as a task created among many, here a
+// shorter one at the top: the one posted pass lays out and binds until the list has
+// settled (the rows moved up and one more came into view), so nothing waits after
+// it and a check for idleness finds the list idle; the cells shown before stay
+// realised, each bound again to the item its row now shows.
+TEST(WinuiListAdapter, ARowAddedToALongListSettlesInOnePass) {
+    testing::on_ui_thread([] {
+        ListBench b({}, 100);
+        const int releases = b.rows->releases;
+        b.rows->keys.insert(b.rows->keys.begin(), 999);
+        b.rows->heights[999] = 15;
+        apply_list_command(b.list, core::list_command::ApplyChanges{});
+        ASSERT_EQ(b.posts.posts.size(), 1u);
+        b.posts.run_next();
+        EXPECT_TRUE(b.posts.posts.empty()) << "the pass left another waiting";
+        EXPECT_TRUE(lists_settled());
+        EXPECT_EQ(b.rows->releases, releases) << "the cells stay: only their rows' items changed";
+        ASSERT_NE(b.cell(0), 0u);
+        EXPECT_EQ(b.row(0).ActualHeight(), 15) << "the new first row is measured";
+        b.driver.frame();
+        EXPECT_TRUE(b.posts.posts.empty()) << "the next frame finds nothing to bind";
     });
 }
 

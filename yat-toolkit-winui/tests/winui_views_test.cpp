@@ -220,7 +220,12 @@ TEST(WinuiViews, ScrollViewsAndInspectorsRecordTheirHostsAndTakeDefaultsForOther
     auto configured = with_prefix(trace, "yat_xaml_scroll_configure(");
     ASSERT_EQ(configured.size(), 2u);
     EXPECT_EQ(configured[0], "yat_xaml_scroll_configure(#2, 7, 0, 2, 20, 0.5, 4, 1, 0, #3)");
-    EXPECT_EQ(configured[1], "yat_xaml_scroll_configure(#5, 7, 0, 0, 0, 0, 0, 0, 0, #3)");
+    // The second scroll's number depends on whether its creation's out-parameter
+    // took the first one's stack address, which the compiler decides: only its
+    // arguments after the element are compared.
+    const std::size_t element_end = configured[1].find(',');
+    EXPECT_NE(configured[1].substr(0, element_end), configured[0].substr(0, configured[0].find(',')));
+    EXPECT_EQ(configured[1].substr(element_end), ", 7, 0, 0, 0, 0, 0, 0, 0, #3)");
     EXPECT_EQ(with_prefix(trace, "yat_xaml_scroll_new(").at(0), "yat_xaml_scroll_new(#1, 1)");
     EXPECT_EQ(with_prefix(trace, "yat_xaml_inspector_new(").at(0).substr(0, 33), "yat_xaml_inspector_new(12, 280, 0");
     EXPECT_EQ(with_prefix(trace, "yat_xaml_scroll_set_zoom(").size(), 1u);

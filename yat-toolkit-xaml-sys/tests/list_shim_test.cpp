@@ -166,6 +166,42 @@ TEST(ListShim, SelectionKeepsRowsInRangeAndIsNotReportedBack) {
     });
 }
 
+// A new row count changes the rows in place: the cells of rows that stay keep their
+// generation (the data source binds again only those whose row shows another
+// item), the rows that went are recycled, and a row that turned into a header is
+// realised again with a header cell.
+TEST(ListShim, ANewRowCountKeepsTheCellsOfTheRowsThatStay) {
+    with_driver([](Driver& d) {
+        void* list = make_list(d, {.rows = 100});
+        std::map<int32_t, std::pair<void*, uint64_t>> before;
+        for (const YatWinuiRealizedCell& c : cells_of(list)) before[c.row] = {c.cell, c.generation};
+        ASSERT_GT(before.size(), 3u);
+        const auto kept = [&](int32_t count) {
+            yat_winui_list_set_row_count(list, count);
+            yat_winui_list_update_layout(list);
+            d.frame();
+            std::size_t same = 0;
+            for (const YatWinuiRealizedCell& c : cells_of(list)) {
+                auto was = before.find(c.row);
+                if (was != before.end() && was->second == std::pair<void*, uint64_t>{c.cell, c.generation}) ++same;
+            }
+            return same;
+        };
+        EXPECT_EQ(kept(101), before.size()) << "a row added at the end";
+        EXPECT_EQ(kept(3), 3u) << "rows taken away at the end";
+        EXPECT_EQ(realized_rows(list), (std::set<int32_t>{0, 1, 2}));
+
+        const int32_t header = 1;
+        yat_winui_list_headers(list, &header, 1);
+        yat_winui_list_set_row_count(list, 3);
+        yat_winui_list_update_layout(list);
+        d.frame();
+        EXPECT_TRUE(row_element(list, 1).try_as<muxc::Border>()) << "a row turned header shows a header cell";
+        EXPECT_TRUE(row_element(list, 0).try_as<muxc::ItemContainer>());
+        drop_list(list);
+    });
+}
+
 TEST(ListShim, RealisedCellsFillOnlyTheCapacityAndStaleSizesAreIgnored) {
     with_driver([](Driver& d) {
         void* list = make_list(d, {.rows = 10});

@@ -604,16 +604,23 @@ std::string without_userinfo(std::string_view text) {
     const std::string cleaned = clean_input(text);
     const std::size_t scheme = scheme_length(cleaned);
     const bool certain = scheme > 0 && is_certain_scheme(cleaned, scheme);
-    if (!Url::parse(cleaned)) {
+    const std::optional<Url> parsed = Url::parse(cleaned);
+    if (!parsed) {
         // Where the parser gave up, nothing says where a password would be: only
         // the scheme is shown.
         if (cleaned.empty()) return {};
         return certain ? cleaned.substr(0, scheme + 1) + "***" : "***";
     }
+    // The authority is cut where the parser cuts it: a backslash is a slash only in
+    // a special scheme's URL, and elsewhere it may stand inside the user name, with
+    // the password after it.
+    const bool special = parsed->is_special();
     std::size_t start = certain ? scheme + 1 : 0;
-    const auto slash = [&](std::size_t i) { return i < cleaned.size() && (cleaned[i] == '/' || cleaned[i] == '\\'); };
+    const auto slash = [&](std::size_t i) {
+        return i < cleaned.size() && (cleaned[i] == '/' || (special && cleaned[i] == '\\'));
+    };
     while (slash(start)) ++start;
-    const std::size_t end = std::min(cleaned.find_first_of("/?#\\", start), cleaned.size());
+    const std::size_t end = std::min(cleaned.find_first_of(special ? "/?#\\" : "/?#", start), cleaned.size());
     const std::size_t at = std::string_view(cleaned).substr(start, end - start).rfind('@');
     if (at != std::string_view::npos) return cleaned.substr(0, start) + "***" + cleaned.substr(start + at);
     // An "@" before the query outside what reads as the authority (a space or a

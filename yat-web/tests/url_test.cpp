@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -107,10 +108,45 @@ TEST(Url, ShowsUserinfoAsStars) {
         {"not a url@", "***"},
         // A space or a backslash among the slashes makes the rest a path that still holds the password.
         {"file: \\ana:hunter2@h/a@b", "file:***"},
-        {"foo:\\\x1f\\ana:hunter2@exa mple/", "foo:***"},
+        // Outside the special schemes a backslash is no slash: it can stand in the
+        // user name, with the password after it.
+        {"dav://ana@example.com:hun\\ter2@dav.example.org/x", "dav://***@dav.example.org/x"},
+        {"foo://a@b\\:hunter2@h/", "foo://***@h/"},
+        {"foo:a@b\\:hunter2@h/", "***@h/"},
+        {"foo:\\\x1f\\ana:hunter2@exa mple/", "foo:***@exa mple/"},
         {"", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(yat::web::without_userinfo(row.text), row.shown) << row.text;
+}
+
+// Wherever "@", "\\" and ":" stand in the user information, of whatever scheme and
+// whatever slashes, a password or user name the parser reads is not shown; nor is
+// anything of a text the parser refuses. Each case checks a batch of spellings: the
+// ones that leak are rare among all the spellings of every scheme.
+RC_GTEST_PROP(Url, NoShownTextHoldsAUserinfoTheParserReads, ()) {
+    const std::string secret =
+        "Zq" + *rc::gen::container<std::string>(*rc::gen::inRange(6, 12), rc::gen::inRange('A', 'Z'));
+    const auto userinfo_text = [] {
+        return *rc::gen::container<std::string>(*rc::gen::inRange(0, 8),
+                                                rc::gen::element('a', '@', '\\', ':', '.', '%'));
+    };
+    const auto spelling = rc::gen::exec([&] {
+        const std::string scheme = *rc::gen::element<std::string>("http", "HTTPS", "ws", "wss", "ftp", "file", "dav",
+                                                                  "foo", "web+demo", "mailto", "");
+        const std::string slashes = *rc::gen::element<std::string>("//", "", "/", "///", "\\\\", "/\\", "\\/");
+        const std::string user = userinfo_text();
+        const std::string before = userinfo_text();
+        const std::string after = userinfo_text();
+        const std::string tail =
+            *rc::gen::element<std::string>("example.org/x", "127.0.0.1:9/x", "[::1]/", "h?q@r", "h#f@g", "h", "");
+        return (scheme.empty() ? "" : scheme + ":") + slashes + user + ":" + before + secret + after + "@" + tail;
+    });
+    for (const std::string& text : *rc::gen::container<std::vector<std::string>>(32, spelling)) {
+        const std::optional<Url> parsed = Url::parse(text);
+        const bool read_as_userinfo = !parsed || parsed->username().find(secret) != std::string::npos ||
+                                      parsed->password().find(secret) != std::string::npos;
+        if (read_as_userinfo) RC_ASSERT(yat::web::without_userinfo(text).find(secret) == std::string::npos);
+    }
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 //
 // One `Scope` per call carries the arguments, the patterns on the current reference
 // path (a pattern met again is a cycle), the work done so far (placeables, function
-// arguments and named arguments expanded, the bytes of text arguments hold) and the
-// errors. Once a limit is hit the scope is spent: every pattern and every call
-// returns at once, so an exponential chain of references or a call with thousands
-// of long arguments stays cheap.
+// arguments and named arguments expanded, the bytes of text arguments hold, the
+// bytes written and the variants of selects looked at) and the errors. Once a limit
+// is hit the scope is spent: every pattern and every call returns at once, so an
+// exponential chain of references, a call with thousands of long arguments, a long
+// text referred to a hundred times or a select of thousands of variants stays cheap.
 #include <algorithm>
 #include <array>
 
@@ -94,6 +95,27 @@ struct Scope {
         return !spent;
     }
 
+    // Adds `amount` to the count `used` of a budget of `limit`; false, with nothing
+    // added, once the scope is spent or the amount would pass the budget, so no
+    // work past a budget is done.
+    bool charge(std::size_t& used, std::size_t limit, std::size_t amount) {
+        if (spent) return false;
+        if (amount > limit - used) {
+            spend();
+            return false;
+        }
+        used += amount;
+        return true;
+    }
+    // Bytes about to be written.
+    bool charge_output(std::size_t bytes) { return charge(work.output_bytes, max_output_bytes, bytes); }
+    // The variants of a select, before they are looked at.
+    bool scan(std::size_t variants) { return charge(work.variants_scanned, max_variants_scanned, variants); }
+
+    void write(std::string& out, std::string_view text) {
+        if (charge_output(text.size())) out += text;
+    }
+
     // Counts the text an argument holds; false once the scope is spent.
     bool hold(const Value& argument) {
         if (spent) return false;
@@ -120,17 +142,22 @@ void write_pattern(std::string& out, const Pattern& pattern, Scope& scope);
 void write_expression(std::string& out, const Expression& e, Scope& scope);
 Value resolve(const Expression& e, Scope& scope);
 
-void write_stand_in(std::string& out, const Expression& e) {
-    out += '{';
-    out += reference_text(e);
-    out += '}';
+void write_stand_in(std::string& out, const Expression& e, Scope& scope) {
+    scope.write(out, '{' + reference_text(e) + '}');
+}
+
+// A value as the bundle renders it, within the output budget.
+void write_value(std::string& out, const Value& value, Scope& scope) {
+    const std::size_t before = out.size();
+    scope.bundle.write_value(out, value);
+    if (!scope.charge_output(out.size() - before)) out.resize(before);
 }
 
 // Writes a referenced pattern unless it is already on the reference path.
 void track(std::string& out, const Pattern& pattern, const Expression& reference, Scope& scope) {
     if (scope.travelled.contains(&pattern)) {
         scope.error(ResolverError::Kind::cyclic_reference, reference_text(reference));
-        write_stand_in(out, reference);
+        write_stand_in(out, reference, scope);
         return;
     }
     scope.travelled.push(&pattern);
@@ -142,7 +169,7 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     const Entry* message = scope.bundle.message(e.text);
     if (!message) {
         scope.error(ResolverError::Kind::unknown_message, reference_text(e));
-        write_stand_in(out, e);
+        write_stand_in(out, e, scope);
         return;
     }
     const Pattern* pattern = e.attribute.empty() ? (message->value ? &*message->value : nullptr)
@@ -150,7 +177,7 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     if (!pattern) {
         scope.error(e.attribute.empty() ? ResolverError::Kind::no_value : ResolverError::Kind::unknown_attribute,
                     reference_text(e));
-        write_stand_in(out, e);
+        write_stand_in(out, e, scope);
         return;
     }
     // A message sees the arguments of the call, also when a term refers to it.
@@ -197,7 +224,7 @@ void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
                                                    : term->attribute(e.attribute);
     if (!pattern) {
         scope.error(ResolverError::Kind::unknown_term, reference_text(e));
-        write_stand_in(out, e);
+        write_stand_in(out, e, scope);
         return;
     }
     const Args* saved_args = scope.term_args;
@@ -252,23 +279,26 @@ Number number_literal(const Expression& e) {
     return n;
 }
 
-const Variant& select_variant(const Expression& select, Scope& scope) {
+// The variant a select chooses; none once the scope is spent. The passes below
+// look at each variant a few times at most: the select is charged once for all.
+const Variant* select_variant(const Expression& select, Scope& scope) {
     const Value selector = resolve(*select.inner, scope);
     const auto& variants = select.variants;
+    if (!scope.scan(variants.size())) return nullptr;
     if (const auto* text = std::get_if<std::string>(&selector)) {
         for (const Variant& v : variants)
-            if (!v.key.is_number && v.key.name == *text) return v;
+            if (!v.key.is_number && v.key.name == *text) return &v;
     } else if (const auto* n = std::get_if<Number>(&selector)) {
         // An exact numeric key wins over the plural category.
         for (const Variant& v : variants)
-            if (v.key.is_number && v.key.number == n->value) return v;
+            if (v.key.is_number && v.key.number == n->value) return &v;
         if (std::any_of(variants.begin(), variants.end(), [](const Variant& v) { return !v.key.is_number; })) {
             const std::string category = scope.bundle.plural_category(*n);
             for (const Variant& v : variants)
-                if (!v.key.is_number && v.key.name == category) return v;
+                if (!v.key.is_number && v.key.name == category) return &v;
         }
     }
-    return *std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
+    return &*std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
 }
 
 Value resolve(const Expression& e, Scope& scope) {
@@ -297,16 +327,16 @@ Value resolve(const Expression& e, Scope& scope) {
 
 void write_expression(std::string& out, const Expression& e, Scope& scope) {
     switch (e.kind) {
-    case Kind::string_literal: out += e.text; return;
-    case Kind::number_literal: scope.bundle.write_value(out, number_literal(e)); return;
+    case Kind::string_literal: scope.write(out, e.text); return;
+    case Kind::number_literal: write_value(out, number_literal(e), scope); return;
     case Kind::variable: {
         const Variable variable = find_variable(e, scope);
         if (!variable.found) {
-            write_stand_in(out, e);
+            write_stand_in(out, e, scope);
         } else if (variable.value) {
-            scope.bundle.write_value(out, *variable.value);
+            write_value(out, *variable.value, scope);
         } else {
-            out += variable.text;  // the number formatter renders numbers only
+            scope.write(out, variable.text);  // the number formatter renders numbers only
         }
         return;
     }
@@ -316,16 +346,18 @@ void write_expression(std::string& out, const Expression& e, Scope& scope) {
         std::optional<Value> result = call_function(e, scope);
         if (scope.spent) return;
         if (!result) {
-            write_stand_in(out, e);
+            write_stand_in(out, e, scope);
         } else if (std::holds_alternative<Error>(*result)) {
-            out += reference_text(e);  // NAME(), the function's own refusal
+            scope.write(out, reference_text(e));  // NAME(), the function's own refusal
         } else {
-            scope.bundle.write_value(out, *result);
+            write_value(out, *result, scope);
         }
         return;
     }
     case Kind::placeable: write_expression(out, *e.inner, scope); return;
-    case Kind::select: write_pattern(out, select_variant(e, scope).value, scope); return;
+    case Kind::select:
+        if (const Variant* chosen = select_variant(e, scope)) write_pattern(out, chosen->value, scope);
+        return;
     }
 }
 
@@ -334,13 +366,16 @@ void write_pattern(std::string& out, const Pattern& pattern, Scope& scope) {
     for (const PatternElement& element : pattern.elements) {
         if (scope.spent) return;
         if (!element.expression) {
-            out += element.text;
+            scope.write(out, element.text);
             continue;
         }
         if (!scope.expand()) return;
         const Kind kind = element.expression->kind;
         const bool isolate = scope.bundle.use_isolating() && many && kind != Kind::string_literal &&
                              kind != Kind::message && kind != Kind::term;
+        // Both marks are charged at once, so an isolate is closed also when the
+        // placeable inside it spends the scope.
+        if (isolate && !scope.charge_output(first_strong_isolate.size() + pop_directional_isolate.size())) return;
         if (isolate) out += first_strong_isolate;
         write_expression(out, *element.expression, scope);
         if (isolate) out += pop_directional_isolate;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <expected>
 #include <memory>
@@ -107,14 +108,17 @@ struct EndOfStream {};
 struct LineTooLong {};
 using ReadResult = std::variant<Line, EndOfStream, LineTooLong>;
 
-// A buffered reader of lines, over its own handle of the connection. A line read
-// in parts keeps what it has so far between calls, so a connection can be read as
-// its bytes arrive while it waits for its first request.
+// A buffered reader of lines, owning its connection. A line read in parts keeps
+// what it has so far between calls, so a connection can be read as its bytes arrive
+// while it waits for its first request. The read buffer is made by the first read:
+// a connection that sends nothing costs no more than its handle.
 class LineReader {
 public:
     explicit LineReader(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
 
     int fd() const { return fd_.get(); }
+    // Whether any byte came from the peer: a connection that sent nothing is silent.
+    bool has_received() const { return received_; }
 
     // The next line with its line feed (or the last bytes before the end of the
     // stream). `deadline` bounds the whole wait; passing it ends the stream.
@@ -134,8 +138,12 @@ public:
 
     // A further line from what the last read brought, without reading again.
     std::optional<ReadResult> take_line() {
-        const char* begin = buffer_ + start_;
-        const char* end = buffer_ + end_;
+        if (start_ == end_) {  // nothing unread, and before the first read no buffer
+            start_ = end_ = 0;
+            return std::nullopt;
+        }
+        const char* begin = buffer_.get() + start_;
+        const char* end = buffer_.get() + end_;
         if (const void* feed = std::memchr(begin, '\n', end - begin)) {
             const auto taken = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
             if (partial_.size() + taken > max_request_line) return LineTooLong{};
@@ -166,19 +174,24 @@ private:
                 if (ready < 0 && errno == EINTR) continue;
                 if (ready <= 0) return false;
             }
-            const ssize_t got = ::read(fd_.get(), buffer_, sizeof buffer_);
+            if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+            const ssize_t got = ::read(fd_.get(), buffer_.get(), buffer_size);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
+            received_ = true;
             end_ = static_cast<std::size_t>(got);
             return true;
         }
     }
 
+    static constexpr std::size_t buffer_size = 8192;
+
     UniqueFd fd_;
     std::string partial_;
-    char buffer_[8192];
+    std::unique_ptr<char[]> buffer_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;
+    bool received_ = false;
 };
 
 sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_ptr<ConnectionWriter>& writer,
@@ -223,7 +236,6 @@ std::string line_too_long_reply() {
 // are written without waiting: a client that does not read them is dropped rather
 // than allowed to stall the others.
 struct Waiting {
-    UniqueFd connection;
     LineReader reader;
     Clock::time_point deadline;
 };
@@ -231,8 +243,13 @@ struct Waiting {
 // Serves an authorised connection, from its first right-token request, until it
 // ends; no other connection is read meanwhile.
 void serve_connection(Waiting waiting, const sp::Request& first, const ServerConfig& config, Wakeup& wakeup) {
-    UniqueFd connection = std::move(waiting.connection);
     LineReader& reader = waiting.reader;
+    // The writer, shared with a memory watch, closes its own handle of the stream.
+    UniqueFd connection(::fcntl(reader.fd(), F_DUPFD_CLOEXEC, 0));
+    if (!connection) {
+        YAT_LOG(warn, log_target, "yat-script: cannot serve a connection: {}", error_text(errno));
+        return;
+    }
     const auto send_ms = config.timings.send_timeout.count();
     timeval send_timeout{.tv_sec = static_cast<time_t>(send_ms / 1000),
                          .tv_usec = static_cast<suseconds_t>(send_ms % 1000 * 1000)};
@@ -280,7 +297,7 @@ bool read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp
         if (!read) return true;  // the line is not complete yet
         if (std::holds_alternative<EndOfStream>(*read)) return false;
         if (std::holds_alternative<LineTooLong>(*read)) {
-            (void)send_now(waiting.connection.get(), line_too_long_reply());
+            (void)send_now(waiting.reader.fd(), line_too_long_reply());
             return false;
         }
         const std::string& line = std::get<Line>(*read).bytes;
@@ -290,20 +307,37 @@ bool read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp
             authorised = std::move(*request);
             return true;
         }
-        if (!send_now(waiting.connection.get(), sp::response_line(request.error()))) return false;
+        if (!send_now(waiting.reader.fd(), sp::response_line(request.error()))) return false;
     }
 }
 
-// The connections accepted but not yet authorised, read side by side, so that one
-// that sends nothing cannot keep the driver waiting for its first-request limit.
-// Past `max_waiting` the longest-waiting one is closed to make room: a flood of
-// connections then costs each its place in turn, never the newest driver its own.
-constexpr std::size_t max_waiting = 16;
+// The connections accepted but not yet authorised, in the order of their accept,
+// read side by side, so that one that sends nothing cannot keep the driver waiting
+// for its first-request limit.
+struct WaitingRoom {
+    std::vector<Waiting> connections;
+    std::uint64_t evicted = 0;
+
+    // Makes a place for a newcomer in a full room. Only a connection that has sent
+    // nothing goes, the one silent longest: a driver that connects and then takes a
+    // while over its first line, or whose long line is still arriving, keeps its
+    // place through a flood. False when every place holds a connection that has
+    // sent something; the newcomer, silent itself, is then the one to go.
+    bool make_place() {
+        const auto silent = std::ranges::find_if(connections, [](const Waiting& w) { return !w.reader.has_received(); });
+        if (silent != connections.end()) connections.erase(silent);
+        YAT_LOG(debug, log_target,
+                "yat-script: the automation waiting room is full: closed a connection that sent nothing ({} so far)",
+                ++evicted);
+        return silent != connections.end();
+    }
+};
 
 // Accepts and reads connections until one sends a request with the right token;
 // nothing when a stop was requested.
-std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, std::vector<Waiting>& room,
+std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, WaitingRoom& waiting_room,
                                                                 const ServerConfig& config) {
+    std::vector<Waiting>& room = waiting_room.connections;
     while (!config.stop.stop_requested()) {
         const auto now = Clock::now();
         std::erase_if(room, [&](const Waiting& w) { return w.deadline <= now; });
@@ -339,11 +373,8 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, st
         if (!peer_is_loopback(connection.get())) continue;
         const int no_delay = 1;
         (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-        UniqueFd reading(::fcntl(connection.get(), F_DUPFD_CLOEXEC, 0));
-        if (!reading) panic("clone stream");
-        if (room.size() == max_waiting) room.erase(room.begin());
-        room.push_back(Waiting{std::move(connection), LineReader(std::move(reading)),
-                               Clock::now() + config.timings.first_request});
+        if (room.size() >= max_waiting_connections && !waiting_room.make_place()) continue;
+        room.push_back(Waiting{LineReader(std::move(connection)), Clock::now() + config.timings.first_request});
     }
     return std::nullopt;
 }
@@ -385,7 +416,7 @@ void serve_automation(ServerConfig config) {
     }
     if (config.on_bound) config.on_bound(bound_port(listener.get()));
 
-    std::vector<Waiting> room;
+    WaitingRoom room;
     while (auto chosen = await_authorised(listener.get(), room, config))
         serve_connection(std::move(chosen->first), chosen->second, config, wakeup);
     const std::lock_guard lock(wakeup.mutex);

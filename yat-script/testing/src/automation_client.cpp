@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cerrno>
 #include <stdexcept>
+#include <string>
 
 namespace yat::script::testing {
 
@@ -29,6 +31,14 @@ AutomationClient::AutomationClient(std::uint16_t port, int receive_buffer)
         throw std::runtime_error("connected to itself: nothing listens yet");
 }
 
+void AutomationClient::bound_reads(std::chrono::milliseconds bound) {
+    const timeval timeout{.tv_sec = static_cast<time_t>(bound.count() / 1000),
+                          .tv_usec = static_cast<suseconds_t>(bound.count() % 1000 * 1000)};
+    if (::setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+        throw std::runtime_error("cannot bound the reads");
+    read_bound_ = bound;
+}
+
 void AutomationClient::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -50,6 +60,8 @@ std::optional<std::string> AutomationClient::read_line() {
         char buffer[4096];
         const ssize_t got = ::recv(socket_.get(), buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            throw std::runtime_error("no line from the server within " + std::to_string(read_bound_.count()) + " ms");
         if (got <= 0) return std::nullopt;
         pending_.append(buffer, static_cast<std::size_t>(got));
     }

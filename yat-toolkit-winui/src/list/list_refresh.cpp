@@ -1,9 +1,12 @@
 // The posted refresh pass of a native list: headers and row count on a reload,
-// then the realised cells bound, measured and sized, cells that moved on
-// released, the pinned header drawn, the selection pushed and the visible
-// range reported. Also the row actions of a cell.
+// then, layout by layout until the list settles, the realised cells bound,
+// measured and sized and cells that moved on released; the pinned header drawn,
+// the selection pushed and the visible range reported. Also the row actions of a
+// cell.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "list/list_registry.hpp"
@@ -71,6 +74,96 @@ void draw_pinned_header(NativeHandle list, std::uint64_t node, const Snapshot& s
     });
 }
 
+// The rows the realised cells show within the viewport.
+struct VisibleRows {
+    std::optional<std::uint64_t> first, last;
+};
+
+// Runs `pass` as the list's own refresh pass: a refresh asked for meanwhile (by a
+// cell its layout realised, recycled or scrolled, or by a cell it sized) is not
+// posted but noted, for the pass to lay out and bind again itself. True when one
+// was asked for.
+template <class F>
+bool as_own_pass(NativeHandle list, std::uint64_t node, F&& pass) {
+    const auto mark = [&](bool on) {
+        return with_record(list, [&](NativeListState& r) {
+                   if (r.node != node) return false;
+                   r.own_pass = on;
+                   return std::exchange(r.relayout_asked, false);
+               }).value_or(false);
+    };
+    mark(true);
+    try {
+        std::forward<F>(pass)();
+    } catch (...) {
+        mark(false);
+        throw;
+    }
+    return mark(false);
+}
+
+// Binds what the last layout realised: cells that show another row than they were
+// bound to are released, new ones bound and measured, every one sized.
+void bind_realized(NativeHandle list, std::uint64_t node, const core::ListAdapter& a, const ListOptions& options,
+                   bool reload, std::unordered_map<NativeHandle, CellBinding>& bindings, VisibleRows& visible) {
+    const std::vector<YatWinuiRealizedCell> cells = realized_cells(list);
+    std::unordered_map<NativeHandle, const YatWinuiRealizedCell*> realized;
+    for (const YatWinuiRealizedCell& c : cells)
+        if (c.row >= 0) realized[reinterpret_cast<NativeHandle>(c.cell)] = &c;
+    const std::uint64_t count = a.item_count ? a.item_count() : 0;
+
+    // Cells that no longer show the row they were bound to are released.
+    for (const auto& [cell, binding] : bindings) {
+        auto now = realized.find(cell);
+        const bool kept = now != realized.end() && now->second->generation == binding.generation &&
+                          now->second->row == binding.row && static_cast<std::uint64_t>(binding.row) < count;
+        if (!kept && a.cell_unbound) a.cell_unbound(cell);
+    }
+
+    std::unordered_map<NativeHandle, CellBinding> bound;
+    visible = {};
+    std::vector<std::pair<NativeHandle, std::uint64_t>> newly_bound;
+    for (const YatWinuiRealizedCell& c : cells) {
+        if (c.row < 0 || !(c.width > 0) || static_cast<std::uint64_t>(c.row) >= count) continue;
+        const auto row = static_cast<std::uint64_t>(c.row);
+        const auto cell = reinterpret_cast<NativeHandle>(c.cell);
+        const std::uint64_t key = a.item_id ? a.item_id(row) : 0;
+        auto before = bindings.find(cell);
+        const bool showing = !reload && before != bindings.end() && before->second.row == c.row &&
+                             before->second.generation == c.generation && before->second.key == key;
+        double applied = c.width;
+        if (showing) {
+            if (std::abs(c.width - before->second.width) > 0.25) {
+                if (a.set_cell_value) a.set_cell_value(cell, c.width);
+            } else {
+                applied = before->second.width;
+            }
+        } else {
+            if (a.realize_cell) a.realize_cell(row, cell);
+            if (a.set_cell_value) a.set_cell_value(cell, c.width);
+            newly_bound.emplace_back(cell, row);
+        }
+        double height = std::max(options.row_height, 1.0);
+        if (options.automatic_height || holds(a.is_section_header, row) || holds(a.is_fixed_item, row))
+            height = measured(a, cell);
+        yat_winui_list_set_cell_size(shim(list), c.cell, c.generation, c.width, height);
+        bound[cell] = CellBinding{c.row, c.generation, key, applied};
+        if (c.visible != 0) {
+            visible.first = std::min(visible.first.value_or(row), row);
+            visible.last = std::max(visible.last.value_or(row), row);
+        }
+    }
+    bindings = bound;
+    with_record(list, [&](NativeListState& r) {
+        if (r.node == node) r.bindings = std::move(bound);
+        return true;
+    });
+    for (const auto& [cell, row] : newly_bound) build_row_actions(list, cell, static_cast<std::int64_t>(row));
+}
+
+// Layouts one pass may make before it leaves the rest to a pass of its own.
+constexpr int max_layouts = 4;
+
 }  // namespace
 
 void refresh_native_list(NativeHandle list, std::uint64_t node) {
@@ -88,84 +181,48 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
     if (!snapshot || !*snapshot) return;
     const Snapshot& s = **snapshot;
     const core::ListAdapter& a = *s.adapter;
-    if (s.reload) {
-        const std::int32_t n = shim_row(a.item_count ? a.item_count() : 0);
-        if (a.is_section_header) {
-            const auto rows = rows_where(a.is_section_header, n);
-            yat_winui_list_headers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
-        }
-        if (a.is_fixed_item) {
-            const auto rows = rows_where(a.is_fixed_item, n);
-            yat_winui_list_footers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
-        }
-        yat_winui_list_set_row_count(shim(list), n);
-    }
-    yat_winui_list_update_layout(shim(list));
-    const std::vector<YatWinuiRealizedCell> cells = realized_cells(list);
-    std::unordered_map<NativeHandle, const YatWinuiRealizedCell*> realized;
-    for (const YatWinuiRealizedCell& c : cells)
-        if (c.row >= 0) realized[reinterpret_cast<NativeHandle>(c.cell)] = &c;
-    const std::uint64_t count = a.item_count ? a.item_count() : 0;
-
-    // Cells that no longer show the row they were bound to are released.
-    for (const auto& [cell, binding] : s.bindings) {
-        auto now = realized.find(cell);
-        const bool kept = now != realized.end() && now->second->generation == binding.generation &&
-                          now->second->row == binding.row && static_cast<std::uint64_t>(binding.row) < count;
-        if (!kept && a.cell_unbound) a.cell_unbound(cell);
-    }
-
-    std::unordered_map<NativeHandle, CellBinding> bound;
-    std::optional<std::uint64_t> first, last;
-    std::vector<std::pair<NativeHandle, std::uint64_t>> newly_bound;
-    for (const YatWinuiRealizedCell& c : cells) {
-        if (c.row < 0 || !(c.width > 0) || static_cast<std::uint64_t>(c.row) >= count) continue;
-        const auto row = static_cast<std::uint64_t>(c.row);
-        const auto cell = reinterpret_cast<NativeHandle>(c.cell);
-        const std::uint64_t key = a.item_id ? a.item_id(row) : 0;
-        auto before = s.bindings.find(cell);
-        const bool showing = !s.reload && before != s.bindings.end() && before->second.row == c.row &&
-                             before->second.generation == c.generation && before->second.key == key;
-        double applied = c.width;
-        if (showing) {
-            if (std::abs(c.width - before->second.width) > 0.25) {
-                if (a.set_cell_value) a.set_cell_value(cell, c.width);
-            } else {
-                applied = before->second.width;
+    // Binding sizes the cells, and a new size or a new row count brings rows in or
+    // pushes them out: the pass lays out and binds again until nothing asks for
+    // more, so the list has settled when it ends. Left to passes of their own, the
+    // cells each layout realised would keep a pass waiting after this one, and a
+    // check for idleness between them would find the list busy.
+    std::unordered_map<NativeHandle, CellBinding> bindings = s.bindings;
+    VisibleRows visible;
+    bool asked = true;
+    for (int layouts = 0; asked && layouts < max_layouts; ++layouts) {
+        asked = as_own_pass(list, node, [&] {
+            if (s.reload && layouts == 0) {
+                const std::int32_t n = shim_row(a.item_count ? a.item_count() : 0);
+                if (a.is_section_header) {
+                    const auto rows = rows_where(a.is_section_header, n);
+                    yat_winui_list_headers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
+                }
+                if (a.is_fixed_item) {
+                    const auto rows = rows_where(a.is_fixed_item, n);
+                    yat_winui_list_footers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
+                }
+                yat_winui_list_set_row_count(shim(list), n);
             }
-        } else {
-            if (a.realize_cell) a.realize_cell(row, cell);
-            if (a.set_cell_value) a.set_cell_value(cell, c.width);
-            newly_bound.emplace_back(cell, row);
-        }
-        double height = std::max(s.options.row_height, 1.0);
-        if (s.options.automatic_height || holds(a.is_section_header, row) || holds(a.is_fixed_item, row))
-            height = measured(a, cell);
-        yat_winui_list_set_cell_size(shim(list), c.cell, c.generation, c.width, height);
-        bound[cell] = CellBinding{c.row, c.generation, key, applied};
-        if (c.visible != 0) {
-            first = std::min(first.value_or(row), row);
-            last = std::max(last.value_or(row), row);
-        }
+            yat_winui_list_update_layout(shim(list));
+            bind_realized(list, node, a, s.options, s.reload && layouts == 0, bindings, visible);
+        });
     }
-    with_record(list, [&](NativeListState& r) {
-        if (r.node == node) r.bindings = std::move(bound);
-        return true;
-    });
-    for (const auto& [cell, row] : newly_bound) build_row_actions(list, cell, static_cast<std::int64_t>(row));
+    if (asked) post_list_refresh(list, false);
+    const std::uint64_t count = a.item_count ? a.item_count() : 0;
 
     if (a.is_section_header) draw_pinned_header(list, node, s, count);
 
     if (auto selection = with_record(list, [&](NativeListState& r) { return r.selection; }))
         push_selection(list, *selection);
 
-    if (first) {
+    if (visible.first) {
         if (a.on_visible_range) {
             double extent = 0, offset = 0, viewport = 0;
             yat_winui_list_scroll_metrics(shim(list), &extent, &offset, &viewport);
-            a.on_visible_range(*first, std::max(*last, *first), std::max(extent - offset - viewport, 0.0));
+            a.on_visible_range(*visible.first, std::max(*visible.last, *visible.first),
+                               std::max(extent - offset - viewport, 0.0));
         } else if (a.on_visible_index) {
-            a.on_visible_index(*first);
+            a.on_visible_index(*visible.first);
         }
     }
     with_record(list, [&](NativeListState& r) {

@@ -21,6 +21,10 @@ NativeLists& native_lists() { return ThreadRecord<NativeLists>::get(); }
 
 void post_list_refresh(NativeHandle list, bool reload) {
     const auto node = with_record(list, [&](NativeListState& r) -> std::optional<std::uint64_t> {
+        if (r.own_pass && !reload) {
+            r.relayout_asked = true;
+            return std::nullopt;
+        }
         r.reload_requested = r.reload_requested || reload;
         if (r.refresh_pending) return std::nullopt;
         r.refresh_pending = true;

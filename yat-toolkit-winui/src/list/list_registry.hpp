@@ -55,6 +55,10 @@ struct NativeListState {
     std::uint32_t pending_reveals = 0;
     bool refresh_pending = false;
     bool reload_requested = false;
+    // The list's own refresh pass runs: a refresh asked for meanwhile is noted in
+    // `relayout_asked` for the pass to do itself, not posted.
+    bool own_pass = false;
+    bool relayout_asked = false;
 };
 
 struct NativeLists {

@@ -33,12 +33,18 @@ void yat_winui_list_set_size(void* list, double width, double height) {
 void yat_winui_list_headers(void* list, const int32_t* rows, int32_t count) {
     ListPtr l = find_list(list);
     if (!l) return;
-    l->header_rows = row_set(rows, count);
+    std::set<std::int32_t> headers = row_set(rows, count);
+    l->row_kinds_changed = l->row_kinds_changed || headers != l->header_rows;
+    l->header_rows = std::move(headers);
     build_pinned_overlay(*l);
 }
 
 void yat_winui_list_footers(void* list, const int32_t* rows, int32_t count) {
-    if (ListPtr l = find_list(list)) l->footer_rows = row_set(rows, count);
+    ListPtr l = find_list(list);
+    if (!l) return;
+    std::set<std::int32_t> footers = row_set(rows, count);
+    l->row_kinds_changed = l->row_kinds_changed || footers != l->footer_rows;
+    l->footer_rows = std::move(footers);
 }
 
 void yat_winui_list_set_row_count(void* list, int32_t count) {
@@ -47,11 +53,25 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     count = std::max(count, 0);
     l->row_count = count;
     l->drag_source.reset();
+    l->focus_row = std::clamp(l->focus_row, 0, std::max(count - 1, 0));
+    // The items are the row numbers. While every row keeps its kind, the source
+    // only grows or shrinks at its end, and the repeater keeps the cells it
+    // realised (the refresh binds again those whose row shows another item): a new
+    // source would recycle and realise every cell again at each row added or taken
+    // away, however long the list.
+    const auto source = l->repeater.ItemsSource();
+    if (source && !l->row_kinds_changed) {
+        while (source.Size() > static_cast<std::uint32_t>(count)) source.RemoveAtEnd();
+        while (source.Size() < static_cast<std::uint32_t>(count))
+            source.Append(::xaml::box_value(static_cast<std::int32_t>(source.Size())));
+        l->repeater.InvalidateMeasure();
+        return;
+    }
+    l->row_kinds_changed = false;
     std::vector<::xaml::IInspectable> items;
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t row = 0; row < count; ++row) items.push_back(::xaml::box_value(row));
     l->repeater.ItemsSource(::xaml::single_threaded_vector(std::move(items)));
-    l->focus_row = std::clamp(l->focus_row, 0, std::max(count - 1, 0));
 }
 
 void yat_winui_list_update_layout(void* list) {

@@ -75,6 +75,9 @@ struct WinuiList {
     // A keyboard move asked for the reveal: only then does the row take focus.
     bool reveal_takes_focus = false;
     std::set<std::int32_t> footer_rows;
+    // The header or footer rows changed since the row count was last set: a
+    // realised cell may be of the wrong kind for its row.
+    bool row_kinds_changed = false;
     ::xaml::event_token retry_frame{};
     ::xaml::event_token animation_frame{};
     std::weak_ptr<WinuiListCell> drag_source;

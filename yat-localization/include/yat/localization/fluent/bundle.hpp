@@ -113,16 +113,29 @@ struct ResolverError {
 // Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
 using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
 
-// Placeables expanded per formatting call, counting nested messages and terms, the
-// arguments of function calls that refer to them and every named argument.
+// The limits of one formatting call. Past any of them the call stops with
+// `too_many_placeables`, so however a resource is written, formatting one of its
+// patterns costs at most a constant times the resource's size.
+//
+// Placeables expanded, counting nested messages and terms, the arguments of
+// function calls that refer to them and every named argument.
 inline constexpr int max_placeables = 100;
-// Bytes of text the arguments of function calls may hold per formatting call.
+// Bytes of text the arguments of function calls may hold.
 inline constexpr std::size_t max_argument_bytes = std::size_t{1} << 20;
+// Bytes written: the result and the texts made for selectors and arguments. Far
+// more than any message shows, and little enough that a resource of long texts
+// referring to each other costs each formatting little.
+inline constexpr std::size_t max_output_bytes = std::size_t{64} << 10;
+// Variants of selects looked at, each select charged with all of its variants: a
+// hundred selects of twenty variants each.
+inline constexpr std::size_t max_variants_scanned = 2'000;
 
-// The work one formatting call did, counted against the two limits above.
+// The work one formatting call did, counted against the limits above.
 struct FormatWork {
     int expansions = 0;
     std::size_t argument_bytes = 0;
+    std::size_t output_bytes = 0;
+    std::size_t variants_scanned = 0;
 };
 
 class Bundle {

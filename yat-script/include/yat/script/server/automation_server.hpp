@@ -7,10 +7,13 @@
 // (`dispatch_to_ui_thread`), blocking until it answers; a line longer than
 // `max_request_line` is refused and its connection closed.
 //
-// Until a connection sends a request with the right token it waits beside up to 15
-// others, all read at once: the first to send the right token is served, and one
-// that sends none within `first_request` of its accept is closed. So a silent or
-// guessing local process cannot hold the driver out for its whole time limit.
+// Until a connection sends a request with the right token it waits in a room of
+// `max_waiting_connections` places, all read at once: the first to send the right
+// token is served, and one that sends none within `first_request` of its accept is
+// closed. A newcomer to a full room takes the place of the connection that has been
+// silent longest; one that has sent anything keeps its place. So a silent or
+// guessing local process cannot hold the driver out for its whole time limit, nor
+// a flood of connections push it out while its first line is on its way.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
@@ -27,6 +30,9 @@
 namespace yat::script {
 
 inline constexpr std::size_t max_request_line = 1'048'576;
+// A silent connection holds a handle and no buffer: a flood of a hundred kept open
+// leaves the room places to spare.
+inline constexpr std::size_t max_waiting_connections = 256;
 
 struct ServerConfig {
     std::uint16_t port = 0;  // 0 lets the system choose; `on_bound` tells which

@@ -2,6 +2,7 @@
 // sends bytes and reads whole reply lines, blocking on the socket itself.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ public:
     // longer than the buffers then stays with the server until the client reads.
     explicit AutomationClient(std::uint16_t port, int receive_buffer = 0);
 
+    // Each later read waits at most `bound` for the server and then throws, so a
+    // server that hangs fails the test that waits for it rather than stalling it.
+    void bound_reads(std::chrono::milliseconds bound);
+
     void send(std::string_view bytes);
     // The next line without its line feed; none at the end of the stream.
     std::optional<std::string> read_line();
@@ -29,6 +34,7 @@ public:
 private:
     UniqueFd socket_;
     std::string pending_;
+    std::chrono::milliseconds read_bound_{0};
 };
 
 // A request line with `token` and `step` (a JSON object text).

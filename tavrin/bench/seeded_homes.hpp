@@ -1,0 +1,29 @@
+// Planner files of many tasks for the benchmarks: made once per size from a fixed
+// seed, outside the timed spans; a case that changes its file works on a copy.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "planner_driver.hpp"
+
+namespace tavrin::bench {
+
+// The home of `n` Inbox tasks with titles, tags and due dates; the first task alone
+// is starred and due earliest, so every order lists it first whatever its title.
+// None, with the reason in `error`, when it could not be made.
+const e2e::PlannerHome* home_of(std::size_t n, std::string& error);
+
+// A home of its own holding a copy of `from`'s planner file. The copy has no device
+// marker at its new path, so its first open takes a fresh actor, as a copied file
+// does.
+std::unique_ptr<e2e::PlannerHome> copy_of(const e2e::PlannerHome& from);
+
+// A copy of the home of `state.range(0)` tasks; none (and the case skipped with the
+// reason) when it could not be made.
+std::unique_ptr<e2e::PlannerHome> seeded_copy(benchmark::State& state);
+
+}  // namespace tavrin::bench
