@@ -1,6 +1,6 @@
-// Operations on single views: children attached by parent kind, gestures once
-// per element, hit slop through the tree, and the main window going with its
-// root element.
+// Operations on single views: children attached and detached by parent kind,
+// gestures once per element, hit slop through the tree, and the main window
+// going with its root element.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree/tree.hpp"
 #include "yat/core/tree/tree_host.hpp"
+#include "yat/platform/xaml/controls.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
@@ -159,6 +160,48 @@ TEST(WinuiViewOperations, AnInspectorFilesChildrenByIndexInItsContentOrPaneHost)
             for (void* element : {child, content_host, pane_host, shim_element(inspector)}) yat_xaml_destroy(element);
         });
         EXPECT_EQ(into_pane, index == 1) << "index " << index;
+    }
+}
+
+// Detach takes a child from the slot host attach filed it in, whatever its
+// index: a plain child at index 1 and a pane piece live in the pane host.
+TEST(WinuiViewOperations, ADetachedChildLeavesTheInspectorHostThatHoldsIt) {
+    namespace mux = ::xaml::Microsoft::UI::Xaml;
+    struct Case {
+        const char* name;
+        std::string_view kind;
+        core::PropsRef props;
+        std::size_t index;
+        bool into_pane;
+    };
+    const core::InspectorPaneProps pane_piece{true};
+    const core::ContainerProps plain;
+    const Case cases[] = {
+        {"plain at 0", "yat.container", core::PropsRef::of(plain), 0, false},
+        {"plain at 1", "yat.container", core::PropsRef::of(plain), 1, true},
+        {"pane piece at 0", "yat.inspector_pane", core::PropsRef::of(pane_piece), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on_ui_thread([&] {
+            WinuiBackend backend;
+            const NativeHandle inspector =
+                backend.create_view("yat.inspector", core::PropsRef::of(core::InspectorProps{}), 9);
+            const NativeHandle child = backend.create_view(c.kind, c.props, 10);
+            const auto hosts = inspector_hosts_of(inspector);
+            ASSERT_TRUE(hosts);
+            const auto children_of = [](NativeHandle host) {
+                return xaml::testing::element_of(shim_element(host)).as<mux::Controls::Panel>().Children().Size();
+            };
+            backend.insert_view(inspector, child, c.index);
+            EXPECT_EQ(children_of(hosts->pane_host), c.into_pane ? 1u : 0u);
+            EXPECT_EQ(children_of(hosts->content_host), c.into_pane ? 0u : 1u);
+            backend.remove_view(inspector, child);
+            EXPECT_EQ(children_of(hosts->pane_host), 0u) << "off the screen";
+            EXPECT_EQ(children_of(hosts->content_host), 0u);
+            backend.release_view(child);
+            backend.release_view(inspector);
+        });
     }
 }
 
