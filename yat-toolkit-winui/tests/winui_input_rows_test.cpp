@@ -58,6 +58,37 @@ TEST(WinuiInputRows, TapsOfARealElementBecomeTapEvents) {
     });
 }
 
+// Each of the core's standard cursors, and each system cursor by name, shows
+// what the shim shows for its kind; an unknown name takes the element's own
+// cursor away as kind 0 does.
+TEST(WinuiInputRows, CursorsReachTheShimAsItsKinds) {
+    const std::int32_t standard[25] = {0, 12, 2, 2, 4, 10, 12, 12, 11, 3, 13, 14, 1,
+                                       1, 1,  4, 1, 1, 17, 9,  8,  7,  6, 8, 9};
+    const std::pair<const char*, std::int32_t> named[] = {
+        {"pin", 15}, {"person", 16}, {"uparrow", 5}, {"appstarting", 13}, {"hand", 0}, {"Pin", 0}};
+    on_ui_thread([&] {
+        WinuiBackend backend;
+        void* element = yat_xaml_container_new();
+        void* probe = yat_xaml_container_new();
+        const auto shown_for_kind = [&](std::int32_t kind) {
+            yat_xaml_set_cursor(probe, kind);
+            return xaml::testing::cursor_of(probe);
+        };
+        const auto shown_for = [&](const core::Cursor& cursor) {
+            yat_xaml_set_cursor(element, 14);  // something else first, so each row sets its own
+            backend.set_cursor(testing::handle_of(element), cursor);
+            return xaml::testing::cursor_of(element);
+        };
+        for (std::uint8_t n = 0; n < 25; ++n)
+            EXPECT_EQ(shown_for(core::Cursor{n, {}}), shown_for_kind(standard[n])) << "standard cursor " << int(n);
+        EXPECT_EQ(shown_for(core::Cursor{25, {}}), nullptr) << "past the standard cursors";
+        for (const auto& [name, kind] : named)
+            EXPECT_EQ(shown_for(core::Cursor{3, name}), shown_for_kind(kind)) << name;
+        yat_xaml_destroy(probe);
+        yat_xaml_destroy(element);
+    });
+}
+
 // A 100 x 100 scroll view over 1000 x 1000 of content brings the rect at
 // (300, 500), 50 x 50, into view: across for a view that moves only across,
 // else down (a zooming view moves both ways and takes the vertical span).

@@ -1,7 +1,8 @@
 // The backend's view rows as the tree calls them, over real shim elements on the
 // XAML stand-in: a scroll view learns its content's extent, a disabled subtree
-// gives up the focus and its input, selectable labels, baselines, popover sizes,
-// menu providers, and a released element leaves nothing behind under its handle.
+// gives up the focus and its input, selectable labels, baselines in the laid-out
+// height, popover sizes, menu providers, and a released element leaves nothing
+// behind under its handle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -142,6 +143,15 @@ TEST(WinuiViewRows, SelectableLabelsBaselinesAndPhases) {
         const auto label_view = *core::TreeInspector::native_view(*core::as_tree(*t.tree), label);
         EXPECT_GT(backend.native_baseline(label_view, "yat.label", 200, 30), 0.0) << "a label aligns by its text";
         EXPECT_LT(backend.native_baseline(label_view, "yat.container", 200, 30), 0.0) << "a container does not";
+        // A button centres its line in its height: a baseline taken in the width would sit elsewhere.
+        core::ButtonProps button_props;
+        button_props.title = "Save";
+        const core::NodeId button = t.add(t.tree->main_root(), "yat.button", core::PropsRef::of(button_props), nullptr);
+        t.settle();
+        void* button_element = reinterpret_cast<void*>(*core::TreeInspector::native_view(*core::as_tree(*t.tree), button));
+        const double in_height = yat_xaml_baseline_offset(button_element, 32);
+        ASSERT_NE(in_height, yat_xaml_baseline_offset(button_element, 200)) << "the kind must tell the sides apart";
+        EXPECT_DOUBLE_EQ(backend.native_baseline(testing::handle_of(button_element), "yat.button", 200, 32), in_height);
 
         using P = core::LifecyclePhase;
         for (P phase : {P::WillLaunch, P::DidLaunch, P::DidBecomeActive, P::WillResignActive, P::WillTerminate,

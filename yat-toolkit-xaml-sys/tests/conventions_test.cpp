@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <sstream>
 #include <type_traits>
 #include <string>
@@ -251,6 +252,73 @@ TEST(Conventions, AFailingBodyAnswersItsFallback) {
     ASSERT_NE(fonts, nullptr);
     EXPECT_STREQ(fonts, "");
     std::free(fonts);
+}
+
+// A creator whose body fails answers null and hands out no handle through its
+// out-parameters either: each is written null, whatever the caller left there.
+TEST(Conventions, AFailedCreatorAnswersNullAndHandsOutNoHandle) {
+    namespace faults = yat::platform::xaml::testing;
+    static constexpr const char* square_icon = "V 24 24\nP #FF000000 0 none 0\tM 0 0 L 24 0 L 24 24 L 0 24 Z";
+    struct Case {
+        const char* member;  // the platform call that fails inside the body
+        std::function<void*(void** first, void** second)> create;
+        int outs = 0;  // how many of `first` and `second` the creator hands out through
+    };
+    const Case cases[] = {
+        {"ItemsRepeater.VerticalCacheLength",
+         [](void**, void**) {
+             return yat_winui_list_new(44, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }},
+        {"TreeView.SelectionMode",
+         [](void**, void**) { return yat_xaml_tree_new(7, 30, 16, 1, 0, nullptr, nullptr, nullptr); }},
+        {"NavigationView.Content",
+         [](void** host, void**) {
+             return yat_xaml_nav_new(7, nullptr, nullptr, nullptr, host, 0, 0, 0, 0, "", nullptr);
+         },
+         1},
+        {"ListView.SelectionMode", [](void**, void**) { return yat_xaml_navlist_new(7, nullptr); }},
+        {"SplitView.Pane",
+         [](void** main, void** pane) { return yat_xaml_inspector_new(7, 300, 1, 0, nullptr, main, pane); }, 2},
+        {"ScrollViewer.Content", [](void** content, void**) { return yat_xaml_scroll_new(content, 0); }, 1},
+        {"ContentControl.HorizontalContentAlignment",
+         [](void**, void**) { return yat_xaml_canvas_new(7, nullptr, nullptr, nullptr); }},
+        {"PathIcon.Data", [](void**, void**) { return yat_xaml_vector_icon(square_icon, 0, 0, 16); }},
+        {"Image.Stretch", [](void**, void**) { return yat_xaml_image_create(99, 0); }},
+        {"Image.Stretch", [](void**, void**) { return yat_xaml_image_create_from_bytes(nullptr, 0, 0); }},
+        {"Image.Stretch", [](void**, void**) { return yat_xaml_image_load("/nonexistent/picture.png", 0); }},
+        {"BitmapIcon.ShowAsMonochrome",
+         [](void**, void**) { return yat_xaml_image_from_asset("check.png", 0, 0xFF000000u, 1); }},
+        {"Canvas.SizeChanged", [](void**, void**) { return yat_xaml_vector_image(square_icon, 0, 0, 0); }},
+    };
+    std::vector<std::string> lines;
+    with_trace(lines, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.member);
+            // The caller's own value, which a failed creation must not leave behind.
+            void* const callers = &lines;
+            void* first = callers;
+            void* second = callers;
+            faults::fail_next(c.member);
+            void* made = c.create(&first, &second);
+            faults::clear_faults();
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(first, c.outs >= 1 ? nullptr : callers);
+            EXPECT_EQ(second, c.outs >= 2 ? nullptr : callers);
+            // What the old fallback handed out, so this test leaves nothing behind either way.
+            for (void* handle : {made, first, second})
+                if (handle != nullptr && handle != callers) yat_xaml_destroy(handle);
+        }
+
+        // A body that handed out a handle before it failed: the handle goes with the failure.
+        yat::xaml::testing::scripted::yat_xaml_scroll_new = [](void** content, int32_t) -> void* {
+            *content = yat_xaml_container_new();
+            throw std::runtime_error("failed after the content panel was made");
+        };
+        void* content = &lines;
+        EXPECT_EQ(yat_xaml_scroll_new(&content, 0), nullptr);
+        EXPECT_EQ(content, nullptr);
+        yat::xaml::testing::scripted::yat_xaml_scroll_new = nullptr;
+    });
 }
 
 TEST(Conventions, TextAcrossTheBoundary) {

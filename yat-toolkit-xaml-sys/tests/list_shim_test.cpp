@@ -557,8 +557,14 @@ TEST(ListShim, WheelScrollingIsReportedButNotCtrlWheel) {
 TEST(ListShim, AUserScrollIsAVerticalNotchOrATouchPan) {
     with_driver([](Driver& d) {
         void* list = make_list(d, {.rows = 100});
+        // The rows move right after the notch, by the program's reveal: had the
+        // notch counted, that move would be taken for the user's.
         d.wheel(row_element(list, 1), -120, true);
+        yat_winui_list_reveal_row(list, 60, 1, 0);
         for (int i = 0; i < 4; ++i) d.frame();
+        double offset = 0;
+        yat_winui_list_scroll_metrics(list, nullptr, &offset, nullptr);
+        EXPECT_GT(offset, 0) << "the rows moved";
         EXPECT_TRUE(source.events.empty()) << "a horizontal notch";
 
         const ::xaml::Windows::Foundation::Point dragged[] = {{0, 30}, {0, 90}};

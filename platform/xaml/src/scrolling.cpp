@@ -9,6 +9,7 @@
 #include "properties.hpp"
 #include "scrolling.hpp"
 #include "menus.hpp"
+#include "yat/platform/win32/input.hpp"
 
 namespace xaml {
 

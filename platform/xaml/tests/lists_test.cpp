@@ -5,6 +5,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/win32/input.hpp"
 
 namespace xaml_tests {
 namespace {

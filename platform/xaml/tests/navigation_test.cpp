@@ -5,6 +5,7 @@
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
+#include "yat/platform/win32/input.hpp"
 
 namespace xaml_tests {
 namespace {

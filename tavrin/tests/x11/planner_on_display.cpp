@@ -20,15 +20,6 @@ std::string unique_app_id() {
     return "test.tavrin.x11." + std::to_string(::getpid()) + "." + std::to_string(runs++);
 }
 
-// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
-// indented past the start of its section headers: in the part of the sidebar
-// right of the symbols, a header's ink starts at once, a row's title a few
-// pixels in.
-constexpr Rect kSidebar{0, 90, 240, 600};
-constexpr int kRowIndent = 40;
-// Short of the pane's right edge, where its scroll bar's thumb shows when it overflows.
-constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent - 16, kSidebar.height};
-
 }  // namespace
 
 PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {

@@ -43,6 +43,14 @@ inline constexpr Point kNewTask{800, 63};
 // Where the toolbar's New note button and search field stand; blank on the
 // pages without the toolbar, where the sidebar stands higher.
 inline constexpr Rect kToolbarEnd{850, 42, 360, 30};
+// The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
+// indented past the start of its section headers: in the part of the sidebar
+// right of the symbols, a header's ink starts at once, a row's title a few
+// pixels in.
+inline constexpr Rect kSidebar{0, 90, 240, 600};
+inline constexpr int kRowIndent = 40;
+// Short of the pane's right edge, where its scroll bar's thumb shows when it overflows.
+inline constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent - 16, kSidebar.height};
 
 class PlannerOnDisplay {
 public:

@@ -1,6 +1,10 @@
 // The backend's input operations (input/input_rows.hpp).
 #include "yat/winui/input/input_rows.hpp"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/xaml/yat_xaml.h"
@@ -46,9 +50,29 @@ void winui_set_pan_axis(core::NativeHandle view, core::PanAxis axis) {
     yat_xaml_set_manipulation_mode(shim_element(view), shim_axis);
 }
 
+namespace {
+
+// The shim's kind of one of the core's 25 standard cursors, or of a system
+// cursor by name; 0 (no cursor of the element's own) for any other. The shim's
+// kinds: 1 arrow, 2 I-beam, 3 wait, 4 cross, 5 up arrow, 6-10 the sizing arrows,
+// 11 no, 12 hand, 13 app starting, 14 help, 15 pin, 16 person, 17 hidden.
+std::int32_t shim_cursor_code(const core::Cursor& cursor) noexcept {
+    static constexpr std::array<std::int32_t, 25> standard = {0,  12, 2, 2, 4, 10, 12, 12, 11, 3, 13, 14, 1,
+                                                              1,  1,  4, 1, 1, 17, 9,  8,  7,  6, 8,  9};
+    if (!cursor.custom.empty()) {
+        static constexpr std::pair<std::string_view, std::int32_t> system[] = {
+            {"pin", 15}, {"person", 16}, {"uparrow", 5}, {"appstarting", 13}};
+        for (const auto& [name, code] : system)
+            if (cursor.custom == name) return code;
+        return 0;
+    }
+    return cursor.named < standard.size() ? standard[cursor.named] : 0;
+}
+
+}  // namespace
+
 void winui_set_cursor(core::NativeHandle view, const core::Cursor& cursor) {
-    // Named cursors only: an image cursor shows the arrow.
-    yat_xaml_set_cursor(shim_element(view), cursor.named != 0 || cursor.custom.empty() ? cursor.named : 1);
+    yat_xaml_set_cursor(shim_element(view), shim_cursor_code(cursor));
 }
 
 }  // namespace yat::winui

@@ -2,6 +2,7 @@
 // content), inspectors sort children into their content and pane hosts, scroll
 // views hold children in their inner panel, and every other view holds them
 // itself.
+#include <set>
 #include <utility>
 
 #include "views/view_records.hpp"
@@ -84,12 +85,21 @@ void attach_to_split_view(NativeHandle split, SplitViewRecord record, NativeHand
     });
 }
 
-void attach_to_inspector(const InspectorRecord& inspector, NativeHandle child, std::size_t index) {
+void attach_to_inspector(NativeHandle parent, const InspectorRecord& inspector, NativeHandle child,
+                         std::size_t index) {
     // A pane piece names its slot; any other child goes by its index.
     const auto pane = find_in(view_records().inspector_panes, child);
     const int slot = pane ? (pane->flag ? 1 : 0) : (index == 1 ? 1 : 0);
     const NativeHandle host = slot == 1 ? inspector.pane_host : inspector.content_host;
     yat_xaml_add_child(shim_element(host), shim_element(child));
+    // Its index is gone by the time it is detached: the host is remembered.
+    if (auto records = view_records().inspectors.write(); records->contains(parent)) {
+        std::set<NativeHandle>& in_pane_host = (*records)[parent].in_pane_host;
+        if (slot == 1)
+            in_pane_host.insert(child);
+        else
+            in_pane_host.erase(child);
+    }
     const std::uint64_t child_node = pane ? pane->node : 0;
     if (child_node == 0) return;
     if (auto records = view_records().inspector_children.write(); records->contains(inspector.node))
@@ -114,7 +124,7 @@ void winui_attach_child(NativeHandle parent, NativeHandle child, std::size_t ind
         return;
     }
     if (auto inspector = find_in(view_records().inspectors, parent)) {
-        attach_to_inspector(*inspector, child, index);
+        attach_to_inspector(parent, *inspector, child, index);
         return;
     }
     const NativeHandle panel = find_in(view_records().scroll_contents, parent).value_or(parent);
@@ -131,10 +141,9 @@ void winui_detach_child(NativeHandle parent, NativeHandle child) {
         return;
     }
     NativeHandle container = find_in(view_records().scroll_contents, parent).value_or(parent);
-    if (auto inspector = find_in(view_records().inspectors, parent)) {
-        // The slot host that holds it: the pane when the child was filed there.
-        auto pane = find_in(view_records().inspector_panes, child);
-        container = pane && pane->flag ? inspector->pane_host : inspector->content_host;
+    if (auto records = view_records().inspectors.write(); records->contains(parent)) {
+        InspectorRecord& inspector = (*records)[parent];
+        container = inspector.in_pane_host.erase(child) != 0 ? inspector.pane_host : inspector.content_host;
     }
     yat_xaml_remove_child(shim_element(container), shim_element(child));
 }

@@ -191,7 +191,7 @@ NativeHandle create_inspector(core::PropsRef props, std::uint64_t node) {
         view_handle(yat_xaml_inspector_new(node, inspector.width, inspector.open ? 1 : 0, inspector.leading ? 1 : 0,
                                            &cb::on_inspector_size, &content, &pane));
     view_records().inspectors.write()->insert_or_assign(
-        handle, InspectorRecord{view_handle(content), view_handle(pane), node});
+        handle, InspectorRecord{view_handle(content), view_handle(pane), node, {}});
     view_records().inspector_children.write()->insert_or_assign(node, std::vector<std::uint64_t>{});
     return handle;
 }

@@ -17,10 +17,13 @@
 
 namespace yat::winui {
 
+// An inspector: its two slot hosts, its node, and the children attach filed
+// into the pane host (detach takes each from the host that holds it).
 struct InspectorRecord {
     core::NativeHandle content_host = 0;
     core::NativeHandle pane_host = 0;
     std::uint64_t node = 0;
+    std::set<core::NativeHandle> in_pane_host;
 };
 struct InspectorPaneRecord {
     std::uint64_t node = 0;

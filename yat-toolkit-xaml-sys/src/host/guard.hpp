@@ -19,12 +19,6 @@
 
 #include "host/handles.hpp"
 #include "host/text.hpp"
-// The classes the stub creators of the table make.
-#include "yat/platform/xaml/commands.hpp"
-#include "yat/platform/xaml/lists.hpp"
-#include "yat/platform/xaml/navigation.hpp"
-#include "yat/platform/xaml/pickers.hpp"
-#include "yat/platform/xaml/value_controls.hpp"
 #include "yat/xaml/api_kinds.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -98,14 +92,43 @@ void call(const char* name, const std::tuple<A...>& arguments) {
 }
 }  // namespace trace
 
+// Calls `visit` with each element out-parameter (`void**`) the caller passed.
+template <class... A, class Visit>
+void for_each_handle_out(const std::tuple<A...>& arguments, Visit&& visit) noexcept {
+    std::apply(
+        [&](const auto&... argument) {
+            [[maybe_unused]] auto one = [&](const auto& out) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(out)>, void**>)
+                    if (out != nullptr) visit(*out);
+            };
+            (one(argument), ...);
+        },
+        arguments);
+}
+
 template <class Api, class... A, class Body>
 typename Api::result run_guarded(const std::tuple<A...>& arguments, Body&& body) noexcept {
+    // A creator's element out-parameters are part of its answer: each reads null
+    // until the body completes, and one the body filled before it failed is
+    // destroyed, so a failed creation hands out no handle at all.
+    constexpr bool creator = std::is_same_v<typename Api::result, void*>;
+    if constexpr (creator) for_each_handle_out(arguments, [](void*& out) noexcept { out = nullptr; });
     try {
         trace::call(Api::name, arguments);
         return body();
     } catch (...) {
         // Swallowed, see the top of this file.
     }
+    if constexpr (creator)
+        for_each_handle_out(arguments, [](void*& out) noexcept {
+            if (out == nullptr) return;
+            try {
+                body::yat_xaml_destroy(out);
+            } catch (...) {
+                // Its records may stay behind; the handle is not handed out either way.
+            }
+            out = nullptr;
+        });
     try {
         return Api::fallback();
     } catch (...) {

@@ -26,9 +26,4 @@ mux::UIElement element_of(void* handle);
 // Frees the record (the element lives on while anything else holds it).
 void release_handle(void* handle);
 
-template <class T>
-void* stub_element() {
-    return box_element(T());
-}
-
 }  // namespace yat::xaml

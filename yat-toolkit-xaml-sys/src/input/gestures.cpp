@@ -20,6 +20,7 @@
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/holding.hpp"
 #include "yat/platform/xaml/manipulation.hpp"
+#include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/pointer_capture.hpp"
 #include "yat/platform/xaml/weak_ref.hpp"
 

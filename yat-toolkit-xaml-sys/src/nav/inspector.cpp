@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "host/guard.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace yat::xaml {
 

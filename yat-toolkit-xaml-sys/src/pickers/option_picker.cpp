@@ -14,6 +14,8 @@
 
 #include "host/guard.hpp"
 #include "pickers/picker_records.hpp"
+#include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 #include "yat/platform/xaml/weak_ref.hpp"
 
 namespace yat::xaml {

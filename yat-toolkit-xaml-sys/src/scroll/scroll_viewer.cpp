@@ -13,6 +13,7 @@
 #include "common/element_services.hpp"
 #include "host/contained_handler.hpp"
 #include "host/guard.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace yat::xaml {
 

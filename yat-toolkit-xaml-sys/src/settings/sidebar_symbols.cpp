@@ -15,6 +15,7 @@
 #include "settings/card_styles.hpp"
 #include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace yat::xaml {
 

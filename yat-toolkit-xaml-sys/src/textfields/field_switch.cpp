@@ -13,6 +13,7 @@
 #include "host/guard.hpp"
 #include "textfields/field_registry.hpp"
 #include "yat/platform/xaml/automation.hpp"
+#include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/holding.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/menus.hpp"

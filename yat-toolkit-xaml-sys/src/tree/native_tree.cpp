@@ -16,6 +16,7 @@
 #include "host/guard.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/hosting.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace yat::xaml {
 

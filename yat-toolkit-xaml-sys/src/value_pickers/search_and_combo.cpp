@@ -6,7 +6,10 @@
 
 #include "host/contained_handler.hpp"
 #include "host/guard.hpp"
+#include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/imagery.hpp"
+#include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace yat::xaml {
 

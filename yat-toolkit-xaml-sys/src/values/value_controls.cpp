@@ -10,6 +10,7 @@
 #include "theme/brushes.hpp"
 #include "theme/theme.hpp"
 #include "yat/base/convert.hpp"
+#include "yat/platform/xaml/value_controls.hpp"
 
 namespace yat::xaml {
 
