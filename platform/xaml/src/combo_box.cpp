@@ -32,7 +32,6 @@ struct ComboState {
     NodePtr presenter;
     NodePtr popup;
     NodePtr panel;
-    bool open_at_press = false;  // a press on an open combo box closes it, not opens it again
 };
 ComboState& combo_state(Node& combo) { return state_of<ComboState>(combo); }
 void combo_item_inserted(Node& combo, std::uint32_t index);
@@ -161,10 +160,6 @@ void combo_pointer(IslandData& island, const NodePtr& target, UINT message) {
     NodePtr combo = nearest_of(target, muxc::ComboBox::class_info());
     if (!combo || !get_as<bool>(*combo, P_Control_IsEnabled)) return;
     auto& s = combo_state(*combo);
-    if (message == WM_LBUTTONDOWN) {
-        s.open_at_press = get_as<bool>(*combo, P_ComboBox_IsDropDownOpen);
-        return;
-    }
     if (message != WM_LBUTTONUP || !island.press_target) return;
     NodePtr item = nearest_of(target, muxc::ComboBoxItem::class_info());
     if (item && item == nearest_of(island.press_target, muxc::ComboBoxItem::class_info())) {
@@ -177,9 +172,10 @@ void combo_pointer(IslandData& island, const NodePtr& target, UINT message) {
         return;
     }
     if (item || combo != nearest_of(island.press_target, muxc::ComboBox::class_info())) return;
-    // A click in an editable combo box's text box edits; elsewhere it opens or closes the drop-down.
+    // A click in an editable combo box's text box edits; elsewhere it opens or closes the drop-down
+    // (a press on the box of an open one has closed it already, as a light dismiss).
     if (combo_editable(*combo) && nearest_of(target, muxc::TextBox::class_info())) return;
-    set_combo_open(*combo, !s.open_at_press);
+    set_combo_open(*combo, !get_as<bool>(*combo, P_ComboBox_IsDropDownOpen));
 }
 
 bool combo_key(Node& target, WORD key) {

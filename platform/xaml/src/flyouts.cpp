@@ -281,6 +281,17 @@ void refresh_accelerator_text(Node& item) {
 
 bool is_flyout_presenter(const Node& n) { return class_is(n, muxc::Border::class_info()) && is_presenter(n); }
 
+bool press_passes_dismissed(const NodePtr& hit, Node& popup) {
+    NodePtr title;
+    for (NodePtr n = hit; n && !title; n = parent_of(*n))
+        if (class_is(*n, muxc::MenuBarItem::class_info())) title = n;
+    NodePtr presenter = single_child(popup);
+    NodePtr flyout = title && presenter ? flyout_of_presenter(*presenter) : nullptr;
+    NodePtr target = flyout ? state_of<FlyoutState>(*flyout).target.lock() : nullptr;
+    return target && target != title && class_is(*target, muxc::MenuBarItem::class_info()) &&
+           parent_of(*target) == parent_of(*title);
+}
+
 bool hits_as_menu_part(const Node& n) {
     return class_is(n, muxc::MenuFlyoutItemBase::class_info()) || class_is(n, muxc::MenuBarItem::class_info());
 }
@@ -339,13 +350,17 @@ void request_context(const NodePtr& target, std::optional<std::pair<double, doub
     }
 }
 
-bool close_top_flyout(Node& island) {
+bool close_top_popup(Node& island) {
     auto popups = open_popups(island_data(island));
     for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
         NodePtr presenter = single_child(**it);
-        if (!presenter) continue;
-        if (NodePtr flyout = flyout_of_presenter(*presenter)) {
+        if (NodePtr flyout = presenter ? flyout_of_presenter(*presenter) : nullptr) {
             hide(*flyout);
+            return true;
+        }
+        // A drop-down of a combo box or a picker closes as it would on a click outside.
+        if (get_as<bool>(**it, P_Popup_IsLightDismissEnabled)) {
+            set_local(**it, P_Popup_IsOpen, false);
             return true;
         }
     }

@@ -170,6 +170,10 @@ bool value_control_hits(const Node& n) {
            class_is(n, muxc::ComboBox::class_info()) || class_is(n, muxc::ComboBoxItem::class_info());
 }
 
+bool value_control_hits_at(const Node& n, double x, double) {
+    return !class_is(n, muxc::ToggleSwitch::class_info()) || x < kSwitchWidth;
+}
+
 void value_control_pointer(IslandData& island, const NodePtr& target, UINT message, double x, double) {
     if (!target) return;
     if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) {

@@ -17,7 +17,11 @@ std::optional<std::pair<double, double>> measure_value_control(Node& node, doubl
 bool arrange_value_control(Node& node, double w, double h);
 // Whether the control takes pointer input over its whole box.
 bool value_control_hits(const Node& node);
-// A press (on `target`, before light dismiss), a move while pressed (on the
+// Whether an element that hits takes a press at its own point (x, y): a toggle
+// switch only over its track, its text being a child that hits on its own; the
+// blank rest of a stretched switch is not there for the pointer.
+bool value_control_hits_at(const Node& node, double x, double y);
+// A press (on `target`), a move while pressed (on the
 // press's target) or a release (on what is under the pointer).
 void value_control_pointer(IslandData& island, const NodePtr& target, UINT message, double x, double y);
 // A key the focused element's KeyDown left unhandled; true when it was used.

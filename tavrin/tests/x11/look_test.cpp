@@ -23,7 +23,7 @@ using yat::platform::testing::text_bands;
 
 // Where things are in the 1220 x 800 window of a fresh start.
 constexpr Point kCaptureField{395, 219};
-constexpr Rect kMenuBar{0, 0, 300, 18};
+constexpr Rect kMenuBar{0, 0, 300, 40};
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr Rect kToolbarButtons{745, 48, 228, 31};
 constexpr Rect kNewTaskIcon{752, 52, 24, 22};
