@@ -34,7 +34,8 @@ const PropertyInfo& edited_text(const Node& node);                              
 
 namespace {
 bool hits_itself(const Node& n) {
-    if (hits_as_menu_part(n)) return true;
+    // A flyout's or drop-down's panel is painted in the theme's fill: a press on its rim stays inside.
+    if (hits_as_menu_part(n) || is_flyout_presenter(n)) return true;
     auto has = [&](const PropertyInfo& p) { return static_cast<bool>(get_as<IInspectable>(n, p)); };
     if (class_is(n, muxc::Panel::class_info())) return has(P_Panel_Background);
     if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);

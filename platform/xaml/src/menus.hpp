@@ -21,8 +21,15 @@ void open_menu_bar_item(const NodePtr& item);
 void refresh_accelerator_text(Node& item);
 
 // Input (called from input.cpp).
-// The bordered panel a flyout shows in: painted in the theme's flyout look with a shadow.
+// The bordered panel a flyout or a control's drop-down shows in: painted in the
+// theme's flyout look with a shadow.
 bool is_flyout_presenter(const Node& node);
+// A drop-down's bordered panel around `content`, painted as a flyout's is: in the
+// look of the theme the popup's owner takes, never in brushes of its own.
+NodePtr make_popup_frame(const NodePtr& content, Microsoft::UI::Xaml::Thickness padding);
+// Places a control's drop-down popup under the control, or over it when only
+// there it fits in the island, and inside the island's width.
+void place_drop_down(Node& owner, Node& popup);
 // Whether a press at `hit` that closed `popup` goes on to what it hit: on the
 // menu bar, a press on another title opens that one's menu at once.
 bool press_passes_dismissed(const NodePtr& hit, Node& popup);
