@@ -210,10 +210,10 @@ YAT_LOOP_TEST(ReadsTest, RowCellsAndDueLabels) {
         std::optional<std::string> label;
     };
     const std::vector<Case> cases = {
-        {make_document('1', Kind::Task, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20682024-05-09\u2069"},
-        {make_document('2', Kind::Task, {{"due", "2024-05-09"}, {"done", "1"}}), "Due \u20682024-05-09\u2069"},
-        {make_document('3', Kind::Task, {{"due", "2024-05-10"}}), "Due \u20682024-05-10\u2069"},
-        {make_document('4', Kind::Note, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20682024-05-09\u2069"},
+        {make_document('1', Kind::Task, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20685/9/2024\u2069"},
+        {make_document('2', Kind::Task, {{"due", "2024-05-09"}, {"done", "1"}}), "Due \u20685/9/2024\u2069"},
+        {make_document('3', Kind::Task, {{"due", "2024-05-10"}}), "Due \u20685/10/2024\u2069"},
+        {make_document('4', Kind::Note, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20685/9/2024\u2069"},
         {make_document('5', Kind::Task), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(due_label(scene, c.document), c.label) << c.document.id;

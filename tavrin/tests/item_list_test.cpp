@@ -210,10 +210,10 @@ YAT_CORE_TEST(ViewTest, RowDetailTexts) {
         std::string detail;
     };
     const std::vector<Case> cases = {
-        {"overdue", make_document('1', Kind::Task, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20682024-05-09\u2069"},
-        {"done", make_document('1', Kind::Task, {{"due", "2024-05-09"}, {"done", "1"}}), "Due \u20682024-05-09\u2069"},
-        {"today", make_document('1', Kind::Task, {{"due", "2024-05-10"}}), "Due \u20682024-05-10\u2069"},
-        {"note", make_document('1', Kind::Note, {{"due", "2024-01-01"}}), "Overdue \u00b7 \u20682024-01-01\u2069"},
+        {"overdue", make_document('1', Kind::Task, {{"due", "2024-05-09"}}), "Overdue \u00b7 \u20685/9/2024\u2069"},
+        {"done", make_document('1', Kind::Task, {{"due", "2024-05-09"}, {"done", "1"}}), "Due \u20685/9/2024\u2069"},
+        {"today", make_document('1', Kind::Task, {{"due", "2024-05-10"}}), "Due \u20685/10/2024\u2069"},
+        {"note", make_document('1', Kind::Note, {{"due", "2024-01-01"}}), "Overdue \u00b7 \u20681/1/2024\u2069"},
         {"tags", make_document('1', Kind::Task, {{"tag:work", "1"}, {"tag:home", "1"}, {"body", "b"}}), "home, work"},
         {"leading LF", make_document('1', Kind::Note, {{"body", "\nsecond"}}), ""},
         {"CR LF", make_document('1', Kind::Note, {{"body", "first\r\nsecond"}}), "first"},

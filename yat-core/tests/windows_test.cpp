@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core_state.hpp"
@@ -141,14 +142,23 @@ YAT_CORE_TEST(Windows, OpenedWindowsAreBuiltLaidOutAndFittedToTheirContent) {
         double default_height;
         std::optional<double> bottom;  // none: no child
         std::optional<Size> fitted;
+        // The child is a scroller filling the window, over a wrapper filling it,
+        // over content of this height (taller ones fill the view).
+        std::optional<double> scrolled = std::nullopt;
     };
     const Case cases[] = {
-        {640, 420, Size{480, 420}}, {560, 300, Size{480, 300}}, {640, 700, std::nullopt},
-        {560, 560, std::nullopt},   {560, std::nullopt, std::nullopt}, {560, 0, std::nullopt},
+        {640, 420, Size{480, 420}},   {560, 300, Size{480, 300}},       {640, 700, std::nullopt},
+        {560, 560, std::nullopt},     {560, std::nullopt, std::nullopt}, {560, 0, std::nullopt},
+        {480, 480, Size{480, 145}, 145}, {480, 480, std::nullopt, 600},
     };
     std::uint32_t next = 200;
+    std::vector<NodeId> scrollers;
+    self.host->answers.kind = [&](NodeId node) -> std::optional<std::string> {
+        if (std::ranges::find(scrollers, node) != scrollers.end()) return "yat.scroll";
+        return std::nullopt;
+    };
     for (const Case& c : cases) {
-        const NodeId window{1, next++}, child{1, next++};
+        const NodeId window{1, next++}, child{1, next++}, wrapper{1, next++}, content{1, next++};
         self.host->answers.open_window = [&](WindowOptions options, std::uint8_t kind) {
             EXPECT_EQ(options.height, c.default_height);
             EXPECT_EQ(kind, 1);
@@ -156,9 +166,20 @@ YAT_CORE_TEST(Windows, OpenedWindowsAreBuiltLaidOutAndFittedToTheirContent) {
         };
         std::optional<Size> fitted;
         self.host->answers.set_window_size_alt = [&](NodeId, double w, double h) { fitted = Size{w, h}; };
+        // The native window takes the fitted size too, not the layout alone.
+        std::vector<WindowCommand> commands;
+        self.host->answers.window_command = [&](NodeId, WindowCommand command) { commands.push_back(command); };
         if (c.bottom) {
             self.first_children[window] = child;
             self.laid_out[child] = Rect{0, *c.bottom / 2, 480, *c.bottom / 2};
+        }
+        if (c.scrolled) {
+            scrollers.push_back(child);
+            self.laid_out[child] = Rect{0, 0, 480, *c.bottom};
+            self.first_children[child] = wrapper;
+            self.laid_out[wrapper] = Rect{0, 0, 480, std::max(*c.bottom, *c.scrolled)};
+            self.first_children[wrapper] = content;
+            self.laid_out[content] = Rect{0, 0, 480, *c.scrolled};
         }
         spec::AppSpec description;
         description.default_size = {480, c.default_height};
@@ -174,6 +195,13 @@ YAT_CORE_TEST(Windows, OpenedWindowsAreBuiltLaidOutAndFittedToTheirContent) {
         EXPECT_EQ(built_into, window);
         EXPECT_EQ(building, window);
         EXPECT_EQ(fitted, c.fitted) << c.default_height;
+        ASSERT_EQ(commands.size(), c.fitted ? 1u : 0u) << c.default_height;
+        if (c.fitted) {
+            EXPECT_EQ(commands[0].code, window_command_set_frame);
+            EXPECT_TRUE(std::isnan(commands[0].values[0])) << "the position stays";
+            EXPECT_EQ(commands[0].values[2], c.fitted->width);
+            EXPECT_EQ(commands[0].values[3], c.fitted->height);
+        }
         EXPECT_EQ(revision(), before + 2);
         EXPECT_EQ(current_window(), self.host->main_root_id);
     }

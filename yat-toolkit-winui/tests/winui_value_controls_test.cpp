@@ -73,6 +73,10 @@ TEST(WinuiValueControls, CreationHandsTheShimItsValues) {
     };
     for (std::size_t i = 0; i < made.size(); ++i)
         EXPECT_TRUE(made[i].starts_with(expected_starts[i])) << made[i] << "\nexpected " << expected_starts[i];
+    // Each date picker writes in the application's language, as its own texts do.
+    const std::vector<std::string> languages = with_prefix(trace, "yat_xaml_set_language(");
+    ASSERT_EQ(languages.size(), 2u);
+    for (const std::string& call : languages) EXPECT_TRUE(call.ends_with(", \"en\")")) << call;
 }
 
 TEST(WinuiValueControls, PatchesOfTheKindsTypeReachTheSetterAndOthersAreIgnored) {
@@ -97,8 +101,8 @@ TEST(WinuiValueControls, PatchesOfTheKindsTypeReachTheSetterAndOthersAreIgnored)
             patch(c.backend, view, kind, core::TextAreaPatch{core::text_area_patch::Text{"ignored"}});
     });
     const std::vector<std::string> setters = {
-        "yat_colorpicker_xaml_set(#5, 0.10000000000000001, 0.20000000000000001, 0.29999999999999999, 1)",
-        "yat_datetime_xaml_date_set(#6, {1999, 12, 31})",
+        "yat_colorpicker_xaml_set(#6, 0.10000000000000001, 0.20000000000000001, 0.29999999999999999, 1)",
+        "yat_datetime_xaml_date_set(#3, {1999, 12, 31})",
         "yat_datetime_xaml_time_set(#7, 3723)",
         "yat_search_xaml_set_text(#8, \"query\")",
         "yat_combo_xaml_set_text(#9, \"\")",

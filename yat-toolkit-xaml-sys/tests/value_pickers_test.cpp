@@ -13,8 +13,10 @@
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/driver.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/imagery.hpp"
 #include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 #include "yat/testing/env_guard.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -208,6 +210,26 @@ TEST(ValuePickers, CompactDatePickerReportsOtherDaysOnly) {
         EXPECT_EQ(picker_reports().size(), 1u);
         yat_datetime_xaml_date_set(field, YatCivilDate{2026, 3, 30});
         EXPECT_EQ(picker_reports().back(), "4 date 2026-3-30") << "no date shown: the day is written again";
+        yat_xaml_destroy(field);
+    });
+}
+
+// The language set on a picker is the one its field writes the date in, as the
+// application's own texts are written.
+TEST(ValuePickers, ADatePickerWritesItsDateInTheLanguageSetOnIt) {
+    on_ui_thread([] {
+        void* field = yat_datetime_xaml_date_new(0, YatCivilDate{2026, 3, 9}, 0, {}, 0, {}, 0, nullptr);
+        auto picker = control<muxc::CalendarDatePicker>(field);
+        auto shown = [&] {
+            return ::xaml::to_string(::xaml::unbox_value<::xaml::hstring>(
+                mux::Media::VisualTreeHelper::GetChild(picker, 0).as<muxc::Button>().Content()));
+        };
+        EXPECT_EQ(shown(), "3/9/2026");
+        yat_xaml_set_language(field, "en-GB");
+        EXPECT_EQ(picker.Language(), ::xaml::hstring(u"en-GB"));
+        EXPECT_EQ(shown(), "09/03/2026");
+        yat_xaml_set_language(field, "");
+        EXPECT_EQ(shown(), "3/9/2026");
         yat_xaml_destroy(field);
     });
 }

@@ -135,6 +135,31 @@ TEST(Win32Display, TheCloseButtonOnlyAsksTheWindow) {
     });
 }
 
+// A window manager shows _NET_WM_NAME, or WM_NAME where it knows only that: the
+// title as written, without the invisible marks that set its parts' direction,
+// in UTF-8 and in Latin-1 with '?' for what Latin-1 lacks.
+TEST(Win32Display, TheTitlePropertiesCarryTheTitleWithoutItsDirectionMarks) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        struct Case {
+            const char16_t* title;
+            std::string utf8, latin1;
+        };
+        const Case cases[] = {
+            {u"About \u2068Tavrin\u2069", "About Tavrin", "About Tavrin"},
+            {u"\u200fCaf\u00e9 \u202bnotes\u202c\u200e", "Caf\xc3\xa9 notes", "Caf\xe9 notes"},
+            {u"Plan \u03a9 \U0001F4C5", "Plan \xce\xa9 \xf0\x9f\x93\x85", "Plan ? ?"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.utf8);
+            SetWindowTextW(w.window, c.title);
+            pump_until("the new title on the display", [&] { return user.property(w.x_window, "WM_NAME") == c.latin1; });
+            EXPECT_EQ(user.property(w.x_window, "_NET_WM_NAME"), c.utf8);
+        }
+    });
+}
+
 TEST(Win32Display, WithoutAReachableDisplayTheLayerRunsHeadlessAfterOneWarning) {
     use_own_display();
     std::string child = yat::testing::test_binary_dir() + "/yat_platform_win32_display_child";

@@ -143,9 +143,9 @@ bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
 
 bool menu_key(Node& island, const NodePtr& target, WORD key) {
     IslandData& d = island_data(island);
-    // Escape closes what is open first, a flyout (over a dialog too) before a
-    // dialog; with nothing open it may be an accelerator.
-    if (key == VK_ESCAPE && (close_top_flyout(island) || dialog_key(island, key))) return true;
+    // Escape closes what is open first, a flyout or a drop-down (over a dialog
+    // too) before a dialog; with nothing open it may be an accelerator.
+    if (key == VK_ESCAPE && (close_top_popup(island) || dialog_key(island, key))) return true;
     if (key == 0x5D || (key == VK_F10 && key_is_down(VK_SHIFT))) {  // the context key, Shift+F10
         request_context(target, std::nullopt);
         return true;
@@ -205,6 +205,8 @@ Windows::Foundation::Collections::IVector<MenuBarItem> MenuBar::Items() const {
 MenuBarItem::MenuBarItem() : Control(take_node, make_node(class_info())) {
     auto& parts = state_of<MenuBarParts>(*node_);
     parts.title = make_node(TextBlock::class_info());
+    // Centred in the bar's height, whose bottom edge its menu drops from.
+    set_local(*parts.title, P_FrameworkElement_VerticalAlignment, std::int64_t{1});
     set_single_child(*node_, parts.title);
     parts.menu = MenuFlyout().node();
     node_->callbacks.push_back({&P_MenuBarItem_Title, 0, [](const DependencyObject& o, const DependencyProperty&) {

@@ -1,8 +1,10 @@
 // AutoSuggestBox: a text box whose changes say why they happened, a list of
 // suggestions below it, and query submission.
+#include <algorithm>
 #include <utility>
 
 #include "menus.hpp"
+#include "theme_look.hpp"
 #include "properties.hpp"
 #include "text_box.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -89,7 +91,8 @@ void fill_list(Node& asb) {
     std::weak_ptr<Node> weak = asb.me;
     for (std::uint32_t i = 0; i < s.items.Size(); ++i) {
         NodePtr row = make_node(muxc::Border::class_info());
-        set_local(*row, P_Border_Background, IInspectable(media::SolidColorBrush({0xFF, 0xF9, 0xF9, 0xF9})));
+        // Clear, yet taking a press over its padding too: the list's frame shows through.
+        set_local(*row, P_Border_Background, IInspectable(media::SolidColorBrush({0x00, 0xFF, 0xFF, 0xFF})));
         set_local(*row, P_Border_Padding, mux::Thickness{11, 8, 11, 9});
         NodePtr text = make_node(muxc::TextBlock::class_info());
         set_local(*text, P_TextBlock_Text, text_of(s.items.GetAt(i)));
@@ -112,7 +115,9 @@ void set_list_open(Node& asb, bool open) {
         s.popup->island = asb.island;
         set_local(*s.popup, P_Popup_HorizontalOffset, x);
         set_local(*s.popup, P_Popup_VerticalOffset, y + asb.layout.h);
-        set_local(*s.list, P_FrameworkElement_Width, asb.layout.w);
+        set_local(*s.list, P_FrameworkElement_Width, std::max(0.0, asb.layout.w - 2));  // inside the frame's rim
+        // The list hangs off no element: it takes the box's theme as a flyout takes its target's.
+        set_local(*single_child(*s.popup), P_FrameworkElement_RequestedTheme, std::int64_t{actual_dark(asb) ? 2 : 1});
     } else {
         s.highlighted = -1;
     }
@@ -158,7 +163,7 @@ AutoSuggestBox::AutoSuggestBox() : Control(take_node, make_node(class_info())) {
     s.list = make_node(StackPanel::class_info());
     s.popup = make_node(Primitives::Popup::class_info());
     set_local(*s.popup, P_Popup_IsLightDismissEnabled, true);
-    set_single_child(*s.popup, s.list);
+    set_single_child(*s.popup, make_popup_frame(s.list, Thickness{0, 4, 0, 4}));
     std::weak_ptr<Node> weak = node_;
     // The user typed: Text follows the inner box, and the suggestions show.
     add_handler(*s.box, "TextChanged", [weak](const IInspectable&, const IInspectable&) {

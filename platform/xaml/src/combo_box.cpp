@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "layout.hpp"
+#include "menus.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -32,7 +34,6 @@ struct ComboState {
     NodePtr presenter;
     NodePtr popup;
     NodePtr panel;
-    bool open_at_press = false;  // a press on an open combo box closes it, not opens it again
 };
 ComboState& combo_state(Node& combo) { return state_of<ComboState>(combo); }
 void combo_item_inserted(Node& combo, std::uint32_t index);
@@ -113,12 +114,6 @@ void make_combo_presenter(Node& combo) {
     show_combo_selection(combo);
 }
 
-IInspectable solid_brush(std::uint32_t argb) {
-    return Microsoft::UI::Xaml::Media::SolidColorBrush(
-        Windows::UI::Color{static_cast<std::uint8_t>(argb >> 24), static_cast<std::uint8_t>(argb >> 16),
-                           static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)});
-}
-
 void set_combo_open(Node& combo, bool open) { set_local(combo, P_ComboBox_IsDropDownOpen, open); }
 
 void submit_combo_text(Node& combo) {
@@ -134,6 +129,15 @@ void submit_combo_text(Node& combo) {
 }
 }  // namespace
 
+bool combo_item_highlighted(const Node& item) {
+    NodePtr combo = nearest_of(parent_of(item), muxc::ComboBox::class_info());
+    if (!combo || !get_as<bool>(*combo, P_ComboBox_IsDropDownOpen)) return false;
+    auto& s = combo_state(*combo);
+    auto& kids = s.panel->children;
+    auto at = std::ranges::find_if(kids, [&](const NodePtr& k) { return k.get() == &item; });
+    return at != kids.end() && at - kids.begin() == s.highlight;
+}
+
 void combo_changed(Node& combo, const PropertyInfo& property, const Value& new_value) {
     auto& s = combo_state(combo);
     if (&property == &P_ComboBox_IsDropDownOpen) {
@@ -142,6 +146,7 @@ void combo_changed(Node& combo, const PropertyInfo& property, const Value& new_v
             s.highlight = s.selected;
             // The drop-down is at least as wide as the combo box.
             set_local(*single_child(*s.popup), P_FrameworkElement_MinWidth, combo.layout.w);
+            place_drop_down(combo, *s.popup);
         }
         set_local(*s.popup, P_Popup_IsOpen, open);
         raise(combo, open ? "DropDownOpened" : "DropDownClosed", nullptr);
@@ -161,10 +166,6 @@ void combo_pointer(IslandData& island, const NodePtr& target, UINT message) {
     NodePtr combo = nearest_of(target, muxc::ComboBox::class_info());
     if (!combo || !get_as<bool>(*combo, P_Control_IsEnabled)) return;
     auto& s = combo_state(*combo);
-    if (message == WM_LBUTTONDOWN) {
-        s.open_at_press = get_as<bool>(*combo, P_ComboBox_IsDropDownOpen);
-        return;
-    }
     if (message != WM_LBUTTONUP || !island.press_target) return;
     NodePtr item = nearest_of(target, muxc::ComboBoxItem::class_info());
     if (item && item == nearest_of(island.press_target, muxc::ComboBoxItem::class_info())) {
@@ -177,9 +178,10 @@ void combo_pointer(IslandData& island, const NodePtr& target, UINT message) {
         return;
     }
     if (item || combo != nearest_of(island.press_target, muxc::ComboBox::class_info())) return;
-    // A click in an editable combo box's text box edits; elsewhere it opens or closes the drop-down.
+    // A click in an editable combo box's text box edits; elsewhere it opens or closes the drop-down
+    // (a press on the box of an open one has closed it already, as a light dismiss).
     if (combo_editable(*combo) && nearest_of(target, muxc::TextBox::class_info())) return;
-    set_combo_open(*combo, !s.open_at_press);
+    set_combo_open(*combo, !get_as<bool>(*combo, P_ComboBox_IsDropDownOpen));
 }
 
 bool combo_key(Node& target, WORD key) {
@@ -200,9 +202,10 @@ bool combo_key(Node& target, WORD key) {
             std::int32_t& at = open ? s.highlight : s.selected;
             std::int32_t next = std::clamp(at + (key == VK_DOWN ? 1 : -1), 0, count - 1);
             if (count == 0 || next == at) return true;
-            if (open)
+            if (open) {
                 s.highlight = next;
-            else
+                note_picture_change();  // the highlight moves, no property does
+            } else
                 combo_select(*combo, next);
             return true;
         }
@@ -260,7 +263,7 @@ void arrange_combo(Node& combo, double w, double h) {
     double ih = std::max(0.0, h - y - b.Bottom - pad.Bottom);
     double ph = std::min(ih, s.presenter->layout.desired_h);
     arrange(*s.presenter, x, y + (ih - ph) / 2, iw, ph);
-    arrange(*s.popup, 0, h, 0, 0);  // the drop-down opens under the box
+    arrange(*s.popup, 0, 0, 0, 0);  // its offsets place the drop-down as it opens
 }
 
 }  // namespace impl
@@ -274,12 +277,7 @@ ComboBox::ComboBox() : Control(take_node, make_node(class_info())) {
     s.items = std::make_shared<ItemStore>(&combo_item_inserted, &combo_item_removed);
     s.items->owner = node_;
     s.panel = make_node(StackPanel::class_info());
-    NodePtr frame = make_node(Border::class_info());
-    set_local(*frame, P_Border_Background, solid_brush(0xFFF9F9F9));
-    set_local(*frame, P_Border_BorderBrush, solid_brush(0xFFE5E5E5));
-    set_local(*frame, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
-    set_local(*frame, P_Border_Padding, mux::Thickness{0, 4, 0, 4});
-    set_single_child(*frame, s.panel);
+    NodePtr frame = make_popup_frame(s.panel, mux::Thickness{0, 4, 0, 4});
     s.popup = make_node(Primitives::Popup::class_info());
     set_local(*s.popup, P_Popup_IsLightDismissEnabled, true);
     set_single_child(*s.popup, frame);

@@ -51,14 +51,6 @@ T made_with(IInspectable CompositionData::*member, const IInspectable& value) {
     return object;
 }
 
-// A node's record without making one.
-template <class T>
-const T* find_state(const Node& node) {
-    for (auto& [tag, record] : node.states)
-        if (tag == state_tag<T>()) return static_cast<const T*>(record.get());
-    return nullptr;
-}
-
 std::optional<gfx::Path> geometry_path(const IInspectable& geometry) {
     auto rounded = geometry.try_as<comp::CompositionRoundedRectangleGeometry>();
     if (!rounded) return std::nullopt;

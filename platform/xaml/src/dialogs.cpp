@@ -7,6 +7,7 @@
 #include "menus.hpp"
 #include "off_thread_completions.hpp"
 #include "properties.hpp"
+#include "theme_look.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 
@@ -75,16 +76,11 @@ void build(Node& dialog, Node& island) {
     s.popup = make_node(prim::Popup::class_info());
     s.smoke = make_node(muxc::Grid::class_info());
     set_local(*s.smoke, P_Panel_Background, IInspectable(take_node, brush({0x4D, 0, 0, 0})));
-    NodePtr box = make_node(muxc::Border::class_info());
-    set_local(*box, P_Border_Background, IInspectable(take_node, brush({0xFF, 0xFF, 0xFF, 0xFF})));
-    set_local(*box, P_Border_BorderBrush, IInspectable(take_node, brush({0xFF, 0xE5, 0xE5, 0xE5})));
-    set_local(*box, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
-    set_local(*box, P_Border_CornerRadius, mux::CornerRadius{8, 8, 8, 8});
-    set_local(*box, P_Border_Padding, mux::Thickness{24, 24, 24, 24});
+    NodePtr column = make_node(muxc::StackPanel::class_info());
+    NodePtr box = make_popup_frame(column, mux::Thickness{24, 24, 24, 24});
     set_local(*box, P_FrameworkElement_MinWidth, 320.0);
     set_local(*box, P_FrameworkElement_HorizontalAlignment, std::int64_t{1});
     set_local(*box, P_FrameworkElement_VerticalAlignment, std::int64_t{1});
-    NodePtr column = make_node(muxc::StackPanel::class_info());
     set_local(*column, P_StackPanel_Spacing, 12.0);
     s.title = make_node(muxc::TextBlock::class_info());
     set_local(*s.title, P_TextBlock_FontSize, 20.0);
@@ -117,10 +113,11 @@ void build(Node& dialog, Node& island) {
     insert_child(*column, 0, s.title);
     insert_child(*column, 1, dialog.me.lock());
     insert_child(*column, 2, row);
-    set_single_child(*box, column);
     insert_child(*s.smoke, 0, box);
     set_single_child(*s.popup, s.smoke);
     IslandData& d = island_data(island);
+    // The dialog hangs off no element: it takes the theme of the page it covers.
+    if (d.content) set_local(*s.smoke, P_FrameworkElement_RequestedTheme, std::int64_t{actual_dark(*d.content) ? 2 : 1});
     set_local(*s.smoke, P_FrameworkElement_Width, d.content ? d.content->layout.w : 0.0);
     set_local(*s.smoke, P_FrameworkElement_Height, d.content ? d.content->layout.h : 0.0);
     s.popup->island = island.me;

@@ -35,6 +35,8 @@ struct FlyoutState {
 struct PresenterOf {
     std::weak_ptr<Node> flyout;
 };
+// On the border of a control's drop-down, which paints as a presenter does.
+struct PopupFrame {};
 struct ItemPanel {
     NodePtr text;
     NodePtr accelerator_text;
@@ -85,18 +87,12 @@ FlyoutState& built(Node& flyout) {
     return s;
 }
 
-bool is_presenter(const Node& n) {
-    for (auto& [tag, record] : n.states)
-        if (tag == state_tag<PresenterOf>()) return true;
-    return false;
-}
+bool is_presenter(const Node& n) { return find_state<PresenterOf>(n) || find_state<PopupFrame>(n); }
 
 NodePtr flyout_of_presenter(const Node& n) {
     for (NodePtr p = n.me.lock(); p; p = parent_of(*p))
-        if (class_is(*p, muxc::Border::class_info())) {
-            for (auto& [tag, record] : p->states)
-                if (tag == state_tag<PresenterOf>()) return static_cast<PresenterOf*>(record.get())->flyout.lock();
-        }
+        if (class_is(*p, muxc::Border::class_info()))
+            if (const PresenterOf* of = find_state<PresenterOf>(*p)) return of->flyout.lock();
     return nullptr;
 }
 
@@ -281,6 +277,43 @@ void refresh_accelerator_text(Node& item) {
 
 bool is_flyout_presenter(const Node& n) { return class_is(n, muxc::Border::class_info()) && is_presenter(n); }
 
+void place_drop_down(Node& owner, Node& popup) {
+    NodePtr child = single_child(popup);
+    NodePtr island = island_of(owner);
+    if (!child || !island) return;
+    measure(*child, kInfinity, kInfinity);
+    IslandData& d = island_data(*island);
+    double iw = d.content ? d.content->layout.w : kInfinity, ih = d.content ? d.content->layout.h : kInfinity;
+    auto [ox, oy] = origin_of(owner);
+    auto [px, py] = origin_of(popup);
+    double w = child->layout.desired_w, h = child->layout.desired_h;
+    double x = std::max(0.0, std::min(ox, iw - w)), y = oy + owner.layout.h;
+    if (y + h > ih && oy - h >= 0) y = oy - h;
+    set_local(popup, P_Popup_HorizontalOffset, x - px);
+    set_local(popup, P_Popup_VerticalOffset, y - py);
+}
+
+NodePtr make_popup_frame(const NodePtr& content, Microsoft::UI::Xaml::Thickness padding) {
+    NodePtr frame = make_node(muxc::Border::class_info());
+    state_of<PopupFrame>(*frame);
+    set_local(*frame, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
+    set_local(*frame, P_Border_CornerRadius, mux::CornerRadius{8, 8, 8, 8});
+    set_local(*frame, P_Border_Padding, padding);
+    set_single_child(*frame, content);
+    return frame;
+}
+
+bool press_passes_dismissed(const NodePtr& hit, Node& popup) {
+    NodePtr title;
+    for (NodePtr n = hit; n && !title; n = parent_of(*n))
+        if (class_is(*n, muxc::MenuBarItem::class_info())) title = n;
+    NodePtr presenter = single_child(popup);
+    NodePtr flyout = title && presenter ? flyout_of_presenter(*presenter) : nullptr;
+    NodePtr target = flyout ? state_of<FlyoutState>(*flyout).target.lock() : nullptr;
+    return target && target != title && class_is(*target, muxc::MenuBarItem::class_info()) &&
+           parent_of(*target) == parent_of(*title);
+}
+
 bool hits_as_menu_part(const Node& n) {
     return class_is(n, muxc::MenuFlyoutItemBase::class_info()) || class_is(n, muxc::MenuBarItem::class_info());
 }
@@ -339,13 +372,17 @@ void request_context(const NodePtr& target, std::optional<std::pair<double, doub
     }
 }
 
-bool close_top_flyout(Node& island) {
+bool close_top_popup(Node& island) {
     auto popups = open_popups(island_data(island));
     for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
         NodePtr presenter = single_child(**it);
-        if (!presenter) continue;
-        if (NodePtr flyout = flyout_of_presenter(*presenter)) {
+        if (NodePtr flyout = presenter ? flyout_of_presenter(*presenter) : nullptr) {
             hide(*flyout);
+            return true;
+        }
+        // A drop-down of a combo box or a picker closes as it would on a click outside.
+        if (get_as<bool>(**it, P_Popup_IsLightDismissEnabled)) {
+            set_local(**it, P_Popup_IsOpen, false);
             return true;
         }
     }

@@ -33,7 +33,8 @@ bool edits_text(const Node& n) {
 }
 
 bool hits_itself(const Node& n) {
-    if (hits_as_menu_part(n)) return true;
+    // A flyout's or drop-down's panel is painted in the theme's fill: a press on its rim stays inside.
+    if (hits_as_menu_part(n) || is_flyout_presenter(n)) return true;
     auto has = [&](const PropertyInfo& p) { return static_cast<bool>(get_as<IInspectable>(n, p)); };
     if (class_is(n, muxc::Panel::class_info())) return has(P_Panel_Background);
     if (class_is(n, muxc::Border::class_info())) return has(P_Border_Background) || has(P_Border_BorderBrush);
@@ -70,7 +71,9 @@ NodePtr hit_in(const NodePtr& n, double x, double y, double ox, double oy) {
         for (auto& [z, i] : order)
             if (NodePtr hit = hit_in(n->children[i], x, y, nx, ny)) return hit;
     }
-    if (x >= nx && y >= ny && x < nx + n->layout.w && y < ny + n->layout.h && hits_itself(*n)) return n;
+    if (x >= nx && y >= ny && x < nx + n->layout.w && y < ny + n->layout.h && hits_itself(*n) &&
+        value_control_hits_at(*n, x - nx, y - ny))
+        return n;
     return nullptr;
 }
 
@@ -144,13 +147,19 @@ void click(const NodePtr& button) {
     open_button_flyout(*button);
 }
 
-void light_dismiss(IslandData& d, const NodePtr& hit) {
+// Closes the light-dismiss popups a press at `hit` lies outside of; true when
+// the press is spent on that and goes nowhere else.
+bool light_dismiss(IslandData& d, const NodePtr& hit) {
+    bool spent = false;
     for (const NodePtr& popup : open_popups(d)) {
         if (!get_as<bool>(*popup, P_Popup_IsLightDismissEnabled)) continue;
         bool inside = false;
         for (NodePtr n = hit; n; n = parent_of(*n)) inside |= n == popup;
-        if (!inside) set_local(*popup, P_Popup_IsOpen, false);
+        if (inside) continue;
+        spent |= !press_passes_dismissed(hit, *popup);
+        set_local(*popup, P_Popup_IsOpen, false);
     }
+    return spent;
 }
 }  // namespace
 
@@ -227,6 +236,19 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     d.device = device;
     d.pointer_id = pointer_id;
     NodePtr hit = hit_test(d, x, y);
+    // A press that dismisses a popup only closes it: neither it nor its release
+    // reaches what lies under the pointer, so closing a calendar over a switch
+    // leaves the switch as it was.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+        if (light_dismiss(d, hit)) {
+            note_picture_change();
+            d.dismissing_press = true;
+            return;
+        }
+    } else if (d.dismissing_press && (message == WM_LBUTTONUP || message == WM_RBUTTONUP)) {
+        d.dismissing_press = false;
+        return;
+    }
     if (drag_pointer(island, message, keys, x, y, hit)) return;  // drag_drop.cpp
     text_pointer(hit, d.press_target, message, keys & MK_LBUTTON, x, y);
     hold_pointer(island, message, hit, x, y, device);
@@ -251,7 +273,6 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
-            light_dismiss(d, hit);
             note_picture_change();  // the pressed look
             caret_moved(d);
             d.press_target = hit;

@@ -25,6 +25,7 @@ struct IslandData {
     NodePtr press_target;
     double press_x = 0, press_y = 0;
     bool right_pressed = false;
+    bool dismissing_press = false;  // the button held closed a popup: its release goes nowhere
     NodePtr hovered;
     ULONGLONG last_tap_time = 0;
     double last_tap_x = -1e9, last_tap_y = -1e9;

@@ -3,6 +3,7 @@
 
 #include "properties.hpp"
 #include "scrolling.hpp"
+#include "value_controls.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {
@@ -152,6 +153,7 @@ bool row_selected(const Node& n) {
     if (class_is(n, muxc::ItemContainer::class_info())) return get_as<bool>(n, P_ItemContainer_IsSelected);
     if (class_is(n, muxc::NavigationViewItem::class_info()))
         return as_handle<muxc::NavigationViewItem>(n.me.lock()).IsSelected();
+    if (class_is(n, muxc::ComboBoxItem::class_info())) return combo_item_highlighted(n);
     return false;
 }
 

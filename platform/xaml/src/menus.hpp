@@ -12,8 +12,8 @@ namespace xaml::impl {
 // Shows a flyout at `target`: at a point of the target's, or by placement.
 void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Foundation::Point> point,
                  std::optional<Microsoft::UI::Xaml::Controls::Primitives::FlyoutPlacementMode> placement);
-// Closes the topmost open flyout of the island. True when there was one.
-bool close_top_flyout(Node& island);
+// Closes the topmost open flyout or light-dismiss popup of the island. True when there was one.
+bool close_top_popup(Node& island);
 // Invokes a menu item: a toggle flips, the menus close, then Click; a sub-item opens its menu.
 void invoke_menu_item(const NodePtr& item);
 // Opens a menu bar title's menu below it (menu_bar.cpp).
@@ -21,8 +21,18 @@ void open_menu_bar_item(const NodePtr& item);
 void refresh_accelerator_text(Node& item);
 
 // Input (called from input.cpp).
-// The bordered panel a flyout shows in: painted in the theme's flyout look with a shadow.
+// The bordered panel a flyout or a control's drop-down shows in: painted in the
+// theme's flyout look with a shadow.
 bool is_flyout_presenter(const Node& node);
+// A drop-down's bordered panel around `content`, painted as a flyout's is: in the
+// look of the theme the popup's owner takes, never in brushes of its own.
+NodePtr make_popup_frame(const NodePtr& content, Microsoft::UI::Xaml::Thickness padding);
+// Places a control's drop-down popup under the control, or over it when only
+// there it fits in the island, and inside the island's width.
+void place_drop_down(Node& owner, Node& popup);
+// Whether a press at `hit` that closed `popup` goes on to what it hit: on the
+// menu bar, a press on another title opens that one's menu at once.
+bool press_passes_dismissed(const NodePtr& hit, Node& popup);
 // Menu items and menu bar titles take presses over their whole box.
 bool hits_as_menu_part(const Node& node);
 // After a button's Click: shows its Flyout.

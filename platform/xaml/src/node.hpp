@@ -152,6 +152,13 @@ T& state_of(Node& node) {
     node.states.emplace_back(state_tag<T>(), record);
     return *record;
 }
+// The node's record of kind T when it has one; unlike state_of, never makes one.
+template <class T>
+const T* find_state(const Node& node) {
+    for (auto& [tag, record] : node.states)
+        if (tag == state_tag<T>()) return static_cast<const T*>(record.get());
+    return nullptr;
+}
 bool class_is(const Node& node, const ClassInfo& cls);
 
 // Properties: the value in effect (local, style, inherited, default), and writes

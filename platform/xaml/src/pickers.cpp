@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "calendar.hpp"
+#include "island.hpp"
+#include "menus.hpp"
 #include "properties.hpp"
 #include "value_controls.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -25,8 +27,6 @@ using Windows::Foundation::TimeSpan;
 namespace impl {
 
 namespace {
-constexpr Windows::UI::Color kPickedColor{0xFF, 0x00, 0x5F, 0xB8};
-
 struct ColorParts {
     NodePtr preview;  // a Border filled with the colour
     NodePtr hex;      // a TextBox
@@ -108,7 +108,7 @@ void take_hex(Node& picker) {
 
 void show_date(Node& picker) {
     auto& parts = state_of<DateParts>(picker);
-    hstring text = parts.date ? hstring(short_date(parts.date.Value()))
+    hstring text = parts.date ? hstring(short_date(language_of(picker), day_of(parts.date.Value())))
                               : get_as<hstring>(picker, P_CalendarDatePicker_PlaceholderText);
     set_local(*parts.field, P_ContentControl_Content, Value(text));
 }
@@ -147,19 +147,27 @@ void set_time(Node& picker, TimeSpan time) {
 
 // A popup under the picker, and its field's click opening it through `open`.
 NodePtr drop_down(Node& picker, const PropertyInfo& open, const NodePtr& field, const NodePtr& content) {
-    NodePtr frame = make_node(muxc::Border::class_info());
-    set_local(*frame, P_Border_Background, solid({0xFF, 0xF9, 0xF9, 0xF9}));
-    set_local(*frame, P_Border_BorderBrush, solid({0xFF, 0xE5, 0xE5, 0xE5}));
-    set_local(*frame, P_Border_BorderThickness, mux::Thickness{1, 1, 1, 1});
-    set_local(*frame, P_Border_Padding, mux::Thickness{4, 4, 4, 4});
-    set_single_child(*frame, content);
+    NodePtr frame = make_popup_frame(content, mux::Thickness{4, 4, 4, 4});
     NodePtr popup = make_node(prim::Popup::class_info());
     set_local(*popup, P_Popup_IsLightDismissEnabled, true);
     set_single_child(*popup, frame);
     std::weak_ptr<Node> weak = picker.me;
     const PropertyInfo* which = &open;
-    add_handler(*popup, "Closed", [weak, which](const IInspectable&, const IInspectable&) {
-        if (NodePtr p = weak.lock()) set_local(*p, *which, false);
+    std::weak_ptr<Node> weak_field = field;
+    add_handler(*popup, "Closed", [weak, weak_field, which](const IInspectable& sender, const IInspectable&) {
+        NodePtr p = weak.lock();
+        if (!p) return;
+        set_local(*p, *which, false);
+        // The keys were in the drop-down: they go back to the field that opened it.
+        NodePtr island = island_of(*p);
+        NodePtr field = weak_field.lock();
+        if (!island || !field) return;
+        IslandData& d = island_data(*island);
+        for (NodePtr n = d.focused; n; n = parent_of(*n))
+            if (n == sender.node()) {
+                focus_element(*field, d.focus_state);
+                break;
+            }
     });
     add_handler(*field, "Click", [weak, which](const IInspectable&, const IInspectable&) {
         if (NodePtr p = weak.lock()) set_local(*p, *which, true);
@@ -168,7 +176,7 @@ NodePtr drop_down(Node& picker, const PropertyInfo& open, const NodePtr& field, 
 }
 
 void open_drop_down(Node& picker, const NodePtr& popup, bool open) {
-    if (open) set_local(*popup, P_Popup_VerticalOffset, picker.layout.h);
+    if (open) place_drop_down(picker, *popup);
     set_local(*popup, P_Popup_IsOpen, open);
 }
 
@@ -177,12 +185,7 @@ void open_drop_down(Node& picker, const NodePtr& popup, bool open) {
 void mark_picked(Node& picker) {
     auto& parts = state_of<TimeParts>(picker);
     int step = increment(picker);
-    auto mark = [](Node& button, bool picked) {
-        if (picked)
-            set_local(button, P_Control_Background, solid(kPickedColor));
-        else
-            clear_local(button, P_Control_Background);
-    };
+    auto mark = [](Node& button, bool picked) { set_pick_mark(button, {.filled = picked}); };
     for (std::size_t h = 0; h < parts.hours->children.size(); ++h)
         mark(*parts.hours->children[h], static_cast<int>(h) == parts.hour);
     for (std::size_t i = 0; i < parts.minutes->children.size(); ++i)
@@ -275,6 +278,12 @@ void picker_changed(Node& n, const PropertyInfo& p, const Value& new_value) {
             parts.showing = false;
         }
         open_drop_down(n, parts.popup, open);
+        // The keys go to the calendar's day, shown as focused when the keys opened it.
+        if (NodePtr island = open ? island_of(n) : nullptr) {
+            auto state = island_data(*island).focus_state == mux::FocusState::Keyboard ? mux::FocusState::Keyboard
+                                                                                     : mux::FocusState::Programmatic;
+            focus_calendar(*parts.view, state);
+        }
     } else if (&p == &P_TimePicker_IsDropDownOpen) {
         auto& parts = state_of<TimeParts>(n);
         bool open = std::get<bool>(new_value);
@@ -349,10 +358,14 @@ CalendarDatePicker::CalendarDatePicker() : Control(take_node, make_node(class_in
     std::weak_ptr<impl::Node> weak = node_;
     view.SelectedDatesChanged([weak](const CalendarView&, const CalendarViewSelectedDatesChangedEventArgs& e) {
         NodePtr p = weak.lock();
-        if (!p || state_of<DateParts>(*p).showing || e.AddedDates().Size() == 0) return;
-        set_date(*p, e.AddedDates().GetAt(0));
+        if (!p || state_of<DateParts>(*p).showing) return;
+        // The chosen day again (which the calendar deselects) keeps the date, as Escape does.
+        if (e.AddedDates().Size() > 0) set_date(*p, e.AddedDates().GetAt(0));
         set_local(*p, P_CalendarDatePicker_IsCalendarOpen, false);
     });
+    // The field writes the date in the language of the picker, set here or above.
+    node_->callbacks.push_back({&P_FrameworkElement_Language, 0,
+                                [](const DependencyObject& o, const DependencyProperty&) { show_date(self(o)); }});
     insert_child(*node_, 0, parts.field);
     insert_child(*node_, 1, parts.popup);
     show_date(*node_);

@@ -199,8 +199,6 @@ const std::vector<ClassDefault>& class_defaults() {
         {[]() -> const ClassInfo* { return &muxc::MenuBar::class_info(); }, &P_Control_IsTabStop, false},
         {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_Padding,
          mux::Thickness{10, 0, 10, 0}},
-        {[]() -> const ClassInfo* { return &muxc::MenuBarItem::class_info(); }, &P_Control_VerticalContentAlignment,
-         std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_FrameworkElement_MinHeight, 48.0},
         {[]() -> const ClassInfo* { return &muxc::CommandBar::class_info(); }, &P_Control_IsTabStop, false},
         {[]() -> const ClassInfo* { return &muxc::AppBarSeparator::class_info(); }, &P_Control_Padding,

@@ -67,7 +67,8 @@ bool checked_toggle(const Node& n) {
 // Rows of lists, navigation panes and menus: a fill for hover, press and selection.
 bool is_row(const Node& n) {
     return class_is(n, muxc::ListViewItem::class_info()) || class_is(n, muxc::ItemContainer::class_info()) ||
-           class_is(n, muxc::NavigationViewItem::class_info()) || class_is(n, muxc::MenuFlyoutItemBase::class_info());
+           class_is(n, muxc::NavigationViewItem::class_info()) || class_is(n, muxc::MenuFlyoutItemBase::class_info()) ||
+           class_is(n, muxc::ComboBoxItem::class_info());
 }
 
 void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {
@@ -265,6 +266,9 @@ void paint_node(gfx::Painter& p, const Node& n) {
         const ThemeLook& look = current_look();
         bool button = class_is(n, prim::ButtonBase::class_info());
         bool enabled = get_as<bool>(n, P_Control_IsEnabled);
+        const PickMark* mark = button ? pick_mark(n) : nullptr;
+        bool picked = mark && mark->filled;
+        if (picked) fill = look.accent;  // over the button's own fill: the mark is what it says
         if (chrome && !fill) {
             if (button && checked_toggle(n)) fill = look.accent;
             else if (button && enabled && pressed(n)) fill = look.control_pressed;
@@ -272,8 +276,21 @@ void paint_node(gfx::Painter& p, const Node& n) {
             else if (!button && focused(n)) fill = look.input_fill;
             else fill = look.control_fill;
         }
-        if (chrome && !stroke) stroke = button && checked_toggle(n) ? look.accent : look.control_border;
+        if (chrome && !stroke) stroke = button && (checked_toggle(n) || picked) ? look.accent : look.control_border;
         paint_chrome(p, box, cr, get_as<mux::Thickness>(n, P_Control_BorderThickness), fill, stroke);
+        if (mark && mark->ringed) {
+            // Inside the edge, so neighbouring marks do not touch; a light gap parts it from a fill.
+            gfx::StrokeStyle ring;
+            ring.thickness = 2;
+            gfx::CornerRadius inner{std::max(0.0, cr.top_left - 1), std::max(0.0, cr.top_right - 1),
+                                    std::max(0.0, cr.bottom_right - 1), std::max(0.0, cr.bottom_left - 1)};
+            p.stroke(gfx::Path::rounded_rectangle({1, 1, box.width - 2, box.height - 2}, inner), look.accent, ring);
+            if (picked) {
+                ring.thickness = 1;
+                p.stroke(gfx::Path::rounded_rectangle({2.5, 2.5, box.width - 5, box.height - 5}, inner), look.on_accent,
+                         ring);
+            }
+        }
         // A set background still answers the pointer: the row tint over it.
         if (chrome && button && enabled && brush(n, P_Control_Background) && (hovered(n) || pressed(n)))
             p.fill(gfx::Path::rounded_rectangle(box, cr), pressed(n) ? look.row_pressed : look.row_hover);
@@ -282,7 +299,8 @@ void paint_node(gfx::Painter& p, const Node& n) {
             p.fill_rectangle({box.x + cr.bottom_left / 2, box.y + box.height - 2, box.width - cr.bottom_left, 2},
                              look.accent);
         if (is_row(n)) paint_row_state(p, n, box);
-        if (button && checked_toggle(n) && !brush(n, P_Control_Foreground)) on_accent.emplace(look.dark, true);
+        if (button && (checked_toggle(n) || picked) && !brush(n, P_Control_Foreground))
+            on_accent.emplace(look.dark, true);
     }
     if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
         class_is(n, muxc::PasswordBox::class_info()))

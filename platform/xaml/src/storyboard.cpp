@@ -72,11 +72,7 @@ std::vector<NodePtr>& running_storyboards() {
 }
 void forget_storyboards() { running_storyboards().clear(); }
 
-const AnimatedValues* animated_record(const Node& node) {
-    for (auto& [tag, record] : node.states)
-        if (tag == state_tag<AnimatedValues>()) return static_cast<const AnimatedValues*>(record.get());
-    return nullptr;
-}
+const AnimatedValues* animated_record(const Node& node) { return find_state<AnimatedValues>(node); }
 
 // The value the property would have with no storyboard on it.
 Value base_value(const Node& node, const PropertyInfo& property) {

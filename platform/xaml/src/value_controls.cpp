@@ -167,7 +167,12 @@ void value_property_changed(Node& node, const PropertyInfo& property, const Valu
 
 bool value_control_hits(const Node& n) {
     return class_is(n, muxc::ToggleSwitch::class_info()) || class_is(n, muxc::Slider::class_info()) ||
-           class_is(n, muxc::ComboBox::class_info()) || class_is(n, muxc::ComboBoxItem::class_info());
+           class_is(n, muxc::ComboBox::class_info()) || class_is(n, muxc::ComboBoxItem::class_info()) ||
+           class_is(n, muxc::CalendarView::class_info());
+}
+
+bool value_control_hits_at(const Node& n, double x, double) {
+    return !class_is(n, muxc::ToggleSwitch::class_info()) || x < kSwitchWidth;
 }
 
 void value_control_pointer(IslandData& island, const NodePtr& target, UINT message, double x, double) {

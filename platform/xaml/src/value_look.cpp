@@ -9,6 +9,7 @@
 
 #include "layout.hpp"
 #include "properties.hpp"
+#include "render.hpp"
 #include "scrolling.hpp"
 #include "theme_look.hpp"
 #include "value_controls.hpp"
@@ -174,6 +175,15 @@ bool arrange_value_control(Node& n, double w, double h) {
     }
     return class_is(n, prim::RangeBase::class_info()) || class_is(n, muxc::ProgressRing::class_info());
 }
+
+void set_pick_mark(Node& button, PickMark mark) {
+    PickMark& kept = state_of<PickMark>(button);
+    if (kept.filled == mark.filled && kept.ringed == mark.ringed) return;
+    kept = mark;
+    note_picture_change();  // a mark is no property: the picture learns of it here
+}
+
+const PickMark* pick_mark(const Node& button) { return find_state<PickMark>(button); }
 
 bool paint_value_control(gfx::Painter& p, const Node& n, gfx::Rect box) {
     if (class_is(n, muxc::RadioButton::class_info()))

@@ -71,7 +71,7 @@ TEST(XamlAutoSuggestBox, SuggestionsAreChosenWithTheArrowKeysOrAClick) {
         d.frame();
         auto popups = media::VisualTreeHelper::GetOpenPopupsForXamlRoot(s.box.XamlRoot());
         ASSERT_EQ(popups.size(), 1u);
-        auto rows = popups[0].Child().as<muxc::StackPanel>().Children();
+        auto rows = popups[0].Child().as<muxc::Border>().Child().as<muxc::StackPanel>().Children();
         ASSERT_EQ(rows.Size(), 2u);
         d.click(rows.GetAt(0));
         EXPECT_EQ(s.log, (std::vector<std::string>{"text 0 apricot", "chosen apples", "text 2 apples",

@@ -317,7 +317,7 @@ TEST(XamlInput, TabVisitsASubtreeMarkedOnceAtOneStop) {
     });
 }
 
-TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOutside) {
+TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOutsideThatGoesNowhereElse) {
     run([] {
         driver::Driver d(300, 200);
         prim::ToggleButton t;
@@ -334,8 +334,10 @@ TEST(XamlInput, AToggleButtonTogglesOnClickAndALightDismissPopupClosesOnAPressOu
         d.click(child);
         EXPECT_TRUE(popup.IsOpen());
         d.click(t);
-        EXPECT_TRUE(t.IsChecked().Value());
         EXPECT_FALSE(popup.IsOpen());
+        EXPECT_FALSE(t.IsChecked().Value()) << "the click that closed the popup";
+        d.click(t);
+        EXPECT_TRUE(t.IsChecked().Value());
         d.click(t);
         EXPECT_FALSE(t.IsChecked().Value());
     });

@@ -3,13 +3,17 @@
 // the page, and a text box's lines as typed. Judged from the window capture.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "capture_support.hpp"
 #include "yat/platform/testing/contrast.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/dialogs.hpp"
 #include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 
 namespace xaml_tests {
@@ -344,6 +348,108 @@ TEST(XamlLook, MenusStandOffThePageWithAShadowAndTheirShortcutsInAColumn) {
             EXPECT_NEAR(a, b, 2) << "Ctrl+N and Ctrl+, start together";
             menu.Hide();
         }
+    });
+}
+
+mux::DependencyObject nth_child(const mux::DependencyObject& of, std::int32_t i) {
+    return media::VisualTreeHelper::GetChild(of, i);
+}
+
+// Each kind of popup, opened over a page of each theme: its fill takes the
+// theme of the element that opened it and a line in it reads at 4.5:1.
+TEST(XamlLook, EveryDropDownFlyoutAndDialogTakesItsOwnersThemeAndReads) {
+    using ::xaml::Windows::Foundation::clock;
+    struct Popup {
+        const char* name;
+        // Opens the popup on the page and answers an element with a line of text in it.
+        std::function<mux::UIElement(driver::Driver&, muxc::StackPanel&)> open;
+    };
+    const Popup popups[] = {
+        {"combo box",
+         [](driver::Driver& d, muxc::StackPanel& page) {
+             muxc::ComboBox combo;
+             for (const char16_t* item : {u"Importance", u"Title", u"Due date"}) combo.Items().Append(box_value(item));
+             combo.SelectedIndex(0);
+             page.Children().Append(combo);
+             d.frame();
+             combo.IsDropDownOpen(true);
+             auto frame = nth_child(nth_child(combo, 1), 0);
+             return nth_child(nth_child(frame, 0), 1).as<mux::UIElement>();  // "Title"
+         }},
+        {"calendar",
+         [](driver::Driver& d, muxc::StackPanel& page) {
+             muxc::CalendarDatePicker picker;
+             picker.Date(clock::now());
+             page.Children().Append(picker);
+             d.frame();
+             picker.IsCalendarOpen(true);
+             auto view = nth_child(nth_child(nth_child(picker, 1), 0), 0);
+             return nth_child(nth_child(view, 0), 0).as<mux::UIElement>();  // the month's header
+         }},
+        {"time picker",
+         [](driver::Driver& d, muxc::StackPanel& page) {
+             muxc::TimePicker picker;
+             page.Children().Append(picker);
+             d.frame();
+             picker.IsDropDownOpen(true);
+             auto column = nth_child(nth_child(nth_child(picker, 1), 0), 0);
+             return nth_child(nth_child(column, 0), 5).as<mux::UIElement>();  // 05
+         }},
+        {"suggestions",
+         [](driver::Driver& d, muxc::StackPanel& page) {
+             muxc::AutoSuggestBox box;
+             box.Width(200);
+             box.TextChanged([box](auto&&, auto&&) {
+                 box.ItemsSource(::xaml::single_threaded_vector<IInspectable>({box_value(u"apples")}));
+             });
+             page.Children().Append(box);
+             d.frame();
+             d.click(box);
+             d.type(u"a");
+             d.frame();
+             auto popups = media::VisualTreeHelper::GetOpenPopupsForXamlRoot(box.XamlRoot());
+             return nth_child(nth_child(popups.at(0).Child(), 0), 0).as<mux::UIElement>();
+         }},
+        {"flyout",
+         [](driver::Driver& d, muxc::StackPanel& page) {
+             muxc::Button target;
+             target.Content(box_value(u"More"));
+             page.Children().Append(target);
+             d.frame();
+             muxc::Flyout flyout;
+             muxc::TextBlock text;
+             text.Text(u"Sync every ten minutes");
+             flyout.Content(text);
+             flyout.ShowAt(target);
+             return mux::UIElement(text);
+         }},
+        {"dialog",
+         [](driver::Driver& d, muxc::StackPanel&) {
+             d.frame();  // the dialog covers the page as laid out
+             muxc::ContentDialog dialog;
+             dialog.XamlRoot(d.root().XamlRoot());
+             dialog.Title(box_value(u"Delete the list?"));
+             dialog.CloseButtonText(u"Cancel");
+             dialog.ShowAsync();
+             d.frame();
+             return dialog.ButtonPart(muxc::ContentDialogButton::Close).as<mux::UIElement>();
+         }},
+    };
+    run([&] {
+        for (const Popup& popup : popups)
+            for (auto theme : {mux::ElementTheme::Light, mux::ElementTheme::Dark}) {
+                bool dark = theme == mux::ElementTheme::Dark;
+                SCOPED_TRACE(std::string(popup.name) + (dark ? " dark" : " light"));
+                driver::Driver d(600, 500);
+                auto page = themed_page(d, theme);
+                mux::UIElement line = popup.open(d, page);
+                Client c = capture(d);
+                EXPECT_GE(band_contrast(c, line, d.root()), 4.5);
+                Slot s = slot_of(line, d.root());
+                double fill = luminance(c.at(static_cast<int>(s.x + s.w) - 1, static_cast<int>(s.y) + 1));
+                if (dark) EXPECT_LT(fill, 0.1) << "a dark popup";
+                else EXPECT_GT(fill, 0.8) << "a light popup";
+            }
     });
 }
 

@@ -260,6 +260,11 @@ TEST(XamlMenus, AMenuBarIsFortyHighAndOpensItsMenusBelowTheirTitles) {
         auto open = item(u"Open", log);
         file.Items().Append(open);
         bar.Items().Append(file);
+        muxc::MenuBarItem edit;
+        edit.Title(u"Edit");
+        auto cut = item(u"Cut", log);
+        edit.Items().Append(cut);
+        bar.Items().Append(edit);
         d.root().Children().Append(bar);
         d.frame();
         EXPECT_EQ(bar.ActualHeight(), 40);
@@ -267,6 +272,8 @@ TEST(XamlMenus, AMenuBarIsFortyHighAndOpensItsMenusBelowTheirTitles) {
         d.click(file);
         d.frame();
         EXPECT_EQ(driver::centre_of(open).Y - open.ActualHeight() / 2, 40 + 1 + 2);
+        // Its title stands in the middle of the bar it hangs from.
+        EXPECT_NEAR(driver::centre_of(media::VisualTreeHelper::GetChild(file, 0).as<mux::UIElement>()).Y, 20, 1);
         d.click(open);
         EXPECT_EQ(log, (std::vector<std::string>{"click Open"}));
         // Alt and the title's access key open it too.
@@ -277,6 +284,21 @@ TEST(XamlMenus, AMenuBarIsFortyHighAndOpensItsMenusBelowTheirTitles) {
         d.frame();
         d.click(open);
         EXPECT_EQ(log, (std::vector<std::string>{"click Open", "click Open"}));
+        // With one menu open, a press on another title opens that one's instead;
+        // a press on its own title closes it.
+        d.click(file);
+        d.frame();
+        d.click(edit);
+        d.frame();
+        auto cut_at = driver::centre_of(cut);
+        d.click(cut);
+        EXPECT_EQ(log, (std::vector<std::string>{"click Open", "click Open", "click Cut"}));
+        d.click(edit);
+        d.frame();
+        d.click(edit);
+        d.frame();
+        d.click_at(cut_at.X, cut_at.Y);
+        EXPECT_EQ(log.size(), 3u) << "Edit's menu closed on its title";
     });
 }
 

@@ -1,6 +1,8 @@
 // The colour, date and time pickers: their events from code and from the
 // user's clicks and typing, and what their fields show.
 #include <ctime>
+#include <functional>
+#include <string>
 
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -101,7 +103,7 @@ TEST(XamlPickers, ACalendarViewSelectsDaysByClickAndReportsEachChange) {
         view.SetDisplayDate(local_noon(2026, 3, 15));
         view.MaxDate(local_noon(2026, 3, 20));
         put(d, view);
-        EXPECT_EQ(child(child(view, 0), 0).as<muxc::TextBlock>().Text(), hstring(u"March 2026"));
+        EXPECT_EQ(child(child(child(view, 0), 0), 0).as<muxc::TextBlock>().Text(), hstring(u"March 2026"));
         std::vector<std::string> log;
         view.SelectedDatesChanged([&](const muxc::CalendarView&, const muxc::CalendarViewSelectedDatesChangedEventArgs& e) {
             std::string line;
@@ -109,7 +111,7 @@ TEST(XamlPickers, ACalendarViewSelectsDaysByClickAndReportsEachChange) {
             for (auto t : e.RemovedDates()) line += "-" + std::to_string(day_of_month(t));
             log.push_back(line);
         });
-        auto day = [&](int n) { return child(child(child(view, 0), 1), n - 1).as<mux::UIElement>(); };
+        auto day = [&](int n) { return child(child(child(view, 0), 2), n - 1).as<mux::UIElement>(); };
         view.SelectedDates().Append(local_noon(2026, 3, 2));
         d.click(day(9));   // Single: replaces the 2nd
         d.click(day(9));   // the selected day again: deselected
@@ -141,7 +143,7 @@ TEST(XamlPickers, ACalendarDatePickerOpensOnClickAndTakesThePickedDay) {
         d.click(field.as<mux::UIElement>());
         ASSERT_TRUE(picker.IsCalendarOpen());
         d.frame();
-        auto grid = child(child(drop_down(picker), 0), 1);
+        auto grid = child(child(drop_down(picker), 0), 2);
         d.click(child(grid, 6).as<mux::UIElement>());  // the 7th
         EXPECT_FALSE(picker.IsCalendarOpen());
         EXPECT_EQ(shown(field), hstring(u"3/7/2026"));
@@ -150,6 +152,133 @@ TEST(XamlPickers, ACalendarDatePickerOpensOnClickAndTakesThePickedDay) {
         EXPECT_FALSE(picker.IsCalendarOpen());
         picker.Date(nullptr);
         EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 29}, {29, 7}, {7, 0}}));
+    });
+}
+
+std::string text_of(const mux::DependencyObject& block) { return ::xaml::to_string(block.as<muxc::TextBlock>().Text()); }
+
+// The header, the weekdays' names and the field's date follow the language set
+// on the picker or above it, the week starting on that locale's first day.
+TEST(XamlPickers, ACalendarWritesItsMonthWeekdaysAndDateInItsLanguage) {
+    run([] {
+        driver::Driver d(400, 500);
+        auto picker = put(d, muxc::CalendarDatePicker());
+        picker.Date(local_noon(2026, 3, 9));
+        auto view = child(child(child(picker, 1), 0), 0);
+        auto header = child(child(child(view, 0), 0), 0);
+        auto weekdays = child(child(view, 0), 1);
+        auto days = child(child(view, 0), 2);
+        struct Case {
+            const char16_t* language;
+            std::string month, first, last, date;
+            int column_of_the_first;  // March 1st, 2026 was a Sunday
+        };
+        const Case cases[] = {{u"", "March 2026", "Su", "Sa", "3/9/2026", 0},
+                              {u"en-GB", "March 2026", "Mo", "Su", "09/03/2026", 6},
+                              {u"de-DE", "M\u00e4rz 2026", "Mo", "So", "9.3.2026", 6}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::xaml::to_string(c.language));
+            d.root().Language(c.language);  // inherited down to the calendar in the drop-down
+            picker.IsCalendarOpen(true);
+            d.frame();
+            EXPECT_EQ(text_of(header), c.month);
+            EXPECT_EQ(text_of(child(weekdays, 0)), c.first);
+            EXPECT_EQ(text_of(child(weekdays, 6)), c.last);
+            EXPECT_EQ(muxc::Grid::GetColumn(child(days, 0).as<mux::FrameworkElement>()), c.column_of_the_first);
+            EXPECT_EQ(::xaml::to_string(shown(child(picker, 0))), c.date);
+            d.press(VK_ESCAPE);
+        }
+    });
+}
+
+// As a person uses one: the keys move the focused day by day, week and month,
+// Enter takes it; the wheel and the header's buttons turn the month; Escape
+// and a press outside close it without a change, and the press goes nowhere else.
+TEST(XamlPickers, ACalendarDatePickerTakesTheKeysTheWheelAndTheHeadersButtons) {
+    run([] {
+        driver::Driver d(400, 600);
+        auto picker = put(d, muxc::CalendarDatePicker());
+        muxc::Button below;
+        below.Content(box_value(u"Below"));
+        muxc::Canvas::SetLeft(below, 10);
+        muxc::Canvas::SetTop(below, 560);
+        int below_clicks = 0;
+        below.Click([&](auto&&, auto&&) { ++below_clicks; });
+        d.root().Children().Append(below);
+        picker.Date(local_noon(2026, 1, 30));
+        auto field = child(picker, 0).as<mux::UIElement>();
+        auto view = child(child(child(picker, 1), 0), 0).as<mux::UIElement>();
+        auto header = child(child(view, 0), 0);
+        auto month = [&] { return text_of(child(header, 0)); };
+        auto date = [&] { return ::xaml::to_string(shown(field)); };
+        struct Step {
+            const char* name;
+            std::function<void()> act;
+            std::string month;  // shown while open, or "" once closed
+            std::string date;
+        };
+        auto key = [&](WORD k) { return [&d, k] { d.press(k); }; };
+        auto open = [&] {
+            d.click(field);
+            d.frame();
+        };
+        const Step steps[] = {
+            {"open", open, "January 2026", "1/30/2026"},
+            {"Right", key(VK_RIGHT), "January 2026", "1/30/2026"},
+            {"Down: a week on, into February", key(VK_DOWN), "February 2026", "1/30/2026"},
+            {"Page Down", key(VK_NEXT), "March 2026", "1/30/2026"},
+            {"Home", key(VK_HOME), "March 2026", "1/30/2026"},
+            {"Left: the day before", key(VK_LEFT), "February 2026", "1/30/2026"},
+            {"Enter takes it", key(VK_RETURN), "", "2/28/2026"},
+            {"open again", open, "February 2026", "2/28/2026"},
+            {"Page Up", key(VK_PRIOR), "January 2026", "2/28/2026"},
+            {"Escape: no change", key(VK_ESCAPE), "", "2/28/2026"},
+            {"open by the keys", key(VK_SPACE), "February 2026", "2/28/2026"},
+            {"End", key(VK_END), "February 2026", "2/28/2026"},
+            {"Up", key(VK_UP), "February 2026", "2/28/2026"},
+            {"Space takes it", key(VK_SPACE), "", "2/21/2026"},
+            {"open once more", open, "February 2026", "2/21/2026"},
+            {"the wheel towards the person", [&] { d.wheel(view, -120); }, "March 2026", "2/21/2026"},
+            {"the wheel back twice", [&] {
+                 d.wheel(view, 120);
+                 d.wheel(view, 120);
+             }, "January 2026", "2/21/2026"},
+            {"the next button", [&] { d.click(child(header, 2).as<mux::UIElement>()); }, "February 2026", "2/21/2026"},
+            {"the previous button", [&] { d.click(child(header, 1).as<mux::UIElement>()); }, "January 2026",
+             "2/21/2026"},
+            {"a press outside, on a button", [&] { d.click(below); }, "", "2/21/2026"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.act();
+            d.frame();
+            EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
+            if (!step.month.empty()) {
+                EXPECT_EQ(month(), step.month);
+            }
+            EXPECT_EQ(date(), step.date);
+        }
+        EXPECT_EQ(below_clicks, 0) << "the press that closed the calendar";
+        EXPECT_EQ(::xaml::Microsoft::UI::Xaml::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()),
+                  IInspectable(field))
+            << "the keys went back to the field";
+    });
+}
+
+// Near the window's bottom the calendar opens above its field, inside the window.
+TEST(XamlPickers, ACalendarWithoutRoomBelowOpensAbove) {
+    run([] {
+        driver::Driver d(400, 500);
+        auto picker = muxc::CalendarDatePicker();
+        muxc::Canvas::SetLeft(picker, 10);
+        muxc::Canvas::SetTop(picker, 440);
+        d.root().Children().Append(picker);
+        d.frame();
+        picker.IsCalendarOpen(true);
+        d.frame();
+        Slot calendar = slot_of(child(child(picker, 1), 0).as<mux::UIElement>(), d.root());
+        EXPECT_LE(calendar.y + calendar.h, 440);
+        EXPECT_GE(calendar.y, 0);
     });
 }
 

@@ -120,6 +120,44 @@ TEST(XamlValueControls, AToggleSwitchShowsTheContentOfItsStateBesideIt) {
     });
 }
 
+// A switch laid out wider than itself (a row's rest) takes a click on its track
+// and on its text; the blank rest is not there for the pointer, and a click
+// there reaches what lies under it.
+TEST(XamlValueControls, AStretchedSwitchTakesClicksOnlyOnItsTrackAndItsText) {
+    run([] {
+        driver::Driver d(500, 200);
+        muxc::Grid row;
+        row.Width(400);
+        row.Height(40);
+        row.Background(value_brush(0xFFF3F3F3));
+        int row_taps = 0;
+        row.Tapped([&](auto&&, auto&&) { ++row_taps; });
+        muxc::ToggleSwitch toggle;
+        toggle.OnContent(box_value(u"On"));
+        toggle.OffContent(box_value(u"Off"));
+        toggle.HorizontalAlignment(mux::HorizontalAlignment::Stretch);
+        row.Children().Append(toggle);
+        placed(d, row, 10, 10);
+        ASSERT_EQ(toggle.ActualWidth(), 400);
+        struct Click {
+            const char* where;
+            double x;
+            bool flips;
+        };
+        const Click clicks[] = {{"the track", 30, true}, {"its text", 10 + 40 + 12 + 8, true},
+                                {"the blank rest", 300, false}, {"the row's far end", 405, false}};
+        bool on = false;
+        for (const Click& c : clicks) {
+            SCOPED_TRACE(c.where);
+            int taps = row_taps;
+            d.click_at(c.x, 30);
+            if (c.flips) on = !on;
+            EXPECT_EQ(toggle.IsOn(), on);
+            EXPECT_EQ(row_taps, taps + 1) << "the tap bubbles to the row";
+        }
+    });
+}
+
 TEST(XamlValueControls, ARangeKeepsItsValueInsideAndReportsOldAndNew) {
     run([] {
         driver::Driver d;

@@ -384,15 +384,15 @@ TEST(PlannerEditor, ScheduleWithAPickedDate) {
         EXPECT_EQ(badge_of(p, "Scheduled"), "1");
         // A later day leaves My Day; an earlier one is overdue and back in it.
         p.pick_date("item_due", "2030-05-17");
-        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 5/17/2030");
         EXPECT_EQ(badge_of(p, "My Day"), "");
         EXPECT_EQ(badge_of(p, "Scheduled"), "1");
         p.pick_date("item_due", "2020-02-29");
-        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2/29/2020");
         EXPECT_EQ(badge_of(p, "My Day"), "1");
         // A text that names no day changes nothing.
         p.pick_date("item_due", "2021-02-30");
-        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2020-02-29");
+        EXPECT_EQ(detail_of(p, "Milk"), "Overdue \u00B7 2/29/2020");
         p.pick_date("item_due", "2030-05-17");
         EXPECT_EQ(detail_of(p, "Bread"), "") << "the other task stays undated";
         p.choose_in_sidebar("Scheduled");
@@ -407,7 +407,7 @@ TEST(PlannerEditor, ScheduleWithAPickedDate) {
         EXPECT_EQ(titled.at("Bread")->value("due"), "");
     }
     run_turn(home, [&](Planner& p) {
-        EXPECT_EQ(detail_of(p, "Milk"), "Due 2030-05-17");
+        EXPECT_EQ(detail_of(p, "Milk"), "Due 5/17/2030");
         select_title(p, "Milk");
         ASSERT_TRUE(p.find("item_due"));
         // Unscheduling clears the date: the picker and the badge go.

@@ -16,14 +16,14 @@
 namespace tavrin::x11_tests::look {
 namespace {
 
+using yat::platform::testing::band_contrast;
 using yat::platform::testing::contrast_ratio;
 using yat::platform::testing::dominant_colour;
 using yat::platform::testing::relative_luminance;
 using yat::platform::testing::text_bands;
 
 // Where things are in the 1220 x 800 window of a fresh start.
-constexpr Point kCaptureField{395, 219};
-constexpr Rect kMenuBar{0, 0, 300, 18};
+constexpr Rect kMenuBar{0, 0, 300, 40};
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr Rect kToolbarButtons{745, 48, 228, 31};
 constexpr Rect kNewTaskIcon{752, 52, 24, 22};
@@ -31,16 +31,6 @@ constexpr Rect kHeaderCard{262, 114, 320, 68};
 constexpr Rect kDetailPane{640, 200, 560, 60};
 constexpr Rect kEmptyState{250, 590, 380, 50};
 constexpr Point kNewNote{914, 63};
-
-// The contrast of a band's text: its most distant pixel against the band's background.
-double band_contrast(const Shot& shot, const Band& band, Rect column) {
-    Rect box{column.x, band.top, column.width, band.bottom - band.top};
-    std::uint32_t background = dominant_colour(shot, box);
-    double most = 1;
-    for (int y = band.top; y < band.bottom; ++y)
-        for (int x = band.left; x < band.right; ++x) most = std::max(most, contrast_ratio(shot.at(x, y), background));
-    return most;
-}
 
 struct Column {
     const char* name;

@@ -13,12 +13,9 @@ namespace tavrin::x11_tests {
 namespace {
 
 // Where things are in the 1220 x 800 window of a fresh start.
-constexpr Point kCaptureField{395, 219};
 constexpr Point kNewNote{914, 63};
 // The title field of a task's editor.
 constexpr Point kTitleField{900, 150};
-// The title of the item list's first row.
-constexpr Point kFirstRow{400, 312};
 // Everything right of the sidebar, below the toolbar.
 constexpr Rect kViewArea{250, 90, 970, 700};
 
@@ -250,9 +247,6 @@ TEST(PlannerInHand, TheWheelScrollsTheItemEditorToItsEnd) {
     });
     planner.close();
 }
-
-// The editor's column at 1220 x 800, right of the list.
-constexpr Rect kEditor{630, 90, 580, 700};
 
 bool shows_an_editor(const Shot& shot) {
     return shot.width >= kEditor.x + kEditor.width && yat::platform::testing::text_bands(shot, kEditor).size() >= 8;

@@ -129,14 +129,19 @@ std::string PlannerOnDisplay::log() const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string field_of(const std::string& json, std::string_view name) {
+    const std::size_t field = json.find("\"" + std::string(name) + "\":{");
+    const std::size_t tips = field == std::string::npos ? field : json.find("\"tips\":{", field);
+    const std::size_t end = tips == std::string::npos ? tips : json.find('}', tips);
+    // The tips' first value: its device's id, a colon, then the value's text.
+    const std::size_t colon = end == std::string::npos ? end : json.find("\":\"", tips + 8);
+    if (colon == std::string::npos || colon > end) return {};
+    const std::size_t start = colon + 3, stop = json.find('"', start);
+    return stop == std::string::npos || stop > end ? std::string() : json.substr(start, stop - start);
+}
+
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title) {
-    if (json.find("\"kind\":\"" + std::string(kind) + "\"") == std::string::npos) return false;
-    const std::size_t field = json.find("\"title\":{");
-    if (field == std::string::npos) return false;
-    const std::size_t tips = json.find("\"tips\":{", field);
-    const std::size_t end = json.find('}', tips);
-    const std::size_t value = json.find(":\"" + std::string(title) + "\"", tips);
-    return tips != std::string::npos && value != std::string::npos && value < end;
+    return json.find("\"kind\":\"" + std::string(kind) + "\"") != std::string::npos && field_of(json, "title") == title;
 }
 
 }  // namespace tavrin::x11_tests

@@ -40,6 +40,11 @@ namespace keys = yat::platform::testing::keys;
 
 // The toolbar's New task button in the 1220 x 800 window of a fresh start.
 inline constexpr Point kNewTask{800, 63};
+// The capture field above the item list, and the title of the list's first row.
+inline constexpr Point kCaptureField{395, 219};
+inline constexpr Point kFirstRow{400, 312};
+// The editor's column, right of the list.
+inline constexpr Rect kEditor{630, 90, 580, 700};
 // Where the toolbar's New note button and search field stand; blank on the
 // pages without the toolbar, where the sidebar stands higher.
 inline constexpr Rect kToolbarEnd{850, 42, 360, 30};
@@ -106,6 +111,8 @@ private:
     xcb_window_t window_ = 0;
 };
 
+// A field's value in a stored document (its one device's tip); "" when it has none.
+std::string field_of(const std::string& json, std::string_view name);
 // Whether a stored document is a `kind` (task, note, list ...) titled `title`.
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title);
 

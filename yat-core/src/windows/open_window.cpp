@@ -38,11 +38,36 @@ WindowOptions window_options(const spec::AppSpec& description) {
     return options;
 }
 
-// Content ending above the default height shortens the window to it.
-void fit_height_to_content(NodeId window, const spec::AppSpec& description) {
+// Where a window's content ends: its first child's bottom edge. A page that
+// scrolls fills its window whatever it holds, so there it is the bottom of what
+// it scrolls: the first node down the scroller's first children that does not
+// take the view's whole height (content taller than the view fills it all).
+double fitted_content_bottom(NodeId window) {
     const double bottom = content_bottom(window);
-    if (bottom > 0.0 && bottom < description.default_size.height)
-        resize_window_and_layout(window, description.default_size.width, bottom);
+    return with_tree([&](TreeHost& tree) {
+        const std::optional<NodeId> scroll = tree.first_child(window);
+        const std::optional<Rect> view = scroll ? tree.frame(*scroll) : std::nullopt;
+        if (!view || tree.kind(*scroll) != "yat.scroll") return bottom;
+        double top = view->y;
+        for (std::optional<NodeId> n = tree.first_child(*scroll); n; n = tree.first_child(*n)) {
+            const std::optional<Rect> frame = tree.frame(*n);
+            if (!frame || frame->height > view->height) break;
+            top += frame->y;
+            if (frame->y != 0.0 || frame->height < view->height) return top + frame->height;
+        }
+        return bottom;
+    });
+}
+
+// Content ending above the default height shortens the window to it: the
+// layout, and the native window the person sees, which would otherwise keep
+// its default size with the rest of it blank.
+void fit_height_to_content(NodeId window, const spec::AppSpec& description) {
+    const double bottom = fitted_content_bottom(window);
+    if (!(bottom > 0.0 && bottom < description.default_size.height)) return;
+    resize_window_and_layout(window, description.default_size.width, bottom);
+    const WindowCommand command = set_frame_command(std::nullopt, Size{description.default_size.width, bottom});
+    with_tree([&](TreeHost& tree) { tree.window_command(window, command); });
 }
 
 NodeId create_container(TreeHost& tree, NodeId parent) {

@@ -6,6 +6,7 @@
 
 #include "common/element_services.hpp"
 #include "host/guard.hpp"
+#include "host/text.hpp"
 #include "surfaces/surfaces.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/xaml/geometry.hpp"
@@ -213,6 +214,11 @@ void yat_xaml_set_flow_direction(void* handle, int32_t right_to_left) {
     if (!framework || element.try_as<muxc::Panel>()) return;
     framework.FlowDirection((right_to_left & 0xFF) != 0 ? mux::FlowDirection::RightToLeft
                                                         : mux::FlowDirection::LeftToRight);
+}
+
+void yat_xaml_set_language(void* handle, const char* language) {
+    // Inherited: what the element shows below it writes dates and their words in this language.
+    if (auto framework = element_of(handle).try_as<mux::FrameworkElement>()) framework.Language(hstring_from_utf8(language));
 }
 
 void yat_xaml_set_not_hit_testable(void* handle) { mark_pointer_transparent(handle); }

@@ -219,12 +219,31 @@ Presenter* connect(const std::string& name) {
 
 Presenter* presenter() { return the_presenter.load(std::memory_order_acquire); }
 
+// The invisible marks that set the direction of a text's parts (isolates,
+// embeddings, overrides and the marks themselves). A window manager draws a
+// title without the text shaping that honours them: as boxes, or not at all.
+bool is_direction_mark(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// _NET_WM_NAME in UTF-8 and WM_NAME in Latin-1 (ICCCM's STRING), both without
+// the direction marks; a character beyond Latin-1 shows there as '?'.
 void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
-    std::string text = from_wide(title);
-    auto length = static_cast<std::uint32_t>(text.size());
-    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_name, p.utf8_string, 8, length, text.data());
-    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length,
-                        text.data());
+    std::u16string shown;
+    std::string latin1;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        char16_t c = title[i];
+        if (is_direction_mark(c)) continue;
+        shown += c;
+        bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < title.size() && title[i + 1] >= 0xDC00 && title[i + 1] <= 0xDFFF;
+        if (pair) shown += title[++i];
+        latin1 += c < 0x100 ? static_cast<char>(c) : '?';
+    }
+    std::string utf8 = from_wide(shown);
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_name, p.utf8_string, 8,
+                        static_cast<std::uint32_t>(utf8.size()), utf8.data());
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(latin1.size()), latin1.data());
 }
 
 xcb_window_t create(Presenter& p, const Placement& placement, int width, int height) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "yat/platform/testing/contrast.hpp"
 #include "yat/testing/hang_guard.hpp"
 
 namespace yat::platform::testing {
@@ -117,6 +118,14 @@ std::uint32_t dominant_colour(const Shot& shot, Rect region) {
         for (int x = r.x; x < r.x + r.width; ++x) ++counts[shot.at(x, y)];
     if (counts.empty()) return 0;
     return std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+}
+
+double band_contrast(const Shot& shot, const Band& band, Rect column) {
+    const std::uint32_t background = dominant_colour(shot, {column.x, band.top, column.width, band.bottom - band.top});
+    double most = 1;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) most = std::max(most, contrast_ratio(shot.at(x, y), background));
+    return most;
 }
 
 bool region_blank(const Shot& shot, Rect region) {

@@ -58,6 +58,14 @@ bool X11User::viewable(xcb_window_t window) {
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::optional<std::string> X11User::property(xcb_window_t window, std::string_view name) {
+    auto value = reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1024), nullptr));
+    if (!value || value->type == XCB_ATOM_NONE) return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(value.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(value.get())));
+}
+
 std::optional<xcb_window_t> X11User::window_titled(std::string_view title) {
     auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
     if (!tree) return std::nullopt;
@@ -65,11 +73,9 @@ std::optional<xcb_window_t> X11User::window_titled(std::string_view title) {
     std::optional<xcb_window_t> found;
     // Children come bottom first: the last shown one is the one on top.
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto name = reply(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr));
-        if (!name) continue;
-        std::string_view shown(static_cast<const char*>(xcb_get_property_value(name.get())),
-                               static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+        // The title as a window manager shows it: the UTF-8 one, else the Latin-1 one.
+        std::optional<std::string> shown = property(children[i], "_NET_WM_NAME");
+        if (!shown) shown = property(children[i], "WM_NAME");
         if (shown == title && (!found || !viewable(*found) || viewable(children[i]))) found = children[i];
     }
     return found;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/value_control_support.hpp"
+#include "yat/localization/localizer.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/spec/ffi_guard.hpp"
 #include "yat/winui/callbacks/emit.hpp"
@@ -21,9 +22,14 @@ core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::
     return create_from<core::DateProps>(date_picker_kind, props, [&](const core::DateProps& date) {
         // An absent bound crosses as not present with a zero date.
         const YatCivilDate none{0, 0, 0};
-        return yat_datetime_xaml_date_new(date.style == 2 ? 1 : 0, civil_date(date.value), date.min ? 1 : 0,
-                                          date.min ? civil_date(*date.min) : none, date.max ? 1 : 0,
-                                          date.max ? civil_date(*date.max) : none, node, &callbacks::on_date_value);
+        void* picker = yat_datetime_xaml_date_new(date.style == 2 ? 1 : 0, civil_date(date.value), date.min ? 1 : 0,
+                                                  date.min ? civil_date(*date.min) : none, date.max ? 1 : 0,
+                                                  date.max ? civil_date(*date.max) : none, node,
+                                                  &callbacks::on_date_value);
+        // The calendar's words and the field's date in the application's language, as its
+        // own texts are, not in the system's.
+        yat_xaml_set_language(picker, localization::current_locale_signal().get_untracked().c_str());
+        return picker;
     });
 }
 

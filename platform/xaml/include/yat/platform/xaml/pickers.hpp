@@ -7,13 +7,20 @@
 // process's time zone): two DateTimes of one day are the same day.
 // The user's side: a ColorPicker takes a colour typed into its hex box
 // ("#RRGGBB", or "#AARRGGBB" with alpha) on Enter; a CalendarView shows the
-// month of its display date as day buttons, and a click selects a day (in
-// Single mode a click on the selected day deselects it); a CalendarDatePicker
-// opens a CalendarView under it on a click and takes the day picked there; a
+// month of its display date under a header with the month's name and previous
+// and next buttons and a row of weekday names, the week starting on the
+// locale's first day (all in its Language, inherited), as day buttons with
+// today's filled and the selected ones ringed; a click selects a day (in Single
+// mode a click on the selected day deselects it), the arrows move the focused
+// day by day and week, Page Up and Down by month, Home and End to the month's
+// ends, Enter and Space select it, and the wheel turns the month. A
+// CalendarDatePicker opens a CalendarView under its field on a click (over it
+// where there is no room below) with the keys on its date, and takes the day
+// picked there; Escape or a press outside closes it without a change. A
 // TimePicker opens hour and minute buttons under it on a click, and its
 // accept button takes the hour and minute picked.
-// The trap: the day buttons are made again whenever the display month or the
-// selection changes, so a handle to one is good until then.
+// The trap: the day buttons are made again whenever the display month changes,
+// so a handle to one is good until then.
 #pragma once
 
 #include <ctime>

@@ -469,6 +469,8 @@ class FrameworkElement : public UIElement {
     YAT_XAML_PROPERTY(Xaml::Style, Style)
     YAT_XAML_PROPERTY(ElementTheme, RequestedTheme)
     YAT_XAML_PROPERTY(Xaml::FlowDirection, FlowDirection)
+    // A BCP 47 tag, inherited: the language dates and their words show in (empty: "en-US").
+    YAT_XAML_PROPERTY(hstring, Language)
     YAT_XAML_READONLY_PROPERTY(double, ActualWidth)
     YAT_XAML_READONLY_PROPERTY(double, ActualHeight)
     ElementTheme ActualTheme() const;

@@ -55,6 +55,9 @@ bool region_changed(const Shot& before, const Shot& after, Rect region);
 bool moved_up(const Shot& before, const Shot& after, Rect region, int by);
 // The most common colour of `region`.
 std::uint32_t dominant_colour(const Shot& shot, Rect region);
+// The contrast of a band's text (contrast.hpp): its pixel most distant from the
+// background, the most common colour of the band's rows across `column`.
+double band_contrast(const Shot& shot, const Band& band, Rect column);
 // Whether `region` holds only one colour.
 bool region_blank(const Shot& shot, Rect region);
 

@@ -73,9 +73,12 @@ public:
     // Width and height; none once the window is gone.
     std::optional<std::pair<int, int>> size(xcb_window_t window);
     bool viewable(xcb_window_t window);
-    // A top-level window by its title (WM_NAME), the topmost shown one first (a
-    // closed window may stay unmapped beside a new one); none while there is none.
+    // A top-level window by its title (_NET_WM_NAME, else WM_NAME), the topmost
+    // shown one first (a closed window may stay unmapped beside a new one); none
+    // while there is none.
     std::optional<xcb_window_t> window_titled(std::string_view title);
+    // A property's bytes by its atom's name ("WM_NAME"); none when the window has none.
+    std::optional<std::string> property(xcb_window_t window, std::string_view name);
     // The viewable top-level windows, bottom first.
     std::vector<xcb_window_t> shown_windows();
 
