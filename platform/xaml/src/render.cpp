@@ -458,6 +458,7 @@ void paint_element(const Node& element, gfx::Surface& target) {
 }
 
 void note_picture_change() { ++changes; }
+std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);
