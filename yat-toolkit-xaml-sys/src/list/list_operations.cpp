@@ -51,7 +51,7 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t row = 0; row < count; ++row) items.push_back(::xaml::box_value(row));
     l->repeater.ItemsSource(::xaml::single_threaded_vector(std::move(items)));
-    l->focus_row = std::clamp(l->focus_row, 0, std::max(count - 1, 0));
+    if (l->focus_row >= 0) l->focus_row = count > 0 ? std::min(l->focus_row, count - 1) : -1;
 }
 
 void yat_winui_list_update_layout(void* list) {
