@@ -31,7 +31,9 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
     planner.close();
 }
 
-TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
+// Nothing a person aims at moves under the pointer: the sidebar's rows stand
+// where they stood, on the pages with the toolbar and on the Tools pages without.
+TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnItAndStaysInPlace) {
     PlannerOnDisplay planner;
     struct Case {
         const char* row;
@@ -39,15 +41,14 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
         int x;
         bool twice;
     };
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
     // Each row differs from the one before, so each shows a view of its own.
     for (const Case& c : {Case{"My Day", 1, 60, false}, Case{"Completed", 6, 200, false},
                           Case{"Trash", 7, 120, true}, Case{"Manage lists and groups", 8, 60, false},
                           Case{"Sync servers", 9, 220, true}, Case{"Inbox", 0, 60, false}}) {
         SCOPED_TRACE(c.row);
         const Shot before = planner.shot();
-        // Measured again each time: the Tools pages drop the toolbar and the sidebar moves up.
-        const std::vector<Band> rows = planner.sidebar_rows();
-        ASSERT_EQ(rows.size(), 10u);
         const Point at{c.x, rows[c.index].middle()};
         if (c.twice)
             planner.user().double_click(planner.window(), at);
@@ -57,6 +58,9 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
         const bool tools = c.index >= 8;
         planner.wait_for_pixels(tools ? "the page without the toolbar" : "the page with the toolbar",
                                 [&](const Shot& shot) { return yat::platform::testing::region_blank(shot, kToolbarEnd) == tools; });
+        const std::vector<Band> now = planner.sidebar_rows();
+        ASSERT_EQ(now.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(now[i].top, rows[i].top) << "row " << i;
     }
     planner.close();
 }

@@ -41,7 +41,7 @@ namespace keys = yat::platform::testing::keys;
 // The toolbar's New task button in the 1220 x 800 window of a fresh start.
 inline constexpr Point kNewTask{800, 63};
 // Where the toolbar's New note button and search field stand; blank on the
-// pages without the toolbar, where the sidebar stands higher.
+// pages without the toolbar, whose empty row keeps its height.
 inline constexpr Rect kToolbarEnd{850, 42, 360, 30};
 
 class PlannerOnDisplay {
