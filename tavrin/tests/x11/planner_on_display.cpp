@@ -83,9 +83,11 @@ void PlannerOnDisplay::resize(int width, int height) {
     });
 }
 
-std::vector<Band> PlannerOnDisplay::sidebar_rows() {
+std::vector<Band> PlannerOnDisplay::sidebar_rows() { return sidebar_rows(shot()); }
+
+std::vector<Band> PlannerOnDisplay::sidebar_rows(const Shot& shot) {
     std::vector<Band> rows;
-    for (const Band& band : yat::platform::testing::text_bands(shot(), kSidebarTitles))
+    for (const Band& band : yat::platform::testing::text_bands(shot, kSidebarTitles))
         if (band.left > kRowIndent + 4) rows.push_back(band);
     return rows;
 }

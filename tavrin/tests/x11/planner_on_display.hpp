@@ -74,6 +74,8 @@ public:
     // Inbox, My Day, Scheduled, Important, All open items, Notes, Completed,
     // Trash, then the Tools rows Manage lists and groups and Sync servers.
     std::vector<Band> sidebar_rows();
+    // The same rows in a shot taken before.
+    static std::vector<Band> sidebar_rows(const Shot& shot);
 
     // Another top-level window of the planner by its title, once it shows.
     xcb_window_t wait_for_window(std::string_view title);
