@@ -19,7 +19,6 @@ namespace {
 
 namespace look = yat::platform::testing;
 
-constexpr Point kCaptureField{395, 219};
 // The step field of a task's editor at 1220 x 800, with no step yet.
 constexpr Point kStepInput{870, 683};
 
@@ -77,12 +76,7 @@ std::optional<std::vector<InkRun>> step_row(const Shot& shot, Rect column) {
 
 TEST(PlannerLines, TextAndBoxesLineUpAndAStepsFieldKeepsItsTextBesideItsButtonWhenNarrow) {
     PlannerOnDisplay planner;
-    planner.click(kCaptureField);
-    for (const char* title : {"Alma", "Bravo"}) {
-        planner.type(title);
-        planner.press(keys::enter);
-    }
-    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Bravo"); });
+    planner.capture({"Alma", "Bravo"});
 
     // Each row's title stands on the line of its Complete button's text.
     const Rect list{256, 290, 350, 110};

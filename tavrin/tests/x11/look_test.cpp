@@ -22,7 +22,6 @@ using yat::platform::testing::relative_luminance;
 using yat::platform::testing::text_bands;
 
 // Where things are in the 1220 x 800 window of a fresh start.
-constexpr Point kCaptureField{395, 219};
 constexpr Rect kMenuBar{0, 0, 300, 18};
 constexpr Rect kSidebar{0, 90, 240, 600};
 constexpr Rect kToolbarButtons{745, 48, 228, 31};
@@ -167,12 +166,7 @@ void expect_inbox_row_reads(PlannerOnDisplay& planner, const char* theme) {
 // Light, or System, as at the start.
 TEST(PlannerLook, TheSidebarsBadgesAndSelectedSymbolReadInBothThemesAndCardsKeepTheirFill) {
     PlannerOnDisplay planner;
-    planner.click(kCaptureField);
-    for (const char* title : {"Alma", "Bravo", "Carla", "Delta", "Emma"}) {
-        planner.type(title);
-        planner.press(keys::enter);
-    }
-    planner.wait_for_document("the fifth task", [](const std::string& json) { return is_titled(json, "task", "Emma"); });
+    planner.capture({"Alma", "Bravo", "Carla", "Delta", "Emma"});
     // The last capture's editor: its first card, right of the note box, and its details card below the toggles.
     const Rect cards[] = {{1197, 180, 8, 80}, {1000, 360, 150, 100}};
     auto card_fills = [&](const Shot& shot) {

@@ -16,7 +16,6 @@ namespace tavrin::x11_tests {
 namespace {
 
 // Where things are in the 1220 x 800 window of a fresh start.
-constexpr Point kCaptureField{395, 219};
 constexpr Point kNewNote{914, 63};
 // The title field of a task's editor.
 constexpr Point kTitleField{900, 150};
@@ -232,12 +231,7 @@ TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
 // the capture field, the Add button and the sort picker).
 TEST(PlannerInHand, AListWithNothingSelectedTakesDownAtItsFirstRowAndUpAtItsLast) {
     PlannerOnDisplay planner;
-    planner.click(kCaptureField);
-    for (const char* title : {"Alma", "Bravo"}) {
-        planner.type(title);
-        planner.press(keys::enter);
-    }
-    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Bravo"); });
+    planner.capture({"Alma", "Bravo"});
     const std::vector<Band> rows = planner.sidebar_rows();
     ASSERT_EQ(rows.size(), 10u);
     // Right of the rows' titles, where a row shows only its fill.
@@ -288,12 +282,7 @@ TEST(PlannerInHand, ShiftTabReachesTheListAndTheSidebarAsOneStopEach) {
     // Right of the rows' titles, where a row shows only its fill.
     const Rect inbox_row{150, rows[0].middle() - 6, 80, 12}, my_day_row{150, rows[1].middle() - 6, 80, 12};
     const std::uint32_t nav_unselected = yat::platform::testing::dominant_colour(planner.shot(), my_day_row);
-    planner.click(kCaptureField);
-    for (const char* title : {"Alpha", "Bravo"}) {
-        planner.type(title);
-        planner.press(keys::enter);
-    }
-    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Bravo"); });
+    planner.capture({"Alpha", "Bravo"});
     const Rect first_row{500, kFirstRow.y - 8, 90, 24}, second_row{500, kFirstRow.y + 40, 90, 24};
     planner.click(kFirstRow);
     const Shot alpha = planner.wait_for_pixels("the first row selected", [&](const Shot& shot) {

@@ -40,6 +40,8 @@ namespace keys = yat::platform::testing::keys;
 
 // The toolbar's New task button in the 1220 x 800 window of a fresh start.
 inline constexpr Point kNewTask{800, 63};
+// The capture field above the item list.
+inline constexpr Point kCaptureField{395, 219};
 // Where the toolbar's New note button and search field stand; blank on the
 // pages without the toolbar, whose empty row keeps its height.
 inline constexpr Rect kToolbarEnd{850, 42, 360, 30};
@@ -67,6 +69,9 @@ public:
     Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
         return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
     }
+    // Types each title into the capture field, Enter after each, and waits
+    // until the database file keeps the last as a task.
+    void capture(std::initializer_list<std::string_view> titles);
     // Resizes the main window as a window manager does, once the planner has
     // drawn the new size.
     void resize(int width, int height);
