@@ -164,6 +164,10 @@ TEST(BoxLayouts, OriginCenterFillAndStoredSize) {
     FillLayout().place(cx, kids, Rect{0, 0, 100, 100});
     EXPECT_EQ(cx.rect_of(child), (Rect{0, 0, 100, 100}));
     EXPECT_EQ(OriginLayout().measure(cx, {}, Proposal{5, 5}), (Size{}));
+    // A region at the origin lines up on its content's text.
+    NodeId text = cx.add(ScriptedChild{rigid(20, 10), {}, [](double, double) { return 8.0; }});
+    EXPECT_EQ(OriginLayout().baseline(cx, std::vector<NodeId>{text}, 100, 50), 8.0);
+    EXPECT_EQ(OriginLayout().baseline(cx, {}, 100, 50), std::nullopt);
 
     auto stored = make_shared_cell<std::optional<Size>>(std::nullopt);
     const StoredSizeLayout nav(stored);

@@ -269,6 +269,7 @@ core::NavMenuProps menu_of(std::size_t rows, std::size_t headers) {
     for (std::size_t i = 0; i < rows; ++i) {
         menu.rows.titles.push_back("Row " + std::to_string(i));
         menu.rows.header_titles.push_back(i < headers ? std::optional<std::string>("Section") : std::nullopt);
+        menu.rows.badges.push_back(i == 0 ? std::optional<std::string>("17") : std::nullopt);
     }
     menu.selected = 1;
     return menu;
@@ -324,6 +325,12 @@ TEST(WinuiViews, ASplitViewIsFilledByTheNextNavMenuUnlessStackedOrTakenByAList) 
             EXPECT_EQ(pending_split_view(), std::nullopt) << c.name;
         });
         EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), c.fills_split_view ? 1u : 0u) << c.name;
+        // The rebuilt places get their count badges right after.
+        const std::vector<std::string> badges = with_prefix(trace, "yat_xaml_nav_set_badges(");
+        EXPECT_EQ(badges.size(), c.fills_split_view ? 1u : 0u) << c.name;
+        if (!badges.empty()) {
+            EXPECT_NE(badges[0].find("17"), std::string::npos) << badges[0];
+        }
         EXPECT_EQ(counts.has_value(), !c.fills_split_view) << c.name;
         if (counts) {
             EXPECT_EQ(*counts, (NavListCounts{5, 2})) << c.name;

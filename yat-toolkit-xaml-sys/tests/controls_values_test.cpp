@@ -116,7 +116,7 @@ TEST(ControlsValues, ProgressAndActivity) {
     });
 }
 
-TEST(ControlsValues, DividersTakeTheThemeBrushUnlessAnAppearanceIsForced) {
+TEST(ControlsValues, DividersTakeTheBrushOfTheirTheme) {
     with_driver([](Driver&) {
         auto grey = [](void* handle) {
             auto brush = element_as<muxc::Border>(handle).Background().try_as<mux::Media::SolidColorBrush>();
@@ -134,11 +134,15 @@ TEST(ControlsValues, DividersTakeTheThemeBrushUnlessAnAppearanceIsForced) {
         void* vertical = yat_xaml_divider_new(1);
         EXPECT_EQ(element_as<muxc::Border>(vertical).Width(), 1);
         EXPECT_EQ(element_as<muxc::Border>(vertical).Background(), themed);
+        // A chosen theme takes its own dictionary's brush, as the system's theme would.
+        application.Resources().MergedDictionaries().Append(muxc::XamlControlsResources());
         yat_xaml_set_appearance(2);
-        void* forced = yat_xaml_divider_new(1);
+        void* chosen = yat_xaml_divider_new(1);
         yat_xaml_set_appearance(0);
-        EXPECT_TRUE(grey(forced));
-        for (void* handle : {plain, vertical, forced}) yat_xaml_destroy(handle);
+        auto chosen_brush = element_as<muxc::Border>(chosen).Background().try_as<mux::Media::SolidColorBrush>();
+        ASSERT_TRUE(chosen_brush);
+        EXPECT_EQ(chosen_brush.Color(), (::xaml::Windows::UI::Color{0x15, 0xFF, 0xFF, 0xFF})) << "the dark divider";
+        for (void* handle : {plain, vertical, chosen}) yat_xaml_destroy(handle);
     });
 }
 

@@ -231,17 +231,24 @@ TEST(ListShim, RealisedCellsFillOnlyTheCapacityAndStaleSizesAreIgnored) {
 struct KeyCase {
     const char* name;
     ListOptions options;
-    int32_t focus;  // tapped first (-1: none, focus stays on row 0)
+    int32_t focus;  // tapped first (-1: none, the keys start from the list itself)
     std::vector<WORD> held;
     WORD key;
     std::vector<std::string> expected;  // after the tap's own report
+    int32_t selected = -1;  // selected by the data source before the list takes the focus
 };
 
 TEST(ListShim, KeysMoveFocusAndReportWithTheirFlags) {
     const KeyCase cases[] = {
-        {"Up on row 0", {}, -1, {}, VK_UP, {"row(0, 0)"}},
-        {"Down", {}, -1, {}, VK_DOWN, {"row(1, 0)"}},
-        {"Shift+Down", {}, -1, {VK_SHIFT}, VK_DOWN, {"row(1, 2)"}},
+        // With nothing selected the arrows start at the ends; with a selected
+        // row, from it; from a tapped row, on from there.
+        {"Down with nothing selected", {}, -1, {}, VK_DOWN, {"row(0, 0)"}},
+        {"Up with nothing selected", {}, -1, {}, VK_UP, {"row(19, 0)"}},
+        {"Down from the selected row", {}, -1, {}, VK_DOWN, {"row(5, 0)"}, 4},
+        {"Up from the selected row", {}, -1, {}, VK_UP, {"row(3, 0)"}, 4},
+        {"Down from a tapped row", {}, 0, {}, VK_DOWN, {"row(1, 0)"}},
+        {"Up on row 0", {}, 0, {}, VK_UP, {"row(0, 0)"}},
+        {"Shift+Down", {}, 0, {VK_SHIFT}, VK_DOWN, {"row(1, 2)"}},
         {"Ctrl+Down moves focus only", {}, -1, {VK_CONTROL}, VK_DOWN, {}},
         {"Home", {}, 3, {}, VK_HOME, {"row(0, 0)"}},
         {"End", {}, -1, {}, VK_END, {"row(19, 0)"}},
@@ -253,16 +260,17 @@ TEST(ListShim, KeysMoveFocusAndReportWithTheirFlags) {
         {"Ctrl+A", {}, 2, {VK_CONTROL}, 'A', {"row(2, 16)"}},
         {"Enter when not activatable", {}, -1, {}, VK_RETURN, {}},
         {"Enter when activatable", {.activatable = true}, -1, {}, VK_RETURN, {"row(0, 4)"}},
-        {"Down skips a header", {.headers = {1, 2}}, -1, {}, VK_DOWN, {"row(3, 0)"}},
+        {"Down skips a header", {.headers = {1, 2}}, 0, {}, VK_DOWN, {"row(3, 0)"}},
         {"Up skips a header", {.headers = {2}}, 3, {}, VK_UP, {"row(1, 0)"}},
         {"End onto a footer steps back", {.footers = {18, 19}}, -1, {}, VK_END, {"row(17, 0)"}},
         {"Home onto a header walks on", {.headers = {0}}, 3, {}, VK_HOME, {"row(1, 0)"}},
         {"An all-header list keeps the clamped row", {.rows = 3, .headers = {0, 1, 2}}, -1, {}, VK_DOWN,
-         {"row(1, 0)"}},
+         {"row(0, 0)"}},
     };
     for (const KeyCase& c : cases) {
         with_driver([&](Driver& d) {
             void* list = make_list(d, c.options);
+            if (c.selected >= 0) yat_winui_list_set_selection(list, &c.selected, 1);
             viewer_of(list).Focus(mux::FocusState::Programmatic);
             if (c.focus >= 0) d.click(row_element(list, c.focus));
             source.events.clear();

@@ -198,6 +198,35 @@ TEST(NavView, IconsAndAccessoriesTintOnlyWithAlpha) {
     });
 }
 
+// A count badge is the place's InfoBadge; its text may carry the locale's group
+// separators, and a text without a count shows a dot.
+TEST(NavView, BadgesAreThePlacesInfoBadgesAndFollowTheirTexts) {
+    with_driver([](Driver&) {
+        void* nav = sidebar(1);
+        auto view = element_as<muxc::NavigationView>(nav);
+        yat_xaml_nav_set_items(nav, "Inbox\nToday\nLater\nTags", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               "\n\n\nSection");
+        auto values = [&] {
+            std::vector<std::int32_t> out;
+            for (std::uint32_t position : {0u, 1u, 2u, 4u}) {
+                muxc::InfoBadge badge = nav_item(view, position).InfoBadge();
+                out.push_back(badge ? badge.Value() : -2);  // -2: no badge
+            }
+            return out;
+        };
+        yat_xaml_nav_set_badges(nav, "5\n\n1,234\nnew");
+        EXPECT_EQ(values(), (std::vector<std::int32_t>{5, -2, 1234, -1})) << "the header takes no badge";
+        EXPECT_EQ(mux::Automation::AutomationProperties::GetName(nav_item(view, 2).InfoBadge()), hstring(u"1,234"));
+        muxc::InfoBadge kept = nav_item(view, 0).InfoBadge();
+        yat_xaml_nav_set_badges(nav, "6");
+        EXPECT_EQ(values(), (std::vector<std::int32_t>{6, -2, -2, -2})) << "a shorter list clears the rest";
+        EXPECT_EQ(nav_item(view, 0).InfoBadge(), kept) << "a badge that stays keeps its element";
+        yat_xaml_nav_set_badges(nav, nullptr);
+        EXPECT_EQ(values(), (std::vector<std::int32_t>{-2, -2, -2, -2}));
+        yat_xaml_destroy(nav);
+    });
+}
+
 TEST(NavView, TabsFollowTheKeysAndReportTheUsersActions) {
     with_driver([](Driver& d) {
         void* host = nullptr;

@@ -211,9 +211,30 @@ TEST(SurfacesContainers, DefaultBackgroundFollowsTheAppearanceWithoutResources) 
         EXPECT_EQ(solid_colour(rect.Fill()), (Colour{0xB3, 0xFF, 0xFF, 0xFF})) << "the theme's card brush";
         yat_xaml_set_appearance(2);
         yat_xaml_container_set_card(container, 6);
-        EXPECT_EQ(solid_colour(rect.Fill()), (Colour{0x14, 0x80, 0x80, 0x80})) << "a forced appearance: the fixed colour";
+        EXPECT_EQ(solid_colour(rect.Fill()), (Colour{0x0D, 0xFF, 0xFF, 0xFF})) << "a chosen theme's own card brush";
         yat_xaml_set_appearance(0);
         yat_xaml_destroy(container);
+    });
+}
+
+// A card looks the same whichever way its theme came: the system's at start,
+// a choice, or a theme changed while it shows.
+TEST(SurfacesContainers, ACardTakesItsThemesCardBrushAndFollowsItsWindowsTheme) {
+    run([] {
+        mux::Application application;
+        application.Resources().MergedDictionaries().Append(muxc::XamlControlsResources());
+        Shown shown(100, 60);
+        shown.d.root().RequestedTheme(mux::ElementTheme::Light);
+        yat_xaml_container_set_card(shown.container, 6);
+        auto rect = element<muxc::Canvas>(shown.container).Children().GetAt(0).as<mux::Shapes::Rectangle>();
+        const Colour light{0xB3, 0xFF, 0xFF, 0xFF}, dark{0x0D, 0xFF, 0xFF, 0xFF};
+        EXPECT_EQ(solid_colour(rect.Fill()), light);
+        for (auto [theme, fill] : {std::pair{mux::ElementTheme::Dark, dark}, std::pair{mux::ElementTheme::Light, light},
+                                   std::pair{mux::ElementTheme::Dark, dark}, std::pair{mux::ElementTheme::Default, light}}) {
+            SCOPED_TRACE(static_cast<int>(theme));
+            shown.d.root().RequestedTheme(theme);
+            EXPECT_EQ(solid_colour(rect.Fill()), fill);
+        }
     });
 }
 

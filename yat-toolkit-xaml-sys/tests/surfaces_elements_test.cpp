@@ -101,13 +101,26 @@ TEST(SurfacesElements, BaselinesOfTextAndControls) {
         padded.BorderThickness({1, 1, 1, 1});
         void* button_like = box(padded);
         EXPECT_NEAR(yat_xaml_baseline_offset(button_like, 32), 18.23, 0.005);
+        // A control that shows a measured label lines up on that label's own line,
+        // centred in its content box as the label is drawn.
+        muxc::Button labelled;
+        labelled.Padding({11, 5, 11, 6});
+        labelled.BorderThickness({1, 1, 1, 1});
+        muxc::TextBlock caption;
+        caption.Text(u"Complete");
+        labelled.Content(caption);
+        labelled.Measure({1000, 1000});
+        const double line = caption.DesiredSize().Height;
+        ASSERT_GT(line, 0);
+        void* button = box(labelled);
+        EXPECT_DOUBLE_EQ(yat_xaml_baseline_offset(button, 32), 6 + (32 - 6 - 7 - line) / 2 + caption.BaselineOffset());
         void* label = yat_xaml_label_new("x", 0);
         EXPECT_EQ(yat_xaml_baseline_offset(label, 32), element<muxc::TextBlock>(label).BaselineOffset());
         void* container = yat_xaml_container_new();
         EXPECT_EQ(yat_xaml_baseline_offset(container, 32), -1);
         bare.FontSize(0);
         EXPECT_EQ(yat_xaml_baseline_offset(plain, 32), -1);
-        for (void* handle : {plain, button_like, label, container}) yat_xaml_destroy(handle);
+        for (void* handle : {plain, button_like, button, label, container}) yat_xaml_destroy(handle);
     });
 }
 

@@ -300,7 +300,10 @@ TEST(ToolbarItems, LabelsAndPlaceholdersChangeInPlace) {
     });
 }
 
-TEST(ToolbarItems, TheBarComesAndGoesWithItsItemsAndMovesTheContent) {
+// The bar comes with its first item and moves the content below it; gone
+// again, it leaves its row empty, so nothing below moves back up under the
+// pointer.
+TEST(ToolbarItems, TheBarComesAndGoesWithItsItemsAndItsRowStays) {
     run([] {
         ToolbarScene scene;
         scene.insert(0, line("B", "yat::sidebar_toggle", 1, "primary", "Sidebar"));
@@ -311,7 +314,8 @@ TEST(ToolbarItems, TheBarComesAndGoesWithItsItemsAndMovesTheContent) {
         scene.sync();
         ASSERT_TRUE(scene.bar());
         EXPECT_TRUE(scene.record.toolbar);
-        EXPECT_GT(muxc::Canvas::GetTop(scene.content), 0);
+        const double row = muxc::Canvas::GetTop(scene.content);
+        EXPECT_GT(row, 0);
         EXPECT_EQ(scene.primary(), Labels{"Go"});
         scene.sync();
         EXPECT_EQ(child_names(scene.d.root()), (std::vector<std::string>{"-", "yat_toolbar"})) << "added once";
@@ -322,7 +326,7 @@ TEST(ToolbarItems, TheBarComesAndGoesWithItsItemsAndMovesTheContent) {
         EXPECT_FALSE(yat::xaml::find_toolbar_element(scene.window, "go"));
         yat_xaml_toolbar_remove(scene.window, "yat::sidebar_toggle");
         scene.sync();
-        EXPECT_EQ(muxc::Canvas::GetTop(scene.content), 0);
+        EXPECT_EQ(muxc::Canvas::GetTop(scene.content), row) << "the empty row keeps its height";
         EXPECT_EQ(yat::xaml::toolbar_states().count(scene.window), 0u) << "no entries left: the state is freed";
         yat_xaml_toolbar_update_visibility(nullptr, 0);
     });

@@ -134,6 +134,7 @@ YAT_XAML_CLASS_INFO(mux::DataTemplate, mux::DependencyObject, "DataTemplate")
 YAT_XAML_CLASS_INFO(muxc::SplitView, muxc::Control, "SplitView")
 YAT_XAML_CLASS_INFO(muxc::NavigationViewItemBase, muxc::ContentControl, "NavigationViewItemBase")
 YAT_XAML_CLASS_INFO(muxc::NavigationViewItem, muxc::NavigationViewItemBase, "NavigationViewItem")
+YAT_XAML_CLASS_INFO(muxc::InfoBadge, muxc::Control, "InfoBadge")
 YAT_XAML_CLASS_INFO(muxc::NavigationViewItemHeader, muxc::NavigationViewItemBase, "NavigationViewItemHeader")
 YAT_XAML_CLASS_INFO(muxc::NavigationViewSelectionChangedEventArgs, IInspectable,
                     "NavigationViewSelectionChangedEventArgs")
@@ -255,6 +256,7 @@ const ClassInfo* find_class(std::string_view name) {
         &muxc::NavigationView::class_info(),
         &muxc::NavigationViewItem::class_info(),
         &muxc::NavigationViewItemHeader::class_info(),
+        &muxc::InfoBadge::class_info(),
         &muxc::TabView::class_info(),
         &muxc::TabViewItem::class_info(),
         &muxc::TreeView::class_info(),

@@ -82,6 +82,7 @@ void tick(Node& island) {
     scroll_frame(island);
     canvas_frame(island);
     blink_caret(island_data(island));
+    refresh_hover(island);  // after the frame's layout: what the pointer rests on now
     frame_painted(island);
 }
 

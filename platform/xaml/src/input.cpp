@@ -217,6 +217,9 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     IslandData& d = island_data(island);
     d.device = Microsoft::UI::Input::PointerDeviceType::Mouse;
     d.pointer_id = 1;
+    d.pointer_known = true;
+    d.pointer_x = x;
+    d.pointer_y = y;
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
@@ -235,6 +238,10 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     IslandData& d = island_data(island);
     d.device = device;
     d.pointer_id = pointer_id;
+    // A pen or a finger lifted leaves nothing resting over the content.
+    d.pointer_known = device == Microsoft::UI::Input::PointerDeviceType::Mouse;
+    d.pointer_x = x;
+    d.pointer_y = y;
     NodePtr hit = hit_test(d, x, y);
     // A press that dismisses a popup only closes it: neither it nor its release
     // reaches what lies under the pointer, so closing a calendar over a switch
@@ -341,6 +348,21 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         default:
             return;
     }
+}
+
+void refresh_hover(Node& island) {
+    IslandData& d = island_data(island);
+    const std::uint64_t now = picture_change_count();
+    if (d.hover_checked == now) return;
+    d.hover_checked = now;
+    // While a button is held the press owns the pointer: its release settles the hover.
+    if (!d.pointer_known || d.press_target) return;
+    NodePtr hit = hit_test(d, d.pointer_x, d.pointer_y);
+    if (hit == d.hovered) return;
+    note_picture_change();
+    pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
+    pointer_event(d, hit, "PointerEntered", d.pointer_x, d.pointer_y, 0);
+    d.hovered = hit;
 }
 
 namespace {

@@ -27,6 +27,12 @@ struct IslandData {
     bool right_pressed = false;
     bool dismissing_press = false;  // the button held closed a popup: its release goes nowhere
     NodePtr hovered;
+    // Where the mouse last was over the island, so content moving under a
+    // resting pointer can hand the hover on; and the picture change it was
+    // last checked at.
+    bool pointer_known = false;
+    double pointer_x = 0, pointer_y = 0;
+    std::uint64_t hover_checked = 0;
     ULONGLONG last_tap_time = 0;
     double last_tap_x = -1e9, last_tap_y = -1e9;
     NodePtr last_tap_target;
@@ -49,6 +55,9 @@ void pointer_message(Node& island, UINT message, WPARAM wparam, double x, double
                      Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse,
                      std::uint32_t pointer_id = 1);
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y);
+// At each frame: when anything changed, the element now under a resting mouse
+// takes the hover (a wheel scroll, a layout change), as a move there would give it.
+void refresh_hover(Node& island);
 // Lays the island's content out now (UpdateLayout on a live element).
 void layout_island(Node& island);
 // Runs an event handler's work: a failure goes to Application.UnhandledException

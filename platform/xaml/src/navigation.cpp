@@ -140,7 +140,8 @@ constexpr double kTopPaneHeight = 48;
 constexpr double kIconColumn = 48;
 
 struct ItemParts {
-    NodePtr icon;  // the Border the Icon sits in
+    NodePtr icon;   // the Border the Icon sits in
+    NodePtr badge;  // the Border the InfoBadge sits in
 };
 struct SelectionArgs {
     IInspectable item;
@@ -159,6 +160,7 @@ Parts& parts_of(Node& view) { return state_of<Parts>(view); }
 
 void select(Node& view, const IInspectable& item);
 void update(Node& view);
+void place_badge(Node& item, bool on_icon);
 
 // The MenuItems: every change lays the pane out again.
 struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspectable> {
@@ -287,10 +289,12 @@ void update(Node& view) {
     media::RectangleGeometry clip;
     clip.Rect({0, 0, static_cast<float>(top ? 1e6 : length), 1e6f});
     scroller.Clip(clip);
-    // A closed compact strip has no room for a section's title.
+    // A closed compact strip has no room for a section's title, nor for a badge beside one.
     const bool titled = top || open || minimal;
-    for (const IInspectable& item : p.items)
+    for (const IInspectable& item : p.items) {
         if (auto header = item.try_as<muxc::NavigationViewItemHeader>()) header.Opacity(titled ? 1.0 : 0.0);
+        if (NodePtr n = item.node(); n && class_is(*n, muxc::NavigationViewItem::class_info())) place_badge(*n, !titled);
+    }
 
     auto back = get_as<muxc::NavigationViewBackButtonVisible>(view, P_NavigationView_IsBackButtonVisible);
     as_handle<muxc::Button>(p.back).Visibility(back == muxc::NavigationViewBackButtonVisible::Collapsed
@@ -312,6 +316,17 @@ void update_item(Node& item) {
     auto& parts = state_of<ItemParts>(item);
     auto icon = get_as<muxc::IconElement>(item, P_NavigationViewItem_Icon);
     as_handle<muxc::Border>(parts.icon).Child(icon);
+    as_handle<muxc::Border>(parts.badge).Child(get_as<muxc::InfoBadge>(item, P_NavigationViewItem_InfoBadge));
+}
+
+// A badge stands at its item's far end; on a compact strip, which shows the
+// icons only, it sits on its icon's upper corner instead.
+void place_badge(Node& item, bool on_icon) {
+    auto slot = as_handle<muxc::Border>(state_of<ItemParts>(item).badge);
+    muxc::Grid::SetColumn(slot, on_icon ? 0 : 2);
+    slot.HorizontalAlignment(on_icon ? mux::HorizontalAlignment::Right : mux::HorizontalAlignment::Stretch);
+    slot.VerticalAlignment(on_icon ? mux::VerticalAlignment::Top : mux::VerticalAlignment::Center);
+    slot.Margin(on_icon ? mux::Thickness{0, 4, 6, 0} : mux::Thickness{0, 0, 12, 0});
 }
 
 // A pane lying over the content closes once a place is chosen or Escape is
@@ -404,24 +419,30 @@ bool nav_pane_lies_over_content(const Node& element) {
 namespace Microsoft::UI::Xaml::Controls {
 
 NavigationViewItem::NavigationViewItem() : NavigationViewItemBase(take_node, make_node(class_info())) {
-    // Icon column, then the content; the transparent row takes the taps of its whole width.
-    StackPanel row;
-    row.Orientation(Orientation::Horizontal);
+    // Icon column, the content, then the badge at the far end; the transparent
+    // row takes the taps of its whole width.
+    Grid row;
+    ColumnDefinition icon_column, badge_column;
+    icon_column.Width({navigation_view::kIconColumn, GridUnitType::Pixel});
+    badge_column.Width({0, GridUnitType::Auto});
+    row.ColumnDefinitions().Append(icon_column);
+    row.ColumnDefinitions().Append(ColumnDefinition());
+    row.ColumnDefinitions().Append(badge_column);
     row.Background(Media::SolidColorBrush(Windows::UI::Color{}));
     // The icon sits centred in its column, at the size it wants.
-    Border column, icon;
-    column.Width(navigation_view::kIconColumn);
+    Border icon, content, badge;
     icon.HorizontalAlignment(HorizontalAlignment::Center);
     icon.VerticalAlignment(VerticalAlignment::Center);
-    column.Child(icon);
-    Border content;
     content.VerticalAlignment(VerticalAlignment::Center);
-    row.Children().Append(column);
-    row.Children().Append(content);
-    state_of<navigation_view::ItemParts>(*node_).icon = icon.node();
+    Grid::SetColumn(content, 1);
+    for (UIElement part : {UIElement(icon), UIElement(content), UIElement(badge)}) row.Children().Append(part);
+    auto& parts = state_of<navigation_view::ItemParts>(*node_);
+    parts.icon = icon.node();
+    parts.badge = badge.node();
+    navigation_view::place_badge(*node_, false);
     set_single_child(*node_, row.node());
     set_composite_content_host(*node_, content.node());
-    on_changes(*node_, {&P_NavigationViewItem_Icon}, &navigation_view::update_item);
+    on_changes(*node_, {&P_NavigationViewItem_Icon, &P_NavigationViewItem_InfoBadge}, &navigation_view::update_item);
 }
 bool NavigationViewItem::IsSelected() const {
     for (NodePtr n = parent_of(self(*this)); n; n = parent_of(*n))

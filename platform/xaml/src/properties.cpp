@@ -150,6 +150,12 @@ const std::vector<ClassDefault>& class_defaults() {
          &P_Control_VerticalContentAlignment, std::int64_t{3}},
         {[]() -> const ClassInfo* { return &muxc::NavigationViewItemHeader::class_info(); },
          &P_Control_Padding, mux::Thickness{16, 0, 12, 0}},
+        // A badge is read, never focused; its count stands clear of the pill's ends.
+        {[]() -> const ClassInfo* { return &muxc::InfoBadge::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::InfoBadge::class_info(); }, &P_Control_Padding,
+         mux::Thickness{4, 0, 4, 0}},
+        {[]() -> const ClassInfo* { return &muxc::InfoBadge::class_info(); }, &P_FrameworkElement_VerticalAlignment,
+         std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::TabViewItem::class_info(); }, &P_Control_Padding,
          mux::Thickness{8, 0, 4, 0}},
         {[]() -> const ClassInfo* { return &muxc::TreeViewItem::class_info(); }, &P_Control_Padding,

@@ -102,6 +102,7 @@ Factory factory_of(std::string_view name) {
         {"NavigationView", &create<muxc::NavigationView>},
         {"NavigationViewItem", &create<muxc::NavigationViewItem>},
         {"NavigationViewItemHeader", &create<muxc::NavigationViewItemHeader>},
+        {"InfoBadge", &create<muxc::InfoBadge>},
         {"TabView", &create<muxc::TabView>},
         {"TabViewItem", &create<muxc::TabViewItem>},
         {"TreeView", &create<muxc::TreeView>},

@@ -71,21 +71,28 @@ bool is_row(const Node& n) {
            class_is(n, muxc::ComboBoxItem::class_info());
 }
 
+// A row's fills stand inside its box, clear of its neighbours and of the
+// pane's edges, so its focus ring goes round them whole.
+gfx::Rect row_inset(gfx::Rect box) {
+    return {box.x + 4, box.y + 2, std::max(0.0, box.width - 8), std::max(0.0, box.height - 4)};
+}
+
 void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {
     const ThemeLook& look = current_look();
-    bool selected = row_selected(n);
+    const bool selected = row_selected(n);
+    const bool place = class_is(n, muxc::NavigationViewItem::class_info());
     std::optional<gfx::Color> fill;
-    if (selected) fill = look.row_selected;
+    if (selected) fill = place ? look.place_selected : look.row_selected;
     else if (pressed(n)) fill = look.row_pressed;
     else if (hovered(n)) fill = look.row_hover;
     if (!fill) return;
-    gfx::Rect inset{box.x + 4, box.y + 2, std::max(0.0, box.width - 8), std::max(0.0, box.height - 4)};
+    const gfx::Rect inset = row_inset(box);
     p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), *fill);
-    if (hovered(n) && selected) p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), look.row_hover);
-    // The selection's pill on a list row's leading edge, in the accent. A
-    // navigation pane's row shows its fill alone: its leading edge holds the
-    // row's symbol column.
-    if (selected && !class_is(n, muxc::NavigationViewItem::class_info())) {
+    // A selected place keeps its fill under the pointer: more would take its symbol below 3:1.
+    if (hovered(n) && selected && !place)
+        p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), look.row_hover);
+    // The selection's pill on the row's leading edge, in the accent.
+    if (selected) {
         double pill = std::min(16.0, std::max(0.0, inset.height - 8));
         p.fill(gfx::Path::rounded_rectangle({inset.x, inset.y + (inset.height - pill) / 2, 3, pill},
                                             gfx::CornerRadius::uniform(1.5)),
@@ -255,6 +262,12 @@ void paint_node(gfx::Painter& p, const Node& n) {
         }
     } else if (paint_value_control(p, n, box)) {
         // its own look
+    } else if (class_is(n, muxc::InfoBadge::class_info())) {
+        // A pill in the accent, its count in the colour that reads on it.
+        const ThemeLook& look = current_look();
+        p.fill(gfx::Path::rounded_rectangle(box, gfx::CornerRadius::uniform(std::min(box.width, box.height) / 2)),
+               brush(n, P_Control_Background).value_or(look.accent));
+        if (!brush(n, P_Control_Foreground)) on_accent.emplace(look.dark, true);
     } else if (class_is(n, muxc::Control::class_info())) {
         bool chrome = class_is(n, prim::ButtonBase::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
                       class_is(n, muxc::PasswordBox::class_info());
@@ -314,7 +327,9 @@ void paint_node(gfx::Painter& p, const Node& n) {
         !class_is(n, muxc::TextBox::class_info()) && !class_is(n, muxc::PasswordBox::class_info())) {
         gfx::CornerRadius cr = radius(get_as<mux::CornerRadius>(n, P_Control_CornerRadius));
         if (cr.is_zero()) cr = gfx::CornerRadius::uniform(kControlRadius);
-        paint_focus_ring(p, box, cr);
+        // A row's ring goes round its fill, inside the row: a pane or a list
+        // as wide as its rows would cut a ring outside them.
+        paint_focus_ring(p, is_row(n) ? row_inset(box) : box, cr);
     }
     if (opacity < 1) p.pop_opacity();
     p.restore();
@@ -373,6 +388,7 @@ void paint_element(const Node& element, gfx::Surface& target) {
 }
 
 void note_picture_change() { ++changes; }
+std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);

@@ -14,6 +14,8 @@ void paint_island(IslandData& island, yat::platform::gfx::Surface& target);
 // Something an island may show changed (a property, a child): the next frame
 // tells the window layer its picture is stale.
 void note_picture_change();
+// How many changes the thread has noted: a stamp to tell whether anything changed since.
+std::uint64_t picture_change_count();
 // Makes the island its window's paint source.
 void attach_painting(Node& island);
 // After a frame: invalidates the island's picture when anything changed since the last.

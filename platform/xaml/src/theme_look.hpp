@@ -26,6 +26,9 @@ struct ThemeLook {
     yat::platform::gfx::Color row_hover;       // a list or menu row under the pointer
     yat::platform::gfx::Color row_pressed;
     yat::platform::gfx::Color row_selected;
+    // A navigation pane's selected place: a neutral fill, on which the places'
+    // tinted symbols keep 3:1; the accent pill beside it marks the choice.
+    yat::platform::gfx::Color place_selected;
     yat::platform::gfx::Color flyout_fill;     // menus, flyouts, tool tips
     yat::platform::gfx::Color flyout_border;
     yat::platform::gfx::Color focus_outer;     // the keyboard focus ring's two strokes

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "capture_support.hpp"
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -368,6 +369,48 @@ TEST(XamlInput, WheelAndTouchArriveAsPointerEvents) {
             at, false, yat::platform::win32::MouseButton::left, PointerDevice::touch});
         d.pump();
         EXPECT_EQ(taps, std::vector{::xaml::Microsoft::UI::Input::PointerDeviceType::Touch});
+    });
+}
+
+// Content moving under a resting pointer hands the hover on, as moving the
+// pointer there would: the row that left it exits and loses its fill.
+TEST(XamlInput, AWheelScrollHandsTheHoverToTheRowNowUnderTheRestingPointer) {
+    run([] {
+        driver::Driver d(300, 300);
+        d.root().Background(paint(0xFFF3F3F3));
+        muxc::ListView list;
+        list.Width(200);
+        list.Height(200);
+        for (int i = 0; i < 30; ++i) list.Items().Append(box_value(::xaml::to_hstring("Row " + std::to_string(i))));
+        d.root().Children().Append(list);
+        d.frame();
+        std::vector<std::pair<mux::UIElement, bool>> crossings;  // (row, entered)
+        for (int i = 0; i < 30; ++i)
+            if (auto row = list.ContainerFromIndex(i).try_as<muxc::ListViewItem>()) {
+                row.PointerEntered([&crossings, row](auto&&...) { crossings.emplace_back(row, true); });
+                row.PointerExited([&crossings, row](auto&&...) { crossings.emplace_back(row, false); });
+            }
+        // The wheel turns where the pointer rests: over the list's middle, on its third row.
+        const auto [x, y] = driver::centre_of(list);
+        auto third = list.ContainerFromIndex(2).as<muxc::ListViewItem>();
+        const Slot at = slot_of(third, d.root());
+        ASSERT_TRUE(at.y < y && y < at.y + at.h);
+        auto fill_at = [&](const Client& c, double row_y) { return c.at(static_cast<int>(at.x + at.w) - 12, static_cast<int>(row_y)); };
+        d.move_to(x, y);
+        const std::uint32_t hover = fill_at(capture(d), y);
+        ASSERT_NE(hover, 0xFFF3F3F3u) << "the row under the pointer shows its hover";
+        crossings.clear();
+
+        d.wheel(list, -120);
+        d.advance(400);  // the scroll's animation, then frames at rest
+        const Slot moved = slot_of(third, d.root());
+        ASSERT_LT(moved.y + moved.h, y) << "the row went up from under the pointer";
+        ASSERT_FALSE(crossings.empty()) << "no pointer move, and yet the hover moved";
+        EXPECT_EQ(crossings.front(), (std::pair{mux::UIElement(third), false})) << "the row that left the pointer exits first";
+        EXPECT_TRUE(crossings.back().second) << "then the row now under it enters";
+        const Client c = capture(d);
+        EXPECT_EQ(fill_at(c, y), hover) << "the row now under the pointer shows the hover";
+        EXPECT_EQ(fill_at(c, moved.y + moved.h / 2), 0xFFF3F3F3u) << "the row that left has lost it";
     });
 }
 

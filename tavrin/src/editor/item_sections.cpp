@@ -75,8 +75,11 @@ BoxedPiece step_row(const Scene& scene, const ItemSignal& step) {
     const std::string id = step.get_untracked();
     auto done = std::make_unique<yat::pieces::Toggle>(field_cell(bool_field(scene, id, "done")));
     auto title = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
+    // Its symbol alone, its title as its name and tooltip: in a narrow editor the
+    // step's field keeps the room for its text beside it.
     auto remove = std::make_unique<yat::pieces::Button>(app_text(key::remove_step));
     remove->image = std::optional(yat::spec::MenuImage::symbol(remove_symbol));
+    remove->icon_only = true;
     remove->action = std::make_shared<const std::function<void()>>(
         [scene, step] { (void)scene.edit(step.get_untracked(), "trash", "1"); });
     std::vector<BoxedPiece> children;

@@ -99,6 +99,9 @@ BoxedPiece item_row(RowSignal row, const Scene& scene) {
     auto stack = std::make_unique<yat::pieces::BoxedStack>();
     stack->axis = yat::core::StackAxis::horizontal;
     stack->spacing = 8;
+    // The title's first line on the Complete button's text line; the symbols,
+    // which have no baseline, centred on the row.
+    stack->alignment = yat::core::StackAlignment::baseline;
     stack->children.push_back(kind_cell(row, scene));
     stack->children.push_back(text_column(row, scene));
     stack->children.push_back(std::make_unique<yat::pieces::ChildRegion>(yat::pieces::ChildRegion::make(

@@ -107,8 +107,10 @@ BoxedPiece servers_view(const Scene& scene) {
     std::vector<BoxedPiece> sections;
     sections.push_back(connect_section(scene, url, user, password));
     sections.push_back(servers_section(scene));
+    // One form: the connect section's boxes line up on one column of labels.
+    auto form = std::make_unique<yat::pieces::Form>(column_of(std::move(sections), 16.0));
     yat::pieces::Scroll scroll{.content = yat::core::box_piece(
-                                   yat::core::PieceDescriptor(column_of(std::move(sections), 16.0))
+                                   yat::core::PieceDescriptor(BoxedPiece(std::move(form)))
                                        .padding_step(yat::core::SpacingStep::l))};
     return yat::core::box_piece(yat::core::PieceDescriptor(std::move(scroll)));
 }

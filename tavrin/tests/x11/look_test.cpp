@@ -106,6 +106,88 @@ TEST(PlannerLook, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) 
     planner.close();
 }
 
+// Chooses an appearance in the Settings window, which opens over the main
+// window's top left, and closes it again: "Light", "Dark" or "System".
+void choose_appearance(PlannerOnDisplay& planner, std::string_view choice) {
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    // The Appearance row's three segments, Light, Dark and System, right-aligned in its card.
+    const Rect segments{300, 78, 215, 40};
+    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the Appearance segments", [&](const Shot& shot) {
+        return text_bands(shot, segments).size() == 1;
+    });
+    const int x = choice == "Light" ? 346 : choice == "Dark" ? 404 : 465;
+    planner.user().click(settings, {x, 97});
+    const bool dark = choice == "Dark";
+    planner.wait_for_pixels(std::string("the main window after ") + std::string(choice),
+                            [&](const Shot& shot) { return dark_page(shot) == dark; });
+    planner.user().ask_to_close(settings);
+    yat::testing::wait_until("the settings window to close", [&] { return !planner.user().viewable(settings); });
+}
+
+// The pixels of `box` that stand off `ground` by `ratio` or more.
+int count_off(const Shot& shot, Rect box, std::uint32_t ground, double ratio) {
+    int n = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x) n += contrast_ratio(shot.at(x, y), ground) >= ratio;
+    return n;
+}
+
+// What the sidebar's Inbox row shows in the current theme: its count badge at
+// its end, and its symbol readable on the selection's fill.
+void expect_inbox_row_reads(PlannerOnDisplay& planner, const char* theme) {
+    SCOPED_TRACE(theme);
+    // Once the sidebar shows again where the settings window stood.
+    const Shot shot = planner.wait_for_pixels("the sidebar's rows", [&](const Shot& shown) {
+        return PlannerOnDisplay::sidebar_rows(shown).size() == 10;
+    });
+    const Band inbox = PlannerOnDisplay::sidebar_rows(shot)[0];
+    // Right of the title, left of the badge: the selection's fill alone.
+    const std::uint32_t fill = dominant_colour(shot, {120, inbox.middle() - 6, 60, 12});
+    EXPECT_GE(count_off(shot, {196, inbox.middle() - 10, 40, 20}, fill, 3), 60) << "a badge beside Inbox";
+    double symbol = 1;
+    for (int y = inbox.top - 2; y < inbox.bottom + 2; ++y)
+        for (int x = 12; x < 38; ++x) symbol = std::max(symbol, contrast_ratio(shot.at(x, y), fill));
+    EXPECT_GE(symbol, 3) << "the selected row's symbol on its fill";
+}
+
+// The sidebar counts the views' items in badges, and the selected row's symbol
+// reads on its fill, in both themes; cards take the same fill after Dark then
+// Light, or System, as at the start.
+TEST(PlannerLook, TheSidebarsBadgesAndSelectedSymbolReadInBothThemesAndCardsKeepTheirFill) {
+    PlannerOnDisplay planner;
+    planner.capture({"Alma", "Bravo", "Carla", "Delta", "Emma"});
+    // The last capture's editor: its first card, right of the note box, and its details card below the toggles.
+    const Rect cards[] = {{1197, 180, 8, 80}, {1000, 360, 150, 100}};
+    auto card_fills = [&](const Shot& shot) {
+        std::vector<std::uint32_t> fills;
+        for (const Rect& card : cards) fills.push_back(dominant_colour(shot, card));
+        return fills;
+    };
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
+    const Rect badge{196, rows[0].middle() - 10, 40, 20};
+    const Shot five = planner.wait_for_pixels("a badge beside Inbox", [&](const Shot& shot) {
+        return count_off(shot, badge, dominant_colour(shot, {120, rows[0].middle() - 6, 60, 12}), 3) >= 60 &&
+               text_bands(shot, {630, 90, 580, 700}).size() >= 8;  // and the editor
+    });
+    const std::vector<std::uint32_t> at_start = card_fills(five);
+    expect_inbox_row_reads(planner, "light");
+    planner.type("Fiona");
+    planner.press(keys::enter);
+    planner.wait_for_change(five, badge, "the badge counting six");
+
+    choose_appearance(planner, "Dark");
+    expect_inbox_row_reads(planner, "dark");
+    for (const char* choice : {"Light", "System"}) {
+        SCOPED_TRACE(choice);
+        choose_appearance(planner, choice);
+        EXPECT_EQ(card_fills(planner.shot()), at_start) << "the cards as at the start";
+    }
+    planner.close();
+}
+
 TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
     for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
         SCOPED_TRACE(theme);

@@ -3,10 +3,13 @@
 // what the database file keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "planner_on_display.hpp"
+#include "yat/platform/testing/contrast.hpp"
 #include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests {
@@ -28,7 +31,9 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
     planner.close();
 }
 
-TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
+// Nothing a person aims at moves under the pointer: the sidebar's rows stand
+// where they stood, on the pages with the toolbar and on the Tools pages without.
+TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnItAndStaysInPlace) {
     PlannerOnDisplay planner;
     struct Case {
         const char* row;
@@ -36,15 +41,14 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
         int x;
         bool twice;
     };
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
     // Each row differs from the one before, so each shows a view of its own.
     for (const Case& c : {Case{"My Day", 1, 60, false}, Case{"Completed", 6, 200, false},
                           Case{"Trash", 7, 120, true}, Case{"Manage lists and groups", 8, 60, false},
                           Case{"Sync servers", 9, 220, true}, Case{"Inbox", 0, 60, false}}) {
         SCOPED_TRACE(c.row);
         const Shot before = planner.shot();
-        // Measured again each time: the Tools pages drop the toolbar and the sidebar moves up.
-        const std::vector<Band> rows = planner.sidebar_rows();
-        ASSERT_EQ(rows.size(), 10u);
         const Point at{c.x, rows[c.index].middle()};
         if (c.twice)
             planner.user().double_click(planner.window(), at);
@@ -54,22 +58,56 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnIt) {
         const bool tools = c.index >= 8;
         planner.wait_for_pixels(tools ? "the page without the toolbar" : "the page with the toolbar",
                                 [&](const Shot& shot) { return yat::platform::testing::region_blank(shot, kToolbarEnd) == tools; });
+        const std::vector<Band> now = planner.sidebar_rows();
+        ASSERT_EQ(now.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(now[i].top, rows[i].top) << "row " << i;
     }
     planner.close();
 }
 
-TEST(PlannerInHand, TheSidebarScrollsInAShortWindowToItsLastRows) {
+TEST(PlannerInHand, TheSidebarScrollsInAShortWindowToItsLastRowsAndTheHoverFollowsIt) {
     PlannerOnDisplay planner;
     planner.user().resize(planner.window(), 1220, 450);
     // Once the sidebar knows it is taller than its room, its scroll bar's thumb shows at its right edge.
-    const Shot before = planner.wait_for_pixels("the sidebar's scroll bar", [](const Shot& shot) {
+    planner.wait_for_pixels("the sidebar's scroll bar", [](const Shot& shot) {
         return shot.height == 450 && yat::platform::testing::text_bands(shot, {229, 120, 8, 320}).size() == 1;
     });
-    ASSERT_LT(planner.sidebar_rows().size(), 10u) << "the Tools rows are below the window's edge";
-    planner.user().wheel(planner.window(), {100, 300}, 5);
-    // Left of the sidebar's scroll bar, whose thumb moves too.
+    const std::vector<Band> shown = planner.sidebar_rows();
+    ASSERT_LT(shown.size(), 10u) << "the Tools rows are below the window's edge";
+    // The pointer rests on a row: its hover fill shows at its end, right of the
+    // titles and left of the scroll bar.
+    constexpr int kFillColumn = 224;
+    const Band& rested = *std::ranges::min_element(shown, {}, [](const Band& b) { return std::abs(b.middle() - 300); });
+    const Point rest{100, rested.middle()};
+    const std::uint32_t pane = planner.shot().at(kFillColumn, rest.y);
+    planner.user().move_to(planner.window(), rest);
+    const Shot before = planner.wait_for_pixels("the hover on the row under the pointer", [&](const Shot& shot) {
+        return shot.at(kFillColumn, rest.y) != pane;
+    });
+    const std::uint32_t hover = before.at(kFillColumn, rest.y);
+    // One notch: the hovered row moves up, still in view. Left of the sidebar's
+    // scroll bar, whose thumb moves too.
+    planner.user().wheel(planner.window(), rest, 1);
+    const Rect moving{0, 130, 220, 60};
     planner.wait_for_pixels("the sidebar scrolled", [&](const Shot& shot) {
-        return yat::platform::testing::moved_up(before, shot, {0, 130, 220, 60}, 40);
+        return yat::platform::testing::moved_up(before, shot, moving, 40);
+    });
+    // The row that went up from under the pointer has lost its hover; the row
+    // now under it, unless the pointer rests between two, shows it.
+    planner.wait_for_pixels("the hover only on the row under the pointer", [&](const Shot& shot) {
+        int top = shot.height, bottom = -1;
+        for (int y = 90; y < shot.height; ++y)
+            if (shot.at(kFillColumn, y) == hover) top = std::min(top, y), bottom = std::max(bottom, y);
+        if (bottom >= 0 && (top > rest.y || bottom < rest.y)) return false;  // a hover fill off the pointer
+        for (const Band& row : planner.sidebar_rows(shot))
+            if (std::abs(row.middle() - rest.y) < 14 && shot.at(kFillColumn, rest.y) != hover) return false;
+        return true;
+    });
+    // Four more take it to its end: its scroll bar's thumb reaches the window's bottom.
+    planner.user().wheel(planner.window(), rest, 4);
+    planner.wait_for_pixels("the sidebar scrolled to its end", [&](const Shot& shot) {
+        const std::vector<Band> thumb = yat::platform::testing::text_bands(shot, {229, 90, 8, shot.height - 90});
+        return thumb.size() == 1 && thumb.front().bottom >= shot.height - 6;
     });
     // Its last row now is a Tools row: its page has no toolbar.
     const std::vector<Band> rows = planner.sidebar_rows();
@@ -159,6 +197,17 @@ TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
     ASSERT_EQ(rows.size(), 10u);
     // A click on Inbox, the row already selected, gives the list the focus and changes nothing.
     planner.click({60, rows[0].middle()});
+    // The keys show where they are: a ring round My Day, whole on both its sides inside the sidebar.
+    planner.press(keys::down);
+    planner.wait_for_pixels("the focus ring round My Day", [&](const Shot& shot) {
+        auto stroke_in = [&](int x0, int x1) {
+            for (int x = x0; x < x1; ++x)
+                if (yat::platform::testing::relative_luminance(shot.at(x, rows[1].middle())) < 0.2) return true;
+            return false;
+        };
+        return stroke_in(0, 4) && stroke_in(234, 240);
+    });
+    planner.press(keys::up);
     for (const char* step : {"Down and Enter", "Up and Space"}) {
         SCOPED_TRACE(step);
         const Shot before = planner.shot();
@@ -170,6 +219,41 @@ TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
             planner.press(keys::space);
         }
         planner.wait_for_change(before, kViewArea, std::string("the view chosen by ") + step);
+    }
+    planner.close();
+}
+
+// A list entered with nothing selected takes Down at its first row and Up at
+// its last, as the toolkit's list does. A view chosen in the sidebar shows its
+// list with nothing selected; from the sidebar the list is four Tabs on (past
+// the capture field, the Add button and the sort picker).
+TEST(PlannerInHand, AListWithNothingSelectedTakesDownAtItsFirstRowAndUpAtItsLast) {
+    PlannerOnDisplay planner;
+    planner.capture({"Alma", "Bravo"});
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
+    // Right of the rows' titles, where a row shows only its fill.
+    const Rect first_row{500, kFirstRow.y - 8, 90, 24}, second_row{500, kFirstRow.y + 40, 90, 24};
+    using yat::platform::testing::dominant_colour;
+    struct Case {
+        const char* key_name;
+        xcb_keysym_t key;
+        Rect chosen, other;
+    };
+    for (const Case& c : {Case{"Down", keys::down, first_row, second_row}, Case{"Up", keys::up, second_row, first_row}}) {
+        SCOPED_TRACE(c.key_name);
+        planner.click({60, rows[4].middle()});  // All open items, then Inbox: nothing selected
+        planner.click({60, rows[0].middle()});
+        const Shot unselected = planner.wait_for_pixels("the Inbox with nothing selected", [&](const Shot& shot) {
+            return dominant_colour(shot, first_row) == dominant_colour(shot, second_row) &&
+                   !yat::platform::testing::text_bands(shot, {250, kFirstRow.y - 12, 350, 80}).empty();
+        });
+        const std::uint32_t plain = dominant_colour(unselected, first_row);
+        for (int i = 0; i < 4; ++i) planner.press(keys::tab);
+        planner.press(c.key);
+        planner.wait_for_pixels(std::string("the row ") + c.key_name + " chose", [&](const Shot& shot) {
+            return dominant_colour(shot, c.chosen) != plain && dominant_colour(shot, c.other) == plain;
+        });
     }
     planner.close();
 }
@@ -196,12 +280,7 @@ TEST(PlannerInHand, ShiftTabReachesTheListAndTheSidebarAsOneStopEach) {
     // Right of the rows' titles, where a row shows only its fill.
     const Rect inbox_row{150, rows[0].middle() - 6, 80, 12}, my_day_row{150, rows[1].middle() - 6, 80, 12};
     const std::uint32_t nav_unselected = yat::platform::testing::dominant_colour(planner.shot(), my_day_row);
-    planner.click(kCaptureField);
-    for (const char* title : {"Alpha", "Bravo"}) {
-        planner.type(title);
-        planner.press(keys::enter);
-    }
-    planner.wait_for_document("the second task", [](const std::string& json) { return is_titled(json, "task", "Bravo"); });
+    planner.capture({"Alpha", "Bravo"});
     const Rect first_row{500, kFirstRow.y - 8, 90, 24}, second_row{500, kFirstRow.y + 40, 90, 24};
     planner.click(kFirstRow);
     const Shot alpha = planner.wait_for_pixels("the first row selected", [&](const Shot& shot) {

@@ -67,6 +67,18 @@ xcb_window_t PlannerOnDisplay::wait_for_window(std::string_view title) {
     return shown;
 }
 
+void PlannerOnDisplay::capture(std::initializer_list<std::string_view> titles) {
+    click(kCaptureField);
+    for (std::string_view title : titles) {
+        type(title);
+        press(keys::enter);
+    }
+    if (titles.size() == 0) return;
+    const std::string_view last = *std::prev(titles.end());
+    wait_for_document("the captured task " + std::string(last),
+                      [&](const std::string& json) { return is_titled(json, "task", last); });
+}
+
 void PlannerOnDisplay::resize(int width, int height) {
     user_->resize(window_, width, height);
     wait_for_pixels("the window at its new size", [&](const Shot& shot) {
@@ -74,9 +86,11 @@ void PlannerOnDisplay::resize(int width, int height) {
     });
 }
 
-std::vector<Band> PlannerOnDisplay::sidebar_rows() {
+std::vector<Band> PlannerOnDisplay::sidebar_rows() { return sidebar_rows(shot()); }
+
+std::vector<Band> PlannerOnDisplay::sidebar_rows(const Shot& shot) {
     std::vector<Band> rows;
-    for (const Band& band : yat::platform::testing::text_bands(shot(), kSidebarTitles))
+    for (const Band& band : yat::platform::testing::text_bands(shot, kSidebarTitles))
         if (band.left > kRowIndent + 4) rows.push_back(band);
     return rows;
 }

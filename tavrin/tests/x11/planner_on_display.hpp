@@ -46,7 +46,7 @@ inline constexpr Point kFirstRow{400, 312};
 // The editor's column, right of the list.
 inline constexpr Rect kEditor{630, 90, 580, 700};
 // Where the toolbar's New note button and search field stand; blank on the
-// pages without the toolbar, where the sidebar stands higher.
+// pages without the toolbar, whose empty row keeps its height.
 inline constexpr Rect kToolbarEnd{850, 42, 360, 30};
 // The sidebar, below the menu bar. Its rows' titles stand right of their symbols,
 // indented past the start of its section headers: in the part of the sidebar
@@ -82,6 +82,9 @@ public:
     Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
         return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
     }
+    // Types each title into the capture field, Enter after each, and waits
+    // until the database file keeps the last as a task.
+    void capture(std::initializer_list<std::string_view> titles);
     // Resizes the main window as a window manager does, once the planner has
     // drawn the new size.
     void resize(int width, int height);
@@ -89,6 +92,8 @@ public:
     // Inbox, My Day, Scheduled, Important, All open items, Notes, Completed,
     // Trash, then the Tools rows Manage lists and groups and Sync servers.
     std::vector<Band> sidebar_rows();
+    // The same rows in a shot taken before.
+    static std::vector<Band> sidebar_rows(const Shot& shot);
 
     // Another top-level window of the planner by its title, once it shows.
     xcb_window_t wait_for_window(std::string_view title);

@@ -18,10 +18,11 @@ namespace {
 
 namespace look = yat::platform::testing;
 
-// The organize page shows no toolbar: its content starts below the menu bar.
-constexpr Point kListName{600, 234};
-// The main window's content right of the sidebar, below the menu bar.
-constexpr Rect kPageTop{270, 50, 800, 100};
+// The organize page shows no toolbar: its content starts below the toolbar's
+// empty row.
+constexpr Point kListName{600, 282};
+// The main window's content right of the sidebar, below the toolbar's row.
+constexpr Rect kPageTop{270, 98, 800, 100};
 // A scroll bar lies over its page's right edge; its thumb is a slim band there.
 constexpr int kBarWidth = 14;
 
@@ -91,13 +92,13 @@ Page organize_page(PlannerOnDisplay& planner) {
     open_organize_page_with_lists(planner, 8);
     // The page's top down to its list name field, right of where the field's
     // caret blinks; the lists below it may still be coming in.
-    return {planner.window(), {700, 500}, {400, 50, 600, 40}, {1220 - kBarWidth, 40, kBarWidth, 760}};
+    return {planner.window(), {700, 500}, {400, 98, 600, 40}, {1220 - kBarWidth, 88, kBarWidth, 712}};
 }
 
 Page short_servers_page(PlannerOnDisplay& planner) {
     open_tool_page(planner, 9);
     planner.resize(1220, 400);
-    return {planner.window(), {700, 250}, kPageTop, {1220 - kBarWidth, 40, kBarWidth, 360}};
+    return {planner.window(), {700, 250}, kPageTop, {1220 - kBarWidth, 88, kBarWidth, 312}};
 }
 
 Page short_orbel_page(PlannerOnDisplay& planner) {

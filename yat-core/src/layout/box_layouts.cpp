@@ -52,6 +52,11 @@ void OriginLayout::place(LayoutChildren& cx, std::span<const NodeId> children, R
     cx.place_child(*first, Rect{0, 0, s.width, s.height});
 }
 
+std::optional<double> OriginLayout::baseline(LayoutChildren& cx, std::span<const NodeId> children, double w,
+                                             double h) const {
+    return baseline_at_measured(cx, children, w, h);
+}
+
 Size FillLayout::measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal p) const {
     return pass_through(cx, children, p);
 }

@@ -36,7 +36,7 @@ NodeId Container::build(Container props, const NodeId& parent) {
 }
 
 NodeId BoxedStack::build(const NodeId& parent) {
-    return Container::build(Container{std::move(children), spacing, core::StackAlignment::start, axis}, parent);
+    return Container::build(Container{std::move(children), spacing, alignment, axis}, parent);
 }
 
 NodeId InsetContainer::build(const NodeId& parent) {

@@ -62,6 +62,9 @@ void fill_split_view(NativeHandle split, const core::NavMenuRows& rows, std::int
     yat_xaml_nav_set_items(shim_element(split), titles.c_str(), first_files.c_str(), first_vectors.c_str(),
                            first_tints.c_str(), second_files.c_str(), second_vectors.c_str(), second_tints.c_str(),
                            headers.c_str());
+    // Rebuilt items have none: every fill sends the badges again.
+    const ShimText badges = to_c_string(joined(rows.badges, n, '\n', text_or_empty));
+    yat_xaml_nav_set_badges(shim_element(split), badges.c_str());
     yat_xaml_nav_set_selected(shim_element(split), selected);
 }
 

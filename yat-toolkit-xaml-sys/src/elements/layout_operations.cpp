@@ -3,6 +3,7 @@
 // presentation read-back.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/element_services.hpp"
 #include "host/guard.hpp"
@@ -73,6 +74,20 @@ media::Brush shown_background(void* handle, const mux::UIElement& element) {
     auto rect = panel.Children().GetAt(0).try_as<mux::Shapes::Rectangle>();
     if (!rect || rect.Name() != ::xaml::hstring(u"yat_bg")) return nullptr;
     return rect.Fill();
+}
+
+// The first TextBlock in the element's visual tree, depth first: a button's
+// label, beside its icon or alone.
+muxc::TextBlock first_text_block(const mux::DependencyObject& root) {
+    std::vector<mux::DependencyObject> stack{root};
+    while (!stack.empty()) {
+        mux::DependencyObject at = stack.back();
+        stack.pop_back();
+        if (auto text = at.try_as<muxc::TextBlock>()) return text;
+        for (std::int32_t i = media::VisualTreeHelper::GetChildrenCount(at); i-- > 0;)
+            stack.push_back(media::VisualTreeHelper::GetChild(at, i));
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -178,9 +193,16 @@ double yat_xaml_baseline_offset(void* handle, double height) {
     const mux::Thickness border = control.BorderThickness();
     const double top = padding.Top + border.Top;
     const double inner = height - top - padding.Bottom - border.Bottom;
-    const double line = font * 1.33;
+    // A line of 1.33 em with its ascent 0.86 em, centred in the content box;
+    // where the control shows a measured label, that line's own height and
+    // ascent, so a row's text lines up with the label as drawn in its font.
+    double line = font * 1.33, ascent = font * 0.86;
+    if (muxc::TextBlock label = first_text_block(control); label && label.DesiredSize().Height > 0) {
+        line = label.DesiredSize().Height;
+        ascent = label.BaselineOffset();
+    }
     const double slack = inner > line ? (inner - line) * 0.5 : 0;
-    return slack + top + font * 0.86;
+    return slack + top + ascent;
 }
 
 void yat_xaml_resize(void* handle, double width, double height) {

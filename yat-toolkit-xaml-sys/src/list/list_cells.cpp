@@ -181,7 +181,11 @@ void handle_list_key(const ListPtr& list, const mux::Input::KeyRoutedEventArgs& 
             if (cell->row == l.focus_row && !cell->header_kind && is_interactive_source(args.OriginalSource(), *cell))
                 return;
     }
-    const std::int32_t row = l.focus_row;
+    // No row has the keys yet: they act from the first row, but the arrows
+    // start at the list's ends, Down at the first row and Up at the last, as
+    // the toolkit's list does.
+    const bool unplaced = l.focus_row < 0;
+    const std::int32_t row = std::max(l.focus_row, 0);
     const bool ctrl = ctrl_down();
     const VirtualKey key = args.Key();
     if (key == VirtualKey::Enter) {
@@ -203,8 +207,8 @@ void handle_list_key(const ListPtr& list, const mux::Input::KeyRoutedEventArgs& 
     std::int64_t target = row;
     std::int32_t direction = 0;
     switch (key) {
-    case VirtualKey::Up: target = std::int64_t{row} - 1, direction = -1; break;
-    case VirtualKey::Down: target = std::int64_t{row} + 1, direction = 1; break;
+    case VirtualKey::Up: target = unplaced ? std::int64_t{l.row_count} - 1 : std::int64_t{row} - 1, direction = -1; break;
+    case VirtualKey::Down: target = unplaced ? 0 : std::int64_t{row} + 1, direction = 1; break;
     case VirtualKey::Home: target = 0, direction = 1; break;
     case VirtualKey::End: target = std::int64_t{l.row_count} - 1, direction = -1; break;
     case VirtualKey::PageUp: target = row - step, direction = -1; break;

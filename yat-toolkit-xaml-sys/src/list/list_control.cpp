@@ -153,6 +153,13 @@ void attach_list_handlers(const ListPtr& list) {
     viewer.PreviewKeyDown([weak](const IInspectable&, const mux::Input::KeyRoutedEventArgs& args) {
         if (ListPtr l = weak.lock()) handle_list_key(l, args);
     });
+    // Entered as one tab stop, the list takes the keys at its selected row; with
+    // none selected, at no row yet.
+    viewer.GotFocus([weak](const IInspectable&, const mux::RoutedEventArgs& args) {
+        ListPtr l = weak.lock();
+        if (!l || args.OriginalSource() != IInspectable(l->scroll_viewer)) return;
+        l->focus_row = l->selected_rows.empty() ? -1 : *l->selected_rows.begin();
+    });
 }
 
 ListPtr build_list(double row_height, bool selectable, bool activatable, bool reorderable,

@@ -53,7 +53,7 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     count = std::max(count, 0);
     l->row_count = count;
     l->drag_source.reset();
-    l->focus_row = std::clamp(l->focus_row, 0, std::max(count - 1, 0));
+    if (l->focus_row >= 0) l->focus_row = count > 0 ? std::min(l->focus_row, count - 1) : -1;
     // The items are the row numbers. While every row keeps its kind, the source
     // only grows or shrinks at its end, and the repeater keeps the cells it
     // realised (the refresh binds again those whose row shows another item): a new

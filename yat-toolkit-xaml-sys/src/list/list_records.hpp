@@ -66,7 +66,9 @@ struct WinuiList {
     std::set<std::int32_t> selected_rows;
     void* handle = nullptr;
     std::int32_t row_count = 0;
-    std::int32_t focus_row = 0;
+    // The row the keys act from: a tapped row, the last row the keys moved to,
+    // or the selected row the list was entered at; -1 for none.
+    std::int32_t focus_row = -1;
     // The pending reveal: -2 none, -1 the last row.
     std::int32_t reveal_row = -2;
     bool reveal_minimal = false;

@@ -6,9 +6,11 @@
 //
 // Items are addressed by an index that counts places only: section headers
 // sit among the MenuItems but never take an index.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "common/element_services.hpp"
 #include "host/guard.hpp"
@@ -157,6 +159,19 @@ muxc::NavigationViewItem make_nav_item(const ItemLists& lists, std::size_t i) {
     if (!icon) icon = image_element(entry_at(lists.icon_images, i), icon_color);
     if (icon) item.Icon(icon);
     return item;
+}
+
+// A badge's text as the count an InfoBadge shows: its digits, the locale's
+// group separators passed over; a text with no digit shows as a dot.
+std::int32_t badge_value(std::string_view text) {
+    std::int64_t value = 0;
+    bool digits = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') continue;
+        digits = true;
+        value = std::min<std::int64_t>(value * 10 + (c - '0'), INT32_MAX);
+    }
+    return digits ? static_cast<std::int32_t>(value) : -1;
 }
 
 void report_tab(YatXamlNavTabFn tab, uint64_t context, std::int32_t kind, std::int32_t index,
@@ -348,6 +363,31 @@ void yat_xaml_nav_set_selected(void* nav, int32_t index) {
         return;
     }
     if (!(view.SelectedItem() == item)) view.SelectedItem(item);
+}
+
+// Entry i belongs to the i-th place; an empty entry shows no badge. A badge
+// that did not change keeps its InfoBadge.
+void yat_xaml_nav_set_badges(void* nav, const char* badges) {
+    auto view = element_of(nav).try_as<muxc::NavigationView>();
+    if (!view) return;
+    const std::vector<std::string> entries = split_entries(badges, '\n');
+    std::int32_t index = 0;
+    for (IInspectable entry : view.MenuItems()) {
+        auto item = entry.try_as<muxc::NavigationViewItem>();
+        if (!item) continue;
+        const std::string& text = entry_at(entries, static_cast<std::size_t>(index++));
+        if (text.empty()) {
+            if (item.InfoBadge()) item.InfoBadge(nullptr);
+            continue;
+        }
+        muxc::InfoBadge badge = item.InfoBadge();
+        if (!badge) {
+            badge = muxc::InfoBadge();
+            item.InfoBadge(badge);
+        }
+        if (badge.Value() != badge_value(text)) badge.Value(badge_value(text));
+        AutomationProperties::SetName(badge, nav_text(text));
+    }
 }
 
 // Tabs are matched by key only, never by position, so a tab keeps its object

@@ -7,6 +7,7 @@
 #include "common/element_services.hpp"
 #include "host/guard.hpp"
 #include "surfaces/surface_state.hpp"
+#include "theme/brushes.hpp"
 #include "theme/theme.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/weak_ref.hpp"
@@ -23,18 +24,8 @@ std::map<void*, comp::CompositionRoundedRectangleGeometry>& corner_clips() {
     return map;
 }
 
-// A theme brush of the application's resources, unless a theme is forced
-// (then the fixed colours apply, as the forced theme's own).
-media::Brush theme_brush(const char16_t* key) {
-    if (forced_theme() != 0 || appearance_choice() != 0) return nullptr;
-    mux::Application application = mux::Application::Current();
-    if (!application) return nullptr;
-    return application.Resources().TryLookup(::xaml::box_value(key)).try_as<media::Brush>();
-}
-
-void card_fill(const mux::Shapes::Shape& shape) {
-    media::Brush brush = theme_brush(u"CardBackgroundFillColorDefaultBrush");
-    shape.Fill(brush ? brush : solid_brush_from_argb(0x14808080));
+void card_fill(const mux::FrameworkElement& shape, const media::Brush& brush) {
+    shape.as<mux::Shapes::Shape>().Fill(brush);
 }
 
 }  // namespace
@@ -102,7 +93,11 @@ void yat_xaml_default_background(void* handle) {
     muxc::Canvas container = container_of(handle);
     if (!container) return;
     mux::Shapes::Rectangle rect = ensure_bg_rect(container);
-    if (media::Brush page = theme_brush(u"ApplicationPageBackgroundThemeBrush")) return rect.Fill(page);
+    // The system's page brush while the system's theme is followed; the solid
+    // page colour of the theme in effect otherwise.
+    if (forced_theme() == 0 && appearance_choice() == 0)
+        if (auto page = application_resource(u"ApplicationPageBackgroundThemeBrush").try_as<media::Brush>())
+            return rect.Fill(page);
     rect.Fill(media::SolidColorBrush(solid_background(effective_dark_mode())));
 }
 
@@ -110,16 +105,10 @@ void yat_xaml_container_set_card(void* handle, double radius) {
     muxc::Canvas container = container_of(handle);
     if (!container) return;
     mux::Shapes::Rectangle rect = ensure_bg_rect(container);
-    card_fill(rect);
+    // The card's fill follows its own theme, whichever way the theme was chosen.
+    follow_theme_brush(rect, u"CardBackgroundFillColorDefaultBrush", 0x14808080, &card_fill);
     rect.RadiusX(radius);
     rect.RadiusY(radius);
-    rect.ActualThemeChanged([](const mux::FrameworkElement& shape, const auto&) {
-        try {
-            card_fill(shape.as<mux::Shapes::Shape>());
-        } catch (...) {
-            // The card keeps its earlier fill.
-        }
-    });
 }
 
 void yat_xaml_container_set_corner(void* handle, double radius) {

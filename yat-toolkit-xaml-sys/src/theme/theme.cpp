@@ -94,6 +94,12 @@ void set_root_theme(const ShimWindow& window, mux::ElementTheme theme, bool dark
 
 }  // namespace
 
+std::optional<::xaml::Windows::UI::Color> theme_resource_color(const char16_t* key, bool dark) {
+    mux::Application app = mux::Application::Current();
+    if (!app) return std::nullopt;
+    return lookup(app.Resources(), ::xaml::box_value(key), dark, 0);
+}
+
 std::int32_t forced_theme() { return forced; }
 
 void read_forced_theme() {
@@ -183,9 +189,7 @@ void yat_xaml_set_title_inset_handler(YatXamlTitleInsetFn handler) { inset_handl
 
 int32_t yat_xaml_theme_color(const char* key, int32_t dark, uint32_t* out) {
     if (key == nullptr || out == nullptr) return 0;
-    mux::Application app = mux::Application::Current();
-    if (!app) return 0;
-    auto found = lookup(app.Resources(), ::xaml::box_value(hstring_from_utf8(key)), dark != 0, 0);
+    auto found = theme_resource_color(hstring_from_utf8(key).c_str(), dark != 0);
     if (!found) return 0;
     *out = std::uint32_t{found->A} << 24 | std::uint32_t{found->R} << 16 | std::uint32_t{found->G} << 8 | found->B;
     return 1;

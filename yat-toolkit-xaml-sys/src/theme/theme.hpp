@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "yat/platform/win32_types.hpp"
 #include "yat/platform/xaml/controls.hpp"
@@ -26,6 +27,9 @@ std::int32_t appearance_choice();
 bool effective_dark_mode();
 // The forced theme, else the appearance choice, as an element theme.
 mux::ElementTheme requested_theme();
+// The colour of the application's theme resource `key` (a SolidColorBrush) in
+// the dark or the light theme dictionary; none where it has no such brush.
+std::optional<::xaml::Windows::UI::Color> theme_resource_color(const char16_t* key, bool dark);
 // The solid background of a window's root: #FF202020 dark, #FFF3F3F3 light.
 ::xaml::Windows::UI::Color solid_background(bool dark);
 

@@ -140,18 +140,18 @@ void yat_xaml_activity_set_active(void* element, int32_t active) {
     if (auto ring = element_of(element).try_as<muxc::ProgressRing>()) ring.IsActive(active != 0);
 }
 
-// The theme's divider brush; under a forced appearance the theme resources may
-// belong to the other theme, so a neutral grey that reads on both is used.
+// The theme's divider brush, following the divider's theme; a neutral grey
+// that reads on both where the resources have none.
 void* yat_xaml_divider_new(int32_t vertical) {
     muxc::Border divider;
     if (vertical != 0)
         divider.Width(1);
     else
         divider.Height(1);
-    mux::Media::Brush brush{nullptr};
-    if (forced_theme() == 0 && appearance_choice() == 0)
-        brush = application_resource(u"DividerStrokeColorDefaultBrush").try_as<mux::Media::Brush>();
-    divider.Background(brush ? brush : mux::Media::Brush(solid_brush_from_argb(0x33808080)));
+    follow_theme_brush(divider, u"DividerStrokeColorDefaultBrush", 0x33808080,
+                       [](const mux::FrameworkElement& border, const mux::Media::Brush& brush) {
+                           border.as<muxc::Border>().Background(brush);
+                       });
     return box_element(divider);
 }
 

@@ -25,7 +25,7 @@ bool focus_island(const ShimWindow* window) {
     return true;
 }
 
-std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& window) {
+std::pair<std::uint32_t, std::uint32_t> layout_window_content(ShimWindow& window) {
     RECT client{};
     GetClientRect(window.window, &client);
     double scale = window_scale(window.window);
@@ -46,6 +46,9 @@ std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& 
         toolbar_height = bar.DesiredSize().Height;
         bar.Width(width_dips);
         muxc::Canvas::SetTop(bar, caption + menu_height);
+        window.toolbar_row = toolbar_height;
+    } else {
+        toolbar_height = window.toolbar_row;
     }
     double width = client.right - client.left;
     double height = client.bottom - client.top;

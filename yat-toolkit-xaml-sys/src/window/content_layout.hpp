@@ -12,7 +12,8 @@ void fit_island(const ShimWindow& window);
 // Hands the window's focus on to its island; false while there is none.
 bool focus_island(const ShimWindow* window);
 // Places menu bar, toolbar and content; answers the content size in DIPs, rounded.
-std::pair<std::uint32_t, std::uint32_t> layout_window_content(const ShimWindow& window);
+// Once a toolbar showed, its row keeps its height without one (`toolbar_row`).
+std::pair<std::uint32_t, std::uint32_t> layout_window_content(ShimWindow& window);
 // From WM_SIZE's size type: tells the window state handler when the state changed.
 void report_window_state(HWND window, WPARAM size_type);
 // 1 minimised, 3 full screen, 2 maximised, else 0.

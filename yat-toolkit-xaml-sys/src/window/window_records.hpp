@@ -28,6 +28,10 @@ struct ShimWindow {
     muxc::Canvas content{nullptr};
     mux::UIElement menu_bar{nullptr};
     mux::UIElement toolbar{nullptr};
+    // The height the toolbar last showed at. A page without a toolbar leaves
+    // its row empty rather than moving everything below it up under the
+    // pointer: the sidebar's rows stay where a person aimed at them.
+    double toolbar_row = 0;
 };
 
 // Never freed: its address is the handle the backend keeps for the process's life.

@@ -43,6 +43,9 @@ class OriginLayout final : public Layout {
 public:
     Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
+    // The child's, placed as it is: a region lines up on its content's text.
+    std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
+                                   double height) const override;
 };
 
 // The first child takes the whole rectangle (also the size-observing decorator).

@@ -39,6 +39,7 @@ struct BoxedStack final : core::Piece {
     std::vector<core::BoxedPiece> children;  // built in order
     double spacing = 0.0;
     core::StackAxis axis = core::StackAxis::vertical;
+    core::StackAlignment alignment = core::StackAlignment::start;  // across the axis
 
     NodeId build(const NodeId& parent) override;  // the container's node
 };

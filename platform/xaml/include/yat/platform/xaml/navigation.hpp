@@ -48,11 +48,20 @@ class SplitView : public Control {
 class NavigationViewItemBase : public ContentControl {
     YAT_XAML_HANDLE(NavigationViewItemBase, ContentControl)
 };
-// A place in the pane, 40 high, its Icon before its Content.
+// A count or a dot in the accent, beside what it counts: Value -1 (the default)
+// shows the dot, 0 and above the number.
+class InfoBadge : public Control {
+    YAT_XAML_HANDLE(InfoBadge, Control)
+    InfoBadge();
+    YAT_XAML_PROPERTY(std::int32_t, Value)
+};
+// A place in the pane, 40 high, its Icon before its Content and its InfoBadge
+// at its far end.
 class NavigationViewItem : public NavigationViewItemBase {
     YAT_XAML_HANDLE(NavigationViewItem, NavigationViewItemBase)
     NavigationViewItem();
     YAT_XAML_PROPERTY(IconElement, Icon)
+    YAT_XAML_PROPERTY(Controls::InfoBadge, InfoBadge)
     bool IsSelected() const;
 };
 // A section title in the pane; it cannot be selected.
