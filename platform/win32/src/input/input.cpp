@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "yat/platform/win32/input.hpp"
-#include "window_moves.hpp"
+#include "windows/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "world.hpp"
 #include "yat/base/overloaded.hpp"

@@ -1,7 +1,7 @@
 // Posting, retrieving, dispatching and sending messages.
 #include <algorithm>
 
-#include "timers.hpp"
+#include "messages/timers.hpp"
 #include "world.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/thread_id.hpp"

@@ -1,4 +1,4 @@
-#include "timers.hpp"
+#include "messages/timers.hpp"
 
 #include <algorithm>
 

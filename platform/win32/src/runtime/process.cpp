@@ -18,7 +18,7 @@
 #include "yat/base/log.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/system.hpp"
-#include "runtime.hpp"
+#include "runtime/runtime.hpp"
 
 extern char** environ;
 

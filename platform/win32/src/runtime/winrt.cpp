@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "yat/platform/win32/counted.hpp"
-#include "runtime.hpp"
+#include "runtime/runtime.hpp"
 #include "yat/platform/win32/faults.hpp"
 
 struct HSTRING__ {

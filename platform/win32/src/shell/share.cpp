@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "yat/platform/win32/counted.hpp"
-#include "runtime.hpp"
+#include "runtime/runtime.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/windows.hpp"
 

@@ -1,7 +1,7 @@
 // Default processing of window messages: what a window procedure hands on.
 #include <algorithm>
 
-#include "window_moves.hpp"
+#include "windows/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/input.hpp"

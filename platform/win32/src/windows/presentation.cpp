@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "display.hpp"
+#include "windows/display.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"

@@ -1,7 +1,7 @@
 // Position, show state, activation and focus of windows.
 #include <algorithm>
 
-#include "window_moves.hpp"
+#include "windows/window_moves.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"

@@ -1,7 +1,7 @@
 // Window classes, creation, destruction and the window's stored values.
 #include <algorithm>
 
-#include "window_moves.hpp"
+#include "windows/window_moves.hpp"
 #include "world.hpp"
 #include "yat/base/thread_id.hpp"
 #include "yat/platform/wide_text.hpp"

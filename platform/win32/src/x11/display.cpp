@@ -15,7 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "display.hpp"
+#include "windows/display.hpp"
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "yat/base/env.hpp"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "animated_values.hpp"
-#include "island.hpp"
-#include "properties.hpp"
+#include "animation/animated_values.hpp"
+#include "hosting/island.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/animation.hpp"
 

@@ -2,7 +2,7 @@
 // element, and the notifications it is told.
 #include <utility>
 
-#include "properties.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/xaml/automation.hpp"
 #include "yat/platform/xaml/imagery.hpp"
 #include "yat/platform/xaml/menus.hpp"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <deque>
 
-#include "direct3d.hpp"
-#include "properties.hpp"
+#include "capture/direct3d.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/windows.hpp"

@@ -1,12 +1,12 @@
 // The software Direct3D 11 device of the capture: textures in memory, the
 // immediate context's copy and map, and the runtime's device and surfaces
 // over them.
-#include "direct3d.hpp"
+#include "capture/direct3d.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "properties.hpp"
+#include "model/properties.hpp"
 
 namespace xaml::impl {
 

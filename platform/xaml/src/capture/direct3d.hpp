@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/win32/counted.hpp"
 #include "yat/platform/xaml/capture.hpp"
 

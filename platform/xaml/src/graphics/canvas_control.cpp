@@ -2,9 +2,9 @@
 // session's drawing recorded and replayed by the render pass.
 #include "yat/platform/xaml/canvas_control.hpp"
 
-#include "canvas_hooks.hpp"
-#include "island.hpp"
-#include "render.hpp"
+#include "graphics/canvas_hooks.hpp"
+#include "hosting/island.hpp"
+#include "render/render.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // What the island's frame tick and render pass ask of drawing controls (canvas_control.cpp).
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {

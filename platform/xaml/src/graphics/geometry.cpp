@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "graphics.hpp"
-#include "properties.hpp"
-#include "render.hpp"
+#include "graphics/graphics.hpp"
+#include "model/properties.hpp"
+#include "render/render.hpp"
 
 namespace xaml {
 

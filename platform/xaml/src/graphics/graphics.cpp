@@ -1,12 +1,12 @@
 // Measure, arrange and paint of Path, Viewbox, Image and the icon elements.
-#include "graphics.hpp"
+#include "graphics/graphics.hpp"
 
 #include <cmath>
 
-#include "layout.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "theme_look.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
+#include "render/render.hpp"
+#include "render/theme_look.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace xaml::impl {

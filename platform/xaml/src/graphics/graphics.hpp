@@ -3,7 +3,7 @@
 // the measure, arrange and paint of Path, Viewbox, Image and the icons.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/gfx/surface.hpp"
 #include "yat/platform/xaml/imagery.hpp"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "yat/platform/ascii.hpp"
-#include "graphics.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "web_pictures.hpp"
+#include "graphics/graphics.hpp"
+#include "model/properties.hpp"
+#include "render/render.hpp"
+#include "graphics/web_pictures.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 
 namespace xaml {

@@ -1,6 +1,6 @@
 // Pictures from web addresses: one GET through the system HTTP service, read
 // to its end under the cap, decoded, and handed back to the asking thread.
-#include "web_pictures.hpp"
+#include "graphics/web_pictures.hpp"
 
 #include <array>
 #include <charconv>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "yat/platform/ascii.hpp"
-#include "thread_poster.hpp"
+#include "hosting/thread_poster.hpp"
 #include "yat/base/white_space.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/wide_text.hpp"

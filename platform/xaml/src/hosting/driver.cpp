@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "island.hpp"
-#include "layout.hpp"
-#include "properties.hpp"
+#include "hosting/island.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"

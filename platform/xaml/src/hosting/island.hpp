@@ -1,7 +1,7 @@
 // What an island keeps, shared by hosting, input and the driver.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/win32/messages.hpp"
 
 namespace xaml::impl {

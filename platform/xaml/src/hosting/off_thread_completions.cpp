@@ -2,7 +2,7 @@
 // join, so the operation's state is never touched by two threads at once, and
 // whatever the completion handler leaves for the UI thread (a posted call)
 // runs only after the completing thread has finished.
-#include "off_thread_completions.hpp"
+#include "hosting/off_thread_completions.hpp"
 
 #include <exception>
 

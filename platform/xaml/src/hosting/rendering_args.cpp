@@ -1,6 +1,6 @@
 // Rendering event args: the frame's time, read once per tick so that every
 // handler of one frame sees the same time.
-#include "rendering_args.hpp"
+#include "hosting/rendering_args.hpp"
 
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/rendering.hpp"

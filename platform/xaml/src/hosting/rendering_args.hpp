@@ -1,7 +1,7 @@
 // The args one frame tick hands every Rendering handler.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

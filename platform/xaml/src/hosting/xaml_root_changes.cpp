@@ -1,5 +1,5 @@
 // XamlRoot.Changed: the island's size as the last layout pass found it.
-#include "island.hpp"
+#include "hosting/island.hpp"
 #include "yat/platform/xaml/ui.hpp"
 
 namespace xaml {

@@ -1,7 +1,7 @@
 // ProcessKeyboardAccelerators: the focused element's say over accelerators.
 #include "yat/platform/xaml/accelerator_processing.hpp"
 
-#include "accelerator_processing_hooks.hpp"
+#include "input/accelerator_processing_hooks.hpp"
 
 namespace xaml {
 

@@ -1,7 +1,7 @@
 // What accelerator lookup asks before it starts (accelerator_processing.cpp).
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

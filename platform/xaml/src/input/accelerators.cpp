@@ -4,10 +4,10 @@
 #include <cwctype>
 #include <iterator>
 
-#include "accelerator_processing_hooks.hpp"
-#include "layout.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
+#include "input/accelerator_processing_hooks.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/menus.hpp"
 

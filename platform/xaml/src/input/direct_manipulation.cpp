@@ -1,7 +1,7 @@
 // Touch pans of scroll viewers and refused view changes, injected by tests.
 #include "yat/platform/xaml/direct_manipulation.hpp"
 
-#include "scrolling.hpp"
+#include "layout/scrolling.hpp"
 
 namespace xaml::impl {
 namespace {

@@ -2,7 +2,7 @@
 // manipulation.cpp: whether an element that is no control takes focus.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "layout.hpp"
-#include "node.hpp"
-#include "properties.hpp"
+#include "layout/layout.hpp"
+#include "model/node.hpp"
+#include "model/properties.hpp"
 
 namespace xaml::Microsoft::UI::Xaml::Media {
 

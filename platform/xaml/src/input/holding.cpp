@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "holding_hooks.hpp"
-#include "island.hpp"
-#include "layout.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
+#include "hosting/island.hpp"
+#include "input/holding_hooks.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
 #include "yat/platform/win32/metrics.hpp"
 
 namespace xaml {

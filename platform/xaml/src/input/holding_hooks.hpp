@@ -1,7 +1,7 @@
 // What the island's input and frame tick tell press-and-hold (holding.cpp).
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <utility>
 
-#include "element_input_hooks.hpp"
-#include "holding_hooks.hpp"
-#include "island.hpp"
-#include "layout.hpp"
-#include "menus.hpp"
-#include "pointer_capture_hooks.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "scrolling.hpp"
-#include "text_box.hpp"
-#include "value_controls.hpp"
+#include "hosting/island.hpp"
+#include "input/element_input_hooks.hpp"
+#include "input/holding_hooks.hpp"
+#include "input/pointer_capture_hooks.hpp"
+#include "layout/layout.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
+#include "render/render.hpp"
+#include "text/text_box.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 

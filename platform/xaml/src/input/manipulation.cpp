@@ -4,8 +4,8 @@
 // and the inline that embeds an element in text.
 #include "yat/platform/xaml/manipulation.hpp"
 
-#include "element_input_hooks.hpp"
-#include "properties.hpp"
+#include "input/element_input_hooks.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/documents.hpp"
 

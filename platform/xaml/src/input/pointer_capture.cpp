@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "island.hpp"
-#include "pointer_capture_hooks.hpp"
+#include "hosting/island.hpp"
+#include "input/pointer_capture_hooks.hpp"
 
 namespace xaml {
 

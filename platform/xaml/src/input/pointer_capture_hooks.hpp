@@ -1,7 +1,7 @@
 // What input routing asks of pointer capture (pointer_capture.cpp).
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

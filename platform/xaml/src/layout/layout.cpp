@@ -1,15 +1,15 @@
 // Measure and arrange of the stand-in's elements.
-#include "layout.hpp"
+#include "layout/layout.hpp"
 
 #include <algorithm>
 
-#include "graphics.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "scrolling.hpp"
-#include "text_box.hpp"
-#include "value_controls.hpp"
+#include "graphics/graphics.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
+#include "render/render.hpp"
+#include "text/text_box.hpp"
+#include "values/value_controls.hpp"
 
 namespace xaml::impl {
 

@@ -5,7 +5,7 @@
 // what is measured is what is painted.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace xaml::impl {

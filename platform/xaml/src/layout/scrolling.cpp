@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "composites.hpp"
-#include "island.hpp"
-#include "layout.hpp"
-#include "properties.hpp"
-#include "scrolling.hpp"
-#include "menus.hpp"
+#include "navigation/composites.hpp"
+#include "hosting/island.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
+#include "layout/scrolling.hpp"
+#include "popups/menus.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {

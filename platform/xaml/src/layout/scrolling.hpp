@@ -3,7 +3,7 @@
 // and the frame step that moves views.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/xaml/lists.hpp"
 
 namespace xaml::impl {

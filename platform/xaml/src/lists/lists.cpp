@@ -1,9 +1,9 @@
 // ItemContainer, ListView and ListViewItem: containers, selection and item clicks.
 #include <algorithm>
 
-#include "properties.hpp"
-#include "scrolling.hpp"
-#include "value_controls.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout.hpp"
-#include "properties.hpp"
-#include "scrolling.hpp"
+#include "layout/layout.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
 
 namespace xaml {
 

@@ -2,7 +2,7 @@
 // content aside and shows that edge's actions.
 #include <cmath>
 
-#include "composites.hpp"
+#include "navigation/composites.hpp"
 #include "yat/platform/xaml/geometry.hpp"
 
 namespace xaml {

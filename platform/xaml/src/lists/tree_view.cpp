@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "composites.hpp"
+#include "navigation/composites.hpp"
 
 namespace xaml {
 

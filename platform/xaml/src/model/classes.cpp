@@ -1,5 +1,5 @@
 // The class records, constructors and boxing of the projected classes.
-#include "properties.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/navigation.hpp"

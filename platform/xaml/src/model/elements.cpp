@@ -2,11 +2,11 @@
 // property change means for each class.
 #include <algorithm>
 
-#include "layout.hpp"
-#include "properties.hpp"
-#include "scrolling.hpp"
-#include "text_box.hpp"
-#include "value_controls.hpp"
+#include "layout/layout.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "text/text_box.hpp"
+#include "values/value_controls.hpp"
 
 namespace xaml {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "properties.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 #include "yat/platform/xaml/documents.hpp"

@@ -1,13 +1,13 @@
 // The object record, its per-thread registry, boxes, strings and errors,
 // events and the child lists.
-#include "node.hpp"
+#include "model/node.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
 
-#include "off_thread_completions.hpp"
+#include "hosting/off_thread_completions.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/driver.hpp"
 

@@ -1,8 +1,8 @@
 // Dependency properties: the records of properties.def, the projected
 // accessors they generate, and the precedence and change rules.
-#include "properties.hpp"
-#include "animated_values.hpp"
-#include "render.hpp"
+#include "model/properties.hpp"
+#include "animation/animated_values.hpp"
+#include "render/render.hpp"
 
 #include <algorithm>
 
@@ -54,9 +54,9 @@ const TypeDesc type_ScrollMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}, {"A
 const TypeDesc type_ScrollBarVisibility{Kind::Enum, {{"Disabled", 0}, {"Auto", 1}, {"Hidden", 2}, {"Visible", 3}}};
 const TypeDesc type_ZoomMode{Kind::Enum, {{"Disabled", 0}, {"Enabled", 1}}};
 const TypeDesc type_ListViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}, {"Extended", 3}}};
-#include "navigation_types.inc"
-#include "automation_types.inc"
-#include "stroke_types.inc"
+#include "model/navigation_types.inc"
+#include "model/automation_types.inc"
+#include "model/stroke_types.inc"
 const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single", 1}, {"Multiple", 2}}};
 }  // namespace
 
@@ -67,7 +67,7 @@ const TypeDesc type_CalendarViewSelectionMode{Kind::Enum, {{"None", 0}, {"Single
     PropertyInfo P_##id{                                  \
         []() -> const ClassInfo* { return &cls::class_info(); }, #name, &type_##kind, Value(def), flags, true};
 #define YAT_XAML_R YAT_XAML_P
-#include "properties.def"
+#include "model/properties.def"
 #undef YAT_XAML_P
 #undef YAT_XAML_A
 #undef YAT_XAML_R
@@ -78,7 +78,7 @@ const std::vector<const PropertyInfo*>& all_properties() {
 #define YAT_XAML_P(id, ...) &P_##id,
 #define YAT_XAML_A YAT_XAML_P
 #define YAT_XAML_R YAT_XAML_P
-#include "properties.def"
+#include "model/properties.def"
 #undef YAT_XAML_P
 #undef YAT_XAML_A
 #undef YAT_XAML_R
@@ -454,7 +454,7 @@ using namespace impl;
         set_local(self(element), P_##id, to_value(value));                                                    \
     }                                                                                                         \
     mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#include "properties.def"
+#include "model/properties.def"
 #undef YAT_XAML_P
 #undef YAT_XAML_A
 #undef YAT_XAML_R

@@ -2,14 +2,14 @@
 // hook that gives a change its class behaviour.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 
 #define YAT_XAML_P(id, ...) extern PropertyInfo P_##id;
 #define YAT_XAML_A(id, ...) extern PropertyInfo P_##id;
 #define YAT_XAML_R(id, ...) extern PropertyInfo P_##id;
-#include "properties.def"
+#include "model/properties.def"
 #undef YAT_XAML_P
 #undef YAT_XAML_A
 #undef YAT_XAML_R

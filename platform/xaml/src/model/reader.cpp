@@ -4,8 +4,8 @@
 #include <sstream>
 #include <pugixml.hpp>
 
-#include "properties.hpp"
-#include "theme_look.hpp"
+#include "model/properties.hpp"
+#include "render/theme_look.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/platform/xaml/pickers.hpp"

@@ -1,6 +1,6 @@
 // Styles, setters, resource dictionaries, the application object and the
 // controls' theme resources.
-#include "properties.hpp"
+#include "model/properties.hpp"
 
 namespace xaml {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "menus.hpp"
-#include "properties.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
 #include "yat/platform/xaml/commands.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 

@@ -2,7 +2,7 @@
 // its template, reacting to its own properties, and raising its events.
 #pragma once
 
-#include "properties.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml::impl {

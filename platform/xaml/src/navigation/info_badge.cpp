@@ -3,7 +3,7 @@
 // behind it and the text in the colour that reads on the accent.
 #include <string>
 
-#include "composites.hpp"
+#include "navigation/composites.hpp"
 #include "yat/platform/xaml/documents.hpp"
 
 namespace xaml {

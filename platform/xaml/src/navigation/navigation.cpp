@@ -1,6 +1,6 @@
 // What the composites share, DataTemplate, SplitView and NavigationView.
-#include "composites.hpp"
-#include "menus.hpp"
+#include "navigation/composites.hpp"
+#include "popups/menus.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "composites.hpp"
-#include "layout.hpp"
+#include "layout/layout.hpp"
+#include "navigation/composites.hpp"
 
 namespace xaml {
 

@@ -7,10 +7,10 @@
 // click does. The wheel turns the month. Today's day is filled, the chosen ones ringed.
 #include <algorithm>
 
-#include "calendar.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "value_controls.hpp"
+#include "model/properties.hpp"
+#include "pickers/calendar.hpp"
+#include "popups/menus.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/spec/date.hpp"
 

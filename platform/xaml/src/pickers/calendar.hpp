@@ -5,7 +5,7 @@
 #include <compare>
 #include <string>
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 
 namespace xaml::impl {

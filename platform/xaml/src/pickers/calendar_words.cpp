@@ -9,7 +9,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include "calendar.hpp"
+#include "pickers/calendar.hpp"
 #include "yat/spec/date.hpp"
 
 namespace xaml::impl {

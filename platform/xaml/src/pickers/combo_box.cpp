@@ -7,12 +7,12 @@
 // ComboBoxItems.
 #include <algorithm>
 
-#include "layout.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "scrolling.hpp"
-#include "value_controls.hpp"
+#include "layout/layout.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
+#include "render/render.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/spec/date.hpp"
 
 namespace xaml::Windows::Globalization {

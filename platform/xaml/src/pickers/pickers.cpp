@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "calendar.hpp"
-#include "island.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "value_controls.hpp"
+#include "hosting/island.hpp"
+#include "model/properties.hpp"
+#include "pickers/calendar.hpp"
+#include "popups/menus.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {

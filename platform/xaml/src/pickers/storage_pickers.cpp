@@ -2,8 +2,8 @@
 #include <deque>
 #include <utility>
 
-#include "node.hpp"
-#include "off_thread_completions.hpp"
+#include "hosting/off_thread_completions.hpp"
+#include "model/node.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "layout.hpp"
-#include "menus.hpp"
-#include "off_thread_completions.hpp"
-#include "properties.hpp"
-#include "theme_look.hpp"
+#include "hosting/off_thread_completions.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
+#include "popups/menus.hpp"
+#include "render/theme_look.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/dialogs.hpp"
 

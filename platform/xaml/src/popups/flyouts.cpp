@@ -1,11 +1,11 @@
 // Flyout and MenuFlyout: where they show, how they close, and menu items.
 #include <algorithm>
 
-#include "layout.hpp"
-#include "menus.hpp"
-#include "theme_look.hpp"
-#include "properties.hpp"
-#include "text_input_hooks.hpp"
+#include "layout/layout.hpp"
+#include "popups/menus.hpp"
+#include "render/theme_look.hpp"
+#include "model/properties.hpp"
+#include "text/text_input_hooks.hpp"
 #include "yat/platform/xaml/menus.hpp"
 
 namespace xaml {

@@ -2,8 +2,8 @@
 // layout and painting: the hooks the shared passes call.
 #pragma once
 
-#include "island.hpp"
-#include "layout.hpp"
+#include "hosting/island.hpp"
+#include "layout/layout.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {

@@ -2,8 +2,8 @@
 // TextBlock's line stacking and baseline: recorded for reading back.
 #include "yat/platform/xaml/brushes.hpp"
 
-#include "layout.hpp"
-#include "properties.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace xaml {

@@ -1,8 +1,8 @@
 // Composition objects, recorded, and what the render pass paints of them.
 #include "yat/platform/xaml/composition.hpp"
 
-#include "composition_paint.hpp"
-#include "render.hpp"
+#include "render/composition_paint.hpp"
+#include "render/render.hpp"
 
 namespace xaml {
 

@@ -1,7 +1,7 @@
 // What the render pass paints of an element's composition visuals (composition.cpp).
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {

@@ -1,21 +1,21 @@
 // The render pass of the stand-in: backgrounds, borders with corner radii,
 // rectangles, text in its Foreground, opacity and the clips Borders make.
-#include "render.hpp"
+#include "render/render.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "canvas_hooks.hpp"
-#include "composition_paint.hpp"
-#include "graphics.hpp"
-#include "layout.hpp"
-#include "composites.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "scrolling.hpp"
-#include "text_box.hpp"
-#include "theme_look.hpp"
-#include "value_controls.hpp"
+#include "graphics/canvas_hooks.hpp"
+#include "render/composition_paint.hpp"
+#include "graphics/graphics.hpp"
+#include "layout/layout.hpp"
+#include "navigation/composites.hpp"
+#include "popups/menus.hpp"
+#include "model/properties.hpp"
+#include "layout/scrolling.hpp"
+#include "text/text_box.hpp"
+#include "render/theme_look.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/menus.hpp"

@@ -2,7 +2,7 @@
 // flat look, and the island's picture kept in step with its tree.
 #pragma once
 
-#include "island.hpp"
+#include "hosting/island.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "layout.hpp"
-#include "render.hpp"
+#include "layout/layout.hpp"
+#include "render/render.hpp"
 #include "yat/platform/xaml/imaging.hpp"
 
 namespace xaml::Microsoft::UI::Xaml::Media::Imaging {

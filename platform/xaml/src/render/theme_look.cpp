@@ -1,6 +1,6 @@
-#include "theme_look.hpp"
+#include "render/theme_look.hpp"
 
-#include "properties.hpp"
+#include "model/properties.hpp"
 
 namespace xaml::impl {
 

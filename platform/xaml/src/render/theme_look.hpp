@@ -6,7 +6,7 @@
 // the theme, as with the toolkit's own styles.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/gfx/geometry.hpp"
 
 namespace xaml::impl {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "menus.hpp"
-#include "theme_look.hpp"
-#include "properties.hpp"
-#include "text_box.hpp"
+#include "popups/menus.hpp"
+#include "render/theme_look.hpp"
+#include "model/properties.hpp"
+#include "text/text_box.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/commands.hpp"
 

@@ -2,11 +2,11 @@
 // in UTF-16 units of the shown text, highlighters and the selection.
 #include <algorithm>
 
-#include "layout.hpp"
-#include "menus.hpp"
-#include "properties.hpp"
-#include "theme_look.hpp"
-#include "render.hpp"
+#include "layout/layout.hpp"
+#include "popups/menus.hpp"
+#include "model/properties.hpp"
+#include "render/theme_look.hpp"
+#include "render/render.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"

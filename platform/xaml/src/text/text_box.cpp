@@ -1,14 +1,14 @@
 // Editing in a text box: caret and selection, keys, pointer, clipboard, undo.
-#include "text_box.hpp"
+#include "text/text_box.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "properties.hpp"
-#include "render.hpp"
-#include "theme_look.hpp"
-#include "value_controls.hpp"
+#include "model/properties.hpp"
+#include "render/render.hpp"
+#include "render/theme_look.hpp"
+#include "values/value_controls.hpp"
 #include "yat/platform/clipboard.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/win32/input.hpp"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
-#include "island.hpp"
-#include "layout.hpp"
+#include "hosting/island.hpp"
+#include "layout/layout.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {

@@ -1,6 +1,6 @@
 // Input scopes and the text box's edit-menu event.
-#include "properties.hpp"
-#include "text_input_hooks.hpp"
+#include "model/properties.hpp"
+#include "text/text_input_hooks.hpp"
 
 #include "yat/platform/xaml/text_input.hpp"
 

@@ -1,7 +1,7 @@
 // What text boxes add to the context menu's route.
 #pragma once
 
-#include "node.hpp"
+#include "model/node.hpp"
 
 namespace xaml::impl {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "island.hpp"
-#include "layout.hpp"
-#include "properties.hpp"
+#include "hosting/island.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/transfer.hpp"

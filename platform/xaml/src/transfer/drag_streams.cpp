@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "node.hpp"
+#include "model/node.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/transfer.hpp"
 

@@ -1,13 +1,13 @@
 // RadioButton, ToggleSwitch, Slider and the progress indicators: their class
 // records, events, change rules and what the user does to them.
-#include "value_controls.hpp"
+#include "values/value_controls.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "layout.hpp"
-#include "properties.hpp"
+#include "layout/layout.hpp"
+#include "model/properties.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {

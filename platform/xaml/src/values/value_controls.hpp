@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "island.hpp"
+#include "hosting/island.hpp"
 #include "yat/platform/gfx/surface.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"

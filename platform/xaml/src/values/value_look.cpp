@@ -7,12 +7,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "layout.hpp"
-#include "properties.hpp"
-#include "render.hpp"
-#include "scrolling.hpp"
-#include "theme_look.hpp"
-#include "value_controls.hpp"
+#include "layout/layout.hpp"
+#include "layout/scrolling.hpp"
+#include "model/properties.hpp"
+#include "render/render.hpp"
+#include "render/theme_look.hpp"
+#include "values/value_controls.hpp"
 
 namespace xaml::impl {
 
