@@ -121,12 +121,7 @@ TEST_F(PlannerSidebar, TheSidebarScrollsInAShortWindowToItsLastRowsAndTheHoverFo
     });
     // Back to the size and the view of the start.
     planner.resize(1220, 800);
-    std::vector<Band> whole;
-    yat::testing::wait_until("the whole sidebar again", [&] {
-        whole = planner.sidebar_rows();
-        return whole.size() == 10;
-    });
-    planner.click({60, whole[0].middle()});
+    planner.click({60, planner.wait_for_sidebar_rows()[0].middle()});
 }
 
 TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {

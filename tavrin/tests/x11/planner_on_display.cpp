@@ -96,6 +96,15 @@ std::vector<Band> PlannerOnDisplay::sidebar_rows(const Shot& shot) {
     return rows;
 }
 
+std::vector<Band> PlannerOnDisplay::wait_for_sidebar_rows() {
+    std::vector<Band> rows;
+    yat::testing::wait_until("the sidebar's ten rows", [&] {
+        rows = sidebar_rows();
+        return rows.size() == 10;
+    });
+    return rows;
+}
+
 std::vector<std::string> PlannerOnDisplay::documents() const {
     std::vector<std::string> out;
     const std::filesystem::path file = home_.path() / "data" / "tavrin-v1.sqlite";

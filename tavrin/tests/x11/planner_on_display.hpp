@@ -95,6 +95,8 @@ public:
     std::vector<Band> sidebar_rows();
     // The same rows in a shot taken before.
     static std::vector<Band> sidebar_rows(const Shot& shot);
+    // All ten rows, once they show (as after the window grew tall enough again).
+    std::vector<Band> wait_for_sidebar_rows();
 
     // Another top-level window of the planner by its title, once it shows.
     xcb_window_t wait_for_window(std::string_view title);
