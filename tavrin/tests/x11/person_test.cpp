@@ -390,9 +390,10 @@ TEST(PlannerInHand, ANarrowWindowKeepsTheListAndTheEditorInsideAndOpensThePaneOv
     // and the editor stands below the list.
     planner.user().resize(planner.window(), 480, 700);
     auto card_at = [&](const Shot& shot, int x) { return dominant_colour(shot, {x, 150, 6, 20}) == card; };
+    // Left of the editor's scroll bar, whose thumb would join its lines into one band while it shows.
     planner.wait_for_pixels("the whole header card and the editor below at 480", [&](const Shot& shot) {
         return shot.width == 480 && card_at(shot, 20) && card_at(shot, 346) &&
-               text_bands(shot, {0, 400, 480, 300}).size() >= 4;
+               text_bands(shot, {0, 400, 460, 300}).size() >= 4;
     });
 
     // The toggle opens the pane over the list, on a ground of its own.

@@ -198,7 +198,7 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
         return field_of(json, "due") == iso(months_on(tenth, 1));
     });
     // The row writes its due date as the date button does, in the locale's form.
-    const Rect row_detail{355, 322, 245, 18}, button_text{726, 527, 95, 18};
+    const Rect row_detail{355, 331, 245, 20}, button_text{726, 527, 95, 18};
     planner.wait_for_pixels("the row's due date as the date button's", [&](const Shot& shot) {
         const std::vector<int> in_row = last_word(shot, row_detail), on_button = last_word(shot, button_text);
         return on_button.size() > 30 && difference(in_row, on_button) < 0.2;

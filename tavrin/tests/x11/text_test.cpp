@@ -22,7 +22,7 @@ constexpr Rect kTitleText{690, 138, 500, 24};
 constexpr Point kNoteField{900, 220};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
 constexpr Point kEditMenu{67, 8};
-constexpr Rect kEditItems{50, 20, 80, 190};
+constexpr Rect kEditItems{50, 40, 80, 170};
 
 // Pixels of the theme's selection fill in the light theme.
 int selected_pixels(const Shot& shot, Rect region) {
