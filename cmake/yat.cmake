@@ -115,15 +115,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 # FIXTURES names the test servers its tests need (see test_servers.cmake); LABEL adds a
 # CTest label to the executable's own (`ctest -L <label>`); TESTS_PER_SHARD (60 by
 # default) deals slow tests, such as a whole program driven on a display, into more entries
-# so that each stays within its time-out.
+# so that each stays within its time-out; the suites of TOGETHER go to one entry together,
+# so that what their tests share (a fixture's program, started once a process) starts once.
 set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
 function(yat_tests name)
   if(NOT YAT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LABEL;TESTS_PER_SHARD" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TESTS_PER_SHARD" "SOURCES;LIBS;FIXTURES;TOGETHER" ${ARGN})
   if(NOT T_TESTS_PER_SHARD)
     set(T_TESTS_PER_SHARD 60)
+  endif()
+  set(together "")
+  if(T_TOGETHER)
+    list(JOIN T_TOGETHER "," together)
+    set(together "-DTOGETHER=${together}")
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
@@ -146,7 +152,7 @@ function(yat_tests name)
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=300 -D SKIP_CODE=77
             -D TESTS_PER_SHARD=${T_TESTS_PER_SHARD} -D MAX_SHARDS=8
-            -D "LABEL=${T_LABEL}"
+            -D "LABEL=${T_LABEL}" ${together}
             -P ${YAT_TEST_SUITES_SCRIPT}
     VERBATIM)
   # An executable not built yet shows as a failing entry rather than as no tests.

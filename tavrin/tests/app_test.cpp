@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -35,6 +33,7 @@
 #include "yat/testing/child_process.hpp"
 #include "yat/base/unique_fd.hpp"
 #include "yat/testing/env_guard.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -293,7 +292,7 @@ TEST(TavrinProgram, RunsHeadlessTakesASecondStartAndEndsOnSigterm) {
     yat::testing::StartedChild first(program, {}, first_environment, (data.path() / "first.log").string());
 
     // The captured task reaches the file; nothing else tells when.
-    while (!database_files_hold(data.path(), "Milk")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    yat::testing::wait_until("the captured task in the file", [&] { return database_files_hold(data.path(), "Milk"); });
 
     const auto second = yat::testing::run_child(program, {"--from-second"}, environment);
     EXPECT_EQ(second.exit_code, 0) << second.stderr_text;

@@ -5,16 +5,15 @@
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "yat/testing/child_process.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -65,7 +64,7 @@ TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // The window appears once the planner has started; nothing else tells when.
     std::optional<xcb_window_t> window;
-    while (!(window = window_titled(c, root, "Tavrin"))) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    yat::testing::wait_until("the planner's window", [&] { return (window = window_titled(c, root, "Tavrin")).has_value(); });
 
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *window), nullptr));
     ASSERT_TRUE(geometry);
@@ -82,11 +81,11 @@ TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
     // The window shows before the planner listens for its close, as a user could
     // click before the content is there: ask again until the program has ended.
     std::optional<yat::testing::ChildResult> result;
-    while (!(result = planner.try_wait())) {
+    yat::testing::wait_until("the planner to end when asked to close", [&] {
         xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
         xcb_flush(c);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return (result = planner.try_wait()).has_value();
+    });
     EXPECT_EQ(result->exit_code, 0) << result->stderr_text;
     EXPECT_EQ(result->stderr_text.find("running headless"), std::string::npos) << result->stderr_text;
 }

@@ -13,7 +13,6 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 #include "yat/script/testing/automation_client.hpp"
 #include "yat/testing/hang_guard.hpp"
@@ -109,21 +108,23 @@ void AutomatedPlanner::start(const std::vector<std::string>& extra) {
 
         child_.emplace(TAVRIN_PROGRAM, std::vector<std::string>{}, environment,
                        (folder_.path() / "stderr.txt").string());
-        for (;;) {
+        bool busy = false;
+        yat::testing::wait_until("the planner to serve the automation port", [&] {
             if (auto ended = child_->try_wait()) {
                 child_.reset();
                 throw std::runtime_error("the planner ended before it served the automation port (exit " +
                                          std::to_string(ended->exit_code) + "):\n" + ended->stderr_text);
             }
-            if (stderr_text().find("still busy") != std::string::npos) break;
+            busy = stderr_text().find("still busy") != std::string::npos;
+            if (busy) return true;
             try {
                 client_ = std::make_unique<AutomationClient>(port_);
-                return;
+                return true;
             } catch (const std::runtime_error&) {
-                // Not listening yet: the server binds after its start-up pause.
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return false;  // not listening yet: the server binds after its start-up pause
             }
-        }
+        });
+        if (!busy) return;
         child_.reset();  // killed: its port was taken; a new one for the next child
     }
 }

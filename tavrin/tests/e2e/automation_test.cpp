@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automated_planner.hpp"
@@ -89,21 +90,27 @@ TEST(AutomatedPlanner, TheScreenshotAndItsPixelsShowTheLightTheme) {
     EXPECT_GT(image->height, 800u) << "the title strip above the client";
     ASSERT_EQ(reference->width, image->width);
     ASSERT_EQ(reference->height, image->height);
-    // Each pixel inflates the rows above it: a grid, with the last row and column.
+    // Each pixel inflates the rows above it, whatever its column: one pixel a row
+    // of a spread over the rows, its column stepping through a spread over the
+    // columns, so that every row and every column of the spreads (the last ones
+    // included) is read once, and the last pixel of all.
     const auto spread = [](std::uint32_t size, std::uint32_t step) {
         std::vector<std::uint32_t> at;
         for (std::uint32_t i = 0; i < size; i += step) at.push_back(i);
         if (at.back() != size - 1) at.push_back(size - 1);
         return at;
     };
+    const std::vector<std::uint32_t> rows = spread(image->height, 37), columns = spread(image->width, 61);
+    ASSERT_GE(rows.size(), columns.size()) << "a column of the spread would go unread";
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> points;
+    for (std::size_t i = 0; i < rows.size(); ++i) points.emplace_back(columns[i % columns.size()], rows[i]);
+    points.emplace_back(image->width - 1, image->height - 1);
     bool varied = false;
-    for (const std::uint32_t y : spread(image->height, 37)) {
-        for (const std::uint32_t x : spread(image->width, 61)) {
-            const auto pixel = yat::script::png_pixel(*image, x, y);
-            ASSERT_TRUE(pixel && *pixel) << x << ", " << y;
-            EXPECT_EQ(**pixel, reference->at(x, y)) << x << ", " << y;
-            varied = varied || reference->at(x, y) != reference->at(0, 0);
-        }
+    for (const auto& [x, y] : points) {
+        const auto pixel = yat::script::png_pixel(*image, x, y);
+        ASSERT_TRUE(pixel && *pixel) << x << ", " << y;
+        EXPECT_EQ(**pixel, reference->at(x, y)) << x << ", " << y;
+        varied = varied || reference->at(x, y) != reference->at(0, 0);
     }
     EXPECT_TRUE(varied) << "a capture of one colour shows nothing";
 

@@ -12,7 +12,6 @@
 
 #include "planner_on_display.hpp"
 #include "yat/platform/testing/contrast.hpp"
-#include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests::lines {
 namespace {
@@ -108,11 +107,7 @@ TEST(PlannerLines, TextAndBoxesLineUpAndAStepsFieldKeepsItsTextBesideItsButtonWh
 
     // The servers form's boxes start on one column, whatever their labels' widths.
     planner.resize(1220, 800);
-    std::vector<Band> sidebar;
-    yat::testing::wait_until("the sidebar beside the list again", [&] {
-        sidebar = planner.sidebar_rows();
-        return sidebar.size() == 10;
-    });
+    const std::vector<Band> sidebar = planner.wait_for_sidebar_rows();
     planner.click({60, sidebar[9].middle()});
     const Rect labels{268, 170, 110, 130};
     const Shot form = planner.wait_for_pixels("the servers form's three rows", [&](const Shot& shot) {

@@ -36,14 +36,18 @@ struct Column {
     const char* name;
     Rect rect;
 };
+// What a start shows is read off shared starts; what changes the file, a setting
+// or the window's state starts its own.
+class PlannerLook : public SharedPlanner {};
+
 constexpr Column kTextColumns[] = {{"menu bar", kMenuBar},       {"sidebar", kSidebar},
                                    {"toolbar", kToolbarButtons}, {"header card", kHeaderCard},
                                    {"detail pane", kDetailPane}, {"empty state", kEmptyState}};
 
-TEST(PlannerLook, EveryTextBandReadsAtBodyContrastInBothThemes) {
-    for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
+TEST_F(PlannerLook, EveryTextBandReadsAtBodyContrastInBothThemes) {
+    for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
-        PlannerOnDisplay planner({theme});
+        PlannerOnDisplay& planner = std::string_view(theme) == "dark" ? dark() : light();
         const Shot shot = planner.shot();
         for (const Column& column : kTextColumns) {
             std::vector<Band> bands = text_bands(shot, column.rect);
@@ -53,16 +57,17 @@ TEST(PlannerLook, EveryTextBandReadsAtBodyContrastInBothThemes) {
                     << column.name << " band at " << band.top << ".." << band.bottom;
         }
         const double page = relative_luminance(dominant_colour(shot, {250, 300, 300, 200}));
-        if (std::string(theme).ends_with("dark")) EXPECT_LT(page, 0.05) << "a dark page";
+        if (std::string_view(theme) == "dark") EXPECT_LT(page, 0.05) << "a dark page";
         else EXPECT_GT(page, 0.8) << "a light page";
-        planner.close();
     }
 }
 
 // The empty detail pane: a part of the main window the settings window, opened over its top left, leaves in view.
 bool dark_page(const Shot& shot) { return relative_luminance(dominant_colour(shot, {700, 300, 400, 200})) < 0.05; }
 
-TEST(PlannerLook, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) {
+// A start of its own: after Dark, Light and System the main window does not show
+// again what its start showed, pixel for pixel.
+TEST(PlannerLookAsItChanges, TheAppearanceChoiceRethemesEveryWindowAtOnceAndShowsAsChosen) {
     PlannerOnDisplay planner;
     ASSERT_FALSE(dark_page(planner.shot())) << "a fresh start follows the system: light here";
     planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
@@ -155,7 +160,7 @@ void expect_inbox_row_reads(PlannerOnDisplay& planner, const char* theme) {
 // The sidebar counts the views' items in badges, and the selected row's symbol
 // reads on its fill, in both themes; cards take the same fill after Dark then
 // Light, or System, as at the start.
-TEST(PlannerLook, TheSidebarsBadgesAndSelectedSymbolReadInBothThemesAndCardsKeepTheirFill) {
+TEST(PlannerLookAsItChanges, TheSidebarsBadgesAndSelectedSymbolReadInBothThemesAndCardsKeepTheirFill) {
     PlannerOnDisplay planner;
     planner.capture({"Alma", "Bravo", "Carla", "Delta", "Emma"});
     // The last capture's editor: its first card, right of the note box, and its details card below the toggles.
@@ -188,10 +193,10 @@ TEST(PlannerLook, TheSidebarsBadgesAndSelectedSymbolReadInBothThemesAndCardsKeep
     planner.close();
 }
 
-TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
-    for (const char* theme : {"YAT_THEME=light", "YAT_THEME=dark"}) {
+TEST_F(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
+    for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
-        PlannerOnDisplay planner({theme});
+        PlannerOnDisplay& planner = std::string_view(theme) == "dark" ? dark() : light();
         const Shot shot = planner.shot();
         const std::uint32_t fill = dominant_colour(shot, kNewTaskIcon);
         int ink = 0, left = kNewTaskIcon.x + kNewTaskIcon.width, right = 0, top = kNewTaskIcon.y + kNewTaskIcon.height,
@@ -216,11 +221,10 @@ TEST(PlannerLook, ToolbarAndSidebarIconsAreSymbolsNotFilledSquares) {
             EXPECT_FALSE(yat::platform::testing::region_blank(shot, symbol)) << "the symbol of the row at " << band.top;
         }
         EXPECT_EQ(rows, 10);
-        planner.close();
     }
 }
 
-TEST(PlannerLook, TheCaretShowsInTheFocusedFieldAndTheFocusRingOnlyAfterTheKeyboard) {
+TEST(PlannerLookAsItChanges, TheCaretShowsInTheFocusedFieldAndTheFocusRingOnlyAfterTheKeyboard) {
     PlannerOnDisplay planner;
     const Rect field{kCaptureField.x - 130, kCaptureField.y - 12, 60, 24};  // the field's text start
     const Rect add_button_rim{542, 200, 52, 3};  // just above the Add button: where its ring's outer stroke goes
@@ -241,7 +245,7 @@ TEST(PlannerLook, TheCaretShowsInTheFocusedFieldAndTheFocusRingOnlyAfterTheKeybo
     planner.close();
 }
 
-TEST(PlannerLook, ANotesSecondLineShowsAsItIsTyped) {
+TEST(PlannerLookAsItChanges, ANotesSecondLineShowsAsItIsTyped) {
     PlannerOnDisplay planner;
     planner.click(kNewNote);
     const Rect note_box{650, 180, 300, 84};

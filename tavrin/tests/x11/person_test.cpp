@@ -31,10 +31,14 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
     planner.close();
 }
 
+// The sidebar's scenarios keep the file as it was and put back the view and the
+// window: they borrow a shared start.
+class PlannerSidebar : public SharedPlanner {};
+
 // Nothing a person aims at moves under the pointer: the sidebar's rows stand
 // where they stood, on the pages with the toolbar and on the Tools pages without.
-TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnItAndStaysInPlace) {
-    PlannerOnDisplay planner;
+TEST_F(PlannerSidebar, EverySidebarRowSelectsOnAClickAnywhereOnItAndStaysInPlace) {
+    PlannerOnDisplay& planner = light();
     struct Case {
         const char* row;
         std::size_t index;
@@ -62,11 +66,10 @@ TEST(PlannerInHand, EverySidebarRowSelectsOnAClickAnywhereOnItAndStaysInPlace) {
         ASSERT_EQ(now.size(), rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(now[i].top, rows[i].top) << "row " << i;
     }
-    planner.close();
 }
 
-TEST(PlannerInHand, TheSidebarScrollsInAShortWindowToItsLastRowsAndTheHoverFollowsIt) {
-    PlannerOnDisplay planner;
+TEST_F(PlannerSidebar, TheSidebarScrollsInAShortWindowToItsLastRowsAndTheHoverFollowsIt) {
+    PlannerOnDisplay& planner = light();
     planner.user().resize(planner.window(), 1220, 450);
     // Once the sidebar knows it is taller than its room, its scroll bar's thumb shows at its right edge.
     planner.wait_for_pixels("the sidebar's scroll bar", [](const Shot& shot) {
@@ -116,7 +119,9 @@ TEST(PlannerInHand, TheSidebarScrollsInAShortWindowToItsLastRowsAndTheHoverFollo
     planner.wait_for_pixels("a Tools page", [](const Shot& shot) {
         return yat::platform::testing::region_blank(shot, kToolbarEnd);
     });
-    planner.close();
+    // Back to the size and the view of the start.
+    planner.resize(1220, 800);
+    planner.click({60, planner.wait_for_sidebar_rows()[0].middle()});
 }
 
 TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
@@ -191,8 +196,8 @@ TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
     planner.close();
 }
 
-TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
-    PlannerOnDisplay planner;
+TEST_F(PlannerSidebar, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
+    PlannerOnDisplay& planner = light();
     const std::vector<Band> rows = planner.sidebar_rows();
     ASSERT_EQ(rows.size(), 10u);
     // A click on Inbox, the row already selected, gives the list the focus and changes nothing.
@@ -220,7 +225,8 @@ TEST(PlannerInHand, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
         }
         planner.wait_for_change(before, kViewArea, std::string("the view chosen by ") + step);
     }
-    planner.close();
+    // Inbox again; a click takes the keys' focus ring away.
+    planner.click({60, rows[0].middle()});
 }
 
 // A list entered with nothing selected takes Down at its first row and Up at

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,15 @@ std::vector<Band> PlannerOnDisplay::sidebar_rows(const Shot& shot) {
     return rows;
 }
 
+std::vector<Band> PlannerOnDisplay::wait_for_sidebar_rows() {
+    std::vector<Band> rows;
+    yat::testing::wait_until("the sidebar's ten rows", [&] {
+        rows = sidebar_rows();
+        return rows.size() == 10;
+    });
+    return rows;
+}
+
 std::vector<std::string> PlannerOnDisplay::documents() const {
     std::vector<std::string> out;
     const std::filesystem::path file = home_.path() / "data" / "tavrin-v1.sqlite";
@@ -142,6 +152,76 @@ std::string PlannerOnDisplay::log() const {
     std::ifstream in(home_.path() / "planner.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+SharedPlanner::Borrowed SharedPlanner::light_{"YAT_THEME=light", nullptr, {}};
+SharedPlanner::Borrowed SharedPlanner::dark_{"YAT_THEME=dark", nullptr, {}};
+
+PlannerOnDisplay& SharedPlanner::borrow(Borrowed& borrowed) {
+    if (!borrowed.planner) {
+        borrowed.planner = std::make_unique<PlannerOnDisplay>(std::vector<std::string>{borrowed.theme});
+        borrowed.planner->user().move_to(borrowed.planner->window(), kPointerAtRest);
+        // Once what the start shows has settled: the same in twenty shots in a row.
+        Shot last;
+        int alike = 0;
+        borrowed.at_rest = borrowed.planner->wait_for_pixels("the planner at rest", [&](const Shot& shot) {
+            alike = last.width == shot.width && last.height == shot.height && last.pixels == shot.pixels ? alike + 1 : 0;
+            last = shot;
+            return alike >= 20;
+        });
+    }
+    if (std::find(borrowed_.begin(), borrowed_.end(), &borrowed) == borrowed_.end()) borrowed_.push_back(&borrowed);
+    return *borrowed.planner;
+}
+
+void SharedPlanner::TearDown() {
+    for (Borrowed* borrowed : borrowed_) {
+        PlannerOnDisplay& planner = *borrowed->planner;
+        planner.user().move_to(planner.window(), kPointerAtRest);
+        const Shot& at_rest = borrowed->at_rest;
+        try {
+            planner.wait_for_pixels("the shared planner as it showed at rest", [&](const Shot& shot) {
+                return shot.width == at_rest.width && shot.height == at_rest.height && shot.pixels == at_rest.pixels;
+            });
+        } catch (const std::exception& error) {
+            // Where it differs, to tell what the test left behind.
+            const Shot now = planner.shot();
+            int left = now.width, top = now.height, right = -1, bottom = -1;
+            if (now.width == at_rest.width && now.height == at_rest.height)
+                for (int y = 0; y < now.height; ++y)
+                    for (int x = 0; x < now.width; ++x)
+                        if (now.at(x, y) != at_rest.at(x, y))
+                            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                            bottom = std::max(bottom, y);
+            ADD_FAILURE() << borrowed->theme << ": the test left the shared planner changed: " << error.what()
+                          << "; now " << now.width << " x " << now.height << ", differing in x " << left << ".."
+                          << right << ", y " << top << ".." << bottom;
+            // The next test would not find what it assumes: it gets a fresh start.
+            borrowed->planner.reset();
+        }
+    }
+}
+
+// Closes the borrowed planners once every test has run (after each round under
+// GTEST_REPEAT): each must end with 0.
+class SharedPlanner::End : public ::testing::Environment {
+public:
+    void TearDown() override {
+        for (Borrowed* borrowed : {&light_, &dark_}) {
+            if (!borrowed->planner) continue;
+            try {
+                borrowed->planner->close();
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the shared planner in " << borrowed->theme << ": " << error.what();
+            }
+            borrowed->planner.reset();
+        }
+    }
+};
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const shared_planners_end =
+    ::testing::AddGlobalTestEnvironment(new SharedPlanner::End);
+}  // namespace
 
 std::string field_of(const std::string& json, std::string_view name) {
     const std::size_t field = json.find("\"" + std::string(name) + "\":{");

@@ -12,6 +12,7 @@
 //     planner.wait_for_document("the new task", [](const std::string& json) { ... });
 #pragma once
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <filesystem>
@@ -94,6 +95,8 @@ public:
     std::vector<Band> sidebar_rows();
     // The same rows in a shot taken before.
     static std::vector<Band> sidebar_rows(const Shot& shot);
+    // All ten rows, once they show (as after the window grew tall enough again).
+    std::vector<Band> wait_for_sidebar_rows();
 
     // Another top-level window of the planner by its title, once it shows.
     xcb_window_t wait_for_window(std::string_view title);
@@ -115,6 +118,44 @@ private:
     std::unique_ptr<X11User> user_;
     xcb_window_t window_ = 0;
 };
+
+// The fixture of tests that borrow a planner that is already running: one start
+// a test process for each theme, where most of a short scenario's time goes
+// (their suites are dealt to one CTest entry together: TOGETHER in
+// CMakeLists.txt). A test that borrows it finds it showing, pixel for pixel,
+// what its start showed, and must leave it so (putting back what it changed: a
+// window size, the view chosen, a focus ring), which the fixture
+// checks when the test ends. A test that changes the database file or a setting,
+// or needs a state of its own, starts its own planner.
+class SharedPlanner : public ::testing::Test {
+public:
+    // Closes the borrowed planners after the last test.
+    class End;
+
+protected:
+    // The planner forced to the light or the dark theme (YAT_THEME), started by
+    // the first test that asks for it and closed, ending with 0, after the last.
+    PlannerOnDisplay& light() { return borrow(light_); }
+    PlannerOnDisplay& dark() { return borrow(dark_); }
+
+    // Checks that each planner this test borrowed shows what it showed at rest.
+    void TearDown() override;
+
+private:
+    struct Borrowed {
+        const char* theme;
+        std::unique_ptr<PlannerOnDisplay> planner;
+        Shot at_rest;
+    };
+    PlannerOnDisplay& borrow(Borrowed& borrowed);
+
+    static Borrowed light_, dark_;
+    std::vector<Borrowed*> borrowed_;
+};
+
+// Where the pointer rests between a shared planner's tests: over the empty
+// detail pane, where it shows no hover.
+inline constexpr Point kPointerAtRest{1100, 700};
 
 // A field's value in a stored document (its one device's tip); "" when it has none.
 std::string field_of(const std::string& json, std::string_view name);

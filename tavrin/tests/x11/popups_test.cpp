@@ -206,8 +206,12 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
     planner.close();
 }
 
-TEST(PlannerPopups, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnderItsTitleAsWritten) {
-    PlannerOnDisplay planner;
+// The menus and the About window leave the file and the main window as they
+// were: they borrow a shared start.
+class PlannerMenus : public SharedPlanner {};
+
+TEST_F(PlannerMenus, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnderItsTitleAsWritten) {
+    PlannerOnDisplay& planner = light();
     // The Help menu hangs from the menu bar's bottom edge, its title in the middle of the bar.
     const Rect help_title{150, 0, 45, 40}, below_help{150, 30, 80, 40};
     const Shot rest = planner.shot();
@@ -235,7 +239,6 @@ TEST(PlannerPopups, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnde
                                             });
     planner.user().ask_to_close(about);
     yat::testing::wait_until("the About window to close", [&] { return !planner.user().viewable(about); });
-    planner.close();
 }
 
 }  // namespace
