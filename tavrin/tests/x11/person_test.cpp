@@ -338,10 +338,12 @@ bool shows_an_editor(const Shot& shot) {
 }
 
 TEST(PlannerInHand, AnEditorStillShowsAfterTheWindowWasNarrowAndWideAgain) {
+    using yat::platform::testing::dominant_colour;
     PlannerOnDisplay planner;
     planner.click(kNewTask);
     planner.type("First");
-    planner.wait_for_pixels("the first task's editor", shows_an_editor);
+    const Shot wide = planner.wait_for_pixels("the first task's editor", shows_an_editor);
+    const std::uint32_t card = dominant_colour(wide, {300, 140, 40, 20});
 
     planner.user().resize(planner.window(), 480, 700);
     // At 480 the toolbar's buttons move to the window's left edge.
@@ -349,12 +351,15 @@ TEST(PlannerInHand, AnEditorStillShowsAfterTheWindowWasNarrowAndWideAgain) {
     planner.wait_for_pixels("the planner laid out at 480", [&](const Shot& shot) {
         return shot.width == 480 && !yat::platform::testing::region_blank(shot, toolbar_start);
     });
-    // The pane toggle, twice: the pane opens and closes again.
-    for (int i = 0; i < 2; ++i) {
-        const Shot before = planner.shot();
-        planner.click({17, 103});
-        planner.wait_for_change(before, {0, 90, 480, 610}, "the pane toggled");
-    }
+    // The pane toggle, twice: the pane opens over the view's header card and
+    // closes off it again. Each click waits for the state the one before it left:
+    // a change alone may be the toggle's hover, drawn a frame before the pane.
+    auto card_at = [&](const Shot& shot, int x) { return dominant_colour(shot, {x, 150, 6, 20}) == card; };
+    planner.wait_for_pixels("the header card at 480", [&](const Shot& shot) { return card_at(shot, 100); });
+    planner.click({17, 103});
+    planner.wait_for_pixels("the pane over the header card", [&](const Shot& shot) { return !card_at(shot, 100); });
+    planner.click({17, 103});
+    planner.wait_for_pixels("the pane closed off the header card", [&](const Shot& shot) { return card_at(shot, 100); });
     planner.user().resize(planner.window(), 1220, 800);
     const Shot first = planner.wait_for_pixels("the first task's editor at 1220 again", shows_an_editor);
 
