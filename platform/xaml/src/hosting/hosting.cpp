@@ -192,6 +192,25 @@ void layout_island(Node& island) {
     xaml_root_laid_out(island);
 }
 
+void layout_frame(Node& island) {
+    IslandData& data = island_data(island);
+    if (!data.window) return;
+    const std::uint64_t start = picture_change_count();
+    RECT client{};
+    GetClientRect(data.window, &client);
+    const LONG w = client.right - client.left, h = client.bottom - client.top;
+    if (data.frame_layout_settled && start == data.frame_layout_from && w == data.frame_layout_w &&
+        h == data.frame_layout_h)
+        return;
+    layout_island(island);
+    data.frame_layout_from = start;
+    data.frame_layout_w = w;
+    data.frame_layout_h = h;
+    // A pass that changed something (an element moved, a handler of its events
+    // set a property) is followed by another, until one finds it all in place.
+    data.frame_layout_settled = picture_change_count() == start;
+}
+
 bool report_unhandled(HRESULT code, const hstring& message) {
     mux::Application app = mux::Application::Current();
     if (!app) return false;

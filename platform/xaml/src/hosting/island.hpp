@@ -15,6 +15,11 @@ struct IslandData {
     // Open flyouts live while shown, also when the code that showed one kept no reference.
     std::vector<NodePtr> shown_flyouts;
     Windows::Foundation::Size laid_out{};  // the size of the last layout pass, for XamlRoot.Changed
+    // The picture change count and window size a frame's layout pass started
+    // at, and whether that pass changed nothing: then the next frame needs none.
+    std::uint64_t frame_layout_from = 0;
+    LONG frame_layout_w = -1, frame_layout_h = -1;
+    bool frame_layout_settled = false;
     NodePtr focused;
     mux::FocusState focus_state = mux::FocusState::Unfocused;
     // The caret blinks from its last move: shown for a blink time, hidden for one.
@@ -60,6 +65,9 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
 void refresh_hover(Node& island);
 // Lays the island's content out now (UpdateLayout on a live element).
 void layout_island(Node& island);
+// A frame's layout: the pass is skipped while nothing changed since one that
+// changed nothing, so an idle window costs next to nothing per frame.
+void layout_frame(Node& island);
 // Runs an event handler's work: a failure goes to Application.UnhandledException
 // and is thrown on unless a handler there marked it handled.
 template <class F>

@@ -416,10 +416,15 @@ void arrange(Node& n, double x, double y, double w, double h) {
     // An explicit size wins over stretching; a stretched element fills its slot within its limits.
     rw = std::min(std::max(rw, mm.min_w), mm.max_w);
     rh = std::min(std::max(rh, mm.min_h), mm.max_h);
+    double nx = x + m.Left + align(sw, rw, ha), ny = y + m.Top + align(sh, rh, va);
+    // An element that moves or resizes changes the picture though no property
+    // did: a popup opened by a handler of the layout's own events is first
+    // arranged by the next pass, after a frame showed it unarranged.
+    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change();
     n.layout.w = rw;
     n.layout.h = rh;
-    n.layout.x = x + m.Left + align(sw, rw, ha);
-    n.layout.y = y + m.Top + align(sh, rh, va);
+    n.layout.x = nx;
+    n.layout.y = ny;
     n.layout.arranged = n.live;
     arrange_content(n, rw, rh);
 }

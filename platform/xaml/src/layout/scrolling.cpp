@@ -315,7 +315,7 @@ void scroll_frame(Node& island) {
         return !n || !state_of<ScrollState>(*n).moving;
     });
     for (auto& [n, ended] : stepped) raise_view_event(*n, "ViewChanging", false);
-    layout_island(island);
+    layout_frame(island);
     // After layout, so handlers find the elements the new view realised.
     for (auto& [n, ended] : stepped) raise_view_event(*n, "ViewChanged", !ended);
 }

@@ -5,6 +5,7 @@
 #include "render/render.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/navigation.hpp"
@@ -244,9 +245,18 @@ const PropertyInfo* find_attached_property(std::string_view owner, std::string_v
 }
 
 const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
+    // Asked on every read of a property without a local or style value, for
+    // every element of every layout pass: most properties have no class default.
+    static const auto by_property = [] {
+        std::unordered_map<const PropertyInfo*, std::vector<const ClassDefault*>> m;
+        for (const ClassDefault& d : class_defaults()) m[d.property].push_back(&d);
+        return m;
+    }();
+    auto found = by_property.find(&property);
+    if (found == by_property.end()) return nullptr;
     for (const ClassInfo* c = &cls; c; c = c->base)
-        for (const ClassDefault& d : class_defaults())
-            if (d.property == &property && d.cls() == c) return &d.value;
+        for (const ClassDefault* d : found->second)
+            if (d->cls() == c) return &d->value;
     return nullptr;
 }
 

@@ -142,7 +142,7 @@ void settle_command_bar(Node& bar, double width) {
     }
     show_children(*s.row, row);
     show_children(*s.menu, menu);
-    set_local(*s.more, P_UIElement_Visibility, std::int64_t{menu.empty() ? 1 : 0});
+    settle_local(*s.more, P_UIElement_Visibility, std::int64_t{menu.empty() ? 1 : 0});
 }
 
 }  // namespace impl
