@@ -51,7 +51,7 @@ int rank(const AuthScheme& scheme) {
 bool has_line_break(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
 // An RFC 7616 quoted-string.
-std::string quoted(std::string_view text) {
+std::string quoted_string(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '\\' || c == '"') out.push_back('\\');
@@ -255,19 +255,20 @@ std::optional<SecretText> digest_authorization(const AuthChallenge& challenge, s
     const auto ha2 = digest_hex(algorithm, a2);
     if (!ha2) return std::nullopt;
 
-    std::string value = "Digest username=" + quoted(user) + ", realm=" + quoted(*realm) +
-                        ", nonce=" + quoted(*nonce) + ", uri=" + quoted(uri) + ", algorithm=" + std::string(algorithm);
+    std::string value = "Digest username=" + quoted_string(user) + ", realm=" + quoted_string(*realm) +
+                        ", nonce=" + quoted_string(*nonce) + ", uri=" + quoted_string(uri) +
+                        ", algorithm=" + std::string(algorithm);
     if (qop) {
         const std::string cnonce = make_client_nonce();
         const auto response = secret_digest_hex(algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":00000001:",
                                                                                cnonce, ":", *qop, ":", *ha2}));
-        value += ", response=" + quoted(response->view()) + ", qop=" + std::string(*qop) +
-                 ", nc=00000001, cnonce=" + quoted(cnonce);
+        value += ", response=" + quoted_string(response->view()) + ", qop=" + std::string(*qop) +
+                 ", nc=00000001, cnonce=" + quoted_string(cnonce);
     } else {
         const auto response = secret_digest_hex(algorithm, SecretText::joined({ha1->view(), ":", *nonce, ":", *ha2}));
-        value += ", response=" + quoted(response->view());
+        value += ", response=" + quoted_string(response->view());
     }
-    if (opaque) value += ", opaque=" + quoted(*opaque);
+    if (opaque) value += ", opaque=" + quoted_string(*opaque);
     return SecretText(std::move(value));
 }
 
