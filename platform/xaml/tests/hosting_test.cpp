@@ -128,5 +128,25 @@ TEST(XamlHosting, ContentShownElsewhereIsRefusedAndTheIslandKeepsItsOwn) {
     });
 }
 
+// An idle island lays nothing out; content built whole and then given to it is
+// a change all the same, laid out and loaded at the next frame.
+TEST(XamlHosting, ContentGivenToASettledIslandIsLaidOutAtTheNextFrame) {
+    run([] {
+        driver::Driver d(300, 200);
+        muxc::Border page;
+        muxc::Button button;
+        button.Width(120);
+        page.Child(button);
+        bool loaded = false;
+        button.Loaded([&](auto&&, auto&&) { loaded = true; });
+        d.advance(100);  // the island settles after the content was built
+        d.source().Content(page);
+        d.frame();
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(page.ActualWidth(), 300);
+        EXPECT_EQ(button.ActualWidth(), 120);
+    });
+}
+
 }  // namespace
 }  // namespace xaml_tests

@@ -314,6 +314,7 @@ void DesktopWindowXamlSource::Content(const UIElement& content) const {
     d.content = next;
     d.focused = nullptr;
     if (next) set_live(next, n.me.lock());
+    note_picture_change();  // no property changed: the next frame lays the new content out and shows it
 }
 Content::DesktopChildSiteBridge DesktopWindowXamlSource::SiteBridge() const {
     NodePtr bridge = make_node(Content::DesktopChildSiteBridge::class_info());
