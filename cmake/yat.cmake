@@ -67,61 +67,6 @@ function(yat_size_batches target)
   endif()
 endfunction()
 
-# The standard headers most sources include, and GoogleTest for the tests, parsed
-# once into a precompiled header that every library's (and every test's) batches
-# take: about two seconds of each batch's compile, an eighth of a cold build. Like
-# the batches it lets a source use what it forgot to include, so the nounity preset
-# (which builds each file on its own) goes without both. A header compiled with
-# other definitions or options than a batch's is not taken (-Winvalid-pch says so).
-set(yat_pch_default OFF)
-if(YAT_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT YAT_FUZZ)
-  set(yat_pch_default ON)
-endif()
-option(YAT_PCH "Give library and test batches a precompiled header of the standard headers" ${yat_pch_default})
-set(YAT_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring>
-    <deque> <expected> <filesystem> <functional> <limits> <map> <memory> <mutex> <optional> <set> <span>
-    <stdexcept> <string> <string_view> <thread> <type_traits> <unordered_map> <utility> <variant> <vector>)
-
-# The options a test executable is compiled with beyond the libraries' (see yat_tests).
-function(yat_test_options name)
-  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest)
-  # A test body is mostly assertion macros. In the sanitizer build (-Og)
-  # the vptr and pointer-overflow checks of that expanded code cost much of a test
-  # file's compile time while guarding the test's own code: the libraries keep
-  # them. So does AddressSanitizer's use-after-scope poisoning, which wraps every
-  # temporary of those macros: a third of a test batch's machine code, a tenth of
-  # its compile time. The libraries, where a dangling reference would matter, keep it.
-  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,pointer-overflow)
-  endif()
-  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
-    target_compile_options(${name} PRIVATE -fno-sanitize-address-use-after-scope)
-  endif()
-endfunction()
-
-if(YAT_PCH)
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
-  set(yat_pch_source ${CMAKE_BINARY_DIR}/yat_pch.cpp)
-  file(CONFIGURE OUTPUT ${yat_pch_source} CONTENT "// The precompiled headers' own object: empty.\n")
-  add_library(yat-pch-library OBJECT ${yat_pch_source})
-  target_precompile_headers(yat-pch-library PRIVATE ${YAT_PCH_HEADERS})
-  if(YAT_BUILD_TESTS)
-    add_library(yat-pch-tests OBJECT ${yat_pch_source})
-    yat_test_options(yat-pch-tests)
-    target_precompile_headers(yat-pch-tests PRIVATE ${YAT_PCH_HEADERS} <gtest/gtest.h>)
-  endif()
-endif()
-
-# Gives `target` the precompiled header of its kind (library or tests). A target
-# with C sources goes without: the header is C++'s alone.
-function(yat_use_pch target kind)
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.c$")
-  if(YAT_PCH AND NOT sources)
-    target_precompile_headers(${target} REUSE_FROM yat-pch-${kind})
-  endif()
-endfunction()
-
 # yat_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library with its public headers under include/.
 function(yat_library name)
@@ -131,7 +76,6 @@ function(yat_library name)
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
   yat_batch(${name})
-  yat_use_pch(${name} library)
 endfunction()
 
 # libFuzzer targets, one beside each reader of untrusted bytes. They need clang
@@ -188,10 +132,20 @@ function(yat_tests name)
     set(together "-DTOGETHER=${together}")
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main)
-  yat_test_options(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} yat-test-main GTest::gmock GTest::gtest)
+  # A test body is mostly assertion macros. In the sanitizer build (-Og)
+  # the vptr and pointer-overflow checks of that expanded code cost much of a test
+  # file's compile time while guarding the test's own code: the libraries keep
+  # them. So does AddressSanitizer's use-after-scope poisoning, which wraps every
+  # temporary of those macros: a third of a test batch's machine code, a tenth of
+  # its compile time. The libraries, where a dangling reference would matter, keep it.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr,pointer-overflow)
+  endif()
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+    target_compile_options(${name} PRIVATE -fno-sanitize-address-use-after-scope)
+  endif()
   yat_batch(${name})
-  yat_use_pch(${name} tests)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS ${suites}
