@@ -147,9 +147,7 @@ TEST(PlannerInHand, ShortcutsStillWorkAfterSettingsIsClosedByTheWindowManager) {
     planner.press(',', {keys::control});
     const xcb_window_t settings = planner.wait_for_window("Settings");
     // A person closes it once its content shows.
-    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", [](const Shot& shot) {
-        return yat::platform::testing::text_bands(shot, {0, 0, shot.width, shot.height}).size() >= 3;
-    });
+    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", shows_settings_page);
     planner.user().ask_to_close(settings);
     yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
 

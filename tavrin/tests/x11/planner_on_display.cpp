@@ -238,4 +238,8 @@ bool is_titled(const std::string& json, std::string_view kind, std::string_view 
     return json.find("\"kind\":\"" + std::string(kind) + "\"") != std::string::npos && field_of(json, "title") == title;
 }
 
+bool shows_settings_page(const Shot& shot) {
+    return yat::platform::testing::text_bands(shot, {40, 60, 200, 170}).size() >= 2;
+}
+
 }  // namespace tavrin::x11_tests

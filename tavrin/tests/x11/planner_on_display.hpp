@@ -162,4 +162,9 @@ std::string field_of(const std::string& json, std::string_view name);
 // Whether a stored document is a `kind` (task, note, list ...) titled `title`.
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title);
 
+// Whether a shot of the Settings window shows its first page as it settles: the
+// two rows of its card (Appearance, Language). The card is one band across the
+// window; its rows are bands only inside it.
+bool shows_settings_page(const Shot& shot);
+
 }  // namespace tavrin::x11_tests

@@ -59,9 +59,7 @@ void open_organize_page_with_lists(PlannerOnDisplay& planner, int count) {
 xcb_window_t open_short_orbel_settings(PlannerOnDisplay& planner) {
     planner.press(',', {keys::control});
     const xcb_window_t settings = planner.wait_for_window("Settings");
-    look::wait_for_pixels(planner.user(), settings, "the content of Settings", [](const Shot& shot) {
-        return look::text_bands(shot, {0, 0, shot.width, shot.height}).size() >= 3;
-    });
+    look::wait_for_pixels(planner.user(), settings, "the content of Settings", shows_settings_page);
     // At its width the pages' list lies behind the pane toggle; the list's second row.
     planner.user().click(settings, {17, 15});
     look::wait_for_pixels(planner.user(), settings, "the pages' list over the page", [](const Shot& shot) {
