@@ -4,41 +4,17 @@
 #include <cmath>
 #include <memory>
 
-#include "fonts.hpp"
+#include "text_breaking.hpp"
 #include "yat/base/utf8.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace yat::platform::gfx {
 
+using namespace breaking;
+
 namespace {
 
 constexpr std::uint32_t ellipsis = 0x2026;
-
-// Under the font lock.
-struct Shaper {
-    const std::vector<TextRun>& runs;
-    const TextOptions& options;
-    std::vector<const LoadedFont*> fonts;  // one per run; none for an icon font
-
-    Shaper(const std::vector<TextRun>& r, const TextOptions& o) : runs(r), options(o) {
-        for (const TextRun& run : runs) fonts.push_back(load_font(run.font));
-    }
-
-    TextLayout::Glyph glyph(std::size_t run, std::uint32_t c) const {
-        const FontSpec& spec = runs[run].font;
-        const LoadedFont* font = fonts[run];
-        TextLayout::Glyph g{c, 0, 0, 0, run, 0, font == nullptr || is_private_use(c)};
-        if (g.icon) {
-            g.index = icon_glyph(c).index;
-            g.advance = spec.size;
-        } else {
-            g.index = glyph_index(*font, c);
-            g.advance = glyph_advance(*font, g.index) * spec.size / face_metrics(*font).units_per_em;
-        }
-        g.advance += options.character_spacing * spec.size / 1000;
-        return g;
-    }
-};
 
 // Format characters a renderer shapes away: they never show, not even as a box.
 bool is_default_ignorable(std::uint32_t c) {
@@ -61,11 +37,7 @@ bool is_right_to_left(std::uint32_t c) {
            c == 0x202E || c == 0x2067;
 }
 
-// A bidi control inside a line: how many glyphs stand before it.
-struct BidiControl {
-    std::size_t before = 0;
-    std::uint32_t code_point = 0;
-};
+using detail::BidiControl;
 
 // Places a line's glyphs in visual order: right-to-left text reads from the
 // right, and isolates keep a name and the number beside it apart. The glyphs
@@ -159,6 +131,158 @@ void trim_line(TextLayout::Line& line, const Shaper& shaper, std::size_t fallbac
 
 }  // namespace
 
+namespace breaking {
+
+// A line starting at `pos` of run `r`; one that does not wrap gets room for
+// its characters at once, and an eighth more for what is typed into it.
+void LineBreaker::start_line(std::size_t r, std::size_t pos) {
+    Pending line;
+    line.run = line.begin_run = line.end_run = r;
+    line.begin = line.end = pos;
+    if (!wraps) {
+        const std::string& text = runs[r].text;
+        std::size_t characters = 0;
+        for (std::size_t at = pos; at < text.size() && text[at] != '\r' && text[at] != '\n'; ++at)
+            characters += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        line.glyphs = glyph_storage(characters + characters / 8);
+    }
+    lines.push_back(std::move(line));
+    last_break = 0;
+}
+
+std::size_t LineBreaker::take(std::size_t r, std::size_t pos) {
+    const std::string& text = runs[r].text;
+    DecodedScalar d = decode_utf8_scalar(text, pos);
+    std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
+    std::size_t offset = pos;
+    pos += d.length == 0 ? 1 : d.length;
+    Pending* line = &lines.back();
+    line->end_run = r;
+    line->end = pos;
+    if (is_default_ignorable(c)) {
+        if (is_bidi_control(c)) {
+            line->breaking.controls.push_back({line->glyphs.size(), offset, c});
+            line->breaking.right_to_left = line->breaking.right_to_left || is_right_to_left(c);
+        }
+        return pos;
+    }
+    // A text box's Enter types "\r"; "\r\n" is one break.
+    if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') return pos;
+    if (c == '\r' || c == '\n') {
+        line->end = offset;
+        std::size_t after = pos;
+        if (c == '\r' && after < text.size() && text[after] == '\n') ++after;
+        start_line(r, after);
+        return pos;
+    }
+    TextLayout::Glyph g = shaper.glyph(r, c);
+    g.offset = offset;
+    const auto& glyphs = line->glyphs;
+    double end = glyphs.empty() ? 0 : glyphs.back().x + glyphs.back().advance;
+    if (wraps && !is_space(c) && !glyphs.empty() && glyphs.size() >= line->breaking.unchecked &&
+        end + g.advance > shaper.options.max_width) {
+        carry(r, offset);
+        line = &lines.back();
+        line->end = pos;
+    }
+    std::vector<TextLayout::Glyph>& target = line->glyphs;
+    // Each glyph is placed once, after the one before it: a line costs its length.
+    g.x = target.empty() ? 0 : target.back().x + target.back().advance;
+    target.push_back(g);
+    line->breaking.right_to_left = line->breaking.right_to_left || is_right_to_left(c);
+    if (is_space(c)) last_break = target.size();
+    return pos;
+}
+
+// Words move down whole; a word wider than the line breaks between
+// characters. The character at `offset` of run `r` goes down too.
+void LineBreaker::carry(std::size_t r, std::size_t offset) {
+    Pending& upper = lines.back();
+    Pending lower;
+    std::size_t kept = upper.glyphs.size();
+    if (last_break > 0) {
+        lower.glyphs.assign(upper.glyphs.begin() + static_cast<std::ptrdiff_t>(last_break), upper.glyphs.end());
+        upper.glyphs.resize(last_break);
+        kept = last_break;
+    }
+    // The controls among the carried glyphs go down with them.
+    std::erase_if(upper.breaking.controls, [&](const BidiControl& control) {
+        if (control.before <= kept) return false;
+        lower.breaking.controls.push_back({control.before - kept, control.offset, control.code_point});
+        return true;
+    });
+    lower.breaking.right_to_left =
+        std::ranges::any_of(lower.glyphs, [](const auto& g) { return is_right_to_left(g.code_point); }) ||
+        std::ranges::any_of(lower.breaking.controls, [](const auto& c) { return is_right_to_left(c.code_point); });
+    lower.breaking.unchecked = lower.glyphs.size() + 1;
+    lower.run = lower.end_run = r;
+    lower.begin_run = lower.glyphs.empty() ? r : lower.glyphs.front().run;
+    lower.begin = lower.end = lower.glyphs.empty() ? offset : lower.glyphs.front().offset;
+    upper.end_run = lower.begin_run;
+    upper.end = lower.begin;
+    place(lower.glyphs);
+    lines.push_back(std::move(lower));
+    last_break = 0;
+}
+
+std::vector<RunMetrics> run_metrics(const std::vector<TextRun>& runs) {
+    std::vector<RunMetrics> metrics;
+    metrics.reserve(runs.size());
+    for (const TextRun& run : runs) {
+        const FontSpec& spec = run.font;
+        const LoadedFont* font = load_font(spec);
+        if (font == nullptr) font = load_font(FontSpec{"DejaVu Sans", spec.size, spec.weight, spec.style});
+        const FaceMetrics& m = face_metrics(*font);
+        metrics.push_back({m.ascender * spec.size / m.units_per_em, m.descender * spec.size / m.units_per_em});
+    }
+    return metrics;
+}
+
+bool finish_line(TextLayout::Line& line, Pending& pending, const Shaper& shaper, const std::vector<RunMetrics>& metrics,
+                 bool last_kept, double top) {
+    const TextOptions& options = shaper.options;
+    line.glyphs = std::move(pending.glyphs);
+    // Glyphs kept from an earlier layout of a right-to-left line stand in
+    // reading order: back to logical order before the line is ordered again.
+    if (pending.breaking.right_to_left) {
+        for (TextLayout::Glyph& g : line.glyphs) g.right_to_left = false;
+        place(line.glyphs);
+    }
+    line.width = ink_width(line.glyphs);
+    bool overflows = line.width > options.max_width;
+    bool trimmed = options.trimming != TextTrimming::none && (overflows || last_kept);
+    if (trimmed) trim_line(line, shaper, pending.run, options.trimming, options.max_width);
+    if (pending.breaking.right_to_left) reorder_bidi(line.glyphs, pending.breaking.controls);
+    double ascent = 0, descent = 0;
+    auto take = [&](std::size_t run) {
+        ascent = std::max(ascent, metrics[run].ascent);
+        descent = std::max(descent, metrics[run].descent);
+    };
+    if (metrics.size() == 1 || line.glyphs.empty()) {
+        take(metrics.size() == 1 ? 0 : pending.run);
+    } else {
+        std::size_t taken = metrics.size();
+        for (const TextLayout::Glyph& g : line.glyphs)
+            if (g.run != taken) take(taken = g.run);
+    }
+    double pitch = ascent + descent;
+    line.height = options.line_height > 0 ? options.line_height : pitch;
+    line.top = top;
+    line.begin_run = pending.begin_run;
+    line.begin = pending.begin;
+    line.end_run = pending.end_run;
+    line.end = pending.end;
+    // A set line height spreads its extra space evenly above and below the glyphs.
+    line.baseline = top + (line.height - pitch) / 2 + ascent;
+    return trimmed;
+}
+
+bool wraps(const TextOptions& options) {
+    return options.wrapping == TextWrapping::wrap && std::isfinite(options.max_width);
+}
+
+}  // namespace breaking
+
 LineMetrics line_metrics(const FontSpec& font) {
     auto lock = font_lock();
     const LoadedFont* loaded = load_font(font);
@@ -168,127 +292,39 @@ LineMetrics line_metrics(const FontSpec& font) {
     return {m.ascender * scale, m.descender * scale, (m.ascender + m.descender) * scale};
 }
 
-TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options) : runs_(std::move(runs)) {
+TextLayout::TextLayout(std::vector<TextRun> runs, const TextOptions& options)
+    : runs_(std::move(runs)), options_(options) {
     if (runs_.empty()) runs_.push_back(TextRun{});
     auto lock = font_lock();
-    Shaper shaper(runs_, options);
-    bool wraps = options.wrapping == TextWrapping::wrap && std::isfinite(options.max_width);
-
-    struct Pending {
-        std::vector<Glyph> glyphs;
-        std::size_t run = 0;  // where the line ended, for an empty line's height
-        std::vector<BidiControl> controls;
-        std::size_t begin_run = 0, begin = 0;
-        std::size_t end_run = 0, end = 0;
-    };
-    std::vector<Pending> pending(1);
-    {
-        std::size_t last_break = 0;  // glyphs before it may end the line; 0: none
-        for (std::size_t r = 0; r < runs_.size(); ++r) {
-            const std::string& text = runs_[r].text;
-            pending.back().run = r;
-            for (std::size_t pos = 0; pos < text.size();) {
-                DecodedScalar d = decode_utf8_scalar(text, pos);
-                std::uint32_t c = d.length == 0 ? 0xFFFD : d.scalar;
-                std::size_t offset = pos;
-                pos += d.length == 0 ? 1 : d.length;
-                pending.back().end_run = r;
-                pending.back().end = pos;
-                if (is_default_ignorable(c)) {
-                    if (is_bidi_control(c)) pending.back().controls.push_back({pending.back().glyphs.size(), c});
-                    continue;
-                }
-                // A text box's Enter types "\r"; "\r\n" is one break.
-                if (c == '\n' && pos >= 2 && text[pos - 2] == '\r') continue;
-                if (c == '\r' || c == '\n') {
-                    pending.back().end_run = r;
-                    pending.back().end = offset;
-                    std::size_t after = pos;
-                    if (c == '\r' && after < text.size() && text[after] == '\n') ++after;
-                    pending.push_back(Pending{{}, r, {}, r, after, r, after});
-                    last_break = 0;
-                    continue;
-                }
-                Glyph g = shaper.glyph(r, c);
-                g.offset = offset;
-                std::vector<Glyph>& line = pending.back().glyphs;
-                double end = (line.empty() ? 0 : line.back().x + line.back().advance);
-                if (wraps && !is_space(c) && !line.empty() && end + g.advance > options.max_width) {
-                    // Words move down whole; a word wider than the line breaks between characters.
-                    std::vector<Glyph> carried;
-                    std::size_t kept = line.size();
-                    if (last_break > 0) {
-                        carried.assign(line.begin() + static_cast<std::ptrdiff_t>(last_break), line.end());
-                        line.resize(last_break);
-                        kept = last_break;
-                    }
-                    // The controls among the carried glyphs go down with them.
-                    std::vector<BidiControl> carried_controls;
-                    std::erase_if(pending.back().controls, [&](const BidiControl& control) {
-                        if (control.before <= kept) return false;
-                        carried_controls.push_back({control.before - kept, control.code_point});
-                        return true;
-                    });
-                    std::size_t wrap_run = carried.empty() ? r : carried.front().run;
-                    std::size_t wrap_at = carried.empty() ? offset : carried.front().offset;
-                    pending.back().end_run = wrap_run;
-                    pending.back().end = wrap_at;
-                    place(carried);
-                    pending.push_back(
-                        Pending{std::move(carried), r, std::move(carried_controls), wrap_run, wrap_at, r, wrap_at});
-                    last_break = 0;
-                }
-                std::vector<Glyph>& target = pending.back().glyphs;
-                // Each glyph is placed once, after the one before it: a line costs its length.
-                g.x = target.empty() ? 0 : target.back().x + target.back().advance;
-                target.push_back(g);
-                if (is_space(c)) last_break = target.size();
-            }
-        }
+    Shaper shaper(runs_, options_);
+    LineBreaker breaker{runs_, shaper, wraps(options_)};
+    breaker.start_line(0, 0);
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        breaker.lines.back().run = r;
+        for (std::size_t pos = 0; pos < runs_[r].text.size();) pos = breaker.take(r, pos);
     }
+    std::vector<Pending>& pending = breaker.lines;
 
-    bool cut = options.max_lines > 0 && pending.size() > static_cast<std::size_t>(options.max_lines);
-    if (cut) pending.resize(static_cast<std::size_t>(options.max_lines));
+    bool cut = options_.max_lines > 0 && pending.size() > static_cast<std::size_t>(options_.max_lines);
+    if (cut) pending.resize(static_cast<std::size_t>(options_.max_lines));
     trimmed_ = cut;
 
+    std::vector<RunMetrics> metrics = run_metrics(runs_);
+    lines_.resize(pending.size());
+    breaking_.reserve(pending.size());
     double top = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        Line line;
-        line.glyphs = std::move(pending[i].glyphs);
-        line.width = ink_width(line.glyphs);
-        bool overflows = line.width > options.max_width;
-        if (options.trimming != TextTrimming::none && (overflows || (cut && i + 1 == pending.size()))) {
-            trim_line(line, shaper, pending[i].run, options.trimming, options.max_width);
-            trimmed_ = true;
-        }
-        reorder_bidi(line.glyphs, pending[i].controls);
-        double ascent = 0, descent = 0;
-        auto take = [&](std::size_t run) {
-            const FontSpec& spec = runs_[run].font;
-            const LoadedFont* font = load_font(spec);
-            if (font == nullptr) font = load_font(FontSpec{"DejaVu Sans", spec.size, spec.weight, spec.style});
-            const FaceMetrics& m = face_metrics(*font);
-            ascent = std::max(ascent, m.ascender * spec.size / m.units_per_em);
-            descent = std::max(descent, m.descender * spec.size / m.units_per_em);
-        };
-        if (line.glyphs.empty()) take(pending[i].run);
-        std::size_t taken = runs_.size();
-        for (const Glyph& g : line.glyphs)
-            if (g.run != taken) take(taken = g.run);
-        double pitch = ascent + descent;
-        line.height = options.line_height > 0 ? options.line_height : pitch;
-        line.top = top;
-        line.begin_run = pending[i].begin_run;
-        line.begin = pending[i].begin;
-        line.end_run = pending[i].end_run;
-        line.end = pending[i].end;
-        // A set line height spreads its extra space evenly above and below the glyphs.
-        line.baseline = top + (line.height - pitch) / 2 + ascent;
+        Line& line = lines_[i];
+        if (finish_line(line, pending[i], shaper, metrics, cut && i + 1 == pending.size(), top)) trimmed_ = true;
+        breaking_.push_back(std::move(pending[i].breaking));
         top += line.height;
         width_ = std::max(width_, line.width);
-        lines_.push_back(std::move(line));
     }
     height_ = top;
+}
+
+TextLayout::~TextLayout() {
+    for (Line& line : lines_) give_glyph_storage(std::move(line.glyphs));
 }
 
 namespace {
@@ -316,6 +352,21 @@ CaretPlace caret_place(const TextLayout& text, std::size_t offset) {
     const TextLayout::Line& line = lines[at];
     CaretPlace place{0, line.top, line.height, at};
     const TextLayout::Glyph* before = nullptr;  // the last glyph starting before the offset
+    if (text.runs().size() == 1) {
+        // One run's offsets rise along a line: a long line costs no more than a short one.
+        const auto& glyphs = line.glyphs;
+        auto by_offset = [&](auto from, std::size_t wanted) {
+            return std::ranges::lower_bound(from, glyphs.end(), wanted, {}, &TextLayout::Glyph::offset);
+        };
+        auto it = by_offset(glyphs.begin(), offset);
+        if (it != glyphs.end() && it->offset == offset) {
+            place.x = it->right_to_left ? it->x + it->advance : it->x;
+            return place;
+        }
+        if (it != glyphs.begin()) before = &*by_offset(glyphs.begin(), std::prev(it)->offset);
+        if (before) place.x = before->right_to_left ? before->x : before->x + before->advance;
+        return place;
+    }
     for (const TextLayout::Glyph& g : line.glyphs) {
         if (g.offset == offset) {
             place.x = g.right_to_left ? g.x + g.advance : g.x;

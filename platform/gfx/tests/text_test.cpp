@@ -191,6 +191,50 @@ TEST(Text, WrappingTrimmingAndLineLimits) {
     EXPECT_DOUBLE_EQ(TextLayout("a\nb", font, tall).height(), 60);
 }
 
+// A word that wraps is carried down whole and laid out anew at the left of its
+// line: each line's glyphs start at 0 and follow one another, and its width is
+// that of its text alone.
+TEST(Text, AWordCarriedToTheNextLineStartsAtItsStart) {
+    FontSpec font = sans(10);
+    double word = px(H + e + l + l + o, 10);
+    double gap = px(space, 10);
+    // Room for "Hello Hello He": the third word overflows at its "l", after
+    // two of its letters were placed on the line.
+    TextOptions wrap{.max_width = 2 * word + 2 * gap + px(H + e, 10) + 0.01, .wrapping = gfx::TextWrapping::wrap};
+    struct Row {
+        std::string name;
+        std::string text;
+        TextOptions options;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"a word", "Hello Hello Hello", wrap, {"Hello Hello ", "Hello"}},
+        {"a word and what follows it", "Hello Hello Hello Hello", wrap, {"Hello Hello ", "Hello Hello"}},
+        {"over three lines", "Hello Hello Hello Hello Hello Hello", wrap, {"Hello Hello ", "Hello Hello ", "Hello Hello"}},
+        {"after a line break", "Hello\nHello Hello Hello", wrap, {"Hello", "Hello Hello ", "Hello"}},
+        {"a word wider than the line, broken", "HelloHelloHello", {.max_width = word + gap, .wrapping = gfx::TextWrapping::wrap},
+         {"Hello", "Hello", "Hello"}},
+    };
+    for (const Row& row : rows) {
+        TextLayout layout(row.text, font, row.options);
+        for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+            const auto& glyphs = layout.lines()[i].glyphs;
+            ASSERT_FALSE(glyphs.empty()) << row.name << ", line " << i;
+            ASSERT_EQ(glyphs.front().x, 0) << row.name << ": line " << i << " starts at its left";
+            for (std::size_t g = 1; g < glyphs.size(); ++g)
+                ASSERT_DOUBLE_EQ(glyphs[g].x, glyphs[g - 1].x + glyphs[g - 1].advance)
+                    << row.name << ": line " << i << ", glyph " << g;
+        }
+        std::vector<std::string> lines;
+        for (const auto& line : layout.lines()) lines.push_back(text_of(line));
+        ASSERT_EQ(lines, row.lines) << row.name;
+        for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+            std::string alone = row.lines[i];
+            while (!alone.empty() && alone.back() == ' ') alone.pop_back();
+            EXPECT_DOUBLE_EQ(layout.lines()[i].width, gfx::measure_width(alone, font)) << row.name << ", line " << i;
+        }
+    }
+}
+
 // Inked pixels of a surface in a box: how many, and whether any is outside it.
 struct Ink {
     int count = 0;

@@ -1,11 +1,15 @@
 // Long texts: laying a line out costs its length (the per-character cost of a
-// line of a million characters is that of ten thousand), and typing at the end
-// of a text box of a hundred thousand characters costs one layout of it.
+// line of a million characters is that of a thousand), typing at the end of a
+// text box of a million characters lays out only what the key changed, painting
+// a long line costs what the box shows, and a word step over a run of blanks
+// costs one scan of it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "yat/platform/gfx/surface.hpp"
 #include "yat/platform/gfx/text.hpp"
+#include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
@@ -22,15 +26,18 @@ std::string words(std::size_t characters) {
     return text;
 }
 
+// A line laid out again and again, as a text is while it is edited or resized;
+// the first layout, which takes its memory fresh from the system, is not counted.
 void BM_LayOutLine(benchmark::State& state) {
     const std::string line = words(static_cast<std::size_t>(state.range(0)));
+    benchmark::DoNotOptimize(gfx::TextLayout(line, {"Segoe UI", 14}).width());
     for (auto _ : state) {
         gfx::TextLayout laid(line, {"Segoe UI", 14});
         benchmark::DoNotOptimize(laid.width());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LayOutLine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutLine)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One key typed at the end of the box, then the frame that lays the window out:
 // the UI thread's work for a keystroke, short of painting.
@@ -55,7 +62,37 @@ void BM_TypeAtTheEndOf(benchmark::State& state) {
         yat::platform::xaml::testing::release_thread_objects();
     });
 }
-BENCHMARK(BM_TypeAtTheEndOf)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAtTheEndOf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A long line painted into a box of a few hundred pixels: the glyphs the box
+// shows, not the line's.
+void BM_PaintLine(benchmark::State& state) {
+    gfx::TextLayout laid(words(static_cast<std::size_t>(state.range(0))), {"Segoe UI", 14});
+    gfx::Surface surface(600, 40);
+    for (auto _ : state) {
+        gfx::Painter p(surface);
+        p.draw_text(laid, {0, 0}, gfx::Color::from_argb(0xFF000000));
+    }
+}
+BENCHMARK(BM_PaintLine)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Right from a word over the blanks after it, and Ctrl+Backspace's step
+// back over the blanks before the text's end.
+void BM_NextWordOverBlanks(benchmark::State& state) {
+    const std::u16string text = u"word" + std::u16string(static_cast<std::size_t>(state.range(0)), u' ') + u"word";
+    for (auto _ : state) {
+        if (gfx::next_word_start(text, 0) != text.size() - 4) state.SkipWithError("the step stopped short");
+    }
+}
+BENCHMARK(BM_NextWordOverBlanks)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PreviousWordOverBlanks(benchmark::State& state) {
+    const std::u16string text = u"word" + std::u16string(static_cast<std::size_t>(state.range(0)), u' ');
+    for (auto _ : state) {
+        if (gfx::previous_word_start(text, text.size()) != 0) state.SkipWithError("the step stopped short");
+    }
+}
+BENCHMARK(BM_PreviousWordOverBlanks)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

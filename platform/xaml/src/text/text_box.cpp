@@ -74,6 +74,13 @@ bool wraps(const Node& box) {
     return !is_password(box) && get_as<mux::TextWrapping>(box, P_TextBox_TextWrapping) != mux::TextWrapping::NoWrap;
 }
 std::u16string text_of(const Node& box) { return get_as<hstring>(box, edited_text(box)).str(); }
+// The edited property's value as it is held, copied once: a long text is read
+// where it lies rather than copied again.
+Value text_value(const Node& box) { return effective(box, edited_text(box)); }
+std::u16string_view text_in(const Value& value) {
+    const hstring* text = std::get_if<hstring>(&value);
+    return text ? std::u16string_view(text->str()) : std::u16string_view();
+}
 std::int32_t size_of(const std::u16string& text) { return static_cast<std::int32_t>(text.size()); }
 bool key_down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -138,8 +145,38 @@ bool same_font(const gfx::FontSpec& a, const gfx::FontSpec& b) {
     return a.family == b.family && a.size == b.size && a.weight == b.weight && a.style == b.style;
 }
 
+// The byte offset in the laid-out text of a position of the shown text,
+// counted from its nearer end: at the end of a long text it costs nothing.
+std::size_t byte_of(const LaidOut& l, std::size_t at) {
+    std::u16string_view shown = l.shown;
+    at = std::min(at, shown.size());
+    if (at <= shown.size() / 2) return utf8_offset(shown, at);
+    return l.layout->runs().front().text.size() - utf8_offset(shown.substr(at), shown.size() - at);
+}
+
+// Lays out again only what changed from the text laid out to `shown`: the part
+// between what both start with and what both end with.
+void lay_out_change(LaidOut& l, std::u16string_view shown) {
+    std::u16string_view before = l.shown;
+    std::size_t common = std::min(before.size(), shown.size());
+    auto head = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(common), shown.begin()).first -
+        before.begin());
+    std::size_t tail = 0;
+    while (tail < common - head && before[before.size() - 1 - tail] == shown[shown.size() - 1 - tail]) ++tail;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && is_high_surrogate(shown[head - 1])) --head;
+    if (tail > 0 && is_low_surrogate(shown[shown.size() - tail])) --tail;
+    std::u16string_view removed = before.substr(head, before.size() - tail - head);
+    std::u16string_view inserted = shown.substr(head, shown.size() - tail - head);
+    std::size_t from = byte_of(l, head);
+    l.layout->replace(from, from + utf8_offset(removed, removed.size()), to_string(inserted));
+    l.shown.replace(head, removed.size(), inserted);
+}
+
 // Laid out when the text, the font or (for a box that wraps) the width changed
-// since the last time: measure, painting and every hit test share it.
+// since the last time: measure, painting and every hit test share it. A change
+// of the text alone lays out again only the lines it touches.
 const LaidOut& laid_out(const Node& box, double width) {
     TextBoxState& s = box_state(box);
     gfx::FontSpec font = font_of(box);
@@ -152,6 +189,18 @@ const LaidOut& laid_out(const Node& box, double width) {
             return l;
         }
     }
+    const Value text = text_value(box);
+    std::u16string password_shown = is_password(box) ? shown_of(box, std::u16string(text_in(text))) : std::u16string();
+    std::u16string_view shown = is_password(box) ? std::u16string_view(password_shown) : text_in(text);
+    for (std::size_t i = 0; i < s.laid.size(); ++i) {
+        LaidOut& l = s.laid[i];
+        if (l.layout && same_font(l.font, font) && l.wrap == wrap && (!wrap || l.width == width)) {
+            lay_out_change(l, shown);
+            l.version = s.version;
+            s.last_laid = i;
+            return l;
+        }
+    }
     s.last_laid = (s.last_laid + 1) % s.laid.size();
     LaidOut& l = s.laid[s.last_laid];
     gfx::TextOptions options;
@@ -159,7 +208,7 @@ const LaidOut& laid_out(const Node& box, double width) {
         options.wrapping = gfx::TextWrapping::wrap;
         options.max_width = width;
     }
-    l.shown = shown_of(box, text_of(box));
+    l.shown = shown;
     l.layout.emplace(to_string(l.shown), font, options);
     l.version = s.version;
     l.font = std::move(font);
@@ -178,8 +227,9 @@ gfx::Rect content_of(const Node& box) {
 
 // Where the caret of the text position `at` stands in the laid-out text.
 gfx::CaretPlace caret_of(const Node& box, const LaidOut& l, std::int32_t at) {
-    std::size_t shown = to_shown(box, text_of(box), at);
-    return gfx::caret_place(*l.layout, utf8_offset(l.shown, shown));
+    // Only a password box shows another text than its own.
+    std::size_t shown = is_password(box) ? to_shown(box, text_of(box), at) : static_cast<std::size_t>(at);
+    return gfx::caret_place(*l.layout, byte_of(l, shown));
 }
 
 // Scrolls the box's text so that the caret is inside its content: a single
@@ -497,7 +547,7 @@ void set_text_box_selection(Node& box, std::int32_t start, std::int32_t length, 
 void text_box_text_changed(Node& box) {
     TextBoxState& s = box_state(box);
     ++s.version;
-    auto size = size_of(text_of(box));
+    auto size = static_cast<std::int32_t>(text_in(text_value(box)).size());
     s.anchor = std::min(s.anchor, size);
     s.caret = std::min(s.caret, size);
     note_picture_change();

@@ -13,6 +13,9 @@
 // isolates, the soft hyphen, variation selectors) take no room and draw nothing.
 //
 // Fonts live for the process and are shared by every thread under one lock.
+// A layout edited with `replace` lays out again only the lines the edit
+// touches; the storage of a long line's glyphs is kept for the thread's next
+// layout when its layout goes.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +69,23 @@ struct TextOptions {
     double line_height = 0;         // 0: each line's own pitch
 };
 
+namespace detail {
+// How a line was broken, beyond its glyphs: what TextLayout::replace needs to
+// break it again as a new layout would. Not for callers.
+struct BidiControl {
+    std::size_t before = 0;  // glyphs of its line before it
+    std::size_t offset = 0;  // of its UTF-8 sequence in its run's text
+    std::uint32_t code_point = 0;
+};
+struct LineBreaking {
+    // Leading glyphs never checked against the width: the word a wrap carried
+    // down and the character that carried it.
+    std::size_t unchecked = 0;
+    bool right_to_left = false;  // whether anything in it may read right to left
+    std::vector<BidiControl> controls;
+};
+}  // namespace detail
+
 // A text broken into positioned glyphs, ready to measure and paint.
 class TextLayout {
 public:
@@ -95,6 +115,20 @@ public:
     TextLayout(std::vector<TextRun> runs, const TextOptions& options);
     TextLayout(std::string_view text, const FontSpec& font, const TextOptions& options = {})
         : TextLayout(std::vector<TextRun>{TextRun{std::string(text), font, std::nullopt, false}}, options) {}
+    TextLayout(const TextLayout&) = default;
+    TextLayout(TextLayout&&) noexcept = default;
+    TextLayout& operator=(const TextLayout&) = default;
+    TextLayout& operator=(TextLayout&&) noexcept = default;
+    ~TextLayout();  // keeps a long line's glyph storage for the thread's next layout
+
+    // Replaces the bytes [from, to) of the first run's text with `text` and
+    // lays out again what that changes (a character the edit cuts into, whole):
+    // the lines before the edit stay, and so do those after it once the line
+    // breaks fall as before, moved by the edit's length; a line that does not
+    // wrap keeps its glyphs before the edit and after it. The result is the
+    // layout of the edited text laid out anew. A layout of several runs,
+    // trimmed or with a line limit is laid out anew whole.
+    void replace(std::size_t from, std::size_t to, std::string_view text);
 
     const std::vector<TextRun>& runs() const { return runs_; }
     const std::vector<Line>& lines() const { return lines_; }
@@ -105,8 +139,13 @@ public:
     bool trimmed() const { return trimmed_; }
 
 private:
+    // Puts the lines from `first` on below those before it (a layout of one run).
+    void stack_lines(std::size_t first);
+
     std::vector<TextRun> runs_;
+    TextOptions options_;
     std::vector<Line> lines_;
+    std::vector<detail::LineBreaking> breaking_;  // one per line
     double width_ = 0;
     double height_ = 0;
     bool trimmed_ = false;
