@@ -25,9 +25,15 @@ void paint_text(cairo_t* cr, const TextLayout& text, Point origin, const Brush& 
         else
             set_source(cr, brush, box);
     };
-    // Only the lines the clip shows are drawn: a long text in a small box costs what it shows.
+    // Only the lines the clip shows are drawn, and of a line only the glyphs
+    // it shows (an em of room on each side for ink past a glyph's cell): a long
+    // text in a small box costs what it shows.
     double clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
     cairo_clip_extents(cr, &clip_x0, &clip_y0, &clip_x1, &clip_y1);
+    auto shown = [&](const TextLayout::Glyph& g) {
+        double room = text.runs()[g.run].font.size;
+        return origin.x + g.x + g.advance + room >= clip_x0 && origin.x + g.x - room <= clip_x1;
+    };
     std::vector<cairo_glyph_t> batch;
     for (const TextLayout::Line& line : text.lines()) {
         if (origin.y + line.top + line.height < clip_y0 || origin.y + line.top > clip_y1) continue;
@@ -38,6 +44,10 @@ void paint_text(cairo_t* cr, const TextLayout& text, Point origin, const Brush& 
             const LoadedFont* font = load_font(run.font);
             if (glyphs[i].icon) {
                 const TextLayout::Glyph& g = glyphs[i];
+                if (!shown(g)) {
+                    ++i;
+                    continue;
+                }
                 if (auto placed = place_icon(g.code_point, run.font.size, g.advance, line.height)) {
                     source_for(run);
                     cairo_set_font_face(cr, cairo_face(*icon_glyph(g.code_point).font));
@@ -51,13 +61,15 @@ void paint_text(cairo_t* cr, const TextLayout& text, Point origin, const Brush& 
             std::size_t end = i;
             batch.clear();
             while (end < glyphs.size() && glyphs[end].run == glyphs[i].run && !glyphs[end].icon) {
-                batch.push_back({glyphs[end].index, origin.x + glyphs[end].x, baseline});
+                if (shown(glyphs[end])) batch.push_back({glyphs[end].index, origin.x + glyphs[end].x, baseline});
                 ++end;
             }
             source_for(run);
-            cairo_set_font_face(cr, cairo_face(*font));
-            cairo_set_font_size(cr, run.font.size);
-            cairo_show_glyphs(cr, batch.data(), static_cast<int>(batch.size()));
+            if (!batch.empty()) {
+                cairo_set_font_face(cr, cairo_face(*font));
+                cairo_set_font_size(cr, run.font.size);
+                cairo_show_glyphs(cr, batch.data(), static_cast<int>(batch.size()));
+            }
             if (run.underline) {
                 const FaceMetrics& m = face_metrics(*font);
                 double scale = run.font.size / m.units_per_em;

@@ -140,6 +140,31 @@ TEST(Text, PaintingCoversWhatWasMeasured) {
                 << x << "," << y;
 }
 
+// A long line painted into a small surface, moved so that its middle shows,
+// shows there what painting it whole shows: glyphs left out of the paint for
+// being outside the clip are only those that leave no ink in it.
+TEST(Text, ALongLinePaintedInASmallClipShowsWhatItShowsPaintedWhole) {
+    std::string text;
+    while (text.size() < 400) text += "Hello World ";
+    TextLayout layout(text, sans(14));
+    ASSERT_GT(layout.width(), 2000);
+    gfx::Surface whole(2100, 30);
+    {
+        gfx::Painter p(whole);
+        p.draw_text(layout, {0, 5}, gfx::Color::from_argb(0xFF000000));
+    }
+    for (int left : {0, 333, 1000, 1900}) {
+        gfx::Surface part(200, 30);
+        {
+            gfx::Painter p(part);
+            p.draw_text(layout, {-static_cast<double>(left), 5}, gfx::Color::from_argb(0xFF000000));
+        }
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(part.pixel(x, y), whole.pixel(left + x, y)) << "from " << left << ": " << x << "," << y;
+    }
+}
+
 TEST(Text, WrappingTrimmingAndLineLimits) {
     FontSpec font = sans(10);
     double word = px(H + e + l + l + o, 10);
