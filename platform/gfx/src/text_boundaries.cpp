@@ -47,11 +47,37 @@ std::size_t in_whole(const Window& w, int32_t at, std::size_t fallback) {
     return at == UBRK_DONE ? fallback : w.from + static_cast<std::size_t>(at);
 }
 
+// White space by the Unicode property; ASCII's answered without a look-up.
+bool is_blank(UChar32 c) { return c < 0x80 ? c == ' ' || (c >= 0x09 && c <= 0x0D) : u_isUWhiteSpace(c) != 0; }
+
 bool is_blank(std::u16string_view text, std::size_t at) {
     UChar32 c;
     std::size_t i = at;
     U16_NEXT(text.data(), i, text.size(), c);
-    return u_isUWhiteSpace(c);
+    return is_blank(c);
+}
+
+// Past the blank code points from `at` on, and back over those before `at`:
+// one scan, with no break iterator.
+std::size_t after_blanks(std::u16string_view text, std::size_t at) {
+    while (at < text.size()) {
+        UChar32 c;
+        std::size_t i = at;
+        U16_NEXT(text.data(), i, text.size(), c);
+        if (!is_blank(c)) break;
+        at = i;
+    }
+    return at;
+}
+std::size_t before_blanks(std::u16string_view text, std::size_t at) {
+    while (at > 0) {
+        UChar32 c;
+        std::size_t i = at;
+        U16_PREV(text.data(), 0, i, c);
+        if (!is_blank(c)) break;
+        at = i;
+    }
+    return at;
 }
 
 }  // namespace
@@ -82,15 +108,29 @@ bool is_caret_stop(std::u16string_view text, std::size_t at) {
 }
 
 std::size_t next_word_start(std::u16string_view text, std::size_t at) {
-    // Past this word (or punctuation), then past the blanks after it.
+    // Past this word (or punctuation), then past the characters that start
+    // with a blank after it. Every caret stop inside a run of blank code
+    // points starts with a blank, so a run is passed in one scan; where it
+    // ends inside a character (a blank with a mark), that character is passed too.
     std::size_t end = word_around(text, at).second;
-    while (end < text.size() && is_blank(text, end)) end = next_caret_stop(text, end);
+    while (end < text.size() && is_blank(text, end)) {
+        std::size_t past = after_blanks(text, end);
+        end = past == text.size() || is_caret_stop(text, past) ? past : next_caret_stop(text, past);
+    }
     return end;
 }
 
 std::size_t previous_word_start(std::u16string_view text, std::size_t at) {
     at = std::min(at, text.size());
     while (at > 0) {
+        // Back to the first caret stop of the run of blank code points before
+        // `at`: the stops after it all start with a blank.
+        std::size_t run = before_blanks(text, at);
+        std::size_t stop = run == 0 || is_caret_stop(text, run) ? run : next_caret_stop(text, run);
+        if (stop < at) {
+            at = stop;
+            continue;
+        }
         std::size_t before = previous_caret_stop(text, at);
         if (!is_blank(text, before)) break;
         at = before;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <string>
@@ -121,4 +124,53 @@ TEST(TextCaret, CaretStopsAndWordsFollowUserPerceivedCharacters) {
     EXPECT_EQ(gfx::word_around(u"", 0), (std::pair<std::size_t, std::size_t>{0, 0}));
 }
 
+// The word steps taken a caret stop at a time: past a word, then past each
+// character that starts with a blank (and back alike).
+bool blank_at(std::u16string_view text, std::size_t at) {
+    UChar32 c;
+    U16_NEXT(text.data(), at, text.size(), c);
+    return u_isUWhiteSpace(c);
+}
+std::size_t next_word_start_by_stops(std::u16string_view text, std::size_t at) {
+    std::size_t end = gfx::word_around(text, at).second;
+    while (end < text.size() && blank_at(text, end)) end = gfx::next_caret_stop(text, end);
+    return end;
+}
+std::size_t previous_word_start_by_stops(std::u16string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    while (at > 0) {
+        std::size_t before = gfx::previous_caret_stop(text, at);
+        if (!blank_at(text, before)) break;
+        at = before;
+    }
+    return at == 0 ? 0 : gfx::word_around(text, gfx::previous_caret_stop(text, at)).first;
+}
+
+// Blanks of every kind, and the characters that join a blank or follow it: a
+// mark, a prepended sign, a joiner, pairs, CR LF.
+const std::vector<std::u16string> word_pieces = {
+    u" ", u"   ", u"\t", u"\u3000", u"\u00A0", u"\u2029", u"\r", u"\n", u"\r\n", u"a", u"word", u",", u"\u0301",
+    u"\u0600", u"\u200D", u"\U0001F642", u"\U0001F1E9", u"\u05E9", u"\xD83D", u"\xDE42",
+};
+
 }  // namespace
+
+RC_GTEST_PROP(TextCaret, WordStepsPassARunOfBlanksAsTheyWouldStopByStop, ()) {
+    const auto picked = *rc::gen::container<std::vector<int>>(rc::gen::inRange(0, static_cast<int>(word_pieces.size())));
+    std::u16string text;
+    for (int i : picked) text += word_pieces[static_cast<std::size_t>(i)];
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        RC_ASSERT(gfx::next_word_start(text, at) == next_word_start_by_stops(text, at));
+        RC_ASSERT(gfx::previous_word_start(text, at) == previous_word_start_by_stops(text, at));
+    }
+}
+
+TEST(TextCaret, AWordStepPassesAMillionBlanks) {
+    const std::u16string blanks(1'000'000, u' ');
+    const std::u16string text = u"word" + blanks + u"\u0301word" + blanks;
+    const std::size_t second = 4 + 1'000'000 + 1;  // after the blanks and the mark that joins the last of them
+    EXPECT_EQ(gfx::next_word_start(text, 0), second);
+    EXPECT_EQ(gfx::next_word_start(text, second), text.size());
+    EXPECT_EQ(gfx::previous_word_start(text, text.size()), second);
+    EXPECT_EQ(gfx::previous_word_start(text, second), 0u);
+}
