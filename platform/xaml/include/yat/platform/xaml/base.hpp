@@ -11,6 +11,7 @@
 // every cycle of the calling thread, so a test ends with nothing leaked.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,23 +46,32 @@ inline constexpr HRESULT E_XAMLPARSEFAILED = static_cast<HRESULT>(0x802B000A);
 // An element that already has a parent was given another.
 inline constexpr HRESULT E_ELEMENT_HAS_PARENT = static_cast<HRESULT>(0x800F1000);
 
-// A string of UTF-16 code units, immutable in use.
+// A string of UTF-16 code units, immutable: its copies share one buffer, as
+// the system's HSTRING does, so a long text handed from a property to its
+// readers and its change handlers is never copied on the way.
 class hstring {
 public:
     hstring() = default;
-    hstring(const char16_t* text) : text_(text ? text : u"") {}
-    hstring(std::u16string_view text) : text_(text) {}
-    hstring(std::u16string text) : text_(std::move(text)) {}
-    const char16_t* c_str() const noexcept { return text_.c_str(); }
-    std::size_t size() const noexcept { return text_.size(); }
-    bool empty() const noexcept { return text_.empty(); }
-    operator std::u16string_view() const noexcept { return text_; }
-    const std::u16string& str() const noexcept { return text_; }
-    friend bool operator==(const hstring&, const hstring&) = default;
-    friend auto operator<=>(const hstring&, const hstring&) = default;
+    hstring(const char16_t* text) : hstring(std::u16string(text ? text : u"")) {}
+    hstring(std::u16string_view text) : hstring(std::u16string(text)) {}
+    hstring(std::u16string text)
+        : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+    const char16_t* c_str() const noexcept { return str().c_str(); }
+    std::size_t size() const noexcept { return str().size(); }
+    bool empty() const noexcept { return str().empty(); }
+    operator std::u16string_view() const noexcept { return str(); }
+    const std::u16string& str() const noexcept { return text_ ? *text_ : empty_text(); }
+    friend bool operator==(const hstring& a, const hstring& b) noexcept {
+        return a.text_ == b.text_ || a.str() == b.str();
+    }
+    friend std::strong_ordering operator<=>(const hstring& a, const hstring& b) noexcept { return a.str() <=> b.str(); }
 
 private:
-    std::u16string text_;
+    static const std::u16string& empty_text() noexcept {
+        static const std::u16string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::u16string> text_;
 };
 hstring to_hstring(std::string_view utf8);
 std::string to_string(std::u16string_view text);
