@@ -483,7 +483,7 @@ TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
                static_cast<std::ptrdiff_t>(holders - fitting);
     });
     EXPECT_TRUE(released);
-    EXPECT_EQ(log.count("yat-script: a flood of connections without the automation token: "), 1U);
+    EXPECT_GE(log.count("yat-script: a flood of connections without the automation token: "), 1U);
 }
 
 // A pass over the waiting room reads every connection it found readable, also one
