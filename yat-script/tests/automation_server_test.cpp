@@ -54,6 +54,7 @@ AutomationTimings patient_timings() {
     AutomationTimings timings = short_timings();
     timings.first_request = std::chrono::minutes(60);
     timings.first_byte = std::chrono::minutes(10);
+    timings.first_line_slack = std::chrono::minutes(10);
     return timings;
 }
 
@@ -243,6 +244,7 @@ TEST_F(AutomationServerTest, AnOversizedLineIsRefusedAndClosed) {
 TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
     AutomationTimings timings = patient_timings();
     timings.first_byte = std::chrono::milliseconds(200);
+    timings.first_line_slack = std::chrono::milliseconds(200);
     timings.first_line_per_kib = std::chrono::milliseconds(1);
     RunningServer server(timings);
     struct Row {

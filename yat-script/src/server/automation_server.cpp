@@ -251,7 +251,7 @@ struct Waiting {
         const double per_byte_us = static_cast<double>(timings.first_line_per_kib.count()) * 1000 / 1024;
         const auto earned = std::chrono::microseconds(
             static_cast<long long>(std::min(static_cast<double>(reader.received()) * per_byte_us, 1e15)));
-        return std::min(last, *first_byte + timings.first_byte + earned);
+        return std::min(last, *first_byte + timings.first_line_slack + earned);
     }
 };
 

@@ -11,7 +11,7 @@
 // `max_waiting_connections` places, all read at once: the first to send the right
 // token is served. What a waiting connection sends buys it time only as its first
 // line progresses: it is closed when it sends no byte within `first_byte`, falls
-// behind the minimum rate after it, or reaches `first_request`; a complete line
+// behind the minimum rate from then on, or reaches `first_request`; a complete line
 // without the right token is answered and the connection closed at once. A
 // newcomer to a full room takes the place of the connection nearest its deadline
 // (itself, when that is the newcomer), and when the room holds more than
