@@ -458,8 +458,11 @@ TEST_F(AutomationServerTest, RenewedSquattersDoNotHoldTheDriverOut) {
             driver.send(request(token, watch(0)));
             EXPECT_EQ(reply_or_why(driver), watch_ok) << row.name << " round " << round;
         }
-        EXPECT_GT(squatters.renewed(), 0U) << row.name;
-        EXPECT_GE(log.count("yat-script: a flood of connections without the automation token: "), 1U) << row.name;
+        // The squatters came back after the server closed them, and the flood was seen.
+        EXPECT_TRUE(yat::testing::poll_until([&] { return squatters.renewed() > 0; })) << row.name;
+        EXPECT_TRUE(yat::testing::poll_until(
+            [&] { return log.count("yat-script: a flood of connections without the automation token: ") > 0; }))
+            << row.name;
     }
 }
 
