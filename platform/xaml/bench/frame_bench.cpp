@@ -1,5 +1,6 @@
-// A frame of a window nobody touches: its cost is what an idle program spends
-// sixty times a second, and what a test waiting on a window takes from it.
+// A frame's time of a window nobody touches: what an idle program spends, and
+// what a test waiting on a window takes from it. Its frame timer rests, so this
+// is the message loop's cost alone; BM_IdleSecond counts the wake-ups.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,8 +72,9 @@ void BM_IdleSecond(benchmark::State& state) {
             muxc::TextBox box;
             box.Width(200);
             d.root().Children().Append(box);
+            d.advance(200);  // laid out
             if (state.range(0) == 1) d.click(box);
-            d.advance(200);  // laid out and settled
+            d.advance(200);  // settled
             const std::uint64_t before = d.frame_ticks();
             for (auto _ : state) d.advance(1000);
             state.counters["wakes"] = benchmark::Counter(static_cast<double>(d.frame_ticks() - before),
