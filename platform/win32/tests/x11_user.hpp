@@ -32,23 +32,32 @@ inline void use_own_display() {
 }
 
 // Handles messages until `done` holds; a thread timer at the hang bound turns a
-// wait that never ends into a failure naming what never came.
+// wait that never ends into a failure naming what never came. `done` is looked
+// at again every 10 ms too: what it reads may be another program's (the
+// display's picture), which brings this thread no message, and a window at
+// rest sends itself none either.
 inline void pump_until(const std::string& what, const std::function<bool()>& done) {
     auto bound = static_cast<UINT>(std::chrono::milliseconds(yat::testing::kHangBound).count());
     UINT_PTR guard = SetTimer(nullptr, 0, bound, nullptr);
+    UINT_PTR look = SetTimer(nullptr, 0, 10, nullptr);
+    struct Timers {
+        UINT_PTR guard, look;
+        ~Timers() {
+            KillTimer(nullptr, guard);
+            KillTimer(nullptr, look);
+        }
+    } timers{guard, look};
     while (!done()) {
         WaitMessage();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == guard) {
-                KillTimer(nullptr, guard);
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == guard)
                 throw std::runtime_error("gave up waiting for " + what);
-            }
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == look) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
-    KillTimer(nullptr, guard);
 }
 
 // The test's own connection to the process's display.

@@ -7,6 +7,7 @@
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -60,6 +61,9 @@ HWND Driver::window() const { return state_->window; }
 HWND Driver::island_window() const { return island_data(*state_->source.node()).window; }
 const mux::Hosting::DesktopWindowXamlSource& Driver::source() const { return state_->source; }
 const muxc::Canvas& Driver::root() const { return state_->root; }
+
+std::uint64_t Driver::frame_ticks() const { return ::xaml::impl::frame_ticks(*state_->source.node()); }
+std::uint64_t Driver::frames_drawn() const { return ::xaml::impl::frames_drawn(*state_->source.node()); }
 
 void Driver::pump() {
     MSG msg;

@@ -186,7 +186,13 @@ void blink_caret(IslandData& d) {
     bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
     if (shown == d.caret_shown) return;
     d.caret_shown = shown;
-    note_picture_change();
+    note_repaint(d);  // nothing moves: the next frame need not lay anything out
+}
+
+std::optional<UINT> caret_blink_due(IslandData& d) {
+    if (!d.focused || !edits_text(*d.focused)) return std::nullopt;
+    const UINT blink = std::max<UINT>(1, GetCaretBlinkTime());
+    return blink - static_cast<UINT>((GetTickCount64() - d.caret_moved_at) % blink);
 }
 
 bool focus_element(Node& node, mux::FocusState state) {

@@ -9,6 +9,7 @@
 #include "model/properties.hpp"
 #include "layout/scrolling.hpp"
 #include "popups/menus.hpp"
+#include "render/render.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {
@@ -81,7 +82,9 @@ void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
         at_release(&forget_moving_views);
     }
     s.moving = true;
+    note_picture_change();  // the view moves from the next frame on
 }
+
 
 void raise_view_event(Node& viewer, const char* event, bool flag) {
     NodePtr args = make_args(std::string_view(event) == "ViewChanged"
@@ -290,6 +293,13 @@ void pan_view_step(Node& viewer, double h, double v, bool inertial) {
 }
 
 void raise_view_settled(Node& viewer) { raise_view_event(viewer, "ViewChanged", false); }
+
+bool views_moving() {
+    return std::ranges::any_of(moving_views(), [](const std::weak_ptr<Node>& w) {
+        NodePtr n = w.lock();
+        return n && state_of<ScrollState>(*n).moving;
+    });
+}
 
 void scroll_frame(Node& island) {
     ULONGLONG now = GetTickCount64();

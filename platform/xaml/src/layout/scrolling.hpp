@@ -51,6 +51,8 @@ ThumbSpan scroll_thumb(const Node& bar, double value);
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
+// Whether a view of the thread is still on its way: the islands keep their frames running.
+bool views_moving();
 // A step of a touch pan (direct_manipulation.cpp): the view moves there at once
 // (clamped), with ViewChanging (IsInertial as given) and an intermediate ViewChanged.
 void pan_view_step(Node& viewer, double h, double v, bool inertial);

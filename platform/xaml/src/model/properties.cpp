@@ -352,7 +352,8 @@ struct Watched {
 const std::vector<const PropertyInfo*>& hooked_properties() {
     static const std::vector<const PropertyInfo*> hooked = {
         &P_ContentControl_Content, &P_ToggleButton_IsChecked, &P_TextBox_Text,
-        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme};
+        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme,
+        &P_FrameworkElement_Style, &P_PasswordBox_PasswordChar};
     return hooked;
 }
 bool watched_on(const Node& node, const PropertyInfo& p) {

@@ -35,6 +35,7 @@ namespace {
 thread_local std::uint64_t changes = 0;
 struct PaintedState {
     std::uint64_t seen = 0;
+    std::uint64_t drawn = 0;
 };
 
 constexpr double kControlRadius = 4;
@@ -387,7 +388,11 @@ void paint_element(const Node& element, gfx::Surface& target) {
     paint_node(p, element);
 }
 
-void note_picture_change() { ++changes; }
+void note_picture_change() {
+    ++changes;
+    wake_frames();
+}
+void note_repaint(IslandData& island) { island.repaint = true; }
 std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
@@ -404,10 +409,15 @@ void attach_painting(Node& island) {
 
 void frame_painted(Node& island) {
     auto& state = state_of<PaintedState>(island);
-    if (state.seen == changes) return;
+    IslandData& data = island_data(island);
+    if (state.seen == changes && !data.repaint) return;
     state.seen = changes;
-    yat::platform::win32::invalidate_picture(island_data(island).host);
+    data.repaint = false;
+    ++state.drawn;
+    yat::platform::win32::invalidate_picture(data.host);
 }
+
+std::uint64_t frames_drawn(Node& island) { return state_of<PaintedState>(island).drawn; }
 
 std::optional<gfx::Color> brush_color(const Value& brush) { return color_of(brush); }
 

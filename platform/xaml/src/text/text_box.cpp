@@ -508,6 +508,11 @@ void text_box_text_changed(Node& box) {
     s.column.reset();
 }
 
+void text_box_shown_changed(Node& box) {
+    ++box_state(box).version;
+    note_picture_change();
+}
+
 void text_box_focused_by_keyboard(Node& box) {
     auto size = size_of(text_of(box));
     select(box, size, size);

@@ -26,6 +26,8 @@ std::pair<std::int32_t, std::int32_t> text_box_selection(Node& box);
 void set_text_box_selection(Node& box, std::int32_t start, std::int32_t length, bool quiet);
 // The edited property changed (typed, or written from outside).
 void text_box_text_changed(Node& box);
+// What the box shows of the same text changed (a password box's mask): laid out again.
+void text_box_shown_changed(Node& box);
 // Focus came by the keyboard: the caret goes to the end.
 void text_box_focused_by_keyboard(Node& box);
 

@@ -38,6 +38,10 @@ public:
     void advance(std::uint64_t ms);
     // One frame: 16 ms.
     void frame() { advance(16); }
+    // Frame timer ticks the island has run, and the frames of them at which it
+    // handed the window a new picture: a settled island runs none.
+    std::uint64_t frame_ticks() const;
+    std::uint64_t frames_drawn() const;
 
     // Pointer actions at an element's centre (or a point of the island's client area).
     void click(const mux::UIElement& element);
