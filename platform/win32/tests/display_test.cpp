@@ -102,6 +102,37 @@ TEST(Win32Display, ClickWheelAndShiftAArriveAsTheSystemsMessages) {
     });
 }
 
+// The modifiers a key carries are the display's: a Shift released while no
+// window of the process had the focus (its window gone) is up again for the
+// next window's keys.
+TEST(Win32Display, AShiftReleasedWhileNoWindowHereHasTheFocusIsUpForTheNextKey) {
+    use_own_display();
+    on_fresh_thread([] {
+        User user;
+        const xcb_keycode_t shift = user.keycode(0xFFE1);  // Shift_L
+        {
+            ShownWindow first;
+            user.focus(first.x_window);
+            user.key(shift, true);
+            pump_until("Shift down in the first window", [&] { return was_recorded(first.window, WM_KEYDOWN); });
+        }
+        // Away from where the next window shows, so the release goes to no window of ours.
+        user.move_to({5, 5});
+        user.key(shift, false);
+        ShownWindow second;
+        take_messages();
+        user.focus(second.x_window);
+        user.key(user.keycode('a'), true);
+        user.key(user.keycode('a'), false);
+        pump_until("WM_CHAR", [&] { return was_recorded(second.window, WM_CHAR); });
+        for (const Recorded& r : recorded()) {
+            if (r.message == WM_CHAR) {
+                EXPECT_EQ(r.wparam, WPARAM{'a'});
+            }
+        }
+    });
+}
+
 TEST(Win32Display, TheCloseButtonOnlyAsksTheWindow) {
     on_fresh_thread([] {
         ShownWindow w;

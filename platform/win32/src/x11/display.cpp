@@ -163,7 +163,7 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             bool down = (event.response_type & 0x7F) == XCB_KEY_PRESS;
             if (keyboard == nullptr || window_of(p, e.event) == nullptr) break;
-            if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down)) inject(*stroke);
+            if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down, e.state)) inject(*stroke);
             break;
         }
         case XCB_FOCUS_IN: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), true); break;
