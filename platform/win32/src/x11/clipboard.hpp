@@ -11,8 +11,9 @@
 // waiting for anyone. The threads that use the clipboard send their own requests
 // and wait on a condition variable for the input thread to hand over the answer,
 // at most `reply_bound` for each step and `transfer_bound` for a whole text in
-// pieces, which may hold at most `paste_bound` bytes; an answer that comes later,
-// or a text past the bound, is dropped with a warning.
+// pieces, which may hold at most `paste_bound` bytes. A wait that runs out, or
+// a text past the size bound, gives nothing, with a warning; an answer that
+// comes later is dropped.
 //
 // Another program's request never changes the input of the presenter's windows:
 // a reader that names one of them for its answer finds it already watching its
