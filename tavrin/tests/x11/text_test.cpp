@@ -43,6 +43,18 @@ std::vector<Band> title_words(PlannerOnDisplay& planner, std::size_t count) {
     return words;
 }
 
+// Opens the Edit menu with the mouse: its items' text bands, top first (Find,
+// Cut, Copy, Paste, Select All).
+std::vector<Band> open_edit_menu(PlannerOnDisplay& planner) {
+    planner.click(kEditMenu);
+    std::vector<Band> items;
+    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
+        items = yat::platform::testing::text_bands(shot, kEditItems);
+        return items.size() == 5;
+    });
+    return items;
+}
+
 void wait_for_title(PlannerOnDisplay& planner, const std::string& title) {
     planner.wait_for_document("the task titled \"" + title + "\"",
                               [&](const std::string& json) { return is_titled(json, "task", title); });
@@ -94,13 +106,7 @@ TEST(EditingText, TheCaretSelectionUndoAndTheEditMenuWorkInATitle) {
     // Edit > Select All chosen with the mouse leaves the focus in the title.
     planner.type(" the zoo");
     wait_for_title(planner, "Visit the zoo");
-    planner.click(kEditMenu);
-    std::vector<Band> items;
-    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
-        items = yat::platform::testing::text_bands(shot, kEditItems);
-        return items.size() == 5;
-    });
-    planner.click({kEditItems.x + 20, items[4].middle()});  // Find, Cut, Copy, Paste, Select All
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[4].middle()});  // Select All
     planner.type("Walk");
     wait_for_title(planner, "Walk");
     planner.close();
@@ -191,13 +197,7 @@ TEST(EditingText, ANotesLinesReachAnotherProgramEndedByLineFeeds) {
     expect_read_everywhere(other, "theirs", "the lines copied by Ctrl+C", "line one\nline two");
 
     other.own_text("theirs again");
-    planner.click(kEditMenu);
-    std::vector<Band> items;
-    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
-        items = yat::platform::testing::text_bands(shot, kEditItems);
-        return items.size() == 5;
-    });
-    planner.click({kEditItems.x + 20, items[2].middle()});  // Find, Cut, Copy, Paste, Select All
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[2].middle()});  // Copy
     expect_read_everywhere(other, "theirs again", "the lines copied by Edit > Copy", "line one\nline two");
 
     other.own_text("theirs once more");
