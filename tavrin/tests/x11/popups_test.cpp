@@ -230,6 +230,7 @@ TEST_F(PlannerMenus, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnd
     // What a window manager shows: the title without its invisible direction marks.
     EXPECT_EQ(planner.user().property(about, "_NET_WM_NAME"), "About Tavrin");
     EXPECT_EQ(planner.user().property(about, "WM_NAME"), "About Tavrin");
+    expect_names_the_planner(planner, about);
     // As high as its name, version and link need, not the height it was asked with.
     yat::platform::testing::wait_for_pixels(planner.user(), about, "the About window fitted to its content",
                                             [](const Shot& shot) {

@@ -4,6 +4,7 @@
 // from the window's pixels.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,18 @@ std::vector<Band> title_words(PlannerOnDisplay& planner, std::size_t count) {
         return words.size() == count;
     });
     return words;
+}
+
+// Opens the Edit menu with the mouse: its items' text bands, top first (Find,
+// Cut, Copy, Paste, Select All).
+std::vector<Band> open_edit_menu(PlannerOnDisplay& planner) {
+    planner.click(kEditMenu);
+    std::vector<Band> items;
+    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
+        items = yat::platform::testing::text_bands(shot, kEditItems);
+        return items.size() == 5;
+    });
+    return items;
 }
 
 void wait_for_title(PlannerOnDisplay& planner, const std::string& title) {
@@ -93,13 +106,7 @@ TEST(EditingText, TheCaretSelectionUndoAndTheEditMenuWorkInATitle) {
     // Edit > Select All chosen with the mouse leaves the focus in the title.
     planner.type(" the zoo");
     wait_for_title(planner, "Visit the zoo");
-    planner.click(kEditMenu);
-    std::vector<Band> items;
-    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
-        items = yat::platform::testing::text_bands(shot, kEditItems);
-        return items.size() == 5;
-    });
-    planner.click({kEditItems.x + 20, items[4].middle()});  // Find, Cut, Copy, Paste, Select All
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[4].middle()});  // Select All
     planner.type("Walk");
     wait_for_title(planner, "Walk");
     planner.close();
@@ -151,6 +158,54 @@ TEST(EditingText, TextTravelsToAndFromAnotherProgramThroughTheClipboard) {
     planner.press(keys::end);
     planner.type(" later");
     wait_for_title(planner, "Gr\u00fc\u00dfe aus dem Terminal later");
+    planner.close();
+}
+
+// Checks what another program reads of the clipboard in each text target once
+// the planner has taken it over from `other`'s own text `theirs`.
+void expect_read_everywhere(yat::platform::testing::X11Clipboard& other, const std::string& theirs,
+                            const std::string& what, const std::string& expected) {
+    yat::testing::wait_until("the planner to take the clipboard with " + what, [&] {
+        return other.read_text() != std::optional<std::string>(theirs);
+    });
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
+        std::optional<yat::platform::testing::X11Selection> read = other.convert(target);
+        ASSERT_TRUE(read) << what << " as " << target;
+        EXPECT_EQ(read->bytes, expected) << what << " as " << target;
+    }
+}
+
+// The note's box keeps its line breaks as CR; another program reads them as LF
+// in every text target, whether the lines were copied by Ctrl+C, by Edit > Copy
+// or cut by Ctrl+X, so a terminal or an editor pastes them as lines.
+TEST(EditingText, ANotesLinesReachAnotherProgramEndedByLineFeeds) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    planner.click(kNewTask);
+    planner.type("Lines");
+    wait_for_title(planner, "Lines");
+    planner.click(kNoteField);
+    planner.type("line one");
+    planner.press(keys::enter);
+    planner.type("line two");
+    planner.wait_for_document("the note of two lines",
+                              [](const std::string& json) { return has_note(json, "line one\\nline two"); });
+
+    other.own_text("theirs");
+    planner.press('a', {keys::control});
+    planner.press('c', {keys::control});
+    expect_read_everywhere(other, "theirs", "the lines copied by Ctrl+C", "line one\nline two");
+
+    other.own_text("theirs again");
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[2].middle()});  // Copy
+    expect_read_everywhere(other, "theirs again", "the lines copied by Edit > Copy", "line one\nline two");
+
+    other.own_text("theirs once more");
+    planner.press('x', {keys::control});
+    expect_read_everywhere(other, "theirs once more", "the lines cut by Ctrl+X", "line one\nline two");
+    planner.wait_for_document("the note cut away", [](const std::string& json) {
+        return is_titled(json, "task", "Lines") && json.find("line one") == std::string::npos;
+    });
     planner.close();
 }
 
