@@ -19,8 +19,13 @@ using yat::platform::testing::ink_runs;
 
 // The title field of a task's editor in the 1220 x 800 window: its text row.
 constexpr Rect kTitleText{690, 138, 500, 24};
-// The note box below the title.
+// The note box below the title: a point in it, its text (left of its scroll
+// bar) and the column over its right edge where its scroll bar's thumb shows.
 constexpr Point kNoteField{900, 220};
+constexpr Rect kNoteText{650, 178, 500, 86};
+constexpr Rect kNoteBar{1165, 178, 28, 86};
+// The editor's details below the note, which move only with the page.
+constexpr Rect kEditorDetails{640, 300, 560, 200};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
 constexpr Point kEditMenu{67, 8};
 constexpr Rect kEditItems{50, 40, 80, 170};
@@ -110,6 +115,22 @@ TEST(EditingText, TheCaretSelectionUndoAndTheEditMenuWorkInATitle) {
     planner.type("Walk");
     wait_for_title(planner, "Walk");
     planner.close();
+}
+
+// A new task's editor, once it shows.
+void open_new_task(PlannerOnDisplay& planner) {
+    planner.click(kNewTask);
+    planner.wait_for_pixels("the new task's editor", [](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, kEditor).size() >= 8;
+    });
+}
+
+// The words typed into a field, Enter between its lines.
+void type_lines(PlannerOnDisplay& planner, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) planner.press(keys::enter);
+        planner.type(lines[i]);
+    }
 }
 
 // Whether a stored task holds the text `note` (with a JSON string's escapes, as the file keeps it).
@@ -205,6 +226,81 @@ TEST(EditingText, ANotesLinesReachAnotherProgramEndedByLineFeeds) {
     expect_read_everywhere(other, "theirs once more", "the lines cut by Ctrl+X", "line one\nline two");
     planner.wait_for_document("the note cut away", [](const std::string& json) {
         return is_titled(json, "task", "Lines") && json.find("line one") == std::string::npos;
+    });
+    planner.close();
+}
+
+TEST(EditingText, ATripleClickSelectsTheParagraphOfANoteAndAllOfATitle) {
+    struct Row {
+        const char* field;
+        Point at;
+        Rect text;                       // the field's lines, as the window shows them
+        std::vector<std::string> typed;  // Enter between them
+        std::size_t line;                // the line triple-clicked
+        std::string replaced, stored;    // typed over the selection, and the task's field then
+    } rows[] = {
+        {"a note", kNoteField, kNoteText, {"first line", "second line", "third line"}, 1, "2nd",
+         "first line\\n2nd\\nthird line"},
+        {"a title", {900, 150}, kTitleText, {"Call the dentist"}, 0, "Walk", "Walk"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        PlannerOnDisplay planner;
+        open_new_task(planner);
+        planner.click(row.at);
+        type_lines(planner, row.typed);
+        std::vector<Band> lines;
+        planner.wait_for_pixels("the field's lines", [&](const Shot& shot) {
+            lines = yat::platform::testing::text_bands(shot, row.text);
+            return lines.size() == row.typed.size();
+        });
+        const Point on{(lines[row.line].left + lines[row.line].right) / 2, lines[row.line].middle()};
+        planner.user().double_click(planner.window(), on);
+        planner.user().button(1, true);
+        planner.user().button(1, false);
+        planner.type(row.replaced);
+        planner.wait_for_document("the task with the selection replaced", [&](const std::string& json) {
+            return has_note(json, row.stored) || is_titled(json, "task", row.stored);
+        });
+        planner.close();
+    }
+}
+
+// The thumb of the note's scroll bar, when it shows one.
+std::optional<Band> note_thumb(const Shot& shot) {
+    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, kNoteBar);
+    if (bands.size() != 1) return std::nullopt;
+    return bands.front();
+}
+
+TEST(EditingText, ANoteLongerThanItsBoxScrollsByTheWheelBeforeThePageDoes) {
+    PlannerOnDisplay planner;
+    open_new_task(planner);
+    planner.click(kNoteField);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 20; ++i) lines.push_back("line " + std::to_string(i));
+    type_lines(planner, lines);
+    planner.wait_for_document("the note's last line",
+                              [](const std::string& json) { return json.find("line 20\"") != std::string::npos; });
+
+    // Its first lines left the box: its scroll bar shows the end of its lines.
+    Band at_end;
+    const Shot typed = planner.wait_for_pixels("the note's scroll bar at its end", [&](const Shot& shot) {
+        const std::optional<Band> thumb = note_thumb(shot);
+        if (thumb) at_end = *thumb;
+        return thumb && thumb->bottom >= kNoteBar.y + kNoteBar.height - 4;
+    });
+    // A notch up over the note scrolls its lines, and the page stays.
+    planner.user().wheel(planner.window(), kNoteField, -1);
+    const Shot scrolled = planner.wait_for_pixels("the note's lines scrolled back", [&](const Shot& shot) {
+        const std::optional<Band> thumb = note_thumb(shot);
+        return thumb && thumb->top < at_end.top - 5 && yat::platform::testing::region_changed(typed, shot, kNoteText);
+    });
+    EXPECT_FALSE(yat::platform::testing::region_changed(typed, scrolled, kEditorDetails)) << "the page moved";
+    // Down to the end of its lines and on: at their end the page scrolls.
+    planner.user().wheel(planner.window(), kNoteField, 3);
+    planner.wait_for_pixels("the page scrolled", [&](const Shot& shot) {
+        return yat::platform::testing::moved_up(scrolled, shot, kEditorDetails, 20);
     });
     planner.close();
 }

@@ -7,7 +7,11 @@
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
+<<<<<<< HEAD
 #include "render/render.hpp"
+=======
+#include "text/text_box.hpp"
+>>>>>>> h-textbox
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -80,6 +84,10 @@ void Driver::advance(std::uint64_t ms) {
         state_->clock.advance(1);
         pump();
     }
+}
+
+std::size_t text_box_history_bytes(const mux::UIElement& box) {
+    return ::xaml::impl::text_box_history_bytes(self(box));
 }
 
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element) {

@@ -230,12 +230,15 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
     a->event.buttons.IsHorizontalMouseWheel = horizontal;
-    // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
+    // The innermost scroll viewer (or text box of many lines) that can move
+    // takes the notch once its own handlers have seen it.
     for (NodePtr n = target; n; n = parent_of(*n)) {
         raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);
-        if (!a->event.handled && class_is(*n, muxc::ScrollViewer::class_info()) && !(keys & MK_CONTROL) &&
-            scroll_by_wheel(*n, delta, horizontal))
-            a->event.handled = true;
+        if (a->event.handled || (keys & MK_CONTROL)) continue;
+        bool moved = class_is(*n, muxc::ScrollViewer::class_info())
+                         ? scroll_by_wheel(*n, delta, horizontal)
+                         : !horizontal && edits_text(*n) && text_box_wheel(*n, delta);
+        if (moved) a->event.handled = true;
     }
 }
 

@@ -23,7 +23,6 @@ namespace impl {
 namespace {
 // How long an animated view change takes.
 constexpr double kAnimationMs = 200;
-constexpr double kWheelStep = 48;  // pixels per notch of 120
 constexpr double kLineStep = 16;   // pixels per arrow key
 
 struct ScrollState {
@@ -99,7 +98,7 @@ NodePtr make_bar(Node& viewer, muxc::Orientation orientation) {
     state_of<PartData>(*bar).viewer = viewer.me;
     set_local(*bar, P_ScrollBar_Orientation, static_cast<std::int64_t>(orientation));
     bool vertical = orientation == muxc::Orientation::Vertical;
-    set_local(*bar, vertical ? P_FrameworkElement_Width : P_FrameworkElement_Height, 12.0);
+    set_local(*bar, vertical ? P_FrameworkElement_Width : P_FrameworkElement_Height, kScrollBarThickness);
     set_local(*bar, vertical ? P_FrameworkElement_HorizontalAlignment : P_FrameworkElement_VerticalAlignment,
               std::int64_t{2});  // Right, Bottom: the bars lie over the content's edge
     return bar;
@@ -233,8 +232,11 @@ bool scroll_by_key(Node& from, WORD key, bool in_text) {
 
 ThumbSpan scroll_thumb(const Node& bar, double value) {
     bool vertical = get_as<muxc::Orientation>(bar, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
-    double length = vertical ? bar.layout.h : bar.layout.w;
-    double range = get_as<double>(bar, P_ScrollBar_Maximum), viewport = get_as<double>(bar, P_ScrollBar_ViewportSize);
+    return scroll_thumb(vertical ? bar.layout.h : bar.layout.w, get_as<double>(bar, P_ScrollBar_Maximum),
+                        get_as<double>(bar, P_ScrollBar_ViewportSize), value);
+}
+
+ThumbSpan scroll_thumb(double length, double range, double viewport, double value) {
     // The thumb's length shows the viewport's share of the extent.
     double thumb = range + viewport > 0 ? std::max(16.0, length * viewport / (range + viewport)) : length;
     double travel = std::max(0.0, length - thumb);

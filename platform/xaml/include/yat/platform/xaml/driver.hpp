@@ -79,6 +79,9 @@ private:
 // The centre of an element in the island's client coordinates (after layout).
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element);
 
+// What a TextBox's undo and redo history keeps, in bytes of text.
+std::size_t text_box_history_bytes(const mux::UIElement& box);
+
 // Makes the next call of that member ("Button.Click", "FrameworkElement.Width",
 // "XamlReader.Load", ...) throw hresult_error `error`; later calls work again.
 void fail_next(std::string_view member, HRESULT error = E_FAIL);
