@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "xaml_fixture.hpp"
@@ -192,6 +193,30 @@ TEST(XamlPickers, ACalendarWritesItsMonthWeekdaysAndDateInItsLanguage) {
     });
 }
 
+// A step of a person's use of a calendar date picker and what it shows after it.
+struct CalendarStep {
+    const char* name;
+    std::function<void()> act;
+    std::string month;  // shown while open, or "" once closed
+    std::string date;   // on the field
+};
+// Takes each step in turn, a frame after each, and checks what it shows and `also`.
+void take_steps(driver::Driver& d, const muxc::CalendarDatePicker& picker, std::span<const CalendarStep> steps,
+                const std::function<void()>& also = [] {}) {
+    auto header = child(child(child(child(child(picker, 1), 0), 0), 0), 0);
+    for (const CalendarStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        d.frame();
+        EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
+        if (!step.month.empty()) {
+            EXPECT_EQ(text_of(child(header, 0)), step.month);
+        }
+        EXPECT_EQ(::xaml::to_string(shown(child(picker, 0))), step.date);
+        also();
+    }
+}
+
 // As a person uses one: the keys move the focused day by day, week and month,
 // Enter takes it; the wheel and the header's buttons turn the month; Escape
 // and a press outside close it without a change, and the press goes nowhere else.
@@ -210,20 +235,12 @@ TEST(XamlPickers, ACalendarDatePickerTakesTheKeysTheWheelAndTheHeadersButtons) {
         auto field = child(picker, 0).as<mux::UIElement>();
         auto view = child(child(child(picker, 1), 0), 0).as<mux::UIElement>();
         auto header = child(child(view, 0), 0);
-        auto month = [&] { return text_of(child(header, 0)); };
-        auto date = [&] { return ::xaml::to_string(shown(field)); };
-        struct Step {
-            const char* name;
-            std::function<void()> act;
-            std::string month;  // shown while open, or "" once closed
-            std::string date;
-        };
         auto key = [&](WORD k) { return [&d, k] { d.press(k); }; };
         auto open = [&] {
             d.click(field);
             d.frame();
         };
-        const Step steps[] = {
+        const CalendarStep steps[] = {
             {"open", open, "January 2026", "1/30/2026"},
             {"Right", key(VK_RIGHT), "January 2026", "1/30/2026"},
             {"Down: a week on, into February", key(VK_DOWN), "February 2026", "1/30/2026"},
@@ -249,16 +266,7 @@ TEST(XamlPickers, ACalendarDatePickerTakesTheKeysTheWheelAndTheHeadersButtons) {
              "2/21/2026"},
             {"a press outside, on a button", [&] { d.click(below); }, "", "2/21/2026"},
         };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            step.act();
-            d.frame();
-            EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
-            if (!step.month.empty()) {
-                EXPECT_EQ(month(), step.month);
-            }
-            EXPECT_EQ(date(), step.date);
-        }
+        take_steps(d, picker, steps);
         EXPECT_EQ(below_clicks, 0) << "the press that closed the calendar";
         EXPECT_EQ(::xaml::Microsoft::UI::Xaml::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()),
                   IInspectable(field))
@@ -303,8 +311,9 @@ TEST(XamlPickers, ACalendarStepsBackAcrossTheTurnOfTheYear) {
 }
 
 // Whatever part of an open calendar was clicked, the keys stay with it: the
-// header's buttons turn the month and leave them on the day. No key pressed in
-// a popup scrolls the page under it.
+// header's buttons turn the month and leave them on the day, and a press in the
+// popup never gives the focus to the page under it. No key pressed in a popup
+// scrolls that page.
 TEST(XamlPickers, AnOpenPopupKeepsTheKeysWhateverPartOfItWasClicked) {
     run([] {
         driver::Driver d(400, 600);
@@ -312,6 +321,7 @@ TEST(XamlPickers, AnOpenPopupKeepsTheKeysWhateverPartOfItWasClicked) {
         page.Width(400);
         page.Height(600);
         muxc::StackPanel column;
+        column.IsTabStop(true);  // a page that takes the focus itself, as the application's containers may
         muxc::CalendarDatePicker picker;
         muxc::TimePicker time;
         muxc::Border rest;
@@ -326,17 +336,11 @@ TEST(XamlPickers, AnOpenPopupKeepsTheKeysWhateverPartOfItWasClicked) {
         auto view = child(child(child(picker, 1), 0), 0);
         auto header = child(child(view, 0), 0);
         auto weekdays = child(child(view, 0), 1);
-        struct Step {
-            const char* name;
-            std::function<void()> act;
-            std::string month;  // shown while open, or "" once closed
-            std::string date;
-        };
         auto key = [&](WORD k) { return [&d, k] { d.press(k); }; };
         auto click = [&](std::function<mux::DependencyObject()> part) {
             return [&d, part] { d.click(part().as<mux::UIElement>()); };
         };
-        const Step steps[] = {
+        const CalendarStep steps[] = {
             {"open", click([&] { return child(picker, 0); }), "January 2026", "1/30/2026"},
             {"the next button", click([&] { return child(header, 2); }), "February 2026", "1/30/2026"},
             {"Page Down", key(VK_NEXT), "March 2026", "1/30/2026"},
@@ -348,17 +352,7 @@ TEST(XamlPickers, AnOpenPopupKeepsTheKeysWhateverPartOfItWasClicked) {
             {"Page Up", key(VK_PRIOR), "February 2026", "3/4/2026"},
             {"Space takes the day", key(VK_SPACE), "", "2/4/2026"},
         };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            step.act();
-            d.frame();
-            EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
-            if (!step.month.empty()) {
-                EXPECT_EQ(text_of(child(header, 0)), step.month);
-            }
-            EXPECT_EQ(::xaml::to_string(shown(child(picker, 0))), step.date);
-            EXPECT_EQ(page.VerticalOffset(), 0) << "the page behind scrolled";
-        }
+        take_steps(d, picker, steps, [&] { EXPECT_EQ(page.VerticalOffset(), 0) << "the page behind scrolled"; });
         // A drop-down whose buttons take the focus keeps the keys that would scroll the page.
         d.click(child(time, 0).as<mux::UIElement>());
         d.frame();

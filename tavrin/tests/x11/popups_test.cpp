@@ -318,6 +318,9 @@ TEST(PlannerPopups, TheDueDatesButtonAndCalendarFollowTheLanguageChosenInSetting
     planner.wait_for_document("the task due on the month's last day",
                               [&](const std::string& json) { return field_of(json, "due") == iso(last); });
     wait_for_calendar_closed(planner, "Enter");
+    const Shot british = planner.wait_for_pixels("the date button's date", [](const Shot& shot) {
+        return last_word(shot, kDueDateText).size() > 30;
+    });
 
     planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
     planner.press(',', {keys::control});
@@ -326,10 +329,9 @@ TEST(PlannerPopups, TheDueDatesButtonAndCalendarFollowTheLanguageChosenInSetting
     choose_english_in_settings(planner, settings);
     planner.user().ask_to_close(settings);
     yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
-    planner.wait_for_pixels("the date button's date as the row's", [&](const Shot& shot) {
-        const std::vector<int> in_row = last_word(shot, kRowDetail), on_button = last_word(shot, kDueDateText);
-        return on_button.size() > 30 && difference(in_row, on_button) < 0.2;
-    });
+    // The button writes the month first now, as the row does.
+    const Shot english = planner.wait_for_change(british, kDueDateText, "the date button's date in English");
+    EXPECT_LT(difference(last_word(english, kRowDetail), last_word(english, kDueDateText)), 0.2);
     EXPECT_TRUE(marks_today(open_calendar(planner), today)) << "today where a calendar starting on Sunday has it";
     planner.close();
 }
