@@ -76,7 +76,6 @@ core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::
     });
 }
 
-
 void update_date_picker(WinuiBackend&, core::NativeHandle element, const core::BoxedProps& patch) {
     if (const auto* date = patch.get<spec::Date>())
         yat_datetime_xaml_date_set(reinterpret_cast<void*>(element), civil_date(*date));
