@@ -300,10 +300,12 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                     return class_is(n, prim::ButtonBase::class_info()) && get_as<bool>(n, P_Control_IsEnabled);
                 });
             // A press on a menu leaves the focus where it was: an Edit command
-            // then acts on the text box the person was in.
+            // then acts on the text box the person was in. So does a press on a
+            // control that takes no focus on interaction, and one in a popup
+            // outside any of its controls: it never focuses the page behind.
             if (NodePtr f = nearest(hit, hits_as_menu_part) ? nullptr : nearest(hit, [](const Node& n) {
-                    return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction);
-                })) {
+                    return focusable(n) || class_is(n, prim::Popup::class_info());
+                }); f && focusable(*f) && get_as<bool>(*f, P_UIElement_AllowFocusOnInteraction)) {
                 focus_element(*f, mux::FocusState::Pointer);
                 if (message == WM_LBUTTONDOWN && edits_text(*f)) text_box_pointer(*f, message, true, x, y);
             }

@@ -203,6 +203,8 @@ bool scroll_by_key(Node& from, WORD key, bool in_text) {
     // A text field keeps the keys that move its caret.
     if (in_text && !page) return false;
     for (NodePtr n = from.me.lock(); n; n = parent_of(*n)) {
+        // An open popup stands over the page: its keys never scroll what is behind it.
+        if (class_is(*n, prim::Popup::class_info())) return false;
         if (!class_is(*n, muxc::ScrollViewer::class_info())) continue;
         auto& s = state_of<ScrollState>(*n);
         const PropertyInfo& mode =
