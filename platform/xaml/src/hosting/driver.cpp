@@ -7,11 +7,8 @@
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
-<<<<<<< HEAD
 #include "render/render.hpp"
-=======
 #include "text/text_box.hpp"
->>>>>>> h-textbox
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"

@@ -600,14 +600,12 @@ void text_box_text_changed(Node& box) {
     s.column.reset();
 }
 
-<<<<<<< HEAD
 void text_box_shown_changed(Node& box) {
     ++box_state(box).version;
     note_picture_change();
 }
-=======
+
 std::size_t text_box_history_bytes(Node& box) { return history_bytes(box_state(box)); }
->>>>>>> h-textbox
 
 void text_box_focused_by_keyboard(Node& box) {
     auto size = size_of(text_of(box));
