@@ -71,6 +71,19 @@ xcb_window_t PlannerOnDisplay::wait_for_window(std::string_view title) {
     return shown;
 }
 
+Shot PlannerOnDisplay::wait_for_still_pixels(std::string_view what, const std::function<bool(const Shot&)>& shows,
+                                             int times, std::optional<Rect> region) {
+    Shot last;
+    int alike = 0;
+    return wait_for_pixels(what, [&](const Shot& shot) {
+        const bool same = last.width == shot.width && last.height == shot.height &&
+                          (region ? !yat::platform::testing::region_changed(last, shot, *region) : last.pixels == shot.pixels);
+        alike = same && shows(shot) ? alike + 1 : 0;
+        last = shot;
+        return alike >= times;
+    });
+}
+
 void PlannerOnDisplay::capture(std::initializer_list<std::string_view> titles) {
     click(kCaptureField);
     for (std::string_view title : titles) {
@@ -163,14 +176,8 @@ PlannerOnDisplay& SharedPlanner::borrow(Borrowed& borrowed) {
     if (!borrowed.planner) {
         borrowed.planner = std::make_unique<PlannerOnDisplay>(std::vector<std::string>{borrowed.theme});
         borrowed.planner->user().move_to(borrowed.planner->window(), kPointerAtRest);
-        // Once what the start shows has settled: the same in twenty shots in a row.
-        Shot last;
-        int alike = 0;
-        borrowed.at_rest = borrowed.planner->wait_for_pixels("the planner at rest", [&](const Shot& shot) {
-            alike = last.width == shot.width && last.height == shot.height && last.pixels == shot.pixels ? alike + 1 : 0;
-            last = shot;
-            return alike >= 20;
-        });
+        borrowed.at_rest =
+            borrowed.planner->wait_for_still_pixels("the planner at rest", [](const Shot&) { return true; }, 20);
     }
     if (std::find(borrowed_.begin(), borrowed_.end(), &borrowed) == borrowed_.end()) borrowed_.push_back(&borrowed);
     return *borrowed.planner;

@@ -86,6 +86,11 @@ public:
     Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
         return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
     }
+    // Once `shows` holds and the window (or `region` of it, clear of a blinking
+    // caret) has settled: the same in `times` shots in a row; a relayout passes
+    // through frames that are neither before nor after.
+    Shot wait_for_still_pixels(std::string_view what, const std::function<bool(const Shot&)>& shows, int times = 5,
+                               std::optional<Rect> region = std::nullopt);
     // Types each title into the capture field, Enter after each, and waits
     // until the database file keeps the last as a task.
     void capture(std::initializer_list<std::string_view> titles);

@@ -12,6 +12,7 @@
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
 #include "popups/menus.hpp"
+#include "popups/tool_tips.hpp"
 #include "render/render.hpp"
 #include "text/text_box.hpp"
 #include "values/value_controls.hpp"
@@ -226,6 +227,7 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     d.pointer_known = true;
     d.pointer_x = x;
     d.pointer_y = y;
+    dismiss_tool_tip(island);
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
@@ -252,6 +254,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     d.pointer_x = x;
     d.pointer_y = y;
     NodePtr hit = hit_test(d, x, y);
+    if (message == WM_MOUSEMOVE && d.pointer_known) tool_tip_pointer(island, hit, x, y);
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || !d.pointer_known) dismiss_tool_tip(island);
     // A press that dismisses a popup only closes it: neither it nor its release
     // reaches what lies under the pointer, so closing a calendar over a switch
     // leaves the switch as it was.
@@ -374,6 +378,7 @@ void refresh_hover(Node& island) {
     pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
     pointer_event(d, hit, "PointerEntered", d.pointer_x, d.pointer_y, 0);
     d.hovered = hit;
+    tool_tip_pointer(island, hit, d.pointer_x, d.pointer_y);
 }
 
 namespace {
@@ -461,6 +466,7 @@ void key_message(Node& island, const MSG& message) {
     caret_moved(d);  // typing and moving through the text show the caret at once
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+    if (down) dismiss_tool_tip(island);
     if (down || up) {
         auto key = static_cast<WORD>(message.wParam);
         auto make = [&] {

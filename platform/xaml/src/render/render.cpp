@@ -231,6 +231,12 @@ void paint_node(gfx::Painter& p, const Node& n) {
     clip_to_element_visual(p, n);
     // A scroll viewer shows its content only inside its viewport.
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
+    // A navigation pane lying over the content stands off it as a flyout does:
+    // a shadow on the content and a rim along its edge; its fill covers the rest.
+    if (nav_pane_scroller_lies_over_content(n)) {
+        paint_flyout_shadow(p, box, {});
+        p.fill_rectangle({box.width, 0, 1, box.height}, current_look().flyout_border);
+    }
     if (class_is(n, muxc::Border::class_info())) {
         gfx::CornerRadius r = radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius));
         mux::Thickness t = get_as<mux::Thickness>(n, P_Border_BorderThickness);
