@@ -4,6 +4,7 @@
 // from the window's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace tavrin::x11_tests {
 namespace {
 
 using yat::platform::testing::ink_runs;
+using yat::platform::testing::region_changed;
 
 // The title field of a task's editor in the 1220 x 800 window: its text row.
 constexpr Rect kTitleText{690, 138, 500, 24};
@@ -302,6 +304,50 @@ TEST(EditingText, ANoteLongerThanItsBoxScrollsByTheWheelBeforeThePageDoes) {
     planner.wait_for_pixels("the page scrolled", [&](const Shot& shot) {
         return yat::platform::testing::moved_up(scrolled, shot, kEditorDetails, 20);
     });
+    planner.close();
+}
+
+// A paste past the title's limit keeps what fits, as a box with a length limit
+// does; a title the store still refuses (characters of two bytes, fewer than
+// the limit but more bytes) shows the notice below the panes, and nothing a
+// person points at moves.
+TEST(EditingText, APasteLongerThanATitleMayBeIsCutAtTheLimitAndARefusalMovesNothing) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    planner.click(kNewTask);
+    planner.type("Call the dentist");
+    wait_for_title(planner, "Call the dentist");
+
+    std::string big;
+    while (big.size() < 100 * 1024) big += "lorem ipsum dolor sit amet ";
+    other.own_text(big);
+    planner.press(keys::end);
+    planner.press('v', {keys::control});
+    const std::string kept = "Call the dentist" + big.substr(0, 4096 - std::string("Call the dentist").size());
+    planner.wait_for_document("the title with the paste's first 4080 bytes",
+                              [&](const std::string& json) { return is_titled(json, "task", kept); });
+
+    const Rect sidebar{0, 0, 240, 760}, below_panes{250, 760, 970, 40}, first_row{250, 296, 350, 48};
+    const Shot before = planner.wait_for_pixels("the task's row", [&](const Shot& shot) {
+        return PlannerOnDisplay::sidebar_rows(shot).size() == 10 && !yat::platform::testing::text_bands(shot, first_row).empty();
+    });
+    const std::vector<Band> rows = PlannerOnDisplay::sidebar_rows(before);
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+    other.own_text(wide);
+    planner.press('a', {keys::control});
+    planner.press('v', {keys::control});
+    const Shot noticed = planner.wait_for_pixels("the notice", [&](const Shot& shot) {
+        return region_changed(before, shot, sidebar) || region_changed(before, shot, below_panes);
+    });
+    EXPECT_FALSE(yat::platform::testing::text_bands(noticed, below_panes).empty()) << "the notice below the panes";
+    const std::vector<Band> now = PlannerOnDisplay::sidebar_rows(noticed);
+    ASSERT_EQ(now.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(now[i].top, rows[i].top) << "sidebar row " << i;
+    EXPECT_FALSE(region_changed(before, noticed, sidebar)) << "the sidebar moved";
+    const std::vector<std::string> stored = planner.documents();
+    EXPECT_EQ(std::ranges::count_if(stored, [&](const std::string& json) { return is_titled(json, "task", kept); }), 1)
+        << "the refused title kept as it was";
     planner.close();
 }
 

@@ -8,8 +8,8 @@
 // answered by a default the backend already treats as "no native view". This is
 // neither `yat::contain` nor the backend's `ffi_guard`, which log and rethrow
 // `bad_alloc`: those contain failures of the framework's own callbacks.
-// The trap: a body that must report a failure (window creation) catches it
-// itself, inside the guard.
+// The trap: a body that must report a failure (window creation, the message
+// loop) catches it itself, inside the guard.
 #pragma once
 
 #include <cstdint>

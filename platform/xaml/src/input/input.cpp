@@ -332,7 +332,9 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             else if (d.press_target && d.press_target->live)
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
-            if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
+            // A click is its button's: the list item around the button is not chosen by it.
+            const bool clicked = pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); });
+            if (clicked) click(pressed);
             if (message == WM_LBUTTONUP) menu_pointer_released(d.press_target, hit);
             if (message == WM_LBUTTONUP && hold_released(island, x, y)) return void(d.press_target = nullptr);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
@@ -347,13 +349,13 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             // The second tap of a double tap is the DoubleTapped event, not a second Tapped.
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
-                item_tapped(hit, keys & MK_CONTROL);
+                if (!clicked) item_tapped(hit, keys & MK_CONTROL);
                 tap_event(d, hit, "DoubleTapped", x, y);
                 d.last_tap_target = nullptr;
                 return;
             }
             tap_event(d, hit, "Tapped", x, y);
-            item_tapped(hit, keys & MK_CONTROL);
+            if (!clicked) item_tapped(hit, keys & MK_CONTROL);
             d.last_tap_target = hit;
             d.last_tap_time = now;
             d.last_tap_x = x;
