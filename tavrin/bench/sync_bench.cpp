@@ -6,7 +6,8 @@
 // the counter "requests" is what it logged per sync, "requests_per_item" that over
 // the planner's items. Every collection is a name of its own (`own_name`), so no
 // repetition syncs into what an earlier one filled; the 10,000-item case takes
-// minutes: pick the cases to run with --benchmark_filter.
+// minutes: pick the cases to run with --benchmark_filter. Every wait here is
+// bounded: one that gives up ends its case with what it waited for.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -131,7 +132,18 @@ Scene connected_scene(Bench& bench, const PlannerStore& store, const std::string
     return *scene;
 }
 
-void BM_FirstSync(benchmark::State& state) {
+// Runs a case's body; a failure (a wait that gave up, a server that did not
+// start) ends the case with its message instead of the whole run.
+template <class Body>
+void or_skip(benchmark::State& state, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void first_sync(benchmark::State& state) {
     yat::reactive::testing::install_test_posters();
     Bench bench;
     const auto file = bench.planner_file(static_cast<int>(state.range(0)));
@@ -163,9 +175,10 @@ void BM_FirstSync(benchmark::State& state) {
     state.counters["requests_per_item"] =
         benchmark::Counter(requests / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
 }
+void BM_FirstSync(benchmark::State& state) { or_skip(state, [&] { first_sync(state); }); }
 BENCHMARK(BM_FirstSync)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_IdleSync(benchmark::State& state) {
+void idle_sync(benchmark::State& state) {
     yat::reactive::testing::install_test_posters();
     Bench bench;
     const auto file = bench.planner_file(static_cast<int>(state.range(0)));
@@ -195,6 +208,7 @@ void BM_IdleSync(benchmark::State& state) {
     state.counters["requests_per_item"] =
         benchmark::Counter(requests / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
 }
+void BM_IdleSync(benchmark::State& state) { or_skip(state, [&] { idle_sync(state); }); }
 BENCHMARK(BM_IdleSync)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

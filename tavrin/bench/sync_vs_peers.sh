@@ -21,6 +21,8 @@ set -a; source "$work/apache/env"; set +a
 export RCLONE_CONFIG_BENCH_TYPE=webdav RCLONE_CONFIG_BENCH_URL=$DAV_URL RCLONE_CONFIG_BENCH_USER=$DAV_USER
 RCLONE_CONFIG_BENCH_PASS=$(rclone obscure "$DAV_PASSWORD"); export RCLONE_CONFIG_BENCH_PASS
 now_ms() { date +%s%3N; }
+# A transfer that stalls for two minutes gives up (rclone's own time-outs do the same).
+stall=(--connect-timeout 30 --speed-limit 1 --speed-time 120)
 
 for n in "${sizes[@]}"; do
     files=$work/files-$n
@@ -32,14 +34,14 @@ for n in "${sizes[@]}"; do
     rclone copy "$files" "bench:rclone-$n" --transfers 4 --ca-cert "$SSL_CERT_FILE" --no-check-dest -q
     rclone_ms=$(( $(now_ms) - start ))
 
-    curl -sS --cacert "$SSL_CERT_FILE" -u "$DAV_USER:$DAV_PASSWORD" -X MKCOL "${DAV_URL}floor-$n/" -o /dev/null
+    curl -sS "${stall[@]}" --cacert "$SSL_CERT_FILE" -u "$DAV_USER:$DAV_PASSWORD" -X MKCOL "${DAV_URL}floor-$n/" -o /dev/null
     config=$work/floor-$n.curl
     for ((i = 0; i < n; i++)); do
         printf 'upload-file = "%s"\nurl = "%sfloor-%s/doc-%s.json"\noutput = "/dev/null"\n' \
             "$files/doc-$i.json" "$DAV_URL" "$n" "$i"
     done > "$config"
     start=$(now_ms)
-    curl -sS --http1.1 --cacert "$SSL_CERT_FILE" -u "$DAV_USER:$DAV_PASSWORD" -H 'If-None-Match: *' -K "$config"
+    curl -sS "${stall[@]}" --http1.1 --cacert "$SSL_CERT_FILE" -u "$DAV_USER:$DAV_PASSWORD" -H 'If-None-Match: *' -K "$config"
     floor_ms=$(( $(now_ms) - start ))
 
     awk -v n="$n" -v r="$rclone_ms" -v f="$floor_ms" \

@@ -392,6 +392,26 @@ YAT_CORE_TEST(ViewTest, RowLabels) {
 namespace tavrin {
 namespace {
 
+// A title typed or pasted past its limit keeps what fits, in the item's title
+// and in a step's alike: the field shows it and the store keeps it.
+YAT_CORE_TEST(ViewTest, ATitlePastItsLimitIsCutThereNotRefused) {
+    const Scene scene = self.start();
+    const std::string task = new_document(scene, Kind::Task, "Short");
+    const std::string step = *scene.create_item(Kind::Step, "Step", task);
+    self.build(item_editor(scene, task));
+    loop.run_pending();
+    const NodeId step_title = self.field_showing("Step");
+    ASSERT_NE(step_title, NodeId{});
+    const std::string long_title(max_title_bytes + 1000, 'x');
+    for (const auto& [id, field] : {std::pair(task, self.node("item_title")), std::pair(step, step_title)}) {
+        self.type(field, long_title);
+        loop.run_pending();
+        EXPECT_EQ(stored(scene, id, "title"), long_title.substr(0, max_title_bytes));
+        EXPECT_EQ(self.show(field).text, long_title.substr(0, max_title_bytes));
+        EXPECT_EQ(scene.notice.get_untracked(), "");
+    }
+}
+
 // With every write refused, each control shows the stored value again at once, and
 // a later focus loss sends nothing.
 YAT_CORE_TEST(ViewTest, ARefusedEditNeverStaysOnScreen) {
@@ -404,9 +424,7 @@ YAT_CORE_TEST(ViewTest, ARefusedEditNeverStaysOnScreen) {
     const std::string step = *scene.create_item(Kind::Step, "Step", task);
     self.build(item_editor(scene, task));
     loop.run_pending();
-    NodeId step_title;
-    for (NodeId f : self.nodes_of_kind(self.tree->main_root(), "yat.text_field"))
-        if (self.show(f).text == "Step") step_title = f;
+    const NodeId step_title = self.field_showing("Step");
     const NodeId step_done = self.nodes_of_kind(self.tree->main_root(), "yat.toggle").back();
 
     self.refuse_writes(true);

@@ -121,6 +121,12 @@ public:
         collect(node, "yat.label", out);
         return out;
     }
+    // The first text field of the window showing `text`; none when no field does.
+    NodeId field_showing(std::string_view text) {
+        for (NodeId field : nodes_of_kind(tree->main_root(), "yat.text_field"))
+            if (show(field).text == text) return field;
+        return {};
+    }
     std::vector<NodeId> nodes_of_kind(NodeId node, std::string_view kind) {
         std::vector<NodeId> out;
         walk(node, [&](NodeId n) {

@@ -17,7 +17,9 @@
 #                           strong digest ETags, Depth: infinity listings, its files in DAV_DATA;
 #                           files of a collection "/dav/public-.../" are read without credentials
 #   /redirect/to/P          302 to /P; /redirect/plain/PORT/P 302 to http://127.0.0.1:PORT/P
-# DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE.
+# DIR/env lists these names as NAME=value lines, with URL and SSL_CERT_FILE, and
+# where the server's files are: SERVER_FILES (DIR, or the folder under /tmp),
+# and in it ACCESS_LOG.
 #
 # stop ends only the process named by the pid file, and only when it is this
 # Apache on this configuration.
@@ -211,6 +213,8 @@ APACHE_URL=https://127.0.0.1:$port/dav/
 DAV_USER=$dav_user
 DAV_PASSWORD=$dav_password
 DAV_DATA=$home/dav-data
+SERVER_FILES=$home
+ACCESS_LOG=$home/access.log
 EOF
     chmod 0600 "$env.new"
     mv "$env.new" "$env"

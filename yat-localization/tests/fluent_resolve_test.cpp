@@ -268,6 +268,11 @@ TEST(FluentResolve, WrittenBytesAndSelectedVariantsCountAgainstTheLimits) {
         EXPECT_LE(f.work.output_bytes, max_output_bytes) << bytes;
         EXPECT_EQ(f.errors, fits ? std::vector<ResolverError>{} : spent) << bytes;
     }
+    // A literal is written within the budget too: 2 KB referred to 40 times passes it.
+    Fixture literal("lit = { \"" + std::string(2048, 'x') + "\" }\nall = " + repeat("{ lit }", 40) + "\n");
+    EXPECT_EQ(literal.format("all").size(), literal.work.output_bytes);
+    EXPECT_LE(literal.work.output_bytes, max_output_bytes);
+    EXPECT_EQ(literal.errors, spent);
     const std::string selects = "all = " + repeat("{ wide }", 49) + "\n";
     for (std::size_t variants = 16; variants <= 16384; variants *= 4) {
         std::string wide = "wide = { \"none of them\" ->\n";
@@ -279,6 +284,39 @@ TEST(FluentResolve, WrittenBytesAndSelectedVariantsCountAgainstTheLimits) {
         EXPECT_LE(f.work.variants_scanned, max_variants_scanned) << variants;
         EXPECT_EQ(f.errors, fits ? std::vector<ResolverError>{} : spent) << variants;
     }
+}
+
+// The reproducer shapes: a select on a literal of about a megabyte, and calls and
+// a term passed it, each referred to by a hundred messages. The select matches
+// its literal where it stands and an argument is held before it is copied, so
+// formatting every message copies no literal past the argument budget, however
+// long it is; one within the budget is copied once per call.
+TEST(FluentResolve, LiteralsAreNotCopiedPastTheirBudget) {
+    const std::string spent_literal = '"' + std::string(max_argument_bytes + 1, 'x') + '"';
+    const std::string held_literal = '"' + std::string(1000, 'y') + '"';
+    std::string ftl = "-t = T\nselect = { " + spent_literal + " ->\n    [a] A\n   *[b] B\n}\n" +
+                      "matched = { \"a\" ->\n    [a] A\n   *[b] B\n}\n" +
+                      "call = { COUNT(" + spent_literal + ") }\nnamed = { COUNT(a: " + spent_literal + ") }\n" +
+                      "term = { -t(a: " + spent_literal + ") }\nheld = { COUNT(" + held_literal + ", { " +
+                      held_literal + " }) }\n";
+    const char* shapes[] = {"select", "call", "named", "term"};
+    for (int r = 0; r < 100; ++r) ftl += "r" + std::to_string(r) + " = { " + shapes[r % 4] + " }\n";
+    Fixture f(ftl);
+    const std::vector<ResolverError> spent{{ResolverError::Kind::too_many_placeables, ""}};
+    for (int r = 0; r < 100; ++r) {
+        const std::string id = "r" + std::to_string(r);
+        const bool select = r % 4 == 0;
+        EXPECT_EQ(f.format(id), select ? "B" : "") << id;
+        EXPECT_EQ(f.errors, select ? std::vector<ResolverError>{} : spent) << id;
+        EXPECT_EQ(f.work.copied_bytes, 0u) << id;
+        EXPECT_LE(f.work.argument_bytes, max_argument_bytes) << id;
+    }
+    EXPECT_EQ(f.format("matched"), "A");
+    EXPECT_EQ(f.work.copied_bytes, 0u);
+    EXPECT_EQ(f.format("held"), "2");
+    EXPECT_TRUE(f.errors.empty());
+    EXPECT_EQ(f.work.copied_bytes, 2000u);
+    EXPECT_EQ(f.work.argument_bytes, 2000u);
 }
 
 // Every seed of the resource fuzzer, loaded and formatted message by message as the

@@ -2,8 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -19,6 +23,7 @@
 #include "yat/base/unique_fd.hpp"
 #include "yat/script/server/automation_server.hpp"
 #include "yat/script/server/memory_watch.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::script {
@@ -40,6 +45,16 @@ AutomationTimings short_timings() {
     timings.start_delay = std::chrono::milliseconds(0);
     timings.bind_retry = std::chrono::milliseconds(5);
     timings.bind_give_up = std::chrono::milliseconds(10'000);
+    return timings;
+}
+
+// Waiting connections that no deadline closes within any test: only the room's
+// own choices close them.
+AutomationTimings patient_timings() {
+    AutomationTimings timings = short_timings();
+    timings.first_request = std::chrono::minutes(60);
+    timings.first_byte = std::chrono::minutes(10);
+    timings.first_line_slack = std::chrono::minutes(10);
     return timings;
 }
 
@@ -91,8 +106,8 @@ TEST_F(AutomationServerTest, AnswersEveryLineInOrderAndKeepsTheConnection) {
     // Two requests in one packet, the second ending in CR LF.
     std::string crlf = request("wrong", R"({"op":"wait_idle"})");
     crlf.insert(crlf.size() - 1, "\r");
-    client.send(request("wrong", watch(0)) + crlf);
-    EXPECT_EQ(client.read_reply(), bad_token_reply);
+    client.send(request(token, watch(0)) + crlf);
+    EXPECT_EQ(client.read_reply(), watch_ok);
     EXPECT_EQ(client.read_reply(), bad_token_reply);
 
     struct Row {
@@ -196,35 +211,61 @@ TEST_F(AutomationServerTest, AClientLeavingMidWatchFreesTheServerForTheNext) {
     expect_served(server.port());
 }
 
+// An oversized line is refused and its connection closed, whether it is served
+// or still waits for its first request.
 TEST_F(AutomationServerTest, AnOversizedLineIsRefusedAndClosed) {
     RunningServer server;
+    const std::string too_long =
+        R"({"ok":false,"error":"bad request: request line longer than 1048576 bytes","retryable":false,"screenshot_unsupported":false})";
     {
         // Exactly at the limit: an ordinary (undecodable) request, connection kept.
         Client client(server.port());
+        client.send(request(token, watch(0)));
+        EXPECT_EQ(client.read_reply(), watch_ok);
         client.send(std::string(max_request_line, 'x') + "\n");
         EXPECT_TRUE(client.read_reply().starts_with(R"({"ok":false,"error":"bad request: )"));
         client.send(std::string(max_request_line + 1, 'x'));
-        EXPECT_EQ(client.read_line(),
-                  R"({"ok":false,"error":"bad request: request line longer than 1048576 bytes","retryable":false,"screenshot_unsupported":false})");
+        EXPECT_EQ(client.read_line(), too_long);
         EXPECT_TRUE(client.closed_by_server());
+    }
+    {
+        Client waiting(server.port());
+        waiting.send(std::string(max_request_line + 1, 'x'));
+        EXPECT_EQ(waiting.read_line(), too_long);
+        EXPECT_TRUE(waiting.closed_by_server());
     }
     expect_served(server.port());
 }
 
+// A waiting connection earns time only by the progress of its first line: one
+// that sends nothing, or a byte and then nothing, is closed after its grace
+// (here short) although its first-request limit is far off; one that sends a
+// line without the right token gets its answer and is closed at once.
 TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
-    AutomationTimings timings = short_timings();
-    timings.first_request = std::chrono::milliseconds(200);
+    AutomationTimings timings = patient_timings();
+    timings.first_byte = std::chrono::milliseconds(200);
+    timings.first_line_slack = std::chrono::milliseconds(200);
+    timings.first_line_per_kib = std::chrono::milliseconds(1);
     RunningServer server(timings);
-    {
-        Client silent(server.port());
-        EXPECT_TRUE(silent.closed_by_server());
-    }
-    {
-        // Wrong tokens do not extend the grace.
-        Client guessing(server.port());
-        guessing.send(request("wrong", watch(0)));
-        EXPECT_EQ(guessing.read_reply(), bad_token_reply);
-        EXPECT_TRUE(guessing.closed_by_server());
+    struct Row {
+        const char* name;
+        std::string sent;
+        std::optional<std::string> reply;
+    };
+    const Row rows[] = {
+        {"silent", "", std::nullopt},
+        {"one byte", "{", std::nullopt},
+        {"a line started", R"({"token":"s3)", std::nullopt},
+        {"a wrong token", request("wrong", watch(0)), bad_token_reply},
+        {"a bad request", "{}\n", R"({"ok":false,"error":"bad request: )"},
+    };
+    for (const Row& row : rows) {
+        Client waiting(server.port());
+        waiting.send(row.sent);
+        if (row.reply) {
+            EXPECT_TRUE(waiting.read_reply().starts_with(*row.reply)) << row.name;
+        }
+        EXPECT_TRUE(waiting.closed_by_server()) << row.name;
     }
     Client driver(server.port());
     driver.send(request(token, watch(0)));
@@ -236,9 +277,7 @@ TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
 // driver is served beside a few of them, and beside more than the waiting room
 // holds, and the first is served to its end before the next right-token client.
 TEST_F(AutomationServerTest, SilentConnectionsDoNotHoldTheDriverOut) {
-    AutomationTimings timings = short_timings();
-    timings.first_request = std::chrono::minutes(10);
-    RunningServer server(timings);
+    RunningServer server(patient_timings());
     for (const int silent_count : {1, 5, static_cast<int>(max_waiting_connections) + 20}) {
         std::vector<std::unique_ptr<AutomationClient>> silent;
         for (int i = 0; i < silent_count; ++i) silent.push_back(std::make_unique<AutomationClient>(server.port()));
@@ -290,12 +329,13 @@ void expect_all_accepted(std::uint16_t port) {
 
 // A flood of silent connections, accepted whole before the driver's first line is
 // let go, leaves the driver its place: a flood of a hundred fits beside it, and a
-// flood larger than the room pushes out the connections that sent nothing, the
-// oldest first, never one whose line is arriving. Each eviction is logged with a
-// count.
+// flood larger than the room pushes out the connections nearest their deadline,
+// the oldest of those that sent nothing first, never one whose line has earned it
+// more time. The flood is warned of once, and each connection closed for it is
+// logged with a count.
 TEST_F(AutomationServerTest, AFloodOfSilentConnectionsLeavesTheDriverItsPlace) {
-    AutomationTimings timings = short_timings();
-    timings.first_request = std::chrono::minutes(10);
+    AutomationTimings timings = patient_timings();
+    timings.first_line_per_kib = std::chrono::minutes(10);  // the driver's first bytes earn it the flood's time
     RunningServer server(timings);
     const std::string line = request(token, watch(0));
     const std::string long_line = std::string(max_request_line - line.size(), ' ') + line;
@@ -322,21 +362,140 @@ TEST_F(AutomationServerTest, AFloodOfSilentConnectionsLeavesTheDriverItsPlace) {
         EXPECT_EQ(reply_or_why(*driver), watch_ok) << row.name;
         if (room_overflows) {
             EXPECT_TRUE(oldest->closed_by_server()) << row.name;
-            EXPECT_EQ(log.count("the automation waiting room is full: closed a connection that sent nothing (1 so far)"),
+            EXPECT_EQ(log.count("the room is full: closed the connection nearest its deadline (1 closed so far)"), 1U)
+                << row.name;
+            EXPECT_EQ(log.count("yat-script: a flood of connections without the automation token: 1 closed to make room"),
                       1U) << row.name;
         } else {
-            EXPECT_EQ(log.count("waiting room is full"), 0U) << row.name;
+            EXPECT_EQ(log.count("automation waiting room"), 0U) << row.name;
         }
     }
+}
+
+// A raw connection to the server, the bytes of `first` sent on it; invalid when
+// the connection or the send failed.
+UniqueFd connect_and_send(std::uint16_t port, std::string_view first) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return {};
+    while (!first.empty()) {
+        const ssize_t sent = ::send(socket.get(), first.data(), first.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return {};
+        first.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return socket;
+}
+
+// Whether the server closed the connection, without waiting: what it answered
+// before is read and dropped.
+bool closed_now(int socket) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) continue;
+        if (got < 0 && errno == EINTR) continue;
+        return !(got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    }
+}
+
+// Connections that each send `first` and come back as soon as the server closes
+// them, as a local process squatting the waiting room would.
+class Squatters {
+public:
+    Squatters(std::uint16_t port, std::size_t count, std::string first) : port_(port), first_(std::move(first)) {
+        for (std::size_t i = 0; i < count; ++i) connections_.push_back(connect_and_send(port_, first_));
+        thread_ = std::jthread([this](const std::stop_token& stop) { renew(stop); });
+    }
+    std::uint64_t renewed() const { return renewed_.load(); }
+
+private:
+    void renew(const std::stop_token& stop) {
+        std::vector<pollfd> polled(connections_.size());
+        while (!stop.stop_requested()) {
+            for (std::size_t i = 0; i < connections_.size(); ++i) polled[i] = {connections_[i].get(), POLLIN, 0};
+            // The time-out only lets a stop be seen; every renewal follows a close.
+            if (::poll(polled.data(), polled.size(), 20) <= 0) continue;
+            for (std::size_t i = 0; i < connections_.size(); ++i) {
+                if (polled[i].revents == 0 || !closed_now(connections_[i].get())) continue;
+                connections_[i] = connect_and_send(port_, first_);
+                ++renewed_;
+            }
+        }
+    }
+
+    std::uint16_t port_;
+    std::string first_;
+    std::vector<UniqueFd> connections_;
+    std::atomic<std::uint64_t> renewed_{0};
+    std::jthread thread_;
+};
+
+// A full room of connections that each sent a byte, or a line with a wrong
+// token, and come back as soon as they are closed does not keep the driver out:
+// a newcomer takes the place of the connection nearest its deadline, and a wrong
+// line ends its connection's wait. The driver is answered each time it comes, and
+// the flood is warned of.
+TEST_F(AutomationServerTest, RenewedSquattersDoNotHoldTheDriverOut) {
+    struct Row {
+        const char* name;
+        std::string first;
+    };
+    const Row rows[] = {
+        {"one byte each", "{"},
+        {"a wrong token each", request("wrong", watch(0))},
+    };
+    for (const Row& row : rows) {
+        yat::testing::LogCapture log(LogLevel::warn);
+        RunningServer server(patient_timings());
+        const Squatters squatters(server.port(), max_waiting_connections, row.first);
+        expect_all_accepted(server.port());
+        for (int round = 0; round < 5; ++round) {
+            Client driver(server.port());
+            driver.send(request(token, watch(0)));
+            EXPECT_EQ(reply_or_why(driver), watch_ok) << row.name << " round " << round;
+        }
+        // The squatters came back after the server closed them, and the flood was seen.
+        EXPECT_TRUE(yat::testing::poll_until([&] { return squatters.renewed() > 0; })) << row.name;
+        EXPECT_TRUE(yat::testing::poll_until(
+            [&] { return log.count("yat-script: a flood of connections without the automation token: ") > 0; }))
+            << row.name;
+    }
+}
+
+// Connections that each hold a line as long as a request may be, without its
+// line feed, hold no more than the room's byte budget together: the one holding
+// most is closed while they hold more, and the driver is answered beside them.
+TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
+    yat::testing::LogCapture log(LogLevel::warn);
+    RunningServer server(patient_timings());
+    constexpr std::size_t holders = 8;
+    const std::string unfinished(max_request_line, 'x');
+    std::vector<UniqueFd> holding;
+    for (std::size_t i = 0; i < holders; ++i) holding.push_back(connect_and_send(server.port(), unfinished));
+    {
+        Client driver(server.port());
+        driver.send(request(token, watch(0)));
+        EXPECT_EQ(reply_or_why(driver), watch_ok);
+    }
+    // At most three such lines and their read buffers fit in the budget.
+    const std::size_t fitting = max_waiting_bytes / (max_request_line + 8192);
+    const bool released = yat::testing::poll_until([&] {
+        return std::ranges::count_if(holding, [](const UniqueFd& h) { return !h || closed_now(h.get()); }) >=
+               static_cast<std::ptrdiff_t>(holders - fitting);
+    });
+    EXPECT_TRUE(released);
+    EXPECT_GE(log.count("yat-script: a flood of connections without the automation token: "), 1U);
 }
 
 // A pass over the waiting room reads every connection it found readable, also one
 // placed after a connection it closes in that pass: the close of the first and the
 // driver's line come while another client is served, so one pass finds both.
 TEST_F(AutomationServerTest, AConnectionAfterAClosedOneIsReadInTheSamePass) {
-    AutomationTimings timings = short_timings();
-    timings.first_request = std::chrono::minutes(10);
-    RunningServer server(timings);
+    RunningServer server(patient_timings());
     auto leaving = bounded_client(server.port());
     auto driver = bounded_client(server.port());
     const auto silent = bounded_client(server.port());

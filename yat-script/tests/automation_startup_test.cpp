@@ -121,6 +121,9 @@ TEST(AutomationStartup, AnIdlingProcessServesFromItsServerThread) {
     client->send(testing::request("wrong", R"({"op":"wait_idle"})"));
     EXPECT_EQ(client->read_reply(),
               R"({"ok":false,"error":"bad token","retryable":false,"screenshot_unsupported":false})");
+    // A wrong token ends that connection's wait; the next connection is served.
+    EXPECT_TRUE(client->closed_by_server());
+    client.emplace(port);
     // No UI thread in the child: retried for the step's window, then still starting.
     client->send(testing::request("t", R"({"op":"wait_for","id":"x","timeout_secs":0.2})"));
     EXPECT_EQ(client->read_reply(),

@@ -10,6 +10,8 @@
 #include "winui_views_support.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/tree/native_props.hpp"
+#include "yat/localization/localizer.hpp"
+#include "yat/reactive/runtime.hpp"
 #include "yat/spec/native_registries.hpp"
 #include "yat/testing/log_capture.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
@@ -77,6 +79,32 @@ TEST(WinuiValueControls, CreationHandsTheShimItsValues) {
     const std::vector<std::string> languages = with_prefix(trace, "yat_xaml_set_language(");
     ASSERT_EQ(languages.size(), 2u);
     for (const std::string& call : languages) EXPECT_TRUE(call.ends_with(", \"en\")")) << call;
+}
+
+// A date picker follows the application's language as it changes, as the
+// rows' dates do, the drop-down and the inline one alike; a released picker's
+// handle, which a new element may get, hears of no change.
+TEST(WinuiValueControls, DatePickersFollowTheApplicationsLanguage) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        ValueControls c;
+        const NativeHandle field = c.create("yat.piece.datepicker", date_props(*spec::Date::make(2026, 1, 5), {}, 0));
+        c.create("yat.piece.datepicker", date_props(*spec::Date::make(2026, 1, 5), {}, 2));
+        auto languages_after = [&](std::string_view locale) {
+            trace.clear();
+            localization::set_locale(locale);
+            reactive::drain_effects();
+            return with_prefix(trace, "yat_xaml_set_language(");
+        };
+        const std::vector<std::string> german = languages_after("de-DE");
+        ASSERT_EQ(german.size(), 2u);
+        for (const std::string& call : german) EXPECT_TRUE(call.ends_with(", \"de-DE\")")) << call;
+        c.backend.release_view(field);  // as the tree releases it
+        std::erase(c.made, field);
+        const std::vector<std::string> english = languages_after("en");
+        ASSERT_EQ(english.size(), 1u) << "only the inline calendar, the field released";
+        EXPECT_TRUE(english[0].ends_with(", \"en\")")) << english[0];
+    });
 }
 
 TEST(WinuiValueControls, PatchesOfTheKindsTypeReachTheSetterAndOthersAreIgnored) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "winui_test_support.hpp"
@@ -395,6 +396,90 @@ TEST(WinuiViews, NavMenuPatchesReachTheSplitViewOrTheStandAloneList) {
     EXPECT_EQ(trace.at(1).substr(0, 29), "yat_xaml_navlist_set_selected");
     EXPECT_TRUE(trace.at(1).ends_with(", 2147483647)"));
     EXPECT_EQ(counts, (std::optional<NavListCounts>({4, 1})));
+}
+
+// A creation the shim could not make (a platform call failed inside it, or it
+// answered null) files nothing under handle 0, where a record would answer for
+// every later failure too; and a failed navigation view is not the split view
+// the next menu fills: that menu makes a list of its own.
+TEST(WinuiViews, AFailedCreationFilesNothingUnderHandleZero) {
+    namespace scripted = xaml::testing::scripted;
+    const auto fail = [](const char* member) { return [member] { platform::xaml::testing::fail_next(member); }; };
+    const auto no_container = [] { scripted::yat_xaml_container_new = []() -> void* { return nullptr; }; };
+    core::LabelProps label;
+    label.text = "x";
+    label.reports_selection = true;
+    core::ScrollProps scroll;
+    scroll.horizontal = true;
+    struct Row {
+        const char* name;
+        std::function<void()> plant;
+        std::function<NativeHandle(Views&)> create;
+    };
+    const Row rows[] = {
+        {"label", fail("TextBlock.Text"), [&](Views& v) { return v.create("yat.label", label); }},
+        {"button", fail("Button.Content"), [](Views& v) { return v.create("yat.button", core::ButtonProps{}); }},
+        {"text field", fail("TextBox.PlaceholderText"),
+         [](Views& v) { return v.create("yat.text_field", core::TextFieldProps{}); }},
+        {"text area", fail("TextBox.AcceptsReturn"),
+         [](Views& v) { return v.create("yat.text_area", core::TextAreaProps{}); }},
+        {"scroll", fail("ScrollViewer.Content"), [&](Views& v) { return v.create("yat.scroll", scroll); }},
+        {"inspector", fail("SplitView.Pane"), [](Views& v) { return v.create("yat.inspector", core::InspectorProps{}); }},
+        {"canvas", fail("ContentControl.HorizontalContentAlignment"),
+         [](Views& v) { return v.create("yat.canvas", core::ToggleProps{}); }},
+        {"navigation list", fail("ListView.SelectionMode"),
+         [](Views& v) { return v.create("yat.nav_menu", menu_of(3, 1)); }},
+        {"container", no_container, [](Views& v) { return v.create("yat.container", core::ContainerProps{}); }},
+        {"cover", no_container, [](Views& v) { return v.create("yat.cover", core::CoverProps{.sheet = true}); }},
+        {"navigation page", no_container, [](Views& v) { return v.create("yat.nav_page", core::ToggleProps{}); }},
+        {"inspector pane", no_container,
+         [](Views& v) { return v.create("yat.inspector_pane", core::InspectorPaneProps{true}); }},
+        {"split view's menu host", [] {},
+         [&](Views& v) {
+             v.create("yat.nav", nav_style(0));
+             no_container();
+             return v.create("yat.nav_menu", menu_of(3, 1));
+         }},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> trace;
+        on_ui_thread(trace, [&] {
+            Views v;
+            row.plant();
+            const NativeHandle made = row.create(v);
+            platform::xaml::testing::clear_faults();
+            scripted::yat_xaml_container_new = nullptr;
+            EXPECT_EQ(made, 0u) << row.name;
+            EXPECT_EQ(label_alignment_of(0), std::nullopt) << row.name;
+            EXPECT_EQ(text_field_node(0), std::nullopt) << row.name;
+            EXPECT_EQ(text_area_lines_of(0), std::nullopt) << row.name;
+            EXPECT_EQ(cover_node(0), std::nullopt) << row.name;
+            EXPECT_FALSE(is_canvas(0)) << row.name;
+            EXPECT_EQ(nav_page_node(0), std::nullopt) << row.name;
+            EXPECT_EQ(scroll_content(0), std::nullopt) << row.name;
+            EXPECT_FALSE(scrolls_across(0)) << row.name;
+            EXPECT_EQ(inspector_hosts_of(0).has_value(), false) << row.name;
+            EXPECT_EQ(inspector_pane_of(0), std::nullopt) << row.name;
+            EXPECT_EQ(nav_list_counts(0), std::nullopt) << row.name;
+        });
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_on_control_loaded(#0").size(), 0u) << row.name;
+    }
+
+    // A failed navigation view after one that was made: the menu after it
+    // fills neither, and makes its own list.
+    std::vector<std::string> trace;
+    std::optional<NavListCounts> counts;
+    on_ui_thread(trace, [&] {
+        Views v;
+        v.create("yat.nav", nav_style(0), 60);
+        platform::xaml::testing::fail_next("NavigationView.Content");
+        EXPECT_EQ(v.create("yat.nav", nav_style(0), 61), 0u);
+        platform::xaml::testing::clear_faults();
+        EXPECT_EQ(pending_split_view(), std::nullopt);
+        counts = nav_list_counts(v.create("yat.nav_menu", menu_of(3, 1), 62));
+    });
+    EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), 0u);
+    EXPECT_EQ(counts, (std::optional<NavListCounts>({3, 1})));
 }
 
 PieceRenderer unmeasured_renderer() {

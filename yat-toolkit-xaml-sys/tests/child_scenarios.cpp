@@ -1,10 +1,15 @@
 // Scenarios of start-up, the main window, the loop and the theme.
 #include <atomic>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "host/message_loop.hpp"
 #include "shim_child.hpp"
+#include "yat/base/log.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -280,12 +285,42 @@ int theme_change() {
 }
 
 int xaml_unhandled() {
+    yat::init_logging();
+    std::atexit([] { say("exit handler"); });
     register_modules();
     open_main_window();
     ::xaml::Microsoft::UI::Dispatching::DispatcherQueue::GetForCurrentThread().TryEnqueue(
         [] { throw ::xaml::hresult_error(static_cast<HRESULT>(0x80004005), u"boom \u00E9"); });
     yat_xaml_post_delayed(60000, &say_text, const_cast<char*>("never"), &say_dropped);
     say("run returned %d", yat_xaml_run(nullptr));
+    return 0;
+}
+
+// A window whose procedure throws `Failure` at its first posted message, while
+// the loop also holds work posted behind it and an exit handler is registered.
+template <class Failure>
+int throwing_window_procedure() {
+    yat::init_logging();
+    std::atexit([] { say("exit handler"); });
+    register_modules();
+    open_main_window();
+    constexpr UINT throw_now = WM_APP + 7;
+    WNDCLASSEXW kind{};
+    kind.cbSize = sizeof kind;
+    kind.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        if (message == throw_now) {
+            if constexpr (std::is_same_v<Failure, std::bad_alloc>) throw std::bad_alloc();
+            else throw Failure("the edit could not be laid out");
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    };
+    kind.lpszClassName = u"yat_shim_child_throwing";
+    RegisterClassExW(&kind);
+    HWND thrower = CreateWindowExW(0, u"yat_shim_child_throwing", u"thrower", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
+    PostMessageW(thrower, throw_now, 0, 0);
+    yat_xaml_post(&say_text, const_cast<char*>("behind the failure"), &say_dropped);
+    say("run returned %d", run_until_idle());
     return 0;
 }
 
@@ -311,6 +346,8 @@ void add_host_scenarios() {
     s["resize"] = resize;
     s["theme-change"] = theme_change;
     s["xaml-unhandled"] = xaml_unhandled;
+    s["throwing-window-procedure-bad-alloc"] = throwing_window_procedure<std::bad_alloc>;
+    s["throwing-window-procedure-runtime-error"] = throwing_window_procedure<std::runtime_error>;
     for (const char* mode : {"default", "hidden", "22000", "22621"})
         s[std::string("os-build-") + mode] = [mode] { return os_build(mode); };
 }

@@ -4,10 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <stdexcept>
-#include <sstream>
-#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -22,7 +19,6 @@
 #include "yat/platform/xaml/pickers.hpp"
 #include "yat/platform/xaml/value_controls.hpp"
 #include "yat/testing/fresh_thread.hpp"
-#include "yat/xaml/api_kinds.hpp"
 #include "yat/xaml/testing.hpp"
 #include "yat/xaml/yat_xaml.h"
 
@@ -71,7 +67,7 @@ TEST(Conventions, TraceShowsEveryCallWithHandlesDoublesAndText) {
                      }));
 }
 
-TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
+TEST(Conventions, CreatorsAnswerAFreshHandleOverTheirControlsClass) {
     namespace mux = ::xaml::Microsoft::UI::Xaml;
     using Is = bool (*)(const mux::UIElement&);
     struct Case {
@@ -98,7 +94,7 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
             yat_xaml_destroy(first);
             yat_xaml_destroy(second);
         }
-        // Other stubs answer their fallback: a freeable empty text, nothing written.
+        // Without a window or a pinned header: a freeable empty text, and nothing written.
         char* text = yat_xaml_name_for_key(65);
         ASSERT_NE(text, nullptr);
         EXPECT_STREQ(text, "");
@@ -112,65 +108,7 @@ TEST(Conventions, StubCreatorsAnswerAHandleOverTheirControlsClass) {
     EXPECT_EQ(lines[8], "yat_xaml_navlist_new(7, #0)");
 }
 
-// What a stub entry answered, as text: "handle" or "null" for a pointer,
-// the quoted text for a returned string (freed here), the number otherwise.
-struct StubOutcome {
-    std::string answer;
-    void* handle = nullptr;
-};
-
-template <class T>
-std::string zero_argument_text() {
-    if constexpr (std::is_same_v<T, YatCivilDate>)
-        return "{0, 0, 0}";
-    else if constexpr (std::is_same_v<T, const char*>)
-        return "null";
-    else if constexpr (std::is_pointer_v<T>)
-        return "#0";
-    else
-        return "0";
-}
-
-// Calls an entry with every argument zero (null pointers, zero numbers and
-// dates) and gives what it answered and the trace line it should write.
-template <class R, class... A>
-StubOutcome call_with_zeros(R (*entry)(A...), const char* name, std::string& expected_line) {
-    expected_line = std::string(name) + "(";
-    bool first = true;
-    ((expected_line += (first ? "" : ", ") + zero_argument_text<A>(), first = false), ...);
-    expected_line += ")";
-    StubOutcome outcome;
-    if constexpr (std::is_void_v<R>) {
-        entry(A{}...);
-    } else if constexpr (std::is_same_v<R, char*>) {
-        char* text = entry(A{}...);
-        outcome.answer = text != nullptr ? "\"" + std::string(text) + "\"" : "null";
-        std::free(text);
-    } else if constexpr (std::is_pointer_v<R>) {
-        outcome.handle = reinterpret_cast<void*>(entry(A{}...));
-        outcome.answer = outcome.handle != nullptr ? "handle" : "null";
-    } else {
-        std::ostringstream number;
-        number << entry(A{}...);
-        outcome.answer = number.str();
-    }
-    return outcome;
-}
-
-struct StubEntry {
-    const char* name;
-    std::function<StubOutcome(std::string& expected_line)> call;
-};
-
-#define YAT_TEST_STUB_1(entry) {#entry, [](std::string& line) { return call_with_zeros(&entry, #entry, line); }},
-#define YAT_TEST_STUB_0(entry)
-const StubEntry stub_entries[] = {
-#define YAT_XAML_API(entry, result, parameters, arguments, fallback, family, owner) YAT_XAML_BY_KIND(YAT_TEST_STUB_, owner)(entry)
-#include "yat/xaml/yat_xaml_api.def"
-#undef YAT_XAML_API
-};
-
-TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
+TEST(Conventions, AScriptedAnswerReplacesItsEntrysBodyUntilCleared) {
     namespace scripted = yat::xaml::testing::scripted;
     std::vector<std::string> lines;
     with_trace(lines, [&] {
@@ -190,7 +128,7 @@ TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
         scripted::yat_xaml_nav_new = nullptr;
         w = 5;
         EXPECT_EQ(yat_winui_list_pinned_header(nullptr, nullptr, &w), -1);
-        EXPECT_EQ(w, 5) << "the fallback writes nothing";
+        EXPECT_EQ(w, 5) << "no list: nothing written";
         void* nav = yat_xaml_nav_new(7, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, "", nullptr);
         EXPECT_NE(nav, nullptr);
         yat_xaml_destroy(nav);
@@ -199,49 +137,6 @@ TEST(Conventions, AScriptedStubAnswersForItsFamilyUntilCleared) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].rfind("yat_winui_list_pinned_header(#0, #0, ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("yat_xaml_nav_new(7, ", 0), 0u) << lines[1];
-}
-
-TEST(Conventions, EveryStubEntryRecordsItsCallAndAnswersItsDefault) {
-    namespace mux = ::xaml::Microsoft::UI::Xaml;
-    using Is = bool (*)(const mux::UIElement&);
-    // Stub creators answer an element of their control's class, or of the
-    // nearest class the stand-in has; every creator is built today.
-    const std::map<std::string, Is> creators;
-    // Answers other than nothing, null, 0 or the empty text: each says "not
-    // done" or "unknown" in the entry's own terms.
-    const std::map<std::string, std::string> defaults = {
-        {"yat_xaml_claim_single_instance", "1"},
-        {"yat_winui_list_pinned_header", "-1"},   {"yat_xaml_probe_pointer_kind", "1"},
-        {"yat_xaml_canvas_bitmap", "1"},          {"yat_xaml_name_for_key", "\"\""},
-        {"yat_xaml_char_for_key", "\"\""},
-    };
-    std::vector<std::string> lines;
-    with_trace(lines, [&] {
-        std::size_t seen_creators = 0;
-        for (const StubEntry& entry : stub_entries) {
-            SCOPED_TRACE(entry.name);
-            lines.clear();
-            std::string expected_line;
-            StubOutcome outcome = entry.call(expected_line);
-            EXPECT_EQ(lines, std::vector<std::string>{expected_line});
-            auto creator = creators.find(entry.name);
-            if (creator != creators.end()) {
-                ++seen_creators;
-                ASSERT_NE(outcome.handle, nullptr);
-                EXPECT_TRUE(creator->second(yat::xaml::testing::element_of(outcome.handle)));
-                yat_xaml_destroy(outcome.handle);
-                continue;
-            }
-            auto expected = defaults.find(entry.name);
-            if (expected != defaults.end()) {
-                EXPECT_EQ(outcome.answer, expected->second);
-            } else {
-                EXPECT_TRUE(outcome.answer.empty() || outcome.answer == "0" || outcome.answer == "null")
-                    << "answered " << outcome.answer;
-            }
-        }
-        EXPECT_EQ(seen_creators, creators.size()) << "a creator of the table is no stub any more";
-    });
 }
 
 TEST(Conventions, AFailingBodyAnswersItsFallback) {

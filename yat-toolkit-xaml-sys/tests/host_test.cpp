@@ -2,6 +2,9 @@
 // process of its own (they are once per process).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "child_test_support.hpp"
 
 namespace shim_tests {
@@ -50,9 +53,6 @@ TEST(Host, ScenariosInAChildProcess) {
         {"settings-watch", {}, "text scale 1.25\nreduce motion 1\nrun returned 0\n"},
         // Only "ImmersiveColorSet" re-applies the appearance and tells the backend.
         {"theme-change", {}, "after a policy change\nappearance handler dark 1\nrun returned 0\n"},
-        // An exception no XAML handler took: one line, and the loop ends with nothing left behind.
-        {"xaml-unhandled", {}, "dropped never\nrun returned 0\n",
-         "YATDBG xaml unhandled: hr=0x80004005 msg=boom \xC3\xA9\n"},
         // The build is read once per process: each row is a process of its own.
         {"os-build-default", {}, "at least 22621 1\n"},
         {"os-build-22000", {}, "at least 22621 0\n"},
@@ -60,6 +60,33 @@ TEST(Host, ScenariosInAChildProcess) {
         {"os-build-hidden", {}, "at least 22621 0\n"},
     };
     expect_scenarios(cases);
+}
+
+// An exception that leaves a window procedure ends the loop, and the process
+// with it: logged at ERROR with its text, a failure status, and nothing behind
+// it run, neither the posted work nor the exit handlers, where the framework
+// reports an exit as clean.
+TEST(Host, AnExceptionOutOfAWindowProcedureEndsTheProcessAsFailed) {
+    const struct {
+        const char* scenario;
+        const char* text;
+        const char* first_line = "";  // what stands before the log line
+    } cases[] = {
+        {"throwing-window-procedure-bad-alloc", "std::bad_alloc"},
+        {"throwing-window-procedure-runtime-error", "the edit could not be laid out"},
+        // One no XAML handler took is reported first, as the platform reports it.
+        {"xaml-unhandled", "hr=0x80004005 boom \xC3\xA9", "YATDBG xaml unhandled: hr=0x80004005 msg=boom \xC3\xA9\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        const yat::testing::ChildResult result = run_scenario(c.scenario);
+        EXPECT_EQ(result.exit_code, EXIT_FAILURE) << result.stderr_text;
+        EXPECT_EQ(result.stdout_text, "");
+        EXPECT_TRUE(result.stderr_text.starts_with(c.first_line)) << result.stderr_text;
+        EXPECT_NE(result.stderr_text.find("ERROR"), std::string::npos) << result.stderr_text;
+        EXPECT_NE(result.stderr_text.find(std::string("a window procedure: ") + c.text), std::string::npos)
+            << result.stderr_text;
+    }
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ struct KeyCase {
     WORD key;
     std::vector<std::string> expected;  // after the tap's own report
     int32_t selected = -1;  // selected by the data source before the list takes the focus
+    int32_t rows_while_focused = -1;  // a row count the data source sets once the list has the focus
 };
 
 TEST(ListShim, KeysMoveFocusAndReportWithTheirFlags) {
@@ -266,6 +267,10 @@ TEST(ListShim, KeysMoveFocusAndReportWithTheirFlags) {
         {"Home onto a header walks on", {.headers = {0}}, 3, {}, VK_HOME, {"row(1, 0)"}},
         {"An all-header list keeps the clamped row", {.rows = 3, .headers = {0, 1, 2}}, -1, {}, VK_DOWN,
          {"row(0, 0)"}},
+        // Rows set while the list has the focus place no row: Down still starts at the first.
+        {"Down after rows set while focused", {}, -1, {}, VK_DOWN, {"row(0, 0)"}, -1, 20},
+        {"Down after rows set while an empty list was focused", {.rows = 0}, -1, {}, VK_DOWN, {"row(0, 0)"}, -1, 5},
+        {"Up after rows set while focused", {}, -1, {}, VK_UP, {"row(7, 0)"}, -1, 8},
     };
     for (const KeyCase& c : cases) {
         with_driver([&](Driver& d) {
@@ -273,6 +278,11 @@ TEST(ListShim, KeysMoveFocusAndReportWithTheirFlags) {
             if (c.selected >= 0) yat_winui_list_set_selection(list, &c.selected, 1);
             viewer_of(list).Focus(mux::FocusState::Programmatic);
             if (c.focus >= 0) d.click(row_element(list, c.focus));
+            if (c.rows_while_focused >= 0) {
+                yat_winui_list_set_row_count(list, c.rows_while_focused);
+                yat_winui_list_update_layout(list);
+                d.frame();
+            }
             source.events.clear();
             for (WORD k : c.held) d.key_down(k);
             d.press(c.key);
@@ -389,6 +399,50 @@ TEST(ListShim, TheContextMenuAsksForActionsAndInvokesThem) {
         EXPECT_NE(std::find(source.events.begin(), source.events.end(), "action(2, 102, 1, 0)"), source.events.end());
         drop_list(list);
     });
+}
+
+// The context key on the focused row opens what a right click on the row
+// opens: the menu of the row's content when the content has one (at the
+// content's corner), else the row's actions.
+TEST(ListShim, TheContextKeyOnARowOpensTheMenuOfItsContent) {
+    const struct {
+        const char* name;
+        bool content_menu;
+        std::vector<WORD> keys;  // the last is pressed, the others held
+    } cases[] = {
+        {"Shift+F10 with a content menu", true, {VK_SHIFT, VK_F10}},
+        {"the context key with a content menu", true, {0x5D}},
+        {"the context key without one", false, {0x5D}},
+    };
+    for (const auto& c : cases) {
+        with_driver([&](Driver& d) {
+            void* list = make_list(d, {.rows = 5});
+            source.actions[2] = {"Complete"};
+            static thread_local std::vector<std::string> asked;
+            asked.clear();
+            void* inner = yat_xaml_container_new();
+            for (const YatWinuiRealizedCell& cell : cells_of(list))
+                if (cell.row == 2) yat_xaml_add_child(cell.cell, inner);
+            if (c.content_menu)
+                yat_xaml_on_context_request(inner, 77, [](uint64_t context, double x, double y, double, double) {
+                    asked.push_back(std::to_string(context) + " at " + std::to_string(x) + ", " + std::to_string(y));
+                });
+            d.frame();
+            d.click(row_element(list, 2));
+            for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) d.key_down(c.keys[k]);
+            d.press(c.keys.back());
+            for (std::size_t k = 0; k + 1 < c.keys.size(); ++k) d.key_up(c.keys[k]);
+            d.frame();
+            auto actions = row_element(list, 2).ContextFlyout().try_as<muxc::MenuFlyout>();
+            ASSERT_TRUE(actions) << c.name;
+            EXPECT_EQ(actions.IsOpen(), !c.content_menu) << c.name;
+            EXPECT_EQ(asked, c.content_menu ? std::vector<std::string>{"77 at 0.000000, 0.000000"}
+                                            : std::vector<std::string>{})
+                << c.name;
+            yat_xaml_destroy(inner);
+            drop_list(list);
+        });
+    }
 }
 
 struct RevealCase {

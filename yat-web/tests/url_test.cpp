@@ -90,6 +90,10 @@ TEST(Url, ShowsUserinfoAsStars) {
         {"mailto:ana@host", "***@host"},
         {"https://host/path", "https://host/path"},
         {"https://host?q=a@b", "https://host?q=a@b"},
+        // an "@" only in the query or the fragment is data, also after a path
+        {"https://host/p?to=ana@example.org", "https://host/p?to=ana@example.org"},
+        {"https://host/p#ana@example.org", "https://host/p#ana@example.org"},
+        {"foo://host/p#a@b", "foo://host/p#a@b"},
         // tabs and line breaks are dropped by the parser wherever they are
         {"https:\t//ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},
         {"ht\ttps://ana:hunter2@127.0.0.1:9/x", "https://***@127.0.0.1:9/x"},

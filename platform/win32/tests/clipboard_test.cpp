@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -14,11 +16,13 @@
 
 #include "window_fixture.hpp"
 #include "x11_user.hpp"
+#include "yat/base/clock.hpp"
 #include "yat/platform/clipboard.hpp"
 #include "yat/platform/testing/x11_clipboard.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace yat::platform::win32 {
 namespace {
@@ -123,6 +127,8 @@ TEST(Win32Clipboard, TextAnotherProgramOffersPastesHere) {
         {"STRING alone", {{{"STRING", "gr\xFC\xDF"}}}, u"grüß"},
         {"UTF8_STRING before STRING", {{{"STRING", "?"}, {"UTF8_STRING", from_wide(u"€")}}}, u"€"},
         {"invalid UTF-8", {{{"UTF8_STRING", "a\xFF" "b\xC3"}}}, u"a\uFFFDb\uFFFD"},
+        // The text box makes one break of each; the clipboard hands them on as they came.
+        {"line ends of each kind", {{{"UTF8_STRING", "a\r\nb\nc\rd"}}}, u"a\r\nb\nc\rd"},
         {"no text", {{{"image/png", "\x89PNG"}}}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -144,6 +150,7 @@ TEST(Win32Clipboard, AMegabyteGoesInPiecesBothWays) {
     EXPECT_EQ(read->type, "UTF8_STRING");
     EXPECT_GT(read->bytes.size(), 1'000'000u);
     EXPECT_TRUE(read->bytes == from_wide(ours)) << "the pieces join to the text";
+    EXPECT_TRUE(read->closed) << "the closing empty piece comes at once after the last bytes";
 
     const std::u16string theirs = large_text(45000, u'b');
     other.own_text(from_wide(theirs));
@@ -199,6 +206,166 @@ TEST(Win32Clipboard, EmptyingTheClipboardEmptiesItForOtherProgramsToo) {
     const std::vector<std::string> targets = other.targets();
     EXPECT_EQ(targets, (std::vector<std::string>{"TARGETS", "TIMESTAMP"}));
     EXPECT_EQ(paste(), std::nullopt);
+}
+
+// Other programs end lines with LF alone: a text copied here reaches them so in
+// every text target, however its lines ended here (the text boxes keep CR).
+TEST(Win32Clipboard, CopiedLinesReachOtherProgramsEndedByLineFeeds) {
+    connect_display();
+    struct Case {
+        const char16_t* copied;
+        const char* read;  // the same in UTF8_STRING, text/plain and STRING
+    };
+    const Case cases[]{
+        {u"line one\rline two", "line one\nline two"},
+        {u"line one\r\nline two\r\n", "line one\nline two\n"},
+        {u"line one\nline two", "line one\nline two"},
+        {u"\r\r\n\n\r", "\n\n\n\n"},
+    };
+    X11Clipboard other(display());
+    for (const Case& c : cases) {
+        copy(c.copied);
+        for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
+            std::optional<X11Selection> read = other.convert(target);
+            ASSERT_TRUE(read) << target;
+            EXPECT_EQ(read->bytes, c.read) << target << " of " << from_wide(c.copied);
+        }
+        EXPECT_EQ(paste(), c.copied) << "the planner reads its own text as it copied it";
+    }
+    // A megabyte of lines in pieces, as a long note goes.
+    std::u16string lines = large_text(45000, u'c');
+    std::ranges::replace(lines, u'\n', u'\r');
+    copy(lines);
+    std::optional<X11Selection> read = other.convert("UTF8_STRING");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->incremental);
+    EXPECT_TRUE(read->closed);
+    EXPECT_EQ(std::ranges::count(read->bytes, '\r'), 0);
+    EXPECT_EQ(std::ranges::count(read->bytes, '\n'), 45000);
+}
+
+// The most bytes the window layer reads of another program's text.
+constexpr std::size_t kPasteBound = std::size_t{16} << 20;
+
+// An owner past the size bound gives nothing and costs no more than the bound:
+// a whole property too long is not read, and pieces stop being taken once they
+// pass it, however they come. A text of the bound's size still pastes.
+TEST(Win32Clipboard, APasteFromAnotherProgramReadsNoMoreThanItsSizeBound) {
+    connect_display();
+    using Large = yat::platform::testing::X11ClipboardOffer::Large;
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20)) megabyte += "lorem ipsum dolor sit amet ";
+    struct Case {
+        const char* name;
+        Large large;
+        std::string text;
+        bool pastes;
+    };
+    const Case cases[]{
+        {"one property past the bound", Large::in_one_property, std::string(kPasteBound + 1, 'x'), false},
+        {"pieces that never end", Large::in_endless_pieces, megabyte, false},
+        {"pieces appended without pause", Large::in_pieces_without_pause, megabyte, false},
+        {"the bound's bytes in pieces", Large::in_pieces, std::string(kPasteBound, 'y'), true},
+    };
+    for (const Case& c : cases) {
+        X11Clipboard other(display());
+        other.own({{{"UTF8_STRING", c.text}}, true, c.large});
+        yat::testing::LogCapture log(LogLevel::warn);
+        std::optional<std::u16string> pasted = paste();
+        ASSERT_EQ(pasted.has_value(), c.pastes) << c.name;
+        if (c.pastes) {
+            EXPECT_TRUE(from_wide(*pasted) == c.text) << c.name;
+        }
+        // Refused for its size, not for an owner slow to answer.
+        EXPECT_EQ(log.count("the clipboard's text is longer than 16777216 bytes"), c.pastes ? 0u : 1u) << c.name;
+        EXPECT_EQ(log.lines().size(), c.pastes ? 0u : 1u) << c.name;
+        // Four core requests' worth of pieces at most came with the last read.
+        EXPECT_LE(other.bytes_taken(), kPasteBound + (1u << 20)) << c.name;
+    }
+}
+
+// A clock whose every look is a second later than the last, for the one wait
+// that reads yat's clock: twenty looks pass the 20 s a paste in pieces may take.
+Instant a_second_each_look() noexcept {
+    static std::atomic<std::int64_t> looks{0};
+    return std::chrono::steady_clock::now() + std::chrono::seconds(++looks);
+}
+
+TEST(Win32Clipboard, APasteInPiecesEndsAtItsTimeBoundHoweverFastThePiecesCome) {
+    connect_display();
+    X11Clipboard other(display());
+    // A byte a piece, four written ahead of each read: a read always finds the
+    // next piece waiting, and the size bound is far off.
+    other.own({{{"UTF8_STRING", "abcdefgh"}},
+               true,
+               yat::platform::testing::X11ClipboardOffer::Large::in_pieces_without_pause,
+               1,
+               100'000});
+    struct RealClockAgain {
+        ~RealClockAgain() { set_clock_source(nullptr); }
+    } real_clock_again;
+    yat::testing::LogCapture log(LogLevel::warn);
+    set_clock_source(&a_second_each_look);
+    EXPECT_EQ(paste(), std::nullopt);
+    set_clock_source(nullptr);
+    EXPECT_EQ(log.count("the clipboard's text took longer than 20 s to arrive"), 1u);
+    EXPECT_LT(other.pieces_taken(), 1000u) << "the reads stopped at the time bound, not at the owner's end";
+}
+
+// A reader may name any window for its answer, one of the planner's too: the
+// transfer in pieces into it follows its property deletions without taking
+// the window's keys and clicks away, during the transfer and after it.
+TEST(Win32Clipboard, AReaderNamingAWindowOfThePlannersLeavesItsKeysArriving) {
+    connect_display();
+    yat::testing::on_fresh_thread([] {
+        ShownWindow w;
+        ASSERT_NE(w.x_window, 0u);
+        const std::u16string text = large_text(45000, u'd');
+        copy(text);
+        User user;
+        const auto key_arrives = [&](char letter) {
+            take_messages();
+            user.focus(w.x_window);
+            user.press(static_cast<xcb_keysym_t>(letter));
+            return pump_within(std::chrono::seconds(10), [&] {
+                return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+                    return r.window == w.window && r.message == WM_CHAR && r.wparam == WPARAM(letter);
+                });
+            });
+        };
+        X11Clipboard reader(display());
+        X11Selection read = reader.convert_into(w.x_window, "UTF8_STRING", [&] {
+            EXPECT_TRUE(key_arrives('a')) << "a key during the transfer";
+        });
+        EXPECT_TRUE(read.incremental);
+        EXPECT_TRUE(read.closed);
+        EXPECT_TRUE(read.bytes == from_wide(text)) << "the pieces join to the text";
+        EXPECT_TRUE(key_arrives('b')) << "a key after the transfer";
+    });
+}
+
+// A flood of requests into distinct properties is answered, each at the cost
+// of one, as the planner keeps at most 16 transfers into one reader's window
+// and 256 in all (the ones last moved), and another reader still reads the text.
+TEST(Win32Clipboard, AFloodOfRequestsKeepsTheTransfersUnderTheirCaps) {
+    connect_display();
+    const std::u16string text = large_text(45000, u'e');
+    copy(text);
+    X11Clipboard flood(display());
+    struct Case {
+        std::size_t requests, windows, cap;
+    };
+    for (const Case& c : {Case{1'000, 1, 16}, Case{100'000, 100, 256}}) {
+        ASSERT_EQ(flood.ask_many("UTF8_STRING", c.requests, c.windows), c.requests) << "every request answered";
+        const std::size_t kept = flood.transfers_still_kept();
+        EXPECT_GT(kept, 0u) << c.requests;
+        ASSERT_LE(kept, c.cap) << c.requests;
+    }
+    X11Clipboard reader(display());
+    std::optional<X11Selection> read = reader.convert("UTF8_STRING");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->closed);
+    EXPECT_TRUE(read->bytes == from_wide(text));
 }
 
 }  // namespace

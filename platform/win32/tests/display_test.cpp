@@ -1,10 +1,12 @@
 // Windows on a display: a private Xvfb shows them, and an X client of the test's
 // own reads their pixels back and acts on them through XTEST as a user would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "window_fixture.hpp"
 #include "x11_user.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/instance.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -29,24 +32,6 @@ using yat::testing::on_fresh_thread;
 bool was_recorded(HWND window, UINT message) {
     return std::ranges::any_of(recorded(), [&](const Recorded& r) { return r.window == window && r.message == message; });
 }
-
-// A shown pattern window, its picture on the display.
-struct ShownWindow {
-    HWND window = nullptr;
-    xcb_window_t x_window = 0;
-    ShownWindow() {
-        use_own_display();
-        window = make_window(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
-        set_paint_source(window, test_pattern());
-        ShowWindow(window, SW_SHOW);
-        pump_until("the first frame", [&] { return display_up_to_date(window); });
-        x_window = display_window(window);
-    }
-    ~ShownWindow() {
-        set_answer(nullptr);
-        if (IsWindow(window)) DestroyWindow(window);
-    }
-};
 
 TEST(Win32Display, ShowsTheCapturedClientPixelForPixelAlsoAfterAnOutsideResize) {
     on_fresh_thread([] {
@@ -117,6 +102,37 @@ TEST(Win32Display, ClickWheelAndShiftAArriveAsTheSystemsMessages) {
     });
 }
 
+// The modifiers a key carries are the display's: a Shift released while no
+// window of the process had the focus (its window gone) is up again for the
+// next window's keys.
+TEST(Win32Display, AShiftReleasedWhileNoWindowHereHasTheFocusIsUpForTheNextKey) {
+    use_own_display();
+    on_fresh_thread([] {
+        User user;
+        const xcb_keycode_t shift = user.keycode(0xFFE1);  // Shift_L
+        {
+            ShownWindow first;
+            user.focus(first.x_window);
+            user.key(shift, true);
+            pump_until("Shift down in the first window", [&] { return was_recorded(first.window, WM_KEYDOWN); });
+        }
+        // Away from where the next window shows, so the release goes to no window of ours.
+        user.move_to({5, 5});
+        user.key(shift, false);
+        ShownWindow second;
+        take_messages();
+        user.focus(second.x_window);
+        user.key(user.keycode('a'), true);
+        user.key(user.keycode('a'), false);
+        pump_until("WM_CHAR", [&] { return was_recorded(second.window, WM_CHAR); });
+        for (const Recorded& r : recorded()) {
+            if (r.message == WM_CHAR) {
+                EXPECT_EQ(r.wparam, WPARAM{'a'});
+            }
+        }
+    });
+}
+
 TEST(Win32Display, TheCloseButtonOnlyAsksTheWindow) {
     on_fresh_thread([] {
         ShownWindow w;
@@ -157,6 +173,38 @@ TEST(Win32Display, TheTitlePropertiesCarryTheTitleWithoutItsDirectionMarks) {
             pump_until("the new title on the display", [&] { return user.property(w.x_window, "WM_NAME") == c.latin1; });
             EXPECT_EQ(user.property(w.x_window, "_NET_WM_NAME"), c.utf8);
         }
+    });
+}
+
+// Task bars and window switchers name and group windows by WM_CLASS, and find
+// their process by _NET_WM_PID on the host WM_CLIENT_MACHINE names: the app id
+// names every window once the process set one, the window's class before.
+TEST(Win32Display, EveryWindowNamesItsProgramAndItsProcess) {
+    use_own_display();
+    on_fresh_thread([] {
+        User user;
+        std::array<char, 256> host{};
+        ASSERT_EQ(gethostname(host.data(), host.size() - 1), 0);
+        std::string pid(4, '\0');
+        const auto own = static_cast<std::uint32_t>(getpid());
+        std::memcpy(pid.data(), &own, sizeof own);
+        struct Case {
+            const char16_t* app_id;
+            std::string wm_class;
+        };
+        const Case cases[] = {
+            {u"", std::string("yat_test_recording\0yat_test_recording\0", 38)},
+            {u"com.example.planner", std::string("com.example.planner\0com.example.planner\0", 40)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.wm_class);
+            ASSERT_EQ(SetCurrentProcessExplicitAppUserModelID(c.app_id), S_OK);
+            ShownWindow w;
+            EXPECT_EQ(user.property(w.x_window, "WM_CLASS"), c.wm_class);
+            EXPECT_EQ(user.property(w.x_window, "_NET_WM_PID"), pid);
+            EXPECT_EQ(user.property(w.x_window, "WM_CLIENT_MACHINE"), std::string(host.data()));
+        }
+        EXPECT_EQ(SetCurrentProcessExplicitAppUserModelID(u""), S_OK);
     });
 }
 

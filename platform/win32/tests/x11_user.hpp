@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "window_fixture.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/messages.hpp"
@@ -31,24 +32,37 @@ inline void use_own_display() {
     ::setenv("DISPLAY", server.display().c_str(), 1);
 }
 
-// Handles messages until `done` holds; a thread timer at the hang bound turns a
-// wait that never ends into a failure naming what never came.
-inline void pump_until(const std::string& what, const std::function<bool()>& done) {
-    auto bound = static_cast<UINT>(std::chrono::milliseconds(yat::testing::kHangBound).count());
-    UINT_PTR guard = SetTimer(nullptr, 0, bound, nullptr);
+// Handles messages until `done` holds or `bound` passed (a thread timer then
+// ends the wait): whether it held. `done` is looked at again every 10 ms too:
+// what it reads may be another program's (the display's picture), which brings
+// this thread no message, and a window at rest sends itself none either.
+inline bool pump_within(std::chrono::milliseconds bound, const std::function<bool()>& done) {
+    UINT_PTR guard = SetTimer(nullptr, 0, static_cast<UINT>(bound.count()), nullptr);
+    UINT_PTR look = SetTimer(nullptr, 0, 10, nullptr);
+    struct Timers {
+        UINT_PTR guard, look;
+        ~Timers() {
+            KillTimer(nullptr, guard);
+            KillTimer(nullptr, look);
+        }
+    } timers{guard, look};
     while (!done()) {
         WaitMessage();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == guard) {
-                KillTimer(nullptr, guard);
-                throw std::runtime_error("gave up waiting for " + what);
-            }
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == guard) return done();
+            if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == look) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
-    KillTimer(nullptr, guard);
+    return true;
+}
+
+// Handles messages until `done` holds; the hang bound turns a wait that never
+// ends into a failure naming what never came.
+inline void pump_until(const std::string& what, const std::function<bool()>& done) {
+    if (!pump_within(yat::testing::kHangBound, done)) throw std::runtime_error("gave up waiting for " + what);
 }
 
 // The test's own connection to the process's display.
@@ -60,6 +74,26 @@ public:
         auto at = X11User::origin(window);
         return POINT{at.x, at.y};
     }
+};
+
+// A shown pattern window of the calling thread, its picture on the display.
+struct ShownWindow {
+    HWND window = nullptr;
+    xcb_window_t x_window = 0;
+    ShownWindow() {
+        use_own_display();
+        window = make_window(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        set_paint_source(window, test_pattern());
+        ShowWindow(window, SW_SHOW);
+        pump_until("the first frame", [&] { return display_up_to_date(window); });
+        x_window = display_window(window);
+    }
+    ~ShownWindow() {
+        set_answer(nullptr);
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
 };
 
 inline void expect_display_shows_capture(HWND window, xcb_window_t x_window) {

@@ -1,10 +1,12 @@
-// A frame of a window nobody touches: its cost is what an idle program spends
-// sixty times a second, and what a test waiting on a window takes from it.
+// A frame's time of a window nobody touches: what an idle program spends, and
+// what a test waiting on a window takes from it. Its frame timer rests, so this
+// is the message loop's cost alone; BM_IdleSecond counts the wake-ups.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "yat/platform/xaml/commands.hpp"
+#include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -59,6 +61,29 @@ void BM_IdleFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_IdleFrame)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A second of a settled window on the driver's clock, with a text box that has
+// the focus (1) or not (0). The counter "wakes" is the frame ticks it ran: each
+// is a wake-up of an idle program's thread.
+void BM_IdleSecond(benchmark::State& state) {
+    yat::testing::on_fresh_thread([&] {
+        {
+            yat::platform::xaml::testing::Driver d(400, 200);
+            muxc::TextBox box;
+            box.Width(200);
+            d.root().Children().Append(box);
+            d.advance(200);  // laid out
+            if (state.range(0) == 1) d.click(box);
+            d.advance(200);  // settled
+            const std::uint64_t before = d.frame_ticks();
+            for (auto _ : state) d.advance(1000);
+            state.counters["wakes"] = benchmark::Counter(static_cast<double>(d.frame_ticks() - before),
+                                                         benchmark::Counter::kAvgIterations);
+        }
+        yat::platform::xaml::testing::release_thread_objects();
+    });
+}
+BENCHMARK(BM_IdleSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

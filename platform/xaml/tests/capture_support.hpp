@@ -21,11 +21,40 @@ struct Client {
         return shot.pixels[static_cast<std::size_t>(y + shot.client_top) * shot.width + x];
     }
 };
-inline Client capture(driver::Driver& d) {
-    d.frame();
+inline Client capture_now(driver::Driver& d) {
     auto shot = yat::platform::win32::capture_window(d.window());
     if (!shot) throw std::runtime_error("no capture");
     return {std::move(*shot)};
 }
+inline Client capture(driver::Driver& d) {
+    d.frame();
+    return capture_now(d);
+}
+
+// What a display shows of the window: its picture as of the last frame that
+// handed the window a new one (the capture draws the tree as it is now). A
+// change the island does not count leaves this behind the capture.
+struct ShownPicture {
+    driver::Driver& d;
+    std::uint64_t drawn = d.frames_drawn();
+    Client picture = capture_now(d);
+    // Runs `count` frames, taking the picture after each that drew one.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            d.frame();
+            if (d.frames_drawn() == drawn) continue;
+            drawn = d.frames_drawn();
+            picture = capture_now(d);
+        }
+    }
+    // Pixels where the shown picture is not the window's picture now.
+    std::size_t stale_pixels() const {
+        Client now = capture_now(d);
+        std::size_t stale = 0;
+        for (std::size_t i = 0; i < now.shot.pixels.size() && i < picture.shot.pixels.size(); ++i)
+            stale += now.shot.pixels[i] != picture.shot.pixels[i];
+        return stale;
+    }
+};
 
 }  // namespace xaml_tests

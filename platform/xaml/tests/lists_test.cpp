@@ -583,6 +583,31 @@ TEST(XamlLists, AnItemContainerIsSelectedByATapAndReportsTheChange) {
     });
 }
 
+// A click a button inside the container took is the button's: it selects
+// nothing, also when it is the second click of a double click.
+TEST(XamlLists, AClickOnAButtonInAnItemContainerLeavesItUnselected) {
+    run([] {
+        driver::Driver d(400, 600);
+        muxc::ItemContainer container;
+        muxc::StackPanel row;
+        muxc::Button button;
+        int clicks = 0;
+        button.Click([&](const IInspectable&, const mux::RoutedEventArgs&) { ++clicks; });
+        button.Width(100);
+        button.Height(30);
+        row.Children().Append(button);
+        container.Child(row);
+        container.Width(200);
+        container.Height(44);
+        d.root().Children().Append(container);
+        d.frame();
+        d.click(button);
+        d.click(button);
+        EXPECT_EQ(clicks, 2);
+        EXPECT_FALSE(container.IsSelected());
+    });
+}
+
 TEST(XamlLists, RowsScrolledOutOfTheViewportAreNotHit) {
     run([] {
         driver::Driver d(400, 600);

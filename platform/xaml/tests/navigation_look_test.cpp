@@ -95,17 +95,42 @@ TEST(XamlNavigationLook, APlacesBadgeShowsItsCountInTheAccentAtItsEndOrOnItsIcon
             EXPECT_EQ(dot.w, 6);
             EXPECT_EQ(c.at(static_cast<int>(dot.x + 3), static_cast<int>(dot.y + 3)), theme.accent) << "a dot";
 
-            // A compact strip shows the icons only: the badge sits on its place's icon.
+            // A compact strip shows the icons only: the badge sits on its place's
+            // icon's upper right corner, a count of two digits too, above the
+            // symbol and left of the thumb of the strip's scroll bar (2 in from
+            // the strip's edge, 6 wide).
+            count.Value(12);
             pane.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftCompact);
             pane.view.IsPaneOpen(false);
             d.frame();
             const Slot on_icon = slot_of(count, d.root()), icon = slot_of(pane.inbox.Icon(), d.root());
-            EXPECT_LE(on_icon.x + on_icon.w, 48) << "inside the strip";
-            EXPECT_LT(on_icon.y, icon.y + icon.h / 2) << "on the icon's upper half";
+            EXPECT_LE(on_icon.x + on_icon.w, 48 - 8) << "inside the strip, clear of its scroll bar";
+            EXPECT_LE(on_icon.y + on_icon.h, icon.y + 4) << "above the symbol but for its corner";
             EXPECT_GT(on_icon.x + on_icon.w, icon.x + icon.w) << "past its right edge";
             pane.inbox.InfoBadge(nullptr);
             d.frame();
             EXPECT_FALSE(count.XamlRoot()) << "a badge taken away leaves the place";
+        }
+    });
+}
+
+TEST(XamlNavigationLook, APaneOpenOverTheContentStandsOffItWithAnEdge) {
+    run([] {
+        for (const PaneTheme& theme : kPaneThemes) {
+            SCOPED_TRACE(theme.name);
+            driver::Driver d(600, 300);
+            Pane pane(d, theme);
+            pane.view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::LeftMinimal);
+            pane.view.IsPaneOpen(true);
+            d.frame();
+            Client c = capture(d);
+            // The 240 wide pane's fill, then its edge on the page behind it, down the pane's height.
+            for (int y : {100, 200, 290}) {
+                SCOPED_TRACE(y);
+                EXPECT_GE(contrast_ratio(c.at(240, y), c.at(239, y)), 1.2) << "a rim past the pane's fill";
+                EXPECT_GE(contrast_ratio(c.at(240, y), theme.page), 1.2) << "standing off the page";
+                EXPECT_EQ(c.at(320, y), theme.page) << "the content farther off as it was";
+            }
         }
     });
 }

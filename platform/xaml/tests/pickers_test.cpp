@@ -1,7 +1,9 @@
 // The colour, date and time pickers: their events from code and from the
 // user's clicks and typing, and what their fields show.
+#include <chrono>
 #include <ctime>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "xaml_fixture.hpp"
@@ -191,6 +193,30 @@ TEST(XamlPickers, ACalendarWritesItsMonthWeekdaysAndDateInItsLanguage) {
     });
 }
 
+// A step of a person's use of a calendar date picker and what it shows after it.
+struct CalendarStep {
+    const char* name;
+    std::function<void()> act;
+    std::string month;  // shown while open, or "" once closed
+    std::string date;   // on the field
+};
+// Takes each step in turn, a frame after each, and checks what it shows and `also`.
+void take_steps(driver::Driver& d, const muxc::CalendarDatePicker& picker, std::span<const CalendarStep> steps,
+                const std::function<void()>& also = [] {}) {
+    auto header = child(child(child(child(child(picker, 1), 0), 0), 0), 0);
+    for (const CalendarStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        d.frame();
+        EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
+        if (!step.month.empty()) {
+            EXPECT_EQ(text_of(child(header, 0)), step.month);
+        }
+        EXPECT_EQ(::xaml::to_string(shown(child(picker, 0))), step.date);
+        also();
+    }
+}
+
 // As a person uses one: the keys move the focused day by day, week and month,
 // Enter takes it; the wheel and the header's buttons turn the month; Escape
 // and a press outside close it without a change, and the press goes nowhere else.
@@ -209,20 +235,12 @@ TEST(XamlPickers, ACalendarDatePickerTakesTheKeysTheWheelAndTheHeadersButtons) {
         auto field = child(picker, 0).as<mux::UIElement>();
         auto view = child(child(child(picker, 1), 0), 0).as<mux::UIElement>();
         auto header = child(child(view, 0), 0);
-        auto month = [&] { return text_of(child(header, 0)); };
-        auto date = [&] { return ::xaml::to_string(shown(field)); };
-        struct Step {
-            const char* name;
-            std::function<void()> act;
-            std::string month;  // shown while open, or "" once closed
-            std::string date;
-        };
         auto key = [&](WORD k) { return [&d, k] { d.press(k); }; };
         auto open = [&] {
             d.click(field);
             d.frame();
         };
-        const Step steps[] = {
+        const CalendarStep steps[] = {
             {"open", open, "January 2026", "1/30/2026"},
             {"Right", key(VK_RIGHT), "January 2026", "1/30/2026"},
             {"Down: a week on, into February", key(VK_DOWN), "February 2026", "1/30/2026"},
@@ -248,20 +266,149 @@ TEST(XamlPickers, ACalendarDatePickerTakesTheKeysTheWheelAndTheHeadersButtons) {
              "2/21/2026"},
             {"a press outside, on a button", [&] { d.click(below); }, "", "2/21/2026"},
         };
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            step.act();
-            d.frame();
-            EXPECT_EQ(picker.IsCalendarOpen(), !step.month.empty());
-            if (!step.month.empty()) {
-                EXPECT_EQ(month(), step.month);
-            }
-            EXPECT_EQ(date(), step.date);
-        }
+        take_steps(d, picker, steps);
         EXPECT_EQ(below_clicks, 0) << "the press that closed the calendar";
         EXPECT_EQ(::xaml::Microsoft::UI::Xaml::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()),
                   IInspectable(field))
             << "the keys went back to the field";
+    });
+}
+
+// Back from January, a month at a time by Page Up and by the previous button,
+// across three turns of the year: each month is the one before.
+TEST(XamlPickers, ACalendarStepsBackAcrossTheTurnOfTheYear) {
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    run([] {
+        driver::Driver d(400, 600);
+        auto picker = put(d, muxc::CalendarDatePicker());
+        auto field = child(picker, 0).as<mux::UIElement>();
+        auto header = child(child(child(child(child(picker, 1), 0), 0), 0), 0);
+        struct Way {
+            const char* name;
+            std::function<void()> back;
+        };
+        const Way ways[] = {{"Page Up", [&] { d.press(VK_PRIOR); }},
+                            {"the previous button", [&] { d.click(child(header, 1).as<mux::UIElement>()); }}};
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            picker.Date(local_noon(2026, 1, 31));
+            d.click(field);
+            d.frame();
+            ASSERT_EQ(text_of(child(header, 0)), "January 2026");
+            std::chrono::year_month shown = std::chrono::year(2026) / std::chrono::January;
+            for (int step = 1; step <= 37; ++step) {
+                way.back();
+                d.frame();
+                shown -= std::chrono::months(1);
+                EXPECT_EQ(text_of(child(header, 0)), std::string(names[static_cast<unsigned>(shown.month()) - 1]) + " " +
+                                                         std::to_string(static_cast<int>(shown.year())))
+                    << step << " back";
+            }
+            d.press(VK_ESCAPE);
+        }
+    });
+}
+
+// Whatever part of an open calendar was clicked, the keys stay with it: the
+// header's buttons turn the month and leave them on the day, and a press in the
+// popup never gives the focus to the page under it. No key pressed in a popup
+// scrolls that page.
+TEST(XamlPickers, AnOpenPopupKeepsTheKeysWhateverPartOfItWasClicked) {
+    run([] {
+        driver::Driver d(400, 600);
+        muxc::ScrollViewer page;
+        page.Width(400);
+        page.Height(600);
+        muxc::StackPanel column;
+        column.IsTabStop(true);  // a page that takes the focus itself, as the application's containers may
+        muxc::CalendarDatePicker picker;
+        muxc::TimePicker time;
+        muxc::Border rest;
+        rest.Height(3000);
+        column.Children().Append(picker);
+        column.Children().Append(time);
+        column.Children().Append(rest);
+        page.Content(column);
+        d.root().Children().Append(page);
+        d.frame();
+        picker.Date(local_noon(2026, 1, 30));
+        auto view = child(child(child(picker, 1), 0), 0);
+        auto header = child(child(view, 0), 0);
+        auto weekdays = child(child(view, 0), 1);
+        auto key = [&](WORD k) { return [&d, k] { d.press(k); }; };
+        auto click = [&](std::function<mux::DependencyObject()> part) {
+            return [&d, part] { d.click(part().as<mux::UIElement>()); };
+        };
+        const CalendarStep steps[] = {
+            {"open", click([&] { return child(picker, 0); }), "January 2026", "1/30/2026"},
+            {"the next button", click([&] { return child(header, 2); }), "February 2026", "1/30/2026"},
+            {"Page Down", key(VK_NEXT), "March 2026", "1/30/2026"},
+            {"Down", key(VK_DOWN), "April 2026", "1/30/2026"},
+            {"the previous button", click([&] { return child(header, 1); }), "March 2026", "1/30/2026"},
+            {"Enter takes the day", key(VK_RETURN), "", "3/4/2026"},
+            {"open again", click([&] { return child(picker, 0); }), "March 2026", "3/4/2026"},
+            {"a weekday's name", click([&] { return child(weekdays, 3); }), "March 2026", "3/4/2026"},
+            {"Page Up", key(VK_PRIOR), "February 2026", "3/4/2026"},
+            {"Space takes the day", key(VK_SPACE), "", "2/4/2026"},
+        };
+        take_steps(d, picker, steps, [&] { EXPECT_EQ(page.VerticalOffset(), 0) << "the page behind scrolled"; });
+        // A drop-down whose buttons take the focus keeps the keys that would scroll the page.
+        d.click(child(time, 0).as<mux::UIElement>());
+        d.frame();
+        d.click(child(child(drop_down(time), 0), 7).as<mux::UIElement>());
+        for (WORD k : {VK_NEXT, VK_DOWN, VK_END}) {
+            d.press(k);
+            d.frame();
+            EXPECT_EQ(page.VerticalOffset(), 0) << "the page behind the time's drop-down scrolled by key " << k;
+        }
+    });
+}
+
+// Tab reaches each picker once, on its field, which Enter or Space opens; the next Tab leaves it.
+TEST(XamlPickers, APickerIsOneTabStopOnItsField) {
+    run([] {
+        driver::Driver d(400, 600);
+        muxc::CalendarDatePicker date;
+        muxc::TimePicker time;
+        muxc::ColorPicker color;
+        struct Case {
+            const char* name;
+            mux::UIElement picker;
+            mux::DependencyObject stop;
+            std::function<bool()> open;  // nothing: the stop does not open anything
+            WORD opens_by;
+        };
+        const Case cases[] = {
+            {"date", date, child(date, 0), [&] { return date.IsCalendarOpen(); }, VK_RETURN},
+            {"time", time, child(time, 0), [&] { return time.IsDropDownOpen(); }, VK_SPACE},
+            {"colour", color, child(child(color, 0), 1), nullptr, 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            d.root().Children().Clear();
+            muxc::StackPanel column;
+            muxc::Button before, after;
+            column.Children().Append(before);
+            column.Children().Append(c.picker);
+            column.Children().Append(after);
+            d.root().Children().Append(column);
+            d.frame();
+            auto focused = [&] { return mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()); };
+            before.Focus(mux::FocusState::Keyboard);
+            d.press(VK_TAB);
+            EXPECT_EQ(focused(), IInspectable(c.stop));
+            if (c.open) {
+                d.press(c.opens_by);
+                d.frame();
+                EXPECT_TRUE(c.open());
+                d.press(VK_ESCAPE);
+                d.frame();
+                EXPECT_FALSE(c.open());
+            }
+            d.press(VK_TAB);
+            EXPECT_EQ(focused(), IInspectable(after));
+        }
     });
 }
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "xaml_fixture.hpp"
+#include "capture_support.hpp"
 #include "yat/platform/clipboard.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -201,6 +202,78 @@ TEST(XamlTextBox, TheMouseSelectsByDragDoubleClickAndShiftClick) {
     });
 }
 
+TEST(XamlTextBox, AShiftClickWidensASelectionOfTheKeysFromItsAnchor) {
+    run([] {
+        struct Row {
+            const char* name;
+            std::int32_t caret;                  // where the keys start
+            WORD key;                            // pressed three times with Shift
+            std::u16string_view clicked_after;   // the text left of the Shift+click
+            std::string selected;                // then
+        } rows[] = {
+            {"Shift+Right, then a Shift+click beyond", 5, VK_RIGHT, u"Call the dentist", "the dentist"},
+            {"Shift+Left, then a Shift+click beyond the anchor", 8, VK_LEFT, u"Call the dentist", " dentist"},
+            {"Shift+Right, then a Shift+click before the anchor", 5, VK_RIGHT, u"Ca", "ll "},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(500, 100);
+            auto box = bare(muxc::TextBox());
+            box.Text(u"Call the dentist today");
+            d.root().Children().Append(box);
+            d.frame();
+            box.Focus(mux::FocusState::Programmatic);
+            box.Select(row.caret, 0);
+            Held shift(d, {VK_SHIFT});
+            for (int i = 0; i < 3; ++i) d.press(row.key);
+            ASSERT_EQ(box.SelectionLength(), 3);
+            d.click_at(right_of(row.clicked_after), 18);
+            EXPECT_EQ(text(box.SelectedText()), row.selected);
+        }
+    });
+}
+
+TEST(XamlTextBox, ATripleClickSelectsTheParagraphOfABoxOfLinesAndAllOfOneLine) {
+    run([] {
+        struct Row {
+            const char* name;
+            bool lines;  // AcceptsReturn and TextWrapping
+            std::u16string text;
+            int line;                          // the line pressed on, as the box shows it
+            std::u16string_view clicked_after; // the text of that line left of the press
+            std::u16string selected;
+        } rows[] = {
+            {"a line between two breaks", true, u"first line\rsecond line\rthird line", 1, u"sec", u"second line"},
+            {"the first line", true, u"first line\rsecond line", 0, u"fi", u"first line"},
+            {"the last line", true, u"first line\rsecond line", 1, u"second", u"second line"},
+            {"lines broken by line feeds", true, u"one\ntwo\nthree", 2, u"th", u"three"},
+            {"a paragraph wrapped over lines, whole", true, u"Call the dentist about the crown\rnext", 1, u"ab",
+             u"Call the dentist about the crown"},
+            {"an empty line", true, u"one\r\rthree", 1, u"", u""},
+            {"one line: everything", false, u"Call the dentist today", 0, u"Call", u"Call the dentist today"},
+        };
+        const double pitch = std::ceil(kSansPitch);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(500, 200);
+            auto box = bare(muxc::TextBox(), 150);
+            if (row.lines) {
+                box.AcceptsReturn(true);
+                box.TextWrapping(mux::TextWrapping::Wrap);
+            }
+            box.Text(row.text);
+            d.root().Children().Append(box);
+            d.frame();
+            double x = right_of(row.clicked_after), y = 10 + row.line * kSansPitch + pitch / 2;
+            for (int i = 0; i < 3; ++i) d.click_at(x, y);
+            EXPECT_EQ(text(box.SelectedText()), ::xaml::to_string(row.selected));
+            if (row.selected.empty()) {
+                EXPECT_EQ(box.SelectionStart(), static_cast<std::int32_t>(row.text.find(u"\r\r") + 1));
+            }
+        }
+    });
+}
+
 TEST(XamlTextBox, AManyLineBoxKeepsTheColumnAndActsOnItsLines) {
     run([] {
         driver::Driver d(500, 200);
@@ -235,6 +308,49 @@ TEST(XamlTextBox, AManyLineBoxKeepsTheColumnAndActsOnItsLines) {
         d.press(VK_RETURN);
         d.type(u"4");
         EXPECT_EQ(box.Text(), hstring(u"first line\rxy\rthird line\r4"));
+    });
+}
+
+TEST(XamlTextBox, HomeEndUpAndDownStopBetweenWholeCharacters) {
+    run([] {
+        // "é" as e and a combining acute, and a flag as its two regional indicators.
+        const std::u16string e = u"e\u0301", flag = u"\U0001F1E9\U0001F1EA";
+        struct Row {
+            const char* name;
+            bool lines;
+            std::u16string text;
+            std::int32_t caret;
+            WORD key;
+            std::u16string typed;  // the text after Z is typed there
+        } rows[] = {
+            {"End after a letter with a mark", false, u"ab" + e, 0, VK_END, u"ab" + e + u"Z"},
+            {"End of a line of a box of lines", true, u"ab" + e + u"\rxy", 0, VK_END, u"ab" + e + u"Z\rxy"},
+            {"Home after a letter with a mark", true, u"xy\r" + e + e, 6, VK_HOME, u"xy\rZ" + e + e},
+            {"Down into letters with marks", true, u"xx\r" + e + e + e, 2, VK_DOWN, u"xx\r" + e + e + u"Z" + e},
+            {"Up into letters with marks", true, e + e + e + u"\rxx", 9, VK_UP, e + e + u"Z" + e + u"\rxx"},
+            // A regional indicator is a little wider than an x: the column of "x"
+            // stands in the first one's right half, that of "xi" in the second one's left half.
+            {"Down into a flag's first half", true, u"x\r" + flag + flag, 1, VK_DOWN, u"x\rZ" + flag + flag},
+            {"Down into a flag's second half", true, u"xi\r" + flag + flag, 2, VK_DOWN, u"xi\r" + flag + u"Z" + flag},
+            {"Up into a flag's second half", true, flag + flag + u"\rxi", 11, VK_UP, flag + u"Z" + flag + u"\rxi"},
+        };
+        const double indicator = width_of(flag.substr(0, 2));
+        ASSERT_TRUE(width_of(u"x") > indicator / 2 && width_of(u"x") < indicator && width_of(u"xi") < indicator * 1.5)
+            << "the flag rows' columns";
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(500, 100);
+            auto box = bare(muxc::TextBox());
+            box.AcceptsReturn(row.lines);
+            box.Text(row.text);
+            d.root().Children().Append(box);
+            d.frame();
+            box.Focus(mux::FocusState::Programmatic);
+            box.Select(row.caret, 0);
+            d.press(row.key);
+            d.type(u"Z");
+            EXPECT_EQ(text(box.Text()), ::xaml::to_string(row.typed));
+        }
     });
 }
 
@@ -332,6 +448,176 @@ TEST(XamlTextBox, UndoTakesBackTypingAWordAtATimeAndRaisesTheChange) {
         EXPECT_FALSE(box.CanUndo());
         with({VK_CONTROL}, 'Z');
         EXPECT_EQ(box.Text(), hstring(u"written"));
+    });
+}
+
+TEST(XamlTextBox, DeletionsInARowAreOneStepThatUndoesWhereItBegan) {
+    run([] {
+        struct Row {
+            const char* name;
+            std::int32_t caret;
+            WORD key;  // pressed three times
+            std::u16string deleted;
+        } rows[] = {
+            {"Backspace", 12, VK_BACK, u"call the "},
+            {"Delete", 5, VK_DELETE, u"call  vet"},
+            {"Backspace inside the text", 8, VK_BACK, u"call  vet"},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(500, 100);
+            auto box = bare(muxc::TextBox());
+            d.root().Children().Append(box);
+            d.frame();
+            box.Focus(mux::FocusState::Programmatic);
+            d.type(u"call the vet");
+            box.Select(row.caret, 0);
+            for (int i = 0; i < 3; ++i) d.press(row.key);
+            ASSERT_EQ(text(box.Text()), ::xaml::to_string(row.deleted));
+            auto with_control = [&](WORD key) {
+                Held control(d, {VK_CONTROL});
+                d.press(key);
+            };
+            with_control('Z');
+            ASSERT_EQ(text(box.Text()), "call the vet") << "the three keys are one step";
+            EXPECT_EQ(box.SelectionStart(), row.caret);
+            with_control('Z');
+            EXPECT_EQ(text(box.Text()), "call the ") << "the step before: the last word typed";
+            with_control('Y');
+            with_control('Y');
+            EXPECT_EQ(text(box.Text()), ::xaml::to_string(row.deleted)) << "and redone";
+        }
+    });
+}
+
+TEST(XamlTextBox, TheUndoHistoryKeepsAFewMegabytesHoweverLargeThePastes) {
+    run([] {
+        driver::Driver d(500, 100);
+        auto box = bare(muxc::TextBox());
+        d.root().Children().Append(box);
+        d.frame();
+        box.Focus(mux::FocusState::Programmatic);
+        auto with_control = [&](WORD key) {
+            Held control(d, {VK_CONTROL});
+            d.press(key);
+        };
+        // Two texts of 32 KiB each (UTF-16): a paste over the whole field is a
+        // step of 64 KiB, a hundred of them half as much again as the bound.
+        constexpr std::size_t kBound = std::size_t{4} << 20, kLength = std::size_t{1} << 14;
+        const std::u16string texts[] = {std::u16string(kLength, u'a'), std::u16string(kLength, u'b')};
+        for (int i = 0; i < 100; ++i) {
+            set_clipboard(texts[i % 2]);
+            with_control('A');
+            with_control('V');
+            ASSERT_LE(driver::text_box_history_bytes(box), kBound) << "after paste " << i + 1;
+        }
+        EXPECT_GE(driver::text_box_history_bytes(box), kBound - 4 * kLength * sizeof(char16_t))
+            << "the newest steps stay, up to the bound";
+        // They undo as before, and count on as steps to redo.
+        with_control('Z');
+        EXPECT_EQ(box.Text().str(), texts[0]);
+        with_control('Z');
+        EXPECT_EQ(box.Text().str(), texts[1]);
+        EXPECT_LE(driver::text_box_history_bytes(box), kBound);
+        with_control('Y');
+        EXPECT_EQ(box.Text().str(), texts[0]);
+    });
+}
+
+// The rows of a box's scroll bar's thumb in a capture: painted in the look's
+// rim over the column inside the box's right edge. None while it shows none.
+struct ThumbRows {
+    int top = -1, bottom = -1;
+    bool shown() const { return top >= 0; }
+};
+ThumbRows thumb_rows(const Client& shot, const Slot& box) {
+    ThumbRows rows;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
+        for (int x = static_cast<int>(box.x + box.w) - 12; x < static_cast<int>(box.x + box.w); ++x)
+            if (shot.at(x, y) == 0xFF8A8A8Au) {  // the light look's rim
+                if (rows.top < 0) rows.top = y;
+                rows.bottom = y + 1;
+            }
+    return rows;
+}
+
+TEST(XamlTextBox, ABoxOfLinesTallerThanItScrollsByItsBarAndTheWheelBeforeThePageDoes) {
+    run([] {
+        driver::Driver d(400, 240);
+        muxc::ScrollViewer page;
+        page.Width(400);
+        page.Height(240);
+        muxc::StackPanel column;
+        auto box = bare(muxc::TextBox(), 300);
+        box.AcceptsReturn(true);
+        box.Height(100);
+        column.Children().Append(box);
+        muxc::Border below;  // room without a fill, where a stray caret would show
+        below.Height(400);
+        column.Children().Append(below);
+        page.Content(column);
+        d.root().Children().Append(page);
+        box.Text(u"one line");
+        d.frame();
+        const Slot at = slot_of(box, d.root());
+        EXPECT_FALSE(thumb_rows(capture(d), at).shown()) << "no bar while every line shows";
+
+        std::u16string lines = u"line 1";
+        for (int i = 2; i <= 20; ++i) {
+            std::string number = std::to_string(i);
+            lines += u"\rline " + std::u16string(number.begin(), number.end());
+        }
+        box.Text(lines);
+        box.Focus(mux::FocusState::Programmatic);
+        {
+            Held control(d, {VK_CONTROL});
+            d.press(VK_END);
+        }
+        const ThumbRows at_end = thumb_rows(capture(d), at);
+        ASSERT_TRUE(at_end.shown()) << "the bar shows while the lines are taller than the box";
+        EXPECT_GE(at_end.bottom, static_cast<int>(at.y + at.h) - 4) << "at the end of the lines";
+        EXPECT_LT(at_end.bottom - at_end.top, static_cast<int>(at.h) / 2) << "the thumb shows the share in view";
+
+        // A notch away from the person scrolls the lines back, not the page,
+        // and the view stays there as the box is painted again.
+        d.wheel(box, 120);
+        d.frame();
+        const Client scrolled = capture(d);
+        const ThumbRows back = thumb_rows(scrolled, at);
+        EXPECT_LT(back.top, at_end.top - 5);
+        EXPECT_EQ(page.VerticalOffset(), 0);
+        // The caret, now below the lines in view, is not painted beyond the box.
+        for (int y = static_cast<int>(at.y + at.h); y < static_cast<int>(at.y + at.h) + 60; ++y)
+            for (int x = static_cast<int>(at.x); x < static_cast<int>(at.x) + 100; ++x)
+                ASSERT_EQ(scrolled.at(x, y), kBackdrop) << "at " << x << "," << y;
+        // Typing goes where the caret is, and the view follows it there.
+        d.type(u"!");
+        EXPECT_EQ(thumb_rows(capture(d), at).bottom, at_end.bottom);
+        // At the end of its lines the box passes the notch on to the page.
+        d.wheel(box, -120);
+        d.frame();
+        EXPECT_GT(page.VerticalOffset(), 0);
+        page.ChangeView(nullptr, 0.0, nullptr, true);
+        d.frame();
+        ASSERT_EQ(page.VerticalOffset(), 0);
+
+        // The thumb taken and dragged up moves the lines with it; the caret stays.
+        const std::int32_t caret = box.SelectionStart();
+        const double x = at.x + at.w - 5;
+        d.press_at(x, (at_end.top + at_end.bottom) / 2.0);
+        d.move_to(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+        d.release_at(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+        const ThumbRows dragged = thumb_rows(capture(d), at);
+        EXPECT_NEAR(dragged.top, at_end.top - 30, 2);
+        EXPECT_EQ(box.SelectionStart(), caret);
+        EXPECT_EQ(box.SelectionLength(), 0);
+        // A press on the track above the thumb moves the view a page up.
+        d.advance(1000);
+        d.click_at(x, at.y + 2);
+        const ThumbRows paged = thumb_rows(capture(d), at);
+        EXPECT_LT(paged.top, dragged.top - 10);
+        EXPECT_EQ(box.SelectionStart(), caret);
+        EXPECT_EQ(page.VerticalOffset(), 0);
     });
 }
 

@@ -123,9 +123,11 @@ TEST(XamlValueControls, AToggleSwitchShowsTheContentOfItsStateBesideIt) {
 // A switch laid out wider than itself (a row's rest) takes a click on its track
 // and on its text; the blank rest is not there for the pointer, and a click
 // there reaches what lies under it.
+// Far from the island's edge, so that a hit test in the island's coordinates
+// instead of the switch's own misses its track.
 TEST(XamlValueControls, AStretchedSwitchTakesClicksOnlyOnItsTrackAndItsText) {
     run([] {
-        driver::Driver d(500, 200);
+        driver::Driver d(700, 200);
         muxc::Grid row;
         row.Width(400);
         row.Height(40);
@@ -137,15 +139,16 @@ TEST(XamlValueControls, AStretchedSwitchTakesClicksOnlyOnItsTrackAndItsText) {
         toggle.OffContent(box_value(u"Off"));
         toggle.HorizontalAlignment(mux::HorizontalAlignment::Stretch);
         row.Children().Append(toggle);
-        placed(d, row, 10, 10);
+        constexpr double left = 250;
+        placed(d, row, left, 10);
         ASSERT_EQ(toggle.ActualWidth(), 400);
         struct Click {
             const char* where;
             double x;
             bool flips;
         };
-        const Click clicks[] = {{"the track", 30, true}, {"its text", 10 + 40 + 12 + 8, true},
-                                {"the blank rest", 300, false}, {"the row's far end", 405, false}};
+        const Click clicks[] = {{"the track", left + 20, true}, {"its text", left + 40 + 12 + 8, true},
+                                {"the blank rest", left + 290, false}, {"the row's far end", left + 395, false}};
         bool on = false;
         for (const Click& c : clicks) {
             SCOPED_TRACE(c.where);

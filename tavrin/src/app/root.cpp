@@ -111,9 +111,11 @@ BoxedPiece workspace_view(const Scene& scene) {
     WorkspaceColumns columns{[scene] { return item_list_view(scene); }, [scene] { return selected_item_detail(scene); }};
     ToolPages pages{[scene] { return organize_view(scene); }, [scene] { return servers_view(scene); }};
     std::vector<BoxedPiece> column;
-    column.push_back(notice_line(scene));
     // No settings registry offers its item yet: the Tools section holds organize and servers.
     column.push_back(workspace_split_view(scene, std::move(columns), std::move(pages), std::nullopt));
+    // Below, where its coming and going moves nothing a person is pointing at:
+    // the split view only loses its bottom edge to it.
+    column.push_back(notice_line(scene));
     auto outer = std::make_unique<yat::pieces::BoxedStack>();
     outer->children = std::move(column);
     return yat::core::box_piece(

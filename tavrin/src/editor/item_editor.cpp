@@ -7,6 +7,7 @@
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/element_ids.hpp"
+#include "tavrin/model/document.hpp"
 #include "tavrin/navigation/app_text.hpp"
 #include "tavrin/navigation/row_labels.hpp"
 #include "yat/core/piece/descriptor.hpp"
@@ -85,8 +86,7 @@ bool due_set(const Scene& scene, std::string_view id) {
 
 BoxedPiece first_section(const Scene& scene, const std::string& id, const ItemSignal& item, bool task) {
     std::vector<BoxedPiece> rows;
-    rows.push_back(labelled(key::title, with_id(std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title"))),
-                                                "item_title")));
+    rows.push_back(labelled(key::title, with_id(title_field(scene, id), "item_title")));
     auto body = std::make_unique<yat::pieces::TextArea>(field_cell(text_field(scene, id, "body")));
     body->placeholder = app_text(key::body_hint);
     body->min_lines = 4;
@@ -168,6 +168,15 @@ BoxedPiece color_picker_row(const Scene& scene, std::string_view id, yat::core::
     auto picker = std::make_unique<yat::pieces::Picker<std::string>>(field_cell(colour_choice_field(scene, id, "color")),
                                                                       std::move(options));
     return labelled(key::color, with_id(std::move(picker), std::move(element_id)));
+}
+
+std::unique_ptr<yat::pieces::TextField> title_field(const Scene& scene, std::string_view id) {
+    auto field = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
+    // Characters against the store's bytes: text of one byte a character is cut
+    // exactly at the store's limit; wider characters can still be refused there,
+    // and the notice says so.
+    field->max_chars = static_cast<std::uint32_t>(max_title_bytes);
+    return field;
 }
 
 std::string trash_button_title(const Scene& scene, const ItemSignal& item) {

@@ -74,7 +74,7 @@ BoxedPiece step_row(const Scene& scene, const ItemSignal& step) {
     // The step id is the row's key: it never changes while the row lives.
     const std::string id = step.get_untracked();
     auto done = std::make_unique<yat::pieces::Toggle>(field_cell(bool_field(scene, id, "done")));
-    auto title = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
+    auto title = title_field(scene, id);
     // Its symbol alone, its title as its name and tooltip: in a narrow editor the
     // step's field keeps the room for its text beside it.
     auto remove = std::make_unique<yat::pieces::Button>(app_text(key::remove_step));

@@ -99,7 +99,7 @@ void organize_create(const Scene& scene, Kind kind, const Signal<std::string>& n
 BoxedPiece organize_row(const Scene& scene, Kind kind, Signal<KindEntry> row) {
     const SectionTexts texts = texts_of(kind);
     const std::string id = row.get_untracked().id;
-    auto title = std::make_unique<yat::pieces::TextField>(field_cell(text_field(scene, id, "title")));
+    auto title = title_field(scene, id);
     title->placeholder = app_text(texts.name);
     const std::string_view name_key = texts.name;
     auto trash = std::make_unique<yat::pieces::Button>(yat::pieces::computed([row] {

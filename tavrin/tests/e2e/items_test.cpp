@@ -273,7 +273,7 @@ TEST(PlannerEditor, WithoutAContentColumnTheEditorStandsBesideTheList) {
     EXPECT_EQ(task.value("done"), "1");
 }
 
-TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
+TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsCutOrRefused) {
     PlannerHome home;
     run_turn(home, [&](Planner& p) {
         p.type("quick_capture", "Milk");
@@ -286,13 +286,23 @@ TEST(PlannerEditor, StarAndMyDayShowInTheirViewsAndAnOverLongTitleIsRefused) {
         p.toggle("item_today", true);
         EXPECT_EQ(badge_of(p, "Important"), "1");
         EXPECT_EQ(badge_of(p, "My Day"), "1");
-        // One keystroke past the longest title: the edit is refused, said so, and the
-        // field shows the stored title again.
+        auto notice_shown = [&] {
+            return std::ranges::any_of(p.texts(), [](const std::string& text) {
+                return text.starts_with("Couldn\u2019t save this edit.");
+            });
+        };
+        // One keystroke past the longest title: the field keeps what fits, and
+        // the store keeps it.
         p.type("item_title", "y", std::string(4096, 'x'));
-        const auto shown = p.texts();
-        EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& text) {
-            return text.starts_with("Couldn\u2019t save this edit.");
-        })) << ::testing::PrintToString(shown);
+        EXPECT_EQ(p.text_of(p.need("item_title")), std::string(4096, 'x'));
+        EXPECT_FALSE(notice_shown());
+        p.type("item_title", "Milk");
+        // Characters of two bytes fit the field's count but not the store's bytes:
+        // the edit is refused, said so, and the field shows the stored title again.
+        std::string wide;
+        for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+        p.type("item_title", "y", wide);
+        EXPECT_TRUE(notice_shown());
         EXPECT_EQ(p.text_of(p.need("item_title")), "Milk");
         p.choose_in_sidebar("Important");
         EXPECT_EQ(list_titles(p), (std::vector<std::string>{"Milk"}));

@@ -62,6 +62,25 @@ TEST_F(PlannerLook, EveryTextBandReadsAtBodyContrastInBothThemes) {
     }
 }
 
+// The header card's right half, left of its rounded corners: where its
+// illustration stands beside the view's title and count.
+constexpr Rect kHeaderIllustration{430, 110, 150, 76};
+
+TEST_F(PlannerLook, TheHeaderCardShowsItsIllustrationInBothThemes) {
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        PlannerOnDisplay& planner = std::string_view(theme) == "dark" ? dark() : light();
+        const Shot shot = planner.shot();
+        const std::uint32_t card = dominant_colour(shot, kHeaderCard);
+        int drawn = 0;
+        for (int y = kHeaderIllustration.y; y < kHeaderIllustration.y + kHeaderIllustration.height; ++y)
+            for (int x = kHeaderIllustration.x; x < kHeaderIllustration.x + kHeaderIllustration.width; ++x)
+                drawn += contrast_ratio(shot.at(x, y), card) >= 1.5;
+        // Hills across the picture's lower half, a sun above: far more than a stray edge.
+        EXPECT_GE(drawn, 1500) << "of the illustration's pixels off the card's fill";
+    }
+}
+
 // The empty detail pane: a part of the main window the settings window, opened over its top left, leaves in view.
 bool dark_page(const Shot& shot) { return relative_luminance(dominant_colour(shot, {700, 300, 400, 200})) < 0.05; }
 

@@ -144,8 +144,10 @@ TEST(PlannerInHand, NewTaskAndNewNoteTakeTheTitleTypedRightAfter) {
 
 TEST(PlannerInHand, ShortcutsStillWorkAfterSettingsIsClosedByTheWindowManager) {
     PlannerOnDisplay planner;
+    expect_names_the_planner(planner, planner.window());
     planner.press(',', {keys::control});
     const xcb_window_t settings = planner.wait_for_window("Settings");
+    expect_names_the_planner(planner, settings);
     // A person closes it once its content shows.
     yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", shows_settings_page);
     planner.user().ask_to_close(settings);

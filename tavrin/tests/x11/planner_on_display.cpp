@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -33,7 +36,7 @@ PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
                        {"DISPLAY=" + xvfb_.display(), "HOME=" + home, "YAT_DATA_DIR=" + home + "/data",
                         "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
                         "XDG_CACHE_HOME=" + home + "/cache", "XDG_STATE_HOME=" + home + "/state",
-                        "XDG_RUNTIME_DIR=" + home + "/runtime", "YAT_APP_ID=" + unique_app_id()});
+                        "XDG_RUNTIME_DIR=" + home + "/runtime", "YAT_APP_ID=" + (app_id_ = unique_app_id())});
     if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
     for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(sanitizer)) environment.push_back(std::string(sanitizer) + "=" + value);
@@ -66,6 +69,19 @@ xcb_window_t PlannerOnDisplay::wait_for_window(std::string_view title) {
         return true;
     });
     return shown;
+}
+
+Shot PlannerOnDisplay::wait_for_still_pixels(std::string_view what, const std::function<bool(const Shot&)>& shows,
+                                             int times, std::optional<Rect> region) {
+    Shot last;
+    int alike = 0;
+    return wait_for_pixels(what, [&](const Shot& shot) {
+        const bool same = last.width == shot.width && last.height == shot.height &&
+                          (region ? !yat::platform::testing::region_changed(last, shot, *region) : last.pixels == shot.pixels);
+        alike = same && shows(shot) ? alike + 1 : 0;
+        last = shot;
+        return alike >= times;
+    });
 }
 
 void PlannerOnDisplay::capture(std::initializer_list<std::string_view> titles) {
@@ -160,14 +176,8 @@ PlannerOnDisplay& SharedPlanner::borrow(Borrowed& borrowed) {
     if (!borrowed.planner) {
         borrowed.planner = std::make_unique<PlannerOnDisplay>(std::vector<std::string>{borrowed.theme});
         borrowed.planner->user().move_to(borrowed.planner->window(), kPointerAtRest);
-        // Once what the start shows has settled: the same in twenty shots in a row.
-        Shot last;
-        int alike = 0;
-        borrowed.at_rest = borrowed.planner->wait_for_pixels("the planner at rest", [&](const Shot& shot) {
-            alike = last.width == shot.width && last.height == shot.height && last.pixels == shot.pixels ? alike + 1 : 0;
-            last = shot;
-            return alike >= 20;
-        });
+        borrowed.at_rest =
+            borrowed.planner->wait_for_still_pixels("the planner at rest", [](const Shot&) { return true; }, 20);
     }
     if (std::find(borrowed_.begin(), borrowed_.end(), &borrowed) == borrowed_.end()) borrowed_.push_back(&borrowed);
     return *borrowed.planner;
@@ -236,6 +246,18 @@ std::string field_of(const std::string& json, std::string_view name) {
 
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title) {
     return json.find("\"kind\":\"" + std::string(kind) + "\"") != std::string::npos && field_of(json, "title") == title;
+}
+
+void expect_names_the_planner(PlannerOnDisplay& planner, xcb_window_t window) {
+    const std::string& id = planner.app_id();
+    EXPECT_EQ(planner.user().property(window, "WM_CLASS"), id + '\0' + id + '\0');
+    std::string pid(4, '\0');
+    const auto number = static_cast<std::uint32_t>(planner.pid());
+    std::memcpy(pid.data(), &number, sizeof number);
+    EXPECT_EQ(planner.user().property(window, "_NET_WM_PID"), pid);
+    std::array<char, 256> host{};
+    ASSERT_EQ(gethostname(host.data(), host.size() - 1), 0);
+    EXPECT_EQ(planner.user().property(window, "WM_CLIENT_MACHINE"), std::string(host.data()));
 }
 
 bool shows_settings_page(const Shot& shot) {

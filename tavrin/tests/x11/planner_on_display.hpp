@@ -70,6 +70,9 @@ public:
     // The display the planner shows on, for another program of the test's own.
     const std::string& display() const { return xvfb_.display(); }
     const std::filesystem::path& home() const { return home_.path(); }
+    // The app id the planner runs under (YAT_APP_ID, unique to this start), and its process.
+    const std::string& app_id() const { return app_id_; }
+    int pid() const { return planner_->pid(); }
 
     // A person's gestures on the main window.
     void click(Point at) { user_->click(window_, at); }
@@ -83,6 +86,11 @@ public:
     Shot wait_for_change(const Shot& before, Rect region, std::string_view what) {
         return yat::platform::testing::wait_for_change(*user_, window_, before, region, what);
     }
+    // Once `shows` holds and the window (or `region` of it, clear of a blinking
+    // caret) has settled: the same in `times` shots in a row; a relayout passes
+    // through frames that are neither before nor after.
+    Shot wait_for_still_pixels(std::string_view what, const std::function<bool(const Shot&)>& shows, int times = 5,
+                               std::optional<Rect> region = std::nullopt);
     // Types each title into the capture field, Enter after each, and waits
     // until the database file keeps the last as a task.
     void capture(std::initializer_list<std::string_view> titles);
@@ -114,6 +122,7 @@ public:
 private:
     yat::testing::OwnXvfb xvfb_;
     yat::testing::TempDir home_{"tavrin-x11"};
+    std::string app_id_;
     std::unique_ptr<yat::testing::StartedChild> planner_;
     std::unique_ptr<X11User> user_;
     xcb_window_t window_ = 0;
@@ -161,6 +170,11 @@ inline constexpr Point kPointerAtRest{1100, 700};
 std::string field_of(const std::string& json, std::string_view name);
 // Whether a stored document is a `kind` (task, note, list ...) titled `title`.
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title);
+
+// Checks that a window of the planner names it as task bars and window switchers
+// read it: WM_CLASS with the app id as instance and class, and the process by
+// _NET_WM_PID on this host (WM_CLIENT_MACHINE).
+void expect_names_the_planner(PlannerOnDisplay& planner, xcb_window_t window);
 
 // Whether a shot of the Settings window shows its first page as it settles: the
 // two rows of its card (Appearance, Language). The card is one band across the

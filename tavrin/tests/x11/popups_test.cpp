@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "planner_on_display.hpp"
@@ -41,6 +42,13 @@ constexpr Point kDueDateButton{773, 536};
 constexpr Rect kCalendar{726, 245, 280, 270}, kMonthName{726, 245, 200, 30};
 constexpr Point kNextMonth{988, 261}, kFirstWeekSunday{746, 317};
 constexpr int kDayWidth = 40, kWeekHeight = 36;
+// The due date's row about its button, the button's left and right edges, and
+// the editor's details above the row, away from where the pointer goes.
+constexpr Rect kDueDateRow{640, 512, 400, 43};
+constexpr std::pair<int, int> kDueDateButtonEdges{718, 828};
+constexpr Rect kAboveTheDueDate{630, 320, 580, 150};
+// The editor's details card, the first row's detail line (its due date last) and the date button's text.
+constexpr Rect kDetails{630, 340, 580, 310}, kRowDetail{355, 331, 245, 20}, kDueDateText{726, 527, 95, 18};
 
 cal::year_month_day local_today() {
     std::time_t now = std::time(nullptr);
@@ -108,6 +116,50 @@ Point cell_of(cal::year_month_day day) {
             kFirstWeekSunday.y + static_cast<int>(at / 7) * kWeekHeight};
 }
 
+// Whether the calendar in `shot` fills today's day in the accent, where it stands when the week starts on Sunday.
+bool marks_today(const Shot& shot, cal::year_month_day today) {
+    const Point now = cell_of(today);
+    return contrast_ratio(dominant_colour(shot, {now.x - 16, now.y - 3, 5, 6}),
+                          dominant_colour(shot, {kCalendar.x, now.y - 3, 5, 6})) > 3;
+}
+
+// The date's row comes in where the List row was: its label is the wider one,
+// reaching where the List row's box starts.
+bool shows_due_date_row(const Shot& shot) {
+    const std::vector<Band> label = text_bands(shot, {644, 526, 36, 20});
+    return label.size() == 1 && label[0].right >= 676;
+}
+
+// The calendar shows over its text's column, which `closed` showed without it.
+Shot wait_for_calendar(PlannerOnDisplay& planner, const Shot& closed) {
+    return planner.wait_for_pixels("the calendar", [&](const Shot& shot) {
+        return region_changed(closed, shot, kCalendar) && text_bands(shot, kCalendar).size() >= 7;
+    });
+}
+Shot open_calendar(PlannerOnDisplay& planner) {
+    const Shot closed = planner.shot();
+    planner.click(kDueDateButton);
+    return wait_for_calendar(planner, closed);
+}
+// Below the calendar the editor's rows show fewer lines in its column than it has.
+void wait_for_calendar_closed(PlannerOnDisplay& planner, std::string_view how) {
+    planner.wait_for_pixels("the calendar closed by " + std::string(how),
+                            [&](const Shot& shot) { return text_bands(shot, kCalendar).size() < 7; });
+}
+
+// A fresh planner's first task, "Buy milk", open in its editor and due today by its switch.
+cal::year_month_day open_a_task_due_today(PlannerOnDisplay& planner) {
+    planner.capture({"Buy milk"});
+    planner.click(kFirstRow);
+    planner.wait_for_pixels("the task's editor", [](const Shot& shot) { return text_bands(shot, kEditor).size() >= 8; });
+    planner.click(kDueDateSwitch);
+    const cal::year_month_day today = local_today();
+    planner.wait_for_document("the task due today",
+                              [&](const std::string& json) { return field_of(json, "due") == iso(today); });
+    planner.wait_for_pixels("the due date's row", shows_due_date_row);
+    return today;
+}
+
 TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsReachedByMouseKeysAndWheel) {
     PlannerOnDisplay planner({"YAT_THEME=dark"});
     // The Sort by drop-down: each of its lines readable on its own fill.
@@ -134,44 +186,22 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
     std::string task = planner.wait_for_document(
         "the task due today", [&](const std::string& json) { return field_of(json, "due") == iso(today); });
     EXPECT_NE(field_of(task, "done"), "1") << "the click beside the Complete switch";
-    // The date's row comes in where the List row was: its label is the wider
-    // one, reaching where the List row's box starts.
-    planner.wait_for_pixels("the due date's row", [](const Shot& shot) {
-        const std::vector<Band> label = text_bands(shot, {644, 526, 36, 20});
-        return label.size() == 1 && label[0].right >= 676;
-    });
-
-    auto open_calendar = [&] {
-        const Shot closed = planner.shot();
-        planner.click(kDueDateButton);
-        return planner.wait_for_pixels("the calendar", [&](const Shot& shot) {
-            return region_changed(closed, shot, kCalendar) && text_bands(shot, kCalendar).size() >= 7;
-        });
-    };
-    // Below the calendar the editor's rows show fewer lines in its column than it has.
-    auto closes = [&](const char* how) {
-        planner.wait_for_pixels(std::string("the calendar closed by ") + how,
-                                [&](const Shot& shot) { return text_bands(shot, kCalendar).size() < 7; });
-    };
+    planner.wait_for_pixels("the due date's row", shows_due_date_row);
     // Its header, its weekdays and its weeks all read; today's day is filled in the accent.
-    const Shot calendar = open_calendar();
+    const Shot calendar = open_calendar(planner);
     for (const Band& line : text_bands(calendar, kCalendar))
         EXPECT_GE(band_contrast(calendar, line, kCalendar), 4.5) << "the calendar's line at " << line.top;
-    const Point now = cell_of(today);
-    EXPECT_GT(contrast_ratio(dominant_colour(calendar, {now.x - 16, now.y - 3, 5, 6}),
-                             dominant_colour(calendar, {kCalendar.x, now.y - 3, 5, 6})),
-              3)
-        << "today's day marked";
+    EXPECT_TRUE(marks_today(calendar, today)) << "today's day marked";
 
     // Escape after a move of the keys, and a press outside on the row's Complete
     // button, close it and change nothing: the next opening starts from today.
     planner.press(keys::right);
     planner.press(keys::escape);
-    closes("Escape");
-    open_calendar();
+    wait_for_calendar_closed(planner, "Escape");
+    open_calendar(planner);
     planner.click(kFirstRowsCompleteButton);
-    closes("a press outside");
-    open_calendar();
+    wait_for_calendar_closed(planner, "a press outside");
+    open_calendar(planner);
     planner.press(keys::page_down);
     planner.press(keys::enter);
     const cal::year_month_day next_month = months_on(today, 1);
@@ -180,7 +210,7 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
     EXPECT_NE(field_of(task, "done"), "1") << "the press that closed the calendar over the row's Complete button";
 
     // By the mouse: the next month's tenth, two months from today.
-    open_calendar();
+    open_calendar(planner);
     const Shot before_turn = planner.shot();
     planner.click(kNextMonth);
     planner.wait_for_change(before_turn, kMonthName, "the next month's name");
@@ -190,7 +220,7 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
                               [&](const std::string& json) { return field_of(json, "due") == iso(tenth); });
 
     // By the wheel: a notch towards the person turns a month, Enter takes the same day there.
-    const Shot before_wheel = open_calendar();
+    const Shot before_wheel = open_calendar(planner);
     planner.user().wheel(planner.window(), {kCalendar.x + kCalendar.width / 2, kCalendar.y + 150}, 1);
     planner.wait_for_change(before_wheel, kMonthName, "the month turned by the wheel");
     planner.press(keys::enter);
@@ -198,11 +228,111 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
         return field_of(json, "due") == iso(months_on(tenth, 1));
     });
     // The row writes its due date as the date button does, in the locale's form.
-    const Rect row_detail{355, 331, 245, 20}, button_text{726, 527, 95, 18};
     planner.wait_for_pixels("the row's due date as the date button's", [&](const Shot& shot) {
-        const std::vector<int> in_row = last_word(shot, row_detail), on_button = last_word(shot, button_text);
+        const std::vector<int> in_row = last_word(shot, kRowDetail), on_button = last_word(shot, kDueDateText);
         return on_button.size() > 30 && difference(in_row, on_button) < 0.2;
     });
+    planner.close();
+}
+
+// The due date is one Tab stop, on its button, and Enter opens its calendar.
+// Once open, the calendar keeps the keys whatever part of it was clicked: after
+// its next button, a key moves its day and Enter takes that day, and the page
+// under it stays where it was.
+TEST(PlannerPopups, TheDueDateIsOneTabStopAndItsCalendarKeepsTheKeysAfterAClickOnItsNextButton) {
+    PlannerOnDisplay planner;
+    const cal::year_month_day today = open_a_task_due_today(planner);
+    // From the switch just clicked, Tab goes through the List and Colour rows
+    // (the date's row came in after them) to the date: ringed as wide as its button.
+    const Shot resting = planner.shot();
+    Shot ringed = resting;
+    for (int stop = 0; !region_changed(resting, ringed, kDueDateRow); ++stop) {
+        ASSERT_LT(stop, 3) << "Tab reached no stop at the due date";
+        planner.press(keys::tab);
+        ringed = planner.wait_for_change(ringed, kDetails, "the focus moving on");
+    }
+    int left = kDueDateRow.x + kDueDateRow.width, right = kDueDateRow.x;
+    for (int x = kDueDateRow.x; x < kDueDateRow.x + kDueDateRow.width; ++x)
+        if (region_changed(resting, ringed, {x, kDueDateRow.y, 1, kDueDateRow.height})) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    EXPECT_NEAR(left, kDueDateButtonEdges.first, 3) << "the ring's left edge";
+    EXPECT_NEAR(right, kDueDateButtonEdges.second, 3) << "the ring's right edge";
+    planner.press(keys::enter);
+    wait_for_calendar(planner, ringed);
+    planner.press(keys::escape);
+    wait_for_calendar_closed(planner, "Escape");
+
+    struct Case {
+        const char* key_name;
+        xcb_keysym_t key;
+        // The day the key moves to from the same day of the month the next button shows.
+        cal::sys_days (*moved)(cal::year_month_day shown);
+    };
+    const Case cases[] = {
+        {"Page Down", keys::page_down, [](cal::year_month_day shown) { return cal::sys_days(months_on(shown, 1)); }},
+        {"Right", keys::right, [](cal::year_month_day shown) { return cal::sys_days(shown) + cal::days(1); }},
+        {"Down", keys::down, [](cal::year_month_day shown) { return cal::sys_days(shown) + cal::days(7); }},
+    };
+    cal::year_month_day due = today;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key_name);
+        const Shot open = open_calendar(planner);
+        planner.click(kNextMonth);
+        planner.wait_for_change(open, kMonthName, "the next month's name");
+        planner.press(c.key);
+        planner.press(keys::enter);
+        due = cal::year_month_day(c.moved(months_on(due, 1)));
+        planner.wait_for_document(std::string("the task due on the day ") + c.key_name + " moved to",
+                                  [&](const std::string& json) { return field_of(json, "due") == iso(due); });
+        wait_for_calendar_closed(planner, "Enter");
+        EXPECT_FALSE(region_changed(resting, planner.shot(), kAboveTheDueDate)) << "the editor scrolled";
+    }
+    planner.close();
+}
+
+// Chooses English in the Language row of the open Settings window.
+void choose_english_in_settings(PlannerOnDisplay& planner, xcb_window_t settings) {
+    // Its box, right-aligned in its card, shows the choice; its drop-down opens below it: System, then English.
+    const Shot closed = yat::platform::testing::wait_for_pixels(
+        planner.user(), settings, "the Language box",
+        [](const Shot& shot) { return text_bands(shot, {395, 165, 80, 25}).size() == 1; });
+    planner.user().click(settings, {450, 177});
+    yat::platform::testing::wait_for_change(planner.user(), settings, closed, {395, 228, 110, 24},
+                                            "the Language choices");
+    planner.user().click(settings, {428, 240});
+}
+
+// With a task open in its editor, a change of language in Settings rewrites
+// its date button and its calendar at once, as it does the rows' dates.
+TEST(PlannerPopups, TheDueDatesButtonAndCalendarFollowTheLanguageChosenInSettings) {
+    // British English writes the day first and starts the week on Monday; English, when chosen, neither.
+    PlannerOnDisplay planner({"YAT_LOCALE=en-GB"});
+    const cal::year_month_day today = open_a_task_due_today(planner);
+    // Due on the month's last day, which neither form writes as it writes the month.
+    open_calendar(planner);
+    planner.press(keys::end);
+    planner.press(keys::enter);
+    const cal::year_month_day last = today.year() / today.month() / cal::last;
+    planner.wait_for_document("the task due on the month's last day",
+                              [&](const std::string& json) { return field_of(json, "due") == iso(last); });
+    wait_for_calendar_closed(planner, "Enter");
+    const Shot british = planner.wait_for_pixels("the date button's date", [](const Shot& shot) {
+        return last_word(shot, kDueDateText).size() > 30;
+    });
+
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    yat::platform::testing::wait_for_pixels(planner.user(), settings, "the content of Settings", shows_settings_page);
+    choose_english_in_settings(planner, settings);
+    planner.user().ask_to_close(settings);
+    yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
+    // The button writes the month first now, as the row does.
+    const Shot english = planner.wait_for_change(british, kDueDateText, "the date button's date in English");
+    EXPECT_LT(difference(last_word(english, kRowDetail), last_word(english, kDueDateText)), 0.2);
+    EXPECT_TRUE(marks_today(open_calendar(planner), today)) << "today where a calendar starting on Sunday has it";
     planner.close();
 }
 
@@ -230,6 +360,7 @@ TEST_F(PlannerMenus, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnd
     // What a window manager shows: the title without its invisible direction marks.
     EXPECT_EQ(planner.user().property(about, "_NET_WM_NAME"), "About Tavrin");
     EXPECT_EQ(planner.user().property(about, "WM_NAME"), "About Tavrin");
+    expect_names_the_planner(planner, about);
     // As high as its name, version and link need, not the height it was asked with.
     yat::platform::testing::wait_for_pixels(planner.user(), about, "the About window fitted to its content",
                                             [](const Shot& shot) {

@@ -4,6 +4,8 @@
 // from the window's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,17 @@ namespace tavrin::x11_tests {
 namespace {
 
 using yat::platform::testing::ink_runs;
+using yat::platform::testing::region_changed;
 
 // The title field of a task's editor in the 1220 x 800 window: its text row.
 constexpr Rect kTitleText{690, 138, 500, 24};
-// The note box below the title.
+// The note box below the title: a point in it, its text (left of its scroll
+// bar) and the column over its right edge where its scroll bar's thumb shows.
 constexpr Point kNoteField{900, 220};
+constexpr Rect kNoteText{650, 178, 500, 86};
+constexpr Rect kNoteBar{1165, 178, 28, 86};
+// The editor's details below the note, which move only with the page.
+constexpr Rect kEditorDetails{640, 300, 560, 200};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
 constexpr Point kEditMenu{67, 8};
 constexpr Rect kEditItems{50, 40, 80, 170};
@@ -40,6 +48,18 @@ std::vector<Band> title_words(PlannerOnDisplay& planner, std::size_t count) {
         return words.size() == count;
     });
     return words;
+}
+
+// Opens the Edit menu with the mouse: its items' text bands, top first (Find,
+// Cut, Copy, Paste, Select All).
+std::vector<Band> open_edit_menu(PlannerOnDisplay& planner) {
+    planner.click(kEditMenu);
+    std::vector<Band> items;
+    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
+        items = yat::platform::testing::text_bands(shot, kEditItems);
+        return items.size() == 5;
+    });
+    return items;
 }
 
 void wait_for_title(PlannerOnDisplay& planner, const std::string& title) {
@@ -93,16 +113,26 @@ TEST(EditingText, TheCaretSelectionUndoAndTheEditMenuWorkInATitle) {
     // Edit > Select All chosen with the mouse leaves the focus in the title.
     planner.type(" the zoo");
     wait_for_title(planner, "Visit the zoo");
-    planner.click(kEditMenu);
-    std::vector<Band> items;
-    planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
-        items = yat::platform::testing::text_bands(shot, kEditItems);
-        return items.size() == 5;
-    });
-    planner.click({kEditItems.x + 20, items[4].middle()});  // Find, Cut, Copy, Paste, Select All
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[4].middle()});  // Select All
     planner.type("Walk");
     wait_for_title(planner, "Walk");
     planner.close();
+}
+
+// A new task's editor, once it shows.
+void open_new_task(PlannerOnDisplay& planner) {
+    planner.click(kNewTask);
+    planner.wait_for_pixels("the new task's editor", [](const Shot& shot) {
+        return yat::platform::testing::text_bands(shot, kEditor).size() >= 8;
+    });
+}
+
+// The words typed into a field, Enter between its lines.
+void type_lines(PlannerOnDisplay& planner, const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) planner.press(keys::enter);
+        planner.type(lines[i]);
+    }
 }
 
 // Whether a stored task holds the text `note` (with a JSON string's escapes, as the file keeps it).
@@ -151,6 +181,173 @@ TEST(EditingText, TextTravelsToAndFromAnotherProgramThroughTheClipboard) {
     planner.press(keys::end);
     planner.type(" later");
     wait_for_title(planner, "Gr\u00fc\u00dfe aus dem Terminal later");
+    planner.close();
+}
+
+// Checks what another program reads of the clipboard in each text target once
+// the planner has taken it over from `other`'s own text `theirs`.
+void expect_read_everywhere(yat::platform::testing::X11Clipboard& other, const std::string& theirs,
+                            const std::string& what, const std::string& expected) {
+    yat::testing::wait_until("the planner to take the clipboard with " + what, [&] {
+        return other.read_text() != std::optional<std::string>(theirs);
+    });
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
+        std::optional<yat::platform::testing::X11Selection> read = other.convert(target);
+        ASSERT_TRUE(read) << what << " as " << target;
+        EXPECT_EQ(read->bytes, expected) << what << " as " << target;
+    }
+}
+
+// The note's box keeps its line breaks as CR; another program reads them as LF
+// in every text target, whether the lines were copied by Ctrl+C, by Edit > Copy
+// or cut by Ctrl+X, so a terminal or an editor pastes them as lines.
+TEST(EditingText, ANotesLinesReachAnotherProgramEndedByLineFeeds) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    planner.click(kNewTask);
+    planner.type("Lines");
+    wait_for_title(planner, "Lines");
+    planner.click(kNoteField);
+    planner.type("line one");
+    planner.press(keys::enter);
+    planner.type("line two");
+    planner.wait_for_document("the note of two lines",
+                              [](const std::string& json) { return has_note(json, "line one\\nline two"); });
+
+    other.own_text("theirs");
+    planner.press('a', {keys::control});
+    planner.press('c', {keys::control});
+    expect_read_everywhere(other, "theirs", "the lines copied by Ctrl+C", "line one\nline two");
+
+    other.own_text("theirs again");
+    planner.click({kEditItems.x + 20, open_edit_menu(planner)[2].middle()});  // Copy
+    expect_read_everywhere(other, "theirs again", "the lines copied by Edit > Copy", "line one\nline two");
+
+    other.own_text("theirs once more");
+    planner.press('x', {keys::control});
+    expect_read_everywhere(other, "theirs once more", "the lines cut by Ctrl+X", "line one\nline two");
+    planner.wait_for_document("the note cut away", [](const std::string& json) {
+        return is_titled(json, "task", "Lines") && json.find("line one") == std::string::npos;
+    });
+    planner.close();
+}
+
+TEST(EditingText, ATripleClickSelectsTheParagraphOfANoteAndAllOfATitle) {
+    struct Row {
+        const char* field;
+        Point at;
+        Rect text;                       // the field's lines, as the window shows them
+        std::vector<std::string> typed;  // Enter between them
+        std::size_t line;                // the line triple-clicked
+        std::string replaced, stored;    // typed over the selection, and the task's field then
+    } rows[] = {
+        {"a note", kNoteField, kNoteText, {"first line", "second line", "third line"}, 1, "2nd",
+         "first line\\n2nd\\nthird line"},
+        {"a title", {900, 150}, kTitleText, {"Call the dentist"}, 0, "Walk", "Walk"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        PlannerOnDisplay planner;
+        open_new_task(planner);
+        planner.click(row.at);
+        type_lines(planner, row.typed);
+        std::vector<Band> lines;
+        planner.wait_for_pixels("the field's lines", [&](const Shot& shot) {
+            lines = yat::platform::testing::text_bands(shot, row.text);
+            return lines.size() == row.typed.size();
+        });
+        const Point on{(lines[row.line].left + lines[row.line].right) / 2, lines[row.line].middle()};
+        planner.user().double_click(planner.window(), on);
+        planner.user().button(1, true);
+        planner.user().button(1, false);
+        planner.type(row.replaced);
+        planner.wait_for_document("the task with the selection replaced", [&](const std::string& json) {
+            return has_note(json, row.stored) || is_titled(json, "task", row.stored);
+        });
+        planner.close();
+    }
+}
+
+// The thumb of the note's scroll bar, when it shows one.
+std::optional<Band> note_thumb(const Shot& shot) {
+    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, kNoteBar);
+    if (bands.size() != 1) return std::nullopt;
+    return bands.front();
+}
+
+TEST(EditingText, ANoteLongerThanItsBoxScrollsByTheWheelBeforeThePageDoes) {
+    PlannerOnDisplay planner;
+    open_new_task(planner);
+    planner.click(kNoteField);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 20; ++i) lines.push_back("line " + std::to_string(i));
+    type_lines(planner, lines);
+    planner.wait_for_document("the note's last line",
+                              [](const std::string& json) { return json.find("line 20\"") != std::string::npos; });
+
+    // Its first lines left the box: its scroll bar shows the end of its lines.
+    Band at_end;
+    const Shot typed = planner.wait_for_pixels("the note's scroll bar at its end", [&](const Shot& shot) {
+        const std::optional<Band> thumb = note_thumb(shot);
+        if (thumb) at_end = *thumb;
+        return thumb && thumb->bottom >= kNoteBar.y + kNoteBar.height - 4;
+    });
+    // A notch up over the note scrolls its lines, and the page stays.
+    planner.user().wheel(planner.window(), kNoteField, -1);
+    const Shot scrolled = planner.wait_for_pixels("the note's lines scrolled back", [&](const Shot& shot) {
+        const std::optional<Band> thumb = note_thumb(shot);
+        return thumb && thumb->top < at_end.top - 5 && yat::platform::testing::region_changed(typed, shot, kNoteText);
+    });
+    EXPECT_FALSE(yat::platform::testing::region_changed(typed, scrolled, kEditorDetails)) << "the page moved";
+    // Down to the end of its lines and on: at their end the page scrolls.
+    planner.user().wheel(planner.window(), kNoteField, 3);
+    planner.wait_for_pixels("the page scrolled", [&](const Shot& shot) {
+        return yat::platform::testing::moved_up(scrolled, shot, kEditorDetails, 20);
+    });
+    planner.close();
+}
+
+// A paste past the title's limit keeps what fits, as a box with a length limit
+// does; a title the store still refuses (characters of two bytes, fewer than
+// the limit but more bytes) shows the notice below the panes, and nothing a
+// person points at moves.
+TEST(EditingText, APasteLongerThanATitleMayBeIsCutAtTheLimitAndARefusalMovesNothing) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    planner.click(kNewTask);
+    planner.type("Call the dentist");
+    wait_for_title(planner, "Call the dentist");
+
+    std::string big;
+    while (big.size() < 100 * 1024) big += "lorem ipsum dolor sit amet ";
+    other.own_text(big);
+    planner.press(keys::end);
+    planner.press('v', {keys::control});
+    const std::string kept = "Call the dentist" + big.substr(0, 4096 - std::string("Call the dentist").size());
+    planner.wait_for_document("the title with the paste's first 4080 bytes",
+                              [&](const std::string& json) { return is_titled(json, "task", kept); });
+
+    const Rect sidebar{0, 0, 240, 760}, below_panes{250, 760, 970, 40}, first_row{250, 296, 350, 48};
+    const Shot before = planner.wait_for_pixels("the task's row", [&](const Shot& shot) {
+        return PlannerOnDisplay::sidebar_rows(shot).size() == 10 && !yat::platform::testing::text_bands(shot, first_row).empty();
+    });
+    const std::vector<Band> rows = PlannerOnDisplay::sidebar_rows(before);
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+    other.own_text(wide);
+    planner.press('a', {keys::control});
+    planner.press('v', {keys::control});
+    const Shot noticed = planner.wait_for_pixels("the notice", [&](const Shot& shot) {
+        return region_changed(before, shot, sidebar) || region_changed(before, shot, below_panes);
+    });
+    EXPECT_FALSE(yat::platform::testing::text_bands(noticed, below_panes).empty()) << "the notice below the panes";
+    const std::vector<Band> now = PlannerOnDisplay::sidebar_rows(noticed);
+    ASSERT_EQ(now.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(now[i].top, rows[i].top) << "sidebar row " << i;
+    EXPECT_FALSE(region_changed(before, noticed, sidebar)) << "the sidebar moved";
+    const std::vector<std::string> stored = planner.documents();
+    EXPECT_EQ(std::ranges::count_if(stored, [&](const std::string& json) { return is_titled(json, "task", kept); }), 1)
+        << "the refused title kept as it was";
     planner.close();
 }
 

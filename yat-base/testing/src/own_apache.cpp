@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 
 namespace yat::testing {
@@ -87,17 +88,17 @@ OwnApache::OwnApache(std::string script) : script_(std::move(script)) {
 OwnApache::~OwnApache() { (void)run_script(script_, "stop", folder_.str(), folder_.str() + "/script.log"); }
 
 void OwnApache::halt() {
-    const pid_t pid = read_pid(folder_.str() + "/apache.pid");
+    const pid_t pid = read_pid(env_->at("SERVER_FILES") + "/apache.pid");
     if (pid <= 0 || ::kill(pid, SIGTERM) != 0) throw std::runtime_error("no Apache to halt");
-    if (!poll_until([&] { return ::kill(pid, 0) != 0; })) throw std::runtime_error("Apache did not stop");
+    wait_until("Apache (pid " + std::to_string(pid) + ") to stop", [&] { return ::kill(pid, 0) != 0; });
 }
 
 void OwnApache::restart() {
     const std::string log = folder_.str() + "/script.log";
-    if (run_logged({"/usr/sbin/apache2", "-f", folder_.str() + "/apache2.conf", "-k", "start"}, log) != 0)
+    if (run_logged({"/usr/sbin/apache2", "-f", env_->at("SERVER_FILES") + "/apache2.conf", "-k", "start"}, log) != 0)
         throw std::runtime_error("Apache did not restart: " + log_text(log));
     const auto port = static_cast<std::uint16_t>(std::stoi(env_->at("PORT")));
-    if (!poll_until([&] { return accepts(port); })) throw std::runtime_error("Apache did not come back");
+    wait_until("Apache to accept again on port " + std::to_string(port), [&] { return accepts(port); });
 }
 
 }  // namespace yat::testing

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fmt/core.h>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -51,9 +52,11 @@ std::optional<std::string> logged_request(const std::string& line) {
 
 std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
                                          std::size_t at_least) {
+    // Apache makes its log as it starts: none there is a wrong path, which no wait mends.
+    if (!std::filesystem::exists(access_log)) throw std::runtime_error("no Apache access log at " + access_log);
     // (microseconds the request came in at, its line)
     std::vector<std::pair<std::uint64_t, std::string>> found;
-    (void)poll_until([&] {
+    wait_until(fmt::format("{} request(s) for \"{}\" in {}", at_least, needle, access_log), [&] {
         found.clear();
         std::ifstream in(access_log);
         for (std::string line; std::getline(in, line);)
@@ -72,9 +75,6 @@ std::string own_name(std::string_view base) {
     return fmt::format("{}-{}-{}", base, ::getpid(), ++calls);
 }
 
-std::string apache_access_log(const ServerEnv& server) {
-    const std::string& data = server.at("DAV_DATA");
-    return data.substr(0, data.rfind('/')) + "/access.log";
-}
+std::string apache_access_log(const ServerEnv& server) { return server.at("ACCESS_LOG"); }
 
 }  // namespace yat::testing

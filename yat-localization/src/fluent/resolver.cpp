@@ -116,15 +116,9 @@ struct Scope {
         if (charge_output(text.size())) out += text;
     }
 
-    // Counts the text an argument holds; false once the scope is spent.
-    bool hold(const Value& argument) {
-        if (spent) return false;
-        if (const auto* text = std::get_if<std::string>(&argument)) {
-            work.argument_bytes += text->size();
-            if (work.argument_bytes > max_argument_bytes) spend();
-        }
-        return !spent;
-    }
+    // Counts the text an argument holds; false once the scope is spent or the
+    // text would pass the budget.
+    bool hold(std::size_t bytes) { return charge(work.argument_bytes, max_argument_bytes, bytes); }
 };
 
 // The stand-in text of a reference that could not be resolved, without braces.
@@ -190,6 +184,28 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     scope.in_term = saved_in_term;
 }
 
+// The expression a value comes from, through the placeables around it: the
+// value of `{ "a" }` is the literal's.
+const Expression& through_placeables(const Expression& e) {
+    const Expression* source = &e;
+    while (source->kind == Kind::placeable && source->inner->kind != Kind::select) source = source->inner.get();
+    return *source;
+}
+
+// An argument's value with its text held; nothing once the scope is spent. A
+// literal is held before it is copied, so one past the budget is never copied.
+std::optional<Value> resolve_argument(const Expression& argument, Scope& scope) {
+    const Expression& source = through_placeables(argument);
+    if (source.kind == Kind::string_literal) {
+        if (!scope.hold(source.text.size())) return std::nullopt;
+        return resolve(source, scope);
+    }
+    Value value = resolve(argument, scope);
+    const auto* text = std::get_if<std::string>(&value);
+    if (!scope.hold(text ? text->size() : 0)) return std::nullopt;
+    return value;
+}
+
 // Named arguments are literals, but a call may carry thousands of them and a
 // thousand messages may refer to that call: each one is charged like a placeable,
 // so the work of one formatting stays within the limit whatever the call's width.
@@ -207,9 +223,9 @@ Args resolve_named(const CallArguments* arguments, Scope& scope) {
         }
         for (const NamedArgument& a : arguments->named) {
             if (!scope.expand()) break;
-            Value value = resolve(*a.value, scope);
-            if (!scope.hold(value)) break;
-            named.set(a.name, std::move(value));
+            std::optional<Value> value = resolve_argument(*a.value, scope);
+            if (!value) break;
+            named.set(a.name, std::move(*value));
         }
     }
     return named;
@@ -262,9 +278,9 @@ std::optional<Value> call_function(const Expression& e, Scope& scope) {
     for (const Expression& a : e.arguments->positional) {
         const bool expands = a.kind == Kind::message || a.kind == Kind::term || a.kind == Kind::placeable;
         if (expands && !scope.expand()) return std::nullopt;
-        Value value = resolve(a, scope);
-        if (!scope.hold(value)) return std::nullopt;
-        positional.push_back(std::move(value));
+        std::optional<Value> value = resolve_argument(a, scope);
+        if (!value) return std::nullopt;
+        positional.push_back(std::move(*value));
     }
     const Args named = resolve_named(e.arguments.get(), scope);
     if (scope.spent) return std::nullopt;
@@ -282,12 +298,26 @@ Number number_literal(const Expression& e) {
 // The variant a select chooses; none once the scope is spent. The passes below
 // look at each variant a few times at most: the select is charged once for all.
 const Variant* select_variant(const Expression& select, Scope& scope) {
-    const Value selector = resolve(*select.inner, scope);
     const auto& variants = select.variants;
+    const auto by_text = [&](std::string_view text) -> const Variant* {
+        for (const Variant& v : variants)
+            if (!v.key.is_number && v.key.name == text) return &v;
+        return nullptr;
+    };
+    const auto fallback = [&] {
+        return &*std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
+    };
+    // A literal is matched where it stands: copied, a long one would cost its
+    // length at every expansion of the select, which no budget counts.
+    if (const Expression& source = through_placeables(*select.inner); source.kind == Kind::string_literal) {
+        if (!scope.scan(variants.size())) return nullptr;
+        const Variant* chosen = by_text(source.text);
+        return chosen ? chosen : fallback();
+    }
+    const Value selector = resolve(*select.inner, scope);
     if (!scope.scan(variants.size())) return nullptr;
     if (const auto* text = std::get_if<std::string>(&selector)) {
-        for (const Variant& v : variants)
-            if (!v.key.is_number && v.key.name == *text) return &v;
+        if (const Variant* chosen = by_text(*text)) return chosen;
     } else if (const auto* n = std::get_if<Number>(&selector)) {
         // An exact numeric key wins over the plural category.
         for (const Variant& v : variants)
@@ -298,12 +328,14 @@ const Variant* select_variant(const Expression& select, Scope& scope) {
                 if (!v.key.is_number && v.key.name == category) return &v;
         }
     }
-    return &*std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
+    return fallback();
 }
 
 Value resolve(const Expression& e, Scope& scope) {
     switch (e.kind) {
-    case Kind::string_literal: return e.text;
+    case Kind::string_literal:
+        scope.work.copied_bytes += e.text.size();
+        return e.text;
     case Kind::number_literal: return number_literal(e);
     case Kind::variable: {
         const Variable variable = find_variable(e, scope);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -117,8 +118,10 @@ public:
     explicit LineReader(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
 
     int fd() const { return fd_.get(); }
-    // Whether any byte came from the peer: a connection that sent nothing is silent.
-    bool has_received() const { return received_; }
+    // The bytes that came from the peer so far: a connection that sent none is silent.
+    std::size_t received() const { return received_; }
+    // The memory its unfinished line and read buffer take.
+    std::size_t held() const { return partial_.size() + (end_ - start_) + (buffer_ ? buffer_size : 0); }
 
     // The next line with its line feed (or the last bytes before the end of the
     // stream). `deadline` bounds the whole wait; passing it ends the stream.
@@ -178,7 +181,7 @@ private:
             const ssize_t got = ::read(fd_.get(), buffer_.get(), buffer_size);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
-            received_ = true;
+            received_ += static_cast<std::size_t>(got);
             end_ = static_cast<std::size_t>(got);
             return true;
         }
@@ -191,7 +194,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;
-    bool received_ = false;
+    std::size_t received_ = 0;
 };
 
 sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_ptr<ConnectionWriter>& writer,
@@ -237,7 +240,19 @@ std::string line_too_long_reply() {
 // than allowed to stall the others.
 struct Waiting {
     LineReader reader;
-    Clock::time_point deadline;
+    Clock::time_point accepted;
+    std::optional<Clock::time_point> first_byte;
+
+    // When it is closed unless its first line is complete: what it sent buys it
+    // time only at the minimum rate, and never past `first_request`.
+    Clock::time_point deadline(const AutomationTimings& timings) const {
+        const auto last = accepted + timings.first_request;
+        if (!first_byte) return std::min(last, accepted + timings.first_byte);
+        const double per_byte_us = static_cast<double>(timings.first_line_per_kib.count()) * 1000 / 1024;
+        const auto earned = std::chrono::microseconds(
+            static_cast<long long>(std::min(static_cast<double>(reader.received()) * per_byte_us, 1e15)));
+        return std::min(last, *first_byte + timings.first_line_slack + earned);
+    }
 };
 
 // Serves an authorised connection, from its first right-token request, until it
@@ -290,63 +305,127 @@ bool send_now(int connection, std::string_view line) {
     return true;
 }
 
-// Reads what a readable waiting connection sent. False when it is to be closed; a
-// request with the right token is handed back in `authorised`.
-bool read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp::Request>& authorised) {
-    for (std::optional<ReadResult> read = waiting.reader.read_ready();; read = waiting.reader.take_line()) {
-        if (!read) return true;  // the line is not complete yet
-        if (std::holds_alternative<EndOfStream>(*read)) return false;
-        if (std::holds_alternative<LineTooLong>(*read)) {
-            (void)send_now(waiting.reader.fd(), line_too_long_reply());
-            return false;
-        }
-        const std::string& line = std::get<Line>(*read).bytes;
-        if (!is_valid_utf8(line)) return false;
-        auto request = authorise(line, config);
-        if (request) {
-            authorised = std::move(*request);
-            return true;
-        }
-        if (!send_now(waiting.reader.fd(), sp::response_line(request.error()))) return false;
+// What reading a readable waiting connection came to.
+enum class WaitingRead { incomplete, authorised, ended, refused };
+
+// Reads what a readable waiting connection sent; a request with the right token is
+// handed back in `authorised`. A complete line without it is answered and ends
+// the connection's wait: a guess buys no further time.
+WaitingRead read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp::Request>& authorised) {
+    const std::optional<ReadResult> read = waiting.reader.read_ready();
+    if (!waiting.first_byte && waiting.reader.received() > 0) waiting.first_byte = Clock::now();
+    if (!read) return WaitingRead::incomplete;
+    if (std::holds_alternative<EndOfStream>(*read)) return WaitingRead::ended;
+    if (std::holds_alternative<LineTooLong>(*read)) {
+        (void)send_now(waiting.reader.fd(), line_too_long_reply());
+        return WaitingRead::refused;
     }
+    const std::string& line = std::get<Line>(*read).bytes;
+    if (!is_valid_utf8(line)) return WaitingRead::refused;
+    auto request = authorise(line, config);
+    if (!request) {
+        (void)send_now(waiting.reader.fd(), sp::response_line(request.error()));
+        return WaitingRead::refused;
+    }
+    authorised = std::move(*request);
+    return WaitingRead::authorised;
 }
 
 // The connections accepted but not yet authorised, in the order of their accept,
 // read side by side, so that one that sends nothing cannot keep the driver waiting
 // for its first-request limit.
-struct WaitingRoom {
-    std::vector<Waiting> connections;
-    std::uint64_t evicted = 0;
+class WaitingRoom {
+public:
+    explicit WaitingRoom(const AutomationTimings& timings) : timings_(timings) {}
 
-    // Makes a place for a newcomer in a full room. Only a connection that has sent
-    // nothing goes, the one silent longest: a driver that connects and then takes a
-    // while over its first line, or whose long line is still arriving, keeps its
-    // place through a flood. False when every place holds a connection that has
-    // sent something; the newcomer, silent itself, is then the one to go.
-    bool make_place() {
-        const auto silent = std::ranges::find_if(connections, [](const Waiting& w) { return !w.reader.has_received(); });
-        if (silent != connections.end()) connections.erase(silent);
-        YAT_LOG(debug, log_target,
-                "yat-script: the automation waiting room is full: closed a connection that sent nothing ({} so far)",
-                ++evicted);
-        return silent != connections.end();
+    std::vector<Waiting>& connections() { return connections_; }
+
+    // Closes the connections past their deadline; the earliest deadline left (the
+    // end of time in an empty room).
+    Clock::time_point close_overdue(Clock::time_point now) {
+        std::erase_if(connections_, [&](const Waiting& w) { return w.deadline(timings_) <= now; });
+        auto earliest = Clock::time_point::max();
+        for (const Waiting& w : connections_) earliest = std::min(earliest, w.deadline(timings_));
+        return earliest;
     }
+
+    // Takes a newcomer in. In a full room the connection nearest its deadline
+    // goes, the newcomer itself when its deadline is the nearest: the one that
+    // earned least by what it sent, whatever it sent. The newest connection's
+    // deadline is the latest among those that sent nothing, so a driver that has
+    // not yet written its line is the last of them to go.
+    void admit(Waiting newcomer) {
+        if (connections_.size() < max_waiting_connections) {
+            if (connections_.size() < max_waiting_connections / 2 && held() < max_waiting_bytes / 2)
+                flood_warned_ = false;
+            connections_.push_back(std::move(newcomer));
+            return;
+        }
+        const auto nearest = std::ranges::min_element(connections_, {}, [&](const Waiting& w) { return w.deadline(timings_); });
+        if (newcomer.deadline(timings_) < nearest->deadline(timings_)) {
+            closed("the room is full and the newcomer was nearest its deadline");
+            return;
+        }
+        connections_.erase(nearest);
+        connections_.push_back(std::move(newcomer));
+        closed("the room is full: closed the connection nearest its deadline");
+    }
+
+    // Closes the connections holding the most until all hold no more than
+    // `max_waiting_bytes`.
+    void release_bytes() {
+        while (held() > max_waiting_bytes) {
+            connections_.erase(std::ranges::max_element(connections_, {}, [](const Waiting& w) { return w.reader.held(); }));
+            closed("unfinished lines held too much: closed the connection holding the most");
+        }
+    }
+
+    std::size_t held() const {
+        std::size_t bytes = 0;
+        for (const Waiting& w : connections_) bytes += w.reader.held();
+        return bytes;
+    }
+
+    // A connection closed after a line without the right token.
+    void refused() {
+        ++refused_;
+        if (++refused_since_warning_ >= max_waiting_connections) warn_flood();
+    }
+
+private:
+    void closed(std::string_view why) {
+        ++closed_;
+        YAT_LOG(debug, log_target, "yat-script: automation waiting room: {} ({} closed so far)", why, closed_);
+        if (!flood_warned_) warn_flood();
+    }
+
+    void warn_flood() {
+        flood_warned_ = true;
+        refused_since_warning_ = 0;
+        YAT_LOG(warn, log_target,
+                "yat-script: a flood of connections without the automation token: {} closed to make room, {} "
+                "refused for a wrong line so far",
+                closed_, refused_);
+    }
+
+    const AutomationTimings& timings_;
+    std::vector<Waiting> connections_;
+    std::uint64_t closed_ = 0;
+    std::uint64_t refused_ = 0;
+    std::uint64_t refused_since_warning_ = 0;
+    bool flood_warned_ = false;  // until the room is less than half full, in places and bytes, again
 };
 
 // Accepts and reads connections until one sends a request with the right token;
 // nothing when a stop was requested.
 std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, WaitingRoom& waiting_room,
                                                                 const ServerConfig& config) {
-    std::vector<Waiting>& room = waiting_room.connections;
+    std::vector<Waiting>& room = waiting_room.connections();
     while (!config.stop.stop_requested()) {
         const auto now = Clock::now();
-        std::erase_if(room, [&](const Waiting& w) { return w.deadline <= now; });
+        const auto earliest = waiting_room.close_overdue(now);
         std::vector<pollfd> polled{{.fd = listener, .events = POLLIN, .revents = 0}};
-        auto earliest = Clock::time_point::max();
-        for (const Waiting& w : room) {
-            polled.push_back({.fd = w.reader.fd(), .events = POLLIN, .revents = 0});
-            earliest = std::min(earliest, w.deadline);
-        }
+        for (const Waiting& w : room) polled.push_back({.fd = w.reader.fd(), .events = POLLIN, .revents = 0});
         int timeout = -1;
         if (earliest != Clock::time_point::max()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - now).count();
@@ -356,25 +435,28 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
         if (ready < 0 && errno != EINTR) panic("poll automation connections");
         if (ready <= 0) continue;
         // Lines already sent go first, then the newcomer.
+        bool read_any = false;
         for (std::size_t i = room.size(); i-- > 0;) {
             if (polled[i + 1].revents == 0) continue;
+            read_any = true;
             std::optional<sp::Request> authorised;
-            const bool keep = read_waiting(room[i], config, authorised);
-            if (authorised) {
+            const WaitingRead read = read_waiting(room[i], config, authorised);
+            if (read == WaitingRead::authorised) {
                 std::pair<Waiting, sp::Request> chosen{std::move(room[i]), std::move(*authorised)};
                 room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
                 return chosen;
             }
-            if (!keep) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
+            if (read == WaitingRead::refused) waiting_room.refused();
+            if (read != WaitingRead::incomplete) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        if (read_any) waiting_room.release_bytes();
         if (polled[0].revents == 0) continue;
         UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) continue;  // a failed accept ends only that attempt
         if (!peer_is_loopback(connection.get())) continue;
         const int no_delay = 1;
         (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-        if (room.size() >= max_waiting_connections && !waiting_room.make_place()) continue;
-        room.push_back(Waiting{LineReader(std::move(connection)), Clock::now() + config.timings.first_request});
+        waiting_room.admit(Waiting{LineReader(std::move(connection)), Clock::now(), std::nullopt});
     }
     return std::nullopt;
 }
@@ -416,7 +498,7 @@ void serve_automation(ServerConfig config) {
     }
     if (config.on_bound) config.on_bound(bound_port(listener.get()));
 
-    WaitingRoom room;
+    WaitingRoom room(config.timings);
     while (auto chosen = await_authorised(listener.get(), room, config))
         serve_connection(std::move(chosen->first), chosen->second, config, wakeup);
     const std::lock_guard lock(wakeup.mutex);

@@ -9,6 +9,7 @@
 #include "yat/winui/accessibility/native_state.hpp"
 #include "yat/winui/callbacks/callbacks.hpp"
 #include "yat/winui/callbacks/emit.hpp"
+#include "yat/winui/controls/value_controls.hpp"
 #include "yat/winui/list/native_lists.hpp"
 #include "yat/winui/renderers/transfer_registries.hpp"
 #include "yat/winui/items/context_requests.hpp"
@@ -86,6 +87,7 @@ struct WinuiRows {
         forget_context_menu_provider(view);
         forget_native_list(view);
         forget_view_records(view);
+        forget_date_picker(view);
         spec::notify_native_view_destroyed(view);
         yat_xaml_destroy(reinterpret_cast<void*>(view));
     }

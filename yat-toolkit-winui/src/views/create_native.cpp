@@ -95,6 +95,7 @@ spec::TextStyle text_style_of(const core::LabelFont& font) {
 NativeHandle create_label(const core::LabelProps& props, std::uint64_t node) {
     const ShimText text = to_c_string(props.text);
     const NativeHandle handle = view_handle(yat_xaml_label_new(text.c_str(), props.wraps ? 1 : 0));
+    if (handle == 0) return handle;
     apply_label_font(handle, props.font);
     const std::int32_t alignment = label_alignment_code(props.alignment, core::locale_is_rtl());
     yat_xaml_label_set_alignment(shim_element(handle), alignment);
@@ -116,6 +117,7 @@ NativeHandle create_label(const core::LabelProps& props, std::uint64_t node) {
 NativeHandle create_button(const core::ButtonProps& props, std::uint64_t node) {
     const ShimText title = to_c_string(props.title);
     const NativeHandle handle = view_handle(yat_xaml_button_new(title.c_str(), node, &cb::on_button_click));
+    if (handle == 0) return handle;
     apply_button_style(handle, props.style);
     if (props.image) set_button_content(handle, props.title, props.image, props.icon_only);
     yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
@@ -140,6 +142,7 @@ NativeHandle create_text_field(const core::TextFieldProps& props, std::uint64_t 
     const ShimText placeholder = to_c_string(props.placeholder);
     const NativeHandle handle =
         view_handle(yat_xaml_text_field_new(text.c_str(), placeholder.c_str(), node, &cb::on_field_text));
+    if (handle == 0) return handle;
     yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
     yat_xaml_set_enabled(shim_element(handle), props.enabled ? 1 : 0);
     view_records().text_field_nodes.write()->insert_or_assign(handle, node);
@@ -149,6 +152,7 @@ NativeHandle create_text_field(const core::TextFieldProps& props, std::uint64_t 
 // A cover starts hidden whatever its props say; a sheet shows in the lower half.
 NativeHandle create_cover(std::string_view kind, core::PropsRef props, std::uint64_t node) {
     const NativeHandle handle = view_handle(yat_xaml_container_new());
+    if (handle == 0) return handle;
     yat_xaml_set_visible(shim_element(handle), 0);
     view_records().cover_nodes.write()->insert_or_assign(handle, node);
     const auto* cover = props.get<core::CoverProps>();
@@ -170,6 +174,7 @@ NativeHandle create_scroll(core::PropsRef props, std::uint64_t node) {
     const core::ScrollProps& scroll = p ? *p : fallback;
     void* content = nullptr;
     const NativeHandle handle = view_handle(yat_xaml_scroll_new(&content, p && scroll.horizontal ? 1 : 0));
+    if (handle == 0) return handle;
     view_records().scroll_contents.write()->insert_or_assign(handle, view_handle(content));
     const bool zooms = p && scroll.zoom && scroll.zoom->max > 0.0;
     // A zooming view scrolls both ways, whatever its axis.
@@ -190,6 +195,7 @@ NativeHandle create_inspector(core::PropsRef props, std::uint64_t node) {
     const NativeHandle handle =
         view_handle(yat_xaml_inspector_new(node, inspector.width, inspector.open ? 1 : 0, inspector.leading ? 1 : 0,
                                            &cb::on_inspector_size, &content, &pane));
+    if (handle == 0) return handle;
     view_records().inspectors.write()->insert_or_assign(
         handle, InspectorRecord{view_handle(content), view_handle(pane), node, {}});
     view_records().inspector_children.write()->insert_or_assign(node, std::vector<std::uint64_t>{});
@@ -198,11 +204,14 @@ NativeHandle create_inspector(core::PropsRef props, std::uint64_t node) {
 
 // Builds the element of a kind the backend makes itself; none when the props
 // do not fit and the kind shows a placeholder (already built and returned).
+// Handle 0 when the shim could not make the element: nothing is filed under it,
+// since every record keyed by 0 would answer for whatever later fails too.
 std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core::PropsRef props,
                                   std::uint64_t node, bool& finished) {
     switch (code) {
     case container: {
         const NativeHandle handle = view_handle(yat_xaml_container_new());
+        if (handle == 0) return handle;
         if (const auto* p = props.get<core::ContainerProps>()) apply_container_chrome(handle, container_appearance_of_props(*p));
         return handle;
     }
@@ -250,12 +259,14 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
     case canvas: {
         const NativeHandle handle =
             view_handle(yat_xaml_canvas_new(node, &cb::on_keys_wanted, &cb::on_keys_handled, &cb::on_key));
+        if (handle == 0) return handle;
         yat_xaml_enable_focus(shim_element(handle), node, &cb::on_focus);
         view_records().canvases.write()->insert(handle);
         return handle;
     }
     case nav_page: {
         const NativeHandle handle = view_handle(yat_xaml_container_new());
+        if (handle == 0) return handle;
         view_records().nav_page_nodes.write()->insert_or_assign(handle, node);
         return handle;
     }
@@ -273,6 +284,7 @@ std::optional<NativeHandle> build(std::string_view kind, std::uint8_t code, core
         return create_inspector(props, node);
     case inspector_pane: {
         const NativeHandle handle = view_handle(yat_xaml_container_new());
+        if (handle == 0) return handle;
         const auto* p = props.get<core::InspectorPaneProps>();
         view_records().inspector_panes.write()->insert_or_assign(handle, InspectorPaneRecord{node, p && p->flag});
         return handle;
@@ -330,7 +342,7 @@ NativeHandle winui_create_native(WinuiBackend& backend, std::string_view kind, c
         bool finished = false;
         const std::optional<NativeHandle> built = build(kind, code, props, node, finished);
         if (!built) return placeholder_for(kind);
-        if (finished) return *built;
+        if (finished || *built == 0) return *built;
         handle = *built;
     } else {
         // Lists and trees take the pane of a split view made just before them,

@@ -103,6 +103,11 @@ NativeHandle create_split_view(const core::NavNodeProps& props, std::uint64_t no
     const NativeHandle handle = view_handle(yat_xaml_nav_new(node, &cb::on_nav_selection, &cb::on_nav_size,
                                                              &cb::on_nav_back, &content, 0,
                                                              core::locale_is_rtl() ? 1 : 0, 0, 0, "", &cb::on_nav_tab));
+    if (handle == 0) {
+        // The next menu is not this failed view's: it makes a list of its own.
+        view_records().pending_split_view.write()->reset();
+        return handle;
+    }
     const bool pane_mode = props.style >= 1 && props.style <= 3;
     if (pane_mode) yat_xaml_nav_set_pane_mode(shim_element(handle), props.style);
     SplitViewRecord record;
@@ -131,10 +136,12 @@ NativeHandle create_nav_menu(const core::NavMenuProps& props, std::uint64_t node
             set_nav_selection_target((*record)[*split].node, node);
         }
         const NativeHandle host = view_handle(yat_xaml_container_new());
+        if (host == 0) return host;
         view_records().nav_menu_hosts.write()->insert_or_assign(host, *split);
         return host;
     }
     const NativeHandle list = view_handle(yat_xaml_navlist_new(node, &cb::on_index_selected));
+    if (list == 0) return list;
     fill_nav_list(list, props.rows, selected);
     return list;
 }

@@ -38,6 +38,7 @@ NativeHandle create_text_area(const core::TextAreaProps& props, std::uint64_t no
     const ShimText placeholder = to_c_string(props.placeholder);
     const ShimText text = to_c_string(props.text);
     void* area = yat_textarea_xaml_new(placeholder.c_str(), text.c_str(), node, &callbacks::on_text_area_text);
+    if (area == nullptr) return 0;
     yat_textarea_xaml_set_editable(area, on_off(props.editable));
     yat_textarea_xaml_set_selectable(area, on_off(props.selectable));
     yat_textarea_xaml_set_spell_check(area, on_off(props.spell_check));

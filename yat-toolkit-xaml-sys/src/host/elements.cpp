@@ -7,6 +7,7 @@
 #include "buttons/button_records.hpp"
 #include "host/guard.hpp"
 #include "input/pointer_services.hpp"
+#include "menus/context_request.hpp"
 #include "pickers/picker_records.hpp"
 #include "textfields/field_registry.hpp"
 #include "transfer/transfer_state.hpp"
@@ -40,6 +41,7 @@ void yat_xaml_destroy(void* element) {
     forget_labels(element);
     forget_sidebar_symbols(element);
     forget_input(element);
+    forget_context_request(element);
     forget_scroll(element);
     forget_canvas(element);
     forget_image_view(element);

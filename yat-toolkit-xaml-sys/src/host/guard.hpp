@@ -8,8 +8,8 @@
 // answered by a default the backend already treats as "no native view". This is
 // neither `yat::contain` nor the backend's `ffi_guard`, which log and rethrow
 // `bad_alloc`: those contain failures of the framework's own callbacks.
-// The trap: a body that must report a failure (window creation) catches it
-// itself, inside the guard.
+// The trap: a body that must report a failure (window creation, the message
+// loop) catches it itself, inside the guard.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@
 
 #include "host/handles.hpp"
 #include "host/text.hpp"
-#include "yat/xaml/api_kinds.hpp"
 #include "yat/xaml/yat_xaml.h"
 
 namespace yat::xaml {
@@ -36,12 +35,10 @@ namespace api {
 #undef YAT_XAML_API
 }  // namespace api
 
-// The bodies of the built entries, one per line of the table whose owner is a unit.
+// The bodies of the entries, one per line of the table, each in its owner's unit.
 namespace body {
-#define YAT_XAML_BODY_0(entry, result_type, parameters) result_type entry parameters;
-#define YAT_XAML_BODY_1(entry, result_type, parameters)
 #define YAT_XAML_API(entry, result_type, parameters, arguments, fallback_value, family, owner) \
-    YAT_XAML_BY_KIND(YAT_XAML_BODY_, owner)(entry, result_type, parameters)
+    result_type entry parameters;
 #include "yat/xaml/yat_xaml_api.def"
 #undef YAT_XAML_API
 }  // namespace body

@@ -1,12 +1,17 @@
 #include "host/message_loop.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "host/guard.hpp"
 #include "host/stop_signals.hpp"
 #include "yat/base/clock.hpp"
+#include "yat/base/log.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -189,20 +194,43 @@ void run_posted_call(LPARAM record) {
     delete call;
 }
 
-namespace body {
+namespace {
 
-int32_t yat_xaml_run(void*) {
-    // Also when a failure escapes a window procedure and ends the loop early.
-    struct DropPendingAtEnd {
-        ~DropPendingAtEnd() { drop_pending(); }
-    } drop_at_end;
-    watch_stop_signals();
+void pump_messages() {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (run_accelerator(message)) continue;
         if (PreTranslate pre_translate = content_pre_translate(); pre_translate && pre_translate(&message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
+    }
+}
+
+// A failure that left a window procedure unwound whatever that procedure was
+// doing, a person's edit included, and nothing of it can be trusted to finish:
+// the process ends as failed, saying why. Without the atexit handlers: they
+// would report the exit as clean.
+[[noreturn]] void end_after_escaped_failure(std::string_view what) noexcept {
+    YAT_LOG(error, "yat_toolkit_xaml", "the message loop ended: an exception escaped a window procedure: {}", what);
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+namespace body {
+
+int32_t yat_xaml_run(void*) {
+    struct DropPendingAtEnd {
+        ~DropPendingAtEnd() { drop_pending(); }
+    } drop_at_end;
+    watch_stop_signals();
+    try {
+        pump_messages();
+    } catch (const std::exception& failure) {
+        end_after_escaped_failure(failure.what());
+    } catch (...) {
+        end_after_escaped_failure("an exception that is not a std::exception");
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 // flushed, in order, when it is published. Delayed calls run from thread timers.
 // Nothing is lost: a call that will never run (no window to take it, still
 // queued or timed when `yat_xaml_run` returns, or its window destroyed first)
-// goes to its drop function instead, which frees what it carries.
+// goes to its drop function instead, which frees what it carries. An exception
+// that escapes a window procedure ends the process as failed, after an ERROR
+// line with its text: the loop does not answer as if it had ended well.
 // The trap: the post lock guards the main window's handle too; take it only
 // through the functions here.
 #pragma once

@@ -4,6 +4,7 @@
 
 #include "host/guard.hpp"
 #include "list/list_records.hpp"
+#include "menus/context_request.hpp"
 #include "yat/platform/xaml/transfer.hpp"
 
 namespace yat::xaml::list {
@@ -85,6 +86,14 @@ void attach_row_handlers(const ListPtr& owner, const CellPtr& made) {
     });
     made->menu.Opening([wl, wc](const IInspectable&, const IInspectable&) {
         if (const Upgraded u = upgrade(wl, wc)) request_actions(u);
+    });
+    // The context key on the focused row opens the menu a right click on the row
+    // opens: its content's own, when the content has one, else the row actions.
+    container.ContextRequested([wl, wc](const mux::UIElement&, const mux::Input::ContextRequestedEventArgs& args) {
+        const Upgraded u = upgrade(wl, wc);
+        ::xaml::Windows::Foundation::Point pointer{};
+        if (!u || args.Handled() || args.TryGetPosition(nullptr, pointer)) return;
+        if (request_inner_context_menu(u.cell->content)) args.Handled(true);
     });
     container.DragStarting([wl, wc](const mux::UIElement&, const mux::DragStartingEventArgs& args) {
         const Upgraded u = upgrade(wl, wc);

@@ -17,6 +17,7 @@ struct Placement {
     RECT client{};  // screen coordinates
     bool shown = false;
     std::u16string title;
+    std::u16string class_name;  // the window's class, which names it where the process set no app id
 };
 
 // Connects on the first call when `DISPLAY` names a reachable display; false,

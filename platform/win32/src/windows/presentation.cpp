@@ -167,6 +167,7 @@ void picture_window_changed(HWND window) {
         placement.client = w->client;
         placement.shown = (w->style & WS_VISIBLE) != 0 && (w->style & WS_MINIMIZE) == 0;
         placement.title = w->title;
+        placement.class_name = w->class_name;
         thread = w->thread;
     }
     // The display is looked for once the first window shows, not before: a

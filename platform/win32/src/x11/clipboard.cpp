@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "x11/latin1.hpp"
+#include "x11/outgoing_transfers.hpp"
+#include "yat/base/clock.hpp"
 #include "yat/base/log.hpp"
 #include "yat/platform/wide_text.hpp"
 
@@ -24,12 +27,11 @@ namespace yat::platform::win32::x11 {
 namespace {
 
 constexpr std::string_view kClipboardLog = "yat_platform::clipboard";
-// A whole incremental read, however lively its owner.
-constexpr std::chrono::seconds transfer_bound{20};
-// An incremental answer whose reader stopped taking pieces is dropped after this.
-constexpr std::chrono::seconds abandoned_after{30};
 constexpr std::uint32_t change_property_header_bytes = 24;
 constexpr std::uint8_t bad_window = 3;
+// Deliveries waiting for a clipboard user: a flood of property changes on our
+// window while one listens costs no more than this.
+constexpr std::size_t queued_deliveries_bound = 256;
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -41,23 +43,19 @@ Reply<T> reply(T* r) {
 // X times are milliseconds that wrap after 49 days.
 bool earlier(xcb_timestamp_t a, xcb_timestamp_t b) { return static_cast<std::int32_t>(a - b) < 0; }
 
-// ISO Latin-1, the STRING target's text: a character past it becomes '?'.
-std::string latin1_of(std::u16string_view text) {
-    std::string out;
+// LF alone for each line break, as other programs read it: CR LF and a lone CR
+// (the text boxes' own) become LF.
+std::u16string with_line_feeds(std::u16string_view text) {
+    std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
-        if (pair) ++i;
-        out.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
+        if (text[i] != u'\r') {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back(u'\n');
+        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     }
-    return out;
-}
-
-std::u16string from_latin1(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');
-    std::ranges::transform(bytes, out.begin(), [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
     return out;
 }
 
@@ -98,19 +96,6 @@ struct ClipboardSelection::Parts {
         std::string latin1;
     };
 
-    // An answer too big for one request, written a piece each time its reader
-    // deletes the last one; an empty piece ends it.
-    struct OutgoingTransfer {
-        xcb_window_t requestor = 0;
-        xcb_atom_t property = 0;
-        xcb_atom_t type = 0;
-        std::shared_ptr<const Offer> offer;  // keeps `bytes` alive
-        const std::string* bytes = nullptr;
-        std::size_t sent = 0;
-        bool ended = false;
-        std::chrono::steady_clock::time_point last_step;
-    };
-
     // What the input thread hands to a waiting clipboard user.
     struct Delivery {
         enum class Kind { time, notify, piece };
@@ -123,12 +108,15 @@ struct ClipboardSelection::Parts {
     struct Property {
         xcb_atom_t type = XCB_NONE;
         std::string bytes;
+        bool too_long = false;  // past the room it was read with: `bytes` empty
     };
 
     // What became of one conversion.
     struct Received {
-        enum class Kind { text, refused, silent };
-        Kind kind = Kind::silent;
+        // abandoned: the owner kept silent, or its text passed a bound; asking
+        // again for another target would cost as much.
+        enum class Kind { text, refused, abandoned };
+        Kind kind = Kind::abandoned;
         std::string bytes;
     };
 
@@ -136,6 +124,9 @@ struct ClipboardSelection::Parts {
     xcb_window_t window = 0;
     Atoms atoms;
     std::size_t piece_bytes = 0;
+    // The ids of whatever this connection makes: the presenter's windows and ours.
+    std::uint32_t id_base = 0;
+    std::uint32_t id_mask = 0;
 
     std::mutex talk;  // one clipboard user at a time talks to the server
     std::mutex mutex;
@@ -145,7 +136,8 @@ struct ClipboardSelection::Parts {
     bool gone = false;
     std::shared_ptr<const Offer> offer;  // while the process holds the selection
 
-    std::vector<OutgoingTransfer> transfers;  // the input thread's alone
+    // The input thread's alone.
+    OutgoingTransfers transfers{[this](xcb_window_t requestor) { watch_deletions(requestor, false); }};
 
     // ---- The input thread's part ------------------------------------------------------
 
@@ -153,6 +145,10 @@ struct ClipboardSelection::Parts {
         {
             std::lock_guard lock(mutex);
             if (!listening) return;  // an answer after its wait ended goes nowhere
+            if (deliveries.size() >= queued_deliveries_bound) return;
+            // One read takes all a property holds, however often it changed.
+            const auto same = [&](const Delivery& q) { return q.kind == d.kind && q.property == d.property; };
+            if (d.kind == Delivery::Kind::piece && std::ranges::any_of(deliveries, same)) return;
             deliveries.push_back(d);
         }
         delivered.notify_all();
@@ -164,23 +160,16 @@ struct ClipboardSelection::Parts {
                             data);
     }
 
+    // A window this connection made: the presenter's, which watch their
+    // properties from the start (an event mask is one value per connection, so
+    // setting one here would replace the presenter's, keys and clicks with it).
+    bool made_here(xcb_window_t w) const { return (w & ~id_mask) == id_base; }
+
+    // Another program's window, watched while transfers into it last.
     void watch_deletions(xcb_window_t requestor, bool on) {
-        // Our own window always watches its properties.
-        if (requestor == window) return;
+        if (made_here(requestor)) return;
         const std::uint32_t mask = on ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
         xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
-    }
-
-    void drop_transfers(const std::function<bool(const OutgoingTransfer&)>& dropped) {
-        std::vector<xcb_window_t> released;
-        std::erase_if(transfers, [&](const OutgoingTransfer& t) {
-            if (!dropped(t)) return false;
-            released.push_back(t.requestor);
-            return true;
-        });
-        for (xcb_window_t w : released)
-            if (std::ranges::none_of(transfers, [&](const OutgoingTransfer& t) { return t.requestor == w; }))
-                watch_deletions(w, false);
     }
 
     void send_text(const xcb_selection_request_event_t& e, xcb_atom_t property, xcb_atom_t type,
@@ -189,15 +178,14 @@ struct ClipboardSelection::Parts {
             write(e.requestor, property, type, 8, bytes.size(), bytes.data());
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
-        drop_transfers([&](const OutgoingTransfer& t) {
-            return now - t.last_step > abandoned_after || (t.requestor == e.requestor && t.property == property);
-        });
-        // Watching before the first write, so its deletion cannot slip by.
+        const Instant now = monotonic_now();
+        transfers.drop_abandoned(now);
+        // Watching before the first write, so its deletion cannot slip by; asked
+        // again for each transfer, as a window gone may leave its id to a new one.
         watch_deletions(e.requestor, true);
         const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
         write(e.requestor, property, atoms.incr, 32, 1, &size);
-        transfers.push_back({e.requestor, property, type, held, &bytes, 0, false, now});
+        transfers.start({e.requestor, property, type, held, bytes, 0, false, now});
     }
 
     bool write_answer(const xcb_selection_request_event_t& e, xcb_atom_t property,
@@ -244,18 +232,18 @@ struct ClipboardSelection::Parts {
     }
 
     void on_deleted(xcb_window_t requestor, xcb_atom_t property) {
-        auto t = std::ranges::find_if(
-            transfers, [&](const OutgoingTransfer& t) { return t.requestor == requestor && t.property == property; });
-        if (t == transfers.end()) return;
+        OutgoingTransfers::Transfer* t = transfers.find(requestor, property);
+        if (t == nullptr) return;
         if (t->ended) {
-            drop_transfers([&](const OutgoingTransfer& o) { return o.requestor == requestor && o.property == property; });
+            transfers.end(*t);
+            xcb_flush(c);
             return;
         }
-        const std::size_t piece = std::min(piece_bytes, t->bytes->size() - t->sent);
-        write(t->requestor, t->property, t->type, 8, piece, t->bytes->data() + t->sent);
+        const std::size_t piece = std::min(piece_bytes, t->bytes.size() - t->sent);
+        write(t->requestor, t->property, t->type, 8, piece, t->bytes.data() + t->sent);
         t->sent += piece;
         t->ended = piece == 0;
-        t->last_step = std::chrono::steady_clock::now();
+        transfers.stepped(*t, monotonic_now());
         xcb_flush(c);
     }
 
@@ -335,26 +323,53 @@ struct ClipboardSelection::Parts {
         return owner ? owner->owner : XCB_NONE;
     }
 
-    // Reads and deletes one of our window's properties; none when it is not there.
-    std::optional<Property> take(xcb_atom_t property) {
+    // Reads and deletes one of our window's properties, reading no more than
+    // `room` bytes of it; none when it is not there.
+    std::optional<Property> take(xcb_atom_t property, std::size_t room) {
+        // A unit more than the room, so a value past it shows as such.
+        const auto units = static_cast<std::uint32_t>(std::min<std::size_t>(room / 4 + 1, UINT32_MAX / 4));
         auto value = reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr));
         if (!value || value->type == XCB_NONE) return std::nullopt;
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(value.get()));
+        if (value->bytes_after > 0 || length > room) {
+            // A read that leaves bytes behind deletes nothing: gone all the same,
+            // so the server keeps no copy of it for us.
+            xcb_delete_property(c, window, property);
+            xcb_flush(c);
+            return Property{value->type, {}, true};
+        }
         const auto* data = static_cast<const char*>(xcb_get_property_value(value.get()));
-        return Property{value->type,
-                        std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(value.get())))};
+        return Property{value->type, std::string(data, length)};
     }
 
+    static Received too_long() {
+        YAT_LOG(warn, kClipboardLog, "the clipboard's text is longer than {} bytes: nothing read", paste_bound);
+        return {};
+    }
+
+    // The pieces of an incremental answer, joined, until its empty closing piece.
+    // The whole may take `transfer_bound` on the monotonic clock and hold
+    // `paste_bound` bytes, looked at before each piece is taken: an owner that
+    // writes pieces faster than they are read never leaves the wait for them.
     Received receive_pieces(Conversation& talk, xcb_atom_t property) {
-        const auto whole_deadline = std::chrono::steady_clock::now() + transfer_bound;
+        const Instant whole_deadline = monotonic_now() + transfer_bound;
         Received out{Received::Kind::text, {}};
         for (;;) {
+            const auto left = whole_deadline - monotonic_now();
+            if (left <= Instant::duration::zero()) {
+                YAT_LOG(warn, kClipboardLog, "the clipboard's text took longer than {} s to arrive: nothing read",
+                        transfer_bound.count());
+                return {};
+            }
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::min<std::chrono::steady_clock::duration>(reply_bound, left);
             auto piece = talk.await(
-                [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; },
-                std::min(step_deadline(), whole_deadline));
+                [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; }, deadline);
             if (!piece) return {};
-            std::optional<Property> value = take(property);
+            std::optional<Property> value = take(property, paste_bound - out.bytes.size());
             if (!value) continue;  // written and taken before, by a late answer
+            if (value->too_long) return too_long();
             if (value->bytes.empty()) return out;
             out.bytes += value->bytes;
         }
@@ -377,8 +392,9 @@ struct ClipboardSelection::Parts {
             return {};
         }
         if (notified->property == XCB_NONE) return {Received::Kind::refused, {}};
-        std::optional<Property> value = take(notified->property);
+        std::optional<Property> value = take(notified->property, paste_bound);
         if (!value) return {Received::Kind::refused, {}};
+        if (value->too_long) return too_long();
         if (value->type == atoms.incr) return receive_pieces(talk, notified->property);
         return {Received::Kind::text, std::move(value->bytes)};
     }
@@ -393,6 +409,8 @@ ClipboardSelection::ClipboardSelection(xcb_connection_t* connection, const xcb_s
     // reader can take without the big-requests extension.
     const std::uint32_t request_bytes = xcb_get_setup(connection)->maximum_request_length * 4u;
     p.piece_bytes = (request_bytes - change_property_header_bytes) & ~std::size_t{3};
+    p.id_base = xcb_get_setup(connection)->resource_id_base;
+    p.id_mask = xcb_get_setup(connection)->resource_id_mask;
     p.window = xcb_generate_id(connection);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, 0, p.window, screen.root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -409,7 +427,7 @@ bool ClipboardSelection::handle(const xcb_generic_event_t& event) {
             // A reader that went away in the middle of a transfer.
             const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
             if (error.error_code != bad_window) return false;
-            p.drop_transfers([&](const Parts::OutgoingTransfer& t) { return t.requestor == error.resource_id; });
+            p.transfers.forget_requestor(error.resource_id);
             return false;
         }
         case XCB_SELECTION_REQUEST: p.answer(reinterpret_cast<const xcb_selection_request_event_t&>(event)); return true;
@@ -438,8 +456,9 @@ void ClipboardSelection::offer_text(std::optional<std::u16string> text) {
     auto offer = std::make_shared<Parts::Offer>();
     if (text) {
         offer->has_text = true;
-        offer->utf8 = from_wide(*text);
-        offer->latin1 = latin1_of(*text);
+        const std::u16string shared = with_line_feeds(*text);
+        offer->utf8 = from_wide(shared);
+        offer->latin1 = latin1_of(shared);
     }
     Parts::Conversation talk(p);
     offer->since = p.server_time(talk).value_or(XCB_CURRENT_TIME);
@@ -478,8 +497,9 @@ std::optional<std::u16string> ClipboardSelection::text_of_other_program() {
     if (!time) return std::nullopt;
     for (xcb_atom_t target : std::array<xcb_atom_t, 3>{p.atoms.utf8_string, p.atoms.text_plain_utf8, XCB_ATOM_STRING}) {
         Parts::Received got = p.receive(talk, target, *time);
-        // An owner that keeps silent is not asked again: each wait would cost the bound.
-        if (got.kind == Parts::Received::Kind::silent) return std::nullopt;
+        // An owner that keeps silent is not asked again: each wait would cost the
+        // bound, as each text past the size bound would be.
+        if (got.kind == Parts::Received::Kind::abandoned) return std::nullopt;
         if (got.kind == Parts::Received::Kind::refused) continue;
         return target == XCB_ATOM_STRING ? from_latin1(got.bytes) : to_wide(got.bytes);
     }

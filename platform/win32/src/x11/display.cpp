@@ -4,9 +4,11 @@
 // XCB rather than Xlib: it is thread-safe without locking calls, so the windows'
 // threads draw and place while the input thread waits for events on the same
 // connection, and it defines no macros that clash with the toolkit's names.
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -18,10 +20,12 @@
 #include "windows/display.hpp"
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
+#include "x11/latin1.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/platform/shared_clipboard.hpp"
 #include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/instance.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
 
@@ -47,7 +51,9 @@ struct Presenter {
     xcb_atom_t protocols = 0;
     xcb_atom_t delete_window = 0;
     xcb_atom_t net_wm_name = 0;
+    xcb_atom_t net_wm_pid = 0;
     xcb_atom_t utf8_string = 0;
+    std::string host;  // WM_CLIENT_MACHINE, where _NET_WM_PID is a process
     std::uint32_t max_request_bytes = 0;
     std::mutex mutex;
     std::unordered_map<HWND, XWindow> windows;
@@ -157,7 +163,7 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             bool down = (event.response_type & 0x7F) == XCB_KEY_PRESS;
             if (keyboard == nullptr || window_of(p, e.event) == nullptr) break;
-            if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down)) inject(*stroke);
+            if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down, e.state)) inject(*stroke);
             break;
         }
         case XCB_FOCUS_IN: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), true); break;
@@ -206,8 +212,11 @@ Presenter* connect(const std::string& name) {
     p->protocols = intern(c, "WM_PROTOCOLS");
     p->delete_window = intern(c, "WM_DELETE_WINDOW");
     p->net_wm_name = intern(c, "_NET_WM_NAME");
+    p->net_wm_pid = intern(c, "_NET_WM_PID");
     p->utf8_string = intern(c, "UTF8_STRING");
     p->max_request_bytes = xcb_get_maximum_request_length(c) * 4;
+    std::array<char, 256> host{};
+    if (gethostname(host.data(), host.size() - 1) == 0) p->host = host.data();
     p->gc = xcb_generate_id(c);
     xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
@@ -229,16 +238,9 @@ bool is_direction_mark(char16_t c) {
 // _NET_WM_NAME in UTF-8 and WM_NAME in Latin-1 (ICCCM's STRING), both without
 // the direction marks; a character beyond Latin-1 shows there as '?'.
 void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
-    std::u16string shown;
-    std::string latin1;
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        char16_t c = title[i];
-        if (is_direction_mark(c)) continue;
-        shown += c;
-        bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < title.size() && title[i + 1] >= 0xDC00 && title[i + 1] <= 0xDFFF;
-        if (pair) shown += title[++i];
-        latin1 += c < 0x100 ? static_cast<char>(c) : '?';
-    }
+    std::u16string shown = title;
+    std::erase_if(shown, is_direction_mark);
+    std::string latin1 = x11::latin1_of(shown);
     std::string utf8 = from_wide(shown);
     xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_name, p.utf8_string, 8,
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
@@ -246,19 +248,42 @@ void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
                         static_cast<std::uint32_t>(latin1.size()), latin1.data());
 }
 
+// What task bars and window switchers name and group windows by: WM_CLASS,
+// its instance and class both the app id (so every window of the process groups
+// under it, and a desktop entry of that name matches), or the window's class
+// name in a process that set none; and the process, by _NET_WM_PID on the host
+// WM_CLIENT_MACHINE names.
+void set_identity(Presenter& p, xcb_window_t id, const Placement& placement) {
+    const std::u16string app_id = explicit_app_user_model_id();
+    const std::string name = x11::latin1_of(app_id.empty() ? placement.class_name : app_id);
+    std::string instance_and_class = name + '\0' + name + '\0';
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(instance_and_class.size()), instance_and_class.data());
+    if (p.host.empty()) return;  // a process id means nothing without its host
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(p.host.size()), p.host.data());
+    const auto pid = static_cast<std::uint32_t>(getpid());
+    xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_pid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+}
+
 xcb_window_t create(Presenter& p, const Placement& placement, int width, int height) {
     xcb_window_t id = xcb_generate_id(p.connection);
     std::uint32_t backdrop = system_values().dark_theme ? 0x202020 : 0xF3F3F3;
+    // Property changes too: a reader of the clipboard may name this window for
+    // its answer, and the clipboard then follows the deletions of its pieces
+    // (x11/clipboard.hpp) without touching this mask.
     std::uint32_t values[] = {backdrop, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE};
+                                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                            XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(p.connection, XCB_COPY_FROM_PARENT, id, p.screen->root,
                       static_cast<std::int16_t>(placement.client.left), static_cast<std::int16_t>(placement.client.top),
                       static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, p.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
                       values);
     xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.protocols, XCB_ATOM_ATOM, 32, 1, &p.delete_window);
+    set_identity(p, id, placement);
     return id;
 }
 

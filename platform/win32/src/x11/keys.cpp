@@ -77,7 +77,12 @@ std::unique_ptr<Keyboard> Keyboard::open(xcb_connection_t* connection) {
 
 Keyboard::~Keyboard() = default;
 
-std::optional<KeyStroke> Keyboard::stroke(xcb_keycode_t key, bool down) {
+std::optional<KeyStroke> Keyboard::stroke(xcb_keycode_t key, bool down, std::uint16_t modifiers) {
+    // The event's own modifiers, not only the keys seen so far: a key released
+    // while no window of ours had the focus (one just destroyed, say) never
+    // comes here, and Shift would stay down. An X11 keymap keeps the core
+    // modifiers at its first eight indices; bits 13 and 14 are the group.
+    xkb_state_update_mask(parts_->state, modifiers & 0xFFu, 0, 0, 0, 0, (modifiers >> 13) & 0x3u);
     // The code comes from the key's first level, so Shift+1 is the key '1'
     // typing "!", as the system reports it.
     const xkb_keysym_t* syms = nullptr;

@@ -25,8 +25,10 @@ public:
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
-    // The stroke of a key press or release; nothing for a key without a virtual-key code.
-    std::optional<KeyStroke> stroke(xcb_keycode_t key, bool down);
+    // The stroke of a key press or release with the modifiers and group the event
+    // carries (its `state`, as they were just before it); nothing for a key
+    // without a virtual-key code.
+    std::optional<KeyStroke> stroke(xcb_keycode_t key, bool down, std::uint16_t modifiers);
 
 private:
     Keyboard() = default;

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 
 #include "x11_reply.hpp"
 #include "yat/testing/hang_guard.hpp"
@@ -37,21 +39,32 @@ struct X11Clipboard::Parts {
         std::string bytes;
     };
 
-    // An answer going out in pieces, one each time the reader deletes the last.
+    // An answer going out in pieces, one each time the reader deletes the last
+    // (or as its kind of large answer has it).
     struct Outgoing {
         xcb_window_t to = 0;
         xcb_atom_t property = 0;
         xcb_atom_t type = 0;
         std::string bytes;
+        X11ClipboardOffer::Large large = X11ClipboardOffer::Large::in_pieces;
+        std::size_t piece = 0;
+        std::size_t sends_at_most = 0;
         std::size_t sent = 0;
         bool ended = false;
+        bool begun = false;  // the reader took the INCR announcement
+        // Bytes of each write not yet seen as the property's new value, then of
+        // those seen since the reader last took the property.
+        std::deque<std::size_t> written;
+        std::size_t shown_pieces = 0;
+        std::size_t shown_bytes = 0;
     };
 
     // What the event thread hands to a reading call.
     struct Arrival {
-        bool notify = false;  // else a property of ours got a new value
+        bool notify = false;  // else a watched window's property got a new value
         xcb_atom_t target = 0;
         xcb_atom_t property = 0;
+        xcb_window_t window = 0;
     };
 
     xcb_connection_t* c = nullptr;
@@ -61,22 +74,43 @@ struct X11Clipboard::Parts {
     xcb_atom_t incr = 0;
     xcb_atom_t received = 0;
     std::size_t piece_bytes = 0;
+    std::size_t request_bytes = 0;  // what one request may carry, with big requests
 
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Offered> offer;
     bool answers = true;
+    X11ClipboardOffer::Large large = X11ClipboardOffer::Large::in_pieces;
+    std::size_t offered_piece_bytes = 0;
+    std::size_t sends_at_most = 0;
     std::vector<xcb_selection_request_event_t> held;
     std::deque<Arrival> arrivals;
+    xcb_window_t there = 0;  // another client's window whose new values arrive too
     std::size_t incremental = 0;
+    std::size_t pieces_taken = 0;
+    std::size_t bytes_taken = 0;
     bool stopping = false;
     std::vector<Outgoing> outgoing;  // the event thread's alone
+    // The last flood's requests: the calling thread's alone.
+    std::vector<std::pair<xcb_window_t, xcb_atom_t>> flood;
+    std::unordered_set<xcb_window_t> flood_windows;  // whose new values arrive too
     std::thread events;
 
     void write(xcb_window_t to, xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::size_t units,
-               const void* data) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, to, property, type, format, static_cast<std::uint32_t>(units),
-                            data);
+               const void* data, std::uint8_t mode = XCB_PROP_MODE_REPLACE) {
+        xcb_change_property(c, mode, to, property, type, format, static_cast<std::uint32_t>(units), data);
+    }
+
+    // One piece of `o` into its property; the endless kinds go round the text.
+    void write_piece(Outgoing& o, std::uint8_t mode) {
+        const bool endless = o.large != X11ClipboardOffer::Large::in_pieces;
+        const std::size_t at = endless ? o.sent % o.bytes.size() : o.sent;
+        const std::size_t left = o.bytes.size() - at;
+        const std::size_t piece = std::min(o.piece, left);
+        write(o.to, o.property, o.type, 8, piece, o.bytes.data() + at, mode);
+        o.written.push_back(piece);
+        o.sent += piece;
+        o.ended = !endless && piece == 0;
     }
 
     // Called with `mutex` held.
@@ -89,14 +123,28 @@ struct X11Clipboard::Parts {
             write(e.requestor, property, XCB_ATOM_ATOM, 32, names.size(), names.data());
         } else if (auto o = std::ranges::find(offer, e.target, &Offered::target); o == offer.end()) {
             answered = false;
-        } else if (o->bytes.size() <= piece_bytes) {
+        } else if (const std::size_t piece = offered_piece_bytes == 0 ? piece_bytes
+                                                                          : std::min(offered_piece_bytes, piece_bytes);
+                   o->bytes.size() <= piece) {
             write(e.requestor, property, o->target, 8, o->bytes.size(), o->bytes.data());
+        } else if (large == X11ClipboardOffer::Large::in_one_property) {
+            // In as few requests as the server takes, so the answer is not slow to come.
+            for (std::size_t at = 0; at < o->bytes.size(); at += request_bytes)
+                write(e.requestor, property, o->target, 8, std::min(request_bytes, o->bytes.size() - at),
+                      o->bytes.data() + at, at == 0 ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND);
         } else {
             const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(c, e.requestor, XCB_CW_EVENT_MASK, &mask);
             const auto size = static_cast<std::uint32_t>(o->bytes.size());
             write(e.requestor, property, incr, 32, 1, &size);
-            outgoing.push_back({e.requestor, property, o->target, o->bytes, 0, false});
+            Outgoing& going = outgoing.emplace_back();
+            going.to = e.requestor;
+            going.property = property;
+            going.type = o->target;
+            going.bytes = o->bytes;
+            going.large = large;
+            going.piece = piece;
+            going.sends_at_most = sends_at_most;
             ++incremental;
         }
         std::array<char, 32> event{};
@@ -112,17 +160,39 @@ struct X11Clipboard::Parts {
         xcb_flush(c);
     }
 
-    void next_piece(xcb_window_t to, xcb_atom_t property) {
-        auto o = std::ranges::find_if(outgoing, [&](const Outgoing& o) { return o.to == to && o.property == property; });
+    std::vector<Outgoing>::iterator outgoing_to(xcb_window_t to, xcb_atom_t property) {
+        return std::ranges::find_if(outgoing, [&](const Outgoing& o) { return o.to == to && o.property == property; });
+    }
+
+    // A write of ours became the property's value.
+    void on_shown(xcb_window_t to, xcb_atom_t property) {
+        auto o = outgoing_to(to, property);
+        if (o == outgoing.end() || o->written.empty()) return;
+        o->shown_bytes += o->written.front();
+        ++o->shown_pieces;
+        o->written.pop_front();
+    }
+
+    // The reader took (deleted) the property: all it showed, and room for more.
+    void on_taken(xcb_window_t to, xcb_atom_t property) {
+        auto o = outgoing_to(to, property);
         if (o == outgoing.end()) return;
+        if (!o->begun) {
+            o->begun = true;  // the announcement, not a piece
+        } else {
+            pieces_taken += o->shown_pieces;
+            bytes_taken += o->shown_bytes;
+            o->shown_pieces = 0;
+            o->shown_bytes = 0;
+        }
         if (o->ended) {
             outgoing.erase(o);
             return;
         }
-        const std::size_t piece = std::min(piece_bytes, o->bytes.size() - o->sent);
-        write(o->to, o->property, o->type, 8, piece, o->bytes.data() + o->sent);
-        o->sent += piece;
-        o->ended = piece == 0;
+        const bool endless = o->large != X11ClipboardOffer::Large::in_pieces;
+        const bool without_pause = o->large == X11ClipboardOffer::Large::in_pieces_without_pause;
+        for (int i = 0; i < (without_pause ? 4 : 1) && (!endless || o->sent < o->sends_at_most); ++i)
+            write_piece(*o, without_pause ? XCB_PROP_MODE_APPEND : XCB_PROP_MODE_REPLACE);
         xcb_flush(c);
     }
 
@@ -144,15 +214,19 @@ struct X11Clipboard::Parts {
                 }
                 case XCB_SELECTION_NOTIFY: {
                     const auto& e = reinterpret_cast<const xcb_selection_notify_event_t&>(*event);
-                    arrivals.push_back({true, e.target, e.property});
+                    arrivals.push_back({true, e.target, e.property, e.requestor});
                     break;
                 }
                 case XCB_PROPERTY_NOTIFY: {
                     const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-                    if (e.state == XCB_PROPERTY_DELETE)
-                        next_piece(e.window, e.atom);
-                    else if (e.window == window)
-                        arrivals.push_back({false, 0, e.atom});
+                    if (e.state == XCB_PROPERTY_DELETE) {
+                        on_taken(e.window, e.atom);
+                    } else {
+                        on_shown(e.window, e.atom);
+                        if (e.window == window || (there != 0 && e.window == there) ||
+                            flood_windows.contains(e.window))
+                            arrivals.push_back({false, 0, e.atom, e.window});
+                    }
                     break;
                 }
                 default: break;
@@ -161,26 +235,34 @@ struct X11Clipboard::Parts {
         }
     }
 
-    // The first arrival `wanted` takes, the ones before it dropped; throws
-    // naming `what` when none comes within the hang bound.
-    Arrival await(std::string_view what, const std::function<bool(const Arrival&)>& wanted) {
+    // The first arrival `wanted` takes, the ones before it dropped; none when
+    // none comes within `bound`.
+    std::optional<Arrival> await_within(std::chrono::milliseconds bound,
+                                        const std::function<bool(const Arrival&)>& wanted) {
         std::unique_lock lock(mutex);
-        const auto deadline = std::chrono::steady_clock::now() + yat::testing::kHangBound;
+        const auto deadline = std::chrono::steady_clock::now() + bound;
         for (;;) {
             while (!arrivals.empty()) {
                 Arrival a = arrivals.front();
                 arrivals.pop_front();
                 if (wanted(a)) return a;
             }
-            if (changed.wait_until(lock, deadline) == std::cv_status::timeout)
-                throw std::runtime_error("gave up waiting for " + std::string(what));
+            if (changed.wait_until(lock, deadline) == std::cv_status::timeout && arrivals.empty()) return std::nullopt;
         }
     }
 
-    // Reads and deletes a property of our window: its type and bytes.
-    std::pair<xcb_atom_t, std::string> take(xcb_atom_t property) {
+    // The same within the hang bound; throws naming `what` when none comes.
+    Arrival await(std::string_view what, const std::function<bool(const Arrival&)>& wanted) {
+        std::optional<Arrival> a = await_within(yat::testing::kHangBound, wanted);
+        if (!a) throw std::runtime_error("gave up waiting for " + std::string(what));
+        return *a;
+    }
+
+    // Reads and deletes a property of `from` (our window unless said): its type and bytes.
+    std::pair<xcb_atom_t, std::string> take(xcb_atom_t property, xcb_window_t from = 0) {
         auto value = reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4), nullptr));
+            c, xcb_get_property(c, 1, from == 0 ? window : from, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+            nullptr));
         if (!value) throw std::runtime_error("the display did not read a property");
         const auto* data = static_cast<const char*>(xcb_get_property_value(value.get()));
         return {value->type, std::string(data, static_cast<std::size_t>(xcb_get_property_value_length(value.get())))};
@@ -195,6 +277,33 @@ struct X11Clipboard::Parts {
 
     // Waits until the server has acted on every request sent so far.
     void round_trip() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    // The pieces of an incremental answer into `property` of `from`, joined,
+    // each asked for by taking the last.
+    void receive_pieces(X11Selection& out, xcb_window_t from, xcb_atom_t property, std::uint32_t announced,
+                        std::string_view what) {
+        const auto piece_of_it = [&](const Arrival& a) { return !a.notify && a.window == from && a.property == property; };
+        for (;;) {
+            // Once the announced bytes are all there, the closing piece is due at once.
+            std::optional<Arrival> next = out.bytes.size() >= announced ? await_within(closing_bound, piece_of_it)
+                                                                        : await(what, piece_of_it);
+            if (!next) {
+                out.closed = false;
+                return;
+            }
+            auto [piece_type, piece] = take(property, from);
+            if (piece_type == XCB_NONE) continue;  // no piece there (yet)
+            if (piece.empty()) return;
+            out.type = name_of(piece_type);
+            out.bytes += piece;
+        }
+    }
+
+    static std::uint32_t announced_size(const std::string& incr_value) {
+        std::uint32_t size = 0;
+        if (incr_value.size() >= sizeof size) std::memcpy(&size, incr_value.data(), sizeof size);
+        return size;
+    }
 };
 
 X11Clipboard::X11Clipboard(const std::string& display) : parts_(std::make_unique<Parts>()) {
@@ -209,6 +318,7 @@ X11Clipboard::X11Clipboard(const std::string& display) : parts_(std::make_unique
     p.incr = intern(p.c, "INCR");
     p.received = intern(p.c, "YAT_TEST_CLIPBOARD");
     p.piece_bytes = (xcb_get_setup(p.c)->maximum_request_length * 4u - 24u) & ~3u;
+    p.request_bytes = (std::size_t{xcb_get_maximum_request_length(p.c)} * 4u - 32u) & ~std::size_t{3};
     p.window = xcb_generate_id(p.c);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(p.c, 0, p.window, xcb_setup_roots_iterator(xcb_get_setup(p.c)).data->root, -1, -1, 1, 1, 0,
@@ -244,6 +354,9 @@ void X11Clipboard::own(X11ClipboardOffer offer) {
         std::lock_guard lock(p.mutex);
         p.offer = std::move(offered);
         p.answers = offer.answers;
+        p.large = offer.large;
+        p.offered_piece_bytes = offer.piece_bytes;
+        p.sends_at_most = offer.sends_at_most;
     }
     xcb_set_selection_owner(p.c, p.window, p.clipboard, XCB_CURRENT_TIME);
     if (!owns()) throw std::runtime_error("the display did not give the test the clipboard");
@@ -274,6 +387,16 @@ std::size_t X11Clipboard::incremental_answers() {
     return parts_->incremental;
 }
 
+std::size_t X11Clipboard::pieces_taken() {
+    std::lock_guard lock(parts_->mutex);
+    return parts_->pieces_taken;
+}
+
+std::size_t X11Clipboard::bytes_taken() {
+    std::lock_guard lock(parts_->mutex);
+    return parts_->bytes_taken;
+}
+
 std::optional<X11Selection> X11Clipboard::convert(std::string_view target) {
     Parts& p = *parts_;
     const xcb_atom_t wanted = intern(p.c, target);
@@ -289,15 +412,111 @@ std::optional<X11Selection> X11Clipboard::convert(std::string_view target) {
     auto [type, bytes] = p.take(notified.property);
     X11Selection out{p.name_of(type), std::move(bytes), type == p.incr};
     if (!out.incremental) return out;
+    const std::uint32_t announced = Parts::announced_size(out.bytes);
     out.bytes.clear();
-    for (;;) {
-        p.await(what, [&](const Parts::Arrival& a) { return !a.notify && a.property == notified.property; });
-        auto [piece_type, piece] = p.take(notified.property);
-        if (piece_type == XCB_NONE) continue;  // no piece there (yet)
-        if (piece.empty()) return out;
-        out.type = p.name_of(piece_type);
-        out.bytes += piece;
+    p.receive_pieces(out, p.window, notified.property, announced, what);
+    return out;
+}
+
+X11Selection X11Clipboard::convert_into(xcb_window_t requestor, std::string_view target,
+                                        const std::function<void()>& started) {
+    Parts& p = *parts_;
+    const xcb_atom_t wanted = intern(p.c, target);
+    const xcb_atom_t property = intern(p.c, "YAT_TEST_CLIPBOARD_THERE");
+    {
+        std::lock_guard lock(p.mutex);
+        p.arrivals.clear();
+        p.there = requestor;
     }
+    // This client's own mask on the window, beside its owner's.
+    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_delete_property(p.c, requestor, property);
+    xcb_convert_selection(p.c, requestor, p.clipboard, wanted, property, XCB_CURRENT_TIME);
+    xcb_flush(p.c);
+    const std::string what = "the clipboard's answer for " + std::string(target) + " on another client's window";
+    p.await(what, [&](const Parts::Arrival& a) { return !a.notify && a.window == requestor && a.property == property; });
+    auto [type, bytes] = p.take(property, requestor);
+    X11Selection out{p.name_of(type), std::move(bytes), type == p.incr};
+    if (out.incremental) {
+        const std::uint32_t announced = Parts::announced_size(out.bytes);
+        out.bytes.clear();
+        started();
+        p.receive_pieces(out, requestor, property, announced, what);
+    } else {
+        started();
+    }
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    {
+        std::lock_guard lock(p.mutex);
+        p.there = 0;
+    }
+    p.round_trip();
+    return out;
+}
+
+std::size_t X11Clipboard::ask_many(std::string_view target, std::size_t count, std::size_t windows) {
+    Parts& p = *parts_;
+    const xcb_atom_t wanted = intern(p.c, target);
+    std::vector<xcb_window_t> requestors;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(p.c)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (std::size_t i = 0; i < std::max<std::size_t>(windows, 1); ++i) {
+        requestors.push_back(xcb_generate_id(p.c));
+        xcb_create_window(p.c, 0, requestors.back(), root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    std::vector<xcb_intern_atom_cookie_t> asked(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = "YAT_TEST_FLOOD_" + std::to_string(i);
+        asked[i] = xcb_intern_atom(p.c, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    }
+    p.flood.clear();
+    for (xcb_intern_atom_cookie_t cookie : asked) {
+        auto answer = reply(xcb_intern_atom_reply(p.c, cookie, nullptr));
+        if (!answer) throw std::runtime_error("the display did not name an atom");
+        p.flood.emplace_back(requestors[p.flood.size() % requestors.size()], answer->atom);
+    }
+    std::unordered_set<xcb_window_t> earlier;
+    {
+        std::lock_guard lock(p.mutex);
+        p.arrivals.clear();
+        earlier = std::exchange(p.flood_windows, {requestors.begin(), requestors.end()});
+    }
+    for (xcb_window_t w : earlier) xcb_destroy_window(p.c, w);
+    for (auto [requestor, property] : p.flood)
+        xcb_convert_selection(p.c, requestor, p.clipboard, wanted, property, XCB_CURRENT_TIME);
+    xcb_flush(p.c);
+    std::size_t answers = 0, given = 0;
+    p.await("the answers to " + std::to_string(count) + " requests", [&](const Parts::Arrival& a) {
+        if (!a.notify || a.target != wanted) return false;
+        given += a.property != XCB_NONE;
+        return ++answers == count;
+    });
+    return given;
+}
+
+std::size_t X11Clipboard::transfers_still_kept() {
+    Parts& p = *parts_;
+    std::unordered_set<xcb_atom_t> flooded;
+    for (auto [requestor, property] : p.flood) flooded.insert(property);
+    {
+        std::lock_guard lock(p.mutex);
+        p.arrivals.clear();
+    }
+    for (auto [requestor, property] : p.flood) xcb_delete_property(p.c, requestor, property);
+    // The owner acts on the deletions before the request after them, so its
+    // answer to that comes after every piece they brought.
+    xcb_convert_selection(p.c, p.window, p.clipboard, p.targets, p.received, XCB_CURRENT_TIME);
+    xcb_flush(p.c);
+    std::size_t pieces = 0;
+    p.await("the owner's answer after the deletions", [&](const Parts::Arrival& a) {
+        if (a.notify) return a.target == p.targets;
+        pieces += a.window != p.window && flooded.contains(a.property);
+        return false;
+    });
+    return pieces;
 }
 
 std::vector<std::string> X11Clipboard::targets() {

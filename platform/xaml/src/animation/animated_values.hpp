@@ -14,5 +14,7 @@ const Value* animated_value(const Node& node, const PropertyInfo& property);
 void change_animated(Node& node, const PropertyInfo& property, const std::function<void()>& mutate);
 // One frame of the thread's begun storyboards (the islands' tick).
 void step_storyboards();
+// Whether a begun storyboard has frames to come: the islands keep their frames running.
+bool storyboards_running();
 
 }  // namespace xaml::impl

@@ -7,6 +7,7 @@
 #include "animation/animated_values.hpp"
 #include "hosting/island.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 #include "yat/platform/win32/messages.hpp"
 #include "yat/platform/xaml/animation.hpp"
 
@@ -304,6 +305,8 @@ const Value* animated_value(const Node& node, const PropertyInfo& property) {
     return it == record->values.end() ? nullptr : &it->second.value;
 }
 
+bool storyboards_running() { return !running_storyboards().empty(); }
+
 void step_storyboards() {
     std::vector<NodePtr> finished;
     for (const NodePtr& storyboard : std::vector<NodePtr>(running_storyboards()))
@@ -403,7 +406,8 @@ void Storyboard::Begin() const {
     s.state = ClockState::Active;
     running_storyboards().push_back(n.me.lock());
     at_release(&forget_storyboards);
-    apply_storyboard(n);  // the values at time 0 show at once, not a frame late
+    note_picture_change();  // frames step it from now on, whatever its first values are
+    apply_storyboard(n);    // the values at time 0 show at once, not a frame late
 }
 void Storyboard::Stop() const { stop_storyboard(self(*this)); }
 ClockState Storyboard::GetCurrentState() const { return state_of<StoryboardData>(self(*this)).state; }

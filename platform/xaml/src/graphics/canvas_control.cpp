@@ -136,6 +136,7 @@ void CanvasControl::ClearColor(const Windows::UI::Color& color) const {
     auto& c = state_of<CanvasData>(self(*this));
     c.clear = color;
     c.dirty = true;
+    note_picture_change();
 }
 Windows::Foundation::Size CanvasControl::Size() const {
     Node& n = self(*this);

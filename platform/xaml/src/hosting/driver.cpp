@@ -7,6 +7,8 @@
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
+#include "text/text_box.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -61,6 +63,9 @@ HWND Driver::island_window() const { return island_data(*state_->source.node()).
 const mux::Hosting::DesktopWindowXamlSource& Driver::source() const { return state_->source; }
 const muxc::Canvas& Driver::root() const { return state_->root; }
 
+std::uint64_t Driver::frame_ticks() const { return ::xaml::impl::frame_ticks(*state_->source.node()); }
+std::uint64_t Driver::frames_drawn() const { return ::xaml::impl::frames_drawn(*state_->source.node()); }
+
 void Driver::pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -76,6 +81,10 @@ void Driver::advance(std::uint64_t ms) {
         state_->clock.advance(1);
         pump();
     }
+}
+
+std::size_t text_box_history_bytes(const mux::UIElement& box) {
+    return ::xaml::impl::text_box_history_bytes(self(box));
 }
 
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element) {

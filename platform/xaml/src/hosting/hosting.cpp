@@ -54,6 +54,57 @@ ThreadHosting& hosting_state() {
     static thread_local ThreadHosting state;
     return state;
 }
+// Whether an island of the thread has its frame timer slowed or stopped. Plain
+// and trivially destroyed: every change asks it, also while the thread ends.
+thread_local bool islands_resting = false;
+
+// How often an island's frame timer comes now: kFrameMs while it runs, a
+// caret's blink while only that is due, 0 while stopped.
+struct FrameTimer {
+    UINT elapse = kFrameMs;
+    std::uint64_t ticks = 0;
+};
+
+void run_frames(Node& island, UINT elapse) {
+    IslandData& data = island_data(island);
+    auto& timer = state_of<FrameTimer>(island);
+    if (timer.elapse == elapse || !data.window) return;
+    timer.elapse = elapse;
+    if (elapse == 0)
+        KillTimer(data.window, kFrameTimer);
+    else
+        SetTimer(data.window, kFrameTimer, elapse, nullptr);
+}
+
+// The frame just run left work for the next one.
+bool frame_due(Node& island) {
+    IslandData& data = island_data(island);
+    RECT client{};
+    GetClientRect(data.window, &client);
+    bool laid_out = data.frame_layout_settled && data.frame_layout_from == picture_change_count() &&
+                    data.frame_layout_w == client.right - client.left &&
+                    data.frame_layout_h == client.bottom - client.top;
+    // A held button has work at its own pace: a hold's start, a selection
+    // scrolling while the pointer rests past the text's edge.
+    return !laid_out || data.repaint || data.press_target || !hosting_state().rendering.empty() ||
+           storyboards_running() || views_moving();
+}
+
+// After a frame: keeps the timer at the frame rate while there is work, else
+// slows it to the caret's next blink or stops it.
+void rest_if_idle(Node& island) {
+    if (!island_data(island).window) return;  // a handler closed it
+    if (frame_due(island)) return run_frames(island, kFrameMs);
+    std::optional<UINT> blink = caret_blink_due(island_data(island));
+    // The next blink is set again at each, from its own time.
+    if (blink) {
+        state_of<FrameTimer>(island).elapse = *blink;
+        SetTimer(island_data(island).window, kFrameTimer, *blink, nullptr);
+    } else {
+        run_frames(island, 0);
+    }
+    islands_resting = true;
+}
 void end_queue();
 bool enqueue(QueueData& data, const dispatching::DispatcherQueueHandler& handler) {
     std::lock_guard guard(data.lock);
@@ -63,6 +114,7 @@ bool enqueue(QueueData& data, const dispatching::DispatcherQueueHandler& handler
 }
 
 void forget_hosting() {
+    islands_resting = false;
     end_queue();
     auto& h = hosting_state();
     for (auto& [id, timer] : h.timers) KillTimer(nullptr, id);
@@ -73,6 +125,7 @@ void forget_hosting() {
 }
 
 void tick(Node& island) {
+    ++state_of<FrameTimer>(island).ticks;
     auto& h = hosting_state();
     auto rendering = h.rendering;
     IInspectable args = rendering.empty() ? IInspectable(nullptr) : handle_of(make_rendering_args());
@@ -84,6 +137,7 @@ void tick(Node& island) {
     blink_caret(island_data(island));
     refresh_hover(island);  // after the frame's layout: what the pointer rests on now
     frame_painted(island);
+    rest_if_idle(island);
 }
 
 LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -94,6 +148,8 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};  // pen, touch and wheel messages carry screen points
         ScreenToClient(window, &screen);
         bool handled = true;
+        // Input, and a new size or visibility, may change what the island shows.
+        if (message != WM_TIMER && message != WM_PAINT) wake_frames();
         report_failures([&] {
             switch (message) {
                 case WM_TIMER:
@@ -159,6 +215,7 @@ LRESULT queue_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         std::lock_guard guard(data->lock);
         run.swap(data->waiting);
     }
+    wake_frames();  // posted work may change what an island shows
     for (auto& r : run) report_failures(r);
     return 0;
 }
@@ -228,6 +285,22 @@ NodePtr island_of_window(HWND window) {
             if (d.window && (d.window == window || d.host == window)) return island;
         }
     return nullptr;
+}
+
+void wake_frames() {
+    if (!islands_resting) return;
+    islands_resting = false;
+    for (auto& w : hosting_state().islands)
+        if (NodePtr island = w.lock()) run_frames(*island, kFrameMs);
+}
+
+std::uint64_t frame_ticks(Node& island) { return state_of<FrameTimer>(island).ticks; }
+
+bool thread_hosts_islands() {
+    return std::ranges::any_of(hosting_state().islands, [](const std::weak_ptr<Node>& w) {
+        NodePtr island = w.lock();
+        return island && island_data(*island).window;
+    });
 }
 
 NodePtr island_of(const Node& element) { return element.island.lock(); }
@@ -381,6 +454,7 @@ void timer_procedure(HWND, UINT, UINT_PTR id, DWORD) {
         timers.erase(it);
         return;
     }
+    wake_frames();  // a timer's work may change what an island shows
     report_failures([&] { raise(*timer, "Tick", nullptr); });
 }
 struct TimerData {
@@ -425,6 +499,7 @@ event_token CompositionTarget::Rendering(const RenderingHandler& handler) {
     static thread_local std::int64_t next = 0;
     hosting_state().rendering.emplace_back(++next, handler);
     at_release(&forget_hosting);
+    wake_frames();  // each frame raises it from now on
     return event_token{next};
 }
 void CompositionTarget::Rendering(const event_token& token) {
@@ -507,6 +582,7 @@ extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
     }
     xaml::impl::NodePtr island = xaml::impl::island_of_window(message->hwnd);
     if (!island) return FALSE;
+    xaml::impl::wake_frames();
     xaml::impl::report_failures([&] { xaml::impl::key_message(*island, *message); });
     return TRUE;
 }

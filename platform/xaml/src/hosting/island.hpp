@@ -1,6 +1,8 @@
 // What an island keeps, shared by hosting, input and the driver.
 #pragma once
 
+#include <optional>
+
 #include "model/node.hpp"
 #include "yat/platform/win32/messages.hpp"
 
@@ -25,6 +27,7 @@ struct IslandData {
     // The caret blinks from its last move: shown for a blink time, hidden for one.
     ULONGLONG caret_moved_at = 0;
     bool caret_shown = true;
+    bool repaint = false;  // the picture alone changed since the last frame (the caret blinked)
     // Pointer state.
     NodePtr pressed_button;
     NodePtr press_target;
@@ -47,6 +50,8 @@ struct IslandData {
 
 // The island shown in `window` (its own or its host), or null.
 NodePtr island_of_window(HWND window);
+// Whether the calling thread has an island with its window made: the application shows something.
+bool thread_hosts_islands();
 IslandData& island_data(Node& island);
 NodePtr island_of(const Node& element);
 std::vector<NodePtr> open_popups(IslandData& island);
@@ -68,6 +73,14 @@ void layout_island(Node& island);
 // A frame's layout: the pass is skipped while nothing changed since one that
 // changed nothing, so an idle window costs next to nothing per frame.
 void layout_frame(Node& island);
+// The frame timer runs only while a frame has something to do: layout or
+// paint asked for, a storyboard or a view moving, a Rendering handler, a
+// button held; with only a caret blinking it comes at the blink, and with
+// nothing at all it stops. A change, input or posted work starts it again:
+// resting islands of the thread run frames from now on. Cheap when none rests.
+void wake_frames();
+// Frame timer ticks the island has run so far.
+std::uint64_t frame_ticks(Node& island);
 // Runs an event handler's work: a failure goes to Application.UnhandledException
 // and is thrown on unless a handler there marked it handled.
 template <class F>
@@ -78,6 +91,9 @@ void key_message(Node& island, const MSG& message);
 void caret_moved(IslandData& island);
 // At each frame: turns the focused text box's caret on or off at the blink rate.
 void blink_caret(IslandData& island);
+// Milliseconds until the focused text box's caret turns on or off; nothing
+// while no text box has the focus.
+std::optional<UINT> caret_blink_due(IslandData& island);
 NodePtr hit_test(IslandData& island, double x, double y);
 // Drag and drop (drag_drop.cpp): true when a drag starting or under way took the message.
 bool drag_pointer(Node& island, UINT message, WPARAM keys, double x, double y, const NodePtr& hit);

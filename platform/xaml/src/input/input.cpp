@@ -12,6 +12,7 @@
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
 #include "popups/menus.hpp"
+#include "popups/tool_tips.hpp"
 #include "render/render.hpp"
 #include "text/text_box.hpp"
 #include "values/value_controls.hpp"
@@ -186,7 +187,13 @@ void blink_caret(IslandData& d) {
     bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
     if (shown == d.caret_shown) return;
     d.caret_shown = shown;
-    note_picture_change();
+    note_repaint(d);  // nothing moves: the next frame need not lay anything out
+}
+
+std::optional<UINT> caret_blink_due(IslandData& d) {
+    if (!d.focused || !edits_text(*d.focused)) return std::nullopt;
+    const UINT blink = std::max<UINT>(1, GetCaretBlinkTime());
+    return blink - static_cast<UINT>((GetTickCount64() - d.caret_moved_at) % blink);
 }
 
 bool focus_element(Node& node, mux::FocusState state) {
@@ -220,16 +227,20 @@ void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double
     d.pointer_known = true;
     d.pointer_x = x;
     d.pointer_y = y;
+    dismiss_tool_tip(island);
     NodePtr target = hit_test(d, x, y);
     if (!target) return;
     NodePtr a = pointer_args(d, target, x, y, keys, delta);
     a->event.buttons.IsHorizontalMouseWheel = horizontal;
-    // The innermost scroll viewer that can move takes the notch once its own handlers have seen it.
+    // The innermost scroll viewer (or text box of many lines) that can move
+    // takes the notch once its own handlers have seen it.
     for (NodePtr n = target; n; n = parent_of(*n)) {
         raise(*n, "PointerWheelChanged", handle_of(a), a->event.handled);
-        if (!a->event.handled && class_is(*n, muxc::ScrollViewer::class_info()) && !(keys & MK_CONTROL) &&
-            scroll_by_wheel(*n, delta, horizontal))
-            a->event.handled = true;
+        if (a->event.handled || (keys & MK_CONTROL)) continue;
+        bool moved = class_is(*n, muxc::ScrollViewer::class_info())
+                         ? scroll_by_wheel(*n, delta, horizontal)
+                         : !horizontal && edits_text(*n) && text_box_wheel(*n, delta);
+        if (moved) a->event.handled = true;
     }
 }
 
@@ -243,6 +254,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     d.pointer_x = x;
     d.pointer_y = y;
     NodePtr hit = hit_test(d, x, y);
+    if (message == WM_MOUSEMOVE && d.pointer_known) tool_tip_pointer(island, hit, x, y);
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || !d.pointer_known) dismiss_tool_tip(island);
     // A press that dismisses a popup only closes it: neither it nor its release
     // reaches what lies under the pointer, so closing a calendar over a switch
     // leaves the switch as it was.
@@ -291,10 +304,12 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                     return class_is(n, prim::ButtonBase::class_info()) && get_as<bool>(n, P_Control_IsEnabled);
                 });
             // A press on a menu leaves the focus where it was: an Edit command
-            // then acts on the text box the person was in.
+            // then acts on the text box the person was in. So does a press on a
+            // control that takes no focus on interaction, and one in a popup
+            // outside any of its controls: it never focuses the page behind.
             if (NodePtr f = nearest(hit, hits_as_menu_part) ? nullptr : nearest(hit, [](const Node& n) {
-                    return focusable(n) && get_as<bool>(n, P_UIElement_AllowFocusOnInteraction);
-                })) {
+                    return focusable(n) || class_is(n, prim::Popup::class_info());
+                }); f && focusable(*f) && get_as<bool>(*f, P_UIElement_AllowFocusOnInteraction)) {
                 focus_element(*f, mux::FocusState::Pointer);
                 if (message == WM_LBUTTONDOWN && edits_text(*f)) text_box_pointer(*f, message, true, x, y);
             }
@@ -317,7 +332,9 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             else if (d.press_target && d.press_target->live)
                 pointer_event(d, d.press_target, "PointerCaptureLost", x, y, keys);
             NodePtr pressed = std::exchange(d.pressed_button, nullptr);
-            if (pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); })) click(pressed);
+            // A click is its button's: the list item around the button is not chosen by it.
+            const bool clicked = pressed && nearest(hit, [&](const Node& n) { return &n == pressed.get(); });
+            if (clicked) click(pressed);
             if (message == WM_LBUTTONUP) menu_pointer_released(d.press_target, hit);
             if (message == WM_LBUTTONUP && hold_released(island, x, y)) return void(d.press_target = nullptr);
             int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
@@ -332,13 +349,13 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             // The second tap of a double tap is the DoubleTapped event, not a second Tapped.
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
                 std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
-                item_tapped(hit, keys & MK_CONTROL);
+                if (!clicked) item_tapped(hit, keys & MK_CONTROL);
                 tap_event(d, hit, "DoubleTapped", x, y);
                 d.last_tap_target = nullptr;
                 return;
             }
             tap_event(d, hit, "Tapped", x, y);
-            item_tapped(hit, keys & MK_CONTROL);
+            if (!clicked) item_tapped(hit, keys & MK_CONTROL);
             d.last_tap_target = hit;
             d.last_tap_time = now;
             d.last_tap_x = x;
@@ -363,6 +380,7 @@ void refresh_hover(Node& island) {
     pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
     pointer_event(d, hit, "PointerEntered", d.pointer_x, d.pointer_y, 0);
     d.hovered = hit;
+    tool_tip_pointer(island, hit, d.pointer_x, d.pointer_y);
 }
 
 namespace {
@@ -450,6 +468,7 @@ void key_message(Node& island, const MSG& message) {
     caret_moved(d);  // typing and moving through the text show the caret at once
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+    if (down) dismiss_tool_tip(island);
     if (down || up) {
         auto key = static_cast<WORD>(message.wParam);
         auto make = [&] {

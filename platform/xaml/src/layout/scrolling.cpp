@@ -9,6 +9,7 @@
 #include "model/properties.hpp"
 #include "layout/scrolling.hpp"
 #include "popups/menus.hpp"
+#include "render/render.hpp"
 #include "yat/platform/win32/input.hpp"
 
 namespace xaml {
@@ -22,7 +23,6 @@ namespace impl {
 namespace {
 // How long an animated view change takes.
 constexpr double kAnimationMs = 200;
-constexpr double kWheelStep = 48;  // pixels per notch of 120
 constexpr double kLineStep = 16;   // pixels per arrow key
 
 struct ScrollState {
@@ -81,7 +81,9 @@ void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
         at_release(&forget_moving_views);
     }
     s.moving = true;
+    note_picture_change();  // the view moves from the next frame on
 }
+
 
 void raise_view_event(Node& viewer, const char* event, bool flag) {
     NodePtr args = make_args(std::string_view(event) == "ViewChanged"
@@ -96,7 +98,7 @@ NodePtr make_bar(Node& viewer, muxc::Orientation orientation) {
     state_of<PartData>(*bar).viewer = viewer.me;
     set_local(*bar, P_ScrollBar_Orientation, static_cast<std::int64_t>(orientation));
     bool vertical = orientation == muxc::Orientation::Vertical;
-    set_local(*bar, vertical ? P_FrameworkElement_Width : P_FrameworkElement_Height, 12.0);
+    set_local(*bar, vertical ? P_FrameworkElement_Width : P_FrameworkElement_Height, kScrollBarThickness);
     set_local(*bar, vertical ? P_FrameworkElement_HorizontalAlignment : P_FrameworkElement_VerticalAlignment,
               std::int64_t{2});  // Right, Bottom: the bars lie over the content's edge
     return bar;
@@ -201,6 +203,8 @@ bool scroll_by_key(Node& from, WORD key, bool in_text) {
     // A text field keeps the keys that move its caret.
     if (in_text && !page) return false;
     for (NodePtr n = from.me.lock(); n; n = parent_of(*n)) {
+        // An open popup stands over the page: its keys never scroll what is behind it.
+        if (class_is(*n, prim::Popup::class_info())) return false;
         if (!class_is(*n, muxc::ScrollViewer::class_info())) continue;
         auto& s = state_of<ScrollState>(*n);
         const PropertyInfo& mode =
@@ -230,8 +234,11 @@ bool scroll_by_key(Node& from, WORD key, bool in_text) {
 
 ThumbSpan scroll_thumb(const Node& bar, double value) {
     bool vertical = get_as<muxc::Orientation>(bar, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
-    double length = vertical ? bar.layout.h : bar.layout.w;
-    double range = get_as<double>(bar, P_ScrollBar_Maximum), viewport = get_as<double>(bar, P_ScrollBar_ViewportSize);
+    return scroll_thumb(vertical ? bar.layout.h : bar.layout.w, get_as<double>(bar, P_ScrollBar_Maximum),
+                        get_as<double>(bar, P_ScrollBar_ViewportSize), value);
+}
+
+ThumbSpan scroll_thumb(double length, double range, double viewport, double value) {
     // The thumb's length shows the viewport's share of the extent.
     double thumb = range + viewport > 0 ? std::max(16.0, length * viewport / (range + viewport)) : length;
     double travel = std::max(0.0, length - thumb);
@@ -290,6 +297,13 @@ void pan_view_step(Node& viewer, double h, double v, bool inertial) {
 }
 
 void raise_view_settled(Node& viewer) { raise_view_event(viewer, "ViewChanged", false); }
+
+bool views_moving() {
+    return std::ranges::any_of(moving_views(), [](const std::weak_ptr<Node>& w) {
+        NodePtr n = w.lock();
+        return n && state_of<ScrollState>(*n).moving;
+    });
+}
 
 void scroll_frame(Node& island) {
     ULONGLONG now = GetTickCount64();

@@ -29,9 +29,12 @@ struct ViewWindow {
 };
 std::optional<ViewWindow> view_window(const Node& element, bool vertical);
 
-// A wheel notch reached a scroll viewer unhandled: scrolls 48 px per 120 of
-// delta when it can, and answers whether it did.
+// A wheel notch reached a scroll viewer unhandled: scrolls kWheelStep per 120
+// of delta when it can, and answers whether it did.
 bool scroll_by_wheel(Node& viewer, int delta, bool horizontal);
+inline constexpr double kWheelStep = 48;  // pixels
+// How thick a scroll bar is, across the content's edge it lies over.
+inline constexpr double kScrollBarThickness = 12;
 // A key the focused element `from` left unhandled: the nearest scroll viewer
 // around it (or itself) that can still move on the key's axis takes arrows
 // (16 px), Page Up and Down (a viewport) and Home and End, as its own key
@@ -47,10 +50,14 @@ struct ThumbSpan {
     double travel = 0;
 };
 ThumbSpan scroll_thumb(const Node& bar, double value);
+// The same for a bar `length` long over a view of `viewport` that scrolls `range`.
+ThumbSpan scroll_thumb(double length, double range, double viewport, double value);
 // A press (WM_LBUTTONDOWN), drag (WM_MOUSEMOVE) or release (WM_LBUTTONUP) on a scroll bar.
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
+// Whether a view of the thread is still on its way: the islands keep their frames running.
+bool views_moving();
 // A step of a touch pan (direct_manipulation.cpp): the view moves there at once
 // (clamped), with ViewChanging (IsInertial as given) and an intermediate ViewChanged.
 void pan_view_step(Node& viewer, double h, double v, bool inertial);

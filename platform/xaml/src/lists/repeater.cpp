@@ -27,12 +27,20 @@ struct Realised {
 };
 struct RepeaterState {
     IVector<IInspectable> source{nullptr};
+    event_token source_watch;  // the repeater's VectorChanged handler on `source`, taken off with it
     muxc::IElementFactory factory{nullptr};
     muxc::StackLayout layout{nullptr};
     std::map<std::int32_t, Realised> realised;  // by item index
     double mean = kFirstEstimate;
     double desired_w = 0, desired_h = 0;
     bool in_layout = false;  // a factory called back while the repeater realises
+
+    RepeaterState() = default;
+    RepeaterState(const RepeaterState&) = delete;
+    RepeaterState& operator=(const RepeaterState&) = delete;
+    ~RepeaterState() {
+        if (source) source.VectorChanged(source_watch);
+    }
 };
 struct FactoryObject {
     std::shared_ptr<muxc::IElementFactory::implementation> object;
@@ -285,7 +293,17 @@ void ItemsRepeater::ItemsSource(const IVector<IInspectable>& source) const {
     if (state(n).source == source) return;
     // A new source realises every element afresh.
     clear_all(n);
-    state(n).source = source;
+    auto& s = state(n);
+    if (s.source) s.source.VectorChanged(s.source_watch);
+    s.source = source;
+    s.source_watch = {};
+    // A change of the items changes what the repeater shows, though no property
+    // of it changed: the next frame lays it out again.
+    std::weak_ptr<Node> weak = n.me;
+    if (source)
+        s.source_watch = source.VectorChanged([weak](const auto&, const auto&) {
+            if (NodePtr repeater = weak.lock()) invalidate_layout(*repeater);
+        });
     invalidate_layout(n);
 }
 IElementFactory ItemsRepeater::ItemTemplate() const { return state(self(*this)).factory; }

@@ -119,6 +119,10 @@ void property_changed(Node& node, const PropertyInfo& property, const Value& old
         popup_opened(node, std::get<bool>(new_value));
     } else if (&property == &P_FrameworkElement_RequestedTheme) {
         theme_changed(node, old_value);
+    } else if (&property == &P_FrameworkElement_Style) {
+        seal_style(new_value);
+    } else if (&property == &P_PasswordBox_PasswordChar) {
+        text_box_shown_changed(node);
     }
 }
 

@@ -216,6 +216,12 @@ const std::vector<ClassDefault>& class_defaults() {
         {[]() -> const ClassInfo* { return &muxc::AppBarElementContainer::class_info(); }, &P_Control_IsTabStop,
          false},
         {[]() -> const ClassInfo* { return &muxc::AutoSuggestBox::class_info(); }, &P_Control_IsTabStop, false},
+        // A picker is its parts: its field (or its days, or its hex box) takes the focus, one stop
+        // that answers Enter and Space, not the frame around it.
+        {[]() -> const ClassInfo* { return &muxc::CalendarDatePicker::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::TimePicker::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::ColorPicker::class_info(); }, &P_Control_IsTabStop, false},
+        {[]() -> const ClassInfo* { return &muxc::CalendarView::class_info(); }, &P_Control_IsTabStop, false},
     };
     return defaults;
 }
@@ -352,7 +358,8 @@ struct Watched {
 const std::vector<const PropertyInfo*>& hooked_properties() {
     static const std::vector<const PropertyInfo*> hooked = {
         &P_ContentControl_Content, &P_ToggleButton_IsChecked, &P_TextBox_Text,
-        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme};
+        &P_PasswordBox_Password,   &P_Popup_IsOpen,           &P_FrameworkElement_RequestedTheme,
+        &P_FrameworkElement_Style, &P_PasswordBox_PasswordChar};
     return hooked;
 }
 bool watched_on(const Node& node, const PropertyInfo& p) {

@@ -29,6 +29,7 @@ struct SetterData {
     const PropertyInfo* property = nullptr;
     Value value;
     hstring theme_key;  // a {ThemeResource} value: looked up in the styled element's theme
+    bool sealed = false;
 };
 // A theme resource as the element's theme gives it; nothing when no dictionary has it.
 std::optional<Value> theme_resource_value(const Node& element, const hstring& key);
@@ -36,7 +37,12 @@ struct StyleData {
     hstring target;
     Windows::Foundation::Collections::IVector<mux::SetterBase> setters{nullptr};
     IInspectable based_on;
+    bool sealed = false;
 };
+// A style applied to an element is sealed, with the styles it is based on and
+// their setters: its elements read their values from it, so a later change
+// would go unseen; the platform refuses one, and so does this.
+void seal_style(const Value& style);
 // A value as the property keeps it (an int for a double, a box unboxed); E_INVALIDARG when it cannot be.
 Value coerce(const PropertyInfo& property, Value value);
 // The property's value from the element's Style, if the style sets it.

@@ -1,6 +1,8 @@
 // Styles, setters, resource dictionaries, the application object and the
 // controls' theme resources.
+#include "hosting/island.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 
 namespace xaml {
 
@@ -11,11 +13,43 @@ using namespace impl;
 
 namespace impl {
 namespace {
+// Elements look some resources up whenever they are drawn or laid out (a
+// style's theme resources): a change of a dictionary is a change of the picture.
 struct DictionaryData {
     std::vector<std::pair<IInspectable, IInspectable>> entries;
     Windows::Foundation::Collections::IVector<mux::ResourceDictionary> merged =
         single_threaded_vector<mux::ResourceDictionary>();
     mux::ResourceDictionary themes{nullptr};
+    DictionaryData() {
+        merged.VectorChanged([](const auto&, const auto&) { note_picture_change(); });
+    }
+};
+
+void refuse_if_sealed(bool sealed) {
+    if (sealed) throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the style is sealed: it is in use");
+}
+
+// A style's setters: read as any list, refused a change once the style is sealed.
+struct SetterList final : Windows::Foundation::Collections::VectorStore<mux::SetterBase> {
+    std::vector<mux::SetterBase> items;
+    bool sealed = false;
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    mux::SetterBase get(std::uint32_t index) const override { return items[index]; }
+    void insert(std::uint32_t index, const mux::SetterBase& value) override {
+        refuse_if_sealed(sealed);
+        items.insert(items.begin() + index, value);
+    }
+    void set(std::uint32_t index, const mux::SetterBase& value) override {
+        refuse_if_sealed(sealed);
+        items[index] = value;
+    }
+    void remove(std::uint32_t index) override {
+        refuse_if_sealed(sealed);
+        items.erase(items.begin() + index);
+    }
+};
+struct StyleSetters {
+    std::shared_ptr<SetterList> list = std::make_shared<SetterList>();
 };
 bool same_key(const IInspectable& a, const IInspectable& b) {
     if (a == b) return true;
@@ -60,6 +94,20 @@ bool application_dark() {
     NodePtr app = current_application.lock();
     return app && state_of<ApplicationData>(*app).theme == mux::ApplicationTheme::Dark;
 }
+
+void seal_style(const Value& style) {
+    auto handle = std::get_if<IInspectable>(&style);
+    for (NodePtr s = handle ? handle->node() : nullptr; s && class_is(*s, mux::Style::class_info());) {
+        auto& data = state_of<StyleData>(*s);
+        if (data.sealed) return;  // and so is what it is based on
+        data.sealed = true;
+        state_of<StyleSetters>(*s).list->sealed = true;
+        for (std::uint32_t i = 0, n = data.setters.Size(); i < n; ++i)
+            if (NodePtr setter = data.setters.GetAt(i).node(); setter && class_is(*setter, mux::Setter::class_info()))
+                state_of<SetterData>(*setter).sealed = true;
+        s = data.based_on.node();
+    }
+}
 }  // namespace impl
 
 namespace Microsoft::UI::Xaml {
@@ -71,33 +119,44 @@ Setter::Setter(const DependencyProperty& property, const IInspectable& value) : 
 DependencyProperty Setter::Property() const { return DependencyProperty(state_of<SetterData>(self(*this)).property); }
 void Setter::Property(const DependencyProperty& property) const {
     auto& d = state_of<SetterData>(self(*this));
+    refuse_if_sealed(d.sealed);
     d.property = property.info();
     if (d.property && !std::holds_alternative<std::monostate>(d.value)) d.value = coerce(*d.property, d.value);
 }
 IInspectable Setter::Value() const { return box(state_of<SetterData>(self(*this)).value); }
 void Setter::Value(const IInspectable& value) const {
     auto& d = state_of<SetterData>(self(*this));
+    refuse_if_sealed(d.sealed);
     d.value = d.property ? coerce(*d.property, unbox(value)) : unbox(value);
     d.theme_key = {};
 }
 
 Style::Style() : DependencyObject(take_node, make_node(class_info())) {
-    state_of<StyleData>(*node_).setters = single_threaded_vector<SetterBase>();
+    state_of<StyleData>(*node_).setters =
+        Windows::Foundation::Collections::IVector<SetterBase>(state_of<StyleSetters>(*node_).list);
 }
 Style::Style(const Windows::UI::Xaml::Interop::TypeName& target_type) : Style() { TargetType(target_type); }
 Windows::UI::Xaml::Interop::TypeName Style::TargetType() const { return {state_of<StyleData>(self(*this)).target}; }
 void Style::TargetType(const Windows::UI::Xaml::Interop::TypeName& type) const {
-    state_of<StyleData>(self(*this)).target = type.Name;
+    auto& data = state_of<StyleData>(self(*this));
+    refuse_if_sealed(data.sealed);
+    data.target = type.Name;
 }
 Windows::Foundation::Collections::IVector<SetterBase> Style::Setters() const {
     return state_of<StyleData>(self(*this)).setters;
 }
 Xaml::Style Style::BasedOn() const { return state_of<StyleData>(self(*this)).based_on.try_as<Xaml::Style>(); }
-void Style::BasedOn(const Xaml::Style& style) const { state_of<StyleData>(self(*this)).based_on = style; }
+void Style::BasedOn(const Xaml::Style& style) const {
+    auto& data = state_of<StyleData>(self(*this));
+    refuse_if_sealed(data.sealed);
+    data.based_on = style;
+}
+bool Style::IsSealed() const { return state_of<StyleData>(self(*this)).sealed; }
 
 ResourceDictionary::ResourceDictionary() : DependencyObject(take_node, make_node(class_info())) {}
 void ResourceDictionary::Insert(const IInspectable& key, const IInspectable& value) const {
     auto& data = state_of<DictionaryData>(self(*this));
+    note_picture_change();
     for (auto& [k, v] : data.entries)
         if (same_key(k, key)) {
             v = value;
@@ -116,7 +175,8 @@ IInspectable ResourceDictionary::Lookup(const IInspectable& key) const {
 }
 bool ResourceDictionary::HasKey(const IInspectable& key) const { return static_cast<bool>(TryLookup(key)); }
 void ResourceDictionary::Remove(const IInspectable& key) const {
-    std::erase_if(state_of<DictionaryData>(self(*this)).entries, [&](auto& e) { return same_key(e.first, key); });
+    if (std::erase_if(state_of<DictionaryData>(self(*this)).entries, [&](auto& e) { return same_key(e.first, key); }))
+        note_picture_change();
 }
 std::uint32_t ResourceDictionary::Size() const {
     return static_cast<std::uint32_t>(state_of<DictionaryData>(self(*this)).entries.size());
@@ -142,9 +202,18 @@ Application Application::Current() {
 ResourceDictionary Application::Resources() const { return state_of<ApplicationData>(self(*this)).resources; }
 void Application::Resources(const ResourceDictionary& resources) const {
     state_of<ApplicationData>(self(*this)).resources = resources;
+    note_picture_change();
 }
 ApplicationTheme Application::RequestedTheme() const { return state_of<ApplicationData>(self(*this)).theme; }
-void Application::RequestedTheme(ApplicationTheme theme) const { state_of<ApplicationData>(self(*this)).theme = theme; }
+void Application::RequestedTheme(ApplicationTheme theme) const {
+    auto& data = state_of<ApplicationData>(self(*this));
+    if (data.theme == theme) return;
+    // The application's theme is chosen before it shows anything, as on the
+    // platform; an element changes its own (RequestedTheme) at any time.
+    if (thread_hosts_islands())
+        throw hresult_error(E_ILLEGAL_METHOD_CALL, u"the application's theme is set before it shows a window");
+    data.theme = theme;
+}
 event_token Application::UnhandledException(const UnhandledExceptionEventHandler& handler) const {
     return add_handler(self(*this), "UnhandledException", [handler](const IInspectable& s, const IInspectable& a) {
         handler(s, a.as<UnhandledExceptionEventArgs>());
@@ -166,6 +235,7 @@ ResourceDictionary FrameworkElement::Resources() const {
 }
 void FrameworkElement::Resources(const ResourceDictionary& resources) const {
     state_of<ElementResources>(self(*this)).resources = resources;
+    note_picture_change();
 }
 ElementTheme FrameworkElement::ActualTheme() const {
     for (NodePtr n = self(*this).me.lock(); n; n = parent_of(*n))

@@ -31,6 +31,12 @@ void fill_selection_args(Node& args, Windows::Foundation::Collections::IVector<I
 
 // Whether `element` is a NavigationView's pane, open over its content.
 bool nav_pane_lies_over_content(const Node& element);
+// Whether `element` is the scroll viewer of such a pane: it draws the pane's
+// edge, a rim and a shadow on the content, which the pane's fill then covers.
+bool nav_pane_scroller_lies_over_content(const Node& element);
+// What a place of a compact strip, which shows its icon alone, names itself
+// by (its Content, for a tool tip); null while its title shows beside its icon.
+IInspectable nav_place_hidden_name(const Node& item);
 
 // The nearest ancestor of `from` (itself included) of class `cls` below `stop`.
 NodePtr nearest_of(const NodePtr& from, const ClassInfo& cls, const Node* stop);

@@ -138,10 +138,12 @@ namespace impl::navigation_view {
 constexpr double kCompactPaneLength = 48;
 constexpr double kTopPaneHeight = 48;
 constexpr double kIconColumn = 48;
+constexpr double kOverlayEdge = 12;  // what an overlaying pane's edge takes of the content beside it
 
 struct ItemParts {
     NodePtr icon;   // the Border the Icon sits in
     NodePtr badge;  // the Border the InfoBadge sits in
+    bool icon_only = false;  // on a compact strip, without its title
 };
 struct SelectionArgs {
     IInspectable item;
@@ -182,6 +184,8 @@ struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspecta
         auto& p = parts();
         insert_child(*p.menu, i, v.node());  // first: an item shown elsewhere is refused before it is listed
         p.items.insert(p.items.begin() + i, v);
+        // A place added to a compact strip shows as the strip's others do: its badge on its icon, its name in a tip.
+        if (NodePtr n = owner.lock()) update(*n);
     }
     void set(std::uint32_t i, const IInspectable& v) override {
         remove(i);
@@ -286,8 +290,10 @@ void update(Node& view) {
     scroller.Visibility(!top && length == 0 ? mux::Visibility::Collapsed : mux::Visibility::Visible);
     // What the pane's places hold past its width stays hidden: a compact strip
     // shows their icons only, and no title lies under the content beside it.
+    // A pane lying over the content keeps room past its edge for the edge's
+    // shadow on the content.
     media::RectangleGeometry clip;
-    clip.Rect({0, 0, static_cast<float>(top ? 1e6 : length), 1e6f});
+    clip.Rect({0, 0, static_cast<float>(top ? 1e6 : length + (overlaying ? kOverlayEdge : 0.0)), 1e6f});
     scroller.Clip(clip);
     // A closed compact strip has no room for a section's title, nor for a badge beside one.
     const bool titled = top || open || minimal;
@@ -320,13 +326,17 @@ void update_item(Node& item) {
 }
 
 // A badge stands at its item's far end; on a compact strip, which shows the
-// icons only, it sits on its icon's upper corner instead.
+// icons only, it sits on its icon's upper right corner instead: above the
+// icon, so a count of two digits leaves the symbol readable, and ending left
+// of the thumb of the strip's scroll bar (scrolling.cpp's bars lie over the
+// viewer's last 12 pixels, their thumb 2 in from its edge).
 void place_badge(Node& item, bool on_icon) {
+    state_of<ItemParts>(item).icon_only = on_icon;
     auto slot = as_handle<muxc::Border>(state_of<ItemParts>(item).badge);
     muxc::Grid::SetColumn(slot, on_icon ? 0 : 2);
     slot.HorizontalAlignment(on_icon ? mux::HorizontalAlignment::Right : mux::HorizontalAlignment::Stretch);
     slot.VerticalAlignment(on_icon ? mux::VerticalAlignment::Top : mux::VerticalAlignment::Center);
-    slot.Margin(on_icon ? mux::Thickness{0, 4, 6, 0} : mux::Thickness{0, 0, 12, 0});
+    slot.Margin(on_icon ? mux::Thickness{0, -3, 9, 0} : mux::Thickness{0, 0, 12, 0});
 }
 
 // A pane lying over the content closes once a place is chosen or Escape is
@@ -402,6 +412,14 @@ void settle_navigation_view(Node& view, double width) {
     if (std::isfinite(width)) navigation_view::width_changed(view, width);
 }
 
+bool nav_pane_scroller_lies_over_content(const Node& element) {
+    if (!class_is(element, muxc::ScrollViewer::class_info())) return false;
+    NodePtr grid = parent_of(element);
+    NodePtr view = grid ? parent_of(*grid) : nullptr;
+    return view && class_is(*view, muxc::NavigationView::class_info()) &&
+           navigation_view::parts_of(*view).overlaying && navigation_view::parts_of(*view).pane_scroller.get() == &element;
+}
+
 bool nav_pane_lies_over_content(const Node& element) {
     // Asked of every panel painted: only a panel a scroller presents can be the
     // pane, which stands a few levels below its view (the scroller's parts, the grid).
@@ -413,6 +431,10 @@ bool nav_pane_lies_over_content(const Node& element) {
             return p.overlaying && p.pane.get() == &element;
         }
     return false;
+}
+IInspectable nav_place_hidden_name(const Node& item) {
+    const auto* parts = find_state<navigation_view::ItemParts>(item);
+    return parts && parts->icon_only ? get_as<IInspectable>(item, P_ContentControl_Content) : IInspectable(nullptr);
 }
 }  // namespace impl
 

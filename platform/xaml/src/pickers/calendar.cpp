@@ -254,9 +254,20 @@ void calendar_key_down(Node& view, const IInspectable& args) {
     EventData& e = self(args).event;
     NodePtr source = e.source ? e.source.node() : nullptr;
     auto& s = calendar_state(view);
-    if (e.handled || !source || parent_of(*source) != s.days) return;
+    // The keys come here from any part of the calendar (the handler is the view's
+    // own), so whatever part holds the focus, they act on the cursor's day.
+    if (e.handled || !source) return;
+    bool on_day = parent_of(*source) == s.days;
     Day at = s.cursor, to;
     switch (e.key) {
+        case VK_RETURN:
+        case VK_SPACE:
+            // A day button presses itself; elsewhere the keys press the cursor's day.
+            if (on_day) return;
+            e.handled = true;
+            focus_cursor(view, mux::FocusState::Keyboard);
+            day_clicked(view, s.cursor);
+            return;
         case VK_LEFT: to = day_after(at, -1); break;
         case VK_RIGHT: to = day_after(at, 1); break;
         case VK_UP: to = day_after(at, -7); break;
@@ -312,6 +323,8 @@ namespace {
 // The header's previous or next button: an arrow glyph of the icon font.
 Button month_button(char16_t glyph, int months, std::weak_ptr<impl::Node> view) {
     Button button = flat_button(36, 32);
+    // A click turns the month and leaves the keys on the day they were on.
+    button.AllowFocusOnInteraction(false);
     TextBlock arrow;
     arrow.FontFamily(Media::FontFamily(u"Segoe Fluent Icons"));
     arrow.FontSize(12);

@@ -35,6 +35,7 @@ namespace {
 thread_local std::uint64_t changes = 0;
 struct PaintedState {
     std::uint64_t seen = 0;
+    std::uint64_t drawn = 0;
 };
 
 constexpr double kControlRadius = 4;
@@ -230,6 +231,12 @@ void paint_node(gfx::Painter& p, const Node& n) {
     clip_to_element_visual(p, n);
     // A scroll viewer shows its content only inside its viewport.
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
+    // A navigation pane lying over the content stands off it as a flyout does:
+    // a shadow on the content and a rim along its edge; its fill covers the rest.
+    if (nav_pane_scroller_lies_over_content(n)) {
+        paint_flyout_shadow(p, box, {});
+        p.fill_rectangle({box.width, 0, 1, box.height}, current_look().flyout_border);
+    }
     if (class_is(n, muxc::Border::class_info())) {
         gfx::CornerRadius r = radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius));
         mux::Thickness t = get_as<mux::Thickness>(n, P_Border_BorderThickness);
@@ -387,7 +394,11 @@ void paint_element(const Node& element, gfx::Surface& target) {
     paint_node(p, element);
 }
 
-void note_picture_change() { ++changes; }
+void note_picture_change() {
+    ++changes;
+    wake_frames();
+}
+void note_repaint(IslandData& island) { island.repaint = true; }
 std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
@@ -404,10 +415,15 @@ void attach_painting(Node& island) {
 
 void frame_painted(Node& island) {
     auto& state = state_of<PaintedState>(island);
-    if (state.seen == changes) return;
+    IslandData& data = island_data(island);
+    if (state.seen == changes && !data.repaint) return;
     state.seen = changes;
-    yat::platform::win32::invalidate_picture(island_data(island).host);
+    data.repaint = false;
+    ++state.drawn;
+    yat::platform::win32::invalidate_picture(data.host);
 }
+
+std::uint64_t frames_drawn(Node& island) { return state_of<PaintedState>(island).drawn; }
 
 std::optional<gfx::Color> brush_color(const Value& brush) { return color_of(brush); }
 

@@ -12,14 +12,19 @@ namespace xaml::impl {
 void paint_island(IslandData& island, yat::platform::gfx::Surface& target);
 
 // Something an island may show changed (a property, a child): the next frame
-// tells the window layer its picture is stale.
+// tells the window layer its picture is stale, and resting islands wake for it.
 void note_picture_change();
+// The island's picture alone changed, with nothing to lay out (the caret
+// blinked): this frame hands it over.
+void note_repaint(IslandData& island);
 // How many changes the thread has noted: a stamp to tell whether anything changed since.
 std::uint64_t picture_change_count();
 // Makes the island its window's paint source.
 void attach_painting(Node& island);
 // After a frame: invalidates the island's picture when anything changed since the last.
 void frame_painted(Node& island);
+// Frames at which the island handed its window a new picture.
+std::uint64_t frames_drawn(Node& island);
 
 }  // namespace xaml::impl
 

@@ -1,10 +1,12 @@
-// Editing in a text box: caret and selection, keys, pointer, clipboard, undo.
+// Editing in a text box: caret and selection, keys, pointer, clipboard, undo,
+// and the wheel and scroll bar of a box of many lines.
 #include "text/text_box.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "layout/scrolling.hpp"
 #include "model/properties.hpp"
 #include "render/render.hpp"
 #include "render/theme_look.hpp"
@@ -32,8 +34,11 @@ struct Edit {
     std::int32_t anchor_before = 0, caret_before = 0;
 };
 
-// The history keeps this many steps; the oldest go first.
+// The history keeps this many steps, and no more text than this (what the
+// steps removed and inserted, undo and redo together); the oldest go first.
+// A step larger than that alone is not kept: it cannot be undone.
 constexpr std::size_t kUndoSteps = 100;
+constexpr std::size_t kUndoBytes = std::size_t{4} << 20;
 
 struct LaidOut {
     std::uint64_t version = 0;
@@ -48,6 +53,11 @@ struct TextBoxState {
     std::int32_t anchor = 0, caret = 0;
     std::optional<double> column;  // the x that Up and Down keep, from the first of them
     double scroll_x = 0, scroll_y = 0;
+    // The wheel or the scroll bar moved the view away from the caret: it stays
+    // so until the caret moves or the text is edited.
+    bool view_free = false;
+    // The scroll bar's thumb held: where it was taken, and the view then.
+    std::optional<std::pair<double, double>> thumb_held;
     std::vector<Edit> undo, redo;
     bool group_open = false;  // the next typed character may join the last step
     bool editing = false;     // a write of this module's own: the history stays
@@ -73,6 +83,8 @@ bool multi_line(const Node& box) { return !is_password(box) && get_as<bool>(box,
 bool wraps(const Node& box) {
     return !is_password(box) && get_as<mux::TextWrapping>(box, P_TextBox_TextWrapping) != mux::TextWrapping::NoWrap;
 }
+// A box whose text may be taller than it: it scrolls by lines, with a bar.
+bool scrolls_lines(const Node& box) { return multi_line(box) || wraps(box); }
 std::u16string text_of(const Node& box) { return get_as<hstring>(box, edited_text(box)).str(); }
 // The edited property's value as it is held, copied once: a long text is read
 // where it lies rather than copied again.
@@ -238,9 +250,9 @@ gfx::CaretPlace caret_of(const Node& box, const LaidOut& l, std::int32_t at) {
 void keep_caret_in_view(const Node& box, const LaidOut& l, gfx::Rect content) {
     TextBoxState& s = box_state(box);
     gfx::CaretPlace at = caret_of(box, l, s.caret);
-    auto follow = [](double& scroll, double from, double to, double extent, double view) {
-        if (to - scroll > view) scroll = to - view;
-        if (from < scroll) scroll = from;
+    auto follow = [&](double& scroll, double from, double to, double extent, double view) {
+        if (!s.view_free && to - scroll > view) scroll = to - view;
+        if (!s.view_free && from < scroll) scroll = from;
         scroll = std::clamp(scroll, 0.0, std::max(0.0, extent - view));
     };
     follow(s.scroll_x, at.x, at.x + 1, std::max(l.layout->width(), at.x + 1), content.width);
@@ -248,8 +260,23 @@ void keep_caret_in_view(const Node& box, const LaidOut& l, gfx::Rect content) {
 }
 
 void keep_caret_in_view(const Node& box) {
+    box_state(box).view_free = false;
     gfx::Rect content = content_of(box);
     keep_caret_in_view(box, laid_out(box, content.width), content);
+}
+
+// The text position a caret stands at for a byte offset of the laid-out text
+// found at the layout's x. The layout knows code points; a caret stops only
+// between whole characters: the cluster's edge nearer x.
+std::int32_t caret_stop_at(const Node& box, const LaidOut& l, std::size_t byte, double x) {
+    std::size_t shown = utf16_offset(l.shown, byte);
+    std::u16string text = text_of(box);
+    auto at = static_cast<std::size_t>(from_shown(box, text, shown));
+    if (gfx::is_caret_stop(text, at)) return static_cast<std::int32_t>(at);
+    std::size_t before = gfx::previous_caret_stop(text, at), after = gfx::next_caret_stop(text, before);
+    double to_before = std::abs(caret_of(box, l, static_cast<std::int32_t>(before)).x - x);
+    double to_after = std::abs(caret_of(box, l, static_cast<std::int32_t>(after)).x - x);
+    return static_cast<std::int32_t>(to_before <= to_after ? before : after);
 }
 
 // The text position nearest an island point.
@@ -258,19 +285,64 @@ std::int32_t position_at(const Node& box, double x, double y) {
     gfx::Rect content = content_of(box);
     const LaidOut& l = laid_out(box, content.width);
     TextBoxState& s = box_state(box);
-    std::size_t byte =
-        gfx::offset_at_point(*l.layout, x - ox - content.x + s.scroll_x, y - oy - content.y + s.scroll_y);
-    std::size_t shown = utf16_offset(l.shown, byte);
-    std::u16string text = text_of(box);
-    auto at = static_cast<std::size_t>(from_shown(box, text, shown));
-    if (gfx::is_caret_stop(text, at)) return static_cast<std::int32_t>(at);
-    // The layout knows code points; a caret stops only between whole
-    // characters: the cluster's edge nearer the pointer.
-    std::size_t before = gfx::previous_caret_stop(text, at), after = gfx::next_caret_stop(text, before);
     double pointer = x - ox - content.x + s.scroll_x;
-    double to_before = std::abs(caret_of(box, l, static_cast<std::int32_t>(before)).x - pointer);
-    double to_after = std::abs(caret_of(box, l, static_cast<std::int32_t>(after)).x - pointer);
-    return static_cast<std::int32_t>(to_before <= to_after ? before : after);
+    std::size_t byte = gfx::offset_at_point(*l.layout, pointer, y - oy - content.y + s.scroll_y);
+    return caret_stop_at(box, l, byte, pointer);
+}
+
+// The scroll bar of a box whose lines are taller than its content: a column
+// over the box's right edge inside its border, in the box's own coordinates,
+// as a scroll viewer's bar lies over its content. None while all lines show.
+struct LinesBar {
+    gfx::Rect column;
+    double range = 0;  // how far the text scrolls
+    ThumbSpan thumb;
+};
+std::optional<LinesBar> lines_bar(const Node& box, const LaidOut& l, gfx::Rect content) {
+    double range = l.layout->height() - content.height;
+    if (!scrolls_lines(box) || range < 0.5) return std::nullopt;  // not for a rounding of the box's height
+    mux::Thickness b = get_as<mux::Thickness>(box, P_Control_BorderThickness);
+    gfx::Rect column{std::max(0.0, box.layout.w - b.Right - kScrollBarThickness), b.Top, kScrollBarThickness,
+                     std::max(0.0, box.layout.h - b.Top - b.Bottom)};
+    return LinesBar{column, range, scroll_thumb(column.height, range, content.height, box_state(box).scroll_y)};
+}
+
+// Moves the view of the box's lines to `scroll_y`, away from the caret.
+void scroll_lines_to(Node& box, const LinesBar& bar, double scroll_y) {
+    TextBoxState& s = box_state(box);
+    s.scroll_y = std::clamp(scroll_y, 0.0, bar.range);
+    s.view_free = true;
+    note_picture_change();
+}
+
+// A press on the scroll bar takes its thumb, or (above or below the thumb)
+// moves the view by a page; false for a press elsewhere.
+bool bar_pressed(Node& box, double x, double y) {
+    auto [ox, oy] = origin_of(box);
+    gfx::Rect content = content_of(box);
+    std::optional<LinesBar> bar = lines_bar(box, laid_out(box, content.width), content);
+    x -= ox;
+    y -= oy;
+    if (!bar || x < bar->column.x || x >= bar->column.x + bar->column.width || y < bar->column.y ||
+        y >= bar->column.y + bar->column.height)
+        return false;
+    TextBoxState& s = box_state(box);
+    double along = y - bar->column.y;
+    if (along >= bar->thumb.at && along < bar->thumb.at + bar->thumb.length)
+        s.thumb_held = std::pair{y, s.scroll_y};
+    else
+        scroll_lines_to(box, *bar, s.scroll_y + (along < bar->thumb.at ? -content.height : content.height));
+    return true;
+}
+
+// The held thumb follows the pointer.
+void thumb_moved(Node& box, double y) {
+    TextBoxState& s = box_state(box);
+    gfx::Rect content = content_of(box);
+    std::optional<LinesBar> bar = lines_bar(box, laid_out(box, content.width), content);
+    if (!bar || !(bar->thumb.travel > 0)) return;
+    auto [press, from] = *s.thumb_held;
+    scroll_lines_to(box, *bar, from + (y - press) * bar->range / bar->thumb.travel);
 }
 
 // ---- Selection --------------------------------------------------------------------
@@ -303,6 +375,14 @@ void write_text(Node& box, std::u16string text) {
     set_local(box, edited_text(box), hstring(std::move(text)));
 }
 
+std::size_t step_bytes(const Edit& edit) { return (edit.removed.size() + edit.inserted.size()) * sizeof(char16_t); }
+std::size_t history_bytes(const TextBoxState& s) {
+    std::size_t bytes = 0;
+    for (const auto* steps : {&s.undo, &s.redo})
+        for (const Edit& edit : *steps) bytes += step_bytes(edit);
+    return bytes;
+}
+
 void remember(TextBoxState& s, Edit edit) {
     s.redo.clear();
     Edit* last = s.undo.empty() ? nullptr : &s.undo.back();
@@ -328,6 +408,9 @@ void remember(TextBoxState& s, Edit edit) {
     }
     s.undo.push_back(std::move(edit));
     if (s.undo.size() > kUndoSteps) s.undo.erase(s.undo.begin());
+    std::size_t bytes = history_bytes(s), first = 0;
+    for (; first < s.undo.size() && bytes > kUndoBytes; ++first) bytes -= step_bytes(s.undo[first]);
+    s.undo.erase(s.undo.begin(), s.undo.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 // Replaces [from, to) with `text`, cut to the box's MaxLength, and puts the
@@ -485,7 +568,7 @@ std::int32_t line_step(Node& box, bool down) {
     if (down && at.line + 1 >= lines.size()) return size_of(text);
     const auto& line = lines[down ? at.line + 1 : at.line - 1];
     std::size_t byte = gfx::offset_at_point(*l.layout, column, line.top + line.height / 2);
-    return from_shown(box, text, utf16_offset(l.shown, byte));
+    return caret_stop_at(box, l, byte, column);
 }
 
 // Home and End: the ends of the caret's line.
@@ -494,9 +577,9 @@ std::int32_t line_end(Node& box, bool end) {
     gfx::Rect content = content_of(box);
     const LaidOut& l = laid_out(box, content.width);
     const auto& line = l.layout->lines()[caret_of(box, l, s.caret).line];
-    std::size_t byte =
-        end ? gfx::offset_at_point(*l.layout, 1e12, line.top + line.height / 2) : line.begin;
-    return from_shown(box, text_of(box), utf16_offset(l.shown, byte));
+    double x = end ? 1e12 : 0;
+    std::size_t byte = end ? gfx::offset_at_point(*l.layout, x, line.top + line.height / 2) : line.begin;
+    return caret_stop_at(box, l, byte, x);
 }
 
 // Moves the caret to `to`; with Shift the anchor stays and the selection grows.
@@ -509,6 +592,15 @@ void move_caret(Node& box, std::int32_t to, bool extend, bool keep_column = fals
     }
     select(box, extend ? s.anchor : to, to);
     s.column = keep_column ? column : std::nullopt;
+}
+
+// The paragraph around `at` that a triple click selects in a box of many
+// lines: the text between the line breaks before and after it, without them.
+std::pair<std::int32_t, std::int32_t> paragraph_around(const std::u16string& text, std::int32_t at) {
+    std::size_t from = text.find_last_of(u"\r\n", static_cast<std::size_t>(std::max(0, at - 1)));
+    from = at == 0 || from == std::u16string::npos ? 0 : from + 1;
+    std::size_t to = std::min(text.find_first_of(u"\r\n", static_cast<std::size_t>(at)), text.size());
+    return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
 }
 
 bool delete_key(Node& box, bool forward, bool by_word) {
@@ -557,6 +649,13 @@ void text_box_text_changed(Node& box) {
     s.group_open = false;
     s.column.reset();
 }
+
+void text_box_shown_changed(Node& box) {
+    ++box_state(box).version;
+    note_picture_change();
+}
+
+std::size_t text_box_history_bytes(Node& box) { return history_bytes(box_state(box)); }
 
 void text_box_focused_by_keyboard(Node& box) {
     auto size = size_of(text_of(box));
@@ -632,6 +731,7 @@ void text_box_character(Node& box, char16_t character) {
 
 void text_box_pointer(Node& box, UINT message, bool left_down, double x, double y) {
     TextBoxState& s = box_state(box);
+    if (message == WM_LBUTTONDOWN && bar_pressed(box, x, y)) return;
     if (message == WM_LBUTTONDOWN) {
         ULONGLONG now = GetTickCount64();
         bool again = s.presses > 0 && now - s.last_press <= GetDoubleClickTime() &&
@@ -647,7 +747,8 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
             auto [from, to] = gfx::word_around(text, static_cast<std::size_t>(at));
             select(box, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
         } else if (s.presses >= 3) {
-            select(box, 0, size_of(text));
+            auto [from, to] = multi_line(box) ? paragraph_around(text, at) : std::pair{0, size_of(text)};
+            select(box, from, to);
         } else {
             select(box, key_down(VK_SHIFT) ? s.anchor : at, at);
         }
@@ -657,13 +758,28 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
         s.pointer_y = y;
         return;
     }
+    if (message == WM_MOUSEMOVE && left_down && s.thumb_held) return thumb_moved(box, y);
     if (message == WM_MOUSEMOVE && left_down && s.selecting) {
         s.pointer_x = x;
         s.pointer_y = y;
         select(box, s.anchor, position_at(box, x, y));
         return;
     }
-    if (message == WM_LBUTTONUP || !left_down) s.selecting = false;
+    if (message == WM_LBUTTONUP || !left_down) {
+        s.selecting = false;
+        s.thumb_held.reset();
+    }
+}
+
+bool text_box_wheel(Node& box, int delta) {
+    gfx::Rect content = content_of(box);
+    std::optional<LinesBar> bar = lines_bar(box, laid_out(box, content.width), content);
+    if (!bar) return false;
+    double now = std::clamp(box_state(box).scroll_y, 0.0, bar->range);
+    double next = std::clamp(now - delta / 120.0 * kWheelStep, 0.0, bar->range);
+    if (next == now) return false;  // at its end: the page around it may scroll
+    scroll_lines_to(box, *bar, next);
+    return true;
 }
 
 void text_box_frame(Node& box) {
@@ -694,7 +810,9 @@ void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool fo
     TextBoxState& s = box_state(box);
     auto caret_bar = [&](double x, double top, double height) {
         x = std::clamp(x, 0.0, std::max(0.0, content.width - 1));
-        p.fill_rectangle({content.x + x, content.y + top, 1, height}, look.text);
+        // A caret the wheel scrolled out of view shows as little as its line.
+        double from = std::max(top, 0.0), to = std::min(top + height, content.height);
+        if (to > from) p.fill_rectangle({content.x + x, content.y + from, 1, to - from}, look.text);
     };
     if (l.shown.empty()) {
         const PropertyInfo& hint = is_password(box) ? P_PasswordBox_PlaceholderText : P_TextBox_PlaceholderText;
@@ -753,6 +871,8 @@ void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool fo
         gfx::CaretPlace at = caret_of(box, l, s.caret);
         caret_bar(at.x - s.scroll_x, at.top - s.scroll_y, at.height);
     }
+    if (std::optional<LinesBar> bar = lines_bar(box, l, content_of(box)))
+        paint_scroll_thumb(p, bar->column, true, bar->thumb);
 }
 
 }  // namespace impl

@@ -26,8 +26,13 @@ std::pair<std::int32_t, std::int32_t> text_box_selection(Node& box);
 void set_text_box_selection(Node& box, std::int32_t start, std::int32_t length, bool quiet);
 // The edited property changed (typed, or written from outside).
 void text_box_text_changed(Node& box);
+// What the box shows of the same text changed (a password box's mask): laid out again.
+void text_box_shown_changed(Node& box);
 // Focus came by the keyboard: the caret goes to the end.
 void text_box_focused_by_keyboard(Node& box);
+// The text the box's undo and redo history keeps, in bytes: bounded however
+// large the edits.
+std::size_t text_box_history_bytes(Node& box);
 
 // Input routed to the box. A key answers whether the box took it (its own
 // shortcuts then win over keyboard accelerators); a character is typed text.
@@ -35,6 +40,9 @@ bool text_box_key(Node& box, WORD key);
 void text_box_character(Node& box, char16_t character);
 // A left press (after the box took focus), a move with the button held, a release.
 void text_box_pointer(Node& box, UINT message, bool left_down, double x, double y);
+// A wheel notch over the box: a box whose lines are taller than it scrolls
+// them (kWheelStep a notch of 120); false at their end, for the page around it.
+bool text_box_wheel(Node& box, int delta);
 // At each frame: a selection whose button is held with the pointer beyond the
 // box's edge goes on by a character (a line) that way, scrolling the text.
 void text_box_frame(Node& box);

@@ -28,6 +28,11 @@ void value_control_pointer(IslandData& island, const NodePtr& target, UINT messa
 bool value_control_key(Node& target, WORD key);
 // Paints the control's own look; false for other classes.
 bool paint_value_control(yat::platform::gfx::Painter& painter, const Node& node, yat::platform::gfx::Rect box);
+// A scroll bar's thumb in the bar's `box`, as a ScrollBar paints it (and a text
+// box of many lines its own bar).
+struct ThumbSpan;
+void paint_scroll_thumb(yat::platform::gfx::Painter& painter, yat::platform::gfx::Rect box, bool vertical,
+                        const ThumbSpan& thumb);
 
 // Shared by the value controls' files.
 NodePtr nearest_of(NodePtr node, const ClassInfo& cls);

@@ -126,19 +126,22 @@ void paint_combo(gfx::Painter& p, const Node& n, gfx::Rect box) {
     style.thickness = 1.5;
     p.stroke(chevron, brush_or(n, P_Control_Foreground, current_look().text), style);
 }
-// A slim thumb along the bar's outer edge, where a person takes it to drag;
-// nothing while there is nothing to scroll.
+// A ScrollBar's thumb; nothing while there is nothing to scroll.
 void paint_scroll_bar(gfx::Painter& p, const Node& n, gfx::Rect box) {
     if (!(get_as<double>(n, P_ScrollBar_Maximum) > 0)) return;
-    constexpr double kThickness = 6, kInset = 2;
     bool vertical = get_as<muxc::Orientation>(n, P_ScrollBar_Orientation) == muxc::Orientation::Vertical;
-    ThumbSpan thumb = scroll_thumb(n, get_as<double>(n, P_ScrollBar_Value));
-    double along = thumb.at + kInset, length = std::max(0.0, thumb.length - 2 * kInset);
-    gfx::Rect shape = vertical ? gfx::Rect{box.width - kThickness - kInset, along, kThickness, length}
-                               : gfx::Rect{along, box.height - kThickness - kInset, length, kThickness};
-    p.fill(gfx::Path::rounded_rectangle(shape, gfx::CornerRadius::uniform(kThickness / 2)), current_look().rim);
+    paint_scroll_thumb(p, box, vertical, scroll_thumb(n, get_as<double>(n, P_ScrollBar_Value)));
 }
 }  // namespace
+
+// A slim thumb along the bar's outer edge, where a person takes it to drag.
+void paint_scroll_thumb(gfx::Painter& p, gfx::Rect box, bool vertical, const ThumbSpan& thumb) {
+    constexpr double kThickness = 6, kInset = 2;
+    double along = thumb.at + kInset, length = std::max(0.0, thumb.length - 2 * kInset);
+    gfx::Rect shape = vertical ? gfx::Rect{box.x + box.width - kThickness - kInset, box.y + along, kThickness, length}
+                               : gfx::Rect{box.x + along, box.y + box.height - kThickness - kInset, length, kThickness};
+    p.fill(gfx::Path::rounded_rectangle(shape, gfx::CornerRadius::uniform(kThickness / 2)), current_look().rim);
+}
 
 std::optional<std::pair<double, double>> measure_value_control(Node& n, double w, double h) {
     if (class_is(n, muxc::ToggleSwitch::class_info())) {

@@ -11,6 +11,7 @@
 // it: the detail column builds one editor per selected id. UI thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@
 #include "tavrin/scene/scene.hpp"
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/piece/piece.hpp"
+
+namespace yat::pieces {
+struct TextField;
+}  // namespace yat::pieces
 
 namespace tavrin {
 
@@ -34,6 +39,10 @@ yat::core::BoxedPiece empty_detail_view();
 // The detail column's content: the editor of the scene's selected id, built anew
 // for each selected id, or the empty detail view.
 yat::core::BoxedPiece selected_item_detail(const Scene& scene);
+
+// A text field bound to the document's title that takes no more characters than
+// a title may have bytes: a longer paste is cut there rather than refused whole.
+std::unique_ptr<yat::pieces::TextField> title_field(const Scene& scene, std::string_view id);
 
 // Makes an untitled item of `kind` in the current view, as New task and New
 // note do, and moves the keyboard focus into its title once the editor shows

@@ -1,9 +1,16 @@
 // "yat.piece.datepicker" and "yat.piece.timepicker": a calendar date picker
 // (inline or drop-down) and a time-of-day picker.
 #include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "controls/value_control_support.hpp"
+#include "yat/base/guarded.hpp"
+#include "yat/base/thread_record.hpp"
 #include "yat/localization/localizer.hpp"
+#include "yat/reactive/effect.hpp"
+#include "yat/reactive/scope.hpp"
 #include "yat/spec/date.hpp"
 #include "yat/spec/ffi_guard.hpp"
 #include "yat/winui/callbacks/emit.hpp"
@@ -18,6 +25,42 @@ constexpr std::string_view time_picker_kind = "yat.piece.timepicker";
 
 YatCivilDate civil_date(const spec::Date& date) { return {date.year(), date.month(), date.day_of_month()}; }
 
+// The thread's date pickers, which write their dates and calendar words in the
+// application's language: one effect hands each a new language as the locale
+// changes, so an open editor's date follows at once, as the rows' dates do.
+struct DatePickerLanguages {
+    Guarded<std::unordered_set<core::NativeHandle>> pickers;
+    bool following = false;
+};
+DatePickerLanguages& date_picker_languages() { return ThreadRecord<DatePickerLanguages>::get(); }
+
+void write_language(const std::vector<core::NativeHandle>& pickers, const std::string& locale) {
+    for (core::NativeHandle picker : pickers) yat_xaml_set_language(reinterpret_cast<void*>(picker), locale.c_str());
+}
+
+void follow_locale(core::NativeHandle picker) {
+    DatePickerLanguages& record = date_picker_languages();
+    record.pickers.write()->insert(picker);
+    if (record.following) {
+        write_language({picker}, localization::current_locale_signal().get_untracked());
+        return;
+    }
+    record.following = true;
+    // Under the root: the effect outlives the piece that happened to make the first
+    // picker. Its first run writes the language of that one.
+    reactive::with_owner(reactive::root_scope(), [] {
+        reactive::create_effect([] {
+            const std::string locale = localization::current_locale_signal().get();
+            std::vector<core::NativeHandle> pickers;
+            {
+                auto held = date_picker_languages().pickers.read();
+                pickers.assign(held->begin(), held->end());
+            }
+            write_language(pickers, locale);
+        });
+    });
+}
+
 core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::uint64_t node) {
     return create_from<core::DateProps>(date_picker_kind, props, [&](const core::DateProps& date) {
         // An absent bound crosses as not present with a zero date.
@@ -28,7 +71,7 @@ core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::
                                                   &callbacks::on_date_value);
         // The calendar's words and the field's date in the application's language, as its
         // own texts are, not in the system's.
-        yat_xaml_set_language(picker, localization::current_locale_signal().get_untracked().c_str());
+        follow_locale(reinterpret_cast<core::NativeHandle>(picker));
         return picker;
     });
 }
@@ -55,6 +98,12 @@ core::Size measure_date_or_time(WinuiBackend&, core::NativeHandle element, core:
 }
 
 }  // namespace
+
+void forget_date_picker(core::NativeHandle view) {
+    // Released in the thread's teardown, after the record went: there is nothing to forget.
+    if (DatePickerLanguages* record = ThreadRecord<DatePickerLanguages>::get_or_null())
+        record->pickers.write()->erase(view);
+}
 
 std::int64_t clock_seconds(const core::ClockTime& time) noexcept {
     return std::int64_t{time.hour} * 3600 + std::int64_t{time.minute} * 60 + time.second;

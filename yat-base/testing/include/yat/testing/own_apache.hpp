@@ -5,6 +5,9 @@
 // The constructor starts it (a few seconds) and throws when it does not come up;
 // the destructor stops it and removes its files. `halt` ends its process and keeps
 // its files; `restart` starts it again on the same port, users and data.
+// The trap: the server's files are not always in the temporary folder (run as
+// root under a TMPDIR its workers cannot reach, the script puts them below
+// /tmp): their places come from what the script wrote.
 #pragma once
 
 #include <memory>
@@ -26,7 +29,7 @@ public:
 
     // DAV_URL, DAV_USER, DAV_PASSWORD, DAV_DATA, SSL_CERT_FILE, ... as the fixture's.
     const ServerEnv& env() const { return *env_; }
-    std::string access_log() const { return folder_.str() + "/access.log"; }
+    std::string access_log() const { return env_->at("ACCESS_LOG"); }
 
     // Ends the server and waits until it is gone; its files stay.
     void halt();

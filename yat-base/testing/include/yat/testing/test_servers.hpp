@@ -35,10 +35,11 @@ std::string own_name(std::string_view base);
 // target contains `needle`, as "METHOD target status", in the order they came in
 // (Apache logs a request once its answer went out, which with several workers
 // may be after a later request's). This first waits, for a bounded while, until
-// at least `at_least` such lines are there.
+// at least `at_least` such lines are there; throws, naming what it waited for,
+// when they do not come, and at once when there is no log at that path.
 std::vector<std::string> apache_requests(const std::string& access_log, std::string_view needle,
                                          std::size_t at_least = 0);
-// The access log of the fixture's Apache: next to its DAV_DATA folder.
+// The access log of the fixture's Apache, wherever its script put its files.
 std::string apache_access_log(const ServerEnv& server);
 
 }  // namespace yat::testing

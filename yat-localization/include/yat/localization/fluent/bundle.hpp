@@ -134,6 +134,10 @@ inline constexpr std::size_t max_variants_scanned = 2'000;
 struct FormatWork {
     int expansions = 0;
     std::size_t argument_bytes = 0;
+    // Bytes of the resource's string literals copied into values: only those
+    // passed to functions and terms, each held before it is copied. A select
+    // reads its literal where it stands.
+    std::size_t copied_bytes = 0;
     std::size_t output_bytes = 0;
     std::size_t variants_scanned = 0;
 };

@@ -9,11 +9,15 @@
 //
 // Until a connection sends a request with the right token it waits in a room of
 // `max_waiting_connections` places, all read at once: the first to send the right
-// token is served, and one that sends none within `first_request` of its accept is
-// closed. A newcomer to a full room takes the place of the connection that has been
-// silent longest; one that has sent anything keeps its place. So a silent or
-// guessing local process cannot hold the driver out for its whole time limit, nor
-// a flood of connections push it out while its first line is on its way.
+// token is served. What a waiting connection sends buys it time only as its first
+// line progresses: it is closed when it sends no byte within `first_byte`, falls
+// behind the minimum rate from then on, or reaches `first_request`; a complete line
+// without the right token is answered and the connection closed at once. A
+// newcomer to a full room takes the place of the connection nearest its deadline
+// (itself, when that is the newcomer), and when the room holds more than
+// `max_waiting_bytes` of unfinished lines the connection holding most is closed.
+// So neither silent nor trickling nor guessing local processes, however often
+// they come back, keep the driver out or hold the memory of their lines.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
@@ -33,6 +37,9 @@ inline constexpr std::size_t max_request_line = 1'048'576;
 // A silent connection holds a handle and no buffer: a flood of a hundred kept open
 // leaves the room places to spare.
 inline constexpr std::size_t max_waiting_connections = 256;
+// The bytes all waiting connections may hold together: a driver's longest line
+// and a few more.
+inline constexpr std::size_t max_waiting_bytes = 4 * max_request_line;
 
 struct ServerConfig {
     std::uint16_t port = 0;  // 0 lets the system choose; `on_bound` tells which

@@ -13,6 +13,13 @@ struct AutomationTimings {
     ms bind_give_up{15'000};   // after this the server gives up for the run
     ms send_timeout{15'000};   // a client that stops reading loses its connection
     ms first_request{10'000};  // a connection must send a right-token request by then
+    // Until its first line is complete, a waiting connection must send its first
+    // byte within `first_byte` (a driver may connect before it knows what to ask);
+    // from then on it has `first_line_slack` and `first_line_per_kib` more for each
+    // KiB it sent: 10 KiB/s at least, so a byte now and then buys little.
+    ms first_byte{10'000};
+    ms first_line_slack{1'000};
+    ms first_line_per_kib{100};
     double step_window_secs = 5;    // how long a step is retried when it has no window of its own
     double main_timeout_secs = 30;  // the wait for the UI thread when the environment names none
     ms retry_pause{100};       // between retries of a retryable failure

@@ -33,6 +33,9 @@ PieceRenderer combo_box_renderer();
 
 // A text as these controls take it: unchanged, or empty when it holds a NUL byte.
 std::string value_control_text(std::string_view text);
+// Forgets a released element that was a date picker: its handle may come back for
+// another element, which must not be handed the next language.
+void forget_date_picker(core::NativeHandle view);
 // Seconds since midnight.
 std::int64_t clock_seconds(const core::ClockTime& time) noexcept;
 

@@ -38,6 +38,10 @@ public:
     void advance(std::uint64_t ms);
     // One frame: 16 ms.
     void frame() { advance(16); }
+    // Frame timer ticks the island has run, and the frames of them at which it
+    // handed the window a new picture: a settled island runs none.
+    std::uint64_t frame_ticks() const;
+    std::uint64_t frames_drawn() const;
 
     // Pointer actions at an element's centre (or a point of the island's client area).
     void click(const mux::UIElement& element);
@@ -74,6 +78,9 @@ private:
 
 // The centre of an element in the island's client coordinates (after layout).
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element);
+
+// What a TextBox's undo and redo history keeps, in bytes of text.
+std::size_t text_box_history_bytes(const mux::UIElement& box);
 
 // Makes the next call of that member ("Button.Click", "FrameworkElement.Width",
 // "XamlReader.Load", ...) throw hresult_error `error`; later calls work again.

@@ -13,7 +13,9 @@
 // today's filled and the selected ones ringed; a click selects a day (in Single
 // mode a click on the selected day deselects it), the arrows move the focused
 // day by day and week, Page Up and Down by month, Home and End to the month's
-// ends, Enter and Space select it, and the wheel turns the month. A
+// ends, Enter and Space select it, and the wheel turns the month; the keys act
+// on the day whatever part of the calendar was clicked (the header's buttons
+// leave them on it). A picker is one tab stop, its field. A
 // CalendarDatePicker opens a CalendarView under its field on a click (over it
 // where there is no room below) with the keys on its date, and takes the day
 // picked there; Escape or a press outside closes it without a change. A

@@ -502,7 +502,9 @@ class Setter : public SetterBase {
 };
 
 // A style applies to elements of its TargetType (or a class below it); a
-// setter of a property the target lacks is ignored.
+// setter of a property the target lacks is ignored. Once applied to an element
+// it is sealed, with what it is based on: a change of it, its setters or their
+// values throws E_ILLEGAL_METHOD_CALL.
 class Style : public DependencyObject {
     YAT_XAML_HANDLE(Style, DependencyObject)
     Style();
@@ -512,6 +514,7 @@ class Style : public DependencyObject {
     Windows::Foundation::Collections::IVector<SetterBase> Setters() const;
     Xaml::Style BasedOn() const;
     void BasedOn(const Xaml::Style& style) const;
+    bool IsSealed() const;
 };
 
 // Keys are boxed strings (or any object, by identity). Lookup searches the
@@ -540,6 +543,8 @@ class Application : public IInspectable {
     ResourceDictionary Resources() const;
     void Resources(const ResourceDictionary& resources) const;
     ApplicationTheme RequestedTheme() const;
+    // Before the thread hosts an island only: later, another theme throws
+    // E_ILLEGAL_METHOD_CALL (an element's RequestedTheme changes at any time).
     void RequestedTheme(ApplicationTheme theme) const;
     using UnhandledExceptionEventHandler = std::function<void(const IInspectable&, const UnhandledExceptionEventArgs&)>;
     YAT_XAML_EVENT(UnhandledExceptionEventHandler, UnhandledException)

@@ -14,7 +14,11 @@
 // holds its requests (`answers` false).
 #pragma once
 
+#include <xcb/xcb.h>
+
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +35,24 @@ struct X11ClipboardOffer {
     std::vector<std::pair<std::string, std::string>> targets;
     // False: requests are held, unanswered, until `answer_held` (an owner that hangs).
     bool answers = true;
+
+    // How a text longer than a piece goes out.
+    enum class Large {
+        // INCR as ICCCM has it: a piece each time the reader took the last, then an empty one.
+        in_pieces,
+        // Whole, in one property however long (appended a piece at a time before the answer).
+        in_one_property,
+        // INCR whose pieces repeat the text and never end.
+        in_endless_pieces,
+        // INCR whose pieces never end and come four at a time, appended one after
+        // another without waiting for the reader to take the last.
+        in_pieces_without_pause,
+    };
+    Large large = Large::in_pieces;
+    // Bytes of a piece; 0: as many as one core request takes.
+    std::size_t piece_bytes = 0;
+    // The endless kinds stop sending after this many bytes, as an owner that hangs.
+    std::size_t sends_at_most = std::size_t{64} << 20;
 };
 
 // One answer of the selection's owner.
@@ -38,7 +60,14 @@ struct X11Selection {
     std::string type;  // the name of the answer's type
     std::string bytes;
     bool incremental = false;  // it came in pieces (INCR), joined here
+    // An incremental answer ended with its empty closing piece, at once after its
+    // last bytes (within `closing_bound`); one that never sent it is cut there.
+    bool closed = true;
 };
+
+// The longest a reader waits for the closing piece once the bytes an
+// incremental answer announced are all there.
+inline constexpr std::chrono::seconds closing_bound{10};
 
 class X11Clipboard {
 public:
@@ -61,6 +90,10 @@ public:
     void answer_held(std::size_t count);
     // Answers given in pieces (INCR) so far.
     std::size_t incremental_answers();
+    // Pieces of those answers their readers took (deleted) so far, and their
+    // bytes: pieces appended together and taken at once count each.
+    std::size_t pieces_taken();
+    std::size_t bytes_taken();
 
     // ---- As a reader --------------------------------------------------------------
     // The owner's answer for `target`; none when it refuses or nobody owns the selection.
@@ -69,6 +102,24 @@ public:
     std::vector<std::string> targets();
     // The owner's text as UTF8_STRING; none when it refuses.
     std::optional<std::string> read_text();
+    // The owner's answer for `target` read where it asks it into `requestor`, a
+    // window of another client (the program under test's own): the answer's
+    // notice goes to that client, so the window's property tells when it came.
+    // `started` runs while the answer is on its way: an incremental one has
+    // begun and its first piece is asked for. Throws when it is refused.
+    X11Selection convert_into(xcb_window_t requestor, std::string_view target, const std::function<void()>& started);
+
+    // ---- As a reader that floods the owner ------------------------------------------
+    // Asks for `target` `count` times at once, each answer into a property of
+    // its own, of `windows` windows made for it in turn (the server looks a
+    // property up along its window's list, so thousands on one window cost it
+    // more than the owner), and waits for every answer: how many the owner gave
+    // (the rest it refused).
+    std::size_t ask_many(std::string_view target, std::size_t count, std::size_t windows = 1);
+    // Deletes the answers of the last `ask_many`, as a reader does to take an
+    // incremental answer's next piece: how many of them the owner then wrote a
+    // piece into, the transfers it still kept.
+    std::size_t transfers_still_kept();
 
 private:
     struct Parts;
