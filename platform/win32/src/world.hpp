@@ -75,6 +75,7 @@ struct ThreadQueue {
     HWND active = nullptr;
     HWND focus = nullptr;
     HWND capture = nullptr;
+    HWND leave_tracked = nullptr;  // TrackMouseEvent's window, owed a WM_MOUSELEAVE
     std::map<std::uint64_t, Input> inputs;  // injected events not routed yet, by id
     std::uint64_t next_input = 1;
     // Texts that routed key presses carried, oldest first; the last retrieved one

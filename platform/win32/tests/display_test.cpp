@@ -133,6 +133,46 @@ TEST(Win32Display, AShiftReleasedWhileNoWindowHereHasTheFocusIsUpForTheNextKey) 
     });
 }
 
+// The display's pointer going off the window tells the window tracking it; a
+// drag that holds the capture keeps the pointer until its release outside.
+TEST(Win32Display, ThePointerLeavingTheWindowIsToldToTheWindowTrackingIt) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        set_answer([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_LBUTTONDOWN) SetCapture(h);
+            if (m == WM_LBUTTONUP) ReleaseCapture();
+            return std::nullopt;
+        });
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        const POINT inside{origin.x + 50, origin.y + 40};
+        const POINT outside{origin.x + 700, origin.y + 40};  // right of the 640 pixels wide client
+        auto track_from_inside = [&] {
+            take_messages();
+            user.move_to(inside);
+            pump_until("the move inside", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+            TRACKMOUSEEVENT track{.dwFlags = TME_LEAVE, .hwndTrack = w.window};
+            ASSERT_TRUE(TrackMouseEvent(&track));
+        };
+
+        track_from_inside();
+        user.move_to(outside);
+        pump_until("WM_MOUSELEAVE", [&] { return was_recorded(w.window, WM_MOUSELEAVE); });
+
+        track_from_inside();
+        user.button(1, true);
+        user.move_to(outside);
+        pump_until("the captured move outside", [&] {
+            return std::ranges::any_of(recorded(), [](const Recorded& r) {
+                return r.message == WM_MOUSEMOVE && (r.lparam & 0xFFFF) == 700;
+            });
+        });
+        EXPECT_FALSE(was_recorded(w.window, WM_MOUSELEAVE)) << "the drag holds the pointer";
+        user.button(1, false);
+        pump_until("WM_MOUSELEAVE after the release", [&] { return was_recorded(w.window, WM_MOUSELEAVE); });
+    });
+}
+
 TEST(Win32Display, TheCloseButtonOnlyAsksTheWindow) {
     on_fresh_thread([] {
         ShownWindow w;

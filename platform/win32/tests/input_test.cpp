@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
 
 #include "window_fixture.hpp"
@@ -87,6 +88,63 @@ TEST(Win32Input, EventsAreRoutedWhenRetrievedSoACaptureTakenOnPressHoldsTheMoves
         pump();
         ASSERT_EQ(of_kind(WM_MOUSEMOVE).size(), 1u);
         EXPECT_EQ(of_kind(WM_MOUSEMOVE)[0].window, w.parent);
+    });
+}
+
+bool track_leave(HWND window, DWORD flags = TME_LEAVE) {
+    TRACKMOUSEEVENT track{.dwFlags = flags, .hwndTrack = window};
+    return TrackMouseEvent(&track) != FALSE;
+}
+
+TEST(Win32Input, ATrackedWindowHearsOnceThatThePointerLeftIt) {
+    on_fresh_thread([] {
+        TwoWindows w;
+        HWND other = make_window(WS_POPUP, {600, 100, 700, 200});
+        ShowWindow(other, SW_SHOWNORMAL);
+        struct Case {
+            const char* name;
+            Input leaving;  // after the pointer is on the child and the child tracks it
+            bool cancelled;
+            bool told;
+        };
+        const Case cases[] = {
+            {"a move within the window", PointerMove{{160, 130}}, false, false},
+            {"a move onto the parent", PointerMove{{450, 390}}, false, true},
+            {"a move onto the window's own frame", PointerMove{{160, 130}}, false, true},
+            {"a move off every window", PointerMove{{50, 50}}, false, true},
+            {"the display's pointer leaving the top-level window", PointerLeave{w.parent}, false, true},
+            {"the display's pointer leaving another window", PointerLeave{other}, false, false},
+            {"a leave after tracking was cancelled", PointerLeave{w.parent}, true, false},
+            {"a pen moving off the window", PointerMove{{450, 390}, PointerDevice::pen}, false, false},
+        };
+        for (const Case& c : cases) {
+            inject(PointerMove{{150, 120}});
+            pump();
+            bool frame = std::string_view(c.name).find("frame") != std::string_view::npos;
+            set_answer([&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                if (frame && h == w.child && m == WM_NCHITTEST) return HTCAPTION;
+                return std::nullopt;
+            });
+            ASSERT_TRUE(track_leave(w.child)) << c.name;
+            if (c.cancelled) track_leave(w.child, TME_LEAVE | TME_CANCEL);
+            take_messages();
+            inject(c.leaving);
+            inject(c.leaving);  // told once: tracking ends with the leave
+            pump();
+            auto leaves = of_kind(WM_MOUSELEAVE);
+            ASSERT_EQ(leaves.size(), c.told ? 1u : 0u) << c.name;
+            if (c.told) {
+                EXPECT_EQ(leaves[0].window, w.child) << c.name;
+                auto moved = std::ranges::find_if(recorded(), [](const Recorded& r) {
+                    return r.message == WM_MOUSEMOVE || r.message == WM_NCMOUSEMOVE;
+                });
+                auto left = std::ranges::find_if(recorded(), [](const Recorded& r) { return r.message == WM_MOUSELEAVE; });
+                EXPECT_LT(left - recorded().begin(), moved - recorded().begin()) << c.name << ": before what the move brings";
+            }
+        }
+        track_leave(w.child, TME_LEAVE | TME_CANCEL);
+        set_answer(nullptr);
+        DestroyWindow(other);
     });
 }
 

@@ -414,6 +414,36 @@ TEST(XamlInput, AWheelScrollHandsTheHoverToTheRowNowUnderTheRestingPointer) {
     });
 }
 
+// The pointer going off the window (onto the desktop or another program's)
+// leaves nothing here hovered: the element exits once and loses its look, and
+// no frame hands the hover back until the pointer comes back.
+TEST(XamlInput, ThePointerLeavingTheWindowTakesTheHoverAway) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto b = button(u"Go", 40, 40);
+        b.Width(120);
+        b.Height(40);
+        d.root().Children().Append(b);
+        d.frame();
+        int exits = 0;
+        b.PointerExited([&](auto&&...) { ++exits; });
+        const Slot at = slot_of(b, d.root());
+        auto fill = [&] { return capture(d).at(static_cast<int>(at.x) + 6, static_cast<int>(at.y + at.h / 2)); };
+        const std::uint32_t resting = fill();
+        d.move_to(at.x + at.w / 2, at.y + at.h / 2);
+        const std::uint32_t hovered = fill();
+        ASSERT_NE(hovered, resting) << "the button under the pointer shows its hover";
+
+        yat::platform::win32::inject(yat::platform::win32::PointerLeave{d.window()});
+        d.advance(200);  // frames at rest: none brings the hover back
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(fill(), resting) << "the hover went with the pointer";
+
+        d.move_to(at.x + at.w / 2 + 1, at.y + at.h / 2);
+        EXPECT_EQ(fill(), hovered) << "back on the button, back in its hover";
+    });
+}
+
 TEST(XamlInput, AHandlersFailureGoesToTheApplicationAndOnUnlessHandled) {
     run([] {
         mux::Application app;

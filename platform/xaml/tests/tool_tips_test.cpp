@@ -1,6 +1,6 @@
 // Tool tips as a person meets them: after the pointer rests on an element with
 // one for the hover time, the tip shows near the pointer, inside the island and
-// in the element's theme; what ends a rest (leaving, a press, a key, the wheel,
+// in the element's theme; what ends a rest (leaving it or the window, a press, a key, the wheel,
 // the window losing the focus) takes it away; a compact navigation strip's
 // places show their names.
 #include <functional>
@@ -86,6 +86,8 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
     };
     const Case cases[] = {
         {"the pointer leaving", [](driver::Driver& d) { d.move_to(20, 250); }},
+        {"the pointer leaving the window",
+         [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::PointerLeave{d.window()}); }},
         {"a press", [](driver::Driver& d) { d.click_at(180, 146); }},
         {"a key", [](driver::Driver& d) { d.press(VK_SHIFT); }},
         {"the wheel", [](driver::Driver& d) { d.wheel(d.root(), -120); }},

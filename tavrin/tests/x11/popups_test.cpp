@@ -318,7 +318,10 @@ TEST(PlannerPopups, TheDueDatesButtonAndCalendarFollowTheLanguageChosenInSetting
     planner.wait_for_document("the task due on the month's last day",
                               [&](const std::string& json) { return field_of(json, "due") == iso(last); });
     wait_for_calendar_closed(planner, "Enter");
-    const Shot british = planner.wait_for_pixels("the date button's date", [](const Shot& shot) {
+    // Off the date button: the pointer goes to Settings and back, and the
+    // button's hover going with it is no change of its date.
+    planner.user().move_to(planner.window(), kPointerAtRest);
+    const Shot british = planner.wait_for_still_pixels("the date button's date", [](const Shot& shot) {
         return last_word(shot, kDueDateText).size() > 30;
     });
 

@@ -1,7 +1,8 @@
 // Tool tips as a person meets them: resting the pointer on a toolbar button or
 // on a symbol of the compact rail shows what it is, near the pointer and in the
-// window's theme, and a key, the pointer leaving or the window losing the focus
-// takes it away. Judged from pixels against the window at rest.
+// window's theme, and a key, the pointer leaving (the element or the window) or
+// the window losing the focus takes it away. Judged from pixels against the
+// window at rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +66,16 @@ void wait_for_no_tip(PlannerOnDisplay& planner, const Shot& rest, Point at, std:
                             [&](const Shot& shot) { return !tip_above(rest, shot, at); });
 }
 
+// A point of the screen beyond the planner's window, on no window at all.
+Point off_the_window(PlannerOnDisplay& planner) {
+    X11User& user = planner.user();
+    const Point origin = user.origin(planner.window());
+    const auto [width, height] = user.size(planner.window()).value();
+    const auto [screen_width, screen_height] = user.size(user.root()).value();
+    if (origin.x + width + 40 < screen_width) return {origin.x + width + 40, origin.y + 40};
+    return {origin.x + 40, std::min(screen_height - 1, origin.y + height + 40)};
+}
+
 // Leave the planner as they found it: they borrow a shared start.
 class PlannerToolTips : public SharedPlanner {};
 
@@ -105,6 +116,20 @@ TEST_F(PlannerToolTips, ARestShowsATipByThePointerInTheThemeAndAKeyOrLeavingTake
         planner.resize(1220, 800);
         planner.wait_for_sidebar_rows();
     }
+}
+
+// Onto the desktop, straight from the button: no move inside the window tells
+// the planner, only the display's leaving does.
+TEST_F(PlannerToolTips, ThePointerLeavingTheWindowTakesTheTipAndTheButtonsHoverAway) {
+    PlannerOnDisplay& planner = light();
+    const Shot rest = planner.shot();
+    rest_for_tip(planner, rest, kNewTask, false, "New task");
+    const Rect button{kNewTask.x - 12, kNewTask.y - 8, 24, 16};
+    ASSERT_TRUE(yat::platform::testing::region_changed(rest, planner.shot(), button)) << "the button shows its hover";
+    planner.user().move_on_screen(off_the_window(planner));
+    planner.wait_for_pixels("the tip and the hover gone with the pointer", [&](const Shot& shot) {
+        return !tip_above(rest, shot, kNewTask) && !yat::platform::testing::region_changed(rest, shot, button);
+    });
 }
 
 TEST_F(PlannerToolTips, ATipGoesWhenTheWindowLosesTheFocus) {

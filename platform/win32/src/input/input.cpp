@@ -2,8 +2,10 @@
 // window messages when that thread retrieves them.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "yat/platform/win32/input.hpp"
 #include "windows/window_moves.hpp"
@@ -253,6 +255,7 @@ HWND window_of(const Input& input) {
     return std::visit(yat::Overloaded{[](const ClientResize& r) { return r.window; },
                                       [](const FocusChange& f) { return f.window; },
                                       [](const CloseRequest& c) { return c.window; },
+                                      [](const PointerLeave& l) { return l.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
 }
@@ -281,6 +284,27 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
     return std::nullopt;
 }
 
+bool within(HWND window, HWND top) {
+    for (const Window* w = find_window(window); w != nullptr; w = find_window(w->parent))
+        if (w->handle == top) return true;
+    return false;
+}
+
+// The WM_MOUSELEAVE owed to the tracking window, once: tracking ends with it.
+std::optional<MSG> leave_message(ThreadQueue& queue) {
+    HWND tracked = std::exchange(queue.leave_tracked, nullptr);
+    if (find_window(tracked) == nullptr) return std::nullopt;
+    return MSG{tracked, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(monotonic_millis()), world().cursor};
+}
+
+// Whether a mouse move takes the pointer off the tracking window: to another
+// window, to none of this thread's, or onto the tracking window's frame.
+bool leaves_tracked(const ThreadQueue& queue, const Input& input, const std::optional<MSG>& msg) {
+    const auto* move = std::get_if<PointerMove>(&input);
+    if (queue.leave_tracked == nullptr || move == nullptr || move->device != PointerDevice::mouse) return false;
+    return !msg || msg->hwnd != queue.leave_tracked || msg->message != WM_MOUSEMOVE;
+}
+
 }  // namespace
 
 void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::uint64_t id) {
@@ -296,8 +320,11 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     Input input = std::move(stored->second);
     queue.inputs.erase(stored);
     std::optional<MSG> msg;
+    std::optional<MSG> left;  // goes before `msg`
     if (const auto* key = std::get_if<KeyStroke>(&input)) {
         msg = key_message(queue, *key);
+    } else if (const auto* leave = std::get_if<PointerLeave>(&input)) {
+        if (within(queue.leave_tracked, leave->window)) msg = leave_message(queue);
     } else if (window_of(input) != nullptr) {
         msg = window_manager_event(lock, input);
     } else if (queue.frame_drag && find_window(queue.frame_drag->window) != nullptr) {
@@ -305,6 +332,7 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     } else {
         queue.frame_drag.reset();
         msg = pointer_message(lock, queue, input);
+        if (leaves_tracked(queue, input, msg)) left = leave_message(queue);
         // A press in a window that is not the active one activates it first, as
         // the system's default answer to WM_MOUSEACTIVATE does.
         const auto* press = std::get_if<PointerPress>(&input);
@@ -321,6 +349,7 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     }
     auto entry = entry_of();
     if (entry == queue.posted.end()) return;
+    if (left) entry = std::next(queue.posted.insert(entry, *left));
     if (msg)
         *entry = *msg;
     else
@@ -433,6 +462,20 @@ extern "C" BOOL GetCursorPos(POINT* point) {
     if (point == nullptr) return FALSE;
     std::lock_guard lock(world().mutex);
     *point = world().cursor;
+    return TRUE;
+}
+
+extern "C" BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+    if (track == nullptr || track->cbSize != sizeof(TRACKMOUSEEVENT) ||
+        (track->dwFlags & ~(TME_LEAVE | TME_CANCEL)) != 0)
+        return FALSE;
+    std::unique_lock lock(world().mutex);
+    if (owned_window(track->hwndTrack, "TrackMouseEvent") == nullptr) return FALSE;
+    ThreadQueue& queue = own_queue(lock);
+    if ((track->dwFlags & TME_CANCEL) == 0)
+        queue.leave_tracked = track->hwndTrack;
+    else if (queue.leave_tracked == track->hwndTrack)
+        queue.leave_tracked = nullptr;
     return TRUE;
 }
 

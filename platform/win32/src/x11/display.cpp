@@ -142,6 +142,18 @@ void on_focus(Presenter& p, const xcb_focus_in_event_t& e, bool focused) {
     if (HWND window = window_of(p, e.event)) inject(FocusChange{window, focused});
 }
 
+void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
+    // Into a window inside ours the pointer is still on it, and a grab taking
+    // the pointer leaves it where it is. While a press of ours holds the pointer
+    // its moves still come here, and the layer's capture says where they go; the
+    // grab's end (the release of a drag that went outside) tells the leave.
+    constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                      XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR || e.mode == XCB_NOTIFY_MODE_GRAB) return;
+    if (e.mode == XCB_NOTIFY_MODE_NORMAL && (e.state & buttons) != 0) return;
+    if (HWND window = window_of(p, e.event)) inject(PointerLeave{window});
+}
+
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
     if (p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
@@ -158,6 +170,7 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             if (HWND window = window_of(p, e.event)) inject(PointerMove{on_screen(p, window, e.event_x, e.event_y)});
             break;
         }
+        case XCB_LEAVE_NOTIFY: on_leave(p, reinterpret_cast<const xcb_leave_notify_event_t&>(event)); break;
         case XCB_KEY_PRESS:
         case XCB_KEY_RELEASE: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
@@ -275,8 +288,8 @@ xcb_window_t create(Presenter& p, const Placement& placement, int width, int hei
     std::uint32_t values[] = {backdrop, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
-                                            XCB_EVENT_MASK_PROPERTY_CHANGE};
+                                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                            XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(p.connection, XCB_COPY_FROM_PARENT, id, p.screen->root,
                       static_cast<std::int16_t>(placement.client.left), static_cast<std::int16_t>(placement.client.top),
                       static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,

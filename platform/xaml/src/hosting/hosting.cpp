@@ -179,6 +179,9 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                                     id);
                     return;
                 }
+                case WM_MOUSELEAVE:
+                    pointer_left(*island);
+                    return;
                 case WM_MOUSEWHEEL:
                 case WM_MOUSEHWHEEL:
                     wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL,

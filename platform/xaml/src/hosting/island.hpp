@@ -65,6 +65,8 @@ void pointer_message(Node& island, UINT message, WPARAM wparam, double x, double
                      Microsoft::UI::Input::PointerDeviceType device = Microsoft::UI::Input::PointerDeviceType::Mouse,
                      std::uint32_t pointer_id = 1);
 void wheel_message(Node& island, int delta, bool horizontal, WPARAM keys, double x, double y);
+// WM_MOUSELEAVE: the mouse went off the island's window; nothing here is under it.
+void pointer_left(Node& island);
 // At each frame: when anything changed, the element now under a resting mouse
 // takes the hover (a wheel scroll, a layout change), as a move there would give it.
 void refresh_hover(Node& island);

@@ -254,7 +254,12 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     d.pointer_x = x;
     d.pointer_y = y;
     NodePtr hit = hit_test(d, x, y);
-    if (message == WM_MOUSEMOVE && d.pointer_known) tool_tip_pointer(island, hit, x, y);
+    if (message == WM_MOUSEMOVE && d.pointer_known) {
+        // Asked again at each move, as the window layer forgets it once the leave is told.
+        TRACKMOUSEEVENT track{.dwFlags = TME_LEAVE, .hwndTrack = d.window};
+        TrackMouseEvent(&track);
+        tool_tip_pointer(island, hit, x, y);
+    }
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || !d.pointer_known) dismiss_tool_tip(island);
     // A press that dismisses a popup only closes it: neither it nor its release
     // reaches what lies under the pointer, so closing a calendar over a switch
@@ -365,6 +370,17 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         default:
             return;
     }
+}
+
+void pointer_left(Node& island) {
+    IslandData& d = island_data(island);
+    // No longer resting anywhere here, so no frame hands the hover back.
+    d.pointer_known = false;
+    tool_tip_pointer(island, nullptr, d.pointer_x, d.pointer_y);
+    if (!d.hovered) return;
+    note_picture_change();
+    pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
+    d.hovered = nullptr;
 }
 
 void refresh_hover(Node& island) {

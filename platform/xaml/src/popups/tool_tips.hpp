@@ -3,11 +3,11 @@
 // has rested on the element for the system's hover time, in the element's
 // theme, near the pointer and inside the island.
 //
-// A tip goes when the pointer leaves its element, on a press, a key or the
-// wheel, and when the window leaves the foreground; after such a dismissal it
-// stays away until the pointer rests on another element. The rest is timed by
-// a window timer of the island's own, never by counting frames: an idle island
-// need not tick for the tip to come. The same timer watches a shown tip's
+// A tip goes when the pointer leaves its element or the window, on a press, a
+// key or the wheel, and when the window leaves the foreground; after such a
+// dismissal it stays away until the pointer rests on another element. The rest
+// is timed by a window timer of the island's own, never by counting frames: an
+// idle island need not tick for the tip to come. The same timer watches a shown tip's
 // window, as the island hears nothing of the window's activation.
 #pragma once
 
@@ -16,7 +16,8 @@
 namespace xaml::impl {
 
 // The mouse moved over the island to (x, y), onto `hit`; also called when
-// content moving under a resting pointer hands the hover on.
+// content moving under a resting pointer hands the hover on, and with no `hit`
+// when the mouse leaves the window.
 void tool_tip_pointer(Node& island, const NodePtr& hit, double x, double y);
 // A press, a key, the wheel or the window leaving the foreground: the tip goes.
 void dismiss_tool_tip(Node& island);

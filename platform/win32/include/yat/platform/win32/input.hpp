@@ -14,6 +14,11 @@
 // SM_CYDRAG) away from it, comes as WM_xBUTTONDBLCLK; the press after that
 // starts again.
 //
+// TrackMouseEvent(TME_LEAVE) asks for one WM_MOUSELEAVE, posted when the pointer
+// leaves the window: a move routed to another window of its thread, or the
+// display's pointer leaving the top-level window (PointerLeave). Tracking then
+// ends; a window keeps hearing of leaves by asking again, as it does on each move.
+//
 // TranslateMessage posts WM_CHAR with the text the key event carried, else with
 // what a US keyboard types for the key.
 #pragma once
@@ -83,6 +88,10 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
 
 inline constexpr WORD POINTER_MESSAGE_FLAG_NEW = 0x0001;
 inline constexpr WORD POINTER_MESSAGE_FLAG_INRANGE = 0x0002;
@@ -95,6 +104,13 @@ inline constexpr POINTER_INPUT_TYPE PT_POINTER = 1;
 inline constexpr POINTER_INPUT_TYPE PT_TOUCH = 2;
 inline constexpr POINTER_INPUT_TYPE PT_PEN = 3;
 inline constexpr POINTER_INPUT_TYPE PT_MOUSE = 4;
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
 
 inline constexpr UINT MAPVK_VK_TO_VSC = 0;
 inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
@@ -113,6 +129,8 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(POINT* point);
+// TME_LEAVE alone, or with TME_CANCEL to stop tracking; the window must be the calling thread's.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 }
 
 namespace yat::platform::win32 {
@@ -158,7 +176,11 @@ struct FocusChange {  // the window became (or stopped being) the one keys go to
 struct CloseRequest {  // the close button: WM_SYSCOMMAND SC_CLOSE, which the window may refuse
     HWND window = nullptr;
 };
-using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, FocusChange, CloseRequest>;
+struct PointerLeave {  // the pointer went off the window to a place none of ours shows
+    HWND window = nullptr;
+};
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, FocusChange, CloseRequest,
+                           PointerLeave>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.
