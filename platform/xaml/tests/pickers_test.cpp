@@ -9,6 +9,7 @@
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/pickers.hpp"
 
 namespace xaml_tests {
