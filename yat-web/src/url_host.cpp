@@ -1,7 +1,8 @@
-#include "host_parser.hpp"
+#include "url_host.hpp"
 
 #include <unicode/uidna.h>
 
+#include <charconv>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -313,3 +314,56 @@ std::optional<Host> parse_host(std::string_view input, bool opaque) {
 }
 
 }  // namespace yat::web::detail
+
+namespace yat::web {
+
+std::string Host::serialize() const {
+    switch (kind) {
+        case HostKind::Ipv4:
+            return std::to_string(ipv4 >> 24) + "." + std::to_string((ipv4 >> 16) & 0xFF) + "." +
+                   std::to_string((ipv4 >> 8) & 0xFF) + "." + std::to_string(ipv4 & 0xFF);
+        case HostKind::Ipv6: {
+            // The first longest run of two or more zero pieces is written as "::".
+            std::ptrdiff_t best_start = -1;
+            std::size_t best_length = 1;
+            for (std::size_t i = 0; i < 8;) {
+                if (ipv6[i] != 0) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i;
+                while (j < 8 && ipv6[j] == 0) ++j;
+                if (j - i > best_length) {
+                    best_start = static_cast<std::ptrdiff_t>(i);
+                    best_length = j - i;
+                }
+                i = j;
+            }
+            std::string out = "[";
+            bool ignore_zeros = false;
+            for (std::size_t i = 0; i < 8; ++i) {
+                if (ignore_zeros && ipv6[i] == 0) continue;
+                ignore_zeros = false;
+                if (static_cast<std::ptrdiff_t>(i) == best_start) {
+                    out += i == 0 ? "::" : ":";
+                    ignore_zeros = true;
+                    continue;
+                }
+                char digits[8];
+                auto [end, ec] = std::to_chars(digits, digits + sizeof digits, ipv6[i], 16);
+                out.append(digits, end);
+                if (i != 7) out.push_back(':');
+            }
+            out.push_back(']');
+            return out;
+        }
+        case HostKind::Domain:
+        case HostKind::Opaque:
+            return text;
+        case HostKind::Empty:
+            return {};
+    }
+    return {};
+}
+
+}  // namespace yat::web

@@ -1,4 +1,6 @@
-// Host parsing of URLs, apart from the state machine that finds the host text.
+// A URL's host: parsing its text (IPv4, IPv6, domains by UTS 46, opaque hosts) and
+// writing it out, apart from the state machine that finds the host text; and the
+// percent coding the parser shares with it.
 #pragma once
 
 #include <optional>
