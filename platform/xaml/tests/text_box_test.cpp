@@ -2,6 +2,7 @@
 // pointer, selection by keys and pointer, the clipboard, undo and scrolling.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -522,6 +523,50 @@ TEST(XamlTextBox, TheUndoHistoryKeepsAFewMegabytesHoweverLargeThePastes) {
         with_control('Y');
         EXPECT_EQ(box.Text().str(), texts[0]);
     });
+}
+
+// A step larger than the history's bound is not kept, whether it was made at
+// once or grew by joining the step before: it cannot be undone.
+TEST(XamlTextBox, AStepPastTheUndoBoundIsNotKeptHoweverItGrew) {
+    constexpr std::size_t kBound = std::size_t{4} << 20, kHalf = kBound / sizeof(char16_t) / 2;
+    struct Row {
+        const char* name;
+        std::u16string text;  // written from code: no history
+        std::function<void(driver::Driver&)> edit;
+    } rows[] = {
+        {"a paste over a selection, a unit past the bound", std::u16string(kHalf, u'a'),
+         [](driver::Driver& d) {
+             set_clipboard(std::u16string(kHalf + 1, u'b'));
+             Held control(d, {VK_CONTROL});
+             d.press('A');
+             d.press('V');
+         }},
+        {"Backspace, then Ctrl+Backspace over a long blank run", u"word" + std::u16string(2 * kHalf, u' '),
+         [](driver::Driver& d) {
+             d.press(VK_BACK);
+             Held control(d, {VK_CONTROL});
+             d.press(VK_BACK);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        run([&] {
+            driver::Driver d(500, 100);
+            auto box = bare(muxc::TextBox());
+            d.root().Children().Append(box);
+            box.Text(row.text);
+            d.frame();
+            box.Focus(mux::FocusState::Keyboard);  // the caret at the end
+            row.edit(d);
+            const hstring edited = box.Text();
+            ASSERT_NE(edited.size(), row.text.size());
+            EXPECT_EQ(driver::text_box_history_bytes(box), 0u);
+            EXPECT_FALSE(box.CanUndo());
+            Held control(d, {VK_CONTROL});
+            d.press('Z');
+            EXPECT_EQ(box.Text().size(), edited.size()) << "nothing to undo";
+        });
+    }
 }
 
 // The rows of a box's scroll bar's thumb in a capture: painted in the look's

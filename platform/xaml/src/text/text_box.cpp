@@ -383,30 +383,36 @@ std::size_t history_bytes(const TextBoxState& s) {
     return bytes;
 }
 
-void remember(TextBoxState& s, Edit edit) {
-    s.redo.clear();
+// Whether the edit joined the step before: typing joins it while it goes on
+// where that one ended; a word begins a step of its own, as do the deletions
+// of each run of keys.
+bool join_last_step(TextBoxState& s, const Edit& edit) {
     Edit* last = s.undo.empty() ? nullptr : &s.undo.back();
-    // Typing joins the step before while it goes on where that one ended; a
-    // word begins a step of its own, as do the deletions of each run of keys.
-    if (s.group_open && last && last->kind == edit.kind && edit.removed.empty() == (edit.kind == Edit::Kind::typing)) {
-        if (edit.kind == Edit::Kind::typing && last->at + size_of(last->inserted) == edit.at &&
-            !(edit.inserted != u" " && !last->inserted.empty() && last->inserted.back() == u' ')) {
-            last->inserted += edit.inserted;
-            return;
+    if (!s.group_open || !last || last->kind != edit.kind || edit.removed.empty() != (edit.kind == Edit::Kind::typing))
+        return false;
+    if (edit.kind == Edit::Kind::typing && last->at + size_of(last->inserted) == edit.at &&
+        !(edit.inserted != u" " && !last->inserted.empty() && last->inserted.back() == u' ')) {
+        last->inserted += edit.inserted;
+        return true;
+    }
+    if (edit.kind == Edit::Kind::deleting && edit.inserted.empty()) {
+        if (edit.at + size_of(edit.removed) == last->at) {  // Backspace on and on
+            last->removed = edit.removed + last->removed;
+            last->at = edit.at;
+            return true;
         }
-        if (edit.kind == Edit::Kind::deleting && edit.inserted.empty()) {
-            if (edit.at + size_of(edit.removed) == last->at) {  // Backspace on and on
-                last->removed = edit.removed + last->removed;
-                last->at = edit.at;
-                return;
-            }
-            if (edit.at == last->at) {  // Delete on and on
-                last->removed += edit.removed;
-                return;
-            }
+        if (edit.at == last->at) {  // Delete on and on
+            last->removed += edit.removed;
+            return true;
         }
     }
-    s.undo.push_back(std::move(edit));
+    return false;
+}
+
+// A step joined grows as a new one does: the bounds hold after either.
+void remember(TextBoxState& s, Edit edit) {
+    s.redo.clear();
+    if (!join_last_step(s, edit)) s.undo.push_back(std::move(edit));
     if (s.undo.size() > kUndoSteps) s.undo.erase(s.undo.begin());
     std::size_t bytes = history_bytes(s), first = 0;
     for (; first < s.undo.size() && bytes > kUndoBytes; ++first) bytes -= step_bytes(s.undo[first]);
