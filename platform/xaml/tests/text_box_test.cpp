@@ -11,6 +11,7 @@
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -567,6 +568,54 @@ TEST(XamlTextBox, AStepPastTheUndoBoundIsNotKeptHoweverItGrew) {
             EXPECT_EQ(box.Text().size(), edited.size()) << "nothing to undo";
         });
     }
+}
+
+// A paste the box cannot hold is refused whole and said so; a long line pasted
+// and deleted leaves the box's layout near the size of what it shows.
+TEST(XamlTextBox, APasteTheBoxCannotHoldIsRefusedAndALongLineDeletedGivesItsRoomBack) {
+    run([] {
+        constexpr std::size_t kMost = std::size_t{2} << 20;  // UTF-16 units: what the history keeps
+        driver::Driver d(500, 100);
+        muxc::StackPanel panel;
+        auto box = bare(muxc::TextBox());
+        auto limited = bare(muxc::TextBox());
+        limited.MaxLength(4);
+        panel.Children().Append(box);
+        panel.Children().Append(limited);
+        d.root().Children().Append(panel);
+        d.frame();
+        auto with_control = [&](WORD key) {
+            Held control(d, {VK_CONTROL});
+            d.press(key);
+        };
+        box.Text(u"kept");
+        box.Focus(mux::FocusState::Programmatic);
+        box.Select(2, 0);
+        set_clipboard(std::u16string(kMost - 3, u'x'));
+        {
+            yat::testing::LogCapture log(yat::LogLevel::warn);
+            with_control('V');
+            EXPECT_EQ(box.Text().size(), 4u) << "one unit more than the box holds";
+            EXPECT_EQ(log.count("a paste refused"), 1u);
+        }
+        limited.Focus(mux::FocusState::Programmatic);
+        with_control('V');
+        EXPECT_EQ(text(limited.Text()), "xxxx") << "a box with a length limit cuts the paste instead";
+
+        box.Text(u"kept");
+        box.Focus(mux::FocusState::Programmatic);
+        box.Select(2, 0);
+        set_clipboard(std::u16string(kMost / 2, u'x'));
+        with_control('V');
+        ASSERT_EQ(box.Text().size(), kMost / 2 + 4);
+        ASSERT_GE(driver::text_box_glyph_room(box), kMost / 2);
+        d.frame();
+        box.Select(0, static_cast<std::int32_t>(kMost / 2 + 2));
+        d.press(VK_DELETE);
+        d.frame();
+        EXPECT_EQ(text(box.Text()), "pt");
+        EXPECT_LE(driver::text_box_glyph_room(box), 4096u);
+    });
 }
 
 // The rows of a box's scroll bar's thumb in a capture: painted in the look's
