@@ -249,6 +249,7 @@ TEST(XamlTextBox, ATripleClickSelectsTheParagraphOfABoxOfLinesAndAllOfOneLine) {
             {"the first line", true, u"first line\rsecond line", 0, u"fi", u"first line"},
             {"the last line", true, u"first line\rsecond line", 1, u"second", u"second line"},
             {"lines broken by line feeds", true, u"one\ntwo\nthree", 2, u"th", u"three"},
+            {"a line feed's paragraph before another", true, u"one\ntwo\nthree", 1, u"t", u"two"},
             {"a paragraph wrapped over lines, whole", true, u"Call the dentist about the crown\rnext", 1, u"ab",
              u"Call the dentist about the crown"},
             {"an empty line", true, u"one\r\rthree", 1, u"", u""},
@@ -635,84 +636,98 @@ ThumbRows thumb_rows(const Client& shot, const Slot& box) {
     return rows;
 }
 
+// Lines taller than the box, whether it takes line breaks or wraps one line.
 TEST(XamlTextBox, ABoxOfLinesTallerThanItScrollsByItsBarAndTheWheelBeforeThePageDoes) {
-    run([] {
-        driver::Driver d(400, 240);
-        muxc::ScrollViewer page;
-        page.Width(400);
-        page.Height(240);
-        muxc::StackPanel column;
-        auto box = bare(muxc::TextBox(), 300);
-        box.AcceptsReturn(true);
-        box.Height(100);
-        column.Children().Append(box);
-        muxc::Border below;  // room without a fill, where a stray caret would show
-        below.Height(400);
-        column.Children().Append(below);
-        page.Content(column);
-        d.root().Children().Append(page);
-        box.Text(u"one line");
-        d.frame();
-        const Slot at = slot_of(box, d.root());
-        EXPECT_FALSE(thumb_rows(capture(d), at).shown()) << "no bar while every line shows";
+    std::u16string lines = u"line 1", words;
+    for (int i = 2; i <= 20; ++i) {
+        std::string number = std::to_string(i);
+        lines += u"\rline " + std::u16string(number.begin(), number.end());
+    }
+    for (int i = 0; i < 200; ++i) words += u"word ";
+    struct Row {
+        const char* name;
+        bool accepts_return, wraps;
+        std::u16string text;
+    } rows[] = {
+        {"a box that takes line breaks", true, false, lines},
+        {"a box that wraps but takes no line breaks", false, true, words},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        run([&] {
+            driver::Driver d(400, 240);
+            muxc::ScrollViewer page;
+            page.Width(400);
+            page.Height(240);
+            muxc::StackPanel column;
+            auto box = bare(muxc::TextBox(), 300);
+            box.AcceptsReturn(row.accepts_return);
+            if (row.wraps) box.TextWrapping(mux::TextWrapping::Wrap);
+            box.Height(100);
+            column.Children().Append(box);
+            muxc::Border below;  // room without a fill, where a stray caret would show
+            below.Height(400);
+            column.Children().Append(below);
+            page.Content(column);
+            d.root().Children().Append(page);
+            box.Text(u"one line");
+            d.frame();
+            const Slot at = slot_of(box, d.root());
+            EXPECT_FALSE(thumb_rows(capture(d), at).shown()) << "no bar while every line shows";
 
-        std::u16string lines = u"line 1";
-        for (int i = 2; i <= 20; ++i) {
-            std::string number = std::to_string(i);
-            lines += u"\rline " + std::u16string(number.begin(), number.end());
-        }
-        box.Text(lines);
-        box.Focus(mux::FocusState::Programmatic);
-        {
-            Held control(d, {VK_CONTROL});
-            d.press(VK_END);
-        }
-        const ThumbRows at_end = thumb_rows(capture(d), at);
-        ASSERT_TRUE(at_end.shown()) << "the bar shows while the lines are taller than the box";
-        EXPECT_GE(at_end.bottom, static_cast<int>(at.y + at.h) - 4) << "at the end of the lines";
-        EXPECT_LT(at_end.bottom - at_end.top, static_cast<int>(at.h) / 2) << "the thumb shows the share in view";
+            box.Text(row.text);
+            box.Focus(mux::FocusState::Programmatic);
+            {
+                Held control(d, {VK_CONTROL});
+                d.press(VK_END);
+            }
+            const ThumbRows at_end = thumb_rows(capture(d), at);
+            ASSERT_TRUE(at_end.shown()) << "the bar shows while the lines are taller than the box";
+            EXPECT_GE(at_end.bottom, static_cast<int>(at.y + at.h) - 4) << "at the end of the lines";
+            EXPECT_LT(at_end.bottom - at_end.top, static_cast<int>(at.h) / 2) << "the thumb shows the share in view";
 
-        // A notch away from the person scrolls the lines back, not the page,
-        // and the view stays there as the box is painted again.
-        d.wheel(box, 120);
-        d.frame();
-        const Client scrolled = capture(d);
-        const ThumbRows back = thumb_rows(scrolled, at);
-        EXPECT_LT(back.top, at_end.top - 5);
-        EXPECT_EQ(page.VerticalOffset(), 0);
-        // The caret, now below the lines in view, is not painted beyond the box.
-        for (int y = static_cast<int>(at.y + at.h); y < static_cast<int>(at.y + at.h) + 60; ++y)
-            for (int x = static_cast<int>(at.x); x < static_cast<int>(at.x) + 100; ++x)
-                ASSERT_EQ(scrolled.at(x, y), kBackdrop) << "at " << x << "," << y;
-        // Typing goes where the caret is, and the view follows it there.
-        d.type(u"!");
-        EXPECT_EQ(thumb_rows(capture(d), at).bottom, at_end.bottom);
-        // At the end of its lines the box passes the notch on to the page.
-        d.wheel(box, -120);
-        d.frame();
-        EXPECT_GT(page.VerticalOffset(), 0);
-        page.ChangeView(nullptr, 0.0, nullptr, true);
-        d.frame();
-        ASSERT_EQ(page.VerticalOffset(), 0);
+            // A notch away from the person scrolls the lines back, not the page,
+            // and the view stays there as the box is painted again.
+            d.wheel(box, 120);
+            d.frame();
+            const Client scrolled = capture(d);
+            const ThumbRows back = thumb_rows(scrolled, at);
+            EXPECT_LT(back.top, at_end.top - 5);
+            EXPECT_EQ(page.VerticalOffset(), 0);
+            // The caret, now below the lines in view, is not painted beyond the box.
+            for (int y = static_cast<int>(at.y + at.h); y < static_cast<int>(at.y + at.h) + 60; ++y)
+                for (int x = static_cast<int>(at.x); x < static_cast<int>(at.x) + 100; ++x)
+                    ASSERT_EQ(scrolled.at(x, y), kBackdrop) << "at " << x << "," << y;
+            // Typing goes where the caret is, and the view follows it there.
+            d.type(u"!");
+            EXPECT_EQ(thumb_rows(capture(d), at).bottom, at_end.bottom);
+            // At the end of its lines the box passes the notch on to the page.
+            d.wheel(box, -120);
+            d.frame();
+            EXPECT_GT(page.VerticalOffset(), 0);
+            page.ChangeView(nullptr, 0.0, nullptr, true);
+            d.frame();
+            ASSERT_EQ(page.VerticalOffset(), 0);
 
-        // The thumb taken and dragged up moves the lines with it; the caret stays.
-        const std::int32_t caret = box.SelectionStart();
-        const double x = at.x + at.w - 5;
-        d.press_at(x, (at_end.top + at_end.bottom) / 2.0);
-        d.move_to(x, (at_end.top + at_end.bottom) / 2.0 - 30);
-        d.release_at(x, (at_end.top + at_end.bottom) / 2.0 - 30);
-        const ThumbRows dragged = thumb_rows(capture(d), at);
-        EXPECT_NEAR(dragged.top, at_end.top - 30, 2);
-        EXPECT_EQ(box.SelectionStart(), caret);
-        EXPECT_EQ(box.SelectionLength(), 0);
-        // A press on the track above the thumb moves the view a page up.
-        d.advance(1000);
-        d.click_at(x, at.y + 2);
-        const ThumbRows paged = thumb_rows(capture(d), at);
-        EXPECT_LT(paged.top, dragged.top - 10);
-        EXPECT_EQ(box.SelectionStart(), caret);
-        EXPECT_EQ(page.VerticalOffset(), 0);
-    });
+            // The thumb taken and dragged up moves the lines with it; the caret stays.
+            const std::int32_t caret = box.SelectionStart();
+            const double x = at.x + at.w - 5;
+            d.press_at(x, (at_end.top + at_end.bottom) / 2.0);
+            d.move_to(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+            d.release_at(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+            const ThumbRows dragged = thumb_rows(capture(d), at);
+            EXPECT_NEAR(dragged.top, at_end.top - 30, 2);
+            EXPECT_EQ(box.SelectionStart(), caret);
+            EXPECT_EQ(box.SelectionLength(), 0);
+            // A press on the track above the thumb moves the view a page up.
+            d.advance(1000);
+            d.click_at(x, at.y + 2);
+            const ThumbRows paged = thumb_rows(capture(d), at);
+            EXPECT_LT(paged.top, dragged.top - 10);
+            EXPECT_EQ(box.SelectionStart(), caret);
+            EXPECT_EQ(page.VerticalOffset(), 0);
+        });
+    }
 }
 
 TEST(XamlTextBox, ALongLineScrollsToKeepTheCaretInViewAndAPressFindsItsCharacter) {
