@@ -551,8 +551,8 @@ TEST(XamlTextBox, AStepPastTheUndoBoundIsNotKeptHoweverItGrew) {
          }},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
         run([&] {
+            SCOPED_TRACE(row.name);
             driver::Driver d(500, 100);
             auto box = bare(muxc::TextBox());
             d.root().Children().Append(box);
@@ -653,8 +653,8 @@ TEST(XamlTextBox, ABoxOfLinesTallerThanItScrollsByItsBarAndTheWheelBeforeThePage
         {"a box that wraps but takes no line breaks", false, true, words},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
         run([&] {
+            SCOPED_TRACE(row.name);
             driver::Driver d(400, 240);
             muxc::ScrollViewer page;
             page.Width(400);
