@@ -96,8 +96,8 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
          [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false}); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         run([&] {
+            SCOPED_TRACE(c.what);
             driver::Driver d(400, 300);
             yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), true});
             tipped_button(d, u"Save the file", 150, 130);
