@@ -430,10 +430,10 @@ TEST(XamlPickers, AnInlineCalendarsTabStopsAreItsPartsNotItsFrame) {
         before.Focus(mux::FocusState::Keyboard);
         for (int stop = 1; stop <= 64 && focused() != IInspectable(after); ++stop) {
             d.press(VK_TAB);
-            ASSERT_NE(focused(), IInspectable(calendar)) << "Tab " << stop;
-            ASSERT_NE(focused(), IInspectable(before)) << "Tab " << stop;
+            ASSERT_FALSE(focused() == IInspectable(calendar)) << "Tab " << stop << " stopped on the frame";
+            ASSERT_FALSE(focused() == IInspectable(before)) << "Tab " << stop << " stayed before the calendar";
         }
-        EXPECT_EQ(focused(), IInspectable(after));
+        EXPECT_TRUE(focused() == IInspectable(after)) << "Tab never left the calendar";
     });
 }
 
