@@ -9,20 +9,30 @@ namespace yat::platform::gfx::breaking {
 
 namespace {
 
+// Under it the allocator reuses its memory itself.
+constexpr std::size_t worth_keeping = 4096;
+
+// Room for four times the glyphs held, or more: worth giving back.
+bool far_too_roomy(std::size_t glyphs, std::size_t capacity) {
+    return capacity >= worth_keeping && capacity / 4 > glyphs;
+}
+
 // The storage of long lines' glyphs, kept for the thread's next layout: memory
 // fresh from the system costs a page fault every 85 glyphs, more than laying
 // them out, and a long text is laid out again at every change.
 class KeptGlyphs {
 public:
-    static constexpr std::size_t worth_keeping = 4096;  // under it the allocator reuses its memory itself
     static constexpr std::size_t most_kept = 4;
     static constexpr std::size_t most_glyphs = std::size_t{1} << 21;  // about 100 MB in all
 
-    // Empty storage with room for `glyphs`: the smallest kept that has it.
+    // Empty storage with room for `glyphs`: the smallest kept that has it, and
+    // at most twice that, well short of what a line gives back.
     std::vector<TextLayout::Glyph> take(std::size_t glyphs) {
         auto fits = kept_.end();
         for (auto it = kept_.begin(); it != kept_.end(); ++it)
-            if (it->capacity() >= glyphs && (fits == kept_.end() || it->capacity() < fits->capacity())) fits = it;
+            if (it->capacity() >= glyphs && it->capacity() / 2 <= glyphs &&
+                (fits == kept_.end() || it->capacity() < fits->capacity()))
+                fits = it;
         std::vector<TextLayout::Glyph> storage;
         if (fits != kept_.end()) {
             storage = std::move(*fits);
@@ -73,7 +83,7 @@ KeptGlyphs* kept() {
 }  // namespace
 
 std::vector<TextLayout::Glyph> glyph_storage(std::size_t glyphs) {
-    if (glyphs >= KeptGlyphs::worth_keeping)
+    if (glyphs >= worth_keeping)
         if (KeptGlyphs* k = kept()) return k->take(glyphs);
     std::vector<TextLayout::Glyph> storage;
     storage.reserve(glyphs);
@@ -81,8 +91,16 @@ std::vector<TextLayout::Glyph> glyph_storage(std::size_t glyphs) {
 }
 
 void give_glyph_storage(std::vector<TextLayout::Glyph>&& storage) {
-    if (storage.capacity() >= KeptGlyphs::worth_keeping)
+    if (storage.capacity() >= worth_keeping)
         if (KeptGlyphs* k = kept()) k->give(std::move(storage));
+}
+
+void fit_glyph_storage(std::vector<TextLayout::Glyph>& glyphs) {
+    if (!far_too_roomy(glyphs.size(), glyphs.capacity())) return;
+    std::vector<TextLayout::Glyph> fitted = glyph_storage(glyphs.size() + glyphs.size() / 8);
+    fitted.assign(glyphs.begin(), glyphs.end());
+    std::swap(fitted, glyphs);
+    give_glyph_storage(std::move(fitted));
 }
 
 }  // namespace yat::platform::gfx::breaking

@@ -87,5 +87,9 @@ bool finish_line(TextLayout::Line& line, Pending& pending, const Shaper& shaper,
 // thread when it is long; and the storage of a line that goes, kept when it is.
 std::vector<TextLayout::Glyph> glyph_storage(std::size_t glyphs);
 void give_glyph_storage(std::vector<TextLayout::Glyph>&& storage);
+// A line's glyphs in storage of their size when they fill a quarter of theirs
+// or less (an edit took most of them, or trimming did): a long line deleted
+// gives its room back.
+void fit_glyph_storage(std::vector<TextLayout::Glyph>& glyphs);
 
 }  // namespace yat::platform::gfx::breaking

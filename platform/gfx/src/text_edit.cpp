@@ -70,9 +70,14 @@ void TextLayout::replace(std::size_t from, std::size_t to, std::string_view text
         Line& old = lines_[at];
         pos = std::min(start, old.end);
         auto cut = std::ranges::lower_bound(old.glyphs, pos, {}, &Glyph::offset);
-        tail_base = static_cast<std::size_t>(cut - old.glyphs.begin());
-        tail = glyph_storage(static_cast<std::size_t>(old.glyphs.end() - cut));
-        tail.assign(cut, old.glyphs.end());
+        // Only the glyphs after the edit may be taken back: an edit to the
+        // line's end erases in place and copies nothing.
+        auto after = std::ranges::lower_bound(cut, old.glyphs.end(), e, {}, &Glyph::offset);
+        tail_base = static_cast<std::size_t>(after - old.glyphs.begin());
+        if (after != old.glyphs.end()) {
+            tail = glyph_storage(static_cast<std::size_t>(old.glyphs.end() - after));
+            tail.assign(after, old.glyphs.end());
+        }
         old.glyphs.erase(cut, old.glyphs.end());
         Pending line;
         line.glyphs = std::move(old.glyphs);

@@ -253,6 +253,7 @@ bool finish_line(TextLayout::Line& line, Pending& pending, const Shaper& shaper,
     bool trimmed = options.trimming != TextTrimming::none && (overflows || last_kept);
     if (trimmed) trim_line(line, shaper, pending.run, options.trimming, options.max_width);
     if (pending.breaking.right_to_left) reorder_bidi(line.glyphs, pending.breaking.controls);
+    fit_glyph_storage(line.glyphs);
     double ascent = 0, descent = 0;
     auto take = [&](std::size_t run) {
         ascent = std::max(ascent, metrics[run].ascent);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "yat/platform/gfx/text.hpp"
@@ -96,6 +98,13 @@ struct Edit {
     std::size_t from = 0, to = 0;
     std::string text;
 };
+
+// The text laid out on a thread of its own: in storage no earlier layout kept.
+gfx::TextLayout laid_out_afresh(const std::string& text, const gfx::TextOptions& options = {}) {
+    std::optional<gfx::TextLayout> layout;
+    std::thread([&] { layout.emplace(text, gfx::FontSpec{"Segoe UI", 14}, options); }).join();
+    return std::move(*layout);
+}
 
 }  // namespace
 
@@ -188,4 +197,49 @@ TEST(TextEdit, LayoutsThatCannotBeEditedInPlaceAreLaidOutAnew) {
     ASSERT_EQ(two.lines().size(), anew.lines().size());
     EXPECT_EQ(two.width(), anew.width());
     EXPECT_EQ(two.lines()[0].glyphs.size(), anew.lines()[0].glyphs.size());
+}
+
+// A long line's glyphs go into storage an earlier long line left: what that
+// one held is gone from it, and the line is the one laid out afresh.
+TEST(TextEdit, ALongLineInStorageAnEarlierOneLeftIsTheLineLaidOutAfresh) {
+    struct Row {
+        const char* name;
+        std::string earlier, later;
+    } rows[] = {
+        {"a shorter line after a longer", std::string(6000, 'a'), std::string(5000, 'b')},
+        {"lines of one length", std::string(5000, 'a'), std::string(5000, 'b')},
+        {"a line after lines", "one\r" + std::string(6000, 'a') + "\rthree", "x\r" + std::string(5500, 'b')},
+    };
+    for (const Row& row : rows) {
+        { gfx::TextLayout earlier(row.earlier, {"Segoe UI", 14}); }
+        gfx::TextLayout later(row.later, {"Segoe UI", 14});
+        EXPECT_EQ(difference(later, laid_out_afresh(row.later)), "") << row.name;
+    }
+}
+
+// A line that does not wrap holds room for its glyphs; when an edit leaves it
+// a few, it gives that room back, and still lays out as the text anew.
+TEST(TextEdit, ALongLineCutShortGivesItsRoomBack) {
+    constexpr std::size_t kLong = std::size_t{1} << 17;
+    const std::string line(kLong, 'w'), between = "short\r" + line + "\rshort";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::size_t from, to;
+        std::string typed;
+        std::size_t line;  // the line cut short
+    } rows[] = {
+        {"deleted whole", line, 0, kLong, "", 0},
+        {"deleted to its end", line, 10, kLong, "", 0},
+        {"replaced by a word", line, 0, kLong, "word", 0},
+        {"deleted but its end", line, 0, kLong - 100, "", 0},
+        {"a line between lines, deleted", between, 6, 6 + kLong, "", 1},
+    };
+    for (const Row& row : rows) {
+        gfx::TextLayout edited(row.text, {"Segoe UI", 14});
+        ASSERT_GE(edited.lines()[row.line].glyphs.capacity(), kLong) << row.name;
+        edited.replace(row.from, row.to, row.typed);
+        EXPECT_LE(edited.lines()[row.line].glyphs.capacity(), 4096u) << row.name;
+        EXPECT_EQ(difference(edited, laid_out_afresh(edited.runs().front().text)), "") << row.name;
+    }
 }

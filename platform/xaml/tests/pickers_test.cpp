@@ -413,6 +413,30 @@ TEST(XamlPickers, APickerIsOneTabStopOnItsField) {
     });
 }
 
+// An inline calendar is its parts: Tab goes from the element before it through
+// its buttons and days and on out, never onto the frame around them.
+TEST(XamlPickers, AnInlineCalendarsTabStopsAreItsPartsNotItsFrame) {
+    run([] {
+        driver::Driver d(400, 600);
+        muxc::StackPanel column;
+        muxc::Button before, after;
+        muxc::CalendarView calendar;
+        column.Children().Append(before);
+        column.Children().Append(calendar);
+        column.Children().Append(after);
+        d.root().Children().Append(column);
+        d.frame();
+        auto focused = [&] { return mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()); };
+        before.Focus(mux::FocusState::Keyboard);
+        for (int stop = 1; stop <= 64 && focused() != IInspectable(after); ++stop) {
+            d.press(VK_TAB);
+            ASSERT_FALSE(focused() == IInspectable(calendar)) << "Tab " << stop << " stopped on the frame";
+            ASSERT_FALSE(focused() == IInspectable(before)) << "Tab " << stop << " stayed before the calendar";
+        }
+        EXPECT_TRUE(focused() == IInspectable(after)) << "Tab never left the calendar";
+    });
+}
+
 // Near the window's bottom the calendar opens above its field, inside the window.
 TEST(XamlPickers, ACalendarWithoutRoomBelowOpensAbove) {
     run([] {

@@ -2,6 +2,7 @@
 // pointer, selection by keys and pointer, the clipboard, undo and scrolling.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -247,6 +249,7 @@ TEST(XamlTextBox, ATripleClickSelectsTheParagraphOfABoxOfLinesAndAllOfOneLine) {
             {"the first line", true, u"first line\rsecond line", 0, u"fi", u"first line"},
             {"the last line", true, u"first line\rsecond line", 1, u"second", u"second line"},
             {"lines broken by line feeds", true, u"one\ntwo\nthree", 2, u"th", u"three"},
+            {"a line feed's paragraph before another", true, u"one\ntwo\nthree", 1, u"t", u"two"},
             {"a paragraph wrapped over lines, whole", true, u"Call the dentist about the crown\rnext", 1, u"ab",
              u"Call the dentist about the crown"},
             {"an empty line", true, u"one\r\rthree", 1, u"", u""},
@@ -524,6 +527,98 @@ TEST(XamlTextBox, TheUndoHistoryKeepsAFewMegabytesHoweverLargeThePastes) {
     });
 }
 
+// A step larger than the history's bound is not kept, whether it was made at
+// once or grew by joining the step before: it cannot be undone.
+TEST(XamlTextBox, AStepPastTheUndoBoundIsNotKeptHoweverItGrew) {
+    constexpr std::size_t kBound = std::size_t{4} << 20, kHalf = kBound / sizeof(char16_t) / 2;
+    struct Row {
+        const char* name;
+        std::u16string text;  // written from code: no history
+        std::function<void(driver::Driver&)> edit;
+    } rows[] = {
+        {"a paste over a selection, a unit past the bound", std::u16string(kHalf, u'a'),
+         [](driver::Driver& d) {
+             set_clipboard(std::u16string(kHalf + 1, u'b'));
+             Held control(d, {VK_CONTROL});
+             d.press('A');
+             d.press('V');
+         }},
+        {"Backspace, then Ctrl+Backspace over a long blank run", u"word" + std::u16string(2 * kHalf, u' '),
+         [](driver::Driver& d) {
+             d.press(VK_BACK);
+             Held control(d, {VK_CONTROL});
+             d.press(VK_BACK);
+         }},
+    };
+    for (const Row& row : rows) {
+        run([&] {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(500, 100);
+            auto box = bare(muxc::TextBox());
+            d.root().Children().Append(box);
+            box.Text(row.text);
+            d.frame();
+            box.Focus(mux::FocusState::Keyboard);  // the caret at the end
+            row.edit(d);
+            const hstring edited = box.Text();
+            ASSERT_NE(edited.size(), row.text.size());
+            EXPECT_EQ(driver::text_box_history_bytes(box), 0u);
+            EXPECT_FALSE(box.CanUndo());
+            Held control(d, {VK_CONTROL});
+            d.press('Z');
+            EXPECT_EQ(box.Text().size(), edited.size()) << "nothing to undo";
+        });
+    }
+}
+
+// A paste the box cannot hold is refused whole and said so; a long line pasted
+// and deleted leaves the box's layout near the size of what it shows.
+TEST(XamlTextBox, APasteTheBoxCannotHoldIsRefusedAndALongLineDeletedGivesItsRoomBack) {
+    run([] {
+        constexpr std::size_t kMost = std::size_t{2} << 20;  // UTF-16 units: what the history keeps
+        driver::Driver d(500, 100);
+        muxc::StackPanel panel;
+        auto box = bare(muxc::TextBox());
+        auto limited = bare(muxc::TextBox());
+        limited.MaxLength(4);
+        panel.Children().Append(box);
+        panel.Children().Append(limited);
+        d.root().Children().Append(panel);
+        d.frame();
+        auto with_control = [&](WORD key) {
+            Held control(d, {VK_CONTROL});
+            d.press(key);
+        };
+        box.Text(u"kept");
+        box.Focus(mux::FocusState::Programmatic);
+        box.Select(2, 0);
+        set_clipboard(std::u16string(kMost - 3, u'x'));
+        {
+            yat::testing::LogCapture log(yat::LogLevel::warn);
+            with_control('V');
+            EXPECT_EQ(box.Text().size(), 4u) << "one unit more than the box holds";
+            EXPECT_EQ(log.count("a paste refused"), 1u);
+        }
+        limited.Focus(mux::FocusState::Programmatic);
+        with_control('V');
+        EXPECT_EQ(text(limited.Text()), "xxxx") << "a box with a length limit cuts the paste instead";
+
+        box.Text(u"kept");
+        box.Focus(mux::FocusState::Programmatic);
+        box.Select(2, 0);
+        set_clipboard(std::u16string(kMost / 2, u'x'));
+        with_control('V');
+        ASSERT_EQ(box.Text().size(), kMost / 2 + 4);
+        ASSERT_GE(driver::text_box_glyph_room(box), kMost / 2);
+        d.frame();
+        box.Select(0, static_cast<std::int32_t>(kMost / 2 + 2));
+        d.press(VK_DELETE);
+        d.frame();
+        EXPECT_EQ(text(box.Text()), "pt");
+        EXPECT_LE(driver::text_box_glyph_room(box), 4096u);
+    });
+}
+
 // The rows of a box's scroll bar's thumb in a capture: painted in the look's
 // rim over the column inside the box's right edge. None while it shows none.
 struct ThumbRows {
@@ -541,84 +636,98 @@ ThumbRows thumb_rows(const Client& shot, const Slot& box) {
     return rows;
 }
 
+// Lines taller than the box, whether it takes line breaks or wraps one line.
 TEST(XamlTextBox, ABoxOfLinesTallerThanItScrollsByItsBarAndTheWheelBeforeThePageDoes) {
-    run([] {
-        driver::Driver d(400, 240);
-        muxc::ScrollViewer page;
-        page.Width(400);
-        page.Height(240);
-        muxc::StackPanel column;
-        auto box = bare(muxc::TextBox(), 300);
-        box.AcceptsReturn(true);
-        box.Height(100);
-        column.Children().Append(box);
-        muxc::Border below;  // room without a fill, where a stray caret would show
-        below.Height(400);
-        column.Children().Append(below);
-        page.Content(column);
-        d.root().Children().Append(page);
-        box.Text(u"one line");
-        d.frame();
-        const Slot at = slot_of(box, d.root());
-        EXPECT_FALSE(thumb_rows(capture(d), at).shown()) << "no bar while every line shows";
+    std::u16string lines = u"line 1", words;
+    for (int i = 2; i <= 20; ++i) {
+        std::string number = std::to_string(i);
+        lines += u"\rline " + std::u16string(number.begin(), number.end());
+    }
+    for (int i = 0; i < 200; ++i) words += u"word ";
+    struct Row {
+        const char* name;
+        bool accepts_return, wraps;
+        std::u16string text;
+    } rows[] = {
+        {"a box that takes line breaks", true, false, lines},
+        {"a box that wraps but takes no line breaks", false, true, words},
+    };
+    for (const Row& row : rows) {
+        run([&] {
+            SCOPED_TRACE(row.name);
+            driver::Driver d(400, 240);
+            muxc::ScrollViewer page;
+            page.Width(400);
+            page.Height(240);
+            muxc::StackPanel column;
+            auto box = bare(muxc::TextBox(), 300);
+            box.AcceptsReturn(row.accepts_return);
+            if (row.wraps) box.TextWrapping(mux::TextWrapping::Wrap);
+            box.Height(100);
+            column.Children().Append(box);
+            muxc::Border below;  // room without a fill, where a stray caret would show
+            below.Height(400);
+            column.Children().Append(below);
+            page.Content(column);
+            d.root().Children().Append(page);
+            box.Text(u"one line");
+            d.frame();
+            const Slot at = slot_of(box, d.root());
+            EXPECT_FALSE(thumb_rows(capture(d), at).shown()) << "no bar while every line shows";
 
-        std::u16string lines = u"line 1";
-        for (int i = 2; i <= 20; ++i) {
-            std::string number = std::to_string(i);
-            lines += u"\rline " + std::u16string(number.begin(), number.end());
-        }
-        box.Text(lines);
-        box.Focus(mux::FocusState::Programmatic);
-        {
-            Held control(d, {VK_CONTROL});
-            d.press(VK_END);
-        }
-        const ThumbRows at_end = thumb_rows(capture(d), at);
-        ASSERT_TRUE(at_end.shown()) << "the bar shows while the lines are taller than the box";
-        EXPECT_GE(at_end.bottom, static_cast<int>(at.y + at.h) - 4) << "at the end of the lines";
-        EXPECT_LT(at_end.bottom - at_end.top, static_cast<int>(at.h) / 2) << "the thumb shows the share in view";
+            box.Text(row.text);
+            box.Focus(mux::FocusState::Programmatic);
+            {
+                Held control(d, {VK_CONTROL});
+                d.press(VK_END);
+            }
+            const ThumbRows at_end = thumb_rows(capture(d), at);
+            ASSERT_TRUE(at_end.shown()) << "the bar shows while the lines are taller than the box";
+            EXPECT_GE(at_end.bottom, static_cast<int>(at.y + at.h) - 4) << "at the end of the lines";
+            EXPECT_LT(at_end.bottom - at_end.top, static_cast<int>(at.h) / 2) << "the thumb shows the share in view";
 
-        // A notch away from the person scrolls the lines back, not the page,
-        // and the view stays there as the box is painted again.
-        d.wheel(box, 120);
-        d.frame();
-        const Client scrolled = capture(d);
-        const ThumbRows back = thumb_rows(scrolled, at);
-        EXPECT_LT(back.top, at_end.top - 5);
-        EXPECT_EQ(page.VerticalOffset(), 0);
-        // The caret, now below the lines in view, is not painted beyond the box.
-        for (int y = static_cast<int>(at.y + at.h); y < static_cast<int>(at.y + at.h) + 60; ++y)
-            for (int x = static_cast<int>(at.x); x < static_cast<int>(at.x) + 100; ++x)
-                ASSERT_EQ(scrolled.at(x, y), kBackdrop) << "at " << x << "," << y;
-        // Typing goes where the caret is, and the view follows it there.
-        d.type(u"!");
-        EXPECT_EQ(thumb_rows(capture(d), at).bottom, at_end.bottom);
-        // At the end of its lines the box passes the notch on to the page.
-        d.wheel(box, -120);
-        d.frame();
-        EXPECT_GT(page.VerticalOffset(), 0);
-        page.ChangeView(nullptr, 0.0, nullptr, true);
-        d.frame();
-        ASSERT_EQ(page.VerticalOffset(), 0);
+            // A notch away from the person scrolls the lines back, not the page,
+            // and the view stays there as the box is painted again.
+            d.wheel(box, 120);
+            d.frame();
+            const Client scrolled = capture(d);
+            const ThumbRows back = thumb_rows(scrolled, at);
+            EXPECT_LT(back.top, at_end.top - 5);
+            EXPECT_EQ(page.VerticalOffset(), 0);
+            // The caret, now below the lines in view, is not painted beyond the box.
+            for (int y = static_cast<int>(at.y + at.h); y < static_cast<int>(at.y + at.h) + 60; ++y)
+                for (int x = static_cast<int>(at.x); x < static_cast<int>(at.x) + 100; ++x)
+                    ASSERT_EQ(scrolled.at(x, y), kBackdrop) << "at " << x << "," << y;
+            // Typing goes where the caret is, and the view follows it there.
+            d.type(u"!");
+            EXPECT_EQ(thumb_rows(capture(d), at).bottom, at_end.bottom);
+            // At the end of its lines the box passes the notch on to the page.
+            d.wheel(box, -120);
+            d.frame();
+            EXPECT_GT(page.VerticalOffset(), 0);
+            page.ChangeView(nullptr, 0.0, nullptr, true);
+            d.frame();
+            ASSERT_EQ(page.VerticalOffset(), 0);
 
-        // The thumb taken and dragged up moves the lines with it; the caret stays.
-        const std::int32_t caret = box.SelectionStart();
-        const double x = at.x + at.w - 5;
-        d.press_at(x, (at_end.top + at_end.bottom) / 2.0);
-        d.move_to(x, (at_end.top + at_end.bottom) / 2.0 - 30);
-        d.release_at(x, (at_end.top + at_end.bottom) / 2.0 - 30);
-        const ThumbRows dragged = thumb_rows(capture(d), at);
-        EXPECT_NEAR(dragged.top, at_end.top - 30, 2);
-        EXPECT_EQ(box.SelectionStart(), caret);
-        EXPECT_EQ(box.SelectionLength(), 0);
-        // A press on the track above the thumb moves the view a page up.
-        d.advance(1000);
-        d.click_at(x, at.y + 2);
-        const ThumbRows paged = thumb_rows(capture(d), at);
-        EXPECT_LT(paged.top, dragged.top - 10);
-        EXPECT_EQ(box.SelectionStart(), caret);
-        EXPECT_EQ(page.VerticalOffset(), 0);
-    });
+            // The thumb taken and dragged up moves the lines with it; the caret stays.
+            const std::int32_t caret = box.SelectionStart();
+            const double x = at.x + at.w - 5;
+            d.press_at(x, (at_end.top + at_end.bottom) / 2.0);
+            d.move_to(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+            d.release_at(x, (at_end.top + at_end.bottom) / 2.0 - 30);
+            const ThumbRows dragged = thumb_rows(capture(d), at);
+            EXPECT_NEAR(dragged.top, at_end.top - 30, 2);
+            EXPECT_EQ(box.SelectionStart(), caret);
+            EXPECT_EQ(box.SelectionLength(), 0);
+            // A press on the track above the thumb moves the view a page up.
+            d.advance(1000);
+            d.click_at(x, at.y + 2);
+            const ThumbRows paged = thumb_rows(capture(d), at);
+            EXPECT_LT(paged.top, dragged.top - 10);
+            EXPECT_EQ(box.SelectionStart(), caret);
+            EXPECT_EQ(page.VerticalOffset(), 0);
+        });
+    }
 }
 
 TEST(XamlTextBox, ALongLineScrollsToKeepTheCaretInViewAndAPressFindsItsCharacter) {

@@ -89,14 +89,15 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
         {"the pointer leaving the window",
          [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::PointerLeave{d.window()}); }},
         {"a press", [](driver::Driver& d) { d.click_at(180, 146); }},
+        {"a right press", [](driver::Driver& d) { d.right_click(d.root().Children().GetAt(0)); }},
         {"a key", [](driver::Driver& d) { d.press(VK_SHIFT); }},
         {"the wheel", [](driver::Driver& d) { d.wheel(d.root(), -120); }},
         {"the window losing the focus",
          [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false}); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         run([&] {
+            SCOPED_TRACE(c.what);
             driver::Driver d(400, 300);
             yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), true});
             tipped_button(d, u"Save the file", 150, 130);

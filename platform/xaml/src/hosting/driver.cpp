@@ -86,6 +86,7 @@ void Driver::advance(std::uint64_t ms) {
 std::size_t text_box_history_bytes(const mux::UIElement& box) {
     return ::xaml::impl::text_box_history_bytes(self(box));
 }
+std::size_t text_box_glyph_room(const mux::UIElement& box) { return ::xaml::impl::text_box_glyph_room(self(box)); }
 
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element) {
     Node& n = self(element);

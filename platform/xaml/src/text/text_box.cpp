@@ -11,6 +11,7 @@
 #include "render/render.hpp"
 #include "render/theme_look.hpp"
 #include "values/value_controls.hpp"
+#include "yat/base/log.hpp"
 #include "yat/platform/clipboard.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -39,6 +40,11 @@ struct Edit {
 // A step larger than that alone is not kept: it cannot be undone.
 constexpr std::size_t kUndoSteps = 100;
 constexpr std::size_t kUndoBytes = std::size_t{4} << 20;
+
+// A paste that would leave more text than this in a box is refused whole: a
+// character laid out holds some fifty bytes. As much as the history keeps, so
+// a paste into an empty box can always be undone.
+constexpr std::size_t kMostPastedText = kUndoBytes / sizeof(char16_t);
 
 struct LaidOut {
     std::uint64_t version = 0;
@@ -383,34 +389,44 @@ std::size_t history_bytes(const TextBoxState& s) {
     return bytes;
 }
 
-void remember(TextBoxState& s, Edit edit) {
-    s.redo.clear();
+// Whether the edit joined the step before: typing joins it while it goes on
+// where that one ended; a word begins a step of its own, as do the deletions
+// of each run of keys.
+bool join_last_step(TextBoxState& s, const Edit& edit) {
     Edit* last = s.undo.empty() ? nullptr : &s.undo.back();
-    // Typing joins the step before while it goes on where that one ended; a
-    // word begins a step of its own, as do the deletions of each run of keys.
-    if (s.group_open && last && last->kind == edit.kind && edit.removed.empty() == (edit.kind == Edit::Kind::typing)) {
-        if (edit.kind == Edit::Kind::typing && last->at + size_of(last->inserted) == edit.at &&
-            !(edit.inserted != u" " && !last->inserted.empty() && last->inserted.back() == u' ')) {
-            last->inserted += edit.inserted;
-            return;
+    if (!s.group_open || !last || last->kind != edit.kind || edit.removed.empty() != (edit.kind == Edit::Kind::typing))
+        return false;
+    if (edit.kind == Edit::Kind::typing && last->at + size_of(last->inserted) == edit.at &&
+        !(edit.inserted != u" " && !last->inserted.empty() && last->inserted.back() == u' ')) {
+        last->inserted += edit.inserted;
+        return true;
+    }
+    if (edit.kind == Edit::Kind::deleting && edit.inserted.empty()) {
+        if (edit.at + size_of(edit.removed) == last->at) {  // Backspace on and on
+            last->removed = edit.removed + last->removed;
+            last->at = edit.at;
+            return true;
         }
-        if (edit.kind == Edit::Kind::deleting && edit.inserted.empty()) {
-            if (edit.at + size_of(edit.removed) == last->at) {  // Backspace on and on
-                last->removed = edit.removed + last->removed;
-                last->at = edit.at;
-                return;
-            }
-            if (edit.at == last->at) {  // Delete on and on
-                last->removed += edit.removed;
-                return;
-            }
+        if (edit.at == last->at) {  // Delete on and on
+            last->removed += edit.removed;
+            return true;
         }
     }
-    s.undo.push_back(std::move(edit));
+    return false;
+}
+
+// A step joined grows as a new one does: the bounds hold after either.
+void remember(TextBoxState& s, Edit edit) {
+    s.redo.clear();
+    if (!join_last_step(s, edit)) s.undo.push_back(std::move(edit));
     if (s.undo.size() > kUndoSteps) s.undo.erase(s.undo.begin());
     std::size_t bytes = history_bytes(s), first = 0;
     for (; first < s.undo.size() && bytes > kUndoBytes; ++first) bytes -= step_bytes(s.undo[first]);
     s.undo.erase(s.undo.begin(), s.undo.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+std::int32_t max_length(const Node& box) {
+    return get_as<std::int32_t>(box, is_password(box) ? P_PasswordBox_MaxLength : P_TextBox_MaxLength);
 }
 
 // Replaces [from, to) with `text`, cut to the box's MaxLength, and puts the
@@ -420,8 +436,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     from = std::clamp(from, 0, size_of(now));
     to = std::clamp(to, from, size_of(now));
     std::u16string insert(text);
-    std::int32_t limit =
-        get_as<std::int32_t>(box, is_password(box) ? P_PasswordBox_MaxLength : P_TextBox_MaxLength);
+    std::int32_t limit = max_length(box);
     if (limit > 0) {
         auto room = std::max<std::int64_t>(0, limit - (std::ssize(now) - (to - from)));
         if (std::ssize(insert) > room) {
@@ -541,6 +556,14 @@ void paste(Node& box) {
     } else if (auto cut = text->find_first_of(u"\r\n"); cut != std::u16string::npos) {
         text->resize(cut);  // a single line keeps what comes before the first line break
     }
+    auto selected = static_cast<std::size_t>(text_box_selection(box).second);
+    std::size_t held = text_in(text_value(box)).size() - selected + text->size();
+    auto limit = static_cast<std::size_t>(std::max(0, max_length(box)));
+    if (held > kMostPastedText && (limit == 0 || limit > kMostPastedText)) {
+        YAT_LOG(warn, "yat_platform::xaml", "a paste refused: the text box would hold {} characters, more than {}",
+                held, kMostPastedText);
+        return;
+    }
     box_state(box).group_open = false;
     replace_selection(box, *text, Edit::Kind::other);
 }
@@ -656,6 +679,14 @@ void text_box_shown_changed(Node& box) {
 }
 
 std::size_t text_box_history_bytes(Node& box) { return history_bytes(box_state(box)); }
+
+std::size_t text_box_glyph_room(Node& box) {
+    std::size_t room = 0;
+    for (const LaidOut& l : box_state(box).laid)
+        if (l.layout)
+            for (const gfx::TextLayout::Line& line : l.layout->lines()) room += line.glyphs.capacity();
+    return room;
+}
 
 void text_box_focused_by_keyboard(Node& box) {
     auto size = size_of(text_of(box));

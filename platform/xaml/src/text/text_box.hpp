@@ -33,6 +33,9 @@ void text_box_focused_by_keyboard(Node& box);
 // The text the box's undo and redo history keeps, in bytes: bounded however
 // large the edits.
 std::size_t text_box_history_bytes(Node& box);
+// The glyphs the box's laid-out text has room for: near what it shows, after
+// a long text is deleted too.
+std::size_t text_box_glyph_room(Node& box);
 
 // Input routed to the box. A key answers whether the box took it (its own
 // shortcuts then win over keyboard accelerators); a character is typed text.

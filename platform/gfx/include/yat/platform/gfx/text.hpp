@@ -15,7 +15,8 @@
 // Fonts live for the process and are shared by every thread under one lock.
 // A layout edited with `replace` lays out again only the lines the edit
 // touches; the storage of a long line's glyphs is kept for the thread's next
-// layout when its layout goes.
+// layout when its layout goes, and a line an edit leaves with a quarter of its
+// room or less gives the room back.
 #pragma once
 
 #include <cstdint>

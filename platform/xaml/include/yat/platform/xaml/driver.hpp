@@ -81,6 +81,8 @@ private:
 
 // What a TextBox's undo and redo history keeps, in bytes of text.
 std::size_t text_box_history_bytes(const mux::UIElement& box);
+// The glyphs a TextBox's laid-out text has room for: what its layouts hold.
+std::size_t text_box_glyph_room(const mux::UIElement& box);
 
 // Makes the next call of that member ("Button.Click", "FrameworkElement.Width",
 // "XamlReader.Load", ...) throw hresult_error `error`; later calls work again.
