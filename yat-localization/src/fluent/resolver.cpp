@@ -290,8 +290,7 @@ std::optional<Value> call_function(const Expression& e, Scope& scope) {
 Number number_literal(const Expression& e) {
     Number n{e.number, {}};
     // A literal shows the fraction digits it was written with: 1.50 stays 1.50.
-    if (const std::size_t dot = e.text.find('.'); dot != std::string::npos)
-        n.options.minimum_fraction_digits = e.text.size() - dot - 1;
+    if (e.fraction_digits) n.options.minimum_fraction_digits = e.fraction_digits;
     return n;
 }
 
