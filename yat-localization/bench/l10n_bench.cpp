@@ -1,7 +1,7 @@
 // Localization benchmarks: a simple lookup with an argument, a plural selection,
 // parsing the English framework catalogue, and formatting hostile resources whose
-// function calls take thousands of arguments. Run with --benchmark_format=json for
-// machine-readable output.
+// function calls take thousands of arguments or whose messages meet the budgets'
+// edges. Run with --benchmark_format=json for machine-readable output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -107,6 +107,46 @@ void BM_NamedArguments(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_NamedArguments)->Arg(3000)->Arg(12000)->Unit(benchmark::kMillisecond);
+
+// A resource of 1.2 MB: 10,000 messages each refer to one that refers 99 times
+// to an entry at a budget's edge, of one shape per row: a number literal of
+// 1 MiB, a call passed a literal just under the argument budget, a reference to
+// an unknown message of a name just as long, and a variable holding a text as long.
+struct BudgetEdges {
+    static constexpr std::size_t messages = 10'000;
+    static constexpr std::size_t bytes = fluent::max_argument_bytes - 1;
+    fluent::Bundle bundle{*fluent::LanguageIdentifier::parse("en")};
+    fluent::Args args;
+    std::vector<const fluent::Pattern*> patterns;
+
+    explicit BudgetEdges(std::int64_t shape) {
+        const std::string edges[] = {
+            "{ " + std::string(bytes, '0') + " }",
+            "{ F(\"" + std::string(bytes, 'x') + "\") }",
+            "{ " + std::string(bytes, 'u') + " }",
+            "{ $long }",
+        };
+        std::string ftl = "edge = " + edges[shape] + "\nmany =";
+        for (int i = 0; i < 99; ++i) ftl += " { edge }";
+        ftl += '\n';
+        for (std::size_t i = 0; i < messages; ++i) ftl += 'r' + std::to_string(i) + " = { many }\n";
+        bundle.add_function("F", [](std::span<const fluent::Value> positional, const fluent::Args&) {
+            return fluent::number(static_cast<double>(positional.size()));
+        });
+        bundle.add_resource(std::make_shared<fluent::Resource>(fluent::parse_resource(ftl)));
+        args.set("long", std::string(bytes, 'v'));
+        for (std::size_t i = 0; i < messages; ++i) patterns.push_back(&*bundle.message('r' + std::to_string(i))->value);
+    }
+};
+
+void BM_BudgetEdges(benchmark::State& state) {
+    const BudgetEdges fixture(state.range(0));
+    for (auto _ : state)
+        for (const fluent::Pattern* pattern : fixture.patterns)
+            benchmark::DoNotOptimize(fixture.bundle.format_pattern(*pattern, &fixture.args));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.patterns.size()));
+}
+BENCHMARK(BM_BudgetEdges)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

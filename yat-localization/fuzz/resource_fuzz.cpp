@@ -23,7 +23,8 @@ void check(const fluent::Bundle& bundle, const fluent::Pattern& pattern) {
     fluent::FormatWork work;
     (void)bundle.format_pattern(pattern, nullptr, &errors, work);
     if (work.expansions > fluent::max_placeables + 1 || work.output_bytes > fluent::max_output_bytes ||
-        work.variants_scanned > fluent::max_variants_scanned)
+        work.variants_scanned > fluent::max_variants_scanned || work.argument_bytes > fluent::max_argument_bytes ||
+        work.name_bytes > fluent::max_name_bytes)
         std::abort();
 }
 

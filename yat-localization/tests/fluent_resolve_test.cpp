@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -37,8 +38,16 @@ struct Fixture {
         bundle.add_function("ONEDIGIT", one_digit);
         bundle.add_function("REFUSE", refuse);
         bundle.add_function("COUNT", count);
+        // Where the texts it is passed stand, positional then named.
+        bundle.add_function("SEEN", [this](std::span<const Value> positional, const Args& named) {
+            for (const Value& v : positional) seen.push_back(text_of(v) ? text_of(v)->data() : nullptr);
+            for (const auto& [name, v] : named) seen.push_back(text_of(v) ? text_of(v)->data() : nullptr);
+            return Value(None{});
+        });
         bundle.add_resource(std::make_shared<Resource>(parse_resource(ftl)));
     }
+    // The first placeable of message `id`.
+    const Expression& placeable(std::string_view id) const { return *bundle.message(id)->value->elements[0].expression; }
     std::string format(std::string_view id, const Args& args = {}) {
         errors.clear();
         const Entry* m = bundle.message(id);
@@ -47,6 +56,7 @@ struct Fixture {
     Bundle bundle;
     std::vector<ResolverError> errors;
     FormatWork work;
+    std::vector<const void*> seen;  // addresses only: a copy the function saw is gone
 };
 
 Args args(std::initializer_list<std::pair<const char*, Value>> list) {
@@ -288,17 +298,14 @@ TEST(FluentResolve, WrittenBytesAndSelectedVariantsCountAgainstTheLimits) {
 
 // The reproducer shapes: a select on a literal of about a megabyte, and calls and
 // a term passed it, each referred to by a hundred messages. The select matches
-// its literal where it stands and an argument is held before it is copied, so
-// formatting every message copies no literal past the argument budget, however
-// long it is; one within the budget is copied once per call.
-TEST(FluentResolve, LiteralsAreNotCopiedPastTheirBudget) {
+// its literal where it stands and an argument is held before it is passed, so a
+// literal past the argument budget is never passed, however long it is.
+TEST(FluentResolve, LiteralsPastTheirBudgetAreNotPassed) {
     const std::string spent_literal = '"' + std::string(max_argument_bytes + 1, 'x') + '"';
-    const std::string held_literal = '"' + std::string(1000, 'y') + '"';
     std::string ftl = "-t = T\nselect = { " + spent_literal + " ->\n    [a] A\n   *[b] B\n}\n" +
                       "matched = { \"a\" ->\n    [a] A\n   *[b] B\n}\n" +
                       "call = { COUNT(" + spent_literal + ") }\nnamed = { COUNT(a: " + spent_literal + ") }\n" +
-                      "term = { -t(a: " + spent_literal + ") }\nheld = { COUNT(" + held_literal + ", { " +
-                      held_literal + " }) }\n";
+                      "term = { -t(a: " + spent_literal + ") }\n";
     const char* shapes[] = {"select", "call", "named", "term"};
     for (int r = 0; r < 100; ++r) ftl += "r" + std::to_string(r) + " = { " + shapes[r % 4] + " }\n";
     Fixture f(ftl);
@@ -308,15 +315,134 @@ TEST(FluentResolve, LiteralsAreNotCopiedPastTheirBudget) {
         const bool select = r % 4 == 0;
         EXPECT_EQ(f.format(id), select ? "B" : "") << id;
         EXPECT_EQ(f.errors, select ? std::vector<ResolverError>{} : spent) << id;
-        EXPECT_EQ(f.work.copied_bytes, 0u) << id;
         EXPECT_LE(f.work.argument_bytes, max_argument_bytes) << id;
     }
     EXPECT_EQ(f.format("matched"), "A");
-    EXPECT_EQ(f.work.copied_bytes, 0u);
-    EXPECT_EQ(f.format("held"), "2");
-    EXPECT_TRUE(f.errors.empty());
-    EXPECT_EQ(f.work.copied_bytes, 2000u);
-    EXPECT_EQ(f.work.argument_bytes, 2000u);
+}
+
+// A text within the argument budget, one just under it among them, reaches the
+// function where it stands, in the resource or the caller's arguments: passing it
+// at every call copies nothing, however long it is.
+TEST(FluentResolve, TextsArePassedWhereTheyStand) {
+    const std::string edge = '"' + std::string(max_argument_bytes - 1, 'x') + '"';
+    Fixture f("edge = { SEEN(" + edge + ") }\nwrapped = { SEEN({ \"y\" }) }\nnamed = { SEEN(a: \"z\") }\n" +
+              "-t = { SEEN($a) }\nterm = { -t(a: \"w\") }\nvariable = { SEEN($v) }\n");
+    const Args a = args({{"v", std::string(1000, 'v')}});
+    struct Case {
+        const char* id;
+        std::function<const void*()> source;
+    };
+    const Case cases[] = {
+        {"edge", [&] { return f.placeable("edge").arguments->positional[0].text.data(); }},
+        {"wrapped", [&] { return f.placeable("wrapped").arguments->positional[0].inner->text.data(); }},
+        {"named", [&] { return f.placeable("named").arguments->named[0].value->text.data(); }},
+        {"term", [&] { return f.placeable("term").arguments->named[0].value->text.data(); }},
+        {"variable", [&] { return std::get<std::string>(*a.get("v")).data(); }},
+    };
+    for (const Case& c : cases) {
+        f.seen.clear();
+        (void)f.format(c.id, a);
+        EXPECT_TRUE(f.errors.empty()) << c.id;
+        EXPECT_EQ(f.seen, std::vector<const void*>{c.source()}) << c.id;
+    }
+    // Passed at every call, the edge text still counts against the budget: the
+    // second reference spends it.
+    Fixture twice("edge = { SEEN(" + edge + ") }\nboth = { edge }{ edge }\n");
+    (void)twice.format("both");
+    EXPECT_EQ(twice.seen.size(), 1u);
+    EXPECT_EQ(twice.errors, (std::vector<ResolverError>{{ResolverError::Kind::too_many_placeables, ""}}));
+    EXPECT_EQ(twice.work.argument_bytes, max_argument_bytes - 1);
+}
+
+Value long_text(std::span<const Value>, const Args&) { return std::string(max_argument_bytes, 'l'); }
+
+// A text past the output budget (a variable's, a term argument's, a function's
+// answer) is weighed before it is written: the result never held it, so its
+// storage stays within the budget.
+TEST(FluentResolve, TextsAreWeighedBeforeTheyAreWritten) {
+    const std::string long_literal = '"' + std::string(2 * max_output_bytes, 'x') + '"';
+    Fixture f("alone = { $v }\nmixed = a { $v } b\n-t = { $a }\nterm = { -t(a: " + long_literal +
+              ") }\nanswer = { LONG() }\n");
+    f.bundle.add_function("LONG", long_text);
+    const Args a = args({{"v", std::string(max_argument_bytes, 'v')}});
+    const std::vector<ResolverError> spent{{ResolverError::Kind::too_many_placeables, ""}};
+    for (const char* id : {"alone", "mixed", "term", "answer"}) {
+        const std::string result = f.format(id, a);
+        EXPECT_EQ(f.errors, spent) << id;
+        EXPECT_LE(f.work.output_bytes, max_output_bytes) << id;
+        EXPECT_LE(result.capacity(), max_output_bytes) << id;
+    }
+}
+
+std::string cut_name(char c, std::size_t bytes) {
+    return bytes <= max_shown_name_bytes ? std::string(bytes, c) : std::string(max_shown_name_bytes, c) + "\u2026";
+}
+
+// A reference to a long name is shown with the name cut, in its stand-in and its
+// error alike; a name of the limit's length is shown whole.
+TEST(FluentResolve, LongNamesAreShownCut) {
+    using K = ResolverError::Kind;
+    const std::size_t bytes = 30'000;
+    const std::string n(bytes, 'n'), f(bytes, 'F');
+    const std::string at_limit(max_shown_name_bytes, 'n');
+    struct Case {
+        std::string ftl;
+        std::string shown;  // without braces
+        K kind;
+    };
+    const Case cases[] = {
+        {"m = { " + n + " }", cut_name('n', bytes), K::unknown_message},
+        {"m = { " + at_limit + " }", at_limit, K::unknown_message},
+        {"m = { " + at_limit + "n }", at_limit + "\u2026", K::unknown_message},
+        {"m = { o." + n + " }\no = o", "o." + cut_name('n', bytes), K::unknown_attribute},
+        {"m = { " + n + "." + n + " }\n" + n + " = o", cut_name('n', bytes) + "." + cut_name('n', bytes),
+         K::unknown_attribute},
+        {"m = { -" + n + " }", "-" + cut_name('n', bytes), K::unknown_term},
+        {"m = { " + f + "() }", cut_name('F', bytes) + "()", K::unknown_function},
+        {"m = { $" + n + " }", "$" + cut_name('n', bytes), K::unknown_variable},
+        {"m = { " + n + " }\n" + n + " = { " + n + " }", cut_name('n', bytes), K::cyclic_reference},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture(c.ftl);
+        // Compared without printing: a failure would show names of 30,000 bytes.
+        const std::string row = c.shown.substr(0, 20) + "... (" + std::to_string(c.shown.size()) + " bytes)";
+        EXPECT_TRUE(fixture.format("m") == "{" + c.shown + "}") << row;
+        EXPECT_TRUE(fixture.errors == (std::vector<ResolverError>{{c.kind, c.shown}})) << row;
+    }
+}
+
+// Forty-nine references to a name (a message's, known or not, a term's, an
+// attribute's, a function's, a variable's, a named argument's): looking the names
+// up is charged, so as the name grows eightfold the work stays within the budget
+// and the call past it stops with the runaway error.
+TEST(FluentResolve, LongNamesCountAgainstTheirBudget) {
+    for (std::size_t bytes = 256; bytes <= 16384; bytes *= 8) {
+        const std::string n(bytes, 'n'), f(bytes, 'F');
+        struct Case {
+            const char* shape;
+            std::string definitions;
+            std::string reference;
+        };
+        const Case cases[] = {
+            {"message", n + " = x\n", "{" + n + "}"},
+            {"unknown message", "", "{" + n + "}"},
+            {"term", "-" + n + " = x\n", "{-" + n + "}"},
+            {"attribute", "o = o\n    ." + n + " = x\n", "{o." + n + "}"},
+            {"function", "", "{" + f + "()}"},
+            {"variable", "", "{$" + n + "}"},
+            {"named argument", "", "{COUNT(" + n + ": 1)}"},
+        };
+        for (const Case& c : cases) {
+            Fixture fixture(c.definitions + "all = " + repeat(c.reference, 49) + "\n");
+            (void)fixture.format("all");
+            const bool fits = 49 * (bytes + 5) <= max_name_bytes;
+            const bool spent = !fixture.errors.empty() &&
+                               fixture.errors.back().kind == ResolverError::Kind::too_many_placeables;
+            EXPECT_EQ(spent, !fits) << c.shape << ' ' << bytes;
+            EXPECT_LE(fixture.work.name_bytes, max_name_bytes) << c.shape << ' ' << bytes;
+            EXPECT_GE(fixture.work.name_bytes, fits ? 49 * bytes : max_name_bytes - bytes - 5) << c.shape << ' ' << bytes;
+        }
+    }
 }
 
 // Every seed of the resource fuzzer, loaded and formatted message by message as the

@@ -60,6 +60,25 @@ TEST(FluentSyntax, EachFormFormatsAsWritten) {
     }
 }
 
+// A number literal keeps the count of digits after its point, which it shows,
+// so formatting never searches a long literal for its point.
+TEST(FluentSyntax, NumberLiteralsCountTheirFractionDigits) {
+    const std::string long_integer(1 << 20, '7');
+    const std::string long_fraction = "0." + std::string(1 << 20, '0');
+    struct Case {
+        std::string literal;
+        std::size_t fraction_digits;
+    };
+    const Case cases[] = {{"7", 0}, {"1.50", 2}, {"-0.001", 3}, {long_integer, 0}, {long_fraction, 1 << 20}};
+    for (const Case& c : cases) {
+        const Resource resource = parse_resource("m = { " + c.literal + " }");
+        ASSERT_EQ(resource.entries.size(), 1u) << c.literal.substr(0, 10);
+        const Expression& e = *resource.entries[0].value->elements[0].expression;
+        EXPECT_EQ(e.kind, Expression::Kind::number_literal) << c.literal.substr(0, 10);
+        EXPECT_EQ(e.fraction_digits, c.fraction_digits) << c.literal.substr(0, 10);
+    }
+}
+
 TEST(FluentSyntax, MessageWithOnlyAttributesAndTermsAreKeptApart) {
     const Bundle bundle = plain_bundle("m =\n    .label = L\n-m = term\n");
     EXPECT_EQ(format(bundle, "m"), "<no pattern>");

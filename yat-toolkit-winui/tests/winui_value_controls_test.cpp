@@ -107,6 +107,30 @@ TEST(WinuiValueControls, DatePickersFollowTheApplicationsLanguage) {
     });
 }
 
+// A picker the shim could not make (the field, then the inline calendar, each
+// failing inside it) is not followed: handle 0, which stands for every failure,
+// hears of no language, neither when made nor at a change of locale, and the
+// pickers that were made still do.
+TEST(WinuiValueControls, AFailedDatePickerIsNotFollowed) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        ValueControls c;
+        platform::xaml::testing::fail_next("CalendarDatePicker.Date");
+        EXPECT_EQ(c.create("yat.piece.datepicker", date_props(*spec::Date::make(2026, 1, 5), {}, 0)), 0u);
+        c.create("yat.piece.datepicker", date_props(*spec::Date::make(2026, 1, 5), {}, 0));
+        platform::xaml::testing::fail_next("CalendarView.SelectionMode");
+        EXPECT_EQ(c.create("yat.piece.datepicker", date_props(*spec::Date::make(2026, 1, 5), {}, 2)), 0u);
+        platform::xaml::testing::clear_faults();
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_set_language(").size(), 1u);
+        trace.clear();
+        localization::set_locale("fr-FR");
+        reactive::drain_effects();
+        const std::vector<std::string> french = with_prefix(trace, "yat_xaml_set_language(");
+        ASSERT_EQ(french.size(), 1u) << "only the picker that was made";
+        EXPECT_FALSE(french[0].starts_with("yat_xaml_set_language(#0")) << french[0];
+    });
+}
+
 TEST(WinuiValueControls, PatchesOfTheKindsTypeReachTheSetterAndOthersAreIgnored) {
     std::vector<std::string> trace;
     on_ui_thread(trace, [&] {

@@ -128,20 +128,22 @@ std::string Bundle::plural_category(const Number& number) const {
         .value_or("other");
 }
 
-void Bundle::write_value(std::string& out, const Value& value) const {
+std::string_view Bundle::value_text(const Value& value, std::string& rendered) const {
     if (number_formatter_) {
         if (std::optional<std::string> text = number_formatter_(value, *cache_)) {
-            out += *text;
-            return;
+            rendered = std::move(*text);
+            return rendered;
         }
     }
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        out += *text;
-    } else if (const auto* n = std::get_if<Number>(&value)) {
-        out += default_number_text(*n);
+    if (const std::optional<std::string_view> text = text_of(value)) return *text;
+    if (const auto* n = std::get_if<Number>(&value)) {
+        rendered = default_number_text(*n);
     } else if (const auto* custom = std::get_if<Custom>(&value)) {
-        out += custom->get().text(*cache_);
+        rendered = custom->get().text(*cache_);
+    } else {
+        rendered.clear();
     }
+    return rendered;
 }
 
 }  // namespace yat::localization::fluent

@@ -485,11 +485,11 @@ private:
         const std::size_t int_start = i_;
         parse_digits();
         const std::size_t int_end = i_;
+        Expression e;
         if (at_is(i_, '.')) {
             ++i_;
-            parse_digits();
+            e.fraction_digits = parse_digits();
         }
-        Expression e;
         e.kind = Expression::Kind::number_literal;
         e.text = std::string(s_.substr(start, i_ - start));
         const auto [ptr, ec] = std::from_chars(e.text.data(), e.text.data() + e.text.size(), e.number);

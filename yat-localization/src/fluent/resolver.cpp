@@ -3,10 +3,13 @@
 // One `Scope` per call carries the arguments, the patterns on the current reference
 // path (a pattern met again is a cycle), the work done so far (placeables, function
 // arguments and named arguments expanded, the bytes of text arguments hold, the
-// bytes written and the variants of selects looked at) and the errors. Once a limit
-// is hit the scope is spent: every pattern and every call returns at once, so an
-// exponential chain of references, a call with thousands of long arguments, a long
-// text referred to a hundred times or a select of thousands of variants stays cheap.
+// bytes written, the variants of selects looked at and the bytes of names looked
+// up) and the errors. Each is charged before the work it counts is done. Once a
+// limit is hit the scope is spent: every pattern and every call returns at once, so
+// an exponential chain of references, a call with thousands of long arguments, a
+// long text or name referred to a hundred times or a select of thousands of
+// variants stays cheap. Texts of the resource and the arguments are passed as they
+// stand, never copied.
 #include <algorithm>
 #include <array>
 
@@ -119,17 +122,36 @@ struct Scope {
     // Counts the text an argument holds; false once the scope is spent or the
     // text would pass the budget.
     bool hold(std::size_t bytes) { return charge(work.argument_bytes, max_argument_bytes, bytes); }
+    // A name about to be looked up or given to a named argument.
+    bool look_up(std::string_view name) { return charge(work.name_bytes, max_name_bytes, name.size()); }
+    // The id and attribute a message or term reference looks up.
+    bool look_up(const Expression& reference) { return look_up(reference.text) && look_up(reference.attribute); }
 };
 
-// The stand-in text of a reference that could not be resolved, without braces.
-std::string reference_text(const Expression& e) {
-    switch (e.kind) {
-    case Kind::message: return e.attribute.empty() ? e.text : e.text + '.' + e.attribute;
-    case Kind::term: return '-' + (e.attribute.empty() ? e.text : e.text + '.' + e.attribute);
-    case Kind::function: return e.text + "()";
-    case Kind::variable: return '$' + e.text;
-    default: return {};
+// A name as a stand-in shows it. Identifiers are ASCII, so any cut falls between
+// characters.
+void append_shown(std::string& text, std::string_view name) {
+    if (name.size() <= max_shown_name_bytes) {
+        text += name;
+        return;
     }
+    text += name.substr(0, max_shown_name_bytes);
+    text += "\u2026";
+}
+
+// The stand-in text of a reference that could not be resolved, without braces:
+// "-term.attribute", "FUNCTION()", "$variable".
+std::string reference_text(const Expression& e) {
+    std::string text;
+    if (e.kind == Kind::term) text += '-';
+    if (e.kind == Kind::variable) text += '$';
+    append_shown(text, e.text);
+    if (!e.attribute.empty()) {
+        text += '.';
+        append_shown(text, e.attribute);
+    }
+    if (e.kind == Kind::function) text += "()";
+    return text;
 }
 
 void write_pattern(std::string& out, const Pattern& pattern, Scope& scope);
@@ -137,14 +159,18 @@ void write_expression(std::string& out, const Expression& e, Scope& scope);
 Value resolve(const Expression& e, Scope& scope);
 
 void write_stand_in(std::string& out, const Expression& e, Scope& scope) {
-    scope.write(out, '{' + reference_text(e) + '}');
+    const std::string text = reference_text(e);
+    if (!scope.charge_output(text.size() + 2)) return;
+    out += '{';
+    out += text;
+    out += '}';
 }
 
-// A value as the bundle renders it, within the output budget.
+// A value as the bundle renders it, within the output budget: a text is weighed
+// before it is copied.
 void write_value(std::string& out, const Value& value, Scope& scope) {
-    const std::size_t before = out.size();
-    scope.bundle.write_value(out, value);
-    if (!scope.charge_output(out.size() - before)) out.resize(before);
+    std::string rendered;
+    scope.write(out, scope.bundle.value_text(value, rendered));
 }
 
 // Writes a referenced pattern unless it is already on the reference path.
@@ -160,6 +186,7 @@ void track(std::string& out, const Pattern& pattern, const Expression& reference
 }
 
 void write_message_reference(std::string& out, const Expression& e, Scope& scope) {
+    if (!scope.look_up(e)) return;
     const Entry* message = scope.bundle.message(e.text);
     if (!message) {
         scope.error(ResolverError::Kind::unknown_message, reference_text(e));
@@ -184,24 +211,12 @@ void write_message_reference(std::string& out, const Expression& e, Scope& scope
     scope.in_term = saved_in_term;
 }
 
-// The expression a value comes from, through the placeables around it: the
-// value of `{ "a" }` is the literal's.
-const Expression& through_placeables(const Expression& e) {
-    const Expression* source = &e;
-    while (source->kind == Kind::placeable && source->inner->kind != Kind::select) source = source->inner.get();
-    return *source;
-}
-
 // An argument's value with its text held; nothing once the scope is spent. A
-// literal is held before it is copied, so one past the budget is never copied.
+// literal or a variable's text is lent, so holding it costs no copy; a text made
+// of references was charged as it was written.
 std::optional<Value> resolve_argument(const Expression& argument, Scope& scope) {
-    const Expression& source = through_placeables(argument);
-    if (source.kind == Kind::string_literal) {
-        if (!scope.hold(source.text.size())) return std::nullopt;
-        return resolve(source, scope);
-    }
     Value value = resolve(argument, scope);
-    const auto* text = std::get_if<std::string>(&value);
+    const std::optional<std::string_view> text = text_of(value);
     if (!scope.hold(text ? text->size() : 0)) return std::nullopt;
     return value;
 }
@@ -222,7 +237,7 @@ Args resolve_named(const CallArguments* arguments, Scope& scope) {
             return named;
         }
         for (const NamedArgument& a : arguments->named) {
-            if (!scope.expand()) break;
+            if (!scope.expand() || !scope.look_up(a.name)) break;
             std::optional<Value> value = resolve_argument(*a.value, scope);
             if (!value) break;
             named.set(a.name, std::move(*value));
@@ -233,7 +248,7 @@ Args resolve_named(const CallArguments* arguments, Scope& scope) {
 
 void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
     const Args local = resolve_named(e.arguments.get(), scope);
-    if (scope.spent) return;
+    if (scope.spent || !scope.look_up(e)) return;
     const Entry* term = scope.bundle.term(e.text);
     const Pattern* pattern = !term                 ? nullptr
                              : e.attribute.empty() ? &*term->value
@@ -252,8 +267,10 @@ void write_term_reference(std::string& out, const Expression& e, Scope& scope) {
     scope.in_term = saved_in_term;
 }
 
+// Not found, with no error, once the scope is spent.
 Variable find_variable(const Expression& e, Scope& scope) {
     Variable variable;
+    if (!scope.look_up(e.text)) return variable;
     if (scope.in_term) {
         const Value* value = scope.term_args ? scope.term_args->get(e.text) : nullptr;
         variable = {value, {}, value != nullptr};
@@ -269,6 +286,7 @@ Variable find_variable(const Expression& e, Scope& scope) {
 // An argument that refers to a message or term, or is a placeable, expands like a
 // placeable of a pattern, and all arguments are held at once, so both count.
 std::optional<Value> call_function(const Expression& e, Scope& scope) {
+    if (!scope.look_up(e.text)) return std::nullopt;
     const Function* function = scope.bundle.function(e.text);
     if (!function) {
         scope.error(ResolverError::Kind::unknown_function, reference_text(e));
@@ -290,8 +308,7 @@ std::optional<Value> call_function(const Expression& e, Scope& scope) {
 Number number_literal(const Expression& e) {
     Number n{e.number, {}};
     // A literal shows the fraction digits it was written with: 1.50 stays 1.50.
-    if (const std::size_t dot = e.text.find('.'); dot != std::string::npos)
-        n.options.minimum_fraction_digits = e.text.size() - dot - 1;
+    if (e.fraction_digits) n.options.minimum_fraction_digits = e.fraction_digits;
     return n;
 }
 
@@ -307,16 +324,11 @@ const Variant* select_variant(const Expression& select, Scope& scope) {
     const auto fallback = [&] {
         return &*std::find_if(variants.begin(), variants.end(), [](const Variant& v) { return v.is_default; });
     };
-    // A literal is matched where it stands: copied, a long one would cost its
-    // length at every expansion of the select, which no budget counts.
-    if (const Expression& source = through_placeables(*select.inner); source.kind == Kind::string_literal) {
-        if (!scope.scan(variants.size())) return nullptr;
-        const Variant* chosen = by_text(source.text);
-        return chosen ? chosen : fallback();
-    }
+    // A literal or a variable's text is matched where it stands: copied, a long one
+    // would cost its length at every expansion of the select, which no budget counts.
     const Value selector = resolve(*select.inner, scope);
     if (!scope.scan(variants.size())) return nullptr;
-    if (const auto* text = std::get_if<std::string>(&selector)) {
+    if (const std::optional<std::string_view> text = text_of(selector)) {
         if (const Variant* chosen = by_text(*text)) return chosen;
     } else if (const auto* n = std::get_if<Number>(&selector)) {
         // An exact numeric key wins over the plural category.
@@ -333,14 +345,14 @@ const Variant* select_variant(const Expression& select, Scope& scope) {
 
 Value resolve(const Expression& e, Scope& scope) {
     switch (e.kind) {
-    case Kind::string_literal:
-        scope.work.copied_bytes += e.text.size();
-        return e.text;
+    case Kind::string_literal: return std::string_view(e.text);
     case Kind::number_literal: return number_literal(e);
     case Kind::variable: {
         const Variable variable = find_variable(e, scope);
         if (!variable.found) return Error{};
-        return variable.value ? *variable.value : Value(std::string(variable.text));
+        if (!variable.value) return variable.text;
+        if (const std::optional<std::string_view> text = text_of(*variable.value)) return *text;
+        return *variable.value;
     }
     case Kind::function: {
         std::optional<Value> result = call_function(e, scope);

@@ -207,7 +207,7 @@ std::optional<WallTime> parse_time_argument(std::string_view text) {
 
 StyleOption style_option(const Args& named, std::string_view name) {
     const Value* value = named.get(name);
-    const auto* text = value ? std::get_if<std::string>(value) : nullptr;
+    const std::optional<std::string_view> text = value ? text_of(*value) : std::nullopt;
     if (!text) return StyleOption::not_given;
     if (*text == "full" || *text == "long") return StyleOption::Long;
     if (*text == "medium") return StyleOption::Medium;
@@ -220,7 +220,7 @@ Value datetime_function(std::span<const Value> positional, const Args& named) {
     if (positional.empty()) return Error{};
     const Value& argument = positional[0];
     FluentDateTime result;
-    if (const auto* raw = std::get_if<std::string>(&argument)) {
+    if (const std::optional<std::string_view> raw = text_of(argument)) {
         const std::string_view text = trim_white_space(*raw);
         const std::size_t split = text.find_first_of("T ");
         if (split != std::string_view::npos) {

@@ -44,7 +44,7 @@ std::uint64_t digit_count(double v) {
 void merge_options(NumberOptions& options, const Args& named) {
     for (const auto& [name, value] : named) {
         const auto* n = std::get_if<Number>(&value);
-        const auto* text = std::get_if<std::string>(&value);
+        const std::optional<std::string_view> text = text_of(value);
         std::optional<std::uint64_t>* digits = name == "minimumIntegerDigits"       ? &options.minimum_integer_digits
                                                : name == "minimumFractionDigits"    ? &options.minimum_fraction_digits
                                                : name == "maximumFractionDigits"    ? &options.maximum_fraction_digits
@@ -63,7 +63,7 @@ void merge_options(NumberOptions& options, const Args& named) {
         } else if (name == "useGrouping") {
             options.use_grouping = *text != "false";
         } else if (name == "currency") {
-            options.currency = *text;
+            options.currency = std::string(*text);
         } else if (name == "currencyDisplay") {
             options.currency_display = *text == "code"   ? CurrencyDisplay::code
                                        : *text == "name" ? CurrencyDisplay::name
@@ -101,7 +101,7 @@ Value number_function(std::span<const Value> positional, const Args& named) {
     Number number;
     if (const auto* n = std::get_if<Number>(&positional[0])) {
         number = *n;
-    } else if (const auto* text = std::get_if<std::string>(&positional[0])) {
+    } else if (const std::optional<std::string_view> text = text_of(positional[0])) {
         const std::optional<double> value = read_number_text(*text);
         if (!value) return Error{};
         number.value = *value;

@@ -70,8 +70,9 @@ core::NativeHandle create_date_picker(WinuiBackend&, core::PropsRef props, std::
                                                   date.max ? civil_date(*date.max) : none, node,
                                                   &callbacks::on_date_value);
         // The calendar's words and the field's date in the application's language, as its
-        // own texts are, not in the system's.
-        follow_locale(reinterpret_cast<core::NativeHandle>(picker));
+        // own texts are, not in the system's. A picker the shim could not make is not
+        // followed: handle 0 stands for every failure.
+        if (picker) follow_locale(reinterpret_cast<core::NativeHandle>(picker));
         return picker;
     });
 }

@@ -110,6 +110,11 @@ struct ResolverError {
     bool operator==(const ResolverError&) const = default;
 };
 
+// A stand-in and an error show each name of a reference up to this many bytes, and
+// then U+2026: a reference to an identifier of a megabyte is reported as cheaply as
+// one to an ordinary name.
+inline constexpr std::size_t max_shown_name_bytes = 256;
+
 // Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
 using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
 
@@ -129,17 +134,20 @@ inline constexpr std::size_t max_output_bytes = std::size_t{64} << 10;
 // Variants of selects looked at, each select charged with all of its variants: a
 // hundred selects of twenty variants each.
 inline constexpr std::size_t max_variants_scanned = 2'000;
+// Bytes of the names looked up (messages, terms, attributes, functions and
+// variables referred to) and given to named arguments: finding a name costs its
+// length, and a hundred references to a long one would cost a hundred times it.
+inline constexpr std::size_t max_name_bytes = std::size_t{64} << 10;
 
-// The work one formatting call did, counted against the limits above.
+// The work one formatting call did, counted against the limits above. Texts are
+// passed to functions and terms as they stand in the resource or the arguments,
+// so holding one costs its count, not a copy.
 struct FormatWork {
     int expansions = 0;
     std::size_t argument_bytes = 0;
-    // Bytes of the resource's string literals copied into values: only those
-    // passed to functions and terms, each held before it is copied. A select
-    // reads its literal where it stands.
-    std::size_t copied_bytes = 0;
     std::size_t output_bytes = 0;
     std::size_t variants_scanned = 0;
+    std::size_t name_bytes = 0;
 };
 
 class Bundle {
@@ -181,8 +189,10 @@ public:
     // number in this bundle's locale, on the digits its options show.
     std::string plural_category(const Number& number) const;
 
-    // Writes a value as a placeable of this bundle would.
-    void write_value(std::string& out, const Value& value) const;
+    // The text a placeable of this bundle shows for a value: a text as it is, any
+    // other value rendered into `rendered`. Nothing is written, so a caller with a
+    // budget weighs the text before it copies it.
+    std::string_view value_text(const Value& value, std::string& rendered) const;
 
     FormatterCache& formatter_cache() const { return *cache_; }
 

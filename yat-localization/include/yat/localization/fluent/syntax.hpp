@@ -52,7 +52,7 @@ struct Variant {
 struct Expression {
     enum class Kind : unsigned char {
         string_literal,   // text: the unescaped value
-        number_literal,   // text: as written; number: its value
+        number_literal,   // text: as written; number: its value; fraction_digits
         variable,         // text: the name without '$'
         message,          // text: id; attribute
         term,             // text: id without '-'; attribute; arguments (optional)
@@ -64,6 +64,9 @@ struct Expression {
     std::string text;
     std::string attribute;  // empty: none
     double number = 0;
+    // The digits a number literal shows after its point (1.50 shows two), counted
+    // once here rather than at every formatting.
+    std::size_t fraction_digits = 0;
     std::unique_ptr<CallArguments> arguments;
     std::unique_ptr<Expression> inner;
     std::vector<Variant> variants;

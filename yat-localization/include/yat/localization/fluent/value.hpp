@@ -4,6 +4,12 @@
 // object that knows how to write itself, such as a date-time), nothing, or the
 // error value a function returns when it cannot produce anything. Values are plain
 // copyable data; a custom value is duplicated through its own `clone`.
+//
+// Text is owned (`std::string`) or lent (`std::string_view`): formatting passes a
+// string literal of the resource and a variable's text as they stand, for the
+// length of the call, so a long one costs nothing to pass. Read text through
+// `text_of`, which answers both. The trap: a function may answer lent text only of
+// what outlives the call, such as a lent argument passed back as it came.
 #pragma once
 
 #include <cstdint>
@@ -89,9 +95,16 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-using Value = std::variant<None, std::string, Number, Custom, Error>;
+using Value = std::variant<None, std::string, std::string_view, Number, Custom, Error>;
 
 inline Value number(double value) { return Number{value, {}}; }
+
+// The text of a value that is text, owned or lent; nothing for any other value.
+inline std::optional<std::string_view> text_of(const Value& value) {
+    if (const auto* owned = std::get_if<std::string>(&value)) return *owned;
+    if (const auto* lent = std::get_if<std::string_view>(&value)) return *lent;
+    return std::nullopt;
+}
 
 // Named arguments: an ordered list in which a name occurs once; setting a name again
 // replaces its value in place. Setting and getting take constant time also for the
@@ -116,7 +129,7 @@ private:
 };
 
 // A variable as one formatting call finds it: a value, or text its caller lends for
-// the length of the call (written as it is, copied only where a value is needed).
+// the length of the call (written and passed as it is, never copied).
 struct Variable {
     const Value* value = nullptr;
     std::string_view text;
@@ -135,6 +148,7 @@ protected:
 };
 
 // A function callable from FTL: positional values in call order, named arguments.
+// Their lent texts live as long as the formatting call (the trap above).
 using Function = std::function<Value(std::span<const Value> positional, const Args& named)>;
 
 // The runtime's own rendering of a number: the shortest decimal that reads back as
