@@ -412,6 +412,26 @@ YAT_CORE_TEST(ViewTest, ATitlePastItsLimitIsCutThereNotRefused) {
     }
 }
 
+// A paste that would take a note past its limit keeps what fits, counted in
+// bytes as the store counts them and cut between characters, with the note's
+// text on either side of it: the field shows it, the store keeps it, no notice.
+YAT_CORE_TEST(ViewTest, ANotePastItsLimitIsCutThereNotRefused) {
+    const Scene scene = self.start();
+    const std::string note = new_document(scene, Kind::Note, "Recipe");
+    store_field(scene, note, "body", "start end");
+    self.build(item_editor(scene, note));
+    loop.run_pending();
+    std::string pasted;
+    for (int i = 0; i < 1'000'000; ++i) pasted += "\u00e9";
+    self.type(self.node("item_body"), "start " + pasted + "end");
+    loop.run_pending();
+    // 6 + 3 bytes around the paste leave an odd count for it: its last whole character ends a byte short.
+    const std::string kept = "start " + pasted.substr(0, max_body_bytes - 10) + "end";
+    EXPECT_EQ(stored(scene, note, "body"), kept);
+    EXPECT_EQ(self.show("item_body").text, kept);
+    EXPECT_EQ(scene.notice.get_untracked(), "");
+}
+
 // With every write refused, each control shows the stored value again at once, and
 // a later focus loss sends nothing.
 YAT_CORE_TEST(ViewTest, ARefusedEditNeverStaysOnScreen) {

@@ -149,6 +149,24 @@ YAT_CORE_TEST(OrganizeTest, TitleFieldsWriteEveryChangeAndNameThemselves) {
     EXPECT_EQ(untitled_title(scene.documents.get_untracked().at(group)), "Untitled group");
 }
 
+// A name typed or pasted past a title's limit keeps what fits, in a list's row
+// and a group's alike: the field shows it, the store keeps it, no notice.
+YAT_CORE_TEST(OrganizeTest, ANamePastATitlesLimitIsCutThereNotRefused) {
+    const Scene scene = self.open_scene();
+    const std::string list = *scene.create_item(Kind::List, "Errands", "");
+    const std::string group = *scene.create_item(Kind::Group, "Home", "");
+    self.show(scene);
+    const std::string long_name(max_title_bytes + 1000, 'n');
+    const std::string kept = long_name.substr(0, max_title_bytes);
+    for (const auto& [id, field] : {std::pair(list, self.showing("Errands").back()),
+                                    std::pair(group, self.showing("Home").back())}) {
+        self.type(field, long_name, loop);
+        EXPECT_EQ(scene.documents.get_untracked().at(id).value("title"), kept);
+        EXPECT_EQ(self.tree->automation_snapshot(field)->text, kept);
+        EXPECT_EQ(scene.notice.get_untracked(), "");
+    }
+}
+
 YAT_CORE_TEST(OrganizeTest, ARefusedCreationKeepsTheName) {
     const Scene scene = self.open_scene();
     self.show(scene);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -296,14 +297,9 @@ int xaml_unhandled() {
     return 0;
 }
 
-// A window whose procedure throws `Failure` at its first posted message, while
-// the loop also holds work posted behind it and an exit handler is registered.
+// A window whose procedure throws `Failure` at the message this posts to it.
 template <class Failure>
-int throwing_window_procedure() {
-    yat::init_logging();
-    std::atexit([] { say("exit handler"); });
-    register_modules();
-    open_main_window();
+void post_failure() {
     constexpr UINT throw_now = WM_APP + 7;
     WNDCLASSEXW kind{};
     kind.cbSize = sizeof kind;
@@ -319,7 +315,41 @@ int throwing_window_procedure() {
     HWND thrower = CreateWindowExW(0, u"yat_shim_child_throwing", u"thrower", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                    nullptr, nullptr, nullptr, nullptr);
     PostMessageW(thrower, throw_now, 0, 0);
+}
+
+// The loop meets the failure first, while it also holds work posted behind it
+// and an exit handler is registered.
+template <class Failure>
+int throwing_window_procedure() {
+    yat::init_logging();
+    std::atexit([] { say("exit handler"); });
+    register_modules();
+    open_main_window();
+    post_failure<Failure>();
     yat_xaml_post(&say_text, const_cast<char*>("behind the failure"), &say_dropped);
+    say("run returned %d", run_until_idle());
+    return 0;
+}
+
+// An entry point that pumps messages while it works meets the failure first:
+// making the main window or a secondary one waits for its content to load, a
+// snapshot for presented frames.
+int throwing_in_an_entry(const std::string& entry) {
+    yat::init_logging();
+    std::atexit([] { say("exit handler"); });
+    register_modules();
+    if (entry == "main-window") {
+        post_failure<std::runtime_error>();
+        open_main_window();
+        say("main window made");
+    } else {
+        void* window = open_main_window();
+        post_failure<std::runtime_error>();
+        if (entry == "secondary-window")
+            say("secondary window %d", yat_xaml_window_new2("second", 300, 200, 7, 0, nullptr) != nullptr ? 1 : 0);
+        if (entry == "snapshot")  // into a folder that does not exist: no file is left behind either way
+            say("snapshot %d", yat_xaml_snapshot_window(window, "/tmp/yat-shim-child-no-such-folder/a/a.png"));
+    }
     say("run returned %d", run_until_idle());
     return 0;
 }
@@ -348,6 +378,8 @@ void add_host_scenarios() {
     s["xaml-unhandled"] = xaml_unhandled;
     s["throwing-window-procedure-bad-alloc"] = throwing_window_procedure<std::bad_alloc>;
     s["throwing-window-procedure-runtime-error"] = throwing_window_procedure<std::runtime_error>;
+    for (const char* entry : {"main-window", "secondary-window", "snapshot"})
+        s[std::string("throwing-in-") + entry] = [entry] { return throwing_in_an_entry(entry); };
     for (const char* mode : {"default", "hidden", "22000", "22621"})
         s[std::string("os-build-") + mode] = [mode] { return os_build(mode); };
 }

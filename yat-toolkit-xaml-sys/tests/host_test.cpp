@@ -62,10 +62,11 @@ TEST(Host, ScenariosInAChildProcess) {
     expect_scenarios(cases);
 }
 
-// An exception that leaves a window procedure ends the loop, and the process
-// with it: logged at ERROR with its text, a failure status, and nothing behind
-// it run, neither the posted work nor the exit handlers, where the framework
-// reports an exit as clean.
+// An exception that leaves a window procedure ends the process, whichever loop
+// dispatched it, the main loop or one inside an entry point: logged at ERROR
+// with its text, a failure status, and nothing behind it run, neither the entry's
+// answer, the posted work nor the exit handlers, where the framework reports an
+// exit as clean.
 TEST(Host, AnExceptionOutOfAWindowProcedureEndsTheProcessAsFailed) {
     const struct {
         const char* scenario;
@@ -76,6 +77,9 @@ TEST(Host, AnExceptionOutOfAWindowProcedureEndsTheProcessAsFailed) {
         {"throwing-window-procedure-runtime-error", "the edit could not be laid out"},
         // One no XAML handler took is reported first, as the platform reports it.
         {"xaml-unhandled", "hr=0x80004005 boom \xC3\xA9", "YATDBG xaml unhandled: hr=0x80004005 msg=boom \xC3\xA9\n"},
+        {"throwing-in-main-window", "the edit could not be laid out"},
+        {"throwing-in-secondary-window", "the edit could not be laid out"},
+        {"throwing-in-snapshot", "the edit could not be laid out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

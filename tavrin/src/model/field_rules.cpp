@@ -18,7 +18,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::size_t max_body_bytes = 262144;
 constexpr std::array<std::string_view, 6> colour_names{"iris", "mint", "rose", "amber", "blue", "slate"};
 
 }  // namespace

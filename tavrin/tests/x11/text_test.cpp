@@ -168,15 +168,21 @@ TEST(EditingText, TextTravelsToAndFromAnotherProgramThroughTheClipboard) {
     planner.press('v', {keys::control});
     wait_for_title(planner, "Gr\u00fc\u00dfe aus dem Terminal");
 
-    // A megabyte arrives in pieces and the window goes on answering. The planner
-    // keeps no note that long: it refuses the edit and shows the note it keeps.
+    // A million characters arrive in pieces and the window goes on answering. The
+    // note keeps what the store can hold of them, as a box with a length limit
+    // does: the first 262,144 bytes.
     std::string big;
-    while (big.size() < (1u << 20)) big += "lorem ipsum dolor sit amet ";
+    while (big.size() < 1'000'000) big += "lorem ipsum dolor sit amet ";
+    big.resize(1'000'000);
     other.own_text(big);
     planner.click(kNoteField);
     planner.press('a', {keys::control});
     planner.press('v', {keys::control});
-    yat::testing::wait_until("the paste to read the megabyte", [&] { return other.incremental_answers() >= 1; });
+    yat::testing::wait_until("the paste to read the million characters",
+                             [&] { return other.incremental_answers() >= 1; });
+    const std::string kept = big.substr(0, 262'144);
+    planner.wait_for_document("the note's first 262,144 bytes",
+                              [&](const std::string& json) { return has_note(json, kept); });
     planner.click({900, 150});
     planner.press(keys::end);
     planner.type(" later");

@@ -1,7 +1,9 @@
 #include "yat/core/piece/event_bindings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -51,9 +53,41 @@ HandlerBody text_field_handler(TextFieldTargets targets) {
     };
 }
 
+namespace {
+
+// `after`, a change of `before`, made to fit `max_bytes`: the text the change
+// inserted is cut at a character boundary and the text it kept of `before` on
+// either side stays; when those alone do not fit, the longest start of `after`
+// that does. Never splits a character of valid UTF-8.
+std::string fit_change_to_bytes(std::string_view before, std::string_view after, std::size_t max_bytes) {
+    if (after.size() <= max_bytes) return std::string(after);
+    auto boundary_at_or_before = [&](std::size_t at) {
+        while (at > 0 && !is_char_boundary(after, at)) --at;
+        return at;
+    };
+    // The change's kept sides: `head` bytes before what it inserted, `tail` after,
+    // the tail of whole characters.
+    const auto head = static_cast<std::size_t>(std::ranges::mismatch(before, after).in2 - after.begin());
+    const std::size_t most_tail = std::min(before.size(), after.size()) - head;
+    std::size_t tail = 0;
+    while (tail < most_tail && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    while (tail > 0 && !is_char_boundary(after, after.size() - tail)) --tail;
+    if (head + tail > max_bytes) return std::string(after.substr(0, boundary_at_or_before(max_bytes)));
+    std::string fitted(after.substr(0, boundary_at_or_before(max_bytes - tail)));
+    fitted += after.substr(after.size() - tail);
+    return fitted;
+}
+
+}  // namespace
+
 HandlerBody text_area_handler(TextAreaTargets targets) {
     return [targets = std::move(targets)](NodeId area, NativeEvent event) {
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
+            if (targets.max_bytes && changed->text.size() > *targets.max_bytes) {
+                changed->text =
+                    fit_change_to_bytes(targets.held ? targets.held() : std::string(), changed->text, *targets.max_bytes);
+                if (targets.push_text) targets.push_text(area, changed->text);
+            }
             with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
             if (targets.text) *targets.text->write() = changed->text;
             if (targets.on_change && !targets.on_change(std::move(changed->text)) && targets.reapply) targets.reapply();

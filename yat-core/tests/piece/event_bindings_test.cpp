@@ -152,6 +152,49 @@ YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
     EXPECT_EQ(self.host->count(TreeOp::set_value_and_text), 2u);
 }
 
+// A change past the area's limit keeps what fits, as a box with a length limit
+// takes a paste: the inserted text is cut, what the change left of the held text
+// on either side stays, and no character is split.
+YAT_CORE_TEST(EventBindings, TextAreaCutsWhatAChangeInsertsToItsMaximumBytes) {
+    struct Case {
+        const char* name;
+        std::string held;
+        std::string typed;
+        std::string written;
+        std::uint32_t max = 8;
+    };
+    const std::string e_acute = "\xc3\xa9", copyright = "\xc2\xa9";
+    const std::vector<Case> cases = {
+        {"within the limit", "abc", "abcdefgh", "abcdefgh"},
+        {"a paste at the end", "ab", "ab0123456789", "ab012345"},
+        {"a paste inside keeps both sides", "abcd", "ab0123456789cd", "ab0123cd"},
+        {"a paste over a selection", "abXYcd", "ab0123456789cd", "ab0123cd"},
+        {"the cut never splits a character", "a", "a" + e_acute + e_acute + e_acute + e_acute + e_acute,
+         "a" + e_acute + e_acute + e_acute},
+        // The bytes after the paste match the held text's only from inside a character.
+        {"the kept end starts at a character", "a" + e_acute, "a1234567890" + copyright, "a1234567"},
+        {"a held text already too long keeps its start", "0123456789", "01234!56789", "01234!56"},
+        {"no room at all", "", "a", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texts written, pushed;
+        const NodeId area = self.bind(text_area_handler({
+            .on_change =
+                [&](std::string text) {
+                    written.push_back(text);
+                    return true;
+                },
+            .max_bytes = c.max,
+            .held = [&] { return c.held; },
+            .push_text = [&](NodeId, const std::string& text) { pushed.push_back(text); },
+        }));
+        post_event(area, ev::TextChanged{c.typed});
+        EXPECT_EQ(written, Texts{c.written});
+        EXPECT_EQ(pushed, c.typed == c.written ? Texts{} : Texts{c.written});
+    }
+}
+
 YAT_CORE_TEST(EventBindings, TogglesWriteOnlyAChangedState) {
     auto on = reactive::create_signal(true);
     int writes = 0;

@@ -53,6 +53,11 @@ NodeId TextArea::build(const NodeId& parent) {
                          true);
     };
     if (on_submit) targets.on_submit = [action = on_submit] { (*action)(); };
+    targets.max_bytes = max_bytes;
+    targets.held = [cell = value] { return reactive::binding_value_untracked(cell); };
+    targets.push_text = [](NodeId area, const std::string& cut) {
+        send_input_patch(area, core::TextAreaPatch(core::text_area_patch::Text{cut}), true);
+    };
     core::attach_event_handler(node, core::text_area_handler(std::move(targets)));
     return node;
 }

@@ -35,8 +35,10 @@ bool pump_one_message() {
     if (!PeekMessageW(&message, nullptr, 0, WM_APP, PM_REMOVE) &&
         !PeekMessageW(&message, nullptr, WM_POSTED_CALL + 1, 0xFFFFFFFF, PM_REMOVE))
         return false;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    dispatch_ending_on_failure([&message] {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    });
     return true;
 }
 

@@ -8,8 +8,10 @@
 // answered by a default the backend already treats as "no native view". This is
 // neither `yat::contain` nor the backend's `ffi_guard`, which log and rethrow
 // `bad_alloc`: those contain failures of the framework's own callbacks.
-// The trap: a body that must report a failure (window creation, the message
-// loop) catches it itself, inside the guard.
+// The trap: a body that must report a failure (window creation) catches it
+// itself, inside the guard; a body that dispatches window messages does so
+// through `dispatch_ending_on_failure`, as a window procedure's failure is no
+// control operation's to answer.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <exception>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -187,6 +186,12 @@ void set_shell_window(HWND window) {
     posts().shell_window = window;
 }
 
+void end_after_escaped_failure(std::string_view what) noexcept {
+    YAT_LOG(error, "yat_toolkit_xaml", "an exception escaped a window procedure: {}", what);
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 void run_posted_call(LPARAM record) {
     if (record == 0) return;
     auto* call = reinterpret_cast<PostedCall*>(record);
@@ -206,16 +211,6 @@ void pump_messages() {
     }
 }
 
-// A failure that left a window procedure unwound whatever that procedure was
-// doing, a person's edit included, and nothing of it can be trusted to finish:
-// the process ends as failed, saying why. Without the atexit handlers: they
-// would report the exit as clean.
-[[noreturn]] void end_after_escaped_failure(std::string_view what) noexcept {
-    YAT_LOG(error, "yat_toolkit_xaml", "the message loop ended: an exception escaped a window procedure: {}", what);
-    std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE);
-}
-
 }  // namespace
 
 namespace body {
@@ -225,13 +220,7 @@ int32_t yat_xaml_run(void*) {
         ~DropPendingAtEnd() { drop_pending(); }
     } drop_at_end;
     watch_stop_signals();
-    try {
-        pump_messages();
-    } catch (const std::exception& failure) {
-        end_after_escaped_failure(failure.what());
-    } catch (...) {
-        end_after_escaped_failure("an exception that is not a std::exception");
-    }
+    dispatch_ending_on_failure(&pump_messages);
     return 0;
 }
 

@@ -8,13 +8,16 @@
 // queued or timed when `yat_xaml_run` returns, or its window destroyed first)
 // goes to its drop function instead, which frees what it carries. An exception
 // that escapes a window procedure ends the process as failed, after an ERROR
-// line with its text: the loop does not answer as if it had ended well.
+// line with its text, in the main loop and in every loop nested in an entry
+// point alike: neither answers as if it had ended well.
 // The trap: the post lock guards the main window's handle too; take it only
 // through the functions here.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "yat/platform/win32/messages.hpp"
@@ -45,6 +48,27 @@ struct Accelerator {
     std::function<void()> action;
 };
 std::vector<Accelerator>& accelerators();
+
+// A failure that left a window procedure unwound whatever that procedure was
+// doing, a person's edit included, and nothing of it can be trusted to finish:
+// the process ends as failed, saying why at ERROR. Without the exit handlers:
+// they would report the exit as clean.
+[[noreturn]] void end_after_escaped_failure(std::string_view what) noexcept;
+
+// Runs `pump`, which dispatches window messages, under that rule. Every loop
+// that dispatches runs in one: a loop nested in an entry point would otherwise
+// leave the failure to the entry's guard, which answers a fallback and lets the
+// process run on with half-made state.
+template <class Pump>
+void dispatch_ending_on_failure(Pump&& pump) noexcept {
+    try {
+        pump();
+    } catch (const std::exception& failure) {
+        end_after_escaped_failure(failure.what());
+    } catch (...) {
+        end_after_escaped_failure("an exception that is not a std::exception");
+    }
+}
 
 // Milliseconds until a deadline, rounded up: a timer that fired early is re-armed for this.
 std::uint32_t remaining_ms(std::int64_t deadline_ns, std::int64_t now_ns);

@@ -104,8 +104,10 @@ void wait_until_loaded(const muxc::Canvas& root, std::uint64_t limit_ms) {
                 PostQuitMessage(static_cast<int>(message.wParam));  // the loop's to see, not ours
                 break;
             }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+            dispatch_ending_on_failure([&message] {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            });
         } else {
             Sleep(1);
         }

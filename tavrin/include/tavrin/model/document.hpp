@@ -125,8 +125,9 @@ std::optional<Document> decode_remote_document(std::string_view expected_id, std
 std::optional<Document> merge_documents(const Document& local, const Document& remote,
                                         std::string_view local_actor = {});
 
-// The longest title the store keeps, in bytes of UTF-8.
+// The longest title and note the store keeps, in bytes of UTF-8.
 inline constexpr std::size_t max_title_bytes = 4096;
+inline constexpr std::size_t max_body_bytes = 262144;
 
 // Whether `value` is accepted for `field` in this document (its kind and id).
 bool field_value_valid(const Document& document, std::string_view field, std::string_view value);

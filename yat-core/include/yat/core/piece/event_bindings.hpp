@@ -119,9 +119,17 @@ struct TextAreaTargets {
     KeptSink<std::string> on_change{};
     Action reapply{};  // after a refused change
     Action on_submit{};
+    std::optional<std::uint32_t> max_bytes{};  // in bytes of UTF-8
+    // The text the area held before the change it reports now: the bound text.
+    std::function<std::string()> held{};
+    // Puts a shortened text back into the native area (a props update).
+    std::function<void(NodeId area, const std::string& text)> push_text{};
 };
 // Records each typed text on the node (`set_value_and_text`), in the slot, and
-// hands it to the change callback.
+// hands it to the change callback. A text past `max_bytes` is first made to fit
+// as a box with a length limit takes a paste: what the change inserted is cut at
+// a character boundary and what it left of the held text on either side stays;
+// the cut text is pushed back to the area.
 HandlerBody text_area_handler(TextAreaTargets targets);
 
 // ---- Choices -----------------------------------------------------------------------

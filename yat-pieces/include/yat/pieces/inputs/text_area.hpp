@@ -2,7 +2,10 @@
 //
 // Every typed text is recorded on the node for automation and written to the
 // binding; the binding's change then comes back and, being the area's own text,
-// sends nothing; a text the binding refuses is replaced by the bound one. A change
+// sends nothing; a text the binding refuses is replaced by the bound one. A text
+// past `max_bytes` bytes of UTF-8 is cut as a box with a length limit takes a
+// paste (what the change inserted goes at a character boundary, what it kept of
+// the bound text stays) and the area is told to show the cut text. A change
 // from elsewhere sends one `Text` patch that relayouts the
 // window, since the area's height follows its text between `min_lines` and
 // `max_lines` (0: no limit; a limit below `min_lines` is raised to it). The
@@ -38,6 +41,7 @@ struct TextArea final : core::Piece {
     core::SharedAction on_submit{};
     std::uint32_t min_lines = 0;
     std::uint32_t max_lines = 0;
+    std::optional<std::uint32_t> max_bytes{};  // none: no limit
 
     NodeId build(const NodeId& parent) override;
 };
