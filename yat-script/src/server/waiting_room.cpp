@@ -1,0 +1,81 @@
+#include "server/waiting_room.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "yat/base/log.hpp"
+#include "yat/script/server/automation_server.hpp"
+
+namespace yat::script {
+
+std::chrono::microseconds Waiting::earned(const AutomationTimings& timings) const {
+    const double per_byte_us = static_cast<double>(timings.first_line_per_kib.count()) * 1000 / 1024;
+    return std::chrono::microseconds(
+        static_cast<long long>(std::min(static_cast<double>(reader.received()) * per_byte_us, 1e15)));
+}
+
+// What it sent buys it time only at the minimum rate, and never past `first_request`.
+Instant Waiting::deadline(const AutomationTimings& timings) const {
+    const Instant last = accepted + timings.first_request;
+    if (!first_byte) return std::min(last, accepted + timings.first_byte);
+    return std::min(last, *first_byte + timings.first_line_slack + earned(timings));
+}
+
+Instant WaitingRoom::close_overdue(Instant now) {
+    std::erase_if(connections_, [&](const Waiting& w) { return w.deadline(timings_) <= now; });
+    Instant earliest = Instant::max();
+    for (const Waiting& w : connections_) earliest = std::min(earliest, w.deadline(timings_));
+    return earliest;
+}
+
+void WaitingRoom::admit(Waiting newcomer) {
+    if (connections_.size() < max_waiting_connections) {
+        if (connections_.size() < max_waiting_connections / 2 && held() < max_waiting_bytes / 2)
+            flood_warned_ = false;
+        connections_.push_back(std::move(newcomer));
+        return;
+    }
+    const auto nearest = std::ranges::min_element(connections_, {}, [&](const Waiting& w) { return w.deadline(timings_); });
+    if (newcomer.deadline(timings_) < nearest->deadline(timings_)) {
+        closed("the room is full and the newcomer was nearest its deadline");
+        return;
+    }
+    connections_.erase(nearest);
+    connections_.push_back(std::move(newcomer));
+    closed("the room is full: closed the connection nearest its deadline");
+}
+
+void WaitingRoom::release_bytes() {
+    while (held() > max_waiting_bytes) {
+        connections_.erase(std::ranges::max_element(connections_, {}, [](const Waiting& w) { return w.reader.held(); }));
+        closed("unfinished lines held too much: closed the connection holding the most");
+    }
+}
+
+void WaitingRoom::refused() {
+    ++refused_;
+    if (++refused_since_warning_ >= max_waiting_connections) warn_flood();
+}
+
+std::size_t WaitingRoom::held() const {
+    std::size_t bytes = 0;
+    for (const Waiting& w : connections_) bytes += w.reader.held();
+    return bytes;
+}
+
+void WaitingRoom::closed(std::string_view why) {
+    ++closed_;
+    YAT_LOG(debug, "yat_script", "yat-script: automation waiting room: {} ({} closed so far)", why, closed_);
+    if (!flood_warned_) warn_flood();
+}
+
+void WaitingRoom::warn_flood() {
+    flood_warned_ = true;
+    refused_since_warning_ = 0;
+    YAT_LOG(warn, "yat_script",
+            "yat-script: a flood of connections without the automation token: {} closed to make room, {} "
+            "refused for a wrong line so far",
+            closed_, refused_);
+}
+
+}  // namespace yat::script
