@@ -80,6 +80,11 @@ std::string reply_or_why(AutomationClient& client) {
     }
 }
 
+std::string padded_request(std::size_t size, std::string_view step) {
+    const std::string line = request(token, step);
+    return std::string(size - line.size(), ' ') + line;
+}
+
 std::deque<AutomationClient> flood(std::uint16_t port, int total, std::size_t kept) {
     std::deque<AutomationClient> open;
     for (int i = 0; i < total; ++i) {

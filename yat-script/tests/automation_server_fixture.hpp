@@ -2,8 +2,11 @@
 // thread of its own, clients whose every wait for it is bounded, raw connections,
 // and the local processes that crowd its waiting room.
 //
-// The trap: every wait for the server is bounded (`Client`), and a test that
-// waits for something else bounds that wait too (`poll_until`).
+// The waiting room follows yat-base's clock: a test that moves it by hand (a
+// `ManualLoop` made before the server) runs the shipped timings exactly, with
+// floods that take no time. The trap: the server looks at the clock only when a
+// connection wakes it, so a test that moves the clock lets a connection come
+// (`expect_all_accepted`) before it looks for what the time closed.
 #pragma once
 
 #include <atomic>
@@ -72,6 +75,9 @@ void expect_served(std::uint16_t port);
 void expect_all_accepted(std::uint16_t port);
 // The next reply, or why there is none.
 std::string reply_or_why(AutomationClient& client);
+
+// `step`'s request with the right token, after blanks up to `size` bytes.
+std::string padded_request(std::size_t size, std::string_view step);
 
 // Opens `total` connections that send nothing, keeping the last `kept` open, as a
 // local flood does; answers those still open.

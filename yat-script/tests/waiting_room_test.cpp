@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +17,31 @@
 
 #include "automation_server_fixture.hpp"
 #include "yat/base/unique_fd.hpp"
+#include "yat/reactive/testing/manual_loop.hpp"
 #include "yat/script/server/automation_server.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::script::testing {
 namespace {
+
+using namespace std::chrono_literals;
+// The clock the server's deadlines follow, moved only by hand.
+using HandClock = reactive::testing::ManualLoop;
+
+const std::string flood_warning = "yat-script: a flood of connections without the automation token: ";
+
+// `line` cut at each of `cuts`.
+std::vector<std::string> pieces(std::string_view line, std::initializer_list<std::size_t> cuts) {
+    std::vector<std::string> cut;
+    std::size_t from = 0;
+    for (const std::size_t at : cuts) {
+        cut.emplace_back(line.substr(from, at - from));
+        from = at;
+    }
+    cut.emplace_back(line.substr(from));
+    return cut;
+}
 
 // A waiting connection earns time only by the progress of its first line: one
 // that sends nothing, or a byte and then nothing, is closed after its grace
@@ -82,45 +103,58 @@ TEST_F(AutomationServerTest, SilentConnectionsDoNotHoldTheDriverOut) {
     }
 }
 
-// A flood of silent connections, accepted whole before the driver's first line is
-// let go, leaves the driver its place: a flood of a hundred fits beside it, and a
-// flood larger than the room pushes out the connections nearest their deadline,
-// the oldest of those that sent nothing first, never one whose line has earned it
-// more time. The flood is warned of once, and each connection closed for it is
-// logged with a count.
+// Floods of silent connections, each accepted whole before the driver's next
+// piece is let go, leave the driver its place while its line keeps pace or carries
+// the right token: a flood of a hundred fits beside it, and a flood larger than
+// the room pushes out the connections that lag, the oldest of those that sent
+// nothing first. The flood is warned of once, and each connection closed for it
+// is logged with a count. The shipped timings on a clock moved by hand: a flood
+// takes no time, a pause the time given.
 TEST_F(AutomationServerTest, AFloodOfSilentConnectionsLeavesTheDriverItsPlace) {
-    AutomationTimings timings = patient_timings();
-    timings.first_line_per_kib = std::chrono::minutes(10);  // the driver's first bytes earn it the flood's time
-    RunningServer server(timings);
     const std::string line = request(token, watch(0));
-    const std::string long_line = std::string(max_request_line - line.size(), ' ') + line;
+    const std::string long_line = padded_request(max_request_line, watch(0));
+    const std::size_t kib = 1024;
     struct Row {
         const char* name;
-        const std::string& first_line;
-        std::size_t held_back;  // the line's last bytes, sent once the flood is in
-        std::size_t kept;       // the flood's connections left open
+        std::vector<std::string> pieces;  // a flood comes before each but the first
+        std::chrono::milliseconds pause;  // before each flood
+        std::size_t kept;                 // the flood's connections left open
     };
     const Row rows[] = {
-        {"a driver that has sent nothing yet", line, line.size(), 100},
-        {"a driver whose 1 MB line is arriving", long_line, 100, 100},
-        {"a flood larger than the room", line, line.size() - 1, max_waiting_connections + 50},
+        {"a driver that has sent nothing yet", {"", line}, 0ms, 100},
+        {"a driver whose 1 MB line is arriving", pieces(long_line, {long_line.size() - 100}), 0ms, 100},
+        {"a driver that has sent a byte, the room overflowing", pieces(line, {1}), 0ms, max_waiting_connections + 50},
+        {"a driver whose 1 MB line is arriving, the room overflowing", pieces(long_line, {long_line.size() - 100}), 0ms,
+         max_waiting_connections + 50},
+        {"a driver whose 64 KiB line comes in pieces a little faster than the minimum rate",
+         pieces(padded_request(64 * kib, watch(0)), {8 * kib, 16 * kib, 24 * kib, 32 * kib, 40 * kib, 48 * kib, 56 * kib}),
+         700ms, max_waiting_connections + 10},
+        {"a driver whose line, carrying the token, pauses", pieces(line, {20}), 500ms, max_waiting_connections + 50},
     };
     for (const Row& row : rows) {
         const bool room_overflows = row.kept >= max_waiting_connections;
+        HandClock clock;
         yat::testing::LogCapture log(LogLevel::debug);
+        RunningServer server;
         auto oldest = bounded_client(server.port());
         auto driver = bounded_client(server.port());
-        driver->send(std::string_view(row.first_line).substr(0, row.first_line.size() - row.held_back));
-        const std::deque<AutomationClient> flooding = flood(server.port(), 1000, row.kept);
-        expect_all_accepted(server.port());
-        driver->send(std::string_view(row.first_line).substr(row.first_line.size() - row.held_back));
+        std::deque<AutomationClient> flooding;
+        for (std::size_t i = 0; i < row.pieces.size(); ++i) {
+            if (i > 0) {
+                clock.advance(static_cast<std::uint32_t>(row.pause.count()));
+                flooding = flood(server.port(), 400, row.kept);
+                expect_all_accepted(server.port());
+            }
+            driver->send(row.pieces[i]);
+            if (i + 1 < row.pieces.size()) expect_all_accepted(server.port());  // read before the clock moves
+        }
         EXPECT_EQ(reply_or_why(*driver), watch_ok) << row.name;
         if (room_overflows) {
             EXPECT_TRUE(oldest->closed_by_server()) << row.name;
-            EXPECT_EQ(log.count("the room is full: closed the connection nearest its deadline (1 closed so far)"), 1U)
+            EXPECT_EQ(log.count("the room is full: closed the lagging connection nearest its deadline (1 closed so far)"),
+                      1U)
                 << row.name;
-            EXPECT_EQ(log.count("yat-script: a flood of connections without the automation token: 1 closed to make room"),
-                      1U) << row.name;
+            EXPECT_EQ(log.count(flood_warning + "1 closed to make room"), 1U) << row.name;
         } else {
             EXPECT_EQ(log.count("automation waiting room"), 0U) << row.name;
         }
@@ -129,9 +163,9 @@ TEST_F(AutomationServerTest, AFloodOfSilentConnectionsLeavesTheDriverItsPlace) {
 
 // A full room of connections that each sent a byte, or a line with a wrong
 // token, and come back as soon as they are closed does not keep the driver out:
-// a newcomer takes the place of the connection nearest its deadline, and a wrong
-// line ends its connection's wait. The driver is answered each time it comes, and
-// the flood is warned of.
+// a newcomer takes the place of one that lags, and a wrong line ends its
+// connection's wait. The driver is answered each time it comes, and the flood is
+// warned of.
 TEST_F(AutomationServerTest, RenewedSquattersDoNotHoldTheDriverOut) {
     struct Row {
         const char* name;
@@ -143,7 +177,7 @@ TEST_F(AutomationServerTest, RenewedSquattersDoNotHoldTheDriverOut) {
     };
     for (const Row& row : rows) {
         yat::testing::LogCapture log(LogLevel::warn);
-        RunningServer server(patient_timings());
+        RunningServer server;
         const Squatters squatters(server.port(), max_waiting_connections, row.first);
         expect_all_accepted(server.port());
         for (int round = 0; round < 5; ++round) {
@@ -153,9 +187,7 @@ TEST_F(AutomationServerTest, RenewedSquattersDoNotHoldTheDriverOut) {
         }
         // The squatters came back after the server closed them, and the flood was seen.
         EXPECT_TRUE(yat::testing::poll_until([&] { return squatters.renewed() > 0; })) << row.name;
-        EXPECT_TRUE(yat::testing::poll_until(
-            [&] { return log.count("yat-script: a flood of connections without the automation token: ") > 0; }))
-            << row.name;
+        EXPECT_TRUE(yat::testing::poll_until([&] { return log.count(flood_warning) > 0; })) << row.name;
     }
 }
 
@@ -181,7 +213,7 @@ TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
                static_cast<std::ptrdiff_t>(holders - fitting);
     });
     EXPECT_TRUE(released);
-    EXPECT_GE(log.count("yat-script: a flood of connections without the automation token: "), 1U);
+    EXPECT_GE(log.count(flood_warning), 1U);
 }
 
 // A pass over the waiting room reads every connection it found readable, also one

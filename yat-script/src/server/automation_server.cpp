@@ -258,7 +258,8 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
         if (!peer_is_loopback(connection.get())) continue;
         const int no_delay = 1;
         (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-        waiting_room.admit(Waiting{LineReader(std::move(connection)), monotonic_now(), std::nullopt});
+        const Instant accepted = monotonic_now();
+        waiting_room.admit(Waiting{LineReader(std::move(connection)), accepted, std::nullopt}, accepted);
     }
     return std::nullopt;
 }
@@ -301,7 +302,7 @@ void serve_automation(ServerConfig config) {
     }
     if (config.on_bound) config.on_bound(bound_port(listener.get()));
 
-    WaitingRoom room(config.timings);
+    WaitingRoom room(config.timings, config.token);
     while (auto chosen = await_authorised(listener.get(), room, config))
         serve_connection(std::move(chosen->first), chosen->second, config, wakeup);
     const std::lock_guard lock(wakeup.mutex);

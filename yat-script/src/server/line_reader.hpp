@@ -31,6 +31,8 @@ public:
     int fd() const { return fd_.get(); }
     // The bytes that came from the peer so far: a connection that sent none is silent.
     std::size_t received() const { return received_; }
+    // The line so far, while it has no line feed.
+    std::string_view unfinished() const { return partial_; }
     // The memory its unfinished line and read buffer take.
     std::size_t held() const { return partial_.size() + (buffer_ ? buffer_size : 0); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "yat/base/json.hpp"
 #include "yat/base/log.hpp"
 #include "yat/script/server/automation_server.hpp"
 
@@ -21,6 +22,11 @@ Instant Waiting::deadline(const AutomationTimings& timings) const {
     return std::min(last, *first_byte + timings.first_line_slack + earned(timings));
 }
 
+WaitingRoom::WaitingRoom(const AutomationTimings& timings, std::string_view token)
+    : timings_(timings), token_prefix_(R"({"token":)") {
+    json::append_string(token_prefix_, token);
+}
+
 Instant WaitingRoom::close_overdue(Instant now) {
     std::erase_if(connections_, [&](const Waiting& w) { return w.deadline(timings_) <= now; });
     Instant earliest = Instant::max();
@@ -28,21 +34,27 @@ Instant WaitingRoom::close_overdue(Instant now) {
     return earliest;
 }
 
-void WaitingRoom::admit(Waiting newcomer) {
+// The newcomer, read not yet, lags: it goes itself only when it ranks below every
+// other, so a room of connections that keep pace keeps them.
+void WaitingRoom::admit(Waiting newcomer, Instant now) {
     if (connections_.size() < max_waiting_connections) {
         if (connections_.size() < max_waiting_connections / 2 && held() < max_waiting_bytes / 2)
             flood_warned_ = false;
         connections_.push_back(std::move(newcomer));
         return;
     }
-    const auto nearest = std::ranges::min_element(connections_, {}, [&](const Waiting& w) { return w.deadline(timings_); });
-    if (newcomer.deadline(timings_) < nearest->deadline(timings_)) {
-        closed("the room is full and the newcomer was nearest its deadline");
+    const auto rank = [&](const Waiting& w) { return std::pair(standing(w, now), w.deadline(timings_)); };
+    // Of equals, the one accepted first.
+    const auto lowest = std::ranges::min_element(connections_, {}, rank);
+    if (rank(newcomer) < rank(*lowest)) {
+        closed("the room is full: closed the newcomer");
         return;
     }
-    connections_.erase(nearest);
+    const bool lagging = standing(*lowest, now) == Standing::lagging;
+    connections_.erase(lowest);
     connections_.push_back(std::move(newcomer));
-    closed("the room is full: closed the connection nearest its deadline");
+    closed(lagging ? "the room is full: closed the lagging connection nearest its deadline"
+                   : "the room is full: closed the connection nearest its deadline, none lagging");
 }
 
 void WaitingRoom::release_bytes() {
@@ -55,6 +67,19 @@ void WaitingRoom::release_bytes() {
 void WaitingRoom::refused() {
     ++refused_;
     if (++refused_since_warning_ >= max_waiting_connections) warn_flood();
+}
+
+WaitingRoom::Standing WaitingRoom::standing(const Waiting& waiting, Instant now) const {
+    if (carries_token(waiting)) return Standing::carrying_token;
+    if (waiting.first_byte && waiting.earned(timings_) >= now - *waiting.first_byte) return Standing::keeping_pace;
+    return Standing::lagging;
+}
+
+// Only the driver knows the token, and the whole of it is compared: a line that
+// carries it is the driver's, whatever it still has to send.
+bool WaitingRoom::carries_token(const Waiting& waiting) const {
+    const std::string_view line = waiting.reader.unfinished();
+    return line.size() >= token_prefix_.size() && tokens_equal(line.substr(0, token_prefix_.size()), token_prefix_);
 }
 
 std::size_t WaitingRoom::held() const {

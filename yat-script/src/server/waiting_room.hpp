@@ -2,8 +2,12 @@
 // their accept, read side by side, so that one that sends nothing cannot keep the
 // driver waiting for its first-request limit.
 //
-// A full room closes the connection nearest its deadline, and the bytes of
-// unfinished lines are held to `max_waiting_bytes`.
+// A connection keeps pace when what it sent earned it, at the minimum rate, the
+// time since its first byte; it lags when it sent nothing yet or fell behind.
+// A full room closes a lagging connection first, nearest its deadline first, and
+// one whose line carries the right token last: a driver whose line is arriving
+// keeps its place however many connections come after it and say nothing. The
+// bytes of unfinished lines are held to `max_waiting_bytes`.
 //
 // The room reads nothing itself: the server's passes read the connections and
 // tell it the time. The trap: it refers to the timings it was made with, which
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,19 +40,15 @@ struct Waiting {
 
 class WaitingRoom {
 public:
-    explicit WaitingRoom(const AutomationTimings& timings) : timings_(timings) {}
+    WaitingRoom(const AutomationTimings& timings, std::string_view token);
 
     std::vector<Waiting>& connections() { return connections_; }
 
     // Closes the connections past their deadline; the earliest deadline left (the
     // end of time in an empty room).
     Instant close_overdue(Instant now);
-    // Takes a newcomer in. In a full room the connection nearest its deadline
-    // goes, the newcomer itself when its deadline is the nearest: the one that
-    // earned least by what it sent, whatever it sent. The newest connection's
-    // deadline is the latest among those that sent nothing, so a driver that has
-    // not yet written its line is the last of them to go.
-    void admit(Waiting newcomer);
+    // Takes a newcomer in, closing in a full room the one that ranks lowest.
+    void admit(Waiting newcomer, Instant now);
     // Closes the connections holding the most until all hold no more than
     // `max_waiting_bytes`.
     void release_bytes();
@@ -55,11 +56,16 @@ public:
     void refused();
 
 private:
+    enum class Standing { lagging, keeping_pace, carrying_token };  // the order a full room closes them in
+
+    Standing standing(const Waiting& waiting, Instant now) const;
+    bool carries_token(const Waiting& waiting) const;
     std::size_t held() const;
     void closed(std::string_view why);
     void warn_flood();
 
     const AutomationTimings& timings_;
+    std::string token_prefix_;  // how a request that names the right token first begins
     std::vector<Waiting> connections_;
     std::uint64_t closed_ = 0;
     std::uint64_t refused_ = 0;

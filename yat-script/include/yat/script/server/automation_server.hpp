@@ -12,12 +12,15 @@
 // token is served. What a waiting connection sends buys it time only as its first
 // line progresses: it is closed when it sends no byte within `first_byte`, falls
 // behind the minimum rate from then on, or reaches `first_request`; a complete line
-// without the right token is answered and the connection closed at once. A
-// newcomer to a full room takes the place of the connection nearest its deadline
-// (itself, when that is the newcomer), and when the room holds more than
-// `max_waiting_bytes` of unfinished lines the connection holding most is closed.
-// So neither silent nor trickling nor guessing local processes, however often
-// they come back, keep the driver out or hold the memory of their lines.
+// without the right token is answered and the connection closed at once. A full
+// room makes place for a newcomer by closing a connection that lags (it sent
+// nothing yet, or less than the minimum rate asks since its first byte), nearest
+// its deadline first; one that keeps pace goes only when none lags, one whose
+// line already carries the right token last, and the newcomer itself when it
+// ranks lowest. When the unfinished lines hold more than `max_waiting_bytes`, the
+// connection holding most is closed. So neither silent nor trickling nor guessing
+// local processes, however often they come back, keep the driver out or hold the
+// memory of their lines.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
