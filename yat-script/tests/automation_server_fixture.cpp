@@ -85,6 +85,12 @@ std::string padded_request(std::size_t size, std::string_view step) {
     return std::string(size - line.size(), ' ') + line;
 }
 
+std::string token_first_request(std::size_t size, std::string_view step) {
+    std::string line = request(token, step);
+    line.insert(line.size() - 2, size - line.size(), ' ');  // before "}\n"
+    return line;
+}
+
 std::deque<AutomationClient> flood(std::uint16_t port, int total, std::size_t kept) {
     std::deque<AutomationClient> open;
     for (int i = 0; i < total; ++i) {

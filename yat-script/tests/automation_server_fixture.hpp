@@ -78,6 +78,9 @@ std::string reply_or_why(AutomationClient& client);
 
 // `step`'s request with the right token, after blanks up to `size` bytes.
 std::string padded_request(std::size_t size, std::string_view step);
+// `step`'s request with the right token, blanks before its closing brace up to
+// `size` bytes: its first bytes carry the token.
+std::string token_first_request(std::size_t size, std::string_view step);
 
 // Opens `total` connections that send nothing, keeping the last `kept` open, as a
 // local flood does; answers those still open.

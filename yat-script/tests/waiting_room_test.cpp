@@ -206,14 +206,51 @@ TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
         driver.send(request(token, watch(0)));
         EXPECT_EQ(reply_or_why(driver), watch_ok);
     }
-    // At most three such lines and their read buffers fit in the budget.
-    const std::size_t fitting = max_waiting_bytes / (max_request_line + 8192);
+    // At most four such lines fit in the budget: an emptied read buffer counts nothing.
+    const std::size_t fitting = max_waiting_bytes / max_request_line;
     const bool released = yat::testing::poll_until([&] {
         return std::ranges::count_if(holding, [](const UniqueFd& h) { return !h || closed_now(h.get()); }) >=
                static_cast<std::ptrdiff_t>(holders - fitting);
     });
     EXPECT_TRUE(released);
     EXPECT_GE(log.count(flood_warning), 1U);
+}
+
+// Long first lines are answered among the rest of a room of connections that hold
+// unfinished lines, of 8 KiB or of their whole share, and come back when closed:
+// a read buffer counts only while it holds bytes, each place is sure of its
+// share, and a line whose first bytes carry the right token does not count. A
+// long line without the token at its start is still closed once past its share.
+TEST_F(AutomationServerTest, LongFirstLinesAreAnsweredAmongHoldersOfUnfinishedLines) {
+    struct Row {
+        const char* name;
+        std::size_t held;  // by each holder
+        std::string first_line;
+        bool answered;
+    };
+    const Row rows[] = {
+        {"64 KiB among 8 KiB holders", 8192, padded_request(64 * 1024, watch(0)), true},
+        {"1 MB among 8 KiB holders", 8192, padded_request(max_request_line, watch(0)), true},
+        {"1 MB carrying the token among holders of their share", waiting_share,
+         token_first_request(max_request_line, watch(0)), true},
+        {"1 MB without the token at its start among holders of their share", waiting_share,
+         padded_request(max_request_line, watch(0)), false},
+    };
+    for (const Row& row : rows) {
+        HandClock clock;
+        yat::testing::LogCapture log(LogLevel::debug);
+        RunningServer server;
+        const Squatters holders(server.port(), max_waiting_connections - 1, std::string(row.held, 'x'));
+        expect_all_accepted(server.port());
+        {
+            Client driver(server.port());
+            driver.send(row.first_line);
+            const std::string reply = reply_or_why(driver);
+            EXPECT_EQ(reply == watch_ok, row.answered) << row.name << ": " << reply.substr(0, 200);
+        }
+        expect_all_accepted(server.port());  // whatever the room closed is logged by now
+        EXPECT_EQ(log.count("unfinished lines held too much"), row.answered ? 0U : 1U) << row.name;
+    }
 }
 
 // A pass over the waiting room reads every connection it found readable, also one

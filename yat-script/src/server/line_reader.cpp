@@ -19,7 +19,10 @@ ReadResult LineReader::read_line() {
 
 std::optional<ReadResult> LineReader::read_ready() {
     if (!fill()) return end_of_stream();
-    return take_line();
+    std::optional<ReadResult> taken = take_line();
+    // What is left is in the line so far: the buffer goes until the next read.
+    if (start_ == end_) buffer_.reset();
+    return taken;
 }
 
 // A further line from what the last read brought, without reading again.

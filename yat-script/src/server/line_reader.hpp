@@ -2,8 +2,9 @@
 //
 // A line read in parts keeps what it has so far between calls, so a connection
 // can be read as its bytes arrive while it waits for its first request; no line
-// longer than `max_request_line` is kept. The read buffer is made by the first
-// read: a connection that sends nothing costs no more than its handle.
+// longer than `max_request_line` is kept. A waiting connection holds a read buffer
+// only while the buffer holds bytes: one that sends nothing, or whose line is
+// unfinished, costs its handle and the line so far.
 #pragma once
 
 #include <cstddef>

@@ -38,7 +38,7 @@ Instant WaitingRoom::close_overdue(Instant now) {
 // other, so a room of connections that keep pace keeps them.
 void WaitingRoom::admit(Waiting newcomer, Instant now) {
     if (connections_.size() < max_waiting_connections) {
-        if (connections_.size() < max_waiting_connections / 2 && held() < max_waiting_bytes / 2)
+        if (connections_.size() < max_waiting_connections / 2 && counted_total() < max_waiting_bytes / 2)
             flood_warned_ = false;
         connections_.push_back(std::move(newcomer));
         return;
@@ -57,10 +57,11 @@ void WaitingRoom::admit(Waiting newcomer, Instant now) {
                    : "the room is full: closed the connection nearest its deadline, none lagging");
 }
 
+// The one holding most is past its share: the budget is the shares of all places.
 void WaitingRoom::release_bytes() {
-    while (held() > max_waiting_bytes) {
-        connections_.erase(std::ranges::max_element(connections_, {}, [](const Waiting& w) { return w.reader.held(); }));
-        closed("unfinished lines held too much: closed the connection holding the most");
+    while (counted_total() > max_waiting_bytes) {
+        connections_.erase(std::ranges::max_element(connections_, {}, [&](const Waiting& w) { return counted(w); }));
+        closed("unfinished lines held too much: closed the connection furthest past its share");
     }
 }
 
@@ -82,9 +83,13 @@ bool WaitingRoom::carries_token(const Waiting& waiting) const {
     return line.size() >= token_prefix_.size() && tokens_equal(line.substr(0, token_prefix_.size()), token_prefix_);
 }
 
-std::size_t WaitingRoom::held() const {
+std::size_t WaitingRoom::counted(const Waiting& waiting) const {
+    return carries_token(waiting) ? 0 : waiting.reader.held();
+}
+
+std::size_t WaitingRoom::counted_total() const {
     std::size_t bytes = 0;
-    for (const Waiting& w : connections_) bytes += w.reader.held();
+    for (const Waiting& w : connections_) bytes += counted(w);
     return bytes;
 }
 

@@ -7,7 +7,8 @@
 // A full room closes a lagging connection first, nearest its deadline first, and
 // one whose line carries the right token last: a driver whose line is arriving
 // keeps its place however many connections come after it and say nothing. The
-// bytes of unfinished lines are held to `max_waiting_bytes`.
+// bytes of unfinished lines are held to `max_waiting_bytes`; each place is sure
+// of its `waiting_share`, and a line that carries the right token does not count.
 //
 // The room reads nothing itself: the server's passes read the connections and
 // tell it the time. The trap: it refers to the timings it was made with, which
@@ -49,8 +50,8 @@ public:
     Instant close_overdue(Instant now);
     // Takes a newcomer in, closing in a full room the one that ranks lowest.
     void admit(Waiting newcomer, Instant now);
-    // Closes the connections holding the most until all hold no more than
-    // `max_waiting_bytes`.
+    // Closes the connections furthest past their share while the lines that count
+    // hold more than the budget.
     void release_bytes();
     // A connection closed after a line without the right token.
     void refused();
@@ -60,7 +61,8 @@ private:
 
     Standing standing(const Waiting& waiting, Instant now) const;
     bool carries_token(const Waiting& waiting) const;
-    std::size_t held() const;
+    std::size_t counted(const Waiting& waiting) const;
+    std::size_t counted_total() const;
     void closed(std::string_view why);
     void warn_flood();
 

@@ -18,9 +18,10 @@
 // its deadline first; one that keeps pace goes only when none lags, one whose
 // line already carries the right token last, and the newcomer itself when it
 // ranks lowest. When the unfinished lines hold more than `max_waiting_bytes`, the
-// connection holding most is closed. So neither silent nor trickling nor guessing
-// local processes, however often they come back, keep the driver out or hold the
-// memory of their lines.
+// one furthest past its `waiting_share` is closed; a line that carries the right
+// token does not count.
+// So neither silent nor trickling nor guessing local processes, however often
+// they come back, keep the driver out or hold the memory of their lines.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
@@ -43,6 +44,8 @@ inline constexpr std::size_t max_waiting_connections = 256;
 // The bytes all waiting connections may hold together: a driver's longest line
 // and a few more.
 inline constexpr std::size_t max_waiting_bytes = 4 * max_request_line;
+// What each place may hold whatever the others hold: the budget shared out.
+inline constexpr std::size_t waiting_share = max_waiting_bytes / max_waiting_connections;
 
 struct ServerConfig {
     std::uint16_t port = 0;  // 0 lets the system choose; `on_bound` tells which
