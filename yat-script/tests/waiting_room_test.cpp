@@ -78,6 +78,32 @@ TEST_F(AutomationServerTest, AConnectionWithoutTheTokenIsClosedAfterItsGrace) {
     EXPECT_EQ(driver.read_reply(), watch_ok);
 }
 
+// What a connection's bytes earn carries it only up to the first-request limit:
+// one still sending, whose 128 KiB earned it far more at the minimum rate, is
+// answered if its line ends a moment before the limit and closed at the limit.
+TEST_F(AutomationServerTest, ASenderIsClosedAtTheFirstRequestLimitWhateverItsBytesEarned) {
+    const AutomationTimings timings = shipped_timings();
+    struct Row {
+        std::chrono::milliseconds line_ends;  // after the first byte
+        bool answered;
+    };
+    const Row rows[] = {{timings.first_request - 1ms, true}, {timings.first_request, false}};
+    for (const Row& row : rows) {
+        HandClock clock;
+        RunningServer server(timings);
+        Client sender(server.port());
+        for (int i = 0; i < 16; ++i) {
+            sender.send(std::string(8192, ' '));
+            expect_all_accepted(server.port());  // each piece read before the next: one read each
+        }
+        clock.advance(static_cast<std::uint32_t>(row.line_ends.count()));
+        expect_all_accepted(server.port());  // the room has looked at the time
+        sender.send(request(token, watch(0)));
+        const std::string reply = reply_or_why(sender);
+        EXPECT_EQ(reply == watch_ok, row.answered) << "line ended after " << row.line_ends.count() << " ms: " << reply;
+    }
+}
+
 // Connections that send nothing, or only wrong tokens, do not keep the driver
 // waiting for their first-request limit (here far longer than any test): the
 // driver is served beside a few of them, and beside more than the waiting room
