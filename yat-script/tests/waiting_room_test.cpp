@@ -297,5 +297,41 @@ TEST_F(AutomationServerTest, AConnectionAfterAClosedOneIsReadInTheSamePass) {
     EXPECT_EQ(reply_or_why(*driver), watch_ok);
 }
 
+// A flood is warned of when it first closes a connection to make room and after
+// every 256 wrong lines, but at most once a minute: the next warning's counts
+// tell what came meanwhile.
+TEST_F(AutomationServerTest, AFloodIsWarnedOfAtMostOnceAMinute) {
+    HandClock clock;
+    yat::testing::LogCapture log(LogLevel::warn);
+    RunningServer server;
+    struct Step {
+        const char* what;
+        std::uint32_t after_ms;    // the clock's advance before it
+        std::size_t wrong_lines;  // each on a connection of its own
+        bool room_overflows;
+        std::size_t warnings;  // so far
+    };
+    const Step steps[] = {
+        {"513 wrong lines", 0, 2 * max_waiting_connections + 1, false, 1},
+        {"a flood larger than the room, 59.999 s after the warning", 59'999, 0, true, 1},
+        {"a wrong line a minute after the warning", 1, 1, false, 2},
+    };
+    for (const Step& step : steps) {
+        clock.advance(step.after_ms);
+        for (std::size_t i = 0; i < step.wrong_lines; ++i) expect_all_accepted(server.port());
+        if (step.room_overflows) {
+            const std::deque<AutomationClient> flooding = flood(server.port(), 400, max_waiting_connections + 50);
+            expect_all_accepted(server.port());
+        }
+        {
+            // Served once the server is past what came before it.
+            Client driver(server.port());
+            driver.send(request(token, watch(0)));
+            EXPECT_EQ(reply_or_why(driver), watch_ok) << step.what;
+        }
+        EXPECT_EQ(log.count(flood_warning), step.warnings) << step.what;
+    }
+}
+
 }  // namespace
 }  // namespace yat::script::testing

@@ -248,10 +248,10 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
                 room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
                 return chosen;
             }
-            if (read == WaitingRead::refused) waiting_room.refused();
+            if (read == WaitingRead::refused) waiting_room.refused(monotonic_now());
             if (read != WaitingRead::incomplete) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (read_any) waiting_room.release_bytes();
+        if (read_any) waiting_room.release_bytes(monotonic_now());
         if (polled[0].revents == 0) continue;
         UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) continue;  // a failed accept ends only that attempt

@@ -9,6 +9,14 @@
 
 namespace yat::script {
 
+namespace {
+
+// A flood that goes on is warned of once a minute, with its counts so far; each
+// connection it closes has its debug line.
+constexpr std::chrono::minutes flood_warning_interval{1};
+
+}  // namespace
+
 std::chrono::microseconds Waiting::earned(const AutomationTimings& timings) const {
     const double per_byte_us = static_cast<double>(timings.first_line_per_kib.count()) * 1000 / 1024;
     return std::chrono::microseconds(
@@ -47,27 +55,28 @@ void WaitingRoom::admit(Waiting newcomer, Instant now) {
     // Of equals, the one accepted first.
     const auto lowest = std::ranges::min_element(connections_, {}, rank);
     if (rank(newcomer) < rank(*lowest)) {
-        closed("the room is full: closed the newcomer");
+        closed("the room is full: closed the newcomer", now);
         return;
     }
     const bool lagging = standing(*lowest, now) == Standing::lagging;
     connections_.erase(lowest);
     connections_.push_back(std::move(newcomer));
     closed(lagging ? "the room is full: closed the lagging connection nearest its deadline"
-                   : "the room is full: closed the connection nearest its deadline, none lagging");
+                   : "the room is full: closed the connection nearest its deadline, none lagging",
+           now);
 }
 
 // The one holding most is past its share: the budget is the shares of all places.
-void WaitingRoom::release_bytes() {
+void WaitingRoom::release_bytes(Instant now) {
     while (counted_total() > max_waiting_bytes) {
         connections_.erase(std::ranges::max_element(connections_, {}, [&](const Waiting& w) { return counted(w); }));
-        closed("unfinished lines held too much: closed the connection furthest past its share");
+        closed("unfinished lines held too much: closed the connection furthest past its share", now);
     }
 }
 
-void WaitingRoom::refused() {
+void WaitingRoom::refused(Instant now) {
     ++refused_;
-    if (++refused_since_warning_ >= max_waiting_connections) warn_flood();
+    if (++refused_since_warning_ >= max_waiting_connections) warn_flood(now);
 }
 
 WaitingRoom::Standing WaitingRoom::standing(const Waiting& waiting, Instant now) const {
@@ -93,13 +102,16 @@ std::size_t WaitingRoom::counted_total() const {
     return bytes;
 }
 
-void WaitingRoom::closed(std::string_view why) {
+void WaitingRoom::closed(std::string_view why, Instant now) {
     ++closed_;
     YAT_LOG(debug, "yat_script", "yat-script: automation waiting room: {} ({} closed so far)", why, closed_);
-    if (!flood_warned_) warn_flood();
+    if (!flood_warned_) warn_flood(now);
 }
 
-void WaitingRoom::warn_flood() {
+// A warning held back by the interval is given by a later close or refusal.
+void WaitingRoom::warn_flood(Instant now) {
+    if (last_warning_ && now - *last_warning_ < flood_warning_interval) return;
+    last_warning_ = now;
     flood_warned_ = true;
     refused_since_warning_ = 0;
     YAT_LOG(warn, "yat_script",

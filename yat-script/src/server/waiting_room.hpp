@@ -52,9 +52,9 @@ public:
     void admit(Waiting newcomer, Instant now);
     // Closes the connections furthest past their share while the lines that count
     // hold more than the budget.
-    void release_bytes();
+    void release_bytes(Instant now);
     // A connection closed after a line without the right token.
-    void refused();
+    void refused(Instant now);
 
 private:
     enum class Standing { lagging, keeping_pace, carrying_token };  // the order a full room closes them in
@@ -63,8 +63,8 @@ private:
     bool carries_token(const Waiting& waiting) const;
     std::size_t counted(const Waiting& waiting) const;
     std::size_t counted_total() const;
-    void closed(std::string_view why);
-    void warn_flood();
+    void closed(std::string_view why, Instant now);
+    void warn_flood(Instant now);
 
     const AutomationTimings& timings_;
     std::string token_prefix_;  // how a request that names the right token first begins
@@ -73,6 +73,7 @@ private:
     std::uint64_t refused_ = 0;
     std::uint64_t refused_since_warning_ = 0;
     bool flood_warned_ = false;  // until the room is less than half full, in places and bytes, again
+    std::optional<Instant> last_warning_;
 };
 
 }  // namespace yat::script

@@ -21,7 +21,8 @@
 // one furthest past its `waiting_share` is closed; a line that carries the right
 // token does not count.
 // So neither silent nor trickling nor guessing local processes, however often
-// they come back, keep the driver out or hold the memory of their lines.
+// they come back, keep the driver out or hold the memory of their lines; their
+// flood is warned of at most once a minute.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
