@@ -26,6 +26,9 @@
 #include <vector>
 
 #include "dispatch/owed_replies.hpp"
+#include "server/line_reader.hpp"
+#include "server/waiting_room.hpp"
+#include "yat/base/clock.hpp"
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/base/unique_fd.hpp"
@@ -39,7 +42,6 @@
 namespace yat::script {
 
 namespace sp = yat::script_protocol;
-using Clock = std::chrono::steady_clock;
 
 bool tokens_equal(std::string_view given, std::string_view expected) noexcept {
     if (given.size() != expected.size()) return false;
@@ -102,101 +104,6 @@ bool peer_is_loopback(int connection) {
     return address.sin_family == AF_INET && (ntohl(address.sin_addr.s_addr) >> 24) == 127;
 }
 
-struct Line {
-    std::string bytes;
-};
-struct EndOfStream {};
-struct LineTooLong {};
-using ReadResult = std::variant<Line, EndOfStream, LineTooLong>;
-
-// A buffered reader of lines, owning its connection. A line read in parts keeps
-// what it has so far between calls, so a connection can be read as its bytes arrive
-// while it waits for its first request. The read buffer is made by the first read:
-// a connection that sends nothing costs no more than its handle.
-class LineReader {
-public:
-    explicit LineReader(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
-
-    int fd() const { return fd_.get(); }
-    // The bytes that came from the peer so far: a connection that sent none is silent.
-    std::size_t received() const { return received_; }
-    // The memory its unfinished line and read buffer take.
-    std::size_t held() const { return partial_.size() + (end_ - start_) + (buffer_ ? buffer_size : 0); }
-
-    // The next line with its line feed (or the last bytes before the end of the
-    // stream). `deadline` bounds the whole wait; passing it ends the stream.
-    ReadResult read_line(std::optional<Clock::time_point> deadline) {
-        for (;;) {
-            if (std::optional<ReadResult> taken = take_line()) return std::move(*taken);
-            if (!fill(deadline)) return end_of_stream();
-        }
-    }
-
-    // For a connection that poll found readable: one read, then what it completed.
-    // Nothing while the line is still incomplete.
-    std::optional<ReadResult> read_ready() {
-        if (!fill(std::nullopt)) return end_of_stream();
-        return take_line();
-    }
-
-    // A further line from what the last read brought, without reading again.
-    std::optional<ReadResult> take_line() {
-        if (start_ == end_) {  // nothing unread, and before the first read no buffer
-            start_ = end_ = 0;
-            return std::nullopt;
-        }
-        const char* begin = buffer_.get() + start_;
-        const char* end = buffer_.get() + end_;
-        if (const void* feed = std::memchr(begin, '\n', end - begin)) {
-            const auto taken = static_cast<std::size_t>(static_cast<const char*>(feed) - begin);
-            if (partial_.size() + taken > max_request_line) return LineTooLong{};
-            partial_.append(begin, taken + 1);
-            start_ += taken + 1;
-            return Line{std::exchange(partial_, {})};
-        }
-        // Counting only what is held: nothing past the limit is kept.
-        partial_.append(begin, end);
-        start_ = end_ = 0;
-        if (partial_.size() > max_request_line) return LineTooLong{};
-        return std::nullopt;
-    }
-
-private:
-    ReadResult end_of_stream() {
-        if (partial_.empty()) return EndOfStream{};
-        return Line{std::exchange(partial_, {})};
-    }
-
-    bool fill(std::optional<Clock::time_point> deadline) {
-        for (;;) {
-            if (deadline) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-                if (left.count() <= 0) return false;
-                pollfd waiting{.fd = fd_.get(), .events = POLLIN, .revents = 0};
-                const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-                if (ready < 0 && errno == EINTR) continue;
-                if (ready <= 0) return false;
-            }
-            if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
-            const ssize_t got = ::read(fd_.get(), buffer_.get(), buffer_size);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            received_ += static_cast<std::size_t>(got);
-            end_ = static_cast<std::size_t>(got);
-            return true;
-        }
-    }
-
-    static constexpr std::size_t buffer_size = 8192;
-
-    UniqueFd fd_;
-    std::string partial_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t start_ = 0;
-    std::size_t end_ = 0;
-    std::size_t received_ = 0;
-};
-
 sp::Response handle_memory_watch(std::uint64_t interval_ms, const std::shared_ptr<ConnectionWriter>& writer,
                                  std::unique_ptr<MemoryWatcher>& watch) {
     if (interval_ms != 0 && (interval_ms < 100 || interval_ms > 60'000))
@@ -235,26 +142,6 @@ std::string line_too_long_reply() {
         fmt::format("bad request: request line longer than {} bytes", max_request_line), false));
 }
 
-// A connection that has not yet sent a request with the right token. Its replies
-// are written without waiting: a client that does not read them is dropped rather
-// than allowed to stall the others.
-struct Waiting {
-    LineReader reader;
-    Clock::time_point accepted;
-    std::optional<Clock::time_point> first_byte;
-
-    // When it is closed unless its first line is complete: what it sent buys it
-    // time only at the minimum rate, and never past `first_request`.
-    Clock::time_point deadline(const AutomationTimings& timings) const {
-        const auto last = accepted + timings.first_request;
-        if (!first_byte) return std::min(last, accepted + timings.first_byte);
-        const double per_byte_us = static_cast<double>(timings.first_line_per_kib.count()) * 1000 / 1024;
-        const auto earned = std::chrono::microseconds(
-            static_cast<long long>(std::min(static_cast<double>(reader.received()) * per_byte_us, 1e15)));
-        return std::min(last, *first_byte + timings.first_line_slack + earned);
-    }
-};
-
 // Serves an authorised connection, from its first right-token request, until it
 // ends; no other connection is read meanwhile.
 void serve_connection(Waiting waiting, const sp::Request& first, const ServerConfig& config, Wakeup& wakeup) {
@@ -278,7 +165,7 @@ void serve_connection(Waiting waiting, const sp::Request& first, const ServerCon
 
     bool open = answer(first, config, writer, watch);
     while (open && !config.stop.stop_requested()) {
-        ReadResult read = reader.read_line(std::nullopt);
+        ReadResult read = reader.read_line();
         if (std::holds_alternative<EndOfStream>(read)) break;
         if (std::holds_alternative<LineTooLong>(read)) {
             (void)writer->write_line(line_too_long_reply());
@@ -313,7 +200,7 @@ enum class WaitingRead { incomplete, authorised, ended, refused };
 // the connection's wait: a guess buys no further time.
 WaitingRead read_waiting(Waiting& waiting, const ServerConfig& config, std::optional<sp::Request>& authorised) {
     const std::optional<ReadResult> read = waiting.reader.read_ready();
-    if (!waiting.first_byte && waiting.reader.received() > 0) waiting.first_byte = Clock::now();
+    if (!waiting.first_byte && waiting.reader.received() > 0) waiting.first_byte = monotonic_now();
     if (!read) return WaitingRead::incomplete;
     if (std::holds_alternative<EndOfStream>(*read)) return WaitingRead::ended;
     if (std::holds_alternative<LineTooLong>(*read)) {
@@ -331,103 +218,18 @@ WaitingRead read_waiting(Waiting& waiting, const ServerConfig& config, std::opti
     return WaitingRead::authorised;
 }
 
-// The connections accepted but not yet authorised, in the order of their accept,
-// read side by side, so that one that sends nothing cannot keep the driver waiting
-// for its first-request limit.
-class WaitingRoom {
-public:
-    explicit WaitingRoom(const AutomationTimings& timings) : timings_(timings) {}
-
-    std::vector<Waiting>& connections() { return connections_; }
-
-    // Closes the connections past their deadline; the earliest deadline left (the
-    // end of time in an empty room).
-    Clock::time_point close_overdue(Clock::time_point now) {
-        std::erase_if(connections_, [&](const Waiting& w) { return w.deadline(timings_) <= now; });
-        auto earliest = Clock::time_point::max();
-        for (const Waiting& w : connections_) earliest = std::min(earliest, w.deadline(timings_));
-        return earliest;
-    }
-
-    // Takes a newcomer in. In a full room the connection nearest its deadline
-    // goes, the newcomer itself when its deadline is the nearest: the one that
-    // earned least by what it sent, whatever it sent. The newest connection's
-    // deadline is the latest among those that sent nothing, so a driver that has
-    // not yet written its line is the last of them to go.
-    void admit(Waiting newcomer) {
-        if (connections_.size() < max_waiting_connections) {
-            if (connections_.size() < max_waiting_connections / 2 && held() < max_waiting_bytes / 2)
-                flood_warned_ = false;
-            connections_.push_back(std::move(newcomer));
-            return;
-        }
-        const auto nearest = std::ranges::min_element(connections_, {}, [&](const Waiting& w) { return w.deadline(timings_); });
-        if (newcomer.deadline(timings_) < nearest->deadline(timings_)) {
-            closed("the room is full and the newcomer was nearest its deadline");
-            return;
-        }
-        connections_.erase(nearest);
-        connections_.push_back(std::move(newcomer));
-        closed("the room is full: closed the connection nearest its deadline");
-    }
-
-    // Closes the connections holding the most until all hold no more than
-    // `max_waiting_bytes`.
-    void release_bytes() {
-        while (held() > max_waiting_bytes) {
-            connections_.erase(std::ranges::max_element(connections_, {}, [](const Waiting& w) { return w.reader.held(); }));
-            closed("unfinished lines held too much: closed the connection holding the most");
-        }
-    }
-
-    std::size_t held() const {
-        std::size_t bytes = 0;
-        for (const Waiting& w : connections_) bytes += w.reader.held();
-        return bytes;
-    }
-
-    // A connection closed after a line without the right token.
-    void refused() {
-        ++refused_;
-        if (++refused_since_warning_ >= max_waiting_connections) warn_flood();
-    }
-
-private:
-    void closed(std::string_view why) {
-        ++closed_;
-        YAT_LOG(debug, log_target, "yat-script: automation waiting room: {} ({} closed so far)", why, closed_);
-        if (!flood_warned_) warn_flood();
-    }
-
-    void warn_flood() {
-        flood_warned_ = true;
-        refused_since_warning_ = 0;
-        YAT_LOG(warn, log_target,
-                "yat-script: a flood of connections without the automation token: {} closed to make room, {} "
-                "refused for a wrong line so far",
-                closed_, refused_);
-    }
-
-    const AutomationTimings& timings_;
-    std::vector<Waiting> connections_;
-    std::uint64_t closed_ = 0;
-    std::uint64_t refused_ = 0;
-    std::uint64_t refused_since_warning_ = 0;
-    bool flood_warned_ = false;  // until the room is less than half full, in places and bytes, again
-};
-
 // Accepts and reads connections until one sends a request with the right token;
 // nothing when a stop was requested.
 std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, WaitingRoom& waiting_room,
                                                                 const ServerConfig& config) {
     std::vector<Waiting>& room = waiting_room.connections();
     while (!config.stop.stop_requested()) {
-        const auto now = Clock::now();
-        const auto earliest = waiting_room.close_overdue(now);
+        const Instant now = monotonic_now();
+        const Instant earliest = waiting_room.close_overdue(now);
         std::vector<pollfd> polled{{.fd = listener, .events = POLLIN, .revents = 0}};
         for (const Waiting& w : room) polled.push_back({.fd = w.reader.fd(), .events = POLLIN, .revents = 0});
         int timeout = -1;
-        if (earliest != Clock::time_point::max()) {
+        if (earliest != Instant::max()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(earliest - now).count();
             timeout = static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
         }
@@ -446,17 +248,18 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
                 room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
                 return chosen;
             }
-            if (read == WaitingRead::refused) waiting_room.refused();
+            if (read == WaitingRead::refused) waiting_room.refused(monotonic_now());
             if (read != WaitingRead::incomplete) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (read_any) waiting_room.release_bytes();
+        if (read_any) waiting_room.release_bytes(monotonic_now());
         if (polled[0].revents == 0) continue;
         UniqueFd connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
         if (!connection) continue;  // a failed accept ends only that attempt
         if (!peer_is_loopback(connection.get())) continue;
         const int no_delay = 1;
         (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
-        waiting_room.admit(Waiting{LineReader(std::move(connection)), Clock::now(), std::nullopt});
+        const Instant accepted = monotonic_now();
+        waiting_room.admit(Waiting{LineReader(std::move(connection)), accepted, std::nullopt}, accepted);
     }
     return std::nullopt;
 }
@@ -469,7 +272,8 @@ void serve_automation(ServerConfig config) {
     const std::stop_callback on_stop(config.stop, [&wakeup] { wakeup.interrupt(); });
     if (!wakeup.sleep(config.timings.start_delay, config.stop)) return;
 
-    const auto give_up = Clock::now() + config.timings.bind_give_up;
+    // The retries sleep in real time, and so the give-up counts real time too.
+    const auto give_up = std::chrono::steady_clock::now() + config.timings.bind_give_up;
     bool warned = false;
     UniqueFd listener;
     for (;;) {
@@ -478,7 +282,7 @@ void serve_automation(ServerConfig config) {
             listener = std::move(*bound);
             break;
         }
-        if (Clock::now() >= give_up) {
+        if (std::chrono::steady_clock::now() >= give_up) {
             YAT_LOG(error, log_target,
                     "yat-script: bind 127.0.0.1:{} failed after 15s: {} — this app has NO yatscript engine; "
                     "anything driving this port is reaching a DIFFERENT process",
@@ -498,7 +302,7 @@ void serve_automation(ServerConfig config) {
     }
     if (config.on_bound) config.on_bound(bound_port(listener.get()));
 
-    WaitingRoom room(config.timings);
+    WaitingRoom room(config.timings, config.token);
     while (auto chosen = await_authorised(listener.get(), room, config))
         serve_connection(std::move(chosen->first), chosen->second, config, wakeup);
     const std::lock_guard lock(wakeup.mutex);

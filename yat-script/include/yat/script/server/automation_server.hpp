@@ -12,12 +12,17 @@
 // token is served. What a waiting connection sends buys it time only as its first
 // line progresses: it is closed when it sends no byte within `first_byte`, falls
 // behind the minimum rate from then on, or reaches `first_request`; a complete line
-// without the right token is answered and the connection closed at once. A
-// newcomer to a full room takes the place of the connection nearest its deadline
-// (itself, when that is the newcomer), and when the room holds more than
-// `max_waiting_bytes` of unfinished lines the connection holding most is closed.
+// without the right token is answered and the connection closed at once. A full
+// room makes place for a newcomer by closing a connection that lags (it sent
+// nothing yet, or less than the minimum rate asks since its first byte), nearest
+// its deadline first; one that keeps pace goes only when none lags, one whose
+// line already carries the right token last, and the newcomer itself when it
+// ranks lowest. When the unfinished lines hold more than `max_waiting_bytes`, the
+// one furthest past its `waiting_share` is closed; a line that carries the right
+// token does not count.
 // So neither silent nor trickling nor guessing local processes, however often
-// they come back, keep the driver out or hold the memory of their lines.
+// they come back, keep the driver out or hold the memory of their lines; their
+// flood is warned of at most once a minute.
 //
 // Trap: in a running application the server thread is detached and outlives the
 // statics at exit; it touches only process-wide leaked objects.
@@ -40,6 +45,8 @@ inline constexpr std::size_t max_waiting_connections = 256;
 // The bytes all waiting connections may hold together: a driver's longest line
 // and a few more.
 inline constexpr std::size_t max_waiting_bytes = 4 * max_request_line;
+// What each place may hold whatever the others hold: the budget shared out.
+inline constexpr std::size_t waiting_share = max_waiting_bytes / max_waiting_connections;
 
 struct ServerConfig {
     std::uint16_t port = 0;  // 0 lets the system choose; `on_bound` tells which
