@@ -312,6 +312,32 @@ TEST(Win32Clipboard, APasteInPiecesEndsAtItsTimeBoundHoweverFastThePiecesCome) {
     EXPECT_LT(other.pieces_taken(), 1000u) << "the reads stopped at the time bound, not at the owner's end";
 }
 
+// Another program may name the planner's own clipboard window, and the
+// property its pastes arrive in, for an answer: the planner refuses, so no
+// piece of its own text slips into a later paste, whole or in pieces.
+TEST(Win32Clipboard, ARequestNamingTheClipboardsOwnWindowIsRefusedAndLaterPastesStayWhole) {
+    connect_display();
+    copy(large_text(45000, u'f'));
+    {
+        X11Clipboard intruder(display());
+        const xcb_window_t clipboard_window = intruder.selection_owner();
+        ASSERT_NE(clipboard_window, 0u);
+        EXPECT_FALSE(intruder.answers_into(clipboard_window, "UTF8_STRING", "YAT_CLIPBOARD"));
+    }
+    struct Case {
+        const char* name;
+        std::u16string text;
+    };
+    const Case cases[]{{"one property", u"theirs"}, {"in pieces", large_text(45000, u'g')}};
+    for (const Case& c : cases) {
+        X11Clipboard other(display());
+        other.own_text(from_wide(c.text));
+        std::optional<std::u16string> pasted = paste();
+        ASSERT_TRUE(pasted) << c.name;
+        EXPECT_TRUE(*pasted == c.text) << c.name << ": pasted " << pasted->size() << " units of " << c.text.size();
+    }
+}
+
 // A reader may name any window for its answer, one of the planner's too: the
 // transfer in pieces into it follows its property deletions without taking
 // the window's keys and clicks away, during the transfer and after it.

@@ -215,7 +215,9 @@ struct ClipboardSelection::Parts {
             std::lock_guard lock(mutex);
             held = offer;
         }
-        const bool current = held && e.selection == atoms.clipboard && e.owner == window &&
+        // Our window's properties carry our own pastes, never a reader's answer:
+        // one written there would be read as the next paste's text.
+        const bool current = held && e.selection == atoms.clipboard && e.owner == window && e.requestor != window &&
                              (e.time == XCB_CURRENT_TIME || !earlier(e.time, held->since));
         const bool answered = current && write_answer(e, property, held);
         std::array<char, 32> event{};  // SendEvent takes 32 bytes, more than the event's own
@@ -256,7 +258,8 @@ struct ClipboardSelection::Parts {
 
     void on_property(const xcb_property_notify_event_t& e) {
         if (e.state == XCB_PROPERTY_DELETE) {
-            on_deleted(e.window, e.atom);
+            // Our own deletions are our pastes' reads: no transfer goes there.
+            if (e.window != window) on_deleted(e.window, e.atom);
         } else if (e.window == window && e.atom == atoms.stamp) {
             deliver({Delivery::Kind::time, e.time, XCB_NONE, XCB_NONE});
         } else if (e.window == window) {

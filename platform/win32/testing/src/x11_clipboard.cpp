@@ -364,11 +364,7 @@ void X11Clipboard::own(X11ClipboardOffer offer) {
 
 void X11Clipboard::own_text(std::string utf8) { own({{{"UTF8_STRING", std::move(utf8)}}, true}); }
 
-bool X11Clipboard::owns() {
-    Parts& p = *parts_;
-    auto owner = reply(xcb_get_selection_owner_reply(p.c, xcb_get_selection_owner(p.c, p.clipboard), nullptr));
-    return owner && owner->owner == p.window;
-}
+bool X11Clipboard::owns() { return selection_owner() == parts_->window; }
 
 void X11Clipboard::answer_held(std::size_t count) {
     Parts& p = *parts_;
@@ -395,6 +391,12 @@ std::size_t X11Clipboard::pieces_taken() {
 std::size_t X11Clipboard::bytes_taken() {
     std::lock_guard lock(parts_->mutex);
     return parts_->bytes_taken;
+}
+
+xcb_window_t X11Clipboard::selection_owner() {
+    Parts& p = *parts_;
+    auto owner = reply(xcb_get_selection_owner_reply(p.c, xcb_get_selection_owner(p.c, p.clipboard), nullptr));
+    return owner ? owner->owner : XCB_NONE;
 }
 
 std::optional<X11Selection> X11Clipboard::convert(std::string_view target) {
@@ -454,6 +456,38 @@ X11Selection X11Clipboard::convert_into(xcb_window_t requestor, std::string_view
     }
     p.round_trip();
     return out;
+}
+
+bool X11Clipboard::answers_into(xcb_window_t requestor, std::string_view target, std::string_view property) {
+    Parts& p = *parts_;
+    const xcb_atom_t wanted = intern(p.c, target);
+    const xcb_atom_t there = intern(p.c, property);
+    {
+        std::lock_guard lock(p.mutex);
+        p.arrivals.clear();
+        p.there = requestor;
+    }
+    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_convert_selection(p.c, requestor, p.clipboard, wanted, there, XCB_CURRENT_TIME);
+    // The owner takes requests in turn: whatever it writes for the first comes
+    // before its answer to this one.
+    xcb_convert_selection(p.c, p.window, p.clipboard, p.targets, p.received, XCB_CURRENT_TIME);
+    xcb_flush(p.c);
+    bool wrote = false;
+    p.await("the owner's answer after a request into another client's window", [&](const Parts::Arrival& a) {
+        if (a.notify) return a.window == p.window && a.target == p.targets;
+        wrote = wrote || (a.window == requestor && a.property == there);
+        return false;
+    });
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    {
+        std::lock_guard lock(p.mutex);
+        p.there = 0;
+    }
+    p.round_trip();
+    return wrote;
 }
 
 std::size_t X11Clipboard::ask_many(std::string_view target, std::size_t count, std::size_t windows) {

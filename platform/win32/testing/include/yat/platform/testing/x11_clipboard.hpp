@@ -96,6 +96,8 @@ public:
     std::size_t bytes_taken();
 
     // ---- As a reader --------------------------------------------------------------
+    // The window that owns the selection; none when nobody does.
+    xcb_window_t selection_owner();
     // The owner's answer for `target`; none when it refuses or nobody owns the selection.
     std::optional<X11Selection> convert(std::string_view target);
     // The names the owner lists for TARGETS; empty when it refuses.
@@ -108,6 +110,10 @@ public:
     // `started` runs while the answer is on its way: an incremental one has
     // begun and its first piece is asked for. Throws when it is refused.
     X11Selection convert_into(xcb_window_t requestor, std::string_view target, const std::function<void()>& started);
+    // Asks the owner for `target` into `property` of `requestor`, a window of
+    // another client, and takes nothing: whether the owner wrote into that
+    // property before it answered a request of this client's own sent after.
+    bool answers_into(xcb_window_t requestor, std::string_view target, std::string_view property);
 
     // ---- As a reader that floods the owner ------------------------------------------
     // Asks for `target` `count` times at once, each answer into a property of
