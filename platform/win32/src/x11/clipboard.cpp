@@ -286,9 +286,8 @@ struct ClipboardSelection::Parts {
         Conversation& operator=(const Conversation&) = delete;
 
         // The first delivery `wanted` takes, the ones before it dropped; none
-        // when `deadline` passes first or the display is gone.
-        std::optional<Delivery> await(const std::function<bool(const Delivery&)>& wanted,
-                                      std::chrono::steady_clock::time_point deadline) {
+        // when `deadline` passes first on yat's clock or the display is gone.
+        std::optional<Delivery> await(const std::function<bool(const Delivery&)>& wanted, Instant deadline) {
             std::unique_lock lock(p_.mutex);
             for (;;) {
                 while (!p_.deliveries.empty()) {
@@ -297,8 +296,10 @@ struct ClipboardSelection::Parts {
                     if (wanted(d)) return d;
                 }
                 if (p_.gone) return std::nullopt;
-                if (p_.delivered.wait_until(lock, deadline) == std::cv_status::timeout && p_.deliveries.empty())
-                    return std::nullopt;
+                const Instant::duration left = deadline - monotonic_now();
+                if (left <= Instant::duration::zero()) return std::nullopt;
+                // Then looked at again: a test's clock may stand still meanwhile.
+                p_.delivered.wait_for(lock, left);
             }
         }
 
@@ -307,9 +308,7 @@ struct ClipboardSelection::Parts {
         std::lock_guard<std::mutex> talking_;
     };
 
-    static std::chrono::steady_clock::time_point step_deadline() {
-        return std::chrono::steady_clock::now() + reply_bound;
-    }
+    static Instant step_deadline() { return monotonic_now() + reply_bound; }
 
     // The server's time now, from a touch of our own property: ICCCM wants a
     // real time for taking the selection and asking for it.
@@ -351,25 +350,33 @@ struct ClipboardSelection::Parts {
         return {};
     }
 
+    // The wait for a piece ended with none: the whole's bound, when it has
+    // passed, else the piece's.
+    static Received out_of_time(Instant whole_deadline) {
+        if (monotonic_now() >= whole_deadline)
+            YAT_LOG(warn, kClipboardLog, "the clipboard's text took longer than {} s to arrive: nothing read",
+                    transfer_bound.count());
+        else
+            YAT_LOG(warn, kClipboardLog, "the clipboard's owner did not answer in time: nothing read");
+        return {};
+    }
+
     // The pieces of an incremental answer, joined, until its empty closing piece.
-    // The whole may take `transfer_bound` on the monotonic clock and hold
-    // `paste_bound` bytes, looked at before each piece is taken: an owner that
-    // writes pieces faster than they are read never leaves the wait for them.
+    // A piece may take `reply_bound`; the whole may take `transfer_bound` and
+    // hold `paste_bound` bytes, both looked at before each piece is taken: an
+    // owner that writes pieces faster than they are read never leaves the wait
+    // for them.
     Received receive_pieces(Conversation& talk, xcb_atom_t property) {
         const Instant whole_deadline = monotonic_now() + transfer_bound;
         Received out{Received::Kind::text, {}};
         for (;;) {
-            const auto left = whole_deadline - monotonic_now();
-            if (left <= Instant::duration::zero()) {
-                YAT_LOG(warn, kClipboardLog, "the clipboard's text took longer than {} s to arrive: nothing read",
-                        transfer_bound.count());
-                return {};
-            }
-            const auto deadline = std::chrono::steady_clock::now() +
-                                  std::min<std::chrono::steady_clock::duration>(reply_bound, left);
-            auto piece = talk.await(
-                [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; }, deadline);
-            if (!piece) return {};
+            const Instant now = monotonic_now();
+            std::optional<Delivery> piece;
+            if (now < whole_deadline)
+                piece = talk.await(
+                    [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; },
+                    std::min(now + reply_bound, whole_deadline));
+            if (!piece) return out_of_time(whole_deadline);
             std::optional<Property> value = take(property, paste_bound - out.bytes.size());
             if (!value) continue;  // written and taken before, by a late answer
             if (value->too_long) return too_long();

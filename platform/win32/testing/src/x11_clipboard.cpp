@@ -88,7 +88,8 @@ struct X11Clipboard::Parts {
     xcb_window_t there = 0;  // another client's window whose new values arrive too
     std::size_t incremental = 0;
     std::size_t pieces_taken = 0;
-    std::size_t bytes_taken = 0;
+    std::vector<std::size_t> takings;
+    bool lost = false;  // another client took the selection since the last `own`
     bool stopping = false;
     std::vector<Outgoing> outgoing;  // the event thread's alone
     // The last flood's requests: the calling thread's alone.
@@ -181,7 +182,7 @@ struct X11Clipboard::Parts {
             o->begun = true;  // the announcement, not a piece
         } else {
             pieces_taken += o->shown_pieces;
-            bytes_taken += o->shown_bytes;
+            takings.push_back(o->shown_bytes);
             o->shown_pieces = 0;
             o->shown_bytes = 0;
         }
@@ -217,6 +218,7 @@ struct X11Clipboard::Parts {
                     arrivals.push_back({true, e.target, e.property, e.requestor});
                     break;
                 }
+                case XCB_SELECTION_CLEAR: lost = true; break;
                 case XCB_PROPERTY_NOTIFY: {
                     const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
                     if (e.state == XCB_PROPERTY_DELETE) {
@@ -357,6 +359,7 @@ void X11Clipboard::own(X11ClipboardOffer offer) {
         p.large = offer.large;
         p.offered_piece_bytes = offer.piece_bytes;
         p.sends_at_most = offer.sends_at_most;
+        p.lost = false;
     }
     xcb_set_selection_owner(p.c, p.window, p.clipboard, XCB_CURRENT_TIME);
     if (!owns()) throw std::runtime_error("the display did not give the test the clipboard");
@@ -388,9 +391,16 @@ std::size_t X11Clipboard::pieces_taken() {
     return parts_->pieces_taken;
 }
 
-std::size_t X11Clipboard::bytes_taken() {
+std::vector<std::size_t> X11Clipboard::takings() {
     std::lock_guard lock(parts_->mutex);
-    return parts_->bytes_taken;
+    return parts_->takings;
+}
+
+void X11Clipboard::await_loss() {
+    Parts& p = *parts_;
+    std::unique_lock lock(p.mutex);
+    if (!p.changed.wait_for(lock, yat::testing::kHangBound, [&] { return p.lost; }))
+        throw std::runtime_error("gave up waiting for another client to take the clipboard");
 }
 
 xcb_window_t X11Clipboard::selection_owner() {

@@ -85,15 +85,20 @@ public:
     void own_text(std::string utf8);
     // Whether the server still names the client the selection's owner.
     bool owns();
+    // Waits until the client's event thread has seen another client take the
+    // selection since `own`: whatever the server did before then is counted below.
+    void await_loss();
     // Waits until `count` requests are held (an offer that does not answer),
     // answers them now, late, and returns once the server has taken the answers.
     void answer_held(std::size_t count);
     // Answers given in pieces (INCR) so far.
     std::size_t incremental_answers();
-    // Pieces of those answers their readers took (deleted) so far, and their
-    // bytes: pieces appended together and taken at once count each.
+    // Pieces of those answers their readers took (deleted) so far: pieces
+    // appended together and taken at once count each.
     std::size_t pieces_taken();
-    std::size_t bytes_taken();
+    // The bytes each taking of a piece's property took, in order (what the
+    // property held when deleted, whether or not the reader read it).
+    std::vector<std::size_t> takings();
 
     // ---- As a reader --------------------------------------------------------------
     // The window that owns the selection; none when nobody does.
