@@ -428,6 +428,30 @@ TEST(Win32Clipboard, ARequestNamingTheClipboardsOwnWindowIsRefusedAndLaterPastes
     }
 }
 
+// A reader that stops taking an answer in pieces abandons it: 30 s after its
+// last piece, a deletion in its property gets nothing more of the old text (it
+// may begin another read there), and the planner stops watching the reader's
+// window on its own, however quiet the display stays.
+TEST(Win32Clipboard, ATransferItsReaderStoppedTakingEndsThirtySecondsAfterItsLastPiece) {
+    connect_display();
+    copy(large_text(45000, u'h'));
+    ManualClock clock;
+    {
+        X11Clipboard reader(display());
+        ASSERT_EQ(reader.ask_many("UTF8_STRING", 1), 1u);
+        clock.advance(29'000);
+        EXPECT_EQ(reader.transfers_still_kept(), 1u) << "a piece 29 s after the answer began";
+        clock.advance(30'000);
+        EXPECT_EQ(reader.transfers_still_kept(), 0u) << "a deletion 30 s after the last piece";
+    }
+    X11Clipboard reader(display());
+    ASSERT_EQ(reader.ask_many("UTF8_STRING", 1), 1u);
+    EXPECT_TRUE(reader.flood_watched());
+    clock.advance(30'000);
+    yat::testing::wait_until("the planner to stop watching an abandoned reader's window",
+                             [&] { return !reader.flood_watched(); });
+}
+
 // A reader may name any window for its answer, one of the planner's too: the
 // transfer in pieces into it follows its property deletions without taking
 // the window's keys and clicks away, during the transfer and after it.

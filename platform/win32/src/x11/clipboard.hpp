@@ -18,8 +18,9 @@
 // Another program's request never changes the input of the presenter's windows:
 // a reader that names one of them for its answer finds it already watching its
 // properties, and a window of another program is watched only while a transfer
-// into it lasts (outgoing_transfers.hpp bounds those). A request that names the
-// clipboard's own window is refused: that window receives our pastes.
+// into it lasts (outgoing_transfers.hpp bounds those; an alarm of its own ends
+// one its reader abandoned, however quiet the display). A request that names
+// the clipboard's own window is refused: that window receives our pastes.
 //
 // The one trap: install it only once the input thread runs, since every wait
 // hangs on that thread's deliveries, and leave it installed until the process

@@ -505,11 +505,12 @@ std::size_t X11Clipboard::ask_many(std::string_view target, std::size_t count, s
     const xcb_atom_t wanted = intern(p.c, target);
     std::vector<xcb_window_t> requestors;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(p.c)).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Made watching nothing, so the owner's watch shows alone (`flood_watched`);
+    // the answers' notices come to the windows' maker all the same.
     for (std::size_t i = 0; i < std::max<std::size_t>(windows, 1); ++i) {
         requestors.push_back(xcb_generate_id(p.c));
         xcb_create_window(p.c, 0, requestors.back(), root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     std::vector<xcb_intern_atom_cookie_t> asked(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -545,10 +546,14 @@ std::size_t X11Clipboard::transfers_still_kept() {
     Parts& p = *parts_;
     std::unordered_set<xcb_atom_t> flooded;
     for (auto [requestor, property] : p.flood) flooded.insert(property);
+    std::unordered_set<xcb_window_t> windows;
     {
         std::lock_guard lock(p.mutex);
         p.arrivals.clear();
+        windows = p.flood_windows;
     }
+    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (xcb_window_t w : windows) xcb_change_window_attributes(p.c, w, XCB_CW_EVENT_MASK, &mask);
     for (auto [requestor, property] : p.flood) xcb_delete_property(p.c, requestor, property);
     // The owner acts on the deletions before the request after them, so its
     // answer to that comes after every piece they brought.
@@ -560,7 +565,27 @@ std::size_t X11Clipboard::transfers_still_kept() {
         pieces += a.window != p.window && flooded.contains(a.property);
         return false;
     });
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    for (xcb_window_t w : windows) xcb_change_window_attributes(p.c, w, XCB_CW_EVENT_MASK, &mask);
+    p.round_trip();
     return pieces;
+}
+
+bool X11Clipboard::flood_watched() {
+    Parts& p = *parts_;
+    std::unordered_set<xcb_window_t> windows;
+    {
+        std::lock_guard lock(p.mutex);
+        windows = p.flood_windows;
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (xcb_window_t w : windows) asked.push_back(xcb_get_window_attributes(p.c, w));
+    bool watched = false;
+    for (xcb_get_window_attributes_cookie_t cookie : asked) {
+        auto attributes = reply(xcb_get_window_attributes_reply(p.c, cookie, nullptr));
+        watched = watched || (attributes && (attributes->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE) != 0);
+    }
+    return watched;
 }
 
 std::vector<std::string> X11Clipboard::targets() {

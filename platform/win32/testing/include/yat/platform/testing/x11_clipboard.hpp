@@ -131,6 +131,9 @@ public:
     // incremental answer's next piece: how many of them the owner then wrote a
     // piece into, the transfers it still kept.
     std::size_t transfers_still_kept();
+    // Whether another client (the owner, while transfers into them last)
+    // watches the property changes of the last `ask_many`'s windows.
+    bool flood_watched();
 
 private:
     struct Parts;
