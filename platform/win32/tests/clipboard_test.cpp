@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "window_fixture.hpp"
@@ -20,8 +22,10 @@
 #include "yat/platform/clipboard.hpp"
 #include "yat/platform/testing/x11_clipboard.hpp"
 #include "yat/platform/wide_text.hpp"
+#include "yat/platform/win32/messages.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/log_capture.hpp"
 
 namespace yat::platform::win32 {
@@ -55,6 +59,13 @@ void copy(const std::u16string& text) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+    EXPECT_TRUE(CloseClipboard());
+}
+
+// Empties the clipboard, as the code above does: the planner takes it back.
+void empty_clipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
     EXPECT_TRUE(CloseClipboard());
 }
 
@@ -198,9 +209,7 @@ TEST(Win32Clipboard, EmptyingTheClipboardEmptiesItForOtherProgramsToo) {
     connect_display();
     X11Clipboard other(display());
     other.own_text("theirs");
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EXPECT_TRUE(EmptyClipboard());
-    EXPECT_TRUE(CloseClipboard());
+    empty_clipboard();
     EXPECT_FALSE(other.owns());
     EXPECT_EQ(other.read_text(), std::nullopt);
     const std::vector<std::string> targets = other.targets();
@@ -249,7 +258,9 @@ constexpr std::size_t kPasteBound = std::size_t{16} << 20;
 
 // An owner past the size bound gives nothing and costs no more than the bound:
 // a whole property too long is not read, and pieces stop being taken once they
-// pass it, however they come. A text of the bound's size still pastes.
+// pass it, however they come. A text of the bound's size still pastes. The
+// clock stands still meanwhile, so only the size bound ends a paste, however
+// slow a loaded machine makes the owner.
 TEST(Win32Clipboard, APasteFromAnotherProgramReadsNoMoreThanItsSizeBound) {
     connect_display();
     using Large = yat::platform::testing::X11ClipboardOffer::Large;
@@ -270,46 +281,175 @@ TEST(Win32Clipboard, APasteFromAnotherProgramReadsNoMoreThanItsSizeBound) {
     for (const Case& c : cases) {
         X11Clipboard other(display());
         other.own({{{"UTF8_STRING", c.text}}, true, c.large});
-        yat::testing::LogCapture log(LogLevel::warn);
-        std::optional<std::u16string> pasted = paste();
-        ASSERT_EQ(pasted.has_value(), c.pastes) << c.name;
-        if (c.pastes) {
-            EXPECT_TRUE(from_wide(*pasted) == c.text) << c.name;
+        {
+            ManualClock held;
+            yat::testing::LogCapture log(LogLevel::warn);
+            std::optional<std::u16string> pasted = paste();
+            ASSERT_EQ(pasted.has_value(), c.pastes) << c.name;
+            if (c.pastes) {
+                EXPECT_TRUE(from_wide(*pasted) == c.text) << c.name;
+            }
+            EXPECT_EQ(log.count("the clipboard's text is longer than 16777216 bytes"), c.pastes ? 0u : 1u) << c.name;
+            EXPECT_EQ(log.lines().size(), c.pastes ? 0u : 1u) << c.name;
         }
-        // Refused for its size, not for an owner slow to answer.
-        EXPECT_EQ(log.count("the clipboard's text is longer than 16777216 bytes"), c.pastes ? 0u : 1u) << c.name;
-        EXPECT_EQ(log.lines().size(), c.pastes ? 0u : 1u) << c.name;
-        // Four core requests' worth of pieces at most came with the last read.
-        EXPECT_LE(other.bytes_taken(), kPasteBound + (1u << 20)) << c.name;
+        // The planner's last deletion went out without an answer; its taking
+        // the clipboard back comes after it, so the owner has counted it too.
+        empty_clipboard();
+        other.await_loss();
+        const std::vector<std::size_t> takings = other.takings();
+        std::size_t taken = 0;
+        for (std::size_t bytes : takings) taken += bytes;
+        // The last taking is the property refused unread (a piece appended
+        // there may have joined it while the planner read the one before), or
+        // the closing piece: all the others it read, within the bound.
+        EXPECT_LE(taken - (takings.empty() ? 0 : takings.back()), kPasteBound) << c.name;
     }
 }
 
-// A clock whose every look is a second later than the last, for the one wait
-// that reads yat's clock: twenty looks pass the 20 s a paste in pieces may take.
-Instant a_second_each_look() noexcept {
-    static std::atomic<std::int64_t> looks{0};
-    return std::chrono::steady_clock::now() + std::chrono::seconds(++looks);
+// yat's clock for the pastes below: it stands still but for what the test
+// does, and counts the looks of the pasting thread, each once its answer is
+// fixed; other threads see it and do not move it.
+const Instant held_at = std::chrono::steady_clock::now();
+std::atomic<std::int64_t> moved_ns{0};
+std::atomic<std::thread::id> pasting_thread;
+std::atomic<std::size_t> pasting_looks{0};
+std::atomic<std::size_t> late_from_look{0};  // none when 0
+
+Instant held_clock() noexcept {
+    const bool pasting = std::this_thread::get_id() == pasting_thread.load();
+    const std::size_t look = pasting ? pasting_looks.load() + 1 : 0;
+    const std::size_t late_from = late_from_look.load();
+    const auto late = late_from != 0 && look >= late_from ? std::chrono::seconds(25) : std::chrono::seconds(0);
+    const Instant now = held_at + std::chrono::nanoseconds(moved_ns.load()) + late;
+    if (pasting) ++pasting_looks;
+    return now;
 }
+
+// Holds yat's clock for a paste on `thread`, from nought looks; with
+// `late_from`, that look of the thread and those after see it 25 s on.
+class HeldClock {
+public:
+    explicit HeldClock(std::thread::id thread, std::size_t late_from = 0) {
+        moved_ns = 0;
+        pasting_looks = 0;
+        late_from_look = late_from;
+        pasting_thread = thread;
+        set_clock_source(&held_clock);
+    }
+    ~HeldClock() {
+        set_clock_source(nullptr);
+        pasting_thread = std::thread::id();
+    }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+};
 
 TEST(Win32Clipboard, APasteInPiecesEndsAtItsTimeBoundHoweverFastThePiecesCome) {
     connect_display();
     X11Clipboard other(display());
-    // A byte a piece, four written ahead of each read: a read always finds the
-    // next piece waiting, and the size bound is far off.
+    // A byte a piece, four written ahead of each read: a read mostly finds
+    // the next piece waiting, and the size bound is far off.
     other.own({{{"UTF8_STRING", "abcdefgh"}},
                true,
                yat::platform::testing::X11ClipboardOffer::Large::in_pieces_without_pause,
                1,
                100'000});
-    struct RealClockAgain {
-        ~RealClockAgain() { set_clock_source(nullptr); }
-    } real_clock_again;
     yat::testing::LogCapture log(LogLevel::warn);
-    set_clock_source(&a_second_each_look);
-    EXPECT_EQ(paste(), std::nullopt);
-    set_clock_source(nullptr);
+    {
+        // The bound passes at the planner's twentieth look, however long its
+        // waits took: once it reads pieces, a look comes with each.
+        HeldClock clock(std::this_thread::get_id(), 20);
+        EXPECT_EQ(paste(), std::nullopt);
+    }
     EXPECT_EQ(log.count("the clipboard's text took longer than 20 s to arrive"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_LT(other.pieces_taken(), 1000u) << "the reads stopped at the time bound, not at the owner's end";
+}
+
+// A paste whose owner falls silent, its time bound passing while the planner
+// waits for a piece, ends with one warning, as one past the size bound does.
+TEST(Win32Clipboard, APasteInPiecesWhoseOwnerFallsSilentEndsAtItsTimeBoundWithOneWarning) {
+    connect_display();
+    X11Clipboard other(display());
+    // One piece of a byte, then nothing.
+    other.own({{{"UTF8_STRING", "abcdefgh"}},
+               true,
+               yat::platform::testing::X11ClipboardOffer::Large::in_endless_pieces,
+               1,
+               1});
+    yat::testing::LogCapture log(LogLevel::warn);
+    std::optional<std::u16string> pasted{u"not yet"};
+    std::promise<void> clock_held;
+    bool waits = false;
+    {
+        std::thread paster([&, held = clock_held.get_future()] {
+            held.wait();
+            pasted = paste();
+        });
+        HeldClock clock(paster.get_id());
+        clock_held.set_value();
+        // Once the piece is taken, the planner's next look is before its wait
+        // for the next: the bound passes after that look, while it waits.
+        waits = yat::testing::poll_until([&] { return other.pieces_taken() == 1; });
+        const std::size_t looks = pasting_looks;
+        waits = waits && yat::testing::poll_until([&] { return pasting_looks > looks; });
+        moved_ns += std::chrono::nanoseconds(std::chrono::seconds(25)).count();
+        paster.join();
+    }
+    ASSERT_TRUE(waits) << "the planner took the piece and looked at the clock";
+    EXPECT_EQ(pasted, std::nullopt);
+    EXPECT_EQ(log.count("the clipboard's text took longer than 20 s to arrive"), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// Another program may name the planner's own clipboard window, and the
+// property its pastes arrive in, for an answer: the planner refuses, so no
+// piece of its own text slips into a later paste, whole or in pieces.
+TEST(Win32Clipboard, ARequestNamingTheClipboardsOwnWindowIsRefusedAndLaterPastesStayWhole) {
+    connect_display();
+    copy(large_text(45000, u'f'));
+    {
+        X11Clipboard intruder(display());
+        const xcb_window_t clipboard_window = intruder.selection_owner();
+        ASSERT_NE(clipboard_window, 0u);
+        EXPECT_FALSE(intruder.answers_into(clipboard_window, "UTF8_STRING", "YAT_CLIPBOARD"));
+    }
+    struct Case {
+        const char* name;
+        std::u16string text;
+    };
+    const Case cases[]{{"one property", u"theirs"}, {"in pieces", large_text(45000, u'g')}};
+    for (const Case& c : cases) {
+        X11Clipboard other(display());
+        other.own_text(from_wide(c.text));
+        std::optional<std::u16string> pasted = paste();
+        ASSERT_TRUE(pasted) << c.name;
+        EXPECT_TRUE(*pasted == c.text) << c.name << ": pasted " << pasted->size() << " units of " << c.text.size();
+    }
+}
+
+// A reader that stops taking an answer in pieces abandons it: 30 s after its
+// last piece, a deletion in its property gets nothing more of the old text (it
+// may begin another read there), and the planner stops watching the reader's
+// window on its own, however quiet the display stays.
+TEST(Win32Clipboard, ATransferItsReaderStoppedTakingEndsThirtySecondsAfterItsLastPiece) {
+    connect_display();
+    copy(large_text(45000, u'h'));
+    ManualClock clock;
+    {
+        X11Clipboard reader(display());
+        ASSERT_EQ(reader.ask_many("UTF8_STRING", 1), 1u);
+        clock.advance(29'000);
+        EXPECT_EQ(reader.transfers_still_kept(), 1u) << "a piece 29 s after the answer began";
+        clock.advance(30'000);
+        EXPECT_EQ(reader.transfers_still_kept(), 0u) << "a deletion 30 s after the last piece";
+    }
+    X11Clipboard reader(display());
+    ASSERT_EQ(reader.ask_many("UTF8_STRING", 1), 1u);
+    EXPECT_TRUE(reader.flood_watched());
+    clock.advance(30'000);
+    yat::testing::wait_until("the planner to stop watching an abandoned reader's window",
+                             [&] { return !reader.flood_watched(); });
 }
 
 // A reader may name any window for its answer, one of the planner's too: the

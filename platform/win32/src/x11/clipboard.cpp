@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "x11/alarm.hpp"
 #include "x11/latin1.hpp"
 #include "x11/outgoing_transfers.hpp"
 #include "yat/base/clock.hpp"
@@ -71,12 +72,13 @@ struct ClipboardSelection::Parts {
         xcb_atom_t incr = 0;
         xcb_atom_t received = 0;  // where other programs put their answers to us
         xcb_atom_t stamp = 0;     // touched to learn the server's time
+        xcb_atom_t alarm = 0;     // the alarm's event to the input thread
     };
 
     static Atoms intern_atoms(xcb_connection_t* c) {
-        constexpr std::array<std::string_view, 8> names{
+        constexpr std::array<std::string_view, 9> names{
             "CLIPBOARD", "TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8", "INCR", "YAT_CLIPBOARD",
-            "YAT_CLIPBOARD_TIME"};
+            "YAT_CLIPBOARD_TIME", "YAT_CLIPBOARD_ALARM"};
         std::array<xcb_intern_atom_cookie_t, names.size()> asked{};
         for (std::size_t i = 0; i < names.size(); ++i)
             asked[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
@@ -85,7 +87,7 @@ struct ClipboardSelection::Parts {
             auto answer = reply(xcb_intern_atom_reply(c, asked[i], nullptr));
             got[i] = answer ? answer->atom : XCB_NONE;
         }
-        return {got[0], got[1], got[2], got[3], got[4], got[5], got[6], got[7]};
+        return {got[0], got[1], got[2], got[3], got[4], got[5], got[6], got[7], got[8]};
     }
 
     // What the process offers while it holds the selection; never changed once made.
@@ -138,6 +140,9 @@ struct ClipboardSelection::Parts {
 
     // The input thread's alone.
     OutgoingTransfers transfers{[this](xcb_window_t requestor) { watch_deletions(requestor, false); }};
+    // Rings when a transfer is abandoned, so it goes however quiet the display
+    // is; last, so it stops before what it uses goes.
+    Alarm abandoned{[this] { wake_input_thread(); }};
 
     // ---- The input thread's part ------------------------------------------------------
 
@@ -186,6 +191,7 @@ struct ClipboardSelection::Parts {
         const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
         write(e.requestor, property, atoms.incr, 32, 1, &size);
         transfers.start({e.requestor, property, type, held, bytes, 0, false, now});
+        abandoned.set(transfers.next_abandoned());
     }
 
     bool write_answer(const xcb_selection_request_event_t& e, xcb_atom_t property,
@@ -215,7 +221,9 @@ struct ClipboardSelection::Parts {
             std::lock_guard lock(mutex);
             held = offer;
         }
-        const bool current = held && e.selection == atoms.clipboard && e.owner == window &&
+        // Our window's properties carry our own pastes, never a reader's answer:
+        // one written there would be read as the next paste's text.
+        const bool current = held && e.selection == atoms.clipboard && e.owner == window && e.requestor != window &&
                              (e.time == XCB_CURRENT_TIME || !earlier(e.time, held->since));
         const bool answered = current && write_answer(e, property, held);
         std::array<char, 32> event{};  // SendEvent takes 32 bytes, more than the event's own
@@ -232,18 +240,40 @@ struct ClipboardSelection::Parts {
     }
 
     void on_deleted(xcb_window_t requestor, xcb_atom_t property) {
+        if (!transfers.serves(requestor)) return;
+        const Instant now = monotonic_now();
+        // Before the alarm rings too: a deletion after so long is another read's.
+        transfers.drop_abandoned(now);
         OutgoingTransfers::Transfer* t = transfers.find(requestor, property);
-        if (t == nullptr) return;
-        if (t->ended) {
+        if (t != nullptr && t->ended) {
             transfers.end(*t);
-            xcb_flush(c);
-            return;
+        } else if (t != nullptr) {
+            const std::size_t piece = std::min(piece_bytes, t->bytes.size() - t->sent);
+            write(t->requestor, t->property, t->type, 8, piece, t->bytes.data() + t->sent);
+            t->sent += piece;
+            t->ended = piece == 0;
+            transfers.stepped(*t, now);
         }
-        const std::size_t piece = std::min(piece_bytes, t->bytes.size() - t->sent);
-        write(t->requestor, t->property, t->type, 8, piece, t->bytes.data() + t->sent);
-        t->sent += piece;
-        t->ended = piece == 0;
-        transfers.stepped(*t, monotonic_now());
+        abandoned.set(transfers.next_abandoned());
+        xcb_flush(c);
+    }
+
+    // The alarm's part, on its thread: the transfers are the input thread's.
+    void wake_input_thread() {
+        std::array<char, 32> event{};
+        xcb_client_message_event_t alarm{};
+        alarm.response_type = XCB_CLIENT_MESSAGE;
+        alarm.format = 32;
+        alarm.window = window;
+        alarm.type = atoms.alarm;
+        std::memcpy(event.data(), &alarm, sizeof alarm);
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, event.data());
+        xcb_flush(c);
+    }
+
+    void on_alarm() {
+        transfers.drop_abandoned(monotonic_now());
+        abandoned.set(transfers.next_abandoned());
         xcb_flush(c);
     }
 
@@ -256,7 +286,8 @@ struct ClipboardSelection::Parts {
 
     void on_property(const xcb_property_notify_event_t& e) {
         if (e.state == XCB_PROPERTY_DELETE) {
-            on_deleted(e.window, e.atom);
+            // Our own deletions are our pastes' reads: no transfer goes there.
+            if (e.window != window) on_deleted(e.window, e.atom);
         } else if (e.window == window && e.atom == atoms.stamp) {
             deliver({Delivery::Kind::time, e.time, XCB_NONE, XCB_NONE});
         } else if (e.window == window) {
@@ -283,9 +314,8 @@ struct ClipboardSelection::Parts {
         Conversation& operator=(const Conversation&) = delete;
 
         // The first delivery `wanted` takes, the ones before it dropped; none
-        // when `deadline` passes first or the display is gone.
-        std::optional<Delivery> await(const std::function<bool(const Delivery&)>& wanted,
-                                      std::chrono::steady_clock::time_point deadline) {
+        // when `deadline` passes first on yat's clock or the display is gone.
+        std::optional<Delivery> await(const std::function<bool(const Delivery&)>& wanted, Instant deadline) {
             std::unique_lock lock(p_.mutex);
             for (;;) {
                 while (!p_.deliveries.empty()) {
@@ -294,8 +324,10 @@ struct ClipboardSelection::Parts {
                     if (wanted(d)) return d;
                 }
                 if (p_.gone) return std::nullopt;
-                if (p_.delivered.wait_until(lock, deadline) == std::cv_status::timeout && p_.deliveries.empty())
-                    return std::nullopt;
+                const Instant::duration left = deadline - monotonic_now();
+                if (left <= Instant::duration::zero()) return std::nullopt;
+                // Then looked at again: a test's clock may stand still meanwhile.
+                p_.delivered.wait_for(lock, left);
             }
         }
 
@@ -304,9 +336,7 @@ struct ClipboardSelection::Parts {
         std::lock_guard<std::mutex> talking_;
     };
 
-    static std::chrono::steady_clock::time_point step_deadline() {
-        return std::chrono::steady_clock::now() + reply_bound;
-    }
+    static Instant step_deadline() { return monotonic_now() + reply_bound; }
 
     // The server's time now, from a touch of our own property: ICCCM wants a
     // real time for taking the selection and asking for it.
@@ -348,25 +378,33 @@ struct ClipboardSelection::Parts {
         return {};
     }
 
+    // The wait for a piece ended with none: the whole's bound, when it has
+    // passed, else the piece's.
+    static Received out_of_time(Instant whole_deadline) {
+        if (monotonic_now() >= whole_deadline)
+            YAT_LOG(warn, kClipboardLog, "the clipboard's text took longer than {} s to arrive: nothing read",
+                    transfer_bound.count());
+        else
+            YAT_LOG(warn, kClipboardLog, "the clipboard's owner did not answer in time: nothing read");
+        return {};
+    }
+
     // The pieces of an incremental answer, joined, until its empty closing piece.
-    // The whole may take `transfer_bound` on the monotonic clock and hold
-    // `paste_bound` bytes, looked at before each piece is taken: an owner that
-    // writes pieces faster than they are read never leaves the wait for them.
+    // A piece may take `reply_bound`; the whole may take `transfer_bound` and
+    // hold `paste_bound` bytes, both looked at before each piece is taken: an
+    // owner that writes pieces faster than they are read never leaves the wait
+    // for them.
     Received receive_pieces(Conversation& talk, xcb_atom_t property) {
         const Instant whole_deadline = monotonic_now() + transfer_bound;
         Received out{Received::Kind::text, {}};
         for (;;) {
-            const auto left = whole_deadline - monotonic_now();
-            if (left <= Instant::duration::zero()) {
-                YAT_LOG(warn, kClipboardLog, "the clipboard's text took longer than {} s to arrive: nothing read",
-                        transfer_bound.count());
-                return {};
-            }
-            const auto deadline = std::chrono::steady_clock::now() +
-                                  std::min<std::chrono::steady_clock::duration>(reply_bound, left);
-            auto piece = talk.await(
-                [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; }, deadline);
-            if (!piece) return {};
+            const Instant now = monotonic_now();
+            std::optional<Delivery> piece;
+            if (now < whole_deadline)
+                piece = talk.await(
+                    [&](const Delivery& d) { return d.kind == Delivery::Kind::piece && d.property == property; },
+                    std::min(now + reply_bound, whole_deadline));
+            if (!piece) return out_of_time(whole_deadline);
             std::optional<Property> value = take(property, paste_bound - out.bytes.size());
             if (!value) continue;  // written and taken before, by a late answer
             if (value->too_long) return too_long();
@@ -428,6 +466,7 @@ bool ClipboardSelection::handle(const xcb_generic_event_t& event) {
             const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
             if (error.error_code != bad_window) return false;
             p.transfers.forget_requestor(error.resource_id);
+            p.abandoned.set(p.transfers.next_abandoned());
             return false;
         }
         case XCB_SELECTION_REQUEST: p.answer(reinterpret_cast<const xcb_selection_request_event_t&>(event)); return true;
@@ -438,6 +477,12 @@ bool ClipboardSelection::handle(const xcb_generic_event_t& event) {
             return true;
         }
         case XCB_PROPERTY_NOTIFY: p.on_property(reinterpret_cast<const xcb_property_notify_event_t&>(event)); return true;
+        case XCB_CLIENT_MESSAGE: {
+            const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (e.window != p.window || e.type != p.atoms.alarm) return false;
+            p.on_alarm();
+            return true;
+        }
         default: return false;
     }
 }
@@ -449,6 +494,7 @@ void ClipboardSelection::display_gone() {
         parts_->offer.reset();
     }
     parts_->delivered.notify_all();
+    parts_->abandoned.set(std::nullopt);
 }
 
 void ClipboardSelection::offer_text(std::optional<std::u16string> text) {

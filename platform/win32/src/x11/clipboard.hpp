@@ -6,19 +6,21 @@
 // Lines go out ended by LF alone, as other programs on the desktop end them,
 // whatever the process's text ended them with (its text boxes keep CR).
 //
-// Two threads take part. The presenter's input thread hands over every event it
-// reads (`handle`) and answers other programs' requests from there, never
-// waiting for anyone. The threads that use the clipboard send their own requests
-// and wait on a condition variable for the input thread to hand over the answer,
-// at most `reply_bound` for each step and `transfer_bound` for a whole text in
-// pieces, which may hold at most `paste_bound` bytes. A wait that runs out, or
-// a text past the size bound, gives nothing, with a warning; an answer that
-// comes later is dropped.
+// The presenter's input thread hands over every event it reads (`handle`) and
+// answers other programs' requests from there, never waiting for anyone. The
+// threads that use the clipboard send their own requests and wait on a condition
+// variable for the input thread to hand over the answer, at most `reply_bound`
+// for each step and `transfer_bound` for a whole text in pieces, which may hold
+// at most `paste_bound` bytes. A wait that runs out, or a text past the size
+// bound, gives nothing, with one warning; an answer that comes later is dropped.
+// The waits read yat's monotonic clock, so a test's clock decides them.
 //
 // Another program's request never changes the input of the presenter's windows:
 // a reader that names one of them for its answer finds it already watching its
 // properties, and a window of another program is watched only while a transfer
-// into it lasts (outgoing_transfers.hpp bounds those).
+// into it lasts (outgoing_transfers.hpp bounds those; an alarm of its own ends
+// one its reader abandoned, however quiet the display). A request that names
+// the clipboard's own window is refused: that window receives our pastes.
 //
 // The one trap: install it only once the input thread runs, since every wait
 // hangs on that thread's deliveries, and leave it installed until the process
@@ -39,8 +41,7 @@ class ClipboardSelection final : public SharedClipboard {
 public:
     // The longest a clipboard user waits for one answer of another program.
     static constexpr std::chrono::milliseconds reply_bound{2000};
-    // The longest a text in pieces may take to arrive, on yat's monotonic clock
-    // (so a test's clock can pass it without waiting).
+    // The longest a text in pieces may take to arrive.
     static constexpr std::chrono::seconds transfer_bound{20};
     // The most bytes of another program's text: a longer one is not pasted, and
     // no more than this is ever read of it.

@@ -5,7 +5,12 @@
 namespace yat::platform::win32::x11 {
 
 void OutgoingTransfers::drop_abandoned(Instant now) {
-    while (!by_age_.empty() && now - by_age_.front().last_step > abandoned_after) remove(by_age_.begin(), true);
+    while (!by_age_.empty() && now - by_age_.front().last_step >= abandoned_after) remove(by_age_.begin(), true);
+}
+
+std::optional<Instant> OutgoingTransfers::next_abandoned() const {
+    if (by_age_.empty()) return std::nullopt;
+    return by_age_.front().last_step + abandoned_after;
 }
 
 void OutgoingTransfers::start(Transfer transfer) {

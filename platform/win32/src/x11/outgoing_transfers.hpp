@@ -6,8 +6,10 @@
 // new one past either cap drops the one that moved least recently (of that
 // window, or of all): a reader still taking pieces moves its transfer each time,
 // so the one dropped is the one its reader stopped taking. One that has not
-// moved for `abandoned_after` is dropped when the next one starts. Lookups by
-// window and property take constant time.
+// moved for `abandoned_after` is abandoned: its reader stopped, and a deletion
+// in its property after so long belongs to another read, so the owner drops it
+// (`drop_abandoned`) before it acts on a deletion, when the next one starts, and
+// when `next_abandoned` comes. Lookups by window and property take constant time.
 //
 // The input thread's alone. The one trap: `released` is called from inside the
 // table's calls, for each window whose last transfer went while the window still
@@ -22,6 +24,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -49,8 +52,10 @@ public:
     // `released(window)`: the window has no transfer left.
     explicit OutgoingTransfers(std::function<void(xcb_window_t)> released) : released_(std::move(released)) {}
 
-    // Drops those that did not move for `abandoned_after` before `now`.
+    // Drops those that did not move for `abandoned_after` up to `now`.
     void drop_abandoned(Instant now);
+    // When the one that moved least recently will be abandoned; none when there are none.
+    std::optional<Instant> next_abandoned() const;
     // Whether a transfer goes into `requestor`.
     bool serves(xcb_window_t requestor) const { return per_window_.contains(requestor); }
     // Starts `transfer`, replacing one into the same property, and dropping

@@ -88,7 +88,8 @@ struct X11Clipboard::Parts {
     xcb_window_t there = 0;  // another client's window whose new values arrive too
     std::size_t incremental = 0;
     std::size_t pieces_taken = 0;
-    std::size_t bytes_taken = 0;
+    std::vector<std::size_t> takings;
+    bool lost = false;  // another client took the selection since the last `own`
     bool stopping = false;
     std::vector<Outgoing> outgoing;  // the event thread's alone
     // The last flood's requests: the calling thread's alone.
@@ -181,7 +182,7 @@ struct X11Clipboard::Parts {
             o->begun = true;  // the announcement, not a piece
         } else {
             pieces_taken += o->shown_pieces;
-            bytes_taken += o->shown_bytes;
+            takings.push_back(o->shown_bytes);
             o->shown_pieces = 0;
             o->shown_bytes = 0;
         }
@@ -217,6 +218,7 @@ struct X11Clipboard::Parts {
                     arrivals.push_back({true, e.target, e.property, e.requestor});
                     break;
                 }
+                case XCB_SELECTION_CLEAR: lost = true; break;
                 case XCB_PROPERTY_NOTIFY: {
                     const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
                     if (e.state == XCB_PROPERTY_DELETE) {
@@ -357,6 +359,7 @@ void X11Clipboard::own(X11ClipboardOffer offer) {
         p.large = offer.large;
         p.offered_piece_bytes = offer.piece_bytes;
         p.sends_at_most = offer.sends_at_most;
+        p.lost = false;
     }
     xcb_set_selection_owner(p.c, p.window, p.clipboard, XCB_CURRENT_TIME);
     if (!owns()) throw std::runtime_error("the display did not give the test the clipboard");
@@ -364,11 +367,7 @@ void X11Clipboard::own(X11ClipboardOffer offer) {
 
 void X11Clipboard::own_text(std::string utf8) { own({{{"UTF8_STRING", std::move(utf8)}}, true}); }
 
-bool X11Clipboard::owns() {
-    Parts& p = *parts_;
-    auto owner = reply(xcb_get_selection_owner_reply(p.c, xcb_get_selection_owner(p.c, p.clipboard), nullptr));
-    return owner && owner->owner == p.window;
-}
+bool X11Clipboard::owns() { return selection_owner() == parts_->window; }
 
 void X11Clipboard::answer_held(std::size_t count) {
     Parts& p = *parts_;
@@ -392,9 +391,22 @@ std::size_t X11Clipboard::pieces_taken() {
     return parts_->pieces_taken;
 }
 
-std::size_t X11Clipboard::bytes_taken() {
+std::vector<std::size_t> X11Clipboard::takings() {
     std::lock_guard lock(parts_->mutex);
-    return parts_->bytes_taken;
+    return parts_->takings;
+}
+
+void X11Clipboard::await_loss() {
+    Parts& p = *parts_;
+    std::unique_lock lock(p.mutex);
+    if (!p.changed.wait_for(lock, yat::testing::kHangBound, [&] { return p.lost; }))
+        throw std::runtime_error("gave up waiting for another client to take the clipboard");
+}
+
+xcb_window_t X11Clipboard::selection_owner() {
+    Parts& p = *parts_;
+    auto owner = reply(xcb_get_selection_owner_reply(p.c, xcb_get_selection_owner(p.c, p.clipboard), nullptr));
+    return owner ? owner->owner : XCB_NONE;
 }
 
 std::optional<X11Selection> X11Clipboard::convert(std::string_view target) {
@@ -456,16 +468,49 @@ X11Selection X11Clipboard::convert_into(xcb_window_t requestor, std::string_view
     return out;
 }
 
+bool X11Clipboard::answers_into(xcb_window_t requestor, std::string_view target, std::string_view property) {
+    Parts& p = *parts_;
+    const xcb_atom_t wanted = intern(p.c, target);
+    const xcb_atom_t there = intern(p.c, property);
+    {
+        std::lock_guard lock(p.mutex);
+        p.arrivals.clear();
+        p.there = requestor;
+    }
+    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_convert_selection(p.c, requestor, p.clipboard, wanted, there, XCB_CURRENT_TIME);
+    // The owner takes requests in turn: whatever it writes for the first comes
+    // before its answer to this one.
+    xcb_convert_selection(p.c, p.window, p.clipboard, p.targets, p.received, XCB_CURRENT_TIME);
+    xcb_flush(p.c);
+    bool wrote = false;
+    p.await("the owner's answer after a request into another client's window", [&](const Parts::Arrival& a) {
+        if (a.notify) return a.window == p.window && a.target == p.targets;
+        wrote = wrote || (a.window == requestor && a.property == there);
+        return false;
+    });
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    {
+        std::lock_guard lock(p.mutex);
+        p.there = 0;
+    }
+    p.round_trip();
+    return wrote;
+}
+
 std::size_t X11Clipboard::ask_many(std::string_view target, std::size_t count, std::size_t windows) {
     Parts& p = *parts_;
     const xcb_atom_t wanted = intern(p.c, target);
     std::vector<xcb_window_t> requestors;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(p.c)).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // Made watching nothing, so the owner's watch shows alone (`flood_watched`);
+    // the answers' notices come to the windows' maker all the same.
     for (std::size_t i = 0; i < std::max<std::size_t>(windows, 1); ++i) {
         requestors.push_back(xcb_generate_id(p.c));
         xcb_create_window(p.c, 0, requestors.back(), root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     std::vector<xcb_intern_atom_cookie_t> asked(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -501,10 +546,14 @@ std::size_t X11Clipboard::transfers_still_kept() {
     Parts& p = *parts_;
     std::unordered_set<xcb_atom_t> flooded;
     for (auto [requestor, property] : p.flood) flooded.insert(property);
+    std::unordered_set<xcb_window_t> windows;
     {
         std::lock_guard lock(p.mutex);
         p.arrivals.clear();
+        windows = p.flood_windows;
     }
+    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (xcb_window_t w : windows) xcb_change_window_attributes(p.c, w, XCB_CW_EVENT_MASK, &mask);
     for (auto [requestor, property] : p.flood) xcb_delete_property(p.c, requestor, property);
     // The owner acts on the deletions before the request after them, so its
     // answer to that comes after every piece they brought.
@@ -516,7 +565,27 @@ std::size_t X11Clipboard::transfers_still_kept() {
         pieces += a.window != p.window && flooded.contains(a.property);
         return false;
     });
+    mask = XCB_EVENT_MASK_NO_EVENT;
+    for (xcb_window_t w : windows) xcb_change_window_attributes(p.c, w, XCB_CW_EVENT_MASK, &mask);
+    p.round_trip();
     return pieces;
+}
+
+bool X11Clipboard::flood_watched() {
+    Parts& p = *parts_;
+    std::unordered_set<xcb_window_t> windows;
+    {
+        std::lock_guard lock(p.mutex);
+        windows = p.flood_windows;
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (xcb_window_t w : windows) asked.push_back(xcb_get_window_attributes(p.c, w));
+    bool watched = false;
+    for (xcb_get_window_attributes_cookie_t cookie : asked) {
+        auto attributes = reply(xcb_get_window_attributes_reply(p.c, cookie, nullptr));
+        watched = watched || (attributes && (attributes->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE) != 0);
+    }
+    return watched;
 }
 
 std::vector<std::string> X11Clipboard::targets() {

@@ -85,17 +85,24 @@ public:
     void own_text(std::string utf8);
     // Whether the server still names the client the selection's owner.
     bool owns();
+    // Waits until the client's event thread has seen another client take the
+    // selection since `own`: whatever the server did before then is counted below.
+    void await_loss();
     // Waits until `count` requests are held (an offer that does not answer),
     // answers them now, late, and returns once the server has taken the answers.
     void answer_held(std::size_t count);
     // Answers given in pieces (INCR) so far.
     std::size_t incremental_answers();
-    // Pieces of those answers their readers took (deleted) so far, and their
-    // bytes: pieces appended together and taken at once count each.
+    // Pieces of those answers their readers took (deleted) so far: pieces
+    // appended together and taken at once count each.
     std::size_t pieces_taken();
-    std::size_t bytes_taken();
+    // The bytes each taking of a piece's property took, in order (what the
+    // property held when deleted, whether or not the reader read it).
+    std::vector<std::size_t> takings();
 
     // ---- As a reader --------------------------------------------------------------
+    // The window that owns the selection; none when nobody does.
+    xcb_window_t selection_owner();
     // The owner's answer for `target`; none when it refuses or nobody owns the selection.
     std::optional<X11Selection> convert(std::string_view target);
     // The names the owner lists for TARGETS; empty when it refuses.
@@ -108,6 +115,10 @@ public:
     // `started` runs while the answer is on its way: an incremental one has
     // begun and its first piece is asked for. Throws when it is refused.
     X11Selection convert_into(xcb_window_t requestor, std::string_view target, const std::function<void()>& started);
+    // Asks the owner for `target` into `property` of `requestor`, a window of
+    // another client, and takes nothing: whether the owner wrote into that
+    // property before it answered a request of this client's own sent after.
+    bool answers_into(xcb_window_t requestor, std::string_view target, std::string_view property);
 
     // ---- As a reader that floods the owner ------------------------------------------
     // Asks for `target` `count` times at once, each answer into a property of
@@ -120,6 +131,9 @@ public:
     // incremental answer's next piece: how many of them the owner then wrote a
     // piece into, the transfers it still kept.
     std::size_t transfers_still_kept();
+    // Whether another client (the owner, while transfers into them last)
+    // watches the property changes of the last `ask_many`'s windows.
+    bool flood_watched();
 
 private:
     struct Parts;
