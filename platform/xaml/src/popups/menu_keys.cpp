@@ -8,6 +8,7 @@
 // Space invoke it, Right opens a submenu and Left or Escape close one. In a
 // menu bar's menu, Right and Left go on to the next or previous title's menu.
 #include <algorithm>
+#include <bitset>
 
 #include "model/properties.hpp"
 #include "popups/flyout_state.hpp"
@@ -25,10 +26,21 @@ namespace muxc = Microsoft::UI::Xaml::Controls;
 // Key messages being handled on this thread, nested or not.
 thread_local int keys_in_hand = 0;
 
+// Every key's toggle, which flips at each press the thread's queue hands out,
+// Alt's own left out: what changes there between Alt's press and its release
+// was pressed meanwhile, even a key the loop's accelerators took before the island.
+std::bitset<256> toggles_but_alt() {
+    std::bitset<256> toggles;
+    for (int key = 1; key < 256; ++key)
+        if (key != VK_MENU) toggles[static_cast<std::size_t>(key)] = GetKeyState(key) & 1;
+    return toggles;
+}
+
 // What an island's menus remember of the keyboard between messages.
 struct MenuKeys {
     std::vector<WORD> taken;  // keys a menu took down: their key-ups are its too
-    bool alt_alone = false;   // Alt went down and nothing else since
+    bool alt_down = false;
+    std::bitset<256> toggles_at_alt;  // to tell Alt pressed and let go on its own
 };
 
 FlyoutState& menu_state(Node& menu) { return state_of<FlyoutState>(menu); }
@@ -165,9 +177,7 @@ bool menu_takes_key(Node& island, const MSG& message) {
     const auto key = static_cast<WORD>(message.wParam);
     const NodePtr deepest = deepest_open_menu(island);
     if (down) {
-        const bool repeat = (message.lParam & (LPARAM{1} << 30)) != 0;
-        if (key != VK_MENU) keys.alt_alone = false;
-        else if (!repeat) keys.alt_alone = true;
+        if (key == VK_MENU && !std::exchange(keys.alt_down, true)) keys.toggles_at_alt = toggles_but_alt();
         if (!deepest) return false;
         if (std::ranges::find(keys.taken, key) == keys.taken.end()) keys.taken.push_back(key);
         menu_key_down(deepest, key);
@@ -176,7 +186,7 @@ bool menu_takes_key(Node& island, const MSG& message) {
     if (!up) return deepest != nullptr;  // the characters a key types
     bool took = std::erase(keys.taken, key) > 0;
     // Alt pressed and let go on its own goes to the menu bar, or leaves the menus.
-    if (key == VK_MENU && std::exchange(keys.alt_alone, false)) {
+    if (key == VK_MENU && std::exchange(keys.alt_down, false) && toggles_but_alt() == keys.toggles_at_alt) {
         if (deepest) hide_flyout(*root_of(deepest));
         else if (!dialog_root(island)) took |= open_first_menu_bar_menu(island);
     }
