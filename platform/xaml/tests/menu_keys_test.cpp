@@ -70,7 +70,7 @@ struct MenuScene {
 };
 
 TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
-    enum class By { key, pointer };
+    enum class By { key, button, pointer };
     struct Row {
         const char* name;
         By by;
@@ -96,6 +96,7 @@ TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
         {"Escape at each depth", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE}, {}, 1},
         {"Escape twice closes all", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, {}, 0},
         {"a letter and Right on a plain item do nothing", By::key, {'A', VK_RIGHT, VK_RETURN}, {"click Open"}, 0},
+        {"Space on a drop-down button opens it on its first item", By::button, {VK_DOWN, VK_RETURN}, {"click Wrap on"}, 0},
         {"by the pointer, Enter chooses nothing", By::pointer, {VK_RETURN, VK_SPACE}, {}, 1},
         {"Down then lands on the first", By::pointer, {VK_DOWN, VK_RETURN}, {"click Open"}, 0},
         {"Up on the last", By::pointer, {VK_UP, VK_RETURN}, {"click Close"}, 0},
@@ -106,10 +107,11 @@ TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
             MenuScene s;
-            if (row.by == By::key) {
+            if (row.by != By::pointer) {
+                s.page.Flyout(s.menu);
                 s.page.Focus(mux::FocusState::Keyboard);
-                s.d.press(kContextKey);
-                s.log.clear();  // the page heard the context key before the menu opened
+                s.d.press(row.by == By::key ? kContextKey : VK_SPACE);
+                s.log.clear();  // the page heard the key that opened the menu
             } else {
                 s.d.right_click(s.page);
             }
