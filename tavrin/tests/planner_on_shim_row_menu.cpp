@@ -55,11 +55,14 @@ void collect_shown(const mux::DependencyObject& parent, HWND island, std::vector
     }
 }
 
-// The texts of the main window in tree order.
+// The texts of the main window in tree order, then those of its open popups (a menu).
 std::vector<ShownText> shown_texts() {
     std::vector<ShownText> out;
-    if (const yat::xaml::MainWindow* main = yat::xaml::main_window_record(); main != nullptr && main->root)
-        collect_shown(main->root, main->island_window, out);
+    const yat::xaml::MainWindow* main = yat::xaml::main_window_record();
+    if (main == nullptr || !main->root) return out;
+    collect_shown(main->root, main->island_window, out);
+    for (const auto& popup : mux::Media::VisualTreeHelper::GetOpenPopupsForXamlRoot(main->root.XamlRoot()))
+        if (popup.Child()) collect_shown(popup.Child(), main->island_window, out);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The child's scenario for a task row's context menu: once the row titled
-// `row_title` shows, it is right-clicked, the in-window menu's entries are
+// `row_title` shows, it is right-clicked, the menu's entries are
 // reported ("menu: A | B at dx,dy", the first entry's offset from the point),
 // `choice` is clicked ("close": a click beside the panel), the chosen entry's
 // place (for "close" the first entry's) is clicked again once the menu is gone, and the planner quits. Each report is a

@@ -1,5 +1,5 @@
 // A task row's context menu in the planner's running window over the WinUI
-// toolkit and the stand-ins: a right-click on the row opens the in-window menu at
+// toolkit and the stand-ins: a right-click on the row opens the row's menu at
 // the point, and a choice acts exactly once. The planner runs as a child
 // (tavrin_planner_on_shim_child) on a planner file the test writes first; every
 // write it commits is counted in the file's device row.

@@ -1,8 +1,8 @@
 // The backend's view rows as the tree calls them, over real shim elements on the
 // XAML stand-in: a scroll view learns its content's extent, a disabled subtree
 // gives up the focus and its input, selectable labels, baselines in the laid-out
-// height, popover sizes, menu providers, and a released element leaves nothing
-// behind under its handle.
+// height, popover sizes, menu providers, pieces' menus shown as the platform's,
+// and a released element leaves nothing behind under its handle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,11 +17,16 @@
 #include "yat/core/windows/window_record.hpp"
 #include "yat/core/tree/tree.hpp"
 #include "yat/core/tree/tree_host.hpp"
+#include "yat/core/tree/piece_menu_hand_over.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/text_input.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
+#include "yat/winui/items/context_requests.hpp"
 #include "yat/winui/state/backend_state.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/viewops/view_operations.hpp"
@@ -260,6 +265,69 @@ TEST(WinuiViewRows, AMenuProviderAnswersTheEntriesAtThePointer) {
     const auto shown = testing::with_prefix(trace, "yat_xaml_show_context_menu(");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Complete"), std::string::npos) << shown[0];
+}
+
+// A piece's menu, whose function the tree keeps and whose element it handed
+// over, is the platform's: a right click shows its entries in a menu at the
+// pointer, and no request goes on to the piece's in-window menu.
+TEST(WinuiViewRows, APiecesMenuShowsAsAPlatformMenuAtThePointer) {
+    on_ui_thread([] {
+        // The thread's installed tree, as a launch leaves it: the shim asks it for the menu.
+        struct InstalledTree {
+            platform::xaml::testing::Driver driver;
+            void* root_element = yat_xaml_container_new();
+            InstalledTree() {
+                core::set_piece_menu_hand_over(&hand_over_piece_menu);  // as the backend does when it takes its events
+                driver.root().Children().Append(xaml::testing::element_of(root_element).as<mux::UIElement>());
+                core::install_tree(core::tree_new(std::make_unique<WinuiBackend>(), testing::handle_of(root_element), 800, 600));
+            }
+            ~InstalledTree() {
+                core::with_tree([](core::TreeHost& tree) {
+                    for (const core::NodeId child : core::TreeInspector::children(*core::as_tree(tree), tree.main_root()))
+                        tree.remove_node(child);
+                    tree.layout_if_needed();
+                });
+                core::uninstall_tree();
+                install_event_sink({});
+                core::set_piece_menu_hand_over(nullptr);
+                driver.root().Children().Clear();
+                yat_xaml_destroy(root_element);
+            }
+        } t;
+        testing::EventLog log;
+        log.install();
+        const core::NodeId row = core::with_tree([](core::TreeHost& tree) {
+            const core::NodeId node = tree.create_node("yat.container", core::PropsRef::of(core::ContainerProps{}),
+                                                       std::make_shared<core::FrameLayout>(200.0, 40.0),
+                                                       core::LayoutParams{}, true, false, {});
+            tree.append_child(tree.main_root(), node);
+            tree.layout_if_needed();
+            return node;
+        });
+        auto asked = std::make_shared<std::vector<std::string>>();
+        const auto view = core::with_tree([&](core::TreeHost& tree) {
+            tree.context_menu_fn(row, std::make_shared<const std::function<std::vector<core::MenuEntry>(double, double)>>(
+                                          [asked](double x, double y) {
+                                              asked->push_back(std::to_string(x) + "," + std::to_string(y));
+                                              spec::MenuItem complete;
+                                              complete.title = "Complete";
+                                              complete.action = 7;
+                                              return std::vector<core::MenuEntry>{core::MenuEntry{complete}};
+                                          }));
+            return core::TreeInspector::native_view(*core::as_tree(tree), row);
+        });
+        t.driver.frame();
+        ASSERT_TRUE(view);
+        t.driver.right_click(xaml::testing::element_of(reinterpret_cast<void*>(*view)).as<mux::UIElement>());
+        t.driver.frame();
+        EXPECT_EQ(*asked, std::vector<std::string>{"100.000000,20.000000"});
+        EXPECT_TRUE(log.events.empty()) << "a request went on to the piece";
+        const auto popups = mux::Media::VisualTreeHelper::GetOpenPopupsForXamlRoot(t.driver.root().XamlRoot());
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0].HorizontalOffset(), 100);
+        EXPECT_EQ(popups[0].VerticalOffset(), 20);
+        t.driver.press(VK_ESCAPE);
+    });
 }
 
 TEST(WinuiViewRows, AnAttachedObjectIsReadBackAsACopyAndReplaced) {

@@ -403,7 +403,7 @@ TEST(ListShim, TheContextMenuAsksForActionsAndInvokesThem) {
 
 // The context key on the focused row opens what a right click on the row
 // opens: the menu of the row's content when the content has one (at the
-// content's corner), else the row's actions.
+// content's bottom-left corner), else the row's actions.
 TEST(ListShim, TheContextKeyOnARowOpensTheMenuOfItsContent) {
     const struct {
         const char* name;
@@ -421,6 +421,7 @@ TEST(ListShim, TheContextKeyOnARowOpensTheMenuOfItsContent) {
             static thread_local std::vector<std::string> asked;
             asked.clear();
             void* inner = yat_xaml_container_new();
+            element(inner).as<mux::FrameworkElement>().Height(30);
             for (const YatWinuiRealizedCell& cell : cells_of(list))
                 if (cell.row == 2) yat_xaml_add_child(cell.cell, inner);
             if (c.content_menu)
@@ -436,7 +437,7 @@ TEST(ListShim, TheContextKeyOnARowOpensTheMenuOfItsContent) {
             auto actions = row_element(list, 2).ContextFlyout().try_as<muxc::MenuFlyout>();
             ASSERT_TRUE(actions) << c.name;
             EXPECT_EQ(actions.IsOpen(), !c.content_menu) << c.name;
-            EXPECT_EQ(asked, c.content_menu ? std::vector<std::string>{"77 at 0.000000, 0.000000"}
+            EXPECT_EQ(asked, c.content_menu ? std::vector<std::string>{"77 at 0.000000, 30.000000"}
                                             : std::vector<std::string>{})
                 << c.name;
             yat_xaml_destroy(inner);

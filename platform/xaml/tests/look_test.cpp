@@ -321,6 +321,12 @@ TEST(XamlLook, MenusStandOffThePageWithAShadowAndTheirShortcutsInAColumn) {
                 << "a shadow under the menu";
             // The menu's own fill differs from the page it covers.
             EXPECT_NE(c.at(static_cast<int>(m.x + m.w) - 3, static_cast<int>(m.y + m.h / 2)), page_colour);
+            // Its rim, just outside the items' column and padding, is one sharp line on every side.
+            const int left = static_cast<int>(m.x) - 1, right = static_cast<int>(std::lround(m.x + m.w));
+            const int top = static_cast<int>(m.y) - 3, bottom = static_cast<int>(std::lround(l.y + l.h)) + 2;
+            for (auto [x, y] : {std::pair{left, (top + bottom) / 2}, std::pair{right, (top + bottom) / 2},
+                                std::pair{(left + right) / 2, top}, std::pair{(left + right) / 2, bottom}})
+                EXPECT_GE(contrast(c.at(x, y), page_colour), 1.5) << "the rim at " << x << "," << y;
             EXPECT_GE(band_contrast(c, short_item, d.root()), 4.5);
             // The shortcut texts start in one column: find each row's last ink run's start.
             auto shortcut_start = [&](const Slot& row) {

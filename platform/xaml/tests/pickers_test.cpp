@@ -129,6 +129,32 @@ TEST(XamlPickers, ACalendarViewSelectsDaysByClickAndReportsEachChange) {
     });
 }
 
+// A calendar in the page: Enter or Space on a month button reached by Tab is
+// that button's click, which turns the month and picks no day.
+TEST(XamlPickers, AnInlineCalendarsMonthButtonsTakeEnterAndSpaceAsTheirClick) {
+    run([] {
+        driver::Driver d(400, 400);
+        muxc::CalendarView view;
+        view.SetDisplayDate(local_noon(2026, 3, 15));
+        put(d, view);
+        int changes = 0;
+        view.SelectedDatesChanged([&](auto&&, auto&&) { ++changes; });
+        auto header = child(child(view, 0), 0);
+        auto title = [&] { return ::xaml::to_string(child(header, 0).as<muxc::TextBlock>().Text().str()); };
+        auto next = child(header, 2).as<mux::UIElement>();
+        auto root = d.root().XamlRoot();
+        for (int tabs = 0; tabs < 50 && mux::Input::FocusManager::GetFocusedElement(root) != IInspectable(next); ++tabs)
+            d.press(VK_TAB);
+        ASSERT_EQ(mux::Input::FocusManager::GetFocusedElement(root), IInspectable(next)) << "Tab reaches the next month";
+        d.press(VK_RETURN);
+        EXPECT_EQ(title(), "April 2026");
+        d.press(VK_SPACE);
+        EXPECT_EQ(title(), "May 2026");
+        EXPECT_EQ(changes, 0) << "a date change reported";
+        EXPECT_EQ(view.SelectedDates().Size(), 0u);
+    });
+}
+
 TEST(XamlPickers, ACalendarDatePickerOpensOnClickAndTakesThePickedDay) {
     run([] {
         driver::Driver d(400, 400);

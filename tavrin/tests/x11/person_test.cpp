@@ -171,31 +171,6 @@ TEST(PlannerInHand, ShortcutsStillWorkAfterSettingsIsClosedByTheWindowManager) {
     planner.close();
 }
 
-TEST(PlannerInHand, EscapeClosesARowsContextMenu) {
-    PlannerOnDisplay planner;
-    planner.click(kCaptureField);
-    planner.type("Row with a menu");
-    planner.press(keys::enter);
-    // The new row is the list's first, below the sort picker.
-    const Rect below_row{kFirstRow.x - 40, kFirstRow.y - 10, 300, 120};
-    const Shot with_row = planner.wait_for_pixels("the new row", [&](const Shot& shot) {
-        return !yat::platform::testing::text_bands(shot, below_row).empty();
-    });
-    planner.user().move_to(planner.window(), kFirstRow);
-    const Shot before = planner.shot();
-    planner.user().click(planner.window(), kFirstRow, 3);
-    // The menu opens right of and below the pointer and reaches past the list
-    // into the gap before the editor, where nothing else draws: the row itself
-    // shows its selection and, once a key was pressed, its focus.
-    const Rect past_the_list{608, kFirstRow.y + 34, 8, 26};
-    planner.wait_for_change(before, past_the_list, "the row's context menu");
-    planner.press(keys::escape);
-    planner.wait_for_pixels("the context menu to close", [&](const Shot& shot) {
-        return !yat::platform::testing::region_changed(before, shot, past_the_list);
-    });
-    planner.close();
-}
-
 TEST_F(PlannerSidebar, TheSidebarSelectsByUpDownAndEnterOnceItHasTheFocus) {
     PlannerOnDisplay& planner = light();
     const std::vector<Band> rows = planner.sidebar_rows();

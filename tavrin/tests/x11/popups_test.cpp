@@ -375,5 +375,47 @@ TEST_F(PlannerMenus, MenusDropBelowTheirTitlesAndTheAboutWindowFitsItsContentUnd
     yat::testing::wait_until("the About window to close", [&] { return !planner.user().viewable(about); });
 }
 
+// The rows of `column` where the two shots differ across much of its width (a
+// fill came or went behind the text), as bands, top first.
+std::vector<Band> filled_rows(const Shot& before, const Shot& after, Rect column) {
+    std::vector<Band> bands;
+    for (int y = column.y; y < column.y + column.height; ++y) {
+        int changed = 0;
+        for (int x = column.x; x < column.x + column.width; ++x) changed += before.at(x, y) != after.at(x, y);
+        if (changed * 2 < column.width) continue;
+        if (!bands.empty() && bands.back().bottom == y) ++bands.back().bottom;
+        else bands.push_back({y, y + 1, column.x, column.x + column.width});
+    }
+    return bands;
+}
+
+// The Edit menu opened by the pointer shows no highlight; the first Down
+// highlights its first item, the next one its second: a band of the hover fill
+// behind the item's text.
+TEST_F(PlannerMenus, TheEditMenuOpenedByThePointerShowsTheHighlightTheArrowsMove) {
+    PlannerOnDisplay& planner = light();
+    const Point edit_title{67, 8};
+    const Rect edit_items{50, 40, 80, 170};  // the column the items' texts stand in
+    const Shot rest = planner.shot();
+    planner.click(edit_title);
+    std::vector<Band> items;
+    const Shot opened = planner.wait_for_pixels("the Edit menu's five items", [&](const Shot& shot) {
+        items = text_bands(shot, edit_items);
+        return items.size() == 5;
+    });
+    for (std::size_t down = 1; down <= 2; ++down) {
+        SCOPED_TRACE(down);
+        planner.press(keys::down);
+        std::vector<Band> bands;
+        planner.wait_for_pixels("the highlight on the next item", [&](const Shot& shot) {
+            bands = filled_rows(opened, shot, edit_items);
+            return bands.size() == 1 && bands[0].top <= items[down - 1].top && bands[0].bottom >= items[down - 1].bottom;
+        });
+        EXPECT_GE(bands[0].bottom - bands[0].top, 20) << "a band as high as the item";
+    }
+    planner.press(keys::escape);
+    planner.wait_for_pixels("the menu closed", [&](const Shot& shot) { return !region_changed(rest, shot, edit_items); });
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

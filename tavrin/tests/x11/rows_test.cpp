@@ -1,10 +1,13 @@
-// The item list's rows in a person's hands: a row's menu from the keyboard, and
+// The item list's rows in a person's hands: a row's menu from the pointer and
+// the keyboard, worked by the keys and standing off the page in both themes, and
 // a row's own button, which acts on that row and selects nothing. Judged from
 // the window's pixels and the database file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,6 +22,7 @@ namespace tavrin::x11_tests {
 namespace {
 
 using yat::platform::testing::contrast_ratio;
+using yat::platform::testing::dominant_colour;
 using yat::platform::testing::region_changed;
 using yat::platform::testing::text_bands;
 
@@ -31,71 +35,153 @@ constexpr Rect kListColumn{244, 290, 380, 300};
 // The editor's column shows this many lines of text and more while it edits an item.
 constexpr std::size_t kEditorLines = 8;
 
-// The runs of rows of `region` where text came or went between the two shots
-// (pixels of a clearly different colour; a fill close to the one it covers does
-// not count), each with the columns it did so in, as high as a line of text: the
-// lines of a menu that opened over a still view.
-std::vector<Band> changed_lines(const Shot& before, const Shot& after, Rect region) {
-    std::vector<Band> bands;
-    for (int y = region.y; y < region.y + region.height; ++y) {
-        int left = region.x + region.width, right = region.x;
-        for (int x = region.x; x < region.x + region.width; ++x)
-            if (contrast_ratio(before.at(x, y), after.at(x, y)) > 1.5) left = std::min(left, x), right = std::max(right, x + 1);
-        if (right <= left) continue;
-        if (!bands.empty() && bands.back().bottom == y) {
-            Band& band = bands.back();
-            band.bottom = y + 1, band.left = std::min(band.left, left), band.right = std::max(band.right, right);
-        } else {
-            bands.push_back({y, y + 1, left, right});
-        }
+// A menu that opened over the page between two shots: the box its fill covers
+// (inside its rim and its shadow), and the lines of text in it, top first. The
+// fill is the colour at `inside`, a point of the menu's padding, or else the
+// most common grey of the pixels that changed: a menu is grey in either theme,
+// while the row it opened from changes to its tinted selection, or loses its hover.
+struct OpenedMenu {
+    Rect box;
+    std::uint32_t fill = 0;
+    std::vector<Band> lines;
+};
+OpenedMenu opened_menu(const Shot& before, const Shot& after, Rect region, std::optional<Point> inside = std::nullopt) {
+    auto for_each_changed = [&](const std::function<void(int, int)>& visit) {
+        for (int y = region.y; y < region.y + region.height; ++y)
+            for (int x = region.x; x < region.x + region.width; ++x)
+                if (before.at(x, y) != after.at(x, y)) visit(x, y);
+    };
+    OpenedMenu menu;
+    if (inside) {
+        menu.fill = after.at(inside->x, inside->y);
+    } else {
+        std::map<std::uint32_t, int> changed;
+        for_each_changed([&](int x, int y) {
+            const std::uint32_t c = after.at(x, y) & 0xFFFFFF;
+            if ((c >> 16) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF)) ++changed[after.at(x, y)];
+        });
+        if (changed.empty()) return menu;
+        menu.fill = std::ranges::max_element(changed, {}, [](const auto& colour) { return colour.second; })->first;
     }
-    std::erase_if(bands, [](const Band& band) { return band.bottom - band.top < 5; });
-    return bands;
+    int left = region.x + region.width, right = region.x, top = region.y + region.height, bottom = region.y;
+    for_each_changed([&](int x, int y) {
+        if (after.at(x, y) == menu.fill)
+            left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    });
+    if (right <= left) return menu;
+    menu.box = {left, top, right - left, bottom - top};
+    menu.lines = text_bands(after, {left + 2, top + 2, right - left - 4, bottom - top - 4});
+    return menu;
 }
 
-TEST(PlannerRows, TheContextKeyOnASelectedRowOpensTheMenuARightClickOpens) {
+// Where a menu opened at the first row shows below the row, with its shadow:
+// what the row itself shows (its selection, its hover) stays out of it.
+Rect below_the_row(const OpenedMenu& menu) {
+    const int top = kFirstRow.y + 35, bottom = menu.box.y + menu.box.height + 12;
+    return {menu.box.x - 10, top, menu.box.width + 20, bottom - top};
+}
+
+// The menu's edge stands out from the page on every side: its outermost line,
+// just outside its fill, against the page's colour a little further out before
+// the menu opened.
+void expect_menu_stands_off_the_page(const Shot& before, const Shot& after, const OpenedMenu& menu) {
+    const Rect& b = menu.box;
+    struct Side {
+        const char* name;
+        Point edge;
+        int dx, dy;  // outwards
+    };
+    const Side sides[] = {{"left", {b.x - 1, b.y + b.height / 2}, -1, 0},
+                          {"right", {b.x + b.width, b.y + b.height / 2}, 1, 0},
+                          {"top", {b.x + b.width / 2, b.y - 1}, 0, -1},
+                          {"bottom", {b.x + b.width / 2, b.y + b.height}, 0, 1}};
+    for (const Side& side : sides) {
+        const std::uint32_t page = dominant_colour(before, {side.edge.x + 4 * side.dx - 2, side.edge.y + 4 * side.dy - 2, 5, 5});
+        EXPECT_GE(contrast_ratio(after.at(side.edge.x, side.edge.y), page), 1.5)
+            << side.name << " edge " << std::hex << after.at(side.edge.x, side.edge.y) << " on the page's " << page;
+    }
+}
+
+// A row's menu from the pointer, the Menu key and Shift+F10: the same lines, by
+// the keys under the row. Worked by the keys (the first item highlighted, Down,
+// Enter) it stores its choice and goes, and the next click acts; it stands off
+// the light page on every side.
+TEST(PlannerRows, ARowsMenuOpensByThePointerAndTheKeysAndTheKeysWorkIt) {
     PlannerOnDisplay planner;
     planner.capture({"Call the bank"});
     planner.click(kFirstRow);
     planner.wait_for_pixels("the task's editor", [](const Shot& shot) {
         return text_bands(shot, kEditor).size() >= kEditorLines;
     });
-    auto open_menu = [&](std::string_view how, const std::function<void()>& open) {
+    const std::vector<Band> sidebar = planner.sidebar_rows();
+    auto open_menu = [&](std::string_view how, const std::function<void()>& open, std::optional<Point> inside) {
         const Shot before = planner.shot();
         open();
-        const Shot menu = planner.wait_for_change(before, kListColumn, std::string("the row's menu by ") + std::string(how));
-        return std::pair(changed_lines(before, menu, kListColumn), before);
+        const Shot shown = planner.wait_for_pixels(std::string("the row's menu by ") + std::string(how), [&](const Shot& shot) {
+            return opened_menu(before, shot, kListColumn, inside).lines.size() >= 2;
+        });
+        return std::tuple(opened_menu(before, shown, kListColumn, inside), before, shown);
     };
-    auto close_menu = [&](const Shot& before) {
+    auto close_menu = [&](const Shot& before, const OpenedMenu& menu) {
         planner.press(keys::escape);
-        planner.wait_for_pixels("the menu closed", [&](const Shot& shot) { return !region_changed(before, shot, kListColumn); });
+        planner.wait_for_pixels("the menu closed", [&](const Shot& shot) { return !region_changed(before, shot, below_the_row(menu)); });
     };
 
     // The pointer's menu, from a right click on the row: its two lines.
-    const auto [by_pointer, pointer_rest] = open_menu("the pointer", [&] { planner.user().click(planner.window(), kFirstRow, 3); });
-    ASSERT_EQ(by_pointer.size(), 2u) << "Complete, Move to Trash";
-    close_menu(pointer_rest);
+    const Point corner_padding{kFirstRow.x + 3, kFirstRow.y + 12};
+    const auto [by_pointer, pointer_rest, pointer_shown] =
+        open_menu("the pointer", [&] { planner.user().click(planner.window(), kFirstRow, 3); }, corner_padding);
+    ASSERT_EQ(by_pointer.lines.size(), 2u) << "Complete, Move to Trash";
+    close_menu(pointer_rest, by_pointer);
 
-    // The keys' menu: the same lines, opened at the row.
-    std::vector<Band> by_keys;
-    for (const bool shift_f10 : {true, false}) {
-        SCOPED_TRACE(shift_f10 ? "Shift+F10" : "the Menu key");
-        Shot rest;
-        std::tie(by_keys, rest) = open_menu("the keys", [&] {
-            if (shift_f10)
-                planner.press(0xffc7, {keys::shift});
-            else
-                planner.press(0xff67);
-        });
-        ASSERT_EQ(by_keys.size(), by_pointer.size());
-        EXPECT_NEAR(by_keys[0].top, kFirstRow.y, 30) << "at the row";
-        if (shift_f10) close_menu(rest);
-    }
-    // Its second line does what the pointer's does.
-    planner.click({(by_keys[1].left + by_keys[1].right) / 2, by_keys[1].middle()});
+    // The keys' menu: the same lines.
+    const auto [by_menu_key, menu_key_rest, menu_key_shown] =
+        open_menu("the Menu key", [&] { planner.press(0xff67); }, std::nullopt);
+    // Under the row's title, which stays in sight.
+    auto under_the_row = [](const OpenedMenu& menu) { return menu.box.y > kFirstRow.y + 10 && menu.box.y < kFirstRow.y + 40; };
+    EXPECT_EQ(by_menu_key.lines.size(), 2u);
+    EXPECT_TRUE(under_the_row(by_menu_key)) << by_menu_key.box.y;
+    close_menu(menu_key_rest, by_menu_key);
+    const auto [by_keys, rest, shown] =
+        open_menu("Shift+F10", [&] { planner.press(0xffc7, {keys::shift}); }, std::nullopt);
+    ASSERT_EQ(by_keys.lines.size(), 2u);
+    EXPECT_TRUE(under_the_row(by_keys)) << by_keys.box.y;
+    expect_menu_stands_off_the_page(rest, shown, by_keys);
+
+    // Down to its second line, Enter: that line's choice, and the menu gone.
+    planner.press(keys::down);
+    planner.press(keys::enter);
     planner.wait_for_document("the task in the trash", [](const std::string& json) {
         return is_titled(json, "task", "Call the bank") && field_of(json, "trash") == "1";
     });
+    const Shot gone = planner.wait_for_pixels("the menu gone", [&](const Shot& shot) {
+        return dominant_colour(shot, by_keys.box) != by_keys.fill;
+    });
+    // The next click is the sidebar's: Trash shows the task.
+    planner.click({60, sidebar[7].middle()});
+    planner.wait_for_pixels("the task in the Trash", [&](const Shot& shot) {
+        return region_changed(gone, shot, kListedRows) && !text_bands(shot, kListedRows).empty();
+    });
+    planner.close();
+}
+
+// Escape closes a row's menu opened by the pointer; in the dark theme the menu
+// stands off the page on every side too.
+TEST(PlannerRows, EscapeClosesARowsMenuThatStandsOffTheDarkPage) {
+    PlannerOnDisplay planner({"YAT_THEME=dark"});
+    planner.capture({"Row with a menu"});
+    planner.user().move_to(planner.window(), kFirstRow);
+    const Shot before = planner.shot();
+    planner.user().click(planner.window(), kFirstRow, 3);
+    const Point corner_padding{kFirstRow.x + 3, kFirstRow.y + 12};
+    const Shot shown = planner.wait_for_pixels("the row's menu", [&](const Shot& shot) {
+        return opened_menu(before, shot, kListColumn, corner_padding).lines.size() >= 2;
+    });
+    const OpenedMenu menu = opened_menu(before, shown, kListColumn, corner_padding);
+    ASSERT_EQ(menu.lines.size(), 2u) << "Complete, Move to Trash";
+    expect_menu_stands_off_the_page(before, shown, menu);
+    planner.press(keys::escape);
+    planner.wait_for_pixels("the menu closed", [&](const Shot& shot) { return !region_changed(before, shot, below_the_row(menu)); });
     planner.close();
 }
 

@@ -46,9 +46,11 @@ muxc::Canvas root_of_window(const mux::UIElement& element) {
     return nullptr;
 }
 
-// The element's own corner, in it and in its window: where the context key asks.
+// Where the context key asks: the element's bottom-left corner, in it and in its
+// window, so a menu opens under the element and leaves it in sight.
 void request_at_corner(const mux::UIElement& element, const ContextRequestRecord& record) {
-    const ::xaml::Windows::Foundation::Point at{0, 0};
+    const auto framework = element.try_as<mux::FrameworkElement>();
+    const ::xaml::Windows::Foundation::Point at{0, framework ? static_cast<float>(framework.ActualHeight()) : 0.0f};
     const ::xaml::Windows::Foundation::Point in_window = element.TransformToVisual(root_of_window(element)).TransformPoint(at);
     record.callback(record.context, at.X, at.Y, in_window.X, in_window.Y);
 }

@@ -1,4 +1,4 @@
-// Menu bars, context menus and menus shown below an element.
+// Menu bars, context menus and menus shown below an element or at a point of it.
 #include "menus/menu_bar.hpp"
 
 #include <unicode/uchar.h>
@@ -149,6 +149,17 @@ void yat_xaml_show_context_menu(void* element, const char* text) {
     build_menu_items(flyout.Items(), text, false);
     prim::FlyoutShowOptions options;
     options.Placement(prim::FlyoutPlacementMode::BottomEdgeAlignedLeft);
+    flyout.ShowAt(target, options);
+}
+
+// Where a context request asked: at the pointer, or at the element's corner for the context key.
+void yat_xaml_show_context_menu_at(void* element, const char* text, double x, double y) {
+    auto target = element_of(element).try_as<mux::FrameworkElement>();
+    if (!target || text == nullptr || *text == '\0') return;
+    muxc::MenuFlyout flyout;
+    build_menu_items(flyout.Items(), text, false);
+    prim::FlyoutShowOptions options;
+    options.Position(::xaml::Windows::Foundation::Point{static_cast<float>(x), static_cast<float>(y)});
     flyout.ShowAt(target, options);
 }
 

@@ -1,4 +1,4 @@
-// Keyboard accelerators, the context key and Escape for menus, context
+// Keyboard accelerators, the context key, F10 and Escape for menus, context
 // requests' arguments, menu bars and ToolTipService.
 #include <algorithm>
 #include <cwctype>
@@ -150,12 +150,22 @@ bool menu_key(Node& island, const NodePtr& target, WORD key) {
         request_context(target, std::nullopt);
         return true;
     }
+    if (key == VK_F10 && modifiers_down() == 0 && !dialog_root(island) && open_first_menu_bar_menu(island)) return true;
     return run_accelerators(island, target, key) || (!dialog_root(island) && open_by_access_key(d, key));
 }
 
 void open_menu_bar_item(const NodePtr& item) {
     auto& parts = state_of<MenuBarParts>(*item);
     show_flyout(*parts.menu, item, std::nullopt, prim::FlyoutPlacementMode::BottomEdgeAlignedLeft);
+}
+
+bool open_first_menu_bar_menu(Node& island) {
+    for (const NodePtr& n : shown_elements(island_data(island).content, false))
+        if (class_is(*n, muxc::MenuBarItem::class_info()) && get_as<bool>(*n, P_Control_IsEnabled)) {
+            open_menu_bar_item(n);
+            return true;
+        }
+    return false;
 }
 
 }  // namespace impl

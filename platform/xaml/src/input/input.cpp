@@ -485,6 +485,8 @@ void key_message(Node& island, const MSG& message) {
     bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
     if (down) dismiss_tool_tip(island);
+    const KeyHandling by_key;
+    if (menu_takes_key(island, message)) return;
     if (down || up) {
         auto key = static_cast<WORD>(message.wParam);
         auto make = [&] {

@@ -2,6 +2,7 @@
 #include "layout/layout.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/graphics.hpp"
 #include "layout/scrolling.hpp"
@@ -446,8 +447,11 @@ void run_layout(const NodePtr& root, double w, double h, const std::vector<NodeP
     for (const NodePtr& popup : open_popups)
         if (NodePtr child = single_child(*popup)) {
             measure(*child, kInfinity, kInfinity);
-            arrange(*child, get_as<double>(*popup, P_Popup_HorizontalOffset),
-                    get_as<double>(*popup, P_Popup_VerticalOffset), child->layout.desired_w, child->layout.desired_h);
+            // On whole pixels, as the platform's layout rounding puts them: a
+            // popup's rim is one sharp line, not two faint ones.
+            arrange(*child, std::round(get_as<double>(*popup, P_Popup_HorizontalOffset)),
+                    std::round(get_as<double>(*popup, P_Popup_VerticalOffset)), std::ceil(child->layout.desired_w),
+                    std::ceil(child->layout.desired_h));
         }
     // SizeChanged, then Loaded, in tree order; handlers may change the tree, so the list is taken first.
     std::vector<NodePtr> due;

@@ -257,13 +257,12 @@ void calendar_key_down(Node& view, const IInspectable& args) {
     // The keys come here from any part of the calendar (the handler is the view's
     // own), so whatever part holds the focus, they act on the cursor's day.
     if (e.handled || !source) return;
-    bool on_day = parent_of(*source) == s.days;
     Day at = s.cursor, to;
     switch (e.key) {
         case VK_RETURN:
         case VK_SPACE:
-            // A day button presses itself; elsewhere the keys press the cursor's day.
-            if (on_day) return;
+            // A button presses itself (a day, the month buttons); elsewhere the keys press the cursor's day.
+            if (class_is(*source, Microsoft::UI::Xaml::Controls::Primitives::ButtonBase::class_info())) return;
             e.handled = true;
             focus_cursor(view, mux::FocusState::Keyboard);
             day_clicked(view, s.cursor);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "layout/layout.hpp"
+#include "popups/flyout_state.hpp"
 #include "popups/menus.hpp"
 #include "render/theme_look.hpp"
 #include "model/properties.hpp"
@@ -21,27 +22,12 @@ namespace {
 
 constexpr Windows::UI::Color kMenuBorder{0xFF, 0xE5, 0xE5, 0xE5};
 
-struct FlyoutState {
-    NodePtr popup;      // the light-dismiss popup it shows in
-    NodePtr presenter;  // the bordered panel inside the popup
-    NodePtr panel;      // a menu's item panel (the Items' owner)
-    std::weak_ptr<Node> target;
-    std::optional<prim::FlyoutPlacementMode> placement;
-    bool open = false;
-    std::weak_ptr<Node> parent_menu;  // a submenu's menu
-    std::weak_ptr<Node> open_submenu;
-};
 // On a presenter: the flyout it belongs to.
 struct PresenterOf {
     std::weak_ptr<Node> flyout;
 };
 // On the border of a control's drop-down, which paints as a presenter does.
 struct PopupFrame {};
-struct ItemPanel {
-    NodePtr text;
-    NodePtr accelerator_text;
-    NodePtr submenu;  // a sub-item's MenuFlyout
-};
 
 NodePtr brush_node(Windows::UI::Color c) { return media::SolidColorBrush(c).node(); }
 void align_accelerator_texts(Node& panel);
@@ -79,6 +65,7 @@ FlyoutState& built(Node& flyout) {
         auto& st = state_of<FlyoutState>(*f);
         if (!st.open) return;
         st.open = false;
+        st.highlighted.reset();  // a menu opened again by the pointer shows none
         if (NodePtr sub = st.open_submenu.lock()) prim::FlyoutBase(take_node, sub).Hide();
         if (st.popup->parent.lock()) st.popup->live = false;  // a submenu's popup hangs off its menu's
         raise(*f, "Closed", handle_of(make_args(mux::RoutedEventArgs::class_info())));
@@ -89,12 +76,16 @@ FlyoutState& built(Node& flyout) {
 
 bool is_presenter(const Node& n) { return find_state<PresenterOf>(n) || find_state<PopupFrame>(n); }
 
+}  // namespace
+
 NodePtr flyout_of_presenter(const Node& n) {
     for (NodePtr p = n.me.lock(); p; p = parent_of(*p))
         if (class_is(*p, muxc::Border::class_info()))
             if (const PresenterOf* of = find_state<PresenterOf>(*p)) return of->flyout.lock();
     return nullptr;
 }
+
+namespace {
 
 // Puts the popup's presenter at island point (x, y), kept inside the island where it fits.
 void place(FlyoutState& s, Node& island, double x, double y) {
@@ -173,23 +164,13 @@ void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Fou
     s.open = true;
     island_data(*island).shown_flyouts.push_back(flyout.me.lock());
     set_local(*s.popup, P_Popup_IsOpen, true);
+    if (s.panel) menu_opened(flyout);
     raise(flyout, "Opened", handle_of(make_args(mux::RoutedEventArgs::class_info())));
 }
 
-namespace {
-void hide(Node& flyout) {
+void hide_flyout(Node& flyout) {
     auto& s = state_of<FlyoutState>(flyout);
     if (s.open) set_local(*s.popup, P_Popup_IsOpen, false);
-}
-
-// The menu an item was invoked in, and the menus it opened from.
-void close_menu_chain(NodePtr menu) {
-    NodePtr top = menu;
-    while (menu) {
-        top = menu;
-        menu = state_of<FlyoutState>(*menu).parent_menu.lock();
-    }
-    if (top) hide(*top);
 }
 
 void open_submenu(const NodePtr& sub_item) {
@@ -197,7 +178,7 @@ void open_submenu(const NodePtr& sub_item) {
     NodePtr submenu = state_of<ItemPanel>(*sub_item).submenu;
     if (!menu || !submenu) return;
     auto& parent = state_of<FlyoutState>(*menu);
-    if (NodePtr open = parent.open_submenu.lock(); open && open != submenu) hide(*open);
+    if (NodePtr open = parent.open_submenu.lock(); open && open != submenu) hide_flyout(*open);
     FlyoutState& s = built(*submenu);
     s.parent_menu = menu;
     // Hung off the menu's popup (a parent link only), so a press inside the
@@ -205,6 +186,17 @@ void open_submenu(const NodePtr& sub_item) {
     s.popup->parent = parent.popup;
     parent.open_submenu = submenu;
     show_flyout(*submenu, sub_item, std::nullopt, prim::FlyoutPlacementMode::RightEdgeAlignedTop);
+}
+
+namespace {
+// The menu an item was invoked in, and the menus it opened from.
+void close_menu_chain(NodePtr menu) {
+    NodePtr top = menu;
+    while (menu) {
+        top = menu;
+        menu = state_of<FlyoutState>(*menu).parent_menu.lock();
+    }
+    if (top) hide_flyout(*top);
 }
 
 // Items: a Grid of the text (stretched) and the accelerator text (auto).
@@ -220,6 +212,13 @@ void build_item(Node& item, bool with_accelerator_text) {
         insert_child(*grid, 1, parts.accelerator_text);
     }
     set_single_child(item, grid);
+    // The pointer's hover is the highlight the keys move: one item shows it.
+    add_handler(item, "PointerMoved", [](const IInspectable& sender, const IInspectable&) {
+        menu_item_pointer_moved(*sender.node());
+    }, true);
+    add_handler(item, "PointerExited", [](const IInspectable& sender, const IInspectable&) {
+        menu_item_pointer_left(*sender.node());
+    }, true);
 }
 
 // The shortcut texts of a menu's items start in one column, right of the widest item text.
@@ -377,7 +376,7 @@ bool close_top_popup(Node& island) {
     for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
         NodePtr presenter = single_child(**it);
         if (NodePtr flyout = presenter ? flyout_of_presenter(*presenter) : nullptr) {
-            hide(*flyout);
+            hide_flyout(*flyout);
             return true;
         }
         // A drop-down of a combo box or a picker closes as it would on a click outside.
@@ -406,7 +405,7 @@ void FlyoutBase::ShowAt(const DependencyObject& target, const FlyoutShowOptions&
     }
     show_flyout(self(*this), target ? target.node() : nullptr, point, placement);
 }
-void FlyoutBase::Hide() const { hide(self(*this)); }
+void FlyoutBase::Hide() const { hide_flyout(self(*this)); }
 bool FlyoutBase::IsOpen() const { return state_of<FlyoutState>(self(*this)).open; }
 FrameworkElement FlyoutBase::Target() const {
     NodePtr t = state_of<FlyoutState>(self(*this)).target.lock();

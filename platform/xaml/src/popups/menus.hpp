@@ -16,9 +16,32 @@ void show_flyout(Node& flyout, const NodePtr& target, std::optional<Windows::Fou
 bool close_top_popup(Node& island);
 // Invokes a menu item: a toggle flips, the menus close, then Click; a sub-item opens its menu.
 void invoke_menu_item(const NodePtr& item);
-// Opens a menu bar title's menu below it (menu_bar.cpp).
+// Opens a menu bar title's menu below it (accelerators.cpp).
 void open_menu_bar_item(const NodePtr& item);
+// Alt or F10 on their own: opens the menu of the island's first menu bar title. True when there was one.
+bool open_first_menu_bar_menu(Node& island);
 void refresh_accelerator_text(Node& item);
+
+// Menus worked by keys (menu_keys.cpp). While a menu is open it takes every
+// key message, and after it closed the key-ups of the keys it took: none of
+// them reaches the page behind it. True when the message was the menu's.
+bool menu_takes_key(Node& island, const MSG& message);
+// While one lives a key is being handled: a menu opening now was opened by a
+// key and shows its first enabled item highlighted.
+class KeyHandling {
+public:
+    KeyHandling();
+    ~KeyHandling();
+    KeyHandling(const KeyHandling&) = delete;
+    KeyHandling& operator=(const KeyHandling&) = delete;
+};
+// A menu has just opened (flyouts.cpp).
+void menu_opened(Node& menu);
+// The pointer moved over a menu item, or left it: the highlight follows it.
+void menu_item_pointer_moved(Node& item);
+void menu_item_pointer_left(Node& item);
+// Whether a menu item is its menu's highlighted one: it shows the hover fill (render.cpp).
+bool menu_item_highlighted(const Node& item);
 
 // Input (called from input.cpp).
 // The bordered panel a flyout or a control's drop-down shows in: painted in the

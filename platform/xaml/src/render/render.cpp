@@ -85,7 +85,9 @@ void paint_row_state(gfx::Painter& p, const Node& n, gfx::Rect box) {
     std::optional<gfx::Color> fill;
     if (selected) fill = place ? look.place_selected : look.row_selected;
     else if (pressed(n)) fill = look.row_pressed;
-    else if (hovered(n)) fill = look.row_hover;
+    // A menu shows one highlight, which the pointer and the keys both move.
+    else if (class_is(n, muxc::MenuFlyoutItemBase::class_info()) ? menu_item_highlighted(n) : hovered(n))
+        fill = look.row_hover;
     if (!fill) return;
     const gfx::Rect inset = row_inset(box);
     p.fill(gfx::Path::rounded_rectangle(inset, gfx::CornerRadius::uniform(kControlRadius)), *fill);

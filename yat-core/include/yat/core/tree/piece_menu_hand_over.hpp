@@ -1,8 +1,10 @@
-// Context menus the framework draws itself (a piece's in-window menu) are
-// never described to the toolkit; the tree only hands over the native view
-// that shows the piece, with the piece's node, so that the toolkit reports the
-// user's context requests on it (a right tap, the context key) to that node as
-// the "yat:context-menu" custom event the in-window menu answers.
+// A piece's context menu (its menu function, which the tree keeps) is never
+// described to the toolkit ahead; the tree only hands over the native view
+// that shows the piece, with the piece's node, so that the toolkit answers the
+// user's context requests on it (a right tap, the context key): with a menu of
+// its own built from the node's menu function when it can ask the tree, or else
+// by the "yat:context-menu" custom event to that node, which the piece's
+// in-window menu answers.
 //
 // Process-wide: set once by a toolkit that reports context requests, before
 // its tree runs; none means nothing is handed over.

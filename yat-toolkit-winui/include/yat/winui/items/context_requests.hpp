@@ -1,9 +1,14 @@
-// Context requests for the menus pieces draw in the window: the tree hands
-// over the element that shows such a piece, and a right tap or the context key
-// on it reaches the piece's node as the "yat:context-menu" custom event, with
-// the point in the element and in the window ("x,y,wx,wy"). Elements with a
-// native context menu keep the platform's own; a view with a menu provider
-// shows the provider's entries in a platform menu. UI thread only.
+// Context requests for the menus of pieces: the tree hands over the element
+// that shows such a piece, and a right tap or the context key on it shows the
+// entries of the piece's menu function (which the tree keeps) in a platform
+// menu where it was asked for: at the pointer, or at the element's corner for
+// the context key. So every menu of the window is worked by the same keys and
+// drawn in the same look. Without a free tree to ask, the request reaches the
+// piece's node as the "yat:context-menu" custom event its in-window menu
+// answers, with the point in the element and in the window ("x,y,wx,wy").
+// Elements with a native context menu keep the platform's own; a view with a
+// menu provider shows the provider's entries in a platform menu below it.
+// UI thread only.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,12 @@
 // outside it, on Escape, and (a menu) after one of its items was invoked; each
 // way raises Closed once. Opening runs before anything is shown, so a handler
 // may still fill a menu; a menu with no items then does not open.
+// An open menu takes every key, the focus staying where it was: opened by a
+// key (the context key, F10 or Alt alone, an access key, Enter on a button) it
+// highlights its first enabled item, opened by the pointer none until an arrow;
+// the arrows, Home and End move the highlight, Enter and Space invoke it, Right
+// and Left open and close submenus and go along a menu bar. The pointer moving
+// over an item takes the highlight there.
 // Accelerators are looked for after a key's KeyDown bubbled unhandled: the
 // focused element and its ancestors first, then every element of the island,
 // the items of its menu bars and of the flyouts its elements carry. Invoking
