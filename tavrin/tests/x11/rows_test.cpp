@@ -199,6 +199,7 @@ TEST(PlannerRows, EscapeClosesARowsMenuThatStandsOffTheDarkPage) {
 TEST(PlannerRows, ReopeningARowInCompletedSelectsNothing) {
     PlannerOnDisplay planner;
     planner.capture({"First", "Second", "Third"});
+    planner.wait_for_pixels("the three rows listed", [](const Shot& shot) { return text_bands(shot, kListedRows).size() >= 3; });
     // Completed one by one at the top of the Inbox, each leaving it.
     auto wait_for_done = [&](int count, std::string_view what) {
         planner.wait_for_document(what, [&](const std::string&) {
