@@ -1,5 +1,9 @@
 // The island on a display: the X window shows the captured client, follows
-// the tree's changes, and a user's click through XTEST reaches a Button.
+// the tree's changes, and a user's click through XTEST reaches a Button; a
+// text box's caret shows only while the window has the display's focus.
+#include <algorithm>
+#include <chrono>
+
 #include "window_fixture.hpp"
 #include "x11_user.hpp"
 #include "xaml_fixture.hpp"
@@ -57,6 +61,59 @@ TEST(XamlDisplay, TheWindowShowsTheIslandFollowsItsChangesAndTakesAClick) {
         user.button(1, true);
         user.button(1, false);
         win32::pump_until("the Button's Click", [&] { return clicks == 1; });
+        source.Close();
+        DestroyWindow(host);
+    });
+}
+
+// The tallest run of dark pixels in one column of the band the window shows at
+// (x0, y0)-(x1, y1): a caret's height.
+int caret_height(const yat::platform::testing::Shot& shot, int x0, int y0, int x1, int y1) {
+    int tallest = 0;
+    for (int x = x0; x < x1; ++x) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y) dark += (shot.at(x, y) & 0xFF) < 0x40 && ((shot.at(x, y) >> 8) & 0xFF) < 0x40;
+        tallest = std::max(tallest, dark);
+    }
+    return tallest;
+}
+
+TEST(XamlDisplay, AFocusedTextBoxShowsNoCaretWhileItsWindowHasNotTheDisplaysFocus) {
+    win32::use_own_display();
+    run([] {
+        RECT frame{0, 0, 240, 80};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+        HWND host = win32::make_window(WS_OVERLAPPEDWINDOW,
+                                       {120, 120, 120 + frame.right - frame.left, 120 + frame.bottom - frame.top});
+        mux::Hosting::DesktopWindowXamlSource source;
+        source.Initialize(::xaml::Microsoft::UI::GetWindowIdFromWindow(host));
+        muxc::Canvas root;
+        root.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
+        muxc::TextBox box;
+        box.Width(200);
+        muxc::Canvas::SetLeft(box, 10);
+        muxc::Canvas::SetTop(box, 10);
+        root.Children().Append(box);
+        source.Content(root);
+        ShowWindow(host, SW_SHOW);
+        win32::pump_until("the first frame", [&] { return win32::display_up_to_date(host) && box.ActualWidth() > 0; });
+        xcb_window_t shown = win32::display_window(host);
+        ASSERT_NE(shown, 0u);
+        win32::User user;
+        user.focus(shown);
+        user.click(shown, {20, 10 + static_cast<int>(box.ActualHeight() / 2)});
+        const int bottom = 10 + static_cast<int>(box.ActualHeight()) - 4;
+        auto caret = [&] { return caret_height(user.shot(shown), 12, 14, 50, bottom) >= 12; };
+        win32::pump_until("the caret", caret);
+
+        user.focus(user.root());  // another program takes the keyboard
+        win32::pump_until("the caret gone", [&] { return !caret(); });
+        const auto blinks = std::chrono::milliseconds(3 * GetCaretBlinkTime());
+        EXPECT_FALSE(win32::pump_within(blinks, caret)) << "no caret blinks back while the focus is elsewhere";
+        EXPECT_EQ(mux::Input::FocusManager::GetFocusedElement(root.XamlRoot()), IInspectable(box));
+
+        user.focus(shown);
+        win32::pump_until("the caret back with the focus", caret);
         source.Close();
         DestroyWindow(host);
     });

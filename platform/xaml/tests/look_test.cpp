@@ -50,6 +50,19 @@ double band_contrast(const Client& c, const mux::UIElement& e, const mux::UIElem
 
 constexpr std::uint32_t kLightPage = 0xFFF3F3F3, kDarkPage = 0xFF202020;
 
+// The tallest run of dark pixels in one column of a text box's first 40 pixels: a caret's height.
+int caret_height(const Client& c, const Slot& box) {
+    int dark = 0;
+    int x0 = static_cast<int>(box.x) + 2, x1 = static_cast<int>(box.x) + 40;
+    for (int x = x0; x < x1; ++x) {
+        int tall = 0;
+        for (int y = static_cast<int>(box.y) + 4; y < static_cast<int>(box.y + box.h) - 4; ++y)
+            tall += luminance(c.at(x, y)) < 0.2;
+        dark = std::max(dark, tall);
+    }
+    return dark;
+}
+
 // A page as the shim makes one: a root in a theme with its solid background.
 muxc::StackPanel themed_page(driver::Driver& d, mux::ElementTheme theme) {
     d.root().RequestedTheme(theme);
@@ -186,17 +199,7 @@ TEST(XamlLook, FocusRingsFollowKeyboardFocusOnlyAndTheCaretFollowsTheFocusedBox)
         Slot f = slot_of(field, d.root());
         // Two pixels outside the button's left edge: where the ring's outer stroke goes.
         auto ring_pixel = [&](const Client& c) { return c.at(static_cast<int>(b.x) - 2, static_cast<int>(b.y + b.h / 2)); };
-        auto caret_column = [&](const Client& c) {
-            int dark = 0;
-            int x0 = static_cast<int>(f.x) + 2, x1 = static_cast<int>(f.x) + 40;
-            for (int x = x0; x < x1; ++x) {
-                int tall = 0;
-                for (int y = static_cast<int>(f.y) + 4; y < static_cast<int>(f.y + f.h) - 4; ++y)
-                    tall += luminance(c.at(x, y)) < 0.2;
-                dark = std::max(dark, tall);
-            }
-            return dark;  // the tallest run of dark pixels in one column
-        };
+        auto caret_column = [&](const Client& c) { return caret_height(c, f); };
         EXPECT_EQ(ring_pixel(rest), kLightPage);
         EXPECT_LT(caret_column(rest), 8) << "no caret in an unfocused box";
 
@@ -221,6 +224,84 @@ TEST(XamlLook, FocusRingsFollowKeyboardFocusOnlyAndTheCaretFollowsTheFocusedBox)
         d.click(button);
         EXPECT_EQ(ring_pixel(capture(d)), kLightPage) << "a click takes the ring away";
     });
+}
+
+// A window that loses the activation keeps its focused element but shows it as
+// unfocused (a text box's caret and accent underline, a button's ring) until it
+// is active again; the keys then reach the same element.
+TEST(XamlLook, ADeactivatedWindowShowsItsFocusedElementUnfocusedUntilItIsActiveAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(driver::Driver&, HWND other)> deactivate, reactivate;
+    };
+    namespace win32 = yat::platform::win32;
+    const Case cases[] = {
+        {"another window of the application activated and this one again",
+         [](driver::Driver&, HWND other) { SetForegroundWindow(other); },
+         [](driver::Driver& d, HWND) { SetForegroundWindow(d.window()); }},
+        {"the display's focus gone to another program and back",
+         [](driver::Driver& d, HWND) { win32::inject(win32::FocusChange{d.window(), false}); },
+         [](driver::Driver& d, HWND) { win32::inject(win32::FocusChange{d.window(), true}); }},
+    };
+    for (const Case& c : cases)
+        run([&] {
+            SCOPED_TRACE(c.what);
+            OtherWindow other;  // made first: the test's window takes the activation from it
+            driver::Driver d(400, 200);
+            auto page = themed_page(d, mux::ElementTheme::Light);
+            muxc::TextBox field;
+            field.Width(200);
+            muxc::Button button;
+            button.Content(box_value(u"Add"));
+            button.Width(120);
+            page.Children().Append(field);
+            page.Children().Append(button);
+            Client rest = capture(d);
+            const Slot f = slot_of(field, d.root()), b = slot_of(button, d.root());
+            auto underline = [&](const Client& at) {
+                return at.at(static_cast<int>(f.x + f.w / 2), static_cast<int>(f.y + f.h) - 1);
+            };
+            auto ring_pixel = [&](const Client& at) {
+                return at.at(static_cast<int>(b.x) - 2, static_cast<int>(b.y + b.h / 2));
+            };
+            auto focused = [&] { return mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()); };
+
+            d.click(field);
+            Client typing = capture(d);
+            ASSERT_GE(caret_height(typing, f), 12) << "a caret in the focused box";
+            ASSERT_NE(underline(typing), underline(rest)) << "the focused underline";
+
+            ShownPicture shown{d};
+            c.deactivate(d, other.window());
+            d.pump();
+            shown.frames(3);
+            EXPECT_LT(caret_height(shown.picture, f), 8) << "no caret in a window without the keyboard";
+            EXPECT_EQ(underline(shown.picture), underline(rest)) << "the unfocused underline";
+            EXPECT_EQ(focused(), IInspectable(field)) << "the box keeps the focus";
+            // Through what would have been blinks: still no caret, and nothing shown changes.
+            d.advance(3 * GetCaretBlinkTime());
+            EXPECT_LT(caret_height(capture_now(d), f), 8);
+            EXPECT_EQ(shown.stale_pixels(), 0u);
+
+            c.reactivate(d, other.window());
+            d.pump();
+            shown.frames(2);
+            EXPECT_GE(caret_height(shown.picture, f), 12) << "the caret back at once";
+            EXPECT_EQ(underline(shown.picture), underline(typing)) << "and the focused underline";
+            d.type(u"ok");
+            EXPECT_EQ(field.Text(), hstring(u"ok")) << "the keys reach the box";
+
+            // A ring shown by the keyboard goes and comes back the same way.
+            d.press(VK_TAB);
+            ASSERT_LT(luminance(ring_pixel(capture(d))), 0.2) << "a ring after Tab";
+            c.deactivate(d, other.window());
+            d.pump();
+            EXPECT_EQ(ring_pixel(capture(d)), kLightPage) << "no ring in a window without the keyboard";
+            c.reactivate(d, other.window());
+            d.pump();
+            EXPECT_LT(luminance(ring_pixel(capture(d))), 0.2) << "the ring back";
+            EXPECT_EQ(focused(), IInspectable(button));
+        });
 }
 
 TEST(XamlLook, ATextBoxDrawsEachTypedLineAsItIsTyped) {

@@ -2,7 +2,7 @@
 // everything that changes what it shows, also changes that are no property of
 // an element (a list's items, a dictionary, what layout moved), or refuses them
 // as the platform does. Judged by the picture a display would show, the layout,
-// and the frames the island ran.
+// and the frames and timer wake-ups the island ran.
 #include "capture_support.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/animation.hpp"
@@ -212,23 +212,83 @@ TEST(XamlSettledWindow, ASettledWindowRunsNoFramesAndAFocusedTextBoxOnlyItsCaret
         box.Width(200);
         d.root().Children().Append(box);
         d.advance(kSettleMs);
-        std::uint64_t ticks = d.frame_ticks();
+        std::uint64_t ticks = d.frame_ticks(), wakeups = d.timer_wakeups();
         d.advance(3000);
         EXPECT_EQ(d.frame_ticks() - ticks, 0u) << "frames of a window with nothing to do";
+        EXPECT_EQ(d.timer_wakeups() - wakeups, 0u) << "timers of a window with nothing to do";
 
         d.click(box);
         d.advance(kSettleMs);
         ticks = d.frame_ticks();
+        wakeups = d.timer_wakeups();
         const std::uint64_t drawn = d.frames_drawn();
         d.advance(3000);
         const std::uint64_t blinks = 3000 / GetCaretBlinkTime();
         EXPECT_LE(d.frame_ticks() - ticks, blinks + 1) << "frames with only the caret to blink";
+        EXPECT_LE(d.timer_wakeups() - wakeups, blinks + 1) << "wake-ups with only the caret to blink";
         EXPECT_GE(d.frames_drawn() - drawn, blinks) << "each blink drawn";
 
         box.Width(120);
         d.frame();
         EXPECT_EQ(box.ActualWidth(), 120) << "a change wakes it at once";
     });
+}
+
+// What stays on show in a settled window and needs no timer: the window wakes
+// for none while it lasts (no frame, no other timer), and it still shows.
+TEST(XamlSettledWindow, WhatAWindowShowsAtRestWakesItForNoTimer) {
+    struct Case {
+        const char* what;
+        std::function<void(driver::Driver&, HWND other)> show;  // `other`: a window of the thread, inactive
+        std::function<bool(driver::Driver&)> still_shown;
+    };
+    auto tip_open = [](driver::Driver& d) {
+        return !media::VisualTreeHelper::GetOpenPopupsForXamlRoot(d.root().XamlRoot()).empty();
+    };
+    const Case cases[] = {
+        {"a tool tip",
+         [](driver::Driver& d, HWND) {
+             muxc::Button b;
+             b.Content(box_value(u"B"));
+             b.Width(60);
+             b.Height(32);
+             muxc::ToolTipService::SetToolTip(b, box_value(u"Save the file"));
+             d.root().Children().Append(b);
+             d.frame();
+             d.move_to(30, 16);
+             d.advance(GetDoubleClickTime() + 20);
+         },
+         tip_open},
+        {"a focused text box in a window another window took the activation from",
+         [](driver::Driver& d, HWND other) {
+             muxc::TextBox box;
+             box.Width(200);
+             d.root().Children().Append(box);
+             d.frame();
+             d.click(box);
+             d.frame();
+             SetForegroundWindow(other);
+         },
+         [](driver::Driver& d) {
+             // The box keeps the island's focus, with nothing to blink.
+             return mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot()) ==
+                    IInspectable(d.root().Children().GetAt(0));
+         }},
+    };
+    for (const Case& c : cases)
+        run([&] {
+            SCOPED_TRACE(c.what);
+            OtherWindow other;  // made first: the test's window takes the activation from it
+            driver::Driver d(300, 100);
+            c.show(d, other.window());
+            d.advance(kSettleMs);
+            ASSERT_TRUE(c.still_shown(d));
+            const std::uint64_t ticks = d.frame_ticks(), wakeups = d.timer_wakeups();
+            d.advance(3000);
+            EXPECT_EQ(d.frame_ticks() - ticks, 0u) << "frames at rest";
+            EXPECT_EQ(d.timer_wakeups() - wakeups, 0u) << "timer wake-ups at rest";
+            EXPECT_TRUE(c.still_shown(d));
+        });
 }
 
 // Whatever brings a change to a resting window, the change shows within frames.

@@ -1,9 +1,10 @@
 // Tool tips as a person meets them: after the pointer rests on an element with
 // one for the hover time, the tip shows near the pointer, inside the island and
 // in the element's theme; what ends a rest (leaving it or the window, a press, a key, the wheel,
-// the window losing the focus) takes it away; a compact navigation strip's
-// places show their names.
+// the window losing the focus, the element leaving the tree) takes it away; a
+// compact navigation strip's places show their names.
 #include <functional>
+#include <thread>
 
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -82,22 +83,24 @@ TEST(XamlToolTips, ATipShowsAfterTheRestNearThePointerInsideTheIslandAndInItsOwn
 TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherElement) {
     struct Case {
         const char* what;
-        std::function<void(driver::Driver&)> act;
+        std::function<void(driver::Driver&, HWND other)> act;
     };
     const Case cases[] = {
-        {"the pointer leaving", [](driver::Driver& d) { d.move_to(20, 250); }},
+        {"the pointer leaving", [](driver::Driver& d, HWND) { d.move_to(20, 250); }},
         {"the pointer leaving the window",
-         [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::PointerLeave{d.window()}); }},
-        {"a press", [](driver::Driver& d) { d.click_at(180, 146); }},
-        {"a right press", [](driver::Driver& d) { d.right_click(d.root().Children().GetAt(0)); }},
-        {"a key", [](driver::Driver& d) { d.press(VK_SHIFT); }},
-        {"the wheel", [](driver::Driver& d) { d.wheel(d.root(), -120); }},
+         [](driver::Driver& d, HWND) { yat::platform::win32::inject(yat::platform::win32::PointerLeave{d.window()}); }},
+        {"a press", [](driver::Driver& d, HWND) { d.click_at(180, 146); }},
+        {"a right press", [](driver::Driver& d, HWND) { d.right_click(d.root().Children().GetAt(0)); }},
+        {"a key", [](driver::Driver& d, HWND) { d.press(VK_SHIFT); }},
+        {"the wheel", [](driver::Driver& d, HWND) { d.wheel(d.root(), -120); }},
         {"the window losing the focus",
-         [](driver::Driver& d) { yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false}); }},
+         [](driver::Driver& d, HWND) { yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false}); }},
+        {"another window activated", [](driver::Driver&, HWND other) { SetForegroundWindow(other); }},
     };
     for (const Case& c : cases) {
         run([&] {
             SCOPED_TRACE(c.what);
+            OtherWindow other;  // made first: the test's window takes the activation from it
             driver::Driver d(400, 300);
             yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), true});
             tipped_button(d, u"Save the file", 150, 130);
@@ -105,8 +108,8 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
             d.move_to(180, 146);
             d.advance(kHover + 20);
             ASSERT_TRUE(tip_shown(d));
-            c.act(d);
-            d.advance(200);  // a tip watches its window's activation a few times a second
+            c.act(d, other.window());
+            d.frame();
             EXPECT_FALSE(tip_shown(d));
             d.advance(kHover + 20);
             EXPECT_FALSE(tip_shown(d)) << "not back while the pointer stays";
@@ -115,6 +118,73 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
             d.move_to(181, 147);
             d.advance(kHover + 20);
             EXPECT_TRUE(tip_shown(d)) << "back after a new rest";
+        });
+    }
+}
+
+// A tip's element taken from the tree by no input of the person's (a sync's
+// work posted to the thread, a timer): the tip goes with it at the next frame,
+// whether the element lives on or not, and the tips after it work as before.
+TEST(XamlToolTips, ATipWhoseElementLeavesTheTreeGoesWithIt) {
+    namespace dispatching = ::xaml::Microsoft::UI::Dispatching;
+    struct Case {
+        const char* what;
+        std::function<void(driver::Driver&, muxc::Canvas&)> remove;  // takes the tipped button's panel out
+    };
+    const Case cases[] = {
+        {"posted work drops the panel",
+         [](driver::Driver& d, muxc::Canvas& panel) {
+             auto queue = dispatching::DispatcherQueueController::CreateOnCurrentThread().DispatcherQueue();
+             std::thread([&] { queue.TryEnqueue([&d] { d.root().Children().Clear(); }); }).join();
+             panel = nullptr;  // nothing but the tree held it
+             d.pump();
+         }},
+        {"a timer takes the panel out and keeps it",
+         [](driver::Driver& d, muxc::Canvas&) {
+             mux::DispatcherTimer timer;
+             timer.Interval(std::chrono::milliseconds(50));
+             timer.Tick([&d, timer](auto&&, auto&&) {
+                 d.root().Children().Clear();
+                 timer.Stop();
+             });
+             timer.Start();
+             d.advance(50);
+         }},
+    };
+    for (const Case& c : cases) {
+        run([&] {
+            SCOPED_TRACE(c.what);
+            driver::Driver d(400, 300);
+            muxc::Canvas panel;
+            panel.Width(400);
+            panel.Height(300);
+            d.root().Children().Append(panel);
+            muxc::Button b;
+            b.Content(box_value(u"B"));
+            b.Width(60);
+            b.Height(32);
+            muxc::Canvas::SetLeft(b, 150);
+            muxc::Canvas::SetTop(b, 130);
+            muxc::ToolTipService::SetToolTip(b, box_value(u"Save the file"));
+            panel.Children().Append(b);
+            b = nullptr;
+            d.frame();
+            d.move_to(180, 146);
+            d.advance(kHover + 20);
+            ASSERT_TRUE(tip_shown(d));
+            c.remove(d, panel);
+            d.frame();
+            EXPECT_FALSE(tip_shown(d)) << "gone with its element";
+            // A key still reaches the tips: nothing waits on the element that went.
+            d.press(VK_SHIFT);
+            EXPECT_FALSE(tip_shown(d));
+            tipped_button(d, u"Open", 150, 130);
+            d.frame();
+            d.move_to(181, 147);
+            d.advance(kHover + 20);
+            std::optional<Shown> tip = tip_shown(d);
+            ASSERT_TRUE(tip) << "the next element's tip comes after its rest";
+            EXPECT_EQ(tip->words, hstring(u"Open"));
         });
     }
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "yat/platform/win32/messages.hpp"
+#include "yat/platform/win32/windows.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
@@ -85,5 +86,33 @@ inline shapes::Rectangle rectangle(std::uint32_t fill, double x, double y, doubl
     muxc::Canvas::SetTop(r, y);
     return r;
 }
+
+// Another top-level window of the thread, shown: it takes the activation
+// from the test's window, as a window a person clicks does.
+class OtherWindow {
+public:
+    OtherWindow() {
+        static const bool registered = [] {
+            WNDCLASSEXW c{};
+            c.cbSize = sizeof c;
+            c.lpfnWndProc = &DefWindowProcW;
+            c.lpszClassName = u"xaml_tests_other";
+            return RegisterClassExW(&c) != 0;
+        }();
+        (void)registered;
+        window_ = CreateWindowExW(0, u"xaml_tests_other", u"other", WS_OVERLAPPEDWINDOW, 600, 100, 200, 150, nullptr,
+                                  nullptr, nullptr, nullptr);
+        ShowWindow(window_, SW_SHOWNORMAL);
+    }
+    ~OtherWindow() {
+        if (IsWindow(window_)) DestroyWindow(window_);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    HWND window() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
 
 }  // namespace xaml_tests

@@ -37,6 +37,7 @@ struct Driver::State {
     HWND window = nullptr;
     mux::Hosting::DesktopWindowXamlSource source;
     muxc::Canvas root;
+    std::uint64_t timer_wakeups = 0;
 };
 
 Driver::Driver(int client_width, int client_height) : state_(std::make_unique<State>()) {
@@ -65,10 +66,12 @@ const muxc::Canvas& Driver::root() const { return state_->root; }
 
 std::uint64_t Driver::frame_ticks() const { return ::xaml::impl::frame_ticks(*state_->source.node()); }
 std::uint64_t Driver::frames_drawn() const { return ::xaml::impl::frames_drawn(*state_->source.node()); }
+std::uint64_t Driver::timer_wakeups() const { return state_->timer_wakeups; }
 
 void Driver::pump() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_TIMER) ++state_->timer_wakeups;
         if (ContentPreTranslateMessage(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -142,6 +142,10 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 case WM_MOUSELEAVE:
                     pointer_left(*island);
                     return;
+                case WM_SETFOCUS:
+                case WM_KILLFOCUS:
+                    window_focus_changed(*island);
+                    return;
                 case WM_MOUSEWHEEL:
                 case WM_MOUSEHWHEEL:
                     wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL,
@@ -317,6 +321,7 @@ void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
     if (!d.window) throw hresult_error(E_FAIL);
     SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
     attach_painting(n);
+    watch_host_activation(n);
 }
 UIElement DesktopWindowXamlSource::Content() const {
     NodePtr c = island_data(self(*this)).content;

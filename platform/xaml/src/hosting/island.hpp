@@ -24,6 +24,9 @@ struct IslandData {
     bool frame_layout_settled = false;
     NodePtr focused;
     mux::FocusState focus_state = mux::FocusState::Unfocused;
+    // The island has the keyboard: its window is active and the focus is in it.
+    // Without it `focused` stays but shows no focus, and no caret blinks.
+    bool window_focused = true;
     // The caret blinks from its last move: shown for a blink time, hidden for one.
     ULONGLONG caret_moved_at = 0;
     bool caret_shown = true;
@@ -95,10 +98,15 @@ void caret_moved(IslandData& island);
 // At each frame: turns the focused text box's caret on or off at the blink rate.
 void blink_caret(IslandData& island);
 // Milliseconds until the focused text box's caret turns on or off; nothing
-// while no text box has the focus.
+// while no text box has the focus or the island has not the keyboard.
 std::optional<UINT> caret_blink_due(IslandData& island);
 // The element at an island point (input.cpp).
 NodePtr hit_test(IslandData& island, double x, double y);
+// Window focus (window_focus.cpp). Has the island hear its host's activation,
+// besides its own window's focus messages.
+void watch_host_activation(Node& island);
+// The focus or the activation moved: the island takes or gives up the keyboard.
+void window_focus_changed(Node& island);
 // Drag and drop (drag_drop.cpp): true when a drag starting or under way took the message.
 bool drag_pointer(Node& island, UINT message, WPARAM keys, double x, double y, const NodePtr& hit);
 

@@ -43,6 +43,7 @@ void caret_moved(IslandData& d) {
 void blink_caret(IslandData& d) {
     if (!d.focused || !edits_text(*d.focused)) return;
     text_box_frame(*d.focused);
+    if (!d.window_focused) return;  // no caret shows without the keyboard
     bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
     if (shown == d.caret_shown) return;
     d.caret_shown = shown;
@@ -50,7 +51,7 @@ void blink_caret(IslandData& d) {
 }
 
 std::optional<UINT> caret_blink_due(IslandData& d) {
-    if (!d.focused || !edits_text(*d.focused)) return std::nullopt;
+    if (!d.window_focused || !d.focused || !edits_text(*d.focused)) return std::nullopt;
     const UINT blink = std::max<UINT>(1, GetCaretBlinkTime());
     return blink - static_cast<UINT>((GetTickCount64() - d.caret_moved_at) % blink);
 }

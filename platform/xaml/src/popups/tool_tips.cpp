@@ -22,12 +22,10 @@ namespace mux = Microsoft::UI::Xaml;
 namespace muxc = Microsoft::UI::Xaml::Controls;
 namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
 
-// The island window's timer for the rest, then for watching the shown tip's
-// window; the frame ticks have a timer of their own.
+// The island window's timer for the rest; the frame ticks have a timer of
+// their own. A shown tip needs none: what ends it comes as input, a frame or
+// the window's deactivation.
 constexpr UINT_PTR kTipTimer = 0x7071;
-// How often a shown tip looks whether its window is still the foreground one:
-// the island hears nothing of its window going to the background.
-constexpr UINT kWatchMs = 100;
 // A tip stands this far above the pointer's hot spot, or this far below it
 // (clear of the arrow) where there is no room above; it wraps past kMaxWidth.
 constexpr double kAbovePointer = 10, kBelowPointer = 22, kMaxWidth = 320;
@@ -37,7 +35,7 @@ struct ToolTipState {
     NodePtr popup, text;
     double x = 0, y = 0;  // where the pointer rests
     bool shown = false;
-    HWND foreground = nullptr;  // the foreground window when the tip came
+    bool resting = false;  // the rest's timer is set
     bool dismissed = false;  // the owner's tip stays away until the pointer is on another element
 };
 ToolTipState& tip_of(Node& island) { return state_of<ToolTipState>(island); }
@@ -72,7 +70,8 @@ NodePtr tip_owner(const NodePtr& hit) {
 
 void hide_tip(Node& island) {
     ToolTipState& s = tip_of(island);
-    if (HWND window = island_data(island).window) KillTimer(window, kTipTimer);
+    if (HWND window = island_data(island).window; window && s.resting) KillTimer(window, kTipTimer);
+    s.resting = false;
     if (!s.shown) return;
     s.shown = false;
     set_local(*s.popup, P_Popup_IsOpen, false);
@@ -116,23 +115,16 @@ void show_tip(Node& island) {
     set_local(*s.popup, P_Popup_VerticalOffset, y);
     s.popup->island = island.me;
     s.shown = true;
-    s.foreground = GetForegroundWindow();
     set_local(*s.popup, P_Popup_IsOpen, true);
     note_picture_change();
-}
-
-void watch_tip(HWND window, UINT, UINT_PTR, DWORD) {
-    NodePtr island = island_of_window(window);
-    if (island && GetForegroundWindow() != tip_of(*island).foreground)
-        report_failures([&] { dismiss_tool_tip(*island); });
 }
 
 void rest_ended(HWND window, UINT, UINT_PTR, DWORD) {
     KillTimer(window, kTipTimer);
     NodePtr island = island_of_window(window);
     if (!island) return;
+    tip_of(*island).resting = false;
     report_failures([&] { show_tip(*island); });
-    if (tip_of(*island).shown) SetTimer(window, kTipTimer, kWatchMs, &watch_tip);
 }
 
 }  // namespace
@@ -140,7 +132,11 @@ void rest_ended(HWND window, UINT, UINT_PTR, DWORD) {
 void tool_tip_pointer(Node& island, const NodePtr& hit, double x, double y) {
     ToolTipState& s = tip_of(island);
     NodePtr owner = tip_owner(hit);
-    if (owner == s.owner.lock()) {
+    NodePtr had = s.owner.lock();
+    // An owner gone from the tree (by a sync, a timer) is left like any other:
+    // its tip goes, even when the pointer is now on no tip at all.
+    if (had && !had->live) had = nullptr;
+    if (owner == had && (owner || !s.shown)) {
         // A tip that shows stays where it came; one still waiting waits for the pointer to rest.
         if (s.shown || s.dismissed || !owner) return;
     } else {
@@ -151,13 +147,14 @@ void tool_tip_pointer(Node& island, const NodePtr& hit, double x, double y) {
     }
     s.x = x;
     s.y = y;
-    if (HWND window = island_data(island).window) SetTimer(window, kTipTimer, GetDoubleClickTime(), &rest_ended);
+    if (HWND window = island_data(island).window)
+        s.resting = SetTimer(window, kTipTimer, GetDoubleClickTime(), &rest_ended) != 0;
 }
 
 void dismiss_tool_tip(Node& island) {
     ToolTipState& s = tip_of(island);
-    if (!s.owner.lock()) return;
     hide_tip(island);
+    // Also with its owner gone: the tip it left still goes.
     s.dismissed = true;
 }
 

@@ -4,11 +4,11 @@
 // theme, near the pointer and inside the island.
 //
 // A tip goes when the pointer leaves its element or the window, on a press, a
-// key or the wheel, and when the window leaves the foreground; after such a
-// dismissal it stays away until the pointer rests on another element. The rest
-// is timed by a window timer of the island's own, never by counting frames: an
-// idle island need not tick for the tip to come. The same timer watches a shown tip's
-// window, as the island hears nothing of the window's activation.
+// key or the wheel, and when the window is deactivated; after such a dismissal
+// it stays away until the pointer rests on another element. A tip whose
+// element leaves the tree goes at the next frame. The rest is timed by a window
+// timer of the island's own, never by counting frames: an idle island need not
+// tick for the tip to come. A shown tip runs no timer.
 #pragma once
 
 #include "hosting/island.hpp"
@@ -19,7 +19,7 @@ namespace xaml::impl {
 // content moving under a resting pointer hands the hover on, and with no `hit`
 // when the mouse leaves the window.
 void tool_tip_pointer(Node& island, const NodePtr& hit, double x, double y);
-// A press, a key, the wheel or the window leaving the foreground: the tip goes.
+// A press, a key, the wheel or the window's deactivation: the tip goes.
 void dismiss_tool_tip(Node& island);
 
 }  // namespace xaml::impl

@@ -363,7 +363,8 @@ void paint_island(IslandData& island, gfx::Surface& target) {
     now.hovered = with_ancestors(island.hovered);
     if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
     else if (island.press_target) now.pressed = with_ancestors(island.press_target);
-    if (island.focused && island.focused->live) {
+    // An island without the keyboard keeps its focused element but shows it unfocused.
+    if (island.focused && island.focused->live && island.window_focused) {
         now.focused = island.focused.get();
         now.keyboard_focus = island.focus_state == mux::FocusState::Keyboard;
         now.caret_shown = island.caret_shown;

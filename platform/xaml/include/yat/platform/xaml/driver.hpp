@@ -42,6 +42,9 @@ public:
     // handed the window a new picture: a settled island runs none.
     std::uint64_t frame_ticks() const;
     std::uint64_t frames_drawn() const;
+    // Timer messages (WM_TIMER, of any timer of the thread) handled so far: the
+    // wake-ups a display's loop would have. A settled island causes none.
+    std::uint64_t timer_wakeups() const;
 
     // Pointer actions at an element's centre (or a point of the island's client area).
     void click(const mux::UIElement& element);
