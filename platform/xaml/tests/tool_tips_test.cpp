@@ -94,7 +94,9 @@ TEST(XamlToolTips, WhatEndsTheRestTakesTheTipAwayUntilThePointerRestsOnAnotherEl
         {"a key", [](driver::Driver& d, HWND) { d.press(VK_SHIFT); }},
         {"the wheel", [](driver::Driver& d, HWND) { d.wheel(d.root(), -120); }},
         {"the window losing the focus",
-         [](driver::Driver& d, HWND) { yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false}); }},
+         [](driver::Driver& d, HWND) {
+             yat::platform::win32::inject(yat::platform::win32::FocusChange{d.window(), false});
+         }},
         {"another window activated", [](driver::Driver&, HWND other) { SetForegroundWindow(other); }},
     };
     for (const Case& c : cases) {
