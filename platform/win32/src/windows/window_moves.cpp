@@ -329,7 +329,9 @@ extern "C" BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, i
         std::lock_guard lock(world().mutex);
         if (Window* w = find_window(handle)) {
             w->rect = rect;
-            if ((flags & SWP_NOMOVE) == 0) w->positioned = true;
+            // A place chosen before the window shows is where it asks to be put;
+            // moves after that (the window manager's among them) are moves.
+            if ((flags & SWP_NOMOVE) == 0 && (w->style & WS_VISIBLE) == 0) w->positioned = true;
         }
     }
     if (sized || (pos.flags & SWP_FRAMECHANGED) != 0) {
