@@ -1,7 +1,8 @@
 // The planner among a window manager's windows (openbox, click to focus) and
 // another program's: its Settings window belongs to the main window, clicks go
 // to the window they were made on, its shortcuts and a second start bring its
-// windows forward, and a size below its minimum is refused where the window stands.
+// windows forward, its caret rests while another program has the keyboard, and
+// a size below its minimum is refused where the window stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,18 @@ std::string stored_preferences(const std::filesystem::path& home) {
             return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     return {};
+}
+
+// The tallest run of near-black pixels in one column of the capture field's
+// start, where its caret stands while it is empty.
+bool shows_caret(const Shot& shot) {
+    int tallest = 0;
+    for (int x = 258; x < 300; ++x) {
+        int dark = 0;
+        for (int y = 204; y < 236; ++y) dark += (shot.at(x, y) & 0xFF) < 0x40 && ((shot.at(x, y) >> 8) & 0xFF) < 0x40;
+        tallest = std::max(tallest, dark);
+    }
+    return tallest >= 12;
 }
 
 // Where a window stands in the window manager's stacking, bottom 0; -1 when it is not there.
@@ -97,10 +110,25 @@ TEST(PlannerAmongWindows, SettingsBelongsToTheMainWindowClicksActWhereMadeAndIts
     planner.close();
 }
 
-TEST(PlannerAmongWindows, ASizeBelowTheMinimumStaysInPlaceAndASecondStartBringsTheIconifiedWindowBack) {
+TEST(PlannerAmongWindows, TheCaretRestsAwayASizeBelowTheMinimumKeepsThePlaceAndASecondStartRestoresTheWindow) {
     PlannerOnDisplay planner({}, true);
     X11User& user = planner.user();
     const xcb_window_t main = planner.window();
+
+    // The caret blinks in the focused capture field while the planner has the
+    // keyboard, and not while another program's window has it.
+    planner.click(kCaptureField);
+    planner.wait_for_pixels("the caret", shows_caret);
+    planner.wait_for_pixels("the caret blinking", [](const Shot& shot) { return !shows_caret(shot); });
+    const xcb_window_t other = user.open_window("another program", {1300, 800}, 300, 200);
+    yat::testing::wait_until("the other program's window active", [&] { return user.active_window() == other; });
+    planner.wait_for_pixels("the caret gone", [](const Shot& shot) { return !shows_caret(shot); });
+    const auto blinks = std::chrono::milliseconds(3 * 530);  // three of the system's caret blinks
+    EXPECT_FALSE(yat::testing::poll_until([&] { return shows_caret(planner.shot()); }, blinks))
+        << "a caret blinks while another program has the keyboard";
+    user.focus(main);
+    planner.wait_for_pixels("the caret back with the keyboard", shows_caret);
+
     const Point before = user.origin(main);
     // Far below the planner's 320 x 400, then a size it takes.
     user.resize(main, 150, 120);
