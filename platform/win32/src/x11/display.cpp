@@ -21,6 +21,7 @@
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
+#include "x11/upload.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/platform/shared_clipboard.hpp"
@@ -34,7 +35,6 @@ namespace yat::platform::win32 {
 namespace {
 
 constexpr std::string_view kDisplayLog = "yat_platform::display";
-constexpr std::uint32_t put_image_header_bytes = 24;
 
 struct XWindow {
     xcb_window_t id = 0;
@@ -54,7 +54,7 @@ struct Presenter {
     xcb_atom_t net_wm_pid = 0;
     xcb_atom_t utf8_string = 0;
     std::string host;  // WM_CLIENT_MACHINE, where _NET_WM_PID is a process
-    std::uint32_t max_request_bytes = 0;
+    std::unique_ptr<x11::Upload> upload;
     std::mutex mutex;
     std::unordered_map<HWND, XWindow> windows;
     std::unordered_map<xcb_window_t, HWND> by_id;
@@ -159,7 +159,8 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
     switch (event.response_type & 0x7F) {
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
-            if (HWND window = window_of(p, e.window); window != nullptr && e.count == 0) invalidate_picture(window);
+            if (HWND window = window_of(p, e.window))
+                picture_exposed(window, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
             break;
         }
         case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
@@ -227,11 +228,11 @@ Presenter* connect(const std::string& name) {
     p->net_wm_name = intern(c, "_NET_WM_NAME");
     p->net_wm_pid = intern(c, "_NET_WM_PID");
     p->utf8_string = intern(c, "UTF8_STRING");
-    p->max_request_bytes = xcb_get_maximum_request_length(c) * 4;
     std::array<char, 256> host{};
     if (gethostname(host.data(), host.size() - 1) == 0) p->host = host.data();
     p->gc = xcb_generate_id(c);
     xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
+    p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     std::thread(run_input, p).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
@@ -360,21 +361,12 @@ void display_forget(HWND window) {
     xcb_flush(p->connection);
 }
 
-void display_show(HWND window, const std::uint32_t* pixels, int width, int height) {
+void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
     Presenter* p = presenter();
     if (p == nullptr || width <= 0 || height <= 0) return;
     xcb_window_t id = display_window_of(window);
     if (id == 0) return;
-    // Each request stays under the display's limit, so a big window goes in strips.
-    auto row_bytes = static_cast<std::uint32_t>(width) * 4;
-    int rows = static_cast<int>(std::max<std::uint32_t>(1, (p->max_request_bytes - put_image_header_bytes) / row_bytes));
-    for (int top = 0; top < height; top += rows) {
-        int strip = std::min(rows, height - top);
-        xcb_put_image(p->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, p->gc, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(strip), 0, static_cast<std::int16_t>(top), 0, 24,
-                      static_cast<std::uint32_t>(strip) * row_bytes,
-                      reinterpret_cast<const std::uint8_t*>(pixels + static_cast<std::size_t>(top) * width));
-    }
+    p->upload->put(id, pixels, width, height, parts);
     wait_until_taken(p->connection);
 }
 

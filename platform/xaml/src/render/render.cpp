@@ -231,8 +231,16 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     clip_to_element_visual(p, n);
-    // A scroll viewer shows its content only inside its viewport.
-    if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
+    // A scroll viewer shows its content only inside its viewport: none of it
+    // when the damage being repainted lies outside.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) {
+        if (!p.clip_meets(box)) {
+            if (opacity < 1) p.pop_opacity();
+            p.restore();
+            return;
+        }
+        p.clip(box);
+    }
     // A navigation pane lying over the content stands off it as a flyout does:
     // a shadow on the content and a rim along its edge; its fill covers the rest.
     if (nav_pane_scroller_lies_over_content(n)) {
@@ -324,8 +332,10 @@ void paint_node(gfx::Painter& p, const Node& n) {
         if (button && (checked_toggle(n) || picked) && !brush(n, P_Control_Foreground))
             on_accent.emplace(look.dark, true);
     }
-    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
-        class_is(n, muxc::PasswordBox::class_info()))
+    // Laying text out is the costly part of a repaint: skipped where the damage leaves nothing of it.
+    if ((class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+         class_is(n, muxc::PasswordBox::class_info())) &&
+        p.clip_meets(box))
         paint_text(p, n, box);
     bool scaled = paint_graphic(p, n, box);
     paint_canvas_control(p, n);
@@ -358,7 +368,7 @@ gfx::FontSpec font_of(const Node& n) {
     return font;
 }
 
-void paint_island(IslandData& island, gfx::Surface& target) {
+void paint_island(IslandData& island, gfx::Painter& p) {
     Pointed now;
     now.hovered = with_ancestors(island.hovered);
     if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
@@ -372,7 +382,6 @@ void paint_island(IslandData& island, gfx::Surface& target) {
     struct Reset {
         ~Reset() { pointed = nullptr; }
     } reset;
-    gfx::Painter p(target);
     if (island.content) {
         LookScope look(*island.content);
         paint_node(p, *island.content);
@@ -406,12 +415,18 @@ std::uint64_t picture_change_count() { return changes; }
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);
     std::weak_ptr<Node> weak = island.me;
-    yat::platform::win32::set_paint_source(data.host, [weak](std::uint32_t* pixels, int width, int height, UINT) {
+    yat::platform::win32::set_paint_source(data.host, [weak](std::uint32_t* pixels, int width, int height, UINT,
+                                                             std::span<const RECT> damage) {
         NodePtr shown = weak.lock();
         if (!shown) return;
-        gfx::Surface surface(width, height);
-        paint_island(island_data(*shown), surface);
-        std::copy(surface.pixels().begin(), surface.pixels().end(), pixels);
+        std::vector<gfx::Rect> region;
+        region.reserve(damage.size());
+        for (const RECT& r : damage)
+            region.push_back({static_cast<double>(r.left), static_cast<double>(r.top),
+                              static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});
+        gfx::Painter p(pixels, width, height);
+        p.clip(region);
+        paint_island(island_data(*shown), p);
     });
 }
 

@@ -7,9 +7,9 @@
 
 namespace xaml::impl {
 
-// Paints the island's content and then its open popups over `target`, whose
-// size is the island's client size.
-void paint_island(IslandData& island, yat::platform::gfx::Surface& target);
+// Paints the island's content and then its open popups with `painter`, over a
+// target of the island's client size, inside the painter's clip.
+void paint_island(IslandData& island, yat::platform::gfx::Painter& painter);
 
 // Something an island may show changed (a property, a child): the next frame
 // tells the window layer its picture is stale, and resting islands wake for it.
