@@ -81,6 +81,39 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
     });
 }
 
+// Covered whole by another program's window, or minimised, the window is out
+// of sight, and its watcher hears of each change on the window's thread.
+TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSight) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        int told = 0;
+        watch_picture_seen(w.window, [&] { ++told; });
+        ASSERT_TRUE(picture_seen(w.window));
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        xcb_connection_t* c = user.connection();
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t values[] = {0x00FF00, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(origin.x - 10),
+                          static_cast<std::int16_t>(origin.y - 10), 700, 500, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, cover);
+        ASSERT_TRUE(user.viewable(cover));
+        int before = told;
+        pump_until("out of sight under the cover", [&] { return !picture_seen(w.window) && told > before; });
+        xcb_destroy_window(c, cover);
+        ASSERT_FALSE(user.size(cover));
+        before = told;
+        pump_until("in sight again", [&] { return picture_seen(w.window) && told > before; });
+        ShowWindow(w.window, SW_MINIMIZE);
+        before = told;
+        pump_until("out of sight minimised", [&] { return !picture_seen(w.window) && told > before; });
+        ShowWindow(w.window, SW_RESTORE);
+        before = told;
+        pump_until("in sight restored", [&] { return picture_seen(w.window) && told > before; });
+    });
+}
+
 TEST(Win32Display, ClickWheelAndShiftAArriveAsTheSystemsMessages) {
     on_fresh_thread([] {
         ShownWindow w;

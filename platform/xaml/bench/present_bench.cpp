@@ -11,6 +11,7 @@
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/controls.hpp"
 #include "yat/platform/xaml/driver.hpp"
+#include "yat/platform/xaml/lists.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
 namespace {
@@ -38,24 +39,29 @@ struct PresentedHeadless {
     ~PresentedHeadless() { win32::present_without_display(false); }
 };
 
-// A focused box at rest, its caret at the end: a one-line field (length 0) or a
-// note of `length` characters in a box of many lines.
+// A focused box at rest, its caret at the end: a one-line field (length 0), or
+// a note of `length` characters in a box of many lines that grows with its
+// text inside a scrolled page, as the planner's item editor shows one.
 void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
     if (length == 0) {
         box.Width(400);
+        d.root().Children().Append(box);
     } else {
         box.Width(760);
-        box.Height(640);
         box.AcceptsReturn(true);
         box.TextWrapping(mux::TextWrapping::Wrap);
         box.Text(note_of(static_cast<std::size_t>(length)));
+        muxc::ScrollViewer page;
+        page.Width(800);
+        page.Height(kHeight - 40);
+        page.Content(box);
+        d.root().Children().Append(page);
     }
-    d.root().Children().Append(box);
     d.advance(200);
-    d.click(box);
-    d.press(VK_END);
-    if (length != 0) d.press(VK_END);  // to the end of the note, whose last line shows
-    box.Select(static_cast<std::int32_t>(box.Text().size()), 0);
+    box.Focus(mux::FocusState::Programmatic);  // a click at the centre of a long note's box would miss the window
+    d.key_down(VK_CONTROL);
+    d.press(VK_END);  // to the end of the text, which the page scrolls to
+    d.key_up(VK_CONTROL);
     d.advance(300);
 }
 

@@ -35,5 +35,8 @@ std::uint32_t display_window_of(HWND window);
 // From the presenter: the display lost `part` of the window's picture (client
 // coordinates), which is sent again from the kept picture without drawing.
 void picture_exposed(HWND window, const RECT& part);
+// From the presenter: the window came into sight (mapped and not wholly
+// covered) or went out of it.
+void picture_visibility(HWND window, bool seen);
 
 }  // namespace yat::platform::win32

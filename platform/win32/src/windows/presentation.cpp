@@ -47,6 +47,9 @@ struct Surface {
     std::uint64_t frames = 0;
     std::uint64_t bytes = 0;
     std::shared_ptr<Picture> picture = std::make_shared<Picture>();
+    bool seen = true;
+    bool seen_news = false;  // `seen` changed and the watcher has not been told
+    std::shared_ptr<const std::function<void()>> seen_watcher;
 };
 
 // Taken after the window layer's lock when both are held, never before it.
@@ -213,6 +216,32 @@ void picture_exposed(HWND window, const RECT& part) {
     wake_thread(thread);
 }
 
+void picture_visibility(HWND window, bool seen) {
+    std::uint64_t thread;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end() || found->second.seen == seen) return;
+        found->second.seen = seen;
+        found->second.seen_news = true;
+        thread = found->second.thread;
+    }
+    wake_thread(thread);
+}
+
+bool picture_seen(HWND window) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    return found == surfaces().by_window.end() || found->second.seen;
+}
+
+void watch_picture_seen(HWND window, std::function<void()> changed) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    if (found == surfaces().by_window.end()) return;
+    found->second.seen_watcher = changed ? std::make_shared<const std::function<void()>>(std::move(changed)) : nullptr;
+}
+
 PaintSource test_pattern() {
     return [](std::uint32_t* pixels, int width, int height, UINT, std::span<const RECT> damage) {
         for (const RECT& r : damage)
@@ -370,10 +399,13 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         std::vector<RECT> damage, exposed;
     };
     std::vector<Due> due;
+    std::vector<std::shared_ptr<const std::function<void()>>> told;
     Instant now = monotonic_now();
     {
         std::lock_guard own(surfaces().mutex);
         for (auto& [window, surface] : surfaces().by_window) {
+            if (surface.thread == thread && std::exchange(surface.seen_news, false) && surface.seen_watcher)
+                told.push_back(surface.seen_watcher);
             if (surface.thread != thread || !surface.shown || !surface.dirty) continue;
             Instant next = surface.last_frame + frame_interval;
             // Sending again what the display lost waits for no frame: it draws nothing.
@@ -391,8 +423,9 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             surface.exposed.clear();
         }
     }
-    if (due.empty()) return work;
+    if (due.empty() && told.empty()) return work;
     lock.unlock();
+    for (const auto& watcher : told) (*watcher)();
     for (Due& d : due) {
         std::optional<ClientLook> look = look_of(d.window, "present");
         if (!look || look->width == 0 || look->height == 0) continue;

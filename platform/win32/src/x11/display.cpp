@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -42,6 +43,8 @@ struct XWindow {
     int width = 0;   // the X window's size as last asked for or reported
     int height = 0;
     std::deque<std::pair<int, int>> asked;  // sizes asked for whose ConfigureNotify has not come
+    bool mapped = false;
+    bool covered = false;  // wholly, by other windows
 };
 
 struct Presenter {
@@ -154,6 +157,24 @@ void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
     if (HWND window = window_of(p, e.event)) inject(PointerLeave{window});
 }
 
+// A window unmapped or wholly covered shows nothing: its blinks and frames
+// there would cost without being seen.
+void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::optional<bool> covered) {
+    HWND window = nullptr;
+    bool seen = false;
+    {
+        std::lock_guard lock(p.mutex);
+        auto found = p.by_id.find(id);
+        if (found == p.by_id.end()) return;
+        XWindow& w = p.windows[found->second];
+        if (mapped) w.mapped = *mapped;
+        if (covered) w.covered = *covered;
+        window = found->second;
+        seen = w.mapped && !w.covered;
+    }
+    picture_visibility(window, seen);
+}
+
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
     if (p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
@@ -164,6 +185,13 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             break;
         }
         case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
+        case XCB_MAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true, {}); break;
+        case XCB_UNMAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, false, {}); break;
+        case XCB_VISIBILITY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
+            on_sight(p, e.window, {}, e.state == XCB_VISIBILITY_FULLY_OBSCURED);
+            break;
+        }
         case XCB_BUTTON_PRESS: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), true); break;
         case XCB_BUTTON_RELEASE: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), false); break;
         case XCB_MOTION_NOTIFY: {
@@ -287,6 +315,7 @@ xcb_window_t create(Presenter& p, const Placement& placement, int width, int hei
     // its answer, and the clipboard then follows the deletions of its pieces
     // (x11/clipboard.hpp) without touching this mask.
     std::uint32_t values[] = {backdrop, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                            XCB_EVENT_MASK_VISIBILITY_CHANGE |
                                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                             XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_LEAVE_WINDOW |

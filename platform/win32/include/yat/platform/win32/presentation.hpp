@@ -88,6 +88,13 @@ void present_without_display(bool on);
 // The window's picture as last presented (client only, opaque); nothing before
 // its first frame. For tests comparing it with a whole repaint.
 std::optional<WindowCapture> presented_picture(HWND window);
+// Whether a person can see anything of the window: false while the display has
+// it unmapped or wholly covered by other windows; true without a display.
+bool picture_seen(HWND window);
+// Runs `changed` on the window's thread, as it retrieves messages, after the
+// window came into or out of sight; unlike a source, it may call the window
+// layer. One per window, replacing any earlier one; an empty function for none.
+void watch_picture_seen(HWND window, std::function<void()> changed);
 // Whether the display shows the window's latest picture: shown once, and no
 // change since (a place, size, theme or `invalidate_picture`) waits for a frame.
 bool display_up_to_date(HWND window);
