@@ -114,6 +114,7 @@ struct Window {
     RECT client{};           // client rectangle, in the same coordinates as `rect`
     RECT restored{};         // the rectangle to come back to from minimised or maximised
     HWND owner = nullptr;
+    bool positioned = false;  // the program chose where it stands, rather than leaving it to the system
     UINT dpi = 96;
     std::map<DWORD, std::vector<BYTE>> dwm_attributes;
     LONG_PTR user_data = 0;

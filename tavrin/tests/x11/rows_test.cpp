@@ -165,29 +165,41 @@ TEST(PlannerRows, ARowsMenuOpensByThePointerAndTheKeysAndTheKeysWorkIt) {
     planner.close();
 }
 
-// Escape closes a row's menu opened by the pointer; in the dark theme the menu
-// stands off the page on every side too.
+// Escape closes a row's menu opened by the pointer, and the focus stays on the
+// row; in the dark theme the menu stands off the page on every side too. That is
+// judged on the keys' menu, which opens under its row: every side of it lies
+// over the page, while one at the pointer lies partly over its row.
 TEST(PlannerRows, EscapeClosesARowsMenuThatStandsOffTheDarkPage) {
     PlannerOnDisplay planner({"YAT_THEME=dark"});
     planner.capture({"Row with a menu"});
-    planner.user().move_to(planner.window(), kFirstRow);
-    const Shot before = planner.shot();
-    planner.user().click(planner.window(), kFirstRow, 3);
-    const Point corner_padding{kFirstRow.x + 3, kFirstRow.y + 12};
-    const Shot shown = planner.wait_for_pixels("the row's menu", [&](const Shot& shot) {
-        return opened_menu(before, shot, kListColumn, corner_padding).lines.size() >= 2;
-    });
-    const OpenedMenu menu = opened_menu(before, shown, kListColumn, corner_padding);
-    ASSERT_EQ(menu.lines.size(), 2u) << "Complete, Move to Trash";
-    expect_menu_stands_off_the_page(before, shown, menu);
+    // The store has the task before the list shows it: the click waits for its row.
+    planner.wait_for_pixels("the row listed", [](const Shot& shot) { return !text_bands(shot, kListedRows).empty(); });
+    auto open_menu = [&](std::string_view how, const std::function<void()>& open) {
+        const Shot before = planner.wait_for_still_pixels("the page at rest", [](const Shot&) { return true; }, 3, kListColumn);
+        open();
+        const Shot shown = planner.wait_for_pixels(std::string("the row's menu by ") + std::string(how), [&](const Shot& shot) {
+            return opened_menu(before, shot, kListColumn).lines.size() >= 2;
+        });
+        const OpenedMenu menu = opened_menu(before, shown, kListColumn);
+        EXPECT_EQ(menu.lines.size(), 2u) << "Complete, Move to Trash";
+        return std::tuple(menu, before, shown);
+    };
+    const auto [by_pointer, pointer_rest, pointer_shown] =
+        open_menu("the pointer", [&] { planner.user().click(planner.window(), kFirstRow, 3); });
     planner.press(keys::escape);
-    planner.wait_for_pixels("the menu closed", [&](const Shot& shot) { return !region_changed(before, shot, below_the_row(menu)); });
+    planner.wait_for_pixels("the pointer's menu closed",
+                            [&](const Shot& shot) { return !region_changed(pointer_rest, shot, below_the_row(by_pointer)); });
+    const auto [by_keys, rest, shown] = open_menu("Shift+F10", [&] { planner.press(0xffc7, {keys::shift}); });
+    expect_menu_stands_off_the_page(rest, shown, by_keys);
+    planner.press(keys::escape);
+    planner.wait_for_pixels("the keys' menu closed", [&](const Shot& shot) { return !region_changed(rest, shot, below_the_row(by_keys)); });
     planner.close();
 }
 
 TEST(PlannerRows, ReopeningARowInCompletedSelectsNothing) {
     PlannerOnDisplay planner;
     planner.capture({"First", "Second", "Third"});
+    planner.wait_for_pixels("the three rows listed", [](const Shot& shot) { return text_bands(shot, kListedRows).size() >= 3; });
     // Completed one by one at the top of the Inbox, each leaving it.
     auto wait_for_done = [&](int count, std::string_view what) {
         planner.wait_for_document(what, [&](const std::string&) {

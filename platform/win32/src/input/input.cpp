@@ -28,6 +28,23 @@ POINT point_of(const Input& input) {
                       input);
 }
 
+// The top-level window the display gave a pointer event to, if it named one.
+HWND delivered_to(const Input& input) {
+    return std::visit(yat::Overloaded{[](const PointerMove& m) { return m.delivered_to; },
+                                      [](const PointerPress& p) { return p.delivered_to; },
+                                      [](const WheelTurn& w) { return w.delivered_to; },
+                                      [](const auto&) -> HWND { return nullptr; }},
+                      input);
+}
+
+// Where a pointer event may land: below the window the display delivered it to,
+// else below every top-level window in the layer's stacking.
+std::vector<HWND> candidates(const Input& input) {
+    HWND given = delivered_to(input);
+    if (given != nullptr && find_window(given) != nullptr) return {given};
+    return world().top_level;
+}
+
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 POINT client_origin(const Window& w) {
@@ -61,11 +78,11 @@ void windows_under(const std::vector<HWND>& order, POINT at, std::vector<HWND>& 
 
 // The thread a pointer event goes to: the one holding the capture, else the
 // owner of the topmost window under the point.
-std::optional<std::uint64_t> pointer_thread(POINT at) {
+std::optional<std::uint64_t> pointer_thread(POINT at, const std::vector<HWND>& order) {
     for (auto& [thread, queue] : world().queues)
         if (queue->capture != nullptr && find_window(queue->capture) != nullptr) return thread;
     std::vector<HWND> found;
-    windows_under(world().top_level, at, found);
+    windows_under(order, at, found);
     // Off every window the pointer stays with the thread it was with, so the
     // moves of a drag reach the thread whose press started it.
     if (found.empty()) return world().pointer_thread;
@@ -139,10 +156,11 @@ void continue_frame_drag(std::unique_lock<std::mutex>& lock, ThreadQueue& queue,
 
 // The window a pointer event goes to and its hit-test code, asked of each
 // window under the point in turn; HTTRANSPARENT hands on to the next one.
-std::pair<HWND, LRESULT> pointer_target(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, POINT at) {
+std::pair<HWND, LRESULT> pointer_target(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Input& input) {
     if (queue.capture != nullptr && find_window(queue.capture) != nullptr) return {queue.capture, HTCLIENT};
+    POINT at = point_of(input);
     std::vector<HWND> found;
-    windows_under(world().top_level, at, found);
+    windows_under(candidates(input), at, found);
     for (HWND h : found) {
         const Window* w = find_window(h);
         if (w == nullptr) continue;
@@ -181,7 +199,7 @@ bool completes_double_click(ThreadQueue& queue, HWND target, const PointerPress&
 
 std::optional<MSG> pointer_message(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const Input& input) {
     POINT at = point_of(input);
-    auto [target, hit] = pointer_target(lock, queue, at);
+    auto [target, hit] = pointer_target(lock, queue, input);
     const Window* w = find_window(target);
     if (w == nullptr) return std::nullopt;
     POINT origin = client_origin(*w);
@@ -253,6 +271,7 @@ std::optional<MSG> key_message(ThreadQueue& queue, const KeyStroke& key) {
 
 HWND window_of(const Input& input) {
     return std::visit(yat::Overloaded{[](const ClientResize& r) { return r.window; },
+                                      [](const ClientMove& m) { return m.window; },
                                       [](const FocusChange& f) { return f.window; },
                                       [](const CloseRequest& c) { return c.window; },
                                       [](const PointerLeave& l) { return l.window; },
@@ -261,7 +280,9 @@ HWND window_of(const Input& input) {
 }
 
 // What the window manager did, done as the system does it: a resize moves the
-// frame so the client gets the size, a close is asked of the window.
+// frame so the client gets the size, a move keeps the frame around the client,
+// a close is asked of the window. The focus coming is activation alone: the
+// window manager gave it, so nothing is asked of it again.
 std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, const Input& input) {
     HWND window = window_of(input);
     Window* w = find_window(window);
@@ -275,8 +296,12 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
         int width = rect.right - rect.left + resize->width - (client.right - client.left);
         int height = rect.bottom - rect.top + resize->height - (client.bottom - client.top);
         SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (const auto* move = std::get_if<ClientMove>(&input)) {
+        SetWindowPos(window, nullptr, move->client_origin.x - (client.left - rect.left),
+                     move->client_origin.y - (client.top - rect.top), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (std::get<FocusChange>(input).focused) {
-        SetForegroundWindow(window);
+        activate(window);
     } else {
         deactivate(window);
     }
@@ -400,12 +425,12 @@ bool inject(const Input& input) {
                 // Between one active window going and the next coming the keys go
                 // where the display sent them, to the window under the pointer;
                 // the thread's active window when they are handled takes them.
-                thread = pointer_thread(world().cursor);
+                thread = pointer_thread(world().cursor, world().top_level);
         } else if (HWND window = window_of(input)) {
             if (const Window* w = find_window(window)) thread = w->thread;
         } else {
             world().cursor = point_of(input);
-            thread = pointer_thread(world().cursor);
+            thread = pointer_thread(world().cursor, candidates(input));
         }
         if (!thread) return false;
         queue = queue_of(*thread);

@@ -13,12 +13,19 @@
 
 namespace yat::platform::win32 {
 
-// Where and how a top-level window shows.
+// Where and how a top-level window shows, and what a window manager is told of it.
 struct Placement {
     RECT client{};  // screen coordinates
-    bool shown = false;
+    bool shown = false;  // visible, minimised or not
+    bool minimised = false;
+    bool maximised = false;
     std::u16string title;
     std::u16string class_name;  // the window's class, which names it where the process set no app id
+    DWORD style = 0;            // its frame's parts: caption, resize border, minimise and maximise boxes
+    HWND owner = nullptr;
+    bool positioned = false;    // the program chose the place, which a window manager should keep
+    SIZE min_client{};          // the client sizes the window takes (resizable windows)
+    SIZE max_client{};
 };
 
 // Connects on the first call when `DISPLAY` names a reachable display; false,
@@ -31,6 +38,9 @@ void display_forget(HWND window);
 // waits until the display has taken them.
 void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
 std::uint32_t display_window_of(HWND window);
+// Asks the window manager, when one runs, to activate the shown window (raise
+// it, restore it from the icon, give it the focus); without one it does nothing.
+void display_activate(HWND window);
 
 // From the presenter: the display lost `part` of the window's picture (client
 // coordinates), which is sent again from the kept picture without drawing.

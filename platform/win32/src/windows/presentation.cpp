@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "windows/display.hpp"
+#include "windows/window_moves.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -349,22 +350,34 @@ void picture_window_changed(HWND window) {
         Window* w = find_window(window);
         if (w == nullptr || w->parent != nullptr || w->message_only) return;
         placement.client = w->client;
-        placement.shown = (w->style & WS_VISIBLE) != 0 && (w->style & WS_MINIMIZE) == 0;
+        placement.shown = (w->style & WS_VISIBLE) != 0;
+        placement.minimised = (w->style & WS_MINIMIZE) != 0;
+        placement.maximised = (w->style & WS_MAXIMIZE) != 0;
         placement.title = w->title;
         placement.class_name = w->class_name;
+        placement.style = w->style;
+        placement.owner = w->owner;
+        placement.positioned = w->positioned;
         thread = w->thread;
     }
+    bool on_screen = placement.shown && !placement.minimised;
     // The display is looked for once the first window shows, not before: a
     // process that never shows one never connects.
     if (!connected.load() && !headless_presents.load()) {
-        if (!placement.shown || !display_open()) return;
+        if (!on_screen || !display_open()) return;
         connected.store(true);
+    }
+    // The limits a window manager keeps the window in, as the procedure answers now.
+    if ((placement.style & WS_THICKFRAME) != 0) {
+        ClientLimits limits = client_limits(window);
+        placement.min_client = limits.min;
+        placement.max_client = limits.max;
     }
     {
         std::lock_guard own(surfaces().mutex);
         Surface& surface = surfaces().by_window[window];
         surface.thread = thread;
-        surface.shown = placement.shown;
+        surface.shown = on_screen;
         surface.dirty = true;
         surface.whole = true;
     }

@@ -1,7 +1,9 @@
 // Position, show state, activation and focus of windows.
 #include <algorithm>
+#include <utility>
 
 #include "windows/window_moves.hpp"
+#include "windows/display.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -87,6 +89,20 @@ MINMAXINFO default_limits(HWND handle) {
     return limits;
 }
 
+ClientLimits client_limits(HWND handle) {
+    MINMAXINFO limits = default_limits(handle);
+    SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    std::lock_guard lock(world().mutex);
+    Window* w = find_window(handle);
+    if (w == nullptr) return {};
+    SIZE frame{(w->rect.right - w->rect.left) - (w->client.right - w->client.left),
+               (w->rect.bottom - w->rect.top) - (w->client.bottom - w->client.top)};
+    auto client = [&](POINT outer) {
+        return SIZE{std::max<LONG>(1, outer.x - frame.cx), std::max<LONG>(1, outer.y - frame.cy)};
+    };
+    return ClientLimits{client(limits.ptMinTrackSize), client(limits.ptMaxTrackSize)};
+}
+
 void clamp_window_size(HWND handle, const MINMAXINFO& limits) {
     std::lock_guard lock(world().mutex);
     Window* w = find_window(handle);
@@ -157,19 +173,23 @@ void activate(HWND handle) {
 }
 
 void deactivate(HWND handle) {
-    bool had_focus = false;
+    HWND focus = nullptr;
     {
         std::unique_lock lock(world().mutex);
         ThreadQueue& queue = own_queue(lock);
         if (world().foreground == handle) world().foreground = nullptr;
         if (queue.active != handle) return;
         queue.active = nullptr;
-        had_focus = queue.focus == handle;
-        if (had_focus) queue.focus = nullptr;
+        // The focus may be on a child (a hosted island): it loses the keyboard too.
+        for (const Window* w = find_window(queue.focus); w != nullptr; w = find_window(w->parent))
+            if (w->handle == handle) {
+                focus = std::exchange(queue.focus, nullptr);
+                break;
+            }
     }
     SendMessageW(handle, WM_NCACTIVATE, FALSE, 0);
     SendMessageW(handle, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (had_focus) SendMessageW(handle, WM_KILLFOCUS, 0, 0);
+    if (focus != nullptr && IsWindow(focus)) SendMessageW(focus, WM_KILLFOCUS, 0, 0);
 }
 
 void pass_activation_on(HWND leaving) {
@@ -307,7 +327,12 @@ extern "C" BOOL SetWindowPos(HWND handle, HWND after, int x, int y, int width, i
                 old_client.right + rect.left - old_rect.left, old_client.bottom + rect.top - old_rect.top};
     {
         std::lock_guard lock(world().mutex);
-        if (Window* w = find_window(handle)) w->rect = rect;
+        if (Window* w = find_window(handle)) {
+            w->rect = rect;
+            // A place chosen before the window shows is where it asks to be put;
+            // moves after that (the window manager's among them) are moves.
+            if ((flags & SWP_NOMOVE) == 0 && (w->style & WS_VISIBLE) == 0) w->positioned = true;
+        }
     }
     if (sized || (pos.flags & SWP_FRAMECHANGED) != 0) {
         NCCALCSIZE_PARAMS params{{rect, old_rect, old_client}, &pos};
@@ -457,6 +482,9 @@ extern "C" BOOL SetForegroundWindow(HWND handle) {
         if (w == nullptr || w->parent != nullptr || w->message_only) return FALSE;
     }
     activate(handle);
+    // Under a window manager the display's focus and stacking are its to give:
+    // it is asked, and the focus it gives comes back as a FocusChange.
+    display_activate(handle);
     return TRUE;
 }
 

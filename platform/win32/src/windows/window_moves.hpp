@@ -8,6 +8,13 @@ namespace yat::platform::win32 {
 
 // The size limits before the window procedure has its say in WM_GETMINMAXINFO.
 MINMAXINFO default_limits(HWND window);
+// The client sizes the window's track sizes allow, as its procedure answers
+// WM_GETMINMAXINFO now.
+struct ClientLimits {
+    SIZE min{};
+    SIZE max{};
+};
+ClientLimits client_limits(HWND window);
 // Keeps the window's size inside the limits' track sizes.
 void clamp_window_size(HWND window, const MINMAXINFO& limits);
 RECT window_rect_of(HWND window);

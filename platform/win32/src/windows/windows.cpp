@@ -113,6 +113,7 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
         window->message_only = message_only;
         window->parent = child ? parent : nullptr;
         window->owner = child || message_only ? nullptr : parent;
+        window->positioned = x != CW_USEDEFAULT;
         window->dpi = world().system_dpi;
         window->rect = message_only ? RECT{} : placed_rect(x, y, width, height, child);
         window->client = window->rect;

@@ -23,6 +23,7 @@
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
 #include "x11/upload.hpp"
+#include "x11/window_manager.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
 #include "yat/platform/shared_clipboard.hpp"
@@ -30,6 +31,7 @@
 #include "yat/platform/win32/instance.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
+#include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
 
@@ -43,8 +45,17 @@ struct XWindow {
     int width = 0;   // the X window's size as last asked for or reported
     int height = 0;
     std::deque<std::pair<int, int>> asked;  // sizes asked for whose ConfigureNotify has not come
+    // The client's top-left on the screen as last asked for or reported, and the
+    // places asked for whose ConfigureNotify has not come.
+    std::pair<int, int> origin;
+    std::deque<std::pair<int, int>> asked_places;
+    xcb_window_t parent = 0;  // a window manager's frame once it reparented the window, else 0
+    x11::WindowRole role;
     bool mapped = false;
-    bool covered = false;  // wholly, by other windows
+    bool states_asked = false;  // the window manager was asked to iconify or maximise it
+    // As the display last told: whether the window is mapped, and wholly covered by others.
+    bool map_told = false;
+    bool covered = false;
 };
 
 struct Presenter {
@@ -62,18 +73,16 @@ struct Presenter {
     std::unordered_map<HWND, XWindow> windows;
     std::unordered_map<xcb_window_t, HWND> by_id;
     std::unique_ptr<x11::ClipboardSelection> clipboard;
+    std::unique_ptr<x11::WindowManager> window_manager;
+    // The server's time in the last event that carried one: a request to a window
+    // manager says when, so it can tell it from a stale one.
+    std::atomic<xcb_timestamp_t> last_time{XCB_CURRENT_TIME};
 };
 
 // Leaked on purpose, as its input thread lives until the process ends.
 std::atomic<Presenter*> the_presenter{nullptr};
 
-xcb_atom_t intern(xcb_connection_t* c, std::string_view name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    xcb_atom_t atom = reply != nullptr ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-}
+using x11::intern;
 
 // Pixels go out as the 32-bit little-endian words the layer keeps them in.
 bool takes_our_pixels(const xcb_setup_t* setup, const xcb_screen_t* screen) {
@@ -99,41 +108,82 @@ POINT on_screen(Presenter& p, HWND window, int x, int y) {
     return POINT{client.left + x, client.top + y};
 }
 
+// Where the window's client stands on the screen now. A synthetic
+// ConfigureNotify (a window manager's) and the real one of a window on the root
+// say so; the real one of a window in a frame is relative to the frame.
+std::pair<int, int> screen_origin(Presenter& p, const xcb_configure_notify_event_t& e, bool framed) {
+    bool synthetic = (e.response_type & 0x80) != 0;
+    if (synthetic || !framed) return {e.x + e.border_width, e.y + e.border_width};
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        p.connection, xcb_translate_coordinates(p.connection, e.window, p.screen->root, 0, 0), nullptr);
+    std::pair<int, int> origin = at != nullptr ? std::pair<int, int>{at->dst_x, at->dst_y} : std::pair<int, int>{e.x, e.y};
+    std::free(at);
+    return origin;
+}
+
+// Whether a reported value is the echo of one asked for: those asked before it
+// are past too.
+template <typename Value>
+bool answers_asked(std::deque<Value>& asked, const Value& value) {
+    auto found = std::ranges::find(asked, value);
+    if (found == asked.end()) return false;
+    asked.erase(asked.begin(), found + 1);
+    return true;
+}
+
 void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
     HWND window = nullptr;
+    std::optional<std::pair<int, int>> moved;
+    std::optional<std::pair<int, int>> sized;
+    bool framed = false;
     {
         std::lock_guard lock(p.mutex);
         auto id = p.by_id.find(e.window);
         if (id == p.by_id.end()) return;
-        XWindow& w = p.windows[id->second];
+        framed = p.windows[id->second].parent != 0;
+    }
+    std::pair<int, int> origin = screen_origin(p, e, framed);
+    {
+        std::lock_guard lock(p.mutex);
+        auto id = p.by_id.find(e.window);
+        if (id == p.by_id.end()) return;
+        window = id->second;
+        XWindow& w = p.windows[window];
         std::pair<int, int> size{e.width, e.height};
-        if (auto asked = std::ranges::find(w.asked, size); asked != w.asked.end()) {
-            w.asked.erase(w.asked.begin(), asked + 1);
-            w.width = e.width;
-            w.height = e.height;
-            return;
-        }
-        if (e.width == w.width && e.height == w.height) return;
+        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height}) sized = size;
         w.width = e.width;
         w.height = e.height;
-        window = id->second;
+        if (!answers_asked(w.asked_places, origin) && origin != w.origin) moved = origin;
+        w.origin = origin;
     }
-    inject(ClientResize{window, e.width, e.height});
+    if (moved) inject(ClientMove{window, POINT{moved->first, moved->second}});
+    if (sized) inject(ClientResize{window, sized->first, sized->second});
 }
 
+void on_reparent(Presenter& p, const xcb_reparent_notify_event_t& e) {
+    std::lock_guard lock(p.mutex);
+    auto id = p.by_id.find(e.window);
+    if (id == p.by_id.end()) return;
+    p.windows[id->second].parent = e.parent == p.screen->root ? 0 : e.parent;
+}
+
+// Pointer input goes to the window the server gave it to, at the point it names
+// in that window: which window is on top is the server's to say, not the layer's.
 void on_button(Presenter& p, const xcb_button_press_event_t& e, bool down) {
     HWND window = window_of(p, e.event);
     if (window == nullptr) return;
+    p.last_time.store(e.time);
     POINT at = on_screen(p, window, e.event_x, e.event_y);
+    constexpr auto mouse = PointerDevice::mouse;
     switch (e.detail) {
-        case 1: inject(PointerPress{at, down, MouseButton::left}); break;
-        case 2: inject(PointerPress{at, down, MouseButton::middle}); break;
-        case 3: inject(PointerPress{at, down, MouseButton::right}); break;
+        case 1: inject(PointerPress{at, down, MouseButton::left, mouse, 1, window}); break;
+        case 2: inject(PointerPress{at, down, MouseButton::middle, mouse, 1, window}); break;
+        case 3: inject(PointerPress{at, down, MouseButton::right, mouse, 1, window}); break;
         // The wheel turns as presses of buttons 4 to 7, one notch each; releases say nothing more.
-        case 4: if (down) inject(WheelTurn{at, 120, false}); break;
-        case 5: if (down) inject(WheelTurn{at, -120, false}); break;
-        case 6: if (down) inject(WheelTurn{at, -120, true}); break;
-        case 7: if (down) inject(WheelTurn{at, 120, true}); break;
+        case 4: if (down) inject(WheelTurn{at, 120, false, window}); break;
+        case 5: if (down) inject(WheelTurn{at, -120, false, window}); break;
+        case 6: if (down) inject(WheelTurn{at, -120, true, window}); break;
+        case 7: if (down) inject(WheelTurn{at, 120, true, window}); break;
         default: break;
     }
 }
@@ -167,10 +217,10 @@ void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::op
         auto found = p.by_id.find(id);
         if (found == p.by_id.end()) return;
         XWindow& w = p.windows[found->second];
-        if (mapped) w.mapped = *mapped;
+        if (mapped) w.map_told = *mapped;
         if (covered) w.covered = *covered;
         window = found->second;
-        seen = w.mapped && !w.covered;
+        seen = w.map_told && !w.covered;
     }
     picture_visibility(window, seen);
 }
@@ -185,6 +235,7 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             break;
         }
         case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
+        case XCB_REPARENT_NOTIFY: on_reparent(p, reinterpret_cast<const xcb_reparent_notify_event_t&>(event)); break;
         case XCB_MAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true, {}); break;
         case XCB_UNMAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, false, {}); break;
         case XCB_VISIBILITY_NOTIFY: {
@@ -196,7 +247,9 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
         case XCB_BUTTON_RELEASE: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), false); break;
         case XCB_MOTION_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
-            if (HWND window = window_of(p, e.event)) inject(PointerMove{on_screen(p, window, e.event_x, e.event_y)});
+            p.last_time.store(e.time);
+            if (HWND window = window_of(p, e.event))
+                inject(PointerMove{on_screen(p, window, e.event_x, e.event_y), PointerDevice::mouse, 1, window});
             break;
         }
         case XCB_LEAVE_NOTIFY: on_leave(p, reinterpret_cast<const xcb_leave_notify_event_t&>(event)); break;
@@ -204,6 +257,7 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
         case XCB_KEY_RELEASE: {
             const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
             bool down = (event.response_type & 0x7F) == XCB_KEY_PRESS;
+            p.last_time.store(e.time);
             if (keyboard == nullptr || window_of(p, e.event) == nullptr) break;
             if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down, e.state)) inject(*stroke);
             break;
@@ -262,6 +316,7 @@ Presenter* connect(const std::string& name) {
     xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
     p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
+    p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
     std::thread(run_input, p).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
     install_shared_clipboard(p->clipboard.get());
@@ -341,40 +396,119 @@ bool display_open() {
     return presenter() != nullptr;
 }
 
+namespace {
+
+// What the window manager is told of the window; the owner's window is looked up
+// under the presenter's lock.
+x11::WindowRole role_of(Presenter& p, const Placement& placement, int width, int height) {
+    x11::WindowRole role;
+    if (auto owner = p.windows.find(placement.owner); owner != p.windows.end()) role.owner = owner->second.id;
+    role.titled = (placement.style & WS_CAPTION) == WS_CAPTION;
+    role.resizable = (placement.style & WS_THICKFRAME) != 0;
+    role.minimizable = (placement.style & WS_MINIMIZEBOX) != 0;
+    role.maximizable = (placement.style & WS_MAXIMIZEBOX) != 0;
+    role.closable = (placement.style & WS_SYSMENU) != 0;
+    role.positioned = placement.positioned;
+    if (role.positioned) {
+        role.x = placement.client.left;
+        role.y = placement.client.top;
+    }
+    if (role.resizable) {
+        role.min_width = placement.min_client.cx;
+        role.min_height = placement.min_client.cy;
+        role.max_width = placement.max_client.cx;
+        role.max_height = placement.max_client.cy;
+    } else {
+        role.min_width = role.max_width = width;
+        role.min_height = role.max_height = height;
+    }
+    return role;
+}
+
+// Moves and sizes the X window where the layer changed its place or size: a
+// place the window manager gave (ConfigureNotify) is not asked for again, since
+// asking it anew would move a framed window.
+void configure(Presenter& p, XWindow& w, const Placement& placement, int width, int height) {
+    std::pair<int, int> origin{placement.client.left, placement.client.top};
+    std::uint32_t values[4];
+    std::uint16_t mask = 0;
+    int n = 0;
+    if (origin != w.origin) {
+        mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+        values[n++] = static_cast<std::uint32_t>(origin.first);
+        values[n++] = static_cast<std::uint32_t>(origin.second);
+        w.asked_places.push_back(origin);
+        w.origin = origin;
+    }
+    if (width != w.width || height != w.height) {
+        mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+        values[n++] = static_cast<std::uint32_t>(width);
+        values[n++] = static_cast<std::uint32_t>(height);
+        w.asked.emplace_back(width, height);
+        w.width = width;
+        w.height = height;
+    }
+    if (mask != 0) xcb_configure_window(p.connection, w.id, mask, values);
+}
+
+}  // namespace
+
 void display_place(HWND window, const Placement& placement) {
     Presenter* p = presenter();
     if (p == nullptr) return;
     int width = std::max(1, static_cast<int>(placement.client.right - placement.client.left));
     int height = std::max(1, static_cast<int>(placement.client.bottom - placement.client.top));
     std::lock_guard lock(p->mutex);
+    x11::WindowRole role = role_of(*p, placement, width, height);
     auto [found, made] = p->windows.try_emplace(window);
     XWindow& w = found->second;
+    const bool state_changed =
+        !made && (placement.minimised != w.placed.minimised || placement.maximised != w.placed.maximised);
+    // With a window manager the window's state is its to change: it is asked,
+    // and the sizes and places it then gives come back as ConfigureNotify.
+    const bool ask = state_changed && w.mapped && p->window_manager->running();
+    if (ask) w.states_asked = true;
     if (made) {
         w.id = create(*p, placement, width, height);
         w.width = width;
         w.height = height;
+        w.origin = {placement.client.left, placement.client.top};
         p->by_id[w.id] = window;
-    } else if (width != w.width || height != w.height || placement.client.left != w.placed.client.left ||
-               placement.client.top != w.placed.client.top) {
-        std::uint32_t values[] = {static_cast<std::uint32_t>(placement.client.left),
-                                  static_cast<std::uint32_t>(placement.client.top), static_cast<std::uint32_t>(width),
-                                  static_cast<std::uint32_t>(height)};
-        xcb_configure_window(p->connection, w.id,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
-        if (width != w.width || height != w.height) w.asked.emplace_back(width, height);
-        w.width = width;
-        w.height = height;
+    } else if (!(w.states_asked && (state_changed || placement.minimised || placement.maximised))) {
+        configure(*p, w, placement, width, height);
     }
+    if (made || role != w.role) p->window_manager->describe(w.id, role);
+    w.role = role;
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
-    if (made || placement.shown != w.placed.shown) {
-        if (placement.shown)
+    if (ask && placement.minimised != w.placed.minimised) {
+        // Mapping an iconic window is how a program asks for it back.
+        if (placement.minimised)
+            p->window_manager->ask_to_iconify(w.id);
+        else
+            xcb_map_window(p->connection, w.id);
+    }
+    if (ask && placement.maximised != w.placed.maximised)
+        p->window_manager->ask_to_maximise(w.id, placement.maximised);
+    const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
+    if (mapped != w.mapped) {
+        if (mapped)
             xcb_map_window(p->connection, w.id);
         else
             xcb_unmap_window(p->connection, w.id);
+        w.mapped = mapped;
     }
+    if (!placement.minimised && !placement.maximised) w.states_asked = false;
     w.placed = placement;
+    xcb_flush(p->connection);
+}
+
+void display_activate(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end() || !found->second.mapped || !p->window_manager->running()) return;
+    p->window_manager->ask_to_activate(found->second.id, p->last_time.load());
     xcb_flush(p->connection);
 }
 

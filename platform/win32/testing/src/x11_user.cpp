@@ -66,19 +66,94 @@ std::optional<std::string> X11User::property(xcb_window_t window, std::string_vi
                        static_cast<std::size_t>(xcb_get_property_value_length(value.get())));
 }
 
+std::vector<std::uint32_t> X11User::words(xcb_window_t window, std::string_view name) {
+    auto value = reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1024), nullptr));
+    if (!value || value->format != 32) return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
+    return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(value.get()) / 4);
+}
+
+namespace {
+
+// The program windows among a top-level window and what it holds, a window
+// manager's frame holding one a level or two down; the topmost last.
+void collect_program_windows(X11User& user, xcb_window_t window, int depth, std::vector<xcb_window_t>& out) {
+    if (user.property(window, "WM_CLASS") || user.property(window, "WM_NAME") || depth == 0) {
+        out.push_back(window);
+        return;
+    }
+    auto tree = reply(xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), window), nullptr));
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        collect_program_windows(user, children[i], depth - 1, out);
+}
+
+}  // namespace
+
 std::optional<xcb_window_t> X11User::window_titled(std::string_view title) {
     auto tree = reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
     if (!tree) return std::nullopt;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const xcb_window_t* top = xcb_query_tree_children(tree.get());
+    std::vector<xcb_window_t> children;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        collect_program_windows(*this, top[i], 2, children);
     std::optional<xcb_window_t> found;
     // Children come bottom first: the last shown one is the one on top.
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    for (xcb_window_t child : children) {
         // The title as a window manager shows it: the UTF-8 one, else the Latin-1 one.
-        std::optional<std::string> shown = property(children[i], "_NET_WM_NAME");
-        if (!shown) shown = property(children[i], "WM_NAME");
-        if (shown == title && (!found || !viewable(*found) || viewable(children[i]))) found = children[i];
+        std::optional<std::string> shown = property(child, "_NET_WM_NAME");
+        if (!shown) shown = property(child, "WM_NAME");
+        if (shown == title && (!found || !viewable(*found) || viewable(child))) found = child;
     }
     return found;
+}
+
+bool X11User::window_manager_running() {
+    std::vector<std::uint32_t> check = words(root_, "_NET_SUPPORTING_WM_CHECK");
+    if (check.empty() || check[0] == 0) return false;
+    std::vector<std::uint32_t> itself = words(check[0], "_NET_SUPPORTING_WM_CHECK");
+    return !itself.empty() && itself[0] == check[0];
+}
+
+std::vector<xcb_window_t> X11User::stacking() { return words(root_, "_NET_CLIENT_LIST_STACKING"); }
+
+xcb_window_t X11User::active_window() {
+    std::vector<std::uint32_t> active = words(root_, "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+}
+
+std::uint32_t X11User::wm_state(xcb_window_t window) {
+    std::vector<std::uint32_t> state = words(window, "WM_STATE");
+    return state.empty() ? 0 : state[0];
+}
+
+xcb_window_t X11User::open_window(std::string_view title, Point at, int width, int height) {
+    xcb_window_t window = xcb_generate_id(connection_);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const std::uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(at.x),
+                      static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_map_window(connection_, window);
+    taken();
+    return window;
+}
+
+void X11User::ask_to_iconify(xcb_window_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_CHANGE_STATE");
+    event.data.data32[0] = 3;  // IconicState
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    taken();
 }
 
 std::vector<xcb_window_t> X11User::shown_windows() {

@@ -88,6 +88,7 @@ std::uint64_t frame_ticks(Node& island);
 template <class F>
 void report_failures(F&& work);
 bool report_unhandled(HRESULT code, const hstring& message);
+// Keys, focus and the caret's blink (keys_and_focus.cpp).
 void key_message(Node& island, const MSG& message);
 // The caret shows from now for a blink time (after focus, typing or a click in the text).
 void caret_moved(IslandData& island);
@@ -96,6 +97,7 @@ void blink_caret(IslandData& island);
 // Milliseconds until the focused text box's caret turns on or off; nothing
 // while no text box has the focus.
 std::optional<UINT> caret_blink_due(IslandData& island);
+// The element at an island point (input.cpp).
 NodePtr hit_test(IslandData& island, double x, double y);
 // Drag and drop (drag_drop.cpp): true when a drag starting or under way took the message.
 bool drag_pointer(Node& island, UINT message, WPARAM keys, double x, double y, const NodePtr& hit);

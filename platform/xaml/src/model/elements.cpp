@@ -18,7 +18,7 @@ using namespace impl;
 
 namespace impl {
 void focus_left_tree(Node& node);                       // input.cpp
-bool focus_element(Node& node, mux::FocusState state);  // input.cpp
+bool focus_element(Node& node, mux::FocusState state);  // keys_and_focus.cpp
 void popup_opened(Node& popup, bool open);              // hosting.cpp
 void refresh_theme_resources(Node& element);            // reader.cpp
 NodePtr island_of(const Node& element);                 // hosting.cpp

@@ -24,7 +24,7 @@ using Windows::Foundation::Collections::IVector;
 
 namespace impl {
 
-bool focus_element(Node& node, mux::FocusState state);  // input.cpp
+bool focus_element(Node& node, mux::FocusState state);  // keys_and_focus.cpp
 
 namespace {
 struct ComboState {

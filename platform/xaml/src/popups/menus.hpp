@@ -67,7 +67,7 @@ void menu_pointer_released(const NodePtr& pressed, const NodePtr& hit);
 void request_context(const NodePtr& target, std::optional<std::pair<double, double>> at);
 // A KeyDown nobody handled: Escape, the context key, accelerators. True when used.
 bool menu_key(Node& island, const NodePtr& target, WORD key);
-bool focus_element(Node& node, Microsoft::UI::Xaml::FocusState state);  // input.cpp
+bool focus_element(Node& node, Microsoft::UI::Xaml::FocusState state);  // keys_and_focus.cpp
 // Presses a button as a click does: a toggle flips, then Click (input.cpp).
 void click_button(const NodePtr& button);
 

@@ -138,11 +138,15 @@ namespace yat::platform::win32 {
 enum class PointerDevice : std::uint8_t { mouse, pen, touch };
 enum class MouseButton : std::uint8_t { left, right, middle };
 
-// Points are in screen pixels.
+// Points are in screen pixels. The display names the top-level window it gave a
+// pointer event to (`delivered_to`): the event then goes to that window and its
+// children alone, whatever the layer's own stacking says, since a window manager
+// stacks and places the windows. Null (tests, the XAML driver) routes by the point.
 struct PointerMove {
     POINT at{};
     PointerDevice device = PointerDevice::mouse;
     UINT pointer_id = 1;
+    HWND delivered_to = nullptr;
 };
 // Pen and touch contact comes as a press of the left button.
 struct PointerPress {
@@ -151,11 +155,13 @@ struct PointerPress {
     MouseButton button = MouseButton::left;
     PointerDevice device = PointerDevice::mouse;
     UINT pointer_id = 1;
+    HWND delivered_to = nullptr;
 };
 struct WheelTurn {
     POINT at{};
     int delta = 120;  // one notch; positive turns away from the user (or to the right)
     bool horizontal = false;
+    HWND delivered_to = nullptr;
 };
 struct KeyStroke {
     WORD virtual_key = 0;
@@ -169,6 +175,10 @@ struct ClientResize {  // the user sized the window: its client area is this big
     int width = 0;
     int height = 0;
 };
+struct ClientMove {  // the window was moved: its client area's top-left is here on the screen now
+    HWND window = nullptr;
+    POINT client_origin{};
+};
 struct FocusChange {  // the window became (or stopped being) the one keys go to
     HWND window = nullptr;
     bool focused = true;
@@ -179,8 +189,8 @@ struct CloseRequest {  // the close button: WM_SYSCOMMAND SC_CLOSE, which the wi
 struct PointerLeave {  // the pointer went off the window to a place none of ours shows
     HWND window = nullptr;
 };
-using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, FocusChange, CloseRequest,
-                           PointerLeave>;
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, ClientMove, FocusChange,
+                           CloseRequest, PointerLeave>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.

@@ -75,10 +75,23 @@ public:
     bool viewable(xcb_window_t window);
     // A top-level window by its title (_NET_WM_NAME, else WM_NAME), the topmost
     // shown one first (a closed window may stay unmapped beside a new one); none
-    // while there is none.
+    // while there is none. Under a window manager, the program's window inside
+    // the frame the manager put around it.
     std::optional<xcb_window_t> window_titled(std::string_view title);
     // A property's bytes by its atom's name ("WM_NAME"); none when the window has none.
     std::optional<std::string> property(xcb_window_t window, std::string_view name);
+    // A property of 32-bit values (windows, atoms, cardinals); empty when the window has none.
+    std::vector<std::uint32_t> words(xcb_window_t window, std::string_view name);
+    xcb_atom_t atom(std::string_view name);
+
+    // What a window manager says (EWMH and ICCCM), read from the server.
+    bool window_manager_running();
+    // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING).
+    std::vector<xcb_window_t> stacking();
+    // The window with the focus, as the window manager shows it (_NET_ACTIVE_WINDOW); 0 for none.
+    xcb_window_t active_window();
+    // WM_STATE: 1 normal, 3 iconic; 0 while the window is not managed.
+    std::uint32_t wm_state(xcb_window_t window);
     // The viewable top-level windows, bottom first.
     std::vector<xcb_window_t> shown_windows();
 
@@ -99,6 +112,11 @@ public:
     void key(xcb_keycode_t code, bool down);
     xcb_keycode_t keycode(xcb_keysym_t keysym);
 
+    // Another program's window, shown at `at` with the title (gone with this object).
+    xcb_window_t open_window(std::string_view title, Point at, int width, int height);
+    // Asks the window manager, as a task bar does, to iconify a window.
+    void ask_to_iconify(xcb_window_t window);
+
     // What a window manager does.
     void focus(xcb_window_t window);
     void resize(xcb_window_t window, int width, int height);
@@ -113,7 +131,6 @@ private:
     Stroke stroke_for(xcb_keysym_t keysym);
     void fake(std::uint8_t type, std::uint8_t detail, Point at);
     void taken();
-    xcb_atom_t atom(std::string_view name);
 
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;

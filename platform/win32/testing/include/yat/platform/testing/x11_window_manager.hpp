@@ -1,0 +1,40 @@
+// A window manager on a test's own display: openbox, focusing and raising the
+// window a person clicks (click to focus), as a desktop does. Tests of how
+// windows fare among a window manager's windows start one on their Xvfb; the
+// rest run on a bare server.
+//
+// One per display and test executable: it manages every window mapped there
+// from its start on, and two would fight over the display. It ends, by its
+// process id, when the object goes.
+//
+// The one trap: a window manager places, frames (reparents) and stacks the
+// windows as it likes: read where a window stands and what is on top from the
+// server (`X11User::origin`, `X11User::stacking`), never assume them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace yat::testing {
+class TempDir;
+}
+
+namespace yat::platform::testing {
+
+class OwnWindowManager {
+public:
+    // Starts openbox on `display` (":99") and returns once it manages the
+    // display (the root names its check window); throws when it ends first.
+    explicit OwnWindowManager(const std::string& display);
+    ~OwnWindowManager();
+    OwnWindowManager(const OwnWindowManager&) = delete;
+    OwnWindowManager& operator=(const OwnWindowManager&) = delete;
+
+private:
+    std::unique_ptr<yat::testing::TempDir> home_;  // its configuration and the files it keeps
+    pid_t pid_ = -1;
+};
+
+}  // namespace yat::platform::testing

@@ -1,0 +1,375 @@
+// Windows among a window manager's: openbox runs on this executable's own Xvfb,
+// frames, places, stacks and focuses the windows as a desktop does, and the
+// test's own X client reads what it was told and did from the server.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_fixture.hpp"
+#include "x11_user.hpp"
+#include "yat/platform/testing/x11_window_manager.hpp"
+#include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/win32/windows.hpp"
+#include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/own_xvfb.hpp"
+
+namespace yat::platform::win32 {
+namespace {
+
+using yat::testing::on_fresh_thread;
+
+// One server and one window manager for the whole process, both started before
+// the layer connects.
+void use_display_with_window_manager() {
+    static yat::testing::OwnXvfb server;
+    static yat::platform::testing::OwnWindowManager manager(server.display());
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+}
+
+// WM_NORMAL_HINTS' flags and fields.
+constexpr std::uint32_t program_position = 1u << 2;
+constexpr std::uint32_t min_size = 1u << 4;
+constexpr std::uint32_t max_size = 1u << 5;
+struct SizeHints {
+    std::uint32_t flags = 0;
+    int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+};
+SizeHints size_hints(User& user, xcb_window_t window) {
+    std::vector<std::uint32_t> words = user.words(window, "WM_NORMAL_HINTS");
+    if (words.size() < 9) return {};
+    return SizeHints{words[0], static_cast<int>(words[5]), static_cast<int>(words[6]), static_cast<int>(words[7]),
+                     static_cast<int>(words[8])};
+}
+
+bool was_recorded(HWND window, UINT message, std::optional<WPARAM> wparam = std::nullopt) {
+    return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+        return r.window == window && r.message == message && (!wparam || (r.wparam & 0xFFFF) == *wparam);
+    });
+}
+
+POINT client_origin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
+
+bool contains(const std::vector<std::uint32_t>& words, std::uint32_t value) {
+    return std::ranges::find(words, value) != words.end();
+}
+
+// A recording window shown on the display and managed (framed) by the window
+// manager. `rect.left` CW_USEDEFAULT leaves its place to the system.
+struct ManagedWindow {
+    HWND window = nullptr;
+    xcb_window_t x_window = 0;
+    ManagedWindow(DWORD style, RECT rect, HWND owner = nullptr) {
+        use_display_with_window_manager();
+        const bool chosen = rect.left != CW_USEDEFAULT;
+        const int width = chosen ? rect.right - rect.left : 640;
+        const int height = chosen ? rect.bottom - rect.top : 480;
+        window = CreateWindowExW(0, recording_class(), u"managed", style, rect.left, rect.top, width, height, owner,
+                                 nullptr, nullptr, nullptr);
+        set_paint_source(window, test_pattern());
+        ShowWindow(window, SW_SHOW);
+        User user;
+        pump_until("the window managed", [&] {
+            x_window = display_window(window);
+            return display_up_to_date(window) && x_window != 0 && user.wm_state(x_window) == 1 &&
+                   user.viewable(x_window);
+        });
+    }
+    ~ManagedWindow() {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+    ManagedWindow(const ManagedWindow&) = delete;
+    ManagedWindow& operator=(const ManagedWindow&) = delete;
+};
+
+TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow main(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        // Motif functions (move 4, resize 2, minimise 8, maximise 16, close 32)
+        // and decorations (border 2, resize handles 4, title 8, menu 16,
+        // minimise 32, maximise 64).
+        struct Row {
+            const char* name;
+            DWORD style;
+            bool owned;
+            RECT rect;
+            std::uint32_t functions;
+            std::uint32_t decorations;
+            bool fixed_size;
+        };
+        const Row rows[] = {
+            {"a main window", WS_OVERLAPPEDWINDOW, false, {200, 150, 840, 630}, 62, 126, false},
+            {"a sheet owned by it: no resize border, no boxes", WS_CAPTION | WS_SYSMENU, true, {260, 200, 760, 600},
+             36, 26, true},
+            {"a fixed window of its own, minimise box only", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, false,
+             {300, 220, 800, 620}, 44, 58, true},
+            {"a window placed by the system", WS_OVERLAPPEDWINDOW, false, {CW_USEDEFAULT, 0, 0, 0}, 62, 126, false},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            ManagedWindow w(row.style, row.rect, row.owned ? main.window : nullptr);
+            std::vector<std::uint32_t> owner = user.words(w.x_window, "WM_TRANSIENT_FOR");
+            std::vector<std::uint32_t> type = user.words(w.x_window, "_NET_WM_WINDOW_TYPE");
+            ASSERT_EQ(type.size(), 1u);
+            if (row.owned) {
+                EXPECT_EQ(owner, std::vector<std::uint32_t>{main.x_window});
+                EXPECT_EQ(type[0], user.atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+            } else {
+                EXPECT_TRUE(owner.empty());
+                EXPECT_EQ(type[0], user.atom("_NET_WM_WINDOW_TYPE_NORMAL"));
+            }
+            std::vector<std::uint32_t> motif = user.words(w.x_window, "_MOTIF_WM_HINTS");
+            ASSERT_EQ(motif.size(), 5u);
+            EXPECT_EQ(motif[0], 3u) << "functions and decorations given";
+            EXPECT_EQ(motif[1], row.functions);
+            EXPECT_EQ(motif[2], row.decorations);
+
+            SizeHints hints = size_hints(user, w.x_window);
+            RECT client{};
+            GetClientRect(w.window, &client);
+            if (row.fixed_size) {
+                EXPECT_EQ(hints.flags & (min_size | max_size), min_size | max_size);
+                EXPECT_EQ(hints.min_width, client.right);
+                EXPECT_EQ(hints.min_height, client.bottom);
+                EXPECT_EQ(hints.max_width, client.right);
+                EXPECT_EQ(hints.max_height, client.bottom);
+            }
+            // A chosen place is kept: the client stands where the layer put it.
+            const bool chosen = row.rect.left != CW_USEDEFAULT;
+            EXPECT_EQ((hints.flags & program_position) != 0, chosen);
+            POINT on_server = user.origin(w.x_window);
+            POINT in_layer = client_origin(w.window);
+            EXPECT_EQ(on_server.x, in_layer.x) << "the layer follows where the window stands";
+            EXPECT_EQ(on_server.y, in_layer.y);
+            if (chosen) {
+                RECT outer{};
+                GetWindowRect(w.window, &outer);
+                EXPECT_EQ(outer.left, row.rect.left);
+                EXPECT_EQ(outer.top, row.rect.top);
+            }
+        }
+    });
+}
+
+TEST(Win32WindowManager, SizeLimitsReachTheWindowManagerWheneverTheyChange) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        std::optional<POINT> min_track;
+        std::optional<POINT> max_track;
+        set_answer([&](HWND, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+            if (message != WM_GETMINMAXINFO) return std::nullopt;
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            if (min_track) info->ptMinTrackSize = *min_track;
+            if (max_track) info->ptMaxTrackSize = *max_track;
+            return 0;
+        });
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        RECT outer{};
+        RECT client{};
+        GetWindowRect(w.window, &outer);
+        GetClientRect(w.window, &client);
+        const int frame_x = (outer.right - outer.left) - client.right;
+        const int frame_y = (outer.bottom - outer.top) - client.bottom;
+        struct Row {
+            const char* name;
+            std::optional<POINT> min;
+            std::optional<POINT> max;
+        };
+        const Row rows[] = {
+            {"a minimum", POINT{400, 500}, std::nullopt},
+            {"a minimum and a maximum", POINT{300, 200}, POINT{1000, 760}},
+            {"a larger minimum", POINT{700, 560}, POINT{1000, 760}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            min_track = row.min;
+            max_track = row.max;
+            // As a toolkit that changed its limits does: the same size, asked again.
+            SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pump_until("the limits in WM_NORMAL_HINTS", [&] {
+                SizeHints hints = size_hints(user, w.x_window);
+                return (hints.flags & min_size) != 0 && hints.min_width == row.min->x - frame_x &&
+                       hints.min_height == row.min->y - frame_y &&
+                       (!row.max || ((hints.flags & max_size) != 0 && hints.max_width == row.max->x - frame_x &&
+                                     hints.max_height == row.max->y - frame_y));
+            });
+        }
+        set_answer(nullptr);
+    });
+}
+
+// A size the window manager gives below the minimum is answered by a size, not
+// a move: the window stays where it stands on the screen.
+TEST(Win32WindowManager, ASizeBelowTheMinimumDoesNotMoveTheWindow) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        set_answer([&](HWND, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+            if (message != WM_GETMINMAXINFO) return std::nullopt;
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{420, 360};
+            return 0;
+        });
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {CW_USEDEFAULT, 0, 0, 0});
+        const POINT before = user.origin(w.x_window);
+        user.resize(w.x_window, 150, 100);
+        // Then a size it takes, whose arrival says the one before was answered.
+        user.resize(w.x_window, 500, 420);
+        pump_until("the size taken", [&] {
+            RECT client{};
+            GetClientRect(w.window, &client);
+            return client.right == 500 && client.bottom == 420;
+        });
+        const POINT after = user.origin(w.x_window);
+        EXPECT_EQ(after.x, before.x);
+        EXPECT_EQ(after.y, before.y);
+        POINT in_layer = client_origin(w.window);
+        EXPECT_EQ(in_layer.x, after.x);
+        EXPECT_EQ(in_layer.y, after.y);
+        set_answer(nullptr);
+    });
+}
+
+TEST(Win32WindowManager, ClicksLandInTheWindowClickedToTheFront) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow lower(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        ManagedWindow upper(WS_OVERLAPPEDWINDOW, {300, 250, 940, 730});
+        pump_until("the later window on top", [&] {
+            std::vector<xcb_window_t> order = user.stacking();
+            return !order.empty() && order.back() == upper.x_window;
+        });
+        const POINT lower_at = user.origin(lower.x_window);
+        const POINT upper_at = user.origin(upper.x_window);
+        // A point of the lower window the upper one leaves free.
+        user.move_to({lower_at.x + 20, lower_at.y + 20});
+        user.button(1, true);
+        user.button(1, false);
+        pump_until("the lower window raised", [&] {
+            std::vector<xcb_window_t> order = user.stacking();
+            return !order.empty() && order.back() == lower.x_window && was_recorded(lower.window, WM_LBUTTONUP);
+        });
+        recorded().clear();
+        // Where both windows are, the raised one is clicked.
+        const POINT both{upper_at.x + 40, upper_at.y + 30};
+        user.move_to(both);
+        user.button(1, true);
+        user.button(1, false);
+        pump_until("the click", [&] {
+            return was_recorded(lower.window, WM_LBUTTONUP) || was_recorded(upper.window, WM_LBUTTONUP);
+        });
+        EXPECT_FALSE(was_recorded(upper.window, WM_LBUTTONDOWN)) << "the window below was clicked";
+        for (const Recorded& r : recorded())
+            if (r.message == WM_LBUTTONDOWN) {
+                EXPECT_EQ(r.window, lower.window);
+                EXPECT_EQ(r.lparam, ((both.y - lower_at.y) << 16) | (both.x - lower_at.x));
+            }
+    });
+}
+
+TEST(Win32WindowManager, ActivationAndShowStatesAreAskedOfTheWindowManager) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow lower(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        ManagedWindow upper(WS_OVERLAPPEDWINDOW, {300, 250, 940, 730});
+        const xcb_window_t x = lower.x_window;
+        auto on_top = [&] {
+            std::vector<xcb_window_t> order = user.stacking();
+            return !order.empty() && order.back() == x;
+        };
+        auto maximised = [&] {
+            std::vector<std::uint32_t> state = user.words(x, "_NET_WM_STATE");
+            return contains(state, user.atom("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+                   contains(state, user.atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        };
+        struct Row {
+            const char* name;
+            std::function<void()> act;
+            std::function<bool()> done;
+        };
+        const Row rows[] = {
+            {"SetForegroundWindow raises and focuses the lower window",
+             [&] { SetForegroundWindow(lower.window); },
+             [&] { return user.active_window() == x && on_top(); }},
+            {"SW_MINIMIZE iconifies it", [&] { ShowWindow(lower.window, SW_MINIMIZE); },
+             [&] { return user.wm_state(x) == 3; }},
+            {"SW_RESTORE brings it back",
+             [&] {
+                 ShowWindow(lower.window, SW_RESTORE);
+                 SetForegroundWindow(lower.window);
+             },
+             [&] { return user.wm_state(x) == 1 && user.viewable(x) && user.active_window() == x; }},
+            {"SW_MAXIMIZE maximises it", [&] { ShowWindow(lower.window, SW_MAXIMIZE); }, maximised},
+            {"SW_RESTORE restores it", [&] { ShowWindow(lower.window, SW_RESTORE); },
+             [&] { return !maximised() && user.wm_state(x) == 1; }},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            row.act();
+            pump_until(row.name, row.done);
+        }
+        // What the window manager did, the layer holds too: the restored window
+        // is the size the window manager gave back, where it stands.
+        pump_until("the layer at the window's place", [&] {
+            POINT on_server = user.origin(x);
+            POINT in_layer = client_origin(lower.window);
+            RECT client{};
+            GetClientRect(lower.window, &client);
+            auto size = user.size(x);
+            return on_server.x == in_layer.x && on_server.y == in_layer.y && size &&
+                   size->first == client.right && size->second == client.bottom;
+        });
+    });
+}
+
+TEST(Win32WindowManager, LosingTheFocusToAnotherProgramDeactivatesTheWindow) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        HWND child = make_window(WS_CHILD | WS_VISIBLE, {10, 10, 210, 110}, w.window);
+        pump_until("the window active", [&] { return GetActiveWindow() == w.window && user.active_window() == w.x_window; });
+        SetFocus(child);
+        recorded().clear();
+
+        xcb_window_t other = user.open_window("another program", {1000, 600}, 300, 200);
+        pump_until("the other window managed", [&] { return user.wm_state(other) == 1 && user.viewable(other); });
+        user.click(other, {50, 50});
+        pump_until("the deactivation", [&] {
+            return was_recorded(w.window, WM_ACTIVATE, WA_INACTIVE) && was_recorded(child, WM_KILLFOCUS);
+        });
+        EXPECT_EQ(GetActiveWindow(), nullptr);
+        EXPECT_EQ(GetFocus(), nullptr);
+        pump_until("the other window shown active", [&] { return user.active_window() == other; });
+        EXPECT_FALSE(was_recorded(w.window, WM_ACTIVATE, WA_ACTIVE)) << "the focus stays where it was given";
+
+        recorded().clear();
+        user.click(w.x_window, {400, 300});
+        pump_until("the window active again", [&] {
+            return was_recorded(w.window, WM_ACTIVATE, WA_ACTIVE) &&
+                   (was_recorded(w.window, WM_SETFOCUS) || was_recorded(child, WM_SETFOCUS));
+        });
+        EXPECT_EQ(GetActiveWindow(), w.window);
+        std::vector<std::uint32_t> hints = user.words(w.x_window, "WM_HINTS");
+        ASSERT_GE(hints.size(), 2u);
+        EXPECT_EQ(hints[0] & 1u, 1u) << "the input hint given";
+        EXPECT_EQ(hints[1], 1u) << "it takes the keyboard";
+    });
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
