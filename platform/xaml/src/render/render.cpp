@@ -500,13 +500,16 @@ void note_picture_change_in(Node& element) {
 
 void note_hover_moved(const NodePtr& from, const NodePtr& to) {
     ++changes;
-    // Only the elements whose hover changed: the ancestors both share keep theirs.
+    // Only the elements whose hover changed (the ancestors both share keep
+    // theirs), and of those the controls: paint_node gives no other a hover look.
     std::vector<const Node*> left = from ? with_ancestors(from) : std::vector<const Node*>{};
     std::vector<const Node*> entered = to ? with_ancestors(to) : std::vector<const Node*>{};
-    for (const Node* n : left)
-        if (std::ranges::find(entered, n) == entered.end()) note_changed_element(const_cast<Node&>(*n), false);
-    for (const Node* n : entered)
-        if (std::ranges::find(left, n) == left.end()) note_changed_element(const_cast<Node&>(*n), false);
+    auto note = [](const Node* n, const std::vector<const Node*>& other) {
+        if (std::ranges::find(other, n) == other.end() && class_is(*n, muxc::Control::class_info()))
+            note_changed_element(const_cast<Node&>(*n), false);
+    };
+    for (const Node* n : left) note(n, entered);
+    for (const Node* n : entered) note(n, left);
     wake_frames();
 }
 
@@ -532,6 +535,8 @@ void attach_painting(Node& island) {
         p.clip(region);
         paint_island(island_data(*shown), p);
     });
+    // Out of sight the caret rests; in sight again it blinks on.
+    yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });
 }
 
 void frame_painted(Node& island) {

@@ -55,7 +55,7 @@ void scroll_lines_to(Node& box, const LinesBar& bar, double scroll_y) {
     TextBoxState& s = box_state(box);
     s.scroll_y = std::clamp(scroll_y, 0.0, bar.range);
     s.view_free = true;
-    note_picture_change();
+    note_picture_change_in(box);
 }
 
 }  // namespace
