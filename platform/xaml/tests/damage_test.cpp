@@ -129,40 +129,42 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     struct Case {
         const char* what;
         std::function<void(driver::Driver&, Page&)> change;
-        bool small;  // sends a small part of the window, not all of it
+        std::uint64_t most;  // bytes it may send at most; 0 for no bound
     };
+    constexpr std::uint64_t small = kWholeBytes / 4;
+    constexpr std::uint64_t caret = 1024;  // a bar of a pixel or two and a line's height, and a pixel round it
     const std::vector<Case> cases{
         {"typing at the end of the text box",
          [](driver::Driver& d, Page&) {
              d.press(VK_END);
              d.type(u"x");
          },
-         true},
-        {"deleting a character", [](driver::Driver& d, Page&) { d.press(VK_BACK); }, true},
-        {"the caret's blink", [](driver::Driver& d, Page&) { d.advance(GetCaretBlinkTime()); }, true},
+         small},
+        {"deleting a character", [](driver::Driver& d, Page&) { d.press(VK_BACK); }, small},
+        {"the caret's blink", [](driver::Driver& d, Page&) { d.advance(GetCaretBlinkTime()); }, caret},
         {"the pointer resting on a button",
          [](driver::Driver& d, Page& page) {
              auto at = driver::centre_of(page.first);
              d.move_to(at.X, at.Y);
          },
-         true},
+         small},
         {"the pointer moving to the next button",
          [](driver::Driver& d, Page& page) {
              auto at = driver::centre_of(page.second);
              d.move_to(at.X, at.Y);
          },
-         true},
-        {"the pointer leaving for an empty place", [](driver::Driver& d, Page&) { d.move_to(390, 290); }, true},
+         small},
+        {"the pointer leaving for an empty place", [](driver::Driver& d, Page&) { d.move_to(390, 290); }, small},
         {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
-         true},
+         small},
         {"an element growing and moving the next",
-         [](driver::Driver&, Page& page) { page.grows.Width(70); }, true},
-        {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, false},
+         [](driver::Driver&, Page& page) { page.grows.Width(70); }, small},
+        {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
         {"a brush's own colour changing",
          [](driver::Driver&, Page& page) {
              page.grows.Background().as<media::SolidColorBrush>().Color(argb(0xFF884400));
          },
-         false},
+         0},
     };
     run([&] {
         PresentedHeadless headless;
@@ -190,7 +192,7 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
                     }
             EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
             const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
-            if (c.small) EXPECT_LT(sent, kWholeBytes / 4) << "sent " << sent << " bytes";
+            if (c.most != 0) EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
         }
     });
 }

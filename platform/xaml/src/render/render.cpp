@@ -515,7 +515,18 @@ void note_hover_moved(const NodePtr& from, const NodePtr& to) {
 
 void note_repaint(IslandData& island) {
     island.repaint = true;
-    if (island.focused) note_changed_element(*island.focused, false);
+    if (!island.focused) return;
+    Node& box = *island.focused;
+    NodePtr owner = box.live ? island_of(box) : nullptr;
+    const bool placed = owner && (class_is(box, muxc::TextBox::class_info()) || class_is(box, muxc::PasswordBox::class_info())) &&
+                        std::ranges::none_of(with_ancestors(box.me.lock()), [](const Node* n) { return paints_unknown(*n); });
+    if (!placed) return note_changed_element(box, false);
+    // The caret's bar alone: the text around it stays as it was.
+    auto& state = state_of<PaintedState>(*owner);
+    if (state.whole) return;
+    auto [x, y] = origin_of(box);
+    gfx::Rect bar = text_box_caret_box(box);
+    state.damage.push_back({x + bar.x, y + bar.y, bar.width, bar.height});
 }
 std::uint64_t picture_change_count() { return changes; }
 
