@@ -29,6 +29,12 @@ Painter::Painter(Surface& target) : state_(std::make_unique<State>()) {
     state_->cr = cairo_create(state_->surface);
 }
 
+Painter::Painter(std::uint32_t* pixels, int width, int height) : state_(std::make_unique<State>()) {
+    state_->surface = width > 0 && height > 0 ? wrap_pixels(pixels, width, height)
+                                              : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    state_->cr = cairo_create(state_->surface);
+}
+
 Painter::~Painter() {
     // Open groups are composited rather than dropped: what was painted stays painted.
     while (!state_->frames.empty()) {
@@ -79,6 +85,20 @@ void Painter::clip(const Path& p) {
     append_path(state_->cr, p);
     cairo_set_fill_rule(state_->cr, p.fill_rule == FillRule::even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(state_->cr);
+}
+
+void Painter::clip(std::span<const Rect> region) {
+    cairo_new_path(state_->cr);
+    for (const Rect& r : region) cairo_rectangle(state_->cr, r.x, r.y, r.width, r.height);
+    cairo_set_fill_rule(state_->cr, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(state_->cr);
+}
+
+bool Painter::clip_meets(Rect r) const {
+    double x1, y1, x2, y2;
+    // The clip's bounding box in the current coordinates, under any rotation too.
+    cairo_clip_extents(state_->cr, &x1, &y1, &x2, &y2);
+    return r.x < x2 && x1 < r.x + r.width && r.y < y2 && y1 < r.y + r.height;
 }
 
 void Painter::push_opacity(double opacity) {

@@ -213,7 +213,7 @@ void picture_window_gone(HWND window);
 void invalidate_all_pictures();
 struct PictureWork {
     bool presented = false;
-    std::optional<std::chrono::steady_clock::time_point> next;  // when a held-back frame is due
+    std::optional<Instant> next;  // when a held-back frame is due
 };
 // Shows the due pictures of the thread's windows on the display, the lock held
 // on entry and exit (released while drawing).

@@ -56,6 +56,64 @@ TEST(Win32Display, ShowsTheCapturedClientPixelForPixelAlsoAfterAnOutsideResize) 
     });
 }
 
+// Another program's window over part of ours, then gone: the display asks for
+// that part again, and it comes from the kept picture, that part alone.
+TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        xcb_connection_t* c = user.connection();
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t values[] = {0xFF0000, 1};  // red, over any window manager's head
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(origin.x + 40),
+                          static_cast<std::int16_t>(origin.y + 30), 120, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, cover);
+        ASSERT_TRUE(user.viewable(cover));
+        const std::uint64_t frames = presented_frames(w.window);
+        const std::uint64_t bytes = presented_bytes(w.window);
+        xcb_destroy_window(c, cover);
+        ASSERT_FALSE(user.size(cover));
+        pump_until("the exposed part sent again", [&] { return presented_frames(w.window) > frames; });
+        EXPECT_EQ(presented_bytes(w.window) - bytes, 120u * 50 * 4) << "only the uncovered part goes again";
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
+// Covered whole by another program's window, or minimised, the window is out
+// of sight, and its watcher hears of each change on the window's thread.
+TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSight) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        int told = 0;
+        watch_picture_seen(w.window, [&] { ++told; });
+        ASSERT_TRUE(picture_seen(w.window));
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        xcb_connection_t* c = user.connection();
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t values[] = {0x00FF00, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(origin.x - 10),
+                          static_cast<std::int16_t>(origin.y - 10), 700, 500, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, cover);
+        ASSERT_TRUE(user.viewable(cover));
+        int before = told;
+        pump_until("out of sight under the cover", [&] { return !picture_seen(w.window) && told > before; });
+        xcb_destroy_window(c, cover);
+        ASSERT_FALSE(user.size(cover));
+        before = told;
+        pump_until("in sight again", [&] { return picture_seen(w.window) && told > before; });
+        ShowWindow(w.window, SW_MINIMIZE);
+        before = told;
+        pump_until("out of sight minimised", [&] { return !picture_seen(w.window) && told > before; });
+        ShowWindow(w.window, SW_RESTORE);
+        before = told;
+        pump_until("in sight restored", [&] { return picture_seen(w.window) && told > before; });
+    });
+}
+
 TEST(Win32Display, ClickWheelAndShiftAArriveAsTheSystemsMessages) {
     on_fresh_thread([] {
         ShownWindow w;

@@ -65,12 +65,11 @@ std::optional<MSG> take_next(std::unique_lock<std::mutex>& lock, ThreadQueue& qu
 
 // Waits for a wake-up of the queue, or until the first timer or held-back picture is due.
 void wait_for_work(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::optional<yat::Instant> timer,
-                   std::optional<std::chrono::steady_clock::time_point> picture) {
-    std::optional<std::chrono::steady_clock::time_point> until = picture;
-    if (timer) {
-        auto at = std::chrono::steady_clock::now() + (*timer - yat::monotonic_now());
-        until = until ? std::min(*until, at) : at;
-    }
+                   std::optional<yat::Instant> picture) {
+    std::optional<yat::Instant> first = picture;
+    if (timer) first = first ? std::min(*first, *timer) : *timer;
+    std::optional<std::chrono::steady_clock::time_point> until;
+    if (first) until = std::chrono::steady_clock::now() + (*first - yat::monotonic_now());
     queue.waiting = true;
     if (until)
         queue.wake.wait_until(lock, *until);

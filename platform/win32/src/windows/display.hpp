@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "yat/platform/win32/messages.hpp"
@@ -33,12 +34,19 @@ bool display_open();
 // Makes, moves, sizes, maps or unmaps the window's X11 window.
 void display_place(HWND window, const Placement& placement);
 void display_forget(HWND window);
-// Shows the client's opaque pixels (0x..RRGGBB, rows top-down) and waits until
-// the display has taken them.
-void display_show(HWND window, const std::uint32_t* pixels, int width, int height);
+// Shows `parts` of the client's opaque pixels (0x..RRGGBB, rows top-down) and
+// waits until the display has taken them.
+void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
 std::uint32_t display_window_of(HWND window);
 // Asks the window manager, when one runs, to activate the shown window (raise
 // it, restore it from the icon, give it the focus); without one it does nothing.
 void display_activate(HWND window);
+
+// From the presenter: the display lost `part` of the window's picture (client
+// coordinates), which is sent again from the kept picture without drawing.
+void picture_exposed(HWND window, const RECT& part);
+// From the presenter: the window came into sight (mapped and not wholly
+// covered) or went out of it.
+void picture_visibility(HWND window, bool seen);
 
 }  // namespace yat::platform::win32

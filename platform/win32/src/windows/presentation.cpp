@@ -21,14 +21,36 @@ constexpr std::uint32_t light_backdrop = 0xFFF3F3F3;
 constexpr std::uint32_t dark_backdrop = 0xFF202020;
 // At most 60 frames a second for each window.
 constexpr auto frame_interval = std::chrono::microseconds(1'000'000 / 60);
+// More parts than this go as their bounding box: a request each costs more than the pixels between them.
+constexpr std::size_t max_parts = 8;
+
+// A window's picture between frames: what its source drew, and that over the
+// backdrop as the display has it. Only the window's thread touches the pixels.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    UINT dpi = 0;
+    std::uint32_t backdrop = 0;
+    std::vector<std::uint32_t> drawn;  // the source's premultiplied pixels
+    std::vector<std::uint32_t> shown;  // opaque
+    bool made = false;
+};
 
 struct Surface {
     std::uint64_t thread = 0;
     std::shared_ptr<const PaintSource> source;
     bool shown = false;  // on the display now
     bool dirty = true;
-    std::chrono::steady_clock::time_point last_frame{};
+    bool whole = true;          // all of the picture is to be drawn again
+    std::vector<RECT> damage;   // else these parts of it
+    std::vector<RECT> exposed;  // parts the display lost, sent again from the kept picture
+    Instant last_frame{};
     std::uint64_t frames = 0;
+    std::uint64_t bytes = 0;
+    std::shared_ptr<Picture> picture = std::make_shared<Picture>();
+    bool seen = true;
+    bool seen_news = false;  // `seen` changed and the watcher has not been told
+    std::shared_ptr<const std::function<void()>> seen_watcher;
 };
 
 // Taken after the window layer's lock when both are held, never before it.
@@ -42,6 +64,7 @@ Surfaces& surfaces() {
 }
 
 std::atomic<bool> connected{false};
+std::atomic<bool> headless_presents{false};
 
 void wake_thread(std::uint64_t thread) {
     std::lock_guard lock(world().mutex);
@@ -51,6 +74,7 @@ void wake_thread(std::uint64_t thread) {
 // Premultiplied `pixel` over an opaque backdrop, rounded to nearest.
 std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
     std::uint32_t alpha = pixel >> 24;
+    if (alpha == 255) return pixel;
     std::uint32_t out = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
         std::uint32_t top = (pixel >> shift) & 0xFF;
@@ -59,6 +83,77 @@ std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
         out |= value << shift;
     }
     return out;
+}
+
+RECT clamped(const RECT& r, int width, int height) {
+    return {std::clamp<LONG>(r.left, 0, width), std::clamp<LONG>(r.top, 0, height), std::clamp<LONG>(r.right, 0, width),
+            std::clamp<LONG>(r.bottom, 0, height)};
+}
+bool nothing_in(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool meet(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+RECT united(const RECT& a, const RECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The parts inside the picture, overlapping ones joined, so no pixel is drawn
+// or sent twice; past `max_parts`, their bounding box.
+std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
+    std::vector<RECT> parts;
+    for (const RECT& r : rects) {
+        RECT part = clamped(r, width, height);
+        if (nothing_in(part)) continue;
+        // Joining may make a part meet one it did not: go on until none meets another.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (auto it = parts.begin(); it != parts.end(); ++it)
+                if (meet(*it, part)) {
+                    part = united(*it, part);
+                    parts.erase(it);
+                    joined = true;
+                    break;
+                }
+        }
+        parts.push_back(part);
+    }
+    if (parts.size() > max_parts) {
+        RECT all = parts.front();
+        for (const RECT& r : parts) all = united(all, r);
+        parts.assign(1, all);
+    }
+    return parts;
+}
+
+// The window's picture now, of its size, DPI and theme: the parts `whole` or
+// `damage` name drawn again by the source and put over the backdrop. Answers
+// the parts drawn. Window's thread, without the lock.
+std::vector<RECT> redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi,
+                         std::uint32_t backdrop, bool whole, std::vector<RECT> damage) {
+    if (!picture.made || picture.width != width || picture.height != height || picture.dpi != dpi ||
+        picture.backdrop != backdrop) {
+        picture.width = width;
+        picture.height = height;
+        picture.dpi = dpi;
+        picture.backdrop = backdrop;
+        picture.drawn.assign(static_cast<std::size_t>(width) * height, 0);
+        picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
+        picture.made = true;
+        whole = true;
+    }
+    std::vector<RECT> parts = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
+                                    : parts_of(std::move(damage), width, height);
+    if (parts.empty()) return parts;
+    for (const RECT& r : parts)
+        for (LONG y = r.top; y < r.bottom; ++y)
+            std::fill_n(picture.drawn.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0u);
+    if (source != nullptr && *source) (*source)(picture.drawn.data(), width, height, dpi, parts);
+    for (const RECT& r : parts)
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            std::size_t row = static_cast<std::size_t>(y) * width;
+            for (LONG x = r.left; x < r.right; ++x) picture.shown[row + x] = over(picture.drawn[row + x], backdrop);
+        }
+    return parts;
 }
 
 }  // namespace
@@ -75,6 +170,7 @@ void set_paint_source(HWND window, PaintSource source) {
         surface.thread = thread;
         surface.source = source ? std::make_shared<const PaintSource>(std::move(source)) : nullptr;
         surface.dirty = true;
+        surface.whole = true;
     }
     wake_thread(thread);
 }
@@ -86,39 +182,109 @@ void invalidate_picture(HWND window) {
         auto found = surfaces().by_window.find(window);
         if (found == surfaces().by_window.end()) return;
         found->second.dirty = true;
+        found->second.whole = true;
+        found->second.damage.clear();
         thread = found->second.thread;
     }
     wake_thread(thread);
 }
 
+void invalidate_picture(HWND window, const RECT& part) {
+    if (nothing_in(part)) return;
+    std::uint64_t thread;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end()) return;
+        Surface& surface = found->second;
+        surface.dirty = true;
+        if (!surface.whole) surface.damage.push_back(part);
+        thread = surface.thread;
+    }
+    wake_thread(thread);
+}
+
+void picture_exposed(HWND window, const RECT& part) {
+    std::uint64_t thread;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end()) return;
+        found->second.dirty = true;
+        found->second.exposed.push_back(part);
+        thread = found->second.thread;
+    }
+    wake_thread(thread);
+}
+
+void picture_visibility(HWND window, bool seen) {
+    std::uint64_t thread;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end() || found->second.seen == seen) return;
+        found->second.seen = seen;
+        found->second.seen_news = true;
+        thread = found->second.thread;
+    }
+    wake_thread(thread);
+}
+
+bool picture_seen(HWND window) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    return found == surfaces().by_window.end() || found->second.seen;
+}
+
+void watch_picture_seen(HWND window, std::function<void()> changed) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    if (found == surfaces().by_window.end()) return;
+    found->second.seen_watcher = changed ? std::make_shared<const std::function<void()>>(std::move(changed)) : nullptr;
+}
+
 PaintSource test_pattern() {
-    return [](std::uint32_t* pixels, int width, int height, UINT) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                // A quarter is half transparent, a band fully so: the backdrop shows there.
-                std::uint32_t alpha = x < width / 4 ? 128 : (y / 16) % 5 == 4 ? 0 : 255;
-                std::uint32_t red = static_cast<std::uint32_t>(x * 255 / std::max(1, width - 1));
-                std::uint32_t green = static_cast<std::uint32_t>(y * 255 / std::max(1, height - 1));
-                std::uint32_t blue = static_cast<std::uint32_t>(((x / 8 + y / 8) % 2) * 200);
-                auto scaled = [&](std::uint32_t c) { return (c * alpha + 127) / 255; };
-                pixels[static_cast<std::size_t>(y) * width + x] =
-                    (alpha << 24) | (scaled(red) << 16) | (scaled(green) << 8) | scaled(blue);
-            }
+    return [](std::uint32_t* pixels, int width, int height, UINT, std::span<const RECT> damage) {
+        for (const RECT& r : damage)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    // A quarter is half transparent, a band fully so: the backdrop shows there.
+                    std::uint32_t alpha = x < width / 4 ? 128 : (y / 16) % 5 == 4 ? 0 : 255;
+                    std::uint32_t red = static_cast<std::uint32_t>(x * 255 / std::max(1, width - 1));
+                    std::uint32_t green = static_cast<std::uint32_t>(y * 255 / std::max(1, height - 1));
+                    std::uint32_t blue = static_cast<std::uint32_t>(((x / 8 + y / 8) % 2) * 200);
+                    auto scaled = [&](std::uint32_t c) { return (c * alpha + 127) / 255; };
+                    pixels[static_cast<std::size_t>(y) * width + x] =
+                        (alpha << 24) | (scaled(red) << 16) | (scaled(green) << 8) | scaled(blue);
+                }
     };
 }
 
+namespace {
+struct ClientLook {
+    int width = 0;
+    int height = 0;
+    int strip = 0;
+    UINT dpi = 0;
+    std::uint32_t backdrop = 0;
+};
+std::optional<ClientLook> look_of(HWND window, const char* call) {
+    std::lock_guard lock(world().mutex);
+    Window* w = owned_window(window, call);
+    if (w == nullptr || w->parent != nullptr || w->message_only) return std::nullopt;
+    ClientLook look;
+    look.width = std::max(0, static_cast<int>(w->client.right - w->client.left));
+    look.height = std::max(0, static_cast<int>(w->client.bottom - w->client.top));
+    look.strip = std::max(0, static_cast<int>(w->client.top - w->rect.top));
+    look.dpi = w->dpi;
+    look.backdrop = system_values().dark_theme ? dark_backdrop : light_backdrop;
+    return look;
+}
+}  // namespace
+
 std::optional<WindowCapture> capture_window(HWND window) {
-    RECT rect;
-    RECT client;
-    UINT dpi;
-    {
-        std::lock_guard lock(world().mutex);
-        Window* w = owned_window(window, "capture_window");
-        if (w == nullptr || w->parent != nullptr || w->message_only) return std::nullopt;
-        rect = w->rect;
-        client = w->client;
-        dpi = w->dpi;
-    }
+    std::optional<ClientLook> look = look_of(window, "capture_window");
+    if (!look) return std::nullopt;
     std::shared_ptr<const PaintSource> source;
     {
         std::lock_guard own(surfaces().mutex);
@@ -126,17 +292,16 @@ std::optional<WindowCapture> capture_window(HWND window) {
         if (found != surfaces().by_window.end()) source = found->second.source;
     }
     WindowCapture capture;
-    capture.width = std::max(0, static_cast<int>(client.right - client.left));
-    capture.client_top = std::max(0, static_cast<int>(client.top - rect.top));
-    int client_height = std::max(0, static_cast<int>(client.bottom - client.top));
-    capture.height = capture.client_top + client_height;
-    std::uint32_t backdrop = system_values().dark_theme ? dark_backdrop : light_backdrop;
-    capture.pixels.assign(static_cast<std::size_t>(capture.width) * capture.height, backdrop);
-    if (source && *source && capture.width > 0 && client_height > 0) {
-        std::vector<std::uint32_t> drawn(static_cast<std::size_t>(capture.width) * client_height, 0);
-        (*source)(drawn.data(), capture.width, client_height, dpi);
-        std::uint32_t* target = capture.pixels.data() + static_cast<std::size_t>(capture.client_top) * capture.width;
-        std::ranges::transform(drawn, target, [&](std::uint32_t p) { return over(p, backdrop); });
+    capture.width = look->width;
+    capture.client_top = look->strip;
+    capture.height = capture.client_top + look->height;
+    capture.pixels.assign(static_cast<std::size_t>(capture.width) * capture.height, look->backdrop);
+    if (capture.width > 0 && look->height > 0) {
+        // A picture of its own, drawn whole: what a frame's parts must add up to.
+        Picture picture;
+        redraw(picture, source.get(), look->width, look->height, look->dpi, look->backdrop, true, {});
+        std::ranges::copy(picture.shown, capture.pixels.begin() + static_cast<std::ptrdiff_t>(capture.client_top) *
+                                                                       capture.width);
     }
     return capture;
 }
@@ -149,6 +314,25 @@ std::uint64_t presented_frames(HWND window) {
     std::lock_guard own(surfaces().mutex);
     auto found = surfaces().by_window.find(window);
     return found == surfaces().by_window.end() ? 0 : found->second.frames;
+}
+
+std::uint64_t presented_bytes(HWND window) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    return found == surfaces().by_window.end() ? 0 : found->second.bytes;
+}
+
+void present_without_display(bool on) { headless_presents.store(on); }
+
+std::optional<WindowCapture> presented_picture(HWND window) {
+    std::shared_ptr<Picture> picture;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end() || found->second.frames == 0) return std::nullopt;
+        picture = found->second.picture;
+    }
+    return WindowCapture{picture->width, picture->height, 0, picture->shown};
 }
 
 bool display_up_to_date(HWND window) {
@@ -179,7 +363,7 @@ void picture_window_changed(HWND window) {
     bool on_screen = placement.shown && !placement.minimised;
     // The display is looked for once the first window shows, not before: a
     // process that never shows one never connects.
-    if (!connected.load()) {
+    if (!connected.load() && !headless_presents.load()) {
         if (!on_screen || !display_open()) return;
         connected.store(true);
     }
@@ -195,8 +379,9 @@ void picture_window_changed(HWND window) {
         surface.thread = thread;
         surface.shown = on_screen;
         surface.dirty = true;
+        surface.whole = true;
     }
-    display_place(window, placement);
+    if (connected.load()) display_place(window, placement);
 }
 
 void picture_window_gone(HWND window) {
@@ -218,32 +403,58 @@ void invalidate_all_pictures() {
 
 PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64_t thread) {
     PictureWork work;
-    if (!connected.load()) return work;
-    std::vector<HWND> due;
-    auto now = std::chrono::steady_clock::now();
+    if (!connected.load() && !headless_presents.load()) return work;
+    struct Due {
+        HWND window;
+        std::shared_ptr<const PaintSource> source;
+        std::shared_ptr<Picture> picture;
+        bool whole;
+        std::vector<RECT> damage, exposed;
+    };
+    std::vector<Due> due;
+    std::vector<std::shared_ptr<const std::function<void()>>> told;
+    Instant now = monotonic_now();
     {
         std::lock_guard own(surfaces().mutex);
         for (auto& [window, surface] : surfaces().by_window) {
+            if (surface.thread == thread && std::exchange(surface.seen_news, false) && surface.seen_watcher)
+                told.push_back(surface.seen_watcher);
             if (surface.thread != thread || !surface.shown || !surface.dirty) continue;
-            auto next = surface.last_frame + frame_interval;
-            if (now < next) {
+            Instant next = surface.last_frame + frame_interval;
+            // Sending again what the display lost waits for no frame: it draws nothing.
+            bool only_exposed = !surface.whole && surface.damage.empty();
+            if (now < next && !only_exposed) {
                 work.next = work.next ? std::min(*work.next, next) : next;
                 continue;
             }
             surface.dirty = false;
-            surface.last_frame = now;
-            due.push_back(window);
+            if (!only_exposed) surface.last_frame = now;
+            due.push_back(Due{window, surface.source, surface.picture, surface.whole, std::move(surface.damage),
+                              std::move(surface.exposed)});
+            surface.whole = false;
+            surface.damage.clear();
+            surface.exposed.clear();
         }
     }
-    if (due.empty()) return work;
+    if (due.empty() && told.empty()) return work;
     lock.unlock();
-    for (HWND window : due) {
-        std::optional<WindowCapture> capture = capture_window(window);
-        if (!capture) continue;
-        display_show(window, capture->pixels.data() + static_cast<std::size_t>(capture->client_top) * capture->width,
-                     capture->width, capture->height - capture->client_top);
+    for (const auto& watcher : told) (*watcher)();
+    for (Due& d : due) {
+        std::optional<ClientLook> look = look_of(d.window, "present");
+        if (!look || look->width == 0 || look->height == 0) continue;
+        bool fresh = !d.picture->made;
+        std::vector<RECT> sent = redraw(*d.picture, d.source.get(), look->width, look->height, look->dpi,
+                                        look->backdrop, d.whole, std::move(d.damage));
+        if (!fresh) sent.insert(sent.end(), d.exposed.begin(), d.exposed.end());
+        sent = parts_of(std::move(sent), look->width, look->height);
+        std::uint64_t bytes = 0;
+        for (const RECT& r : sent) bytes += static_cast<std::uint64_t>(r.right - r.left) * (r.bottom - r.top) * 4;
+        if (connected.load() && !sent.empty()) display_show(d.window, d.picture->shown.data(), look->width, look->height, sent);
         std::lock_guard own(surfaces().mutex);
-        if (auto found = surfaces().by_window.find(window); found != surfaces().by_window.end()) ++found->second.frames;
+        if (auto found = surfaces().by_window.find(d.window); found != surfaces().by_window.end()) {
+            ++found->second.frames;
+            found->second.bytes += bytes;
+        }
     }
     lock.lock();
     work.presented = true;

@@ -22,6 +22,7 @@
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
+#include "x11/upload.hpp"
 #include "x11/window_manager.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
@@ -37,7 +38,6 @@ namespace yat::platform::win32 {
 namespace {
 
 constexpr std::string_view kDisplayLog = "yat_platform::display";
-constexpr std::uint32_t put_image_header_bytes = 24;
 
 struct XWindow {
     xcb_window_t id = 0;
@@ -53,6 +53,9 @@ struct XWindow {
     x11::WindowRole role;
     bool mapped = false;
     bool states_asked = false;  // the window manager was asked to iconify or maximise it
+    // As the display last told: whether the window is mapped, and wholly covered by others.
+    bool map_told = false;
+    bool covered = false;
 };
 
 struct Presenter {
@@ -65,7 +68,7 @@ struct Presenter {
     xcb_atom_t net_wm_pid = 0;
     xcb_atom_t utf8_string = 0;
     std::string host;  // WM_CLIENT_MACHINE, where _NET_WM_PID is a process
-    std::uint32_t max_request_bytes = 0;
+    std::unique_ptr<x11::Upload> upload;
     std::mutex mutex;
     std::unordered_map<HWND, XWindow> windows;
     std::unordered_map<xcb_window_t, HWND> by_id;
@@ -204,16 +207,42 @@ void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
     if (HWND window = window_of(p, e.event)) inject(PointerLeave{window});
 }
 
+// A window unmapped or wholly covered shows nothing: its blinks and frames
+// there would cost without being seen.
+void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::optional<bool> covered) {
+    HWND window = nullptr;
+    bool seen = false;
+    {
+        std::lock_guard lock(p.mutex);
+        auto found = p.by_id.find(id);
+        if (found == p.by_id.end()) return;
+        XWindow& w = p.windows[found->second];
+        if (mapped) w.map_told = *mapped;
+        if (covered) w.covered = *covered;
+        window = found->second;
+        seen = w.map_told && !w.covered;
+    }
+    picture_visibility(window, seen);
+}
+
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
     if (p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
-            if (HWND window = window_of(p, e.window); window != nullptr && e.count == 0) invalidate_picture(window);
+            if (HWND window = window_of(p, e.window))
+                picture_exposed(window, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
             break;
         }
         case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
         case XCB_REPARENT_NOTIFY: on_reparent(p, reinterpret_cast<const xcb_reparent_notify_event_t&>(event)); break;
+        case XCB_MAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true, {}); break;
+        case XCB_UNMAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, false, {}); break;
+        case XCB_VISIBILITY_NOTIFY: {
+            const auto& e = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
+            on_sight(p, e.window, {}, e.state == XCB_VISIBILITY_FULLY_OBSCURED);
+            break;
+        }
         case XCB_BUTTON_PRESS: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), true); break;
         case XCB_BUTTON_RELEASE: on_button(p, reinterpret_cast<const xcb_button_press_event_t&>(event), false); break;
         case XCB_MOTION_NOTIFY: {
@@ -281,11 +310,11 @@ Presenter* connect(const std::string& name) {
     p->net_wm_name = intern(c, "_NET_WM_NAME");
     p->net_wm_pid = intern(c, "_NET_WM_PID");
     p->utf8_string = intern(c, "UTF8_STRING");
-    p->max_request_bytes = xcb_get_maximum_request_length(c) * 4;
     std::array<char, 256> host{};
     if (gethostname(host.data(), host.size() - 1) == 0) p->host = host.data();
     p->gc = xcb_generate_id(c);
     xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
+    p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
     std::thread(run_input, p).detach();
@@ -341,6 +370,7 @@ xcb_window_t create(Presenter& p, const Placement& placement, int width, int hei
     // its answer, and the clipboard then follows the deletions of its pieces
     // (x11/clipboard.hpp) without touching this mask.
     std::uint32_t values[] = {backdrop, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                            XCB_EVENT_MASK_VISIBILITY_CHANGE |
                                             XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                             XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_LEAVE_WINDOW |
@@ -494,21 +524,12 @@ void display_forget(HWND window) {
     xcb_flush(p->connection);
 }
 
-void display_show(HWND window, const std::uint32_t* pixels, int width, int height) {
+void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
     Presenter* p = presenter();
     if (p == nullptr || width <= 0 || height <= 0) return;
     xcb_window_t id = display_window_of(window);
     if (id == 0) return;
-    // Each request stays under the display's limit, so a big window goes in strips.
-    auto row_bytes = static_cast<std::uint32_t>(width) * 4;
-    int rows = static_cast<int>(std::max<std::uint32_t>(1, (p->max_request_bytes - put_image_header_bytes) / row_bytes));
-    for (int top = 0; top < height; top += rows) {
-        int strip = std::min(rows, height - top);
-        xcb_put_image(p->connection, XCB_IMAGE_FORMAT_Z_PIXMAP, id, p->gc, static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(strip), 0, static_cast<std::int16_t>(top), 0, 24,
-                      static_cast<std::uint32_t>(strip) * row_bytes,
-                      reinterpret_cast<const std::uint8_t*>(pixels + static_cast<std::size_t>(top) * width));
-    }
+    p->upload->put(id, pixels, width, height, parts);
     wait_until_taken(p->connection);
 }
 

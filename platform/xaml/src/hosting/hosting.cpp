@@ -31,6 +31,8 @@ namespace impl {
 namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameMs = 16;
+// A frame run at the next turn of the message loop: the first after rest.
+constexpr UINT kFrameMessage = WM_APP + 0x102;
 
 // Whether an island of the thread has its frame timer slowed or stopped. Plain
 // and trivially destroyed: every change asks it, also while the thread ends.
@@ -41,6 +43,7 @@ thread_local bool islands_resting = false;
 struct FrameTimer {
     UINT elapse = kFrameMs;
     std::uint64_t ticks = 0;
+    bool posted = false;  // a kFrameMessage is on its way
 };
 
 void run_frames(Node& island, UINT elapse) {
@@ -109,11 +112,15 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         ScreenToClient(window, &screen);
         bool handled = true;
         // Input, and a new size or visibility, may change what the island shows.
-        if (message != WM_TIMER && message != WM_PAINT) wake_frames();
+        if (message != WM_TIMER && message != WM_PAINT && message != kFrameMessage) wake_frames();
         report_failures([&] {
             switch (message) {
                 case WM_TIMER:
                     if (wparam == kFrameTimer) tick(*island);
+                    return;
+                case kFrameMessage:
+                    state_of<FrameTimer>(*island).posted = false;
+                    tick(*island);
                     return;
                 case WM_MOUSEMOVE:
                 case WM_LBUTTONDOWN:
@@ -243,7 +250,14 @@ void wake_frames() {
     if (!islands_resting) return;
     islands_resting = false;
     for (auto& w : hosting_state().islands)
-        if (NodePtr island = w.lock()) run_frames(*island, kFrameMs);
+        if (NodePtr island = w.lock()) {
+            run_frames(*island, kFrameMs);
+            // The timer's first tick would come a whole period after the change:
+            // the first frame runs as soon as the change's handling returns.
+            auto& timer = state_of<FrameTimer>(*island);
+            HWND window = island_data(*island).window;
+            if (window && !timer.posted) timer.posted = PostMessageW(window, kFrameMessage, 0, 0) != FALSE;
+        }
 }
 
 std::uint64_t frame_ticks(Node& island) { return state_of<FrameTimer>(island).ticks; }

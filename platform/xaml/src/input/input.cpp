@@ -225,7 +225,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     switch (message) {
         case WM_MOUSEMOVE:
             if (hit != d.hovered) {
-                note_picture_change();  // hover feedback moves
+                note_hover_moved(d.hovered, hit);
                 pointer_event(d, d.hovered, "PointerExited", x, y, keys);
                 pointer_event(d, hit, "PointerEntered", x, y, keys);
                 d.hovered = hit;
@@ -323,7 +323,7 @@ void pointer_left(Node& island) {
     d.pointer_known = false;
     tool_tip_pointer(island, nullptr, d.pointer_x, d.pointer_y);
     if (!d.hovered) return;
-    note_picture_change();
+    note_hover_moved(d.hovered, nullptr);
     pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
     d.hovered = nullptr;
 }
@@ -337,7 +337,7 @@ void refresh_hover(Node& island) {
     if (!d.pointer_known || d.press_target) return;
     NodePtr hit = hit_test(d, d.pointer_x, d.pointer_y);
     if (hit == d.hovered) return;
-    note_picture_change();
+    note_hover_moved(d.hovered, hit);
     pointer_event(d, d.hovered, "PointerExited", d.pointer_x, d.pointer_y, 0);
     pointer_event(d, hit, "PointerEntered", d.pointer_x, d.pointer_y, 0);
     d.hovered = hit;

@@ -17,6 +17,7 @@
 #include "text/text_box.hpp"
 #include "values/value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
@@ -42,6 +43,7 @@ void caret_moved(IslandData& d) {
 
 void blink_caret(IslandData& d) {
     if (!d.focused || !edits_text(*d.focused)) return;
+    if (!yat::platform::win32::picture_seen(d.host)) return;  // nobody would see it blink
     text_box_frame(*d.focused);
     if (!d.window_focused) return;  // no caret shows without the keyboard
     bool shown = (GetTickCount64() - d.caret_moved_at) / std::max<UINT>(1, GetCaretBlinkTime()) % 2 == 0;
@@ -52,6 +54,7 @@ void blink_caret(IslandData& d) {
 
 std::optional<UINT> caret_blink_due(IslandData& d) {
     if (!d.window_focused || !d.focused || !edits_text(*d.focused)) return std::nullopt;
+    if (!yat::platform::win32::picture_seen(d.host)) return std::nullopt;  // back in sight wakes the frames
     const UINT blink = std::max<UINT>(1, GetCaretBlinkTime());
     return blink - static_cast<UINT>((GetTickCount64() - d.caret_moved_at) % blink);
 }

@@ -421,7 +421,7 @@ void arrange(Node& n, double x, double y, double w, double h) {
     // An element that moves or resizes changes the picture though no property
     // did: a popup opened by a handler of the layout's own events is first
     // arranged by the next pass, after a frame showed it unarranged.
-    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change();
+    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change_in(n);
     n.layout.w = rw;
     n.layout.h = rh;
     n.layout.x = nx;
@@ -513,7 +513,7 @@ void set_dead(const NodePtr& node) {
 }
 
 void invalidate_layout(Node& node) {
-    note_picture_change();
+    note_picture_change_in(node);
     for (Node* n = &node; n;) {
         n->layout.measure_valid = false;
         NodePtr p = parent_of(*n);

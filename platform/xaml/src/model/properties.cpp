@@ -418,7 +418,7 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     bool whole_style = &property == &P_FrameworkElement_Style;
     collect(me, property, whole_style, watched);
     mutate();
-    note_picture_change();
+    note_picture_change_in(node);
     if (property.flags & LAYOUT) invalidate_layout(node);
     announce(watched);
 }

@@ -87,6 +87,11 @@ void clip_to_element_visual(gfx::Painter& p, const Node& element) {
     if (auto path = geometry_path(data(clip).geometry)) p.clip(*path);
 }
 
+bool has_element_visual(const Node& element) {
+    const ElementVisuals* v = find_state<ElementVisuals>(element);
+    return v != nullptr && (v->visual || v->child);
+}
+
 void paint_child_visual(gfx::Painter& p, const Node& element) {
     const ElementVisuals* v = find_state<ElementVisuals>(element);
     if (!v || !v->child || !class_is(*v->child, comp::SpriteVisual::class_info())) return;

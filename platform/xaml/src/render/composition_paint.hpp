@@ -9,4 +9,6 @@ namespace xaml::impl {
 void clip_to_element_visual(yat::platform::gfx::Painter& p, const Node& element);
 // After its content: its child visual (brush and drop shadow).
 void paint_child_visual(yat::platform::gfx::Painter& p, const Node& element);
+// Whether the element has visuals of its own, which may paint outside its box.
+bool has_element_visual(const Node& element);
 }  // namespace xaml::impl

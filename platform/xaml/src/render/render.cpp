@@ -33,10 +33,91 @@ namespace {
 
 // Every change on the thread counts: a brush's colour is not in any tree, yet it is painted.
 thread_local std::uint64_t changes = 0;
+// Changes whose place is not known: each island of the thread draws all of its picture again.
+thread_local std::uint64_t changes_anywhere = 0;
+
+// More changed elements than this in one frame and the whole picture is cheaper than their walks.
+constexpr std::size_t kMaxChangedElements = 48;
+// What painting may add outside an element's box: a focus ring (3), a flyout's shadow (10).
+constexpr double kPaintOverhang = 12;
+
 struct PaintedState {
     std::uint64_t seen = 0;
+    std::uint64_t seen_anywhere = 0;
     std::uint64_t drawn = 0;
+    // Since the last frame: where changed elements were painted, and the
+    // elements, to find where they are painted now.
+    std::vector<gfx::Rect> damage;
+    std::vector<std::weak_ptr<Node>> changed;
+    bool whole = false;
 };
+
+bool is_element(const Node& n) { return class_is(n, mux::UIElement::class_info()); }
+
+// Whether painting `n` may reach outside its box by more than the overhang, or
+// move it by a transform: then where it paints is not known from the layout.
+bool paints_unknown(const Node& n) {
+    return (is_element(n) && get_as<IInspectable>(n, P_UIElement_RenderTransform)) || has_element_visual(n);
+}
+
+gfx::Rect united(gfx::Rect a, gfx::Rect b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+}
+
+// The box of `n` and of its subtree, `n` at (x, y) in island coordinates.
+bool subtree_box(const Node& n, double x, double y, gfx::Rect& box) {
+    if (collapsed(n)) return true;
+    if (paints_unknown(n)) return false;
+    box = united(box, {x, y, n.layout.w, n.layout.h});
+    for (const NodePtr& c : n.children)
+        if (is_element(*c) && !subtree_box(*c, x + c->layout.x, y + c->layout.y, box)) return false;
+    return true;
+}
+
+// Where `element` and its subtree are painted now, in island coordinates;
+// nothing when that is not known from the layout (a transform, a visual).
+std::optional<gfx::Rect> painted_bounds(const Node& element) {
+    for (NodePtr at = parent_of(element); at; at = parent_of(*at))
+        if (paints_unknown(*at)) return std::nullopt;
+    auto [x, y] = origin_of(element);
+    gfx::Rect box{x, y, 0, 0};
+    if (!subtree_box(element, x, y, box)) return std::nullopt;
+    return gfx::Rect{box.x - kPaintOverhang, box.y - kPaintOverhang, box.width + 2 * kPaintOverhang,
+                     box.height + 2 * kPaintOverhang};
+}
+
+// Notes where `element` is painted now, and that it changed; false when the
+// place is not known and the island's whole picture is to be drawn.
+void note_changed_element(Node& element, bool with_subtree) {
+    NodePtr island = element.live ? island_of(element) : nullptr;
+    if (!island || !is_element(element)) {
+            ++changes_anywhere;
+        return;
+    }
+    auto& state = state_of<PaintedState>(*island);
+    if (state.whole) return;
+    NodePtr me = element.me.lock();
+    for (const auto& w : state.changed)
+        if (w.lock() == me) return;  // its place before this frame is noted already
+    std::optional<gfx::Rect> before;
+    if (with_subtree) {
+        before = painted_bounds(element);
+    } else if (!paints_unknown(element)) {
+        auto [x, y] = origin_of(element);
+        before = gfx::Rect{x - kPaintOverhang, y - kPaintOverhang, element.layout.w + 2 * kPaintOverhang,
+                           element.layout.h + 2 * kPaintOverhang};
+    }
+    if (!before || state.changed.size() >= kMaxChangedElements) {
+            state.whole = true;
+        state.damage.clear();
+        state.changed.clear();
+        return;
+    }
+    state.damage.push_back(*before);
+    state.changed.push_back(me);
+}
 
 constexpr double kControlRadius = 4;
 
@@ -231,8 +312,16 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     clip_to_element_visual(p, n);
-    // A scroll viewer shows its content only inside its viewport.
-    if (class_is(n, muxc::ScrollContentPresenter::class_info())) p.clip(box);
+    // A scroll viewer shows its content only inside its viewport: none of it
+    // when the damage being repainted lies outside.
+    if (class_is(n, muxc::ScrollContentPresenter::class_info())) {
+        if (!p.clip_meets(box)) {
+            if (opacity < 1) p.pop_opacity();
+            p.restore();
+            return;
+        }
+        p.clip(box);
+    }
     // A navigation pane lying over the content stands off it as a flyout does:
     // a shadow on the content and a rim along its edge; its fill covers the rest.
     if (nav_pane_scroller_lies_over_content(n)) {
@@ -324,8 +413,10 @@ void paint_node(gfx::Painter& p, const Node& n) {
         if (button && (checked_toggle(n) || picked) && !brush(n, P_Control_Foreground))
             on_accent.emplace(look.dark, true);
     }
-    if (class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
-        class_is(n, muxc::PasswordBox::class_info()))
+    // Laying text out is the costly part of a repaint: skipped where the damage leaves nothing of it.
+    if ((class_is(n, muxc::TextBlock::class_info()) || class_is(n, muxc::TextBox::class_info()) ||
+         class_is(n, muxc::PasswordBox::class_info())) &&
+        p.clip_meets(box))
         paint_text(p, n, box);
     bool scaled = paint_graphic(p, n, box);
     paint_canvas_control(p, n);
@@ -358,7 +449,7 @@ gfx::FontSpec font_of(const Node& n) {
     return font;
 }
 
-void paint_island(IslandData& island, gfx::Surface& target) {
+void paint_island(IslandData& island, gfx::Painter& p) {
     Pointed now;
     now.hovered = with_ancestors(island.hovered);
     if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
@@ -373,7 +464,6 @@ void paint_island(IslandData& island, gfx::Surface& target) {
     struct Reset {
         ~Reset() { pointed = nullptr; }
     } reset;
-    gfx::Painter p(target);
     if (island.content) {
         LookScope look(*island.content);
         paint_node(p, *island.content);
@@ -399,21 +489,66 @@ void paint_element(const Node& element, gfx::Surface& target) {
 
 void note_picture_change() {
     ++changes;
+    ++changes_anywhere;
     wake_frames();
 }
-void note_repaint(IslandData& island) { island.repaint = true; }
+
+void note_picture_change_in(Node& element) {
+    ++changes;
+    note_changed_element(element, true);
+    wake_frames();
+}
+
+void note_hover_moved(const NodePtr& from, const NodePtr& to) {
+    ++changes;
+    // Only the elements whose hover changed (the ancestors both share keep
+    // theirs), and of those the controls: paint_node gives no other a hover look.
+    std::vector<const Node*> left = from ? with_ancestors(from) : std::vector<const Node*>{};
+    std::vector<const Node*> entered = to ? with_ancestors(to) : std::vector<const Node*>{};
+    auto note = [](const Node* n, const std::vector<const Node*>& other) {
+        if (std::ranges::find(other, n) == other.end() && class_is(*n, muxc::Control::class_info()))
+            note_changed_element(const_cast<Node&>(*n), false);
+    };
+    for (const Node* n : left) note(n, entered);
+    for (const Node* n : entered) note(n, left);
+    wake_frames();
+}
+
+void note_repaint(IslandData& island) {
+    island.repaint = true;
+    if (!island.focused) return;
+    Node& box = *island.focused;
+    NodePtr owner = box.live ? island_of(box) : nullptr;
+    const bool placed = owner && (class_is(box, muxc::TextBox::class_info()) || class_is(box, muxc::PasswordBox::class_info())) &&
+                        std::ranges::none_of(with_ancestors(box.me.lock()), [](const Node* n) { return paints_unknown(*n); });
+    if (!placed) return note_changed_element(box, false);
+    // The caret's bar alone: the text around it stays as it was.
+    auto& state = state_of<PaintedState>(*owner);
+    if (state.whole) return;
+    auto [x, y] = origin_of(box);
+    gfx::Rect bar = text_box_caret_box(box);
+    state.damage.push_back({x + bar.x, y + bar.y, bar.width, bar.height});
+}
 std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);
     std::weak_ptr<Node> weak = island.me;
-    yat::platform::win32::set_paint_source(data.host, [weak](std::uint32_t* pixels, int width, int height, UINT) {
+    yat::platform::win32::set_paint_source(data.host, [weak](std::uint32_t* pixels, int width, int height, UINT,
+                                                             std::span<const RECT> damage) {
         NodePtr shown = weak.lock();
         if (!shown) return;
-        gfx::Surface surface(width, height);
-        paint_island(island_data(*shown), surface);
-        std::copy(surface.pixels().begin(), surface.pixels().end(), pixels);
+        std::vector<gfx::Rect> region;
+        region.reserve(damage.size());
+        for (const RECT& r : damage)
+            region.push_back({static_cast<double>(r.left), static_cast<double>(r.top),
+                              static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});
+        gfx::Painter p(pixels, width, height);
+        p.clip(region);
+        paint_island(island_data(*shown), p);
     });
+    // Out of sight the caret rests; in sight again it blinks on.
+    yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });
 }
 
 void frame_painted(Node& island) {
@@ -422,8 +557,29 @@ void frame_painted(Node& island) {
     if (state.seen == changes && !data.repaint) return;
     state.seen = changes;
     data.repaint = false;
+    const bool anywhere = state.seen_anywhere != changes_anywhere;
+    state.seen_anywhere = changes_anywhere;
+    std::vector<gfx::Rect> damage = std::move(state.damage);
+    std::vector<std::weak_ptr<Node>> changed = std::move(state.changed);
+    bool whole = anywhere || std::exchange(state.whole, false);
+    state.damage.clear();
+    state.changed.clear();
+    // Where the changed elements are painted now, after this frame's layout.
+    for (const auto& w : changed) {
+        NodePtr n = w.lock();
+        if (!n || !n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
+        std::optional<gfx::Rect> now = painted_bounds(*n);
+        if (!now) whole = true;
+        else damage.push_back(*now);
+    }
+    if (!whole && damage.empty()) return;
     ++state.drawn;
-    yat::platform::win32::invalidate_picture(data.host);
+    if (whole) return yat::platform::win32::invalidate_picture(data.host);
+    for (const gfx::Rect& r : damage) {
+        RECT part{static_cast<LONG>(std::floor(r.x)), static_cast<LONG>(std::floor(r.y)),
+                  static_cast<LONG>(std::ceil(r.x + r.width)), static_cast<LONG>(std::ceil(r.y + r.height))};
+        yat::platform::win32::invalidate_picture(data.host, part);
+    }
 }
 
 std::uint64_t frames_drawn(Node& island) { return state_of<PaintedState>(island).drawn; }

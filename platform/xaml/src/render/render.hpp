@@ -7,15 +7,22 @@
 
 namespace xaml::impl {
 
-// Paints the island's content and then its open popups over `target`, whose
-// size is the island's client size.
-void paint_island(IslandData& island, yat::platform::gfx::Surface& target);
+// Paints the island's content and then its open popups with `painter`, over a
+// target of the island's client size, inside the painter's clip.
+void paint_island(IslandData& island, yat::platform::gfx::Painter& painter);
 
 // Something an island may show changed (a property, a child): the next frame
 // tells the window layer its picture is stale, and resting islands wake for it.
+// Without an element, where is not known: all of the picture is drawn again.
 void note_picture_change();
+// Something changed in `element` or its subtree (a property, its place): only
+// where they were painted before and are painted after is drawn again.
+void note_picture_change_in(Node& element);
+// The pointer left `from` for `to` (either null): the hover look of the
+// elements it left or entered changes, and theirs alone.
+void note_hover_moved(const NodePtr& from, const NodePtr& to);
 // The island's picture alone changed, with nothing to lay out (the caret
-// blinked): this frame hands it over.
+// blinked): this frame hands over the focused element's part.
 void note_repaint(IslandData& island);
 // How many changes the thread has noted: a stamp to tell whether anything changed since.
 std::uint64_t picture_change_count();

@@ -50,6 +50,9 @@ bool text_box_wheel(Node& box, int delta);
 // box's edge goes on by a character (a line) that way, scrolling the text.
 void text_box_frame(Node& box);
 
+// Where the caret's bar stands, in the box's own coordinates: all a blink changes.
+yat::platform::gfx::Rect text_box_caret_box(const Node& box);
+
 // The box's text as it measures: its desired content size.
 TextSize text_box_measure(Node& box, double available_width);
 // Paints the text, the selection and (when `caret`) the caret inside `content`,

@@ -104,7 +104,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     s.group_open = kind != Edit::Kind::other;
     write_text(box, std::move(now));
     keep_caret_in_view(box);
-    note_picture_change();
+    note_picture_change_in(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
     return true;
 }
@@ -136,7 +136,7 @@ void undo(Node& box, bool forward) {
     (forward ? s.undo : s.redo).push_back(std::move(edit));
     write_text(box, std::move(now));
     keep_caret_in_view(box);
-    note_picture_change();
+    note_picture_change_in(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
 }
 
@@ -146,7 +146,7 @@ void text_box_text_changed(Node& box) {
     auto size = static_cast<std::int32_t>(text_in(text_value(box)).size());
     s.anchor = std::min(s.anchor, size);
     s.caret = std::min(s.caret, size);
-    note_picture_change();
+    note_picture_change_in(box);
     if (s.editing) return;
     s.undo.clear();
     s.redo.clear();

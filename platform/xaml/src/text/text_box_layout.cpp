@@ -147,7 +147,7 @@ std::int32_t caret_stop_at(const Node& box, const LaidOut& l, std::size_t byte, 
 
 void text_box_shown_changed(Node& box) {
     ++box_state(box).version;
-    note_picture_change();
+    note_picture_change_in(box);
 }
 
 std::size_t text_box_glyph_room(Node& box) {

@@ -55,7 +55,7 @@ void scroll_lines_to(Node& box, const LinesBar& bar, double scroll_y) {
     TextBoxState& s = box_state(box);
     s.scroll_y = std::clamp(scroll_y, 0.0, bar.range);
     s.view_free = true;
-    note_picture_change();
+    note_picture_change_in(box);
 }
 
 }  // namespace
@@ -105,6 +105,21 @@ bool text_box_wheel(Node& box, int delta) {
     if (next == now) return false;  // at its end: the page around it may scroll
     scroll_lines_to(box, *bar, next);
     return true;
+}
+
+gfx::Rect text_box_caret_box(const Node& box) {
+    const gfx::Rect content = content_of(box);
+    const LaidOut& l = laid_out(box, content.width);
+    const TextBoxState& s = box_state(box);
+    gfx::CaretPlace at{0, 0, gfx::line_metrics(font_of(box)).pitch, 0};
+    if (!l.shown.empty()) {
+        at = caret_of(box, l, s.caret);
+        at.x -= s.scroll_x;
+        at.top -= s.scroll_y;
+    }
+    // A pixel round the bar: it stands on fractions of a pixel.
+    const double x = std::clamp(at.x, 0.0, std::max(0.0, content.width - 1));
+    return {content.x + x - 1, content.y + at.top - 1, 3, at.height + 2};
 }
 
 void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool focused, bool caret) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "yat/platform/gfx/geometry.hpp"
@@ -48,6 +49,9 @@ enum class Stretch { none, fill, uniform, uniform_to_fill };
 class Painter {
 public:
     explicit Painter(Surface& target);
+    // Over pixels kept elsewhere (a window's picture between frames), in the
+    // Surface's format; they must outlive the Painter.
+    Painter(std::uint32_t* pixels, int width, int height);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -64,6 +68,12 @@ public:
     void clip(Rect r);
     void clip(Rect r, CornerRadius radius);
     void clip(const Path& p);
+    // To the union of `region`'s rectangles: a repaint of the damaged parts of a
+    // picture. An empty region clips everything away.
+    void clip(std::span<const Rect> region);
+    // Whether any of `r` (in the current coordinates) lies inside the clip: false
+    // lets a caller skip the work of painting there. Errs towards true.
+    bool clip_meets(Rect r) const;
 
     // Everything painted until the matching pop is composited with this opacity.
     void push_opacity(double opacity);

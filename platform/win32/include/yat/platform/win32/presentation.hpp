@@ -11,19 +11,24 @@
 // With a display (`DISPLAY` set and reachable when the first window shows), each
 // visible top-level window is also an X11 window of its client's size that shows
 // the client part of that capture, at most 60 times a second, and whose pointer,
-// wheel, key, resize, focus and close input comes back through `inject`.
+// wheel, key, resize, focus and close input comes back through `inject`. The
+// layer keeps each window's picture between frames: a frame draws and sends only
+// the parts invalidated since the last (all of it after a new size, DPI or
+// theme), and an Expose sends again what it names from the kept picture.
 //
 // Threads: the source runs on the window's thread, with the window layer's lock
 // released, when the thread retrieves messages (GetMessageW, PeekMessageW) or
 // captures; so it may read the island's state without a lock of its own. A
 // source must only draw: no window calls from inside it.
 // The trap: a changed picture is not noticed by itself; its owner calls
-// `invalidate_picture` after changing what the source draws.
+// `invalidate_picture` after changing what the source draws, naming the part
+// that changed when it knows it, and all of it when it does not.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "yat/platform/win32/messages.hpp"
@@ -37,16 +42,20 @@ BOOL WaitMessage();
 
 namespace yat::platform::win32 {
 
-// Draws the client into `pixels` (width * height, cleared to transparent), at the
-// window's `dpi`.
-using PaintSource = std::function<void(std::uint32_t* pixels, int width, int height, UINT dpi)>;
+// Draws the parts `damage` names (client rectangles inside width x height, not
+// overlapping) of the client into `pixels` (width * height), at the window's
+// `dpi`. Those parts are cleared to transparent; the rest holds the source's
+// last picture of this size and DPI, which stays as it is.
+using PaintSource = std::function<void(std::uint32_t* pixels, int width, int height, UINT dpi,
+                                       std::span<const RECT> damage)>;
 
 // The window's source, replacing any earlier one; an empty function for none (the
 // backdrop shows). Window's thread only.
 void set_paint_source(HWND window, PaintSource source);
 // The source draws something else now: the display shows it at the next frame.
-// Any thread.
+// Any thread. With `part` (client coordinates), only that part changed.
 void invalidate_picture(HWND window);
+void invalidate_picture(HWND window, const RECT& part);
 
 // A source for tests: a fixed picture of the size it is given, with partly
 // transparent parts, so the backdrop counts.
@@ -70,6 +79,22 @@ bool display_connected();
 std::uint32_t display_window(HWND window);
 // Frames the display has shown of `window` so far.
 std::uint64_t presented_frames(HWND window);
+// Pixel bytes of `window` handed to the display so far: what its frames cost to send.
+std::uint64_t presented_bytes(HWND window);
+// Without a display, pictures are made and handed to nothing, as they would be
+// to one (frames and bytes counted): for benchmarks and tests of what a frame
+// draws and sends. Set before the first window shows.
+void present_without_display(bool on);
+// The window's picture as last presented (client only, opaque); nothing before
+// its first frame. For tests comparing it with a whole repaint.
+std::optional<WindowCapture> presented_picture(HWND window);
+// Whether a person can see anything of the window: false while the display has
+// it unmapped or wholly covered by other windows; true without a display.
+bool picture_seen(HWND window);
+// Runs `changed` on the window's thread, as it retrieves messages, after the
+// window came into or out of sight; unlike a source, it may call the window
+// layer. One per window, replacing any earlier one; an empty function for none.
+void watch_picture_seen(HWND window, std::function<void()> changed);
 // Whether the display shows the window's latest picture: shown once, and no
 // change since (a place, size, theme or `invalidate_picture`) waits for a frame.
 bool display_up_to_date(HWND window);

@@ -1,0 +1,120 @@
+#include "x11/upload.hpp"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "yat/base/log.hpp"
+
+namespace yat::platform::win32::x11 {
+
+namespace {
+constexpr std::string_view kUploadLog = "yat_platform::display";
+constexpr std::uint32_t put_image_header_bytes = 24;
+}  // namespace
+
+Upload::Upload(xcb_connection_t* connection, xcb_gcontext_t gc)
+    : connection_(connection), gc_(gc), max_request_bytes_(xcb_get_maximum_request_length(connection) * 4) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (ext == nullptr || ext->present == 0) return;
+    xcb_shm_query_version_reply_t* version =
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    shm_offered_ = version != nullptr;
+    std::free(version);
+}
+
+Upload::~Upload() { drop_segment(); }
+
+void Upload::drop_segment() {
+    if (segment_ != 0) xcb_shm_detach(connection_, segment_);
+    if (memory_ != nullptr) shmdt(memory_);
+    segment_ = 0;
+    memory_ = nullptr;
+    size_ = 0;
+}
+
+// A segment of at least `bytes`, attached by the server; false (and PutImage
+// from then on) when the server cannot attach it, as a server on another
+// machine cannot.
+bool Upload::grow_segment(std::size_t bytes) {
+    if (segment_ != 0 && size_ >= bytes) return true;
+    if (!shm_offered_) return false;
+    drop_segment();
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        shm_offered_ = false;
+        return false;
+    }
+    auto* memory = static_cast<std::uint8_t*>(shmat(id, nullptr, 0));
+    std::uint32_t segment = xcb_generate_id(connection_);
+    xcb_generic_error_t* error =
+        memory == reinterpret_cast<std::uint8_t*>(-1)
+            ? nullptr
+            : xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 1));
+    // Marked for removal at once: it goes when both sides detach, also when this process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<std::uint8_t*>(-1) || error != nullptr) {
+        std::free(error);
+        if (memory != reinterpret_cast<std::uint8_t*>(-1)) shmdt(memory);
+        YAT_LOG(info, kUploadLog, "the display cannot share memory with us: pictures go in requests");
+        shm_offered_ = false;
+        return false;
+    }
+    segment_ = segment;
+    memory_ = memory;
+    size_ = bytes;
+    return true;
+}
+
+void Upload::put_strips(xcb_window_t window, const std::uint32_t* pixels, int width, const RECT& part) {
+    const int part_width = part.right - part.left;
+    const auto row_bytes = static_cast<std::uint32_t>(part_width) * 4;
+    const int rows = static_cast<int>(std::max<std::uint32_t>(1, (max_request_bytes_ - put_image_header_bytes) / row_bytes));
+    std::vector<std::uint32_t> strip;
+    for (int top = part.top; top < part.bottom; top += rows) {
+        const int count = std::min(rows, static_cast<int>(part.bottom) - top);
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(top) * width + part.left;
+        // A part as wide as the picture is already one run of rows.
+        if (part_width != width) {
+            strip.resize(static_cast<std::size_t>(count) * part_width);
+            for (int y = 0; y < count; ++y)
+                std::copy_n(from + static_cast<std::size_t>(y) * width, part_width,
+                            strip.data() + static_cast<std::size_t>(y) * part_width);
+            from = strip.data();
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<std::uint16_t>(part_width),
+                      static_cast<std::uint16_t>(count), static_cast<std::int16_t>(part.left),
+                      static_cast<std::int16_t>(top), 0, 24, static_cast<std::uint32_t>(count) * row_bytes,
+                      reinterpret_cast<const std::uint8_t*>(from));
+    }
+}
+
+void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
+    std::lock_guard lock(mutex_);
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (!grow_segment(bytes)) {
+        for (const RECT& part : parts) put_strips(window, pixels, width, part);
+        return;
+    }
+    // The segment mirrors the picture's layout; only the parts are copied into it.
+    auto* mirror = reinterpret_cast<std::uint32_t*>(memory_);
+    for (const RECT& part : parts) {
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            std::size_t row = static_cast<std::size_t>(y) * width;
+            std::memcpy(mirror + row + part.left, pixels + row + part.left,
+                        static_cast<std::size_t>(part.right - part.left) * 4);
+        }
+        xcb_shm_put_image(connection_, window, gc_, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(part.left),
+                          static_cast<std::uint16_t>(part.top), static_cast<std::uint16_t>(part.right - part.left),
+                          static_cast<std::uint16_t>(part.bottom - part.top), static_cast<std::int16_t>(part.left),
+                          static_cast<std::int16_t>(part.top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+    }
+}
+
+}  // namespace yat::platform::win32::x11

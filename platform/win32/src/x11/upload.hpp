@@ -1,0 +1,51 @@
+// Pixels of a window's picture handed to the X server, only the parts that
+// changed: through a shared memory segment when the server offers MIT-SHM and
+// can attach ours (it runs on this machine), else as PutImage requests of each
+// part, in strips under the server's request limit.
+//
+// One per connection, used from any thread; the segment is shared by all its
+// windows and reused frame after frame. The one trap: the server reads the
+// segment after the request returns, so a caller waits for the server to have
+// taken a frame (a round trip) before `put` writes the segment again.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+#include "yat/platform/win32/messages.hpp"
+
+namespace yat::platform::win32::x11 {
+
+class Upload {
+public:
+    Upload(xcb_connection_t* connection, xcb_gcontext_t gc);
+    ~Upload();
+    Upload(const Upload&) = delete;
+    Upload& operator=(const Upload&) = delete;
+
+    // Sends `parts` (inside width x height) of `pixels` (rows of `width` opaque
+    // 0x..RRGGBB words) to the same place in `window`. Does not wait.
+    void put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
+    // Whether pictures go through shared memory.
+    bool shared() const { return segment_ != 0; }
+
+private:
+    bool grow_segment(std::size_t bytes);
+    void drop_segment();
+    void put_strips(xcb_window_t window, const std::uint32_t* pixels, int width, const RECT& part);
+
+    xcb_connection_t* connection_;
+    xcb_gcontext_t gc_;
+    std::uint32_t max_request_bytes_;
+    bool shm_offered_ = false;
+    std::mutex mutex_;
+    std::uint32_t segment_ = 0;  // the server's name for it, 0 for none
+    int shm_id_ = -1;
+    std::uint8_t* memory_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace yat::platform::win32::x11

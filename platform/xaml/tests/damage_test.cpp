@@ -1,0 +1,201 @@
+// A change to a window at rest is drawn at once, and a frame draws and sends
+// only what changed: the picture kept between frames, with the parts each
+// change damaged drawn again, is the picture a whole repaint makes, pixel for
+// pixel; and a change of a small part sends little.
+#include <thread>
+
+#include "capture_support.hpp"
+
+namespace xaml_tests {
+namespace {
+
+namespace win32 = yat::platform::win32;
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+constexpr std::uint64_t kWholeBytes = std::uint64_t{kWidth} * kHeight * 4;
+
+// Pictures go nowhere but are made and counted as a display's would be.
+struct PresentedHeadless {
+    PresentedHeadless() { win32::present_without_display(true); }
+    ~PresentedHeadless() { win32::present_without_display(false); }
+};
+
+// A page of the kinds of element a change touches: a text box with the focus,
+// buttons to hover, a bordered swatch, a list in a scroll viewer, and a row
+// whose first element grows and moves the next.
+struct Page {
+    muxc::StackPanel panel;
+    muxc::TextBox box;
+    muxc::Button first, second;
+    muxc::Border swatch, grows;
+    muxc::ScrollViewer scroller;
+    shapes::Rectangle marker;
+    media::SolidColorBrush green = paint(0xFF22AA44);
+
+    explicit Page(driver::Driver& d) {
+        box.Width(220);
+        box.Text(u"Some words");
+        first.Content(::xaml::box_value(u"First"));
+        second.Content(::xaml::box_value(u"Second"));
+        muxc::StackPanel buttons;
+        buttons.Orientation(muxc::Orientation::Horizontal);
+        buttons.Children().Append(first);
+        buttons.Children().Append(second);
+        swatch.Width(60);
+        swatch.Height(20);
+        swatch.Background(paint(0xFF3366FF));
+        swatch.CornerRadius({4, 4, 4, 4});
+        muxc::StackPanel row;
+        row.Orientation(muxc::Orientation::Horizontal);
+        grows.Width(30);
+        grows.Height(16);
+        grows.Background(paint(0xFFFF3366));
+        marker.Width(16);
+        marker.Height(16);
+        marker.Fill(paint(0xFF0044CC));
+        row.Children().Append(grows);
+        row.Children().Append(marker);
+        muxc::StackPanel lines;
+        for (int i = 0; i < 30; ++i) {
+            muxc::TextBlock line;
+            line.Text(::xaml::to_hstring("Line " + std::to_string(i)));
+            lines.Children().Append(line);
+        }
+        scroller.Height(80);
+        scroller.Content(lines);
+        for (mux::UIElement e : {mux::UIElement(box), mux::UIElement(buttons), mux::UIElement(swatch),
+                                 mux::UIElement(row), mux::UIElement(scroller)})
+            panel.Children().Append(e);
+        d.root().Children().Append(panel);
+        d.advance(200);
+        d.click(box);
+        d.advance(200);
+    }
+};
+
+// Each row wakes a window at rest; its frame is drawn and handed to the
+// display before the loop's clock moves at all, not a frame period later.
+TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
+    namespace dispatching = ::xaml::Microsoft::UI::Dispatching;
+    struct Case {
+        const char* what;
+        std::function<void(driver::Driver&, Page&)> change;
+    };
+    const std::vector<Case> cases{
+        {"a key typed into the focused box", [](driver::Driver& d, Page&) { d.type(u"k"); }},
+        {"a key that only moves the caret", [](driver::Driver& d, Page&) { d.press(VK_HOME); }},
+        {"a click on a button",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.second);
+             d.press_at(at.X, at.Y);
+         }},
+        {"work posted from another thread",
+         [](driver::Driver& d, Page& page) {
+             auto queue = dispatching::DispatcherQueueController::CreateOnCurrentThread().DispatcherQueue();
+             std::thread([&] { queue.TryEnqueue([brush = page.green, swatch = page.swatch] { swatch.Background(brush); }); })
+                 .join();
+             d.pump();
+         }},
+    };
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Page page(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(1000);  // at rest: the frame timer comes at the caret's blinks alone
+            const ULONGLONG now = GetTickCount64();
+            const std::uint64_t drawn = d.frames_drawn();
+            const std::uint64_t presented = win32::presented_frames(d.window());
+            c.change(d, page);
+            d.pump();
+            EXPECT_EQ(GetTickCount64(), now);
+            EXPECT_GT(d.frames_drawn(), drawn) << "drawn at once";
+            EXPECT_GT(win32::presented_frames(d.window()), presented) << "handed to the display at once";
+            Client whole = capture_now(d);
+            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(std::equal(kept->pixels.begin(), kept->pixels.end(),
+                                   whole.shot.pixels.begin() + static_cast<std::ptrdiff_t>(whole.shot.client_top) *
+                                                                   whole.shot.width))
+                << "the change is in the picture shown";
+            d.release_at(390, 290);
+        }
+    });
+}
+
+TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
+    struct Case {
+        const char* what;
+        std::function<void(driver::Driver&, Page&)> change;
+        std::uint64_t most;  // bytes it may send at most; 0 for no bound
+    };
+    constexpr std::uint64_t small = kWholeBytes / 4;
+    constexpr std::uint64_t caret = 1024;  // a bar of a pixel or two and a line's height, and a pixel round it
+    const std::vector<Case> cases{
+        {"typing at the end of the text box",
+         [](driver::Driver& d, Page&) {
+             d.press(VK_END);
+             d.type(u"x");
+         },
+         small},
+        {"deleting a character", [](driver::Driver& d, Page&) { d.press(VK_BACK); }, small},
+        {"the caret's blink", [](driver::Driver& d, Page&) { d.advance(GetCaretBlinkTime()); }, caret},
+        {"the pointer resting on a button",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.move_to(at.X, at.Y);
+         },
+         small},
+        {"the pointer moving to the next button",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.second);
+             d.move_to(at.X, at.Y);
+         },
+         small},
+        {"the pointer leaving for an empty place", [](driver::Driver& d, Page&) { d.move_to(390, 290); }, small},
+        {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
+         small},
+        {"an element growing and moving the next",
+         [](driver::Driver&, Page& page) { page.grows.Width(70); }, small},
+        {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
+        {"a brush's own colour changing",
+         [](driver::Driver&, Page& page) {
+             page.grows.Background().as<media::SolidColorBrush>().Color(argb(0xFF884400));
+         },
+         0},
+    };
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Page page(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(100);
+            const std::uint64_t bytes = win32::presented_bytes(d.window());
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            c.change(d, page);
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
+            ASSERT_TRUE(kept);
+            Client whole = capture_now(d);
+            ASSERT_EQ(kept->width, whole.shot.width);
+            ASSERT_EQ(kept->height, whole.shot.height - whole.shot.client_top);
+            std::size_t differing = 0;
+            int first_x = -1, first_y = -1;
+            for (int y = 0; y < kept->height; ++y)
+                for (int x = 0; x < kept->width; ++x)
+                    if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y)) {
+                        if (differing++ == 0) first_x = x, first_y = y;
+                    }
+            EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
+            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
+            if (c.most != 0) EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+        }
+    });
+}
+
+}  // namespace
+}  // namespace xaml_tests
