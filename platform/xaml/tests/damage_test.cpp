@@ -197,5 +197,82 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     });
 }
 
+// A cell of fixed size whose elements leave nothing else moving when they go
+// or lose their transform: where they were painted is known only before the
+// change, as after it they paint nowhere or elsewhere.
+struct Cell {
+    muxc::Grid cell;
+    muxc::Border badge;
+    shapes::Rectangle shifted;
+
+    explicit Cell(driver::Driver& d) {
+        cell.Width(200);
+        cell.Height(24);
+        cell.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        cell.VerticalAlignment(mux::VerticalAlignment::Top);
+        badge.Width(40);
+        badge.Height(20);
+        badge.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        badge.Background(paint(0xFFCC2200));
+        shifted.Width(20);
+        shifted.Height(20);
+        shifted.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        shifted.Fill(paint(0xFF00AA88));
+        cell.Children().Append(badge);
+        cell.Children().Append(shifted);
+        d.root().Children().Append(cell);
+        d.advance(200);
+    }
+};
+
+TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Cell&)> change;
+    };
+    const std::vector<Case> cases{
+        {"an element collapsed", [](Cell& c) { c.badge.Visibility(mux::Visibility::Collapsed); }},
+        {"a collapsed element shown again", [](Cell& c) { c.badge.Visibility(mux::Visibility::Visible); }},
+        {"an element made fully transparent", [](Cell& c) { c.badge.Opacity(0); }},
+        {"a transform put on an element",
+         [](Cell& c) {
+             media::TranslateTransform aside;
+             aside.X(120);
+             c.shifted.RenderTransform(aside);
+         }},
+        {"a transform taken off an element", [](Cell& c) { c.shifted.RenderTransform(nullptr); }},
+        {"an element and then its parent collapsed in one frame",
+         [](Cell& c) {
+             c.badge.Visibility(mux::Visibility::Collapsed);
+             c.cell.Visibility(mux::Visibility::Collapsed);
+         }},
+        {"the parent shown again", [](Cell& c) { c.cell.Visibility(mux::Visibility::Visible); }},
+    };
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Cell cell(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(100);
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            c.change(cell);
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
+            ASSERT_TRUE(kept);
+            Client whole = capture_now(d);
+            std::size_t differing = 0;
+            int first_x = -1, first_y = -1;
+            for (int y = 0; y < kept->height; ++y)
+                for (int x = 0; x < kept->width; ++x)
+                    if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y)) {
+                        if (differing++ == 0) first_x = x, first_y = y;
+                    }
+            EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
+        }
+    });
+}
+
 }  // namespace
 }  // namespace xaml_tests
