@@ -198,12 +198,15 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
 }
 
 // A cell of fixed size whose elements leave nothing else moving when they go
-// or lose their transform: where they were painted is known only before the
-// change, as after it they paint nowhere or elsewhere.
+// or lose their transform, and a small canvas with a child placed beyond its
+// box: where they were painted is known only before the change, as after it
+// they paint nowhere or elsewhere.
 struct Cell {
     muxc::Grid cell;
     muxc::Border badge;
     shapes::Rectangle shifted;
+    muxc::Canvas stage;
+    muxc::Border placed;
 
     explicit Cell(driver::Driver& d) {
         cell.Width(200);
@@ -218,8 +221,18 @@ struct Cell {
         shifted.Height(20);
         shifted.HorizontalAlignment(mux::HorizontalAlignment::Left);
         shifted.Fill(paint(0xFF00AA88));
+        stage.Width(10);
+        stage.Height(10);
+        stage.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        stage.VerticalAlignment(mux::VerticalAlignment::Top);
+        placed.Width(30);
+        placed.Height(20);
+        placed.Background(paint(0xFF6622CC));
+        muxc::Canvas::SetLeft(placed, 150);
+        stage.Children().Append(placed);
         cell.Children().Append(badge);
         cell.Children().Append(shifted);
+        cell.Children().Append(stage);
         d.root().Children().Append(cell);
         d.advance(200);
     }
@@ -233,6 +246,7 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
     const std::vector<Case> cases{
         {"an element collapsed", [](Cell& c) { c.badge.Visibility(mux::Visibility::Collapsed); }},
         {"a collapsed element shown again", [](Cell& c) { c.badge.Visibility(mux::Visibility::Visible); }},
+        {"a child placed beyond its parent's box taken out", [](Cell& c) { c.stage.Children().Clear(); }},
         {"an element made fully transparent", [](Cell& c) { c.badge.Opacity(0); }},
         {"a transform put on an element",
          [](Cell& c) {
