@@ -207,6 +207,8 @@ struct Cell {
     shapes::Rectangle shifted;
     muxc::Canvas stage;
     muxc::Border placed;
+    muxc::Canvas card;  // its fill follows its size from its SizeChanged
+    shapes::Rectangle fill;
 
     explicit Cell(driver::Driver& d) {
         cell.Width(200);
@@ -233,6 +235,18 @@ struct Cell {
         cell.Children().Append(badge);
         cell.Children().Append(shifted);
         cell.Children().Append(stage);
+        card.Width(100);
+        card.Height(60);
+        card.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        card.VerticalAlignment(mux::VerticalAlignment::Top);
+        card.Margin({0, 40, 0, 0});
+        fill.Fill(paint(0xFF2244AA));
+        card.Children().Append(fill);
+        card.SizeChanged([f = fill](const auto&, const mux::SizeChangedEventArgs& args) {
+            f.Width(args.NewSize().Width);
+            f.Height(args.NewSize().Height);
+        });
+        d.root().Children().Append(card);
         d.root().Children().Append(cell);
         d.advance(200);
     }
@@ -247,6 +261,7 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
         {"an element collapsed", [](Cell& c) { c.badge.Visibility(mux::Visibility::Collapsed); }},
         {"a collapsed element shown again", [](Cell& c) { c.badge.Visibility(mux::Visibility::Visible); }},
         {"a child placed beyond its parent's box taken out", [](Cell& c) { c.stage.Children().Clear(); }},
+        {"a fill sized by its parent's SizeChanged, the parent widened", [](Cell& c) { c.card.Width(300); }},
         {"an element made fully transparent", [](Cell& c) { c.badge.Opacity(0); }},
         {"a transform put on an element",
          [](Cell& c) {
