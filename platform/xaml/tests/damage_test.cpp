@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "capture_support.hpp"
+#include "yat/platform/xaml/geometry.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -28,7 +29,7 @@ struct Page {
     muxc::StackPanel panel;
     muxc::TextBox box;
     muxc::Button first, second;
-    muxc::Border swatch, grows;
+    muxc::Border swatch, grows, turned, inside;
     muxc::ScrollViewer scroller;
     shapes::Rectangle marker;
     media::SolidColorBrush green = paint(0xFF22AA44);
@@ -56,6 +57,20 @@ struct Page {
         marker.Fill(paint(0xFF0044CC));
         row.Children().Append(grows);
         row.Children().Append(marker);
+        // A card turned and moved by its render transform, with a swatch inside.
+        media::CompositeTransform turn;
+        turn.Rotation(30);
+        turn.ScaleX(1.5);
+        turn.TranslateX(40);
+        turned.RenderTransform(turn);
+        turned.Padding({6, 6, 6, 6});
+        turned.Background(paint(0xFFEEDDCC));
+        inside.Width(30);
+        inside.Height(12);
+        inside.Background(paint(0xFF3366FF));
+        turned.Child(inside);
+        turned.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        row.Children().Append(turned);
         muxc::StackPanel lines;
         for (int i = 0; i < 30; ++i) {
             muxc::TextBlock line;
@@ -70,7 +85,7 @@ struct Page {
         d.root().Children().Append(panel);
         d.advance(200);
         d.click(box);
-        d.advance(200);
+        d.advance(1000);
     }
 };
 
@@ -157,6 +172,8 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
         {"the pointer leaving for an empty place", [](driver::Driver& d, Page&) { d.move_to(390, 290); }, small},
         {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
          small},
+        {"a brush set on an element inside a turned one",
+         [](driver::Driver&, Page& page) { page.inside.Background(page.green); }, small},
         {"an element growing and moving the next",
          [](driver::Driver&, Page& page) { page.grows.Width(70); }, small},
         {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
@@ -192,7 +209,9 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
                     }
             EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
             const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
-            if (c.most != 0) EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+            if (c.most != 0) {
+                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+            }
         }
     });
 }

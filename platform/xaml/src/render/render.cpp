@@ -54,10 +54,8 @@ struct PaintedState {
 
 bool is_element(const Node& n) { return class_is(n, mux::UIElement::class_info()); }
 
-// Whether painting `n` may reach outside its box by more than the overhang, or
-// move it by a transform: then where it paints is not known from the layout.
-bool paints_unknown(const Node& n) {
-    return (is_element(n) && get_as<IInspectable>(n, P_UIElement_RenderTransform)) || has_element_visual(n);
+bool has_render_transform(const Node& n) {
+    return is_element(n) && get_as<IInspectable>(n, P_UIElement_RenderTransform);
 }
 
 gfx::Rect united(gfx::Rect a, gfx::Rect b) {
@@ -66,51 +64,101 @@ gfx::Rect united(gfx::Rect a, gfx::Rect b) {
     return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
 }
 
-// The box of `n` and of its subtree, `n` at (x, y) in island coordinates.
-bool subtree_box(const Node& n, double x, double y, gfx::Rect& box) {
-    if (collapsed(n)) return true;
-    if (paints_unknown(n)) return false;
-    box = united(box, {x, y, n.layout.w, n.layout.h});
-    for (const NodePtr& c : n.children)
-        if (is_element(*c) && !subtree_box(*c, x + c->layout.x, y + c->layout.y, box)) return false;
+gfx::Rect widened(gfx::Rect r) {
+    return {r.x - kPaintOverhang, r.y - kPaintOverhang, r.width + 2 * kPaintOverhang, r.height + 2 * kPaintOverhang};
+}
+
+// The box round `r` as `m` maps it.
+gfx::Rect mapped(const gfx::Matrix& m, gfx::Rect r) {
+    const gfx::Point corners[] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x, r.y + r.height}),
+                                  m.apply({r.x + r.width, r.y + r.height})};
+    double left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (const gfx::Point& c : corners) {
+        left = std::min(left, c.x), right = std::max(right, c.x);
+        top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// The transform from `element`'s own coordinates to the island's, as
+// paint_node and paint_island compose it: the places and render transforms of
+// the element and its ancestors, from the open popup they lie in or from the
+// content.
+gfx::Matrix element_transform(const Node& element) {
+    std::vector<const Node*> chain{&element};
+    NodePtr popup;
+    for (NodePtr at = parent_of(element); at; at = parent_of(*at)) {
+        if (class_is(*at, prim::Popup::class_info())) {
+            popup = at;
+            break;
+        }
+        chain.push_back(at.get());
+    }
+    // The painter does the composing, so the order and the origins are the painting's own.
+    gfx::Painter probe(nullptr, 0, 0);
+    if (popup) {
+        auto [x, y] = origin_of(*popup);
+        probe.transform(gfx::Matrix::translation(x, y));
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        probe.transform(gfx::Matrix::translation((*it)->layout.x, (*it)->layout.y));
+        apply_render_transform(probe, **it);
+    }
+    return probe.current_transform();
+}
+
+// The transform from `n`'s coordinates to its parent's, as paint_node applies it.
+gfx::Matrix local_transform(const Node& n) {
+    if (!has_render_transform(n)) return gfx::Matrix::translation(n.layout.x, n.layout.y);
+    gfx::Painter probe(nullptr, 0, 0);
+    probe.transform(gfx::Matrix::translation(n.layout.x, n.layout.y));
+    apply_render_transform(probe, n);
+    return probe.current_transform();
+}
+
+// The box of `n`'s children and what lies below them, added to `box` in `n`'s
+// coordinates; false when one paints outside what its layout says (a visual).
+bool children_box(const Node& n, gfx::Rect& box) {
+    for (const NodePtr& c : n.children) {
+        if (!is_element(*c) || collapsed(*c)) continue;
+        if (has_element_visual(*c)) return false;
+        gfx::Rect own{0, 0, c->layout.w, c->layout.h};
+        if (!children_box(*c, own)) return false;
+        box = united(box, mapped(local_transform(*c), own));
+    }
     return true;
 }
 
-// Where `element` and its subtree are painted now, in island coordinates;
-// nothing when that is not known from the layout (a transform, a visual).
-std::optional<gfx::Rect> painted_bounds(const Node& element) {
-    for (NodePtr at = parent_of(element); at; at = parent_of(*at))
-        if (paints_unknown(*at)) return std::nullopt;
-    auto [x, y] = origin_of(element);
-    gfx::Rect box{x, y, 0, 0};
-    if (!subtree_box(element, x, y, box)) return std::nullopt;
-    return gfx::Rect{box.x - kPaintOverhang, box.y - kPaintOverhang, box.width + 2 * kPaintOverhang,
-                     box.height + 2 * kPaintOverhang};
+// Where `element` (and with `subtree` what lies below it) is painted now, in
+// island coordinates; nothing when that is not known from the layout.
+std::optional<gfx::Rect> painted_bounds(const Node& element, bool subtree = true) {
+    if (has_element_visual(element)) return std::nullopt;
+    gfx::Rect box{0, 0, element.layout.w, element.layout.h};
+    if (subtree && !children_box(element, box)) return std::nullopt;
+    return widened(mapped(element_transform(element), box));
 }
 
-// Notes where `element` is painted now, and that it changed; false when the
-// place is not known and the island's whole picture is to be drawn.
+// A change whose place is not known; out of line, as the one place to look
+// for why a frame drew all of its picture.
+[[gnu::noinline]] void note_change_anywhere() { ++changes_anywhere; }
+
+// Notes where `element` is painted now, and that it changed; where that is
+// not known, the island's whole picture is to be drawn.
 void note_changed_element(Node& element, bool with_subtree) {
-    NodePtr island = element.live ? island_of(element) : nullptr;
-    if (!island || !is_element(element)) {
-            ++changes_anywhere;
-        return;
-    }
+    if (!is_element(element)) return note_change_anywhere();  // a brush, a transform: used who knows where
+    // An element in no live tree is painted nowhere; being added to one is a change of its own.
+    if (!element.live) return;
+    NodePtr island = island_of(element);
+    if (!island) return note_change_anywhere();
     auto& state = state_of<PaintedState>(*island);
     if (state.whole) return;
     NodePtr me = element.me.lock();
     for (const auto& w : state.changed)
         if (w.lock() == me) return;  // its place before this frame is noted already
-    std::optional<gfx::Rect> before;
-    if (with_subtree) {
-        before = painted_bounds(element);
-    } else if (!paints_unknown(element)) {
-        auto [x, y] = origin_of(element);
-        before = gfx::Rect{x - kPaintOverhang, y - kPaintOverhang, element.layout.w + 2 * kPaintOverhang,
-                           element.layout.h + 2 * kPaintOverhang};
-    }
+    std::optional<gfx::Rect> before = painted_bounds(element, with_subtree);
     if (!before || state.changed.size() >= kMaxChangedElements) {
-            state.whole = true;
+        note_change_anywhere();
+        state.whole = true;
         state.damage.clear();
         state.changed.clear();
         return;
@@ -489,7 +537,7 @@ void paint_element(const Node& element, gfx::Surface& target) {
 
 void note_picture_change() {
     ++changes;
-    ++changes_anywhere;
+    note_change_anywhere();
     wake_frames();
 }
 
@@ -519,16 +567,15 @@ void note_repaint(IslandData& island) {
     if (!island.focused) return;
     Node& box = *island.focused;
     NodePtr owner = box.live ? island_of(box) : nullptr;
-    const bool placed = owner && (class_is(box, muxc::TextBox::class_info()) || class_is(box, muxc::PasswordBox::class_info())) &&
-                        std::ranges::none_of(with_ancestors(box.me.lock()), [](const Node* n) { return paints_unknown(*n); });
-    if (!placed) return note_changed_element(box, false);
+    const bool text = class_is(box, muxc::TextBox::class_info()) || class_is(box, muxc::PasswordBox::class_info());
+    if (!owner || !text) return note_changed_element(box, false);
     // The caret's bar alone: the text around it stays as it was.
     auto& state = state_of<PaintedState>(*owner);
     if (state.whole) return;
-    auto [x, y] = origin_of(box);
-    gfx::Rect bar = text_box_caret_box(box);
-    state.damage.push_back({x + bar.x, y + bar.y, bar.width, bar.height});
+    const gfx::Rect bar = text_box_caret_box(box);
+    state.damage.push_back(mapped(element_transform(box), bar));
 }
+
 std::uint64_t picture_change_count() { return changes; }
 
 void attach_painting(Node& island) {
