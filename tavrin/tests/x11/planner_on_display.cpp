@@ -26,7 +26,8 @@ std::string unique_app_id() {
 
 }  // namespace
 
-PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
+PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, bool window_manager) {
+    if (window_manager) window_manager_ = std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display());
     const std::string home = home_.str();
     for (const char* folder : {"data", "config", "cache", "state", "runtime"})
         std::filesystem::create_directories(home_.path() / folder);
@@ -40,6 +41,7 @@ PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment) {
     if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
     for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(sanitizer)) environment.push_back(std::string(sanitizer) + "=" + value);
+    environment_ = environment;
     planner_ = std::make_unique<yat::testing::StartedChild>(yat::testing::test_binary_dir() + "/../tavrin",
                                                             std::vector<std::string>{}, environment,
                                                             (home_.path() / "planner.log").string());
@@ -162,6 +164,14 @@ void PlannerOnDisplay::close() {
     if (result.exit_code != 0)
         throw std::runtime_error("the planner ended with " + std::to_string(result.exit_code) + ":\n" +
                                  result.stderr_text);
+}
+
+std::string PlannerOnDisplay::start_again() {
+    yat::testing::StartedChild second(yat::testing::test_binary_dir() + "/../tavrin", std::vector<std::string>{},
+                                      environment_, (home_.path() / "second.log").string());
+    yat::testing::ChildResult result = second.wait();
+    return result.exit_code == 0 ? std::string() : "ended with " + std::to_string(result.exit_code) + ":\n" +
+                                                       result.stderr_text;
 }
 
 std::string PlannerOnDisplay::log() const {

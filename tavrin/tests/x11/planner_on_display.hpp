@@ -26,6 +26,7 @@
 
 #include "yat/platform/testing/x11_look.hpp"
 #include "yat/platform/testing/x11_user.hpp"
+#include "yat/platform/testing/x11_window_manager.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/own_xvfb.hpp"
 #include "yat/testing/temp_dir.hpp"
@@ -61,8 +62,9 @@ inline constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kR
 class PlannerOnDisplay {
 public:
     // Starts the planner with `environment` added to its own and waits for its
-    // first frame.
-    explicit PlannerOnDisplay(std::vector<std::string> environment = {});
+    // first frame; among a window manager's windows (openbox, click to focus)
+    // with `window_manager`, else on a bare display.
+    explicit PlannerOnDisplay(std::vector<std::string> environment = {}, bool window_manager = false);
     ~PlannerOnDisplay();
 
     X11User& user() { return *user_; }
@@ -116,12 +118,17 @@ public:
 
     // Closes the main window as a window manager does; the planner ends with 0.
     void close();
+    // Starts the planner a second time, as a person does while it runs; what
+    // that start printed when it did not end with 0, else empty.
+    std::string start_again();
     // What the planner wrote to standard error so far.
     std::string log() const;
 
 private:
     yat::testing::OwnXvfb xvfb_;
+    std::unique_ptr<yat::platform::testing::OwnWindowManager> window_manager_;
     yat::testing::TempDir home_{"tavrin-x11"};
+    std::vector<std::string> environment_;
     std::string app_id_;
     std::unique_ptr<yat::testing::StartedChild> planner_;
     std::unique_ptr<X11User> user_;

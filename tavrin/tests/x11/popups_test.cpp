@@ -332,9 +332,12 @@ TEST(PlannerPopups, TheDueDatesButtonAndCalendarFollowTheLanguageChosenInSetting
     choose_english_in_settings(planner, settings);
     planner.user().ask_to_close(settings);
     yat::testing::wait_until("Settings to close", [&] { return !planner.user().viewable(settings); });
-    // The button writes the month first now, as the row does.
-    const Shot english = planner.wait_for_change(british, kDueDateText, "the date button's date in English");
-    EXPECT_LT(difference(last_word(english, kRowDetail), last_word(english, kDueDateText)), 0.2);
+    // The button writes the month first now, as the row does. The two may be
+    // drawn by different frames: the wait is for the one that shows both.
+    planner.wait_for_pixels("the date button's date in English, as the row writes it", [&](const Shot& shot) {
+        return region_changed(british, shot, kDueDateText) &&
+               difference(last_word(shot, kRowDetail), last_word(shot, kDueDateText)) < 0.2;
+    });
     EXPECT_TRUE(marks_today(open_calendar(planner), today)) << "today where a calendar starting on Sunday has it";
     planner.close();
 }

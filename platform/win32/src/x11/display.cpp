@@ -477,6 +477,11 @@ void display_place(HWND window, const Placement& placement) {
     } else if (!(w.states_asked && (state_changed || placement.minimised || placement.maximised))) {
         configure(*p, w, placement, width, height);
     }
+    // The place counts when the window is first mapped; later moves are requests of their own.
+    if (w.mapped) {
+        role.x = w.role.x;
+        role.y = w.role.y;
+    }
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);

@@ -9,7 +9,6 @@ namespace {
 
 // WM_NORMAL_HINTS flags and fields.
 constexpr std::uint32_t program_position = 1u << 2;  // PPosition
-constexpr std::uint32_t user_position = 1u << 0;     // USPosition
 constexpr std::uint32_t min_size = 1u << 4;          // PMinSize
 constexpr std::uint32_t max_size = 1u << 5;          // PMaxSize
 constexpr std::uint32_t window_gravity = 1u << 9;    // PWinGravity
@@ -89,9 +88,7 @@ void WindowManager::describe(xcb_window_t window, const WindowRole& role) {
     sizes[0] = window_gravity;
     sizes[17] = static_gravity;
     if (role.positioned) {
-        // A program's place alone is taken as a hint some window managers place
-        // over; the user's is kept by all, and the layer's places are its user's.
-        sizes[0] |= program_position | user_position;
+        sizes[0] |= program_position;
         sizes[1] = word(role.x);
         sizes[2] = word(role.y);
     }

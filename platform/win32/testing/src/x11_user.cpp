@@ -248,6 +248,12 @@ void X11User::resize(xcb_window_t window, int width, int height) {
     taken();
 }
 
+void X11User::move(xcb_window_t window, Point at) {
+    const std::uint32_t place[] = {static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y)};
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    taken();
+}
+
 void X11User::ask_to_close(xcb_window_t window) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;

@@ -15,8 +15,9 @@ namespace xaml::impl {
 namespace {
 
 // The procedure each host had before its island listened in, by window. A
-// deactivation can leave the focus where it was and tell the top-level window
-// alone, so the island hears its host's activation as well as its own focus.
+// host that keeps the focus itself when it is activated again (as
+// DefWindowProc does) sends the island no WM_SETFOCUS, so the island hears its
+// host's activation and focus as well as its own window's focus.
 // Leaked: a host of any thread may outlive the thread's objects.
 std::mutex hooks_lock;
 std::map<HWND, WNDPROC>& host_procedures() {

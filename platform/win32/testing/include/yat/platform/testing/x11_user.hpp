@@ -120,6 +120,8 @@ public:
     // What a window manager does.
     void focus(xcb_window_t window);
     void resize(xcb_window_t window, int width, int height);
+    // Puts the window's top-left at `at` on the screen (under a window manager, asks it to).
+    void move(xcb_window_t window, Point at);
     // Sends WM_DELETE_WINDOW, as a window manager does when the person closes it.
     void ask_to_close(xcb_window_t window);
 

@@ -1,0 +1,155 @@
+// The planner among a window manager's windows (openbox, click to focus) and
+// another program's: its Settings window belongs to the main window, clicks go
+// to the window they were made on, its shortcuts and a second start bring its
+// windows forward, its caret rests while another program has the keyboard, and
+// a size below its minimum is refused where the window stands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "planner_on_display.hpp"
+#include "yat/platform/testing/contrast.hpp"
+#include "yat/testing/hang_guard.hpp"
+
+namespace tavrin::x11_tests {
+namespace {
+
+using yat::platform::testing::dominant_colour;
+using yat::platform::testing::relative_luminance;
+
+// The header card, whose middle is where the Settings window's appearance
+// buttons stand when it opens over the main window's top left, and the
+// sidebar's Notes row below it.
+constexpr Rect kHeaderCardArea{262, 114, 320, 68};
+constexpr Point kHeaderCard{420, 148};
+constexpr Point kNotesRow{68, 380};
+
+bool dark_page(const Shot& shot) { return relative_luminance(dominant_colour(shot, {700, 300, 400, 200})) < 0.05; }
+
+// The stored preferences, as the file holds them (empty while there is none).
+std::string stored_preferences(const std::filesystem::path& home) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (entry.path().filename() == "preferences.store") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return {};
+}
+
+// The tallest run of near-black pixels in one column of the capture field's
+// start, where its caret stands while it is empty.
+bool shows_caret(const Shot& shot) {
+    int tallest = 0;
+    for (int x = 258; x < 300; ++x) {
+        int dark = 0;
+        for (int y = 204; y < 236; ++y) dark += (shot.at(x, y) & 0xFF) < 0x40 && ((shot.at(x, y) >> 8) & 0xFF) < 0x40;
+        tallest = std::max(tallest, dark);
+    }
+    return tallest >= 12;
+}
+
+// Where a window stands in the window manager's stacking, bottom 0; -1 when it is not there.
+int stacked_at(X11User& user, xcb_window_t window) {
+    const std::vector<xcb_window_t> order = user.stacking();
+    auto found = std::ranges::find(order, window);
+    return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
+
+TEST(PlannerAmongWindows, SettingsBelongsToTheMainWindowClicksActWhereMadeAndItsShortcutRaisesIt) {
+    PlannerOnDisplay planner({}, true);
+    X11User& user = planner.user();
+    const xcb_window_t main = planner.window();
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    yat::platform::testing::wait_for_pixels(user, settings, "the content of Settings", shows_settings_page);
+    EXPECT_EQ(user.words(settings, "WM_TRANSIENT_FOR"), std::vector<std::uint32_t>{main});
+    EXPECT_EQ(user.words(settings, "_NET_WM_WINDOW_TYPE"),
+              std::vector<std::uint32_t>{user.atom("_NET_WM_WINDOW_TYPE_DIALOG")});
+    const std::string preferences = stored_preferences(planner.home());
+
+    // A person moves Settings aside, off the main window, and works in the main
+    // window where Settings stood: the clicks act there, none reaches Settings.
+    const Point main_at = user.origin(main);
+    const auto main_size = user.size(main);
+    ASSERT_TRUE(main_size);
+    const Point aside{main_at.x + main_size->first + 40, main_at.y + 60};
+    user.move(settings, aside);
+    yat::testing::wait_until("Settings aside", [&] { return user.origin(settings).x >= main_at.x + main_size->first; });
+    planner.click(kHeaderCard);
+    const Shot before = planner.shot();
+    planner.click(kNotesRow);
+    planner.wait_for_change(before, kHeaderCardArea, "the Notes view's header card");
+    EXPECT_FALSE(dark_page(planner.shot())) << "the header card's clicks reached the appearance buttons";
+    EXPECT_EQ(stored_preferences(planner.home()), preferences);
+
+    // Another program's window over Settings; the keys in the main window, which
+    // stays where it is: Ctrl+, brings Settings forward.
+    const Point settings_at = user.origin(settings);
+    const auto settings_size = user.size(settings);
+    ASSERT_TRUE(settings_size);
+    const xcb_window_t other =
+        user.open_window("another program", settings_at, settings_size->first, settings_size->second);
+    yat::testing::wait_until("the other program's window over Settings",
+                             [&] { return stacked_at(user, other) > stacked_at(user, settings); });
+    user.focus(main);
+    yat::testing::wait_until("the main window active", [&] { return user.active_window() == main; });
+    planner.press(',', {keys::control});
+    yat::testing::wait_until("Settings over the other program's window", [&] {
+        return stacked_at(user, settings) > stacked_at(user, other) && user.active_window() == settings;
+    });
+
+    user.ask_to_close(settings);
+    yat::testing::wait_until("Settings to close", [&] { return !user.viewable(settings); });
+    planner.close();
+}
+
+TEST(PlannerAmongWindows, TheCaretRestsAwayASizeBelowTheMinimumKeepsThePlaceAndASecondStartRestoresTheWindow) {
+    PlannerOnDisplay planner({}, true);
+    X11User& user = planner.user();
+    const xcb_window_t main = planner.window();
+
+    // The caret blinks in the focused capture field while the planner has the
+    // keyboard, and not while another program's window has it.
+    planner.click(kCaptureField);
+    planner.wait_for_pixels("the caret", shows_caret);
+    planner.wait_for_pixels("the caret blinking", [](const Shot& shot) { return !shows_caret(shot); });
+    const xcb_window_t other = user.open_window("another program", {1300, 800}, 300, 200);
+    yat::testing::wait_until("the other program's window active", [&] { return user.active_window() == other; });
+    planner.wait_for_pixels("the caret gone", [](const Shot& shot) { return !shows_caret(shot); });
+    const auto blinks = std::chrono::milliseconds(3 * 530);  // three of the system's caret blinks
+    EXPECT_FALSE(yat::testing::poll_until([&] { return shows_caret(planner.shot()); }, blinks))
+        << "a caret blinks while another program has the keyboard";
+    user.focus(main);
+    planner.wait_for_pixels("the caret back with the keyboard", shows_caret);
+
+    const Point before = user.origin(main);
+    // Far below the planner's 320 x 400, then a size it takes.
+    user.resize(main, 150, 120);
+    planner.resize(1000, 700);
+    const Point after = user.origin(main);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    const std::vector<std::uint32_t> hints = user.words(main, "WM_NORMAL_HINTS");
+    ASSERT_GE(hints.size(), 7u);
+    EXPECT_NE(hints[0] & (1u << 4), 0u) << "a minimum size given";
+    EXPECT_EQ(hints[5], 320u);
+    EXPECT_EQ(hints[6], 400u);
+
+    user.ask_to_iconify(main);
+    yat::testing::wait_until("the planner iconified", [&] { return user.wm_state(main) == 3; });
+    EXPECT_EQ(planner.start_again(), "");
+    yat::testing::wait_until("the planner's window back and active", [&] {
+        return user.wm_state(main) == 1 && user.viewable(main) && user.active_window() == main;
+    });
+    planner.close();
+}
+
+}  // namespace
+}  // namespace tavrin::x11_tests
