@@ -29,7 +29,7 @@ TEST(XamlTicks, ADispatcherTimerOfThreeSecondsFiresAtThreeThousandMilliseconds) 
         auto token = media::CompositionTarget::Rendering([&](auto&&, auto&&) { ++frames; });
         d.advance(160);
         media::CompositionTarget::Rendering(token);
-        EXPECT_EQ(frames, 11) << "the first frame at once, then one every 16 ms";
+        EXPECT_EQ(frames, 10);
     });
 }
 

@@ -250,10 +250,17 @@ void wake_frames() {
     if (!islands_resting) return;
     islands_resting = false;
     for (auto& w : hosting_state().islands)
+        if (NodePtr island = w.lock()) run_frames(*island, kFrameMs);
+}
+
+void wake_frames_at_once() {
+    const bool resting = islands_resting;
+    wake_frames();
+    if (!resting) return;
+    for (auto& w : hosting_state().islands)
         if (NodePtr island = w.lock()) {
-            run_frames(*island, kFrameMs);
-            // The timer's first tick would come a whole period after the change:
-            // the first frame runs as soon as the change's handling returns.
+            // The timer's first tick would come a whole period after the key:
+            // the first frame runs as soon as the key's handling returns.
             auto& timer = state_of<FrameTimer>(*island);
             HWND window = island_data(*island).window;
             if (window && !timer.posted) timer.posted = PostMessageW(window, kFrameMessage, 0, 0) != FALSE;
@@ -443,7 +450,7 @@ extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
     }
     xaml::impl::NodePtr island = xaml::impl::island_of_window(message->hwnd);
     if (!island) return FALSE;
-    xaml::impl::wake_frames();
+    xaml::impl::wake_frames_at_once();
     xaml::impl::report_failures([&] { xaml::impl::key_message(*island, *message); });
     return TRUE;
 }
