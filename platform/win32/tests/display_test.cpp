@@ -56,6 +56,43 @@ TEST(Win32Display, ShowsTheCapturedClientPixelForPixelAlsoAfterAnOutsideResize) 
     });
 }
 
+// Resized from outside, the X window is cleared and exposed whole before the
+// window's thread hears of its new size. The turn of the loop that answers the
+// expose must not send the picture kept for the old size: its layout would
+// stand in the window as a frame drawn for no size it had. The window's thread
+// runs no loop until then, so that turn sees the expose and not yet the size.
+TEST(Win32Display, AnOutsideResizeShowsNoFrameOfTheOldSize) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        user.resize(w.x_window, 500, 300);
+        yat::testing::wait_until("the expose of the resized window", [&] { return !display_up_to_date(w.window); });
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        const yat::platform::testing::Shot early = user.shot(w.x_window);
+        pump_until("the resized frame", [&] {
+            RECT client{};
+            GetClientRect(w.window, &client);
+            return client.right == 500 && client.bottom == 300 && display_up_to_date(w.window);
+        });
+        std::optional<WindowCapture> capture = capture_window(w.window);
+        ASSERT_TRUE(capture);
+        ASSERT_EQ(early.width, 500);
+        ASSERT_EQ(early.height, 300);
+        ASSERT_EQ(capture->width, 500);
+        for (int y = 0; y < early.height; ++y)
+            for (int x = 0; x < early.width; ++x) {
+                const std::uint32_t shown = early.pixels[static_cast<std::size_t>(y) * early.width + x];
+                const std::uint32_t drawn =
+                    capture->pixels[static_cast<std::size_t>(y + capture->client_top) * capture->width + x] & 0xFFFFFF;
+                // The background the server clears to, or the frame of the new size.
+                ASSERT_TRUE(shown == 0xF3F3F3u || shown == drawn)
+                    << "at " << x << ", " << y << ": " << std::hex << shown << " is neither";
+            }
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
 // Another program's window over part of ours, then gone: the display asks for
 // that part again, and it comes from the kept picture, that part alone.
 TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {

@@ -201,5 +201,111 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     });
 }
 
+// A cell of fixed size whose elements leave nothing else moving when they go
+// or lose their transform, and a small canvas with a child placed beyond its
+// box: where they were painted is known only before the change, as after it
+// they paint nowhere or elsewhere.
+struct Cell {
+    muxc::Grid cell;
+    muxc::Border badge;
+    shapes::Rectangle shifted;
+    muxc::Canvas stage;
+    muxc::Border placed;
+    muxc::Canvas card;  // its fill follows its size from its SizeChanged
+    shapes::Rectangle fill;
+
+    explicit Cell(driver::Driver& d) {
+        cell.Width(200);
+        cell.Height(24);
+        cell.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        cell.VerticalAlignment(mux::VerticalAlignment::Top);
+        badge.Width(40);
+        badge.Height(20);
+        badge.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        badge.Background(paint(0xFFCC2200));
+        shifted.Width(20);
+        shifted.Height(20);
+        shifted.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        shifted.Fill(paint(0xFF00AA88));
+        stage.Width(10);
+        stage.Height(10);
+        stage.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        stage.VerticalAlignment(mux::VerticalAlignment::Top);
+        placed.Width(30);
+        placed.Height(20);
+        placed.Background(paint(0xFF6622CC));
+        muxc::Canvas::SetLeft(placed, 150);
+        stage.Children().Append(placed);
+        cell.Children().Append(badge);
+        cell.Children().Append(shifted);
+        cell.Children().Append(stage);
+        card.Width(100);
+        card.Height(60);
+        card.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        card.VerticalAlignment(mux::VerticalAlignment::Top);
+        card.Margin({0, 40, 0, 0});
+        fill.Fill(paint(0xFF2244AA));
+        card.Children().Append(fill);
+        card.SizeChanged([f = fill](const auto&, const mux::SizeChangedEventArgs& args) {
+            f.Width(args.NewSize().Width);
+            f.Height(args.NewSize().Height);
+        });
+        d.root().Children().Append(card);
+        d.root().Children().Append(cell);
+        d.advance(200);
+    }
+};
+
+TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Cell&)> change;
+    };
+    const std::vector<Case> cases{
+        {"an element collapsed", [](Cell& c) { c.badge.Visibility(mux::Visibility::Collapsed); }},
+        {"a collapsed element shown again", [](Cell& c) { c.badge.Visibility(mux::Visibility::Visible); }},
+        {"a child placed beyond its parent's box taken out", [](Cell& c) { c.stage.Children().Clear(); }},
+        {"a fill sized by its parent's SizeChanged, the parent widened", [](Cell& c) { c.card.Width(300); }},
+        {"an element made fully transparent", [](Cell& c) { c.badge.Opacity(0); }},
+        {"a transform put on an element",
+         [](Cell& c) {
+             media::TranslateTransform aside;
+             aside.X(120);
+             c.shifted.RenderTransform(aside);
+         }},
+        {"a transform taken off an element", [](Cell& c) { c.shifted.RenderTransform(nullptr); }},
+        {"an element and then its parent collapsed in one frame",
+         [](Cell& c) {
+             c.badge.Visibility(mux::Visibility::Collapsed);
+             c.cell.Visibility(mux::Visibility::Collapsed);
+         }},
+        {"the parent shown again", [](Cell& c) { c.cell.Visibility(mux::Visibility::Visible); }},
+    };
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Cell cell(d);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(100);
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            c.change(cell);
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
+            ASSERT_TRUE(kept);
+            Client whole = capture_now(d);
+            std::size_t differing = 0;
+            int first_x = -1, first_y = -1;
+            for (int y = 0; y < kept->height; ++y)
+                for (int x = 0; x < kept->width; ++x)
+                    if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y)) {
+                        if (differing++ == 0) first_x = x, first_y = y;
+                    }
+            EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
+        }
+    });
+}
+
 }  // namespace
 }  // namespace xaml_tests

@@ -532,10 +532,23 @@ void display_forget(HWND window) {
 void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
     Presenter* p = presenter();
     if (p == nullptr || width <= 0 || height <= 0) return;
-    xcb_window_t id = display_window_of(window);
-    if (id == 0) return;
-    p->upload->put(id, pixels, width, height, parts);
-    wait_until_taken(p->connection);
+    xcb_window_t id = 0;
+    {
+        std::lock_guard lock(p->mutex);
+        auto found = p->windows.find(window);
+        if (found == p->windows.end()) return;
+        // A picture of another size than the X window was drawn for a size the
+        // window no longer has: resized from outside, its ConfigureNotify is on
+        // its way to the window's thread, which draws the picture anew at the new
+        // size and sends it whole. Sent now, the old layout would stand in the
+        // window, cut or beside the background, as a frame never drawn for it;
+        // nothing is lost by waiting, since the X window's next change of size
+        // exposes all of it again.
+        if (found->second.width != width || found->second.height != height) return;
+        id = found->second.id;
+    }
+    // Taken before the next put may write the shared segment again.
+    p->upload->put(id, pixels, width, height, parts, [c = p->connection] { wait_until_taken(c); });
 }
 
 std::uint32_t display_window_of(HWND window) {

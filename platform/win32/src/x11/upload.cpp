@@ -94,11 +94,15 @@ void Upload::put_strips(xcb_window_t window, const std::uint32_t* pixels, int wi
     }
 }
 
-void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
+void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts,
+                 const std::function<void()>& until_taken) {
+    // Held until the server has read the segment: another window's thread would
+    // otherwise write its own parts, in its own layout, over ones not yet read.
     std::lock_guard lock(mutex_);
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (!grow_segment(bytes)) {
         for (const RECT& part : parts) put_strips(window, pixels, width, part);
+        until_taken();
         return;
     }
     // The segment mirrors the picture's layout; only the parts are copied into it.
@@ -115,6 +119,7 @@ void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, in
                           static_cast<std::uint16_t>(part.bottom - part.top), static_cast<std::int16_t>(part.left),
                           static_cast<std::int16_t>(part.top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
     }
+    until_taken();
 }
 
 }  // namespace yat::platform::win32::x11

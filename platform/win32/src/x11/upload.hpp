@@ -5,13 +5,15 @@
 //
 // One per connection, used from any thread; the segment is shared by all its
 // windows and reused frame after frame. The one trap: the server reads the
-// segment after the request returns, so a caller waits for the server to have
-// taken a frame (a round trip) before `put` writes the segment again.
+// segment after the request returns, so `put` waits for the server to have
+// taken a frame (the caller's round trip) before any put writes the segment
+// again, from this thread or another.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 
@@ -27,8 +29,11 @@ public:
     Upload& operator=(const Upload&) = delete;
 
     // Sends `parts` (inside width x height) of `pixels` (rows of `width` opaque
-    // 0x..RRGGBB words) to the same place in `window`. Does not wait.
-    void put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
+    // 0x..RRGGBB words) to the same place in `window`, then calls `until_taken`,
+    // which returns once the server has read them (a round trip), before any
+    // other put may begin.
+    void put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts,
+             const std::function<void()>& until_taken);
     // Whether pictures go through shared memory.
     bool shared() const { return segment_ != 0; }
 

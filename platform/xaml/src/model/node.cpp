@@ -8,6 +8,7 @@
 #include <set>
 
 #include "hosting/off_thread_completions.hpp"
+#include "render/render.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/driver.hpp"
 
@@ -166,6 +167,9 @@ void insert_child(Node& parent, std::size_t index, const NodePtr& child) {
 
 void remove_child(Node& parent, std::size_t index) {
     NodePtr child = parent.children[index];
+    // Where the child was painted is known only while it is in the tree: it
+    // may lie beyond its parent's box (a canvas's, a popup's child).
+    if (child->live) note_picture_change_in(parent);
     parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent.reset();
     if (child->live) set_dead(child);

@@ -417,8 +417,11 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     NodePtr me = node.me.lock();
     bool whole_style = &property == &P_FrameworkElement_Style;
     collect(me, property, whole_style, watched);
-    mutate();
+    // Noted before the change: where the element is painted is known from its
+    // state now; collapsed or without its transform, it paints nowhere or
+    // elsewhere after, and its old place would stay on the screen.
     note_picture_change_in(node);
+    mutate();
     if (property.flags & LAYOUT) invalidate_layout(node);
     announce(watched);
 }
