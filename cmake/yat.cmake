@@ -28,6 +28,14 @@ endif()
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
   add_compile_options(-fno-sanitize=null,alignment)
 endif()
+# A function with arrays or addressable locals on its stack is compiled, by default,
+# with a second path that moves them to the heap when the run asks for
+# stack-use-after-return checks; our runs never ask (ASAN_OPTIONS in
+# CMakePresets.json), so that path is dead code in every function, which took
+# about a twentieth of a library batch's compile time.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=asan-use-after-return=0)
+endif()
 # A sanitized executable holds millions of pointers in its data (the sanitizers'
 # descriptors); as a position-independent executable each is a relocation the
 # linker writes and every process start applies, which about doubles the start
@@ -104,7 +112,8 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 
-# yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...] [LABEL <label>]): one GoogleTest executable. After each
+# yat_tests(<name> SOURCES ... [LIBS ...] [FIXTURES ...] [LABEL <label>] [TESTS_PER_SHARD <n>]
+#           [TOGETHER <suite>...] [SECONDS_PER_TEST <s>]): one GoogleTest executable. After each
 # link its tests are listed and CTest gets a few entries for them, named
 # "<executable without -tests>:<shard>/<shards>" and labelled with the executable
 # (cmake/yat_test_suites.cmake says why and how they are dealt). A failing entry's
@@ -117,14 +126,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_servers.cmake)
 # default) deals slow tests, such as a whole program driven on a display, into more entries
 # so that each stays within its time-out; the suites of TOGETHER go to one entry together,
 # so that what their tests share (a fixture's program, started once a process) starts once.
+# SECONDS_PER_TEST, a rough guess of one test's time (1 for tests on a display, LABEL
+# x11, and 0.05 otherwise), gives each entry a cost: CTest starts the costliest
+# entries first, so that a long one does not start last and run alone at the end.
 set(YAT_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/yat_test_suites.cmake)
 function(yat_tests name)
   if(NOT YAT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LABEL;TESTS_PER_SHARD" "SOURCES;LIBS;FIXTURES;TOGETHER" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TESTS_PER_SHARD;SECONDS_PER_TEST" "SOURCES;LIBS;FIXTURES;TOGETHER" ${ARGN})
   if(NOT T_TESTS_PER_SHARD)
     set(T_TESTS_PER_SHARD 60)
+  endif()
+  if(NOT T_SECONDS_PER_TEST)
+    set(T_SECONDS_PER_TEST 0.05)
+    if(T_LABEL STREQUAL "x11")
+      set(T_SECONDS_PER_TEST 1)
+    endif()
   endif()
   set(together "")
   if(T_TOGETHER)
@@ -151,7 +169,7 @@ function(yat_tests name)
     BYPRODUCTS ${suites}
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${suites}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=10 -D MIN_TIMEOUT=300 -D SKIP_CODE=77
-            -D TESTS_PER_SHARD=${T_TESTS_PER_SHARD} -D MAX_SHARDS=8
+            -D TESTS_PER_SHARD=${T_TESTS_PER_SHARD} -D MAX_SHARDS=8 -D SECONDS_PER_TEST=${T_SECONDS_PER_TEST}
             -D "LABEL=${T_LABEL}" ${together}
             -P ${YAT_TEST_SUITES_SCRIPT}
     VERBATIM)
@@ -164,6 +182,23 @@ function(yat_tests name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   yat_require_servers(${name} ${T_FIXTURES})
+endfunction()
+
+# yat_test_programs(<target> <program>...): programs that <target>'s tests start
+# (children of a test, the planner itself) are built before <target> is linked;
+# for a static library (a test driver), before each executable linking it is.
+# add_dependencies would hold back the compiling of <target>'s sources until the
+# programs and all their libraries are built; in a cold build that made the last
+# test batches wait for the planner and left a core idle at the end.
+function(yat_test_programs target)
+  get_target_property(type ${target} TYPE)
+  set(property LINK_DEPENDS)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set(property INTERFACE_LINK_DEPENDS)
+  endif()
+  foreach(program IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY ${property} $<TARGET_FILE:${program}>)
+  endforeach()
 endfunction()
 
 # yat_benchmark(<name> SOURCES ... LIBS ... [CASES ...]): a Google Benchmark

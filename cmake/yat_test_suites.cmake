@@ -8,13 +8,13 @@
 #
 # Inputs: EXE, OUT, WORKING_DIR, TIMEOUT (seconds per test of a shard, at least
 # MIN_TIMEOUT per entry), SKIP_CODE (the exit code of a run whose every test skipped),
-# TESTS_PER_SHARD, MAX_SHARDS; optionally LABEL, a label every entry carries besides
-# the executable's name, and TOGETHER, suites (separated by commas) whose tests share
-# what their fixture sets up once per process, such as a program started on a
-# display: they all go to one entry, so that it is set up once rather than in every
-# shard that got one of them. The entries then run filters of their tests, dealt so
-# that each has about as many.
-foreach(input EXE OUT WORKING_DIR TIMEOUT MIN_TIMEOUT SKIP_CODE TESTS_PER_SHARD MAX_SHARDS)
+# TESTS_PER_SHARD, MAX_SHARDS, SECONDS_PER_TEST (a guess, for each entry's COST);
+# optionally LABEL, a label every entry carries besides the executable's name, and
+# TOGETHER, suites (separated by commas) whose tests share what their fixture sets
+# up once per process, such as a program started on a display: they all go to one
+# entry, so that it is set up once rather than in every shard that got one of them.
+# The entries then run filters of their tests, dealt so that each has about as many.
+foreach(input EXE OUT WORKING_DIR TIMEOUT MIN_TIMEOUT SKIP_CODE TESTS_PER_SHARD MAX_SHARDS SECONDS_PER_TEST)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "yat_test_suites.cmake needs -D ${input}=...")
   endif()
@@ -108,6 +108,28 @@ endif()
 if(timeout LESS MIN_TIMEOUT)
   set(timeout ${MIN_TIMEOUT})
 endif()
+# An entry's COST: its tests' guessed seconds, and a second for starting a sanitized
+# process. CTest starts the entries of highest cost first (its own measured times
+# replace them once a run has recorded them); math() has only integers, so the
+# guess is taken in milliseconds.
+if(NOT SECONDS_PER_TEST MATCHES "^([0-9]*)(\\.([0-9]*))?$")
+  message(FATAL_ERROR "SECONDS_PER_TEST is not a number: ${SECONDS_PER_TEST}")
+endif()
+set(whole "${CMAKE_MATCH_1}")
+string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 fraction)
+if(whole STREQUAL "")
+  set(whole 0)
+endif()
+string(REGEX REPLACE "^0+([0-9])" "\\1" fraction "${fraction}")
+math(EXPR milliseconds_per_test "${whole} * 1000 + ${fraction}")
+function(entry_cost tests out)
+  math(EXPR milliseconds "1000 + ${tests} * ${milliseconds_per_test}")
+  math(EXPR seconds "${milliseconds} / 1000")
+  math(EXPR rest "${milliseconds} % 1000 + 1000")
+  string(SUBSTRING "${rest}" 1 3 rest)
+  set(${out} "${seconds}.${rest}" PARENT_SCOPE)
+endfunction()
+
 # Read by CTest when it runs: under GTEST_REPEAT=N (scripts/test.sh --repeat) each
 # test runs N times, and the entries' time-outs grow with it.
 string(CONCAT script "# Written by yat_test_suites.cmake from ${exe_name} --gtest_list_tests\n"
@@ -125,14 +147,18 @@ foreach(index RANGE ${last})
   if(DEFINED TOGETHER)
     string(SUBSTRING "${shard_filter_${index}}" 1 -1 filter)
     set(environment "GTEST_FILTER=${filter}")
+    set(entry_tests ${shard_tests_${index}})
   else()
     set(environment "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    # GoogleTest deals test i to shard i % shards.
+    math(EXPR entry_tests "(${tests} - ${index} + ${shards} - 1) / ${shards}")
   endif()
+  entry_cost(${entry_tests} cost)
   string(APPEND script
     "add_test([=[${entry}]=] [=[${EXE}]=])\n"
     "set_tests_properties([=[${entry}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
     " ENVIRONMENT [=[${environment}]=]"
-    " TIMEOUT \${yat_timeout} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
+    " TIMEOUT \${yat_timeout} COST ${cost} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
 endforeach()
 # The entries' names, for properties set after this file (test_servers.cmake).
 list(JOIN entries " " entries)

@@ -61,6 +61,11 @@ changed_labels() {
   echo "^(${joined%|})\$"
 }
 
+# A test entry waits for part of its time (on its X server and window manager, its
+# children, servers on sockets): two entries on two cores kept them about two
+# thirds busy. One entry more than the cores fills that wait.
+test_jobs=$((jobs + 1))
+
 stage setup bash scripts/setup.sh
 if [ -n "$repeat" ]; then
   stage "configure asan" cmake --preset asan --log-level=ERROR
@@ -75,12 +80,12 @@ if [ -n "$repeat" ]; then
   fi
   # GoogleTest reads these itself; each CTest entry's time-out grows with N.
   stage "test asan, $repeat times shuffled" env GTEST_SHUFFLE=1 GTEST_REPEAT="$repeat" \
-    ctest --preset asan -j "$jobs" "${selection[@]}"
+    ctest --preset asan -j "$test_jobs" "${selection[@]}"
   exit 0
 fi
 for preset in "${presets[@]}"; do
   stage "configure $preset" cmake --preset "$preset" --log-level=ERROR
   if [ "$preset" = plain ]; then stage headers bash scripts/check-headers.sh "build/$preset"; fi
   stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
-  stage "test $preset" ctest --preset "$preset" -j "$jobs"
+  stage "test $preset" ctest --preset "$preset" -j "$test_jobs"
 done

@@ -18,17 +18,31 @@ std::uint32_t shown_at(win32::User& user, xcb_window_t window, int x, int y) {
     return user.shot(window).at(x, y);
 }
 
+// A captioned top-level window whose client of `width` x `height` at (x, y)
+// hosts an island with a white Canvas, not yet shown.
+struct IslandWindow {
+    HWND host;
+    mux::Hosting::DesktopWindowXamlSource source;
+    muxc::Canvas root;
+
+    IslandWindow(int x, int y, int width, int height) {
+        RECT frame{0, 0, width, height};
+        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+        host = win32::make_window(WS_OVERLAPPEDWINDOW, {x, y, x + frame.right - frame.left, y + frame.bottom - frame.top});
+        source.Initialize(::xaml::Microsoft::UI::GetWindowIdFromWindow(host));
+        root.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
+    }
+    ~IslandWindow() {
+        source.Close();
+        DestroyWindow(host);
+    }
+};
+
 TEST(XamlDisplay, TheWindowShowsTheIslandFollowsItsChangesAndTakesAClick) {
     win32::use_own_display();
     run([] {
-        RECT frame{0, 0, 200, 100};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        HWND host = win32::make_window(WS_OVERLAPPEDWINDOW,
-                                       {100, 100, 100 + frame.right - frame.left, 100 + frame.bottom - frame.top});
-        mux::Hosting::DesktopWindowXamlSource source;
-        source.Initialize(::xaml::Microsoft::UI::GetWindowIdFromWindow(host));
-        muxc::Canvas root;
-        root.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
+        IslandWindow window(100, 100, 200, 100);
+        auto& [host, source, root] = window;
         shapes::Rectangle r;
         r.Fill(media::SolidColorBrush(argb(0xFFFF3366)));
         r.Width(50);
@@ -61,8 +75,6 @@ TEST(XamlDisplay, TheWindowShowsTheIslandFollowsItsChangesAndTakesAClick) {
         user.button(1, true);
         user.button(1, false);
         win32::pump_until("the Button's Click", [&] { return clicks == 1; });
-        source.Close();
-        DestroyWindow(host);
     });
 }
 
@@ -81,14 +93,8 @@ int caret_height(const yat::platform::testing::Shot& shot, int x0, int y0, int x
 TEST(XamlDisplay, AFocusedTextBoxShowsNoCaretWhileItsWindowHasNotTheDisplaysFocus) {
     win32::use_own_display();
     run([] {
-        RECT frame{0, 0, 240, 80};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        HWND host = win32::make_window(WS_OVERLAPPEDWINDOW,
-                                       {120, 120, 120 + frame.right - frame.left, 120 + frame.bottom - frame.top});
-        mux::Hosting::DesktopWindowXamlSource source;
-        source.Initialize(::xaml::Microsoft::UI::GetWindowIdFromWindow(host));
-        muxc::Canvas root;
-        root.Background(media::SolidColorBrush(argb(0xFFFFFFFF)));
+        IslandWindow window(120, 120, 240, 80);
+        auto& [host, source, root] = window;
         muxc::TextBox box;
         box.Width(200);
         muxc::Canvas::SetLeft(box, 10);
@@ -114,8 +120,6 @@ TEST(XamlDisplay, AFocusedTextBoxShowsNoCaretWhileItsWindowHasNotTheDisplaysFocu
 
         user.focus(shown);
         win32::pump_until("the caret back with the focus", caret);
-        source.Close();
-        DestroyWindow(host);
     });
 }
 
