@@ -160,7 +160,7 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
         {"a brush set on an element inside a turned one",
          [](driver::Driver&, Page& page) { page.inside.Background(page.green); }, small},
         {"an element growing and moving the next",
-         [](driver::Driver&, Page& page) { page.grows.Width(70); }, 0},
+         [](driver::Driver&, Page& page) { page.grows.Width(70); }, small},
         {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
         {"a brush's own colour changing",
          [](driver::Driver&, Page& page) {

@@ -420,9 +420,9 @@ void arrange(Node& n, double x, double y, double w, double h) {
     double nx = x + m.Left + align(sw, rw, ha), ny = y + m.Top + align(sh, rh, va);
     // An element that moves or resizes changes the picture though no property
     // did: a popup opened by a handler of the layout's own events is first
-    // arranged by the next pass, after a frame showed it unarranged. Where all
-    // that moved was painted is not followed: the whole picture is drawn again.
-    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change();
+    // arranged by the next pass, after a frame showed it unarranged. Only the
+    // element's old and new bounds are drawn again.
+    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change_in(n);
     n.layout.w = rw;
     n.layout.h = rh;
     n.layout.x = nx;
