@@ -3,7 +3,10 @@
 // change damaged drawn again, is the picture a whole repaint makes, pixel for
 // pixel; and a change of a small part sends little.
 #include "capture_support.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/geometry.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
 namespace {

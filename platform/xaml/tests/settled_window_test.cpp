@@ -7,6 +7,7 @@
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/animation.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml_tests {
 namespace {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "windows/display.hpp"
 #include "windows/window_moves.hpp"
