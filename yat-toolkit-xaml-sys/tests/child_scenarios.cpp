@@ -300,7 +300,8 @@ int xaml_unhandled() {
 // A window whose procedure throws `Failure` at the message this posts to it.
 template <class Failure>
 void post_failure() {
-    constexpr UINT throw_now = WM_APP + 7;
+    // Below WM_APP: an entry's pump takes it before the paint whose frame loads the content.
+    constexpr UINT throw_now = WM_USER + 7;
     WNDCLASSEXW kind{};
     kind.cbSize = sizeof kind;
     kind.lpfnWndProc = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {

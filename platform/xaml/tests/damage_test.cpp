@@ -6,12 +6,14 @@
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/geometry.hpp"
+#include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
 namespace {
 
 namespace win32 = yat::platform::win32;
+namespace Dispatching = ::xaml::Microsoft::UI::Dispatching;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
@@ -90,9 +92,10 @@ struct Page {
     }
 };
 
-// Each row's key wakes a window at rest; its frame is drawn and handed to the
-// display before the loop's clock moves at all, not a frame period later.
-TEST(XamlDamage, AKeyAfterRestIsPresentedBeforeTheClockMoves) {
+// Each row's input or posted work wakes a window at rest; its frame is drawn
+// and handed to the display before the loop's clock moves at all, not a frame
+// period later.
+TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
     struct Case {
         const char* what;
         std::function<void(driver::Driver&, Page&)> change;
@@ -100,10 +103,22 @@ TEST(XamlDamage, AKeyAfterRestIsPresentedBeforeTheClockMoves) {
     const std::vector<Case> cases{
         {"a key typed into the focused box", [](driver::Driver& d, Page&) { d.type(u"k"); }},
         {"a key that only moves the caret", [](driver::Driver& d, Page&) { d.press(VK_HOME); }},
+        {"the pointer coming to rest on a button",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.move_to(at.X, at.Y);
+         }},
+        {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }},
+        {"work posted to the thread's queue",
+         [](driver::Driver&, Page& page) {
+             Dispatching::DispatcherQueue::GetForCurrentThread().TryEnqueue(
+                 [&page] { page.swatch.Background(page.green); });
+         }},
     };
     run([&] {
         PresentedHeadless headless;
         driver::Driver d(kWidth, kHeight);
+        auto controller = Dispatching::DispatcherQueueController::CreateOnCurrentThread();
         Page page(d);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);

@@ -29,7 +29,7 @@ TEST(XamlTicks, ADispatcherTimerOfThreeSecondsFiresAtThreeThousandMilliseconds) 
         auto token = media::CompositionTarget::Rendering([&](auto&&, auto&&) { ++frames; });
         d.advance(160);
         media::CompositionTarget::Rendering(token);
-        EXPECT_EQ(frames, 10);
+        EXPECT_EQ(frames, 11);  // one at once, as the handler woke the resting island, then one each 16 ms
     });
 }
 

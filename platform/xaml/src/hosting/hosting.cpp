@@ -31,8 +31,6 @@ namespace impl {
 namespace {
 constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameMs = 16;
-// A frame run at the next turn of the message loop: the first after rest.
-constexpr UINT kFrameMessage = WM_APP + 0x102;
 
 // Whether an island of the thread has its frame timer slowed or stopped. Plain
 // and trivially destroyed: every change asks it, also while the thread ends.
@@ -43,7 +41,6 @@ thread_local bool islands_resting = false;
 struct FrameTimer {
     UINT elapse = kFrameMs;
     std::uint64_t ticks = 0;
-    bool posted = false;  // a kFrameMessage is on its way
 };
 
 void run_frames(Node& island, UINT elapse) {
@@ -112,14 +109,16 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         ScreenToClient(window, &screen);
         bool handled = true;
         // Input, and a new size or visibility, may change what the island shows.
-        if (message != WM_TIMER && message != WM_PAINT && message != kFrameMessage) wake_frames();
+        if (message != WM_TIMER && message != WM_PAINT) wake_frames();
         report_failures([&] {
             switch (message) {
                 case WM_TIMER:
                     if (wparam == kFrameTimer) tick(*island);
                     return;
-                case kFrameMessage:
-                    state_of<FrameTimer>(*island).posted = false;
+                case WM_PAINT:
+                    // The first frame after rest: it comes once the input and
+                    // posted work before it are handled, as a paint does.
+                    DefWindowProcW(window, message, wparam, lparam);
                     tick(*island);
                     return;
                 case WM_MOUSEMOVE:
@@ -250,20 +249,12 @@ void wake_frames() {
     if (!islands_resting) return;
     islands_resting = false;
     for (auto& w : hosting_state().islands)
-        if (NodePtr island = w.lock()) run_frames(*island, kFrameMs);
-}
-
-void wake_frames_at_once() {
-    const bool resting = islands_resting;
-    wake_frames();
-    if (!resting) return;
-    for (auto& w : hosting_state().islands)
         if (NodePtr island = w.lock()) {
-            // The timer's first tick would come a whole period after the key:
-            // the first frame runs as soon as the key's handling returns.
-            auto& timer = state_of<FrameTimer>(*island);
-            HWND window = island_data(*island).window;
-            if (window && !timer.posted) timer.posted = PostMessageW(window, kFrameMessage, 0, 0) != FALSE;
+            run_frames(*island, kFrameMs);
+            // The timer's first tick would come a whole period after the change:
+            // the first frame is the window's paint, due once the queue holds no
+            // more input or posted work.
+            if (HWND window = island_data(*island).window) InvalidateRect(window, nullptr, FALSE);
         }
 }
 
@@ -450,7 +441,7 @@ extern "C" BOOL ContentPreTranslateMessage(const MSG* message) {
     }
     xaml::impl::NodePtr island = xaml::impl::island_of_window(message->hwnd);
     if (!island) return FALSE;
-    xaml::impl::wake_frames_at_once();
+    xaml::impl::wake_frames();
     xaml::impl::report_failures([&] { xaml::impl::key_message(*island, *message); });
     return TRUE;
 }

@@ -82,11 +82,9 @@ void layout_frame(Node& island);
 // paint asked for, a storyboard or a view moving, a Rendering handler, a
 // button held; with only a caret blinking it comes at the blink, and with
 // nothing at all it stops. A change, input or posted work starts it again:
-// resting islands of the thread run frames from now on. Cheap when none rests.
+// resting islands of the thread run a frame as soon as the queue is handled,
+// then frames on the timer. Cheap when none rests.
 void wake_frames();
-// As wake_frames, for a key: a resting island's first frame runs at the next
-// turn of the message loop, not a frame period later.
-void wake_frames_at_once();
 // Frame timer ticks the island has run so far.
 std::uint64_t frame_ticks(Node& island);
 // Runs an event handler's work: a failure goes to Application.UnhandledException

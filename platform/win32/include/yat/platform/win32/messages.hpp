@@ -88,6 +88,7 @@ inline constexpr UINT WM_POWERBROADCAST = 0x0218;
 inline constexpr UINT WM_POINTERUPDATE = 0x0245;
 inline constexpr UINT WM_POINTERDOWN = 0x0246;
 inline constexpr UINT WM_POINTERUP = 0x0247;
+inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
 inline constexpr UINT PM_NOREMOVE = 0x0000;
