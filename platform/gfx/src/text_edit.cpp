@@ -11,7 +11,7 @@ namespace yat::platform::gfx {
 using namespace breaking;
 using detail::BidiControl;
 
-void TextLayout::replace(std::size_t from, std::size_t to, std::string_view text) {
+TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::string_view text) {
     std::string& whole = runs_.front().text;
     to = std::min(to, whole.size());
     from = std::min(from, to);
@@ -33,7 +33,7 @@ void TextLayout::replace(std::size_t from, std::size_t to, std::string_view text
     whole.replace(f, e - f, inserted);
     if (runs_.size() != 1 || options_.trimming != TextTrimming::none || options_.max_lines > 0) {
         *this = TextLayout(std::move(runs_), options_);
-        return;
+        return {0, lines_.size(), true};
     }
 
     auto lock = font_lock();
@@ -170,6 +170,8 @@ void TextLayout::replace(std::size_t from, std::size_t to, std::string_view text
         }
     }
     stack_lines(first);
+    // Lines are of one height: those after stay in place while their count does.
+    return {first, laid.size(), laid.size() != resume - first};
 }
 
 void TextLayout::stack_lines(std::size_t first) {

@@ -54,6 +54,15 @@ std::string difference(const gfx::TextLayout& edited, const gfx::TextLayout& ane
     return out.str();
 }
 
+// Whether two lines put the same glyphs in the same places.
+bool drawn_alike(const gfx::TextLayout::Line& a, const gfx::TextLayout::Line& b) {
+    return a.top == b.top && a.baseline == b.baseline && a.height == b.height &&
+           std::ranges::equal(a.glyphs, b.glyphs, [](const auto& x, const auto& y) {
+               return x.code_point == y.code_point && x.index == y.index && x.x == y.x && x.advance == y.advance &&
+                      x.icon == y.icon && x.right_to_left == y.right_to_left;
+           });
+}
+
 // The pieces texts are made of.
 const std::vector<std::string> pieces = {
     "a", "word", "Hello", "Supercalifragilistic", " ", "  ", "\t", "\r", "\n", "\r\n", "3",
@@ -132,10 +141,20 @@ RC_GTEST_PROP(TextEdit, AnEditedLayoutIsTheLayoutOfTheEditedTextLaidOutAnew, ())
         edit.to = edit.from + *rc::gen::inRange<std::size_t>(0, std::min<std::size_t>(now.size() - edit.from, 12) + 1);
         edit.text = text_from(*some_pieces(4));
         RC_LOG() << "replace [" << edit.from << ", " << edit.to << ") with " << quoted(edit.text) << "\n";
-        edited.replace(edit.from, edit.to, edit.text);
+        const std::vector<gfx::TextLayout::Line> before = edited.lines();
+        const gfx::TextLayout::Relaid relaid = edited.replace(edit.from, edit.to, edit.text);
         gfx::TextLayout anew(edited.runs().front().text, font, options);
         const std::string differs = difference(edited, anew);
         RC_ASSERT(differs == std::string());
+        // Every line it does not name is drawn as before.
+        const std::vector<gfx::TextLayout::Line>& after = edited.lines();
+        RC_ASSERT(relaid.first + relaid.count <= after.size());
+        for (std::size_t i = 0; i < relaid.first; ++i) RC_ASSERT(drawn_alike(before[i], after[i]));
+        if (!relaid.moved) {
+            RC_ASSERT(after.size() == before.size());
+            for (std::size_t i = relaid.first + relaid.count; i < after.size(); ++i)
+                RC_ASSERT(drawn_alike(before[i], after[i]));
+        }
     }
 }
 

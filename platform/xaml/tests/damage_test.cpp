@@ -31,6 +31,7 @@ struct PresentedHeadless {
 struct Page {
     muxc::StackPanel panel;
     muxc::TextBox box;
+    muxc::TextBox note;  // of lines that wrap, more of them than it shows
     muxc::Button first, second;
     muxc::Border swatch, grows, turned, inside;
     muxc::ScrollViewer scroller;
@@ -40,6 +41,12 @@ struct Page {
     explicit Page(driver::Driver& d) {
         box.Width(220);
         box.Text(u"Some words");
+        note.Width(220);
+        note.Height(64);
+        note.AcceptsReturn(true);
+        note.TextWrapping(mux::TextWrapping::Wrap);
+        note.PlaceholderText(u"A note");
+        note.Text(u"First\rA paragraph long enough to wrap over lines of the box\rThird\rFourth\rFifth");
         first.Content(::xaml::box_value(u"First"));
         second.Content(::xaml::box_value(u"Second"));
         muxc::StackPanel buttons;
@@ -80,9 +87,9 @@ struct Page {
             line.Text(::xaml::to_hstring("Line " + std::to_string(i)));
             lines.Children().Append(line);
         }
-        scroller.Height(80);
+        scroller.Height(50);
         scroller.Content(lines);
-        for (mux::UIElement e : {mux::UIElement(box), mux::UIElement(buttons), mux::UIElement(swatch),
+        for (mux::UIElement e : {mux::UIElement(box), mux::UIElement(note), mux::UIElement(buttons), mux::UIElement(swatch),
                                  mux::UIElement(row), mux::UIElement(scroller)})
             panel.Children().Append(e);
         d.root().Children().Append(panel);
@@ -91,6 +98,12 @@ struct Page {
         d.advance(1000);
     }
 };
+
+void with_control(driver::Driver& d, WORD key) {
+    d.key_down(VK_CONTROL);
+    d.press(key);
+    d.key_up(VK_CONTROL);
+}
 
 // Each row's input or posted work wakes a window at rest; its frame is drawn
 // and handed to the display before the loop's clock moves at all, not a frame
@@ -151,6 +164,7 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     };
     constexpr std::uint64_t small = kWholeBytes / 4;
     constexpr std::uint64_t caret = 1024;  // a bar of a pixel or two and a line's height, and a pixel round it
+    constexpr std::uint64_t a_few_lines = 220 * 20 * 4 * 2;  // less than the box of lines, 220 x 64
     const std::vector<Case> cases{
         {"typing at the end of the text box",
          [](driver::Driver& d, Page&) {
@@ -185,6 +199,45 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
              page.grows.Background().as<media::SolidColorBrush>().Color(argb(0xFF884400));
          },
          0},
+        // A box of lines draws the lines an edit touches, and all below when they move.
+        {"a click into a box of lines", [](driver::Driver& d, Page& page) { d.click(page.note); }, 0},
+        {"typing at the end of a line",
+         [](driver::Driver& d, Page&) {
+             with_control(d, VK_HOME);
+             d.press(VK_END);
+             d.type(u"zz");
+         },
+         a_few_lines},
+        {"typing inside a paragraph that wraps, moving the lines after",
+         [](driver::Driver& d, Page&) {
+             d.press(VK_DOWN);
+             d.press(VK_HOME);
+             d.type(u"zz");
+         },
+         0},
+        {"a line broken by Enter, moving those after", [](driver::Driver& d, Page&) { d.press(VK_RETURN); }, 0},
+        {"two lines joined by Backspace", [](driver::Driver& d, Page&) { d.press(VK_BACK); }, 0},
+        {"a selection grown by Shift+Right",
+         [](driver::Driver& d, Page&) {
+             d.key_down(VK_SHIFT);
+             for (int i = 0; i < 3; ++i) d.press(VK_RIGHT);
+             d.key_up(VK_SHIFT);
+         },
+         a_few_lines},
+        {"typing over the selection", [](driver::Driver& d, Page&) { d.type(u"Q"); }, a_few_lines},
+        {"the edit undone", [](driver::Driver& d, Page&) { with_control(d, 'Z'); }, a_few_lines},
+        {"the caret taken to the end, scrolling the lines", [](driver::Driver& d, Page&) { with_control(d, VK_END); },
+         0},
+        {"typing at the end of the last line", [](driver::Driver& d, Page&) { d.type(u"ee"); }, a_few_lines},
+        {"a line added at the end, scrolling the lines", [](driver::Driver& d, Page&) { d.type(u"\rSixth"); }, 0},
+        {"the text set by the program", [](driver::Driver&, Page& page) { page.note.Text(u"Other\rwords"); }, 0},
+        {"all of it deleted, showing the placeholder",
+         [](driver::Driver& d, Page&) {
+             with_control(d, 'A');
+             d.press(VK_BACK);
+         },
+         0},
+        {"typed into again", [](driver::Driver& d, Page&) { d.type(u"New"); }, 0},
     };
     run([&] {
         PresentedHeadless headless;

@@ -515,6 +515,10 @@ void set_dead(const NodePtr& node) {
 
 void invalidate_layout(Node& node) {
     note_picture_change_in(node);
+    invalidate_measure(node);
+}
+
+void invalidate_measure(Node& node) {
     for (Node* n = &node; n;) {
         n->layout.measure_valid = false;
         NodePtr p = parent_of(*n);

@@ -50,7 +50,7 @@ struct TypeDesc {
     std::vector<EnumName> names;  // for enumerations
 };
 
-enum PropertyFlags : unsigned { INHERITS = 1, LAYOUT = 2, READ_ONLY = 4 };
+enum PropertyFlags : unsigned { INHERITS = 1, LAYOUT = 2, READ_ONLY = 4, PARTS = 8 };
 struct PropertyInfo {
     const ClassInfo* (*owner)();
     const char* name;
@@ -207,6 +207,8 @@ NodePtr make_args(const ClassInfo& cls);
 void insert_child(Node& parent, std::size_t index, const NodePtr& child);
 void remove_child(Node& parent, std::size_t index);
 void invalidate_layout(Node& node);
+// As invalidate_layout, for a change whose element notes what it draws anew.
+void invalidate_measure(Node& node);
 NodePtr parent_of(const Node& node);
 
 // Entering and leaving an island's tree (layout.cpp): Loaded waits for the

@@ -420,9 +420,10 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     // Noted before the change: where the element is painted is known from its
     // state now; collapsed or without its transform, it paints nowhere or
     // elsewhere after, and its old place would stay on the screen.
-    note_picture_change_in(node);
+    const bool parts = (property.flags & PARTS) != 0;
+    if (!parts) note_picture_change_in(node);
     mutate();
-    if (property.flags & LAYOUT) invalidate_layout(node);
+    if (property.flags & LAYOUT) parts ? invalidate_measure(node) : invalidate_layout(node);
     announce(watched);
 }
 }  // namespace

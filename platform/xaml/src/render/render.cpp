@@ -49,6 +49,7 @@ struct PaintedState {
     // elements, to find where they are painted now.
     std::vector<gfx::Rect> damage;
     std::vector<std::weak_ptr<Node>> changed;
+    std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
     bool whole = false;
 };
 
@@ -547,6 +548,16 @@ void note_picture_change_in(Node& element) {
     wake_frames();
 }
 
+void note_parts_changed(Node& box) {
+    ++changes;
+    wake_frames();
+    NodePtr island = box.live ? island_of(box) : nullptr;
+    if (!island) return;  // shown again, it is drawn whole
+    auto& parts = state_of<PaintedState>(*island).in_parts;
+    NodePtr me = box.me.lock();
+    if (std::ranges::none_of(parts, [&](const auto& w) { return w.lock() == me; })) parts.push_back(me);
+}
+
 void note_hover_moved(const NodePtr& from, const NodePtr& to) {
     ++changes;
     // Only the elements whose hover changed (the ancestors both share keep
@@ -608,9 +619,24 @@ void frame_painted(Node& island) {
     state.seen_anywhere = changes_anywhere;
     std::vector<gfx::Rect> damage = std::move(state.damage);
     std::vector<std::weak_ptr<Node>> changed = std::move(state.changed);
+    std::vector<std::weak_ptr<Node>> in_parts = std::move(state.in_parts);
     bool whole = anywhere || std::exchange(state.whole, false);
     state.damage.clear();
     state.changed.clear();
+    state.in_parts.clear();
+    // Asked even when all is drawn: each box's record of its changes starts afresh.
+    for (const auto& w : in_parts) {
+        NodePtr n = w.lock();
+        if (!n) continue;
+        std::optional<std::vector<gfx::Rect>> parts = text_box_damage(*n);
+        if (!n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
+        if (!parts) {
+            changed.push_back(w);
+            continue;
+        }
+        const gfx::Matrix to_island = element_transform(*n);
+        for (const gfx::Rect& r : *parts) damage.push_back(mapped(to_island, r));  // each with its own margin
+    }
     // Where the changed elements are painted now, after this frame's layout.
     for (const auto& w : changed) {
         NodePtr n = w.lock();

@@ -18,6 +18,9 @@ void note_picture_change();
 // Something changed in `element` or its subtree (a property, its place): only
 // where they were painted before and are painted after is drawn again.
 void note_picture_change_in(Node& element);
+// Something changed in a text box that finds for itself, at the next frame,
+// the parts of it that look otherwise (its lines, caret and selection).
+void note_parts_changed(Node& box);
 // The pointer left `from` for `to` (either null): the hover look of the
 // elements it left or entered changes, and theirs alone.
 void note_hover_moved(const NodePtr& from, const NodePtr& to);

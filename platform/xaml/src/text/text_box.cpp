@@ -20,7 +20,7 @@ void select(Node& box, std::int32_t anchor, std::int32_t caret, bool quiet) {
     anchor = std::clamp(anchor, 0, size);
     caret = std::clamp(caret, 0, size);
     TextBoxState& s = box_state(box);
-    note_picture_change_in(box);
+    note_shown_change(box);
     if (s.anchor == anchor && s.caret == caret) return;
     auto before = text_box_selection(box);
     s.anchor = anchor;

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
@@ -50,6 +51,9 @@ bool text_box_wheel(Node& box, int delta);
 // box's edge goes on by a character (a line) that way, scrolling the text.
 void text_box_frame(Node& box);
 
+// The parts of the box that look otherwise since the last frame, in its own
+// coordinates; nothing when all of it may. Starts the next frame's record.
+std::optional<std::vector<yat::platform::gfx::Rect>> text_box_damage(Node& box);
 // Where the caret's bar stands, in the box's own coordinates: all a blink changes.
 yat::platform::gfx::Rect text_box_caret_box(const Node& box);
 

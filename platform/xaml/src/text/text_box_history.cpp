@@ -90,6 +90,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     }
     if (insert.empty() && from == to) return false;
     TextBoxState& s = box_state(box);
+    note_shown_change(box);
     bool keep_group = s.group_open;
     Edit edit{kind, from, now.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), insert,
               s.anchor, s.caret};
@@ -104,7 +105,6 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     s.group_open = kind != Edit::Kind::other;
     write_text(box, std::move(now));
     keep_caret_in_view(box);
-    note_picture_change_in(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
     return true;
 }
@@ -118,6 +118,7 @@ void undo(Node& box, bool forward) {
     TextBoxState& s = box_state(box);
     auto& from = forward ? s.redo : s.undo;
     if (from.empty() || read_only(box)) return;
+    note_shown_change(box);
     Edit edit = std::move(from.back());
     from.pop_back();
     std::u16string now = text_of(box);
@@ -136,7 +137,6 @@ void undo(Node& box, bool forward) {
     (forward ? s.undo : s.redo).push_back(std::move(edit));
     write_text(box, std::move(now));
     keep_caret_in_view(box);
-    note_picture_change_in(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
 }
 
@@ -146,8 +146,8 @@ void text_box_text_changed(Node& box) {
     auto size = static_cast<std::int32_t>(text_in(text_value(box)).size());
     s.anchor = std::min(s.anchor, size);
     s.caret = std::min(s.caret, size);
+    if (s.editing) return;  // the edit noted what it draws anew
     note_picture_change_in(box);
-    if (s.editing) return;
     s.undo.clear();
     s.redo.clear();
     s.group_open = false;

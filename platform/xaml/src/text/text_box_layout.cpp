@@ -3,6 +3,7 @@
 #include "text/text_box_state.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "layout/layout.hpp"
 #include "render/render.hpp"
@@ -53,7 +54,7 @@ std::size_t byte_of(const LaidOut& l, std::size_t at) {
 
 // Lays out again only what changed from the text laid out to `shown`: the part
 // between what both start with and what both end with.
-void lay_out_change(LaidOut& l, std::u16string_view shown) {
+gfx::TextLayout::Relaid lay_out_change(LaidOut& l, std::u16string_view shown) {
     std::u16string_view before = l.shown;
     std::size_t common = std::min(before.size(), shown.size());
     auto head = static_cast<std::size_t>(
@@ -67,8 +68,23 @@ void lay_out_change(LaidOut& l, std::u16string_view shown) {
     std::u16string_view removed = before.substr(head, before.size() - tail - head);
     std::u16string_view inserted = shown.substr(head, shown.size() - tail - head);
     std::size_t from = byte_of(l, head);
-    l.layout->replace(from, from + utf8_offset(removed, removed.size()), to_string(inserted));
+    gfx::TextLayout::Relaid relaid =
+        l.layout->replace(from, from + utf8_offset(removed, removed.size()), to_string(inserted));
     l.shown.replace(head, removed.size(), inserted);
+    return relaid;
+}
+
+// The lines a change laid out again in the text the box shows, for the frame
+// that draws them: their tops and bottoms, to the end when the lines after moved.
+void note_lines_laid_out(ShownBefore& shown, const gfx::TextLayout& layout, gfx::TextLayout::Relaid relaid) {
+    if (!shown.noted || shown.whole) return;
+    if (relaid.count == 0 || shown.lines.size() >= 16) {
+        shown.whole = true;
+        return;
+    }
+    const auto& first = layout.lines()[relaid.first];
+    const auto& last = layout.lines()[relaid.first + relaid.count - 1];
+    shown.lines.emplace_back(first.top, relaid.moved ? std::numeric_limits<double>::infinity() : last.top + last.height);
 }
 
 }  // namespace
@@ -88,18 +104,22 @@ const LaidOut& laid_out(const Node& box, double width) {
             return l;
         }
     }
+    // The box shows the text laid out at its content's width.
+    const bool shown_here = !wrap || width == content_of(box).width;
     const Value text = text_value(box);
     std::u16string password_shown = is_password(box) ? shown_of(box, std::u16string(text_in(text))) : std::u16string();
     std::u16string_view shown = is_password(box) ? std::u16string_view(password_shown) : text_in(text);
     for (std::size_t i = 0; i < s.laid.size(); ++i) {
         LaidOut& l = s.laid[i];
         if (l.layout && same_font(l.font, font) && l.wrap == wrap && (!wrap || l.width == width)) {
-            lay_out_change(l, shown);
+            gfx::TextLayout::Relaid relaid = lay_out_change(l, shown);
+            if (shown_here) note_lines_laid_out(s.shown, *l.layout, relaid);
             l.version = s.version;
             s.last_laid = i;
             return l;
         }
     }
+    if (shown_here && s.shown.noted) s.shown.whole = true;
     s.last_laid = (s.last_laid + 1) % s.laid.size();
     LaidOut& l = s.laid[s.last_laid];
     gfx::TextOptions options;

@@ -49,6 +49,17 @@ struct LaidOut {
     std::optional<yat::platform::gfx::TextLayout> layout;
 };
 
+// What the box showed at the last frame, as far as its changes since need: the
+// parts of it they drew anew are found from these at the next frame.
+struct ShownBefore {
+    bool noted = false;  // a change since the last frame
+    bool whole = false;  // one whose parts are not known
+    double scroll_x = 0, scroll_y = 0, height = 0;
+    bool empty = false;  // the placeholder showed
+    std::vector<yat::platform::gfx::Rect> parts;      // in the box: the caret and selection then
+    std::vector<std::pair<double, double>> lines;     // tops and bottoms of lines laid out again
+};
+
 struct TextBoxState {
     std::int32_t anchor = 0, caret = 0;
     std::optional<double> column;  // the x that Up and Down keep, from the first of them
@@ -73,6 +84,7 @@ struct TextBoxState {
     // and the arrange's may differ): the older goes when a third is asked for.
     std::array<LaidOut, 2> laid;
     std::size_t last_laid = 0;
+    ShownBefore shown;
 };
 
 inline TextBoxState& box_state(const Node& box) { return state_of<TextBoxState>(const_cast<Node&>(box)); }
@@ -123,6 +135,10 @@ yat::platform::gfx::CaretPlace caret_of(const Node& box, const LaidOut& l, std::
 std::int32_t caret_stop_at(const Node& box, const LaidOut& l, std::size_t byte, double x);
 
 // ---- The view (text_box_view.cpp) ----------------------------------------------
+
+// Before a change of the box's text, selection or caret: the parts they show
+// now are drawn anew at the next frame, with those they show then.
+void note_shown_change(const Node& box);
 
 // The caret moved or the text changed: the view follows the caret again.
 void keep_caret_in_view(const Node& box);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "layout/layout.hpp"
@@ -41,13 +42,34 @@ struct LinesBar {
     double range = 0;  // how far the text scrolls
     ThumbSpan thumb;
 };
+gfx::Rect bar_column(const Node& box) {
+    mux::Thickness b = get_as<mux::Thickness>(box, P_Control_BorderThickness);
+    return {std::max(0.0, box.layout.w - b.Right - kScrollBarThickness), b.Top, kScrollBarThickness,
+            std::max(0.0, box.layout.h - b.Top - b.Bottom)};
+}
 std::optional<LinesBar> lines_bar(const Node& box, const LaidOut& l, gfx::Rect content) {
     double range = l.layout->height() - content.height;
     if (!scrolls_lines(box) || range < 0.5) return std::nullopt;  // not for a rounding of the box's height
-    mux::Thickness b = get_as<mux::Thickness>(box, P_Control_BorderThickness);
-    gfx::Rect column{std::max(0.0, box.layout.w - b.Right - kScrollBarThickness), b.Top, kScrollBarThickness,
-                     std::max(0.0, box.layout.h - b.Top - b.Bottom)};
+    gfx::Rect column = bar_column(box);
     return LinesBar{column, range, scroll_thumb(column.height, range, content.height, box_state(box).scroll_y)};
+}
+
+// The rows of the content that show the lines from `top` to `bottom` of the
+// laid-out text, across the content's width; nothing when none are in view.
+std::optional<gfx::Rect> rows_of(const Node& box, gfx::Rect content, double top, double bottom) {
+    const double scroll = box_state(box).scroll_y;
+    const double from = std::max(content.y, content.y + top - scroll);
+    const double to = std::min(content.y + content.height, content.y + bottom - scroll);
+    if (!(to > from)) return std::nullopt;
+    return gfx::Rect{content.x, from, content.width, to - from};
+}
+
+// The rows of the lines the selection covers.
+std::optional<gfx::Rect> selected_rows(const Node& box, const LaidOut& l, gfx::Rect content) {
+    auto [start, length] = text_box_selection(const_cast<Node&>(box));
+    if (length == 0 || l.shown.empty()) return std::nullopt;
+    gfx::CaretPlace from = caret_of(box, l, start), to = caret_of(box, l, start + length);
+    return rows_of(box, content, from.top, to.top + to.height);
 }
 
 // Moves the view of the box's lines to `scroll_y`, away from the caret.
@@ -59,6 +81,41 @@ void scroll_lines_to(Node& box, const LinesBar& bar, double scroll_y) {
 }
 
 }  // namespace
+
+void note_shown_change(const Node& box) {
+    Node& changed = const_cast<Node&>(box);
+    note_parts_changed(changed);
+    TextBoxState& s = box_state(box);
+    // Out of sight it is drawn whole when shown; after a first change, the
+    // window still shows what that change found.
+    if (s.shown.noted || !box.live || !island_of(box)) return;
+    const gfx::Rect content = content_of(box);
+    const LaidOut& l = laid_out(box, content.width);
+    s.shown = ShownBefore{true, false, s.scroll_x, s.scroll_y, l.layout->height(), l.shown.empty(), {}, {}};
+    s.shown.parts.push_back(text_box_caret_box(box));
+    if (std::optional<gfx::Rect> selected = selected_rows(box, l, content)) s.shown.parts.push_back(*selected);
+}
+
+std::optional<std::vector<gfx::Rect>> text_box_damage(Node& box) {
+    TextBoxState& s = box_state(box);
+    if (!s.shown.noted) return std::vector<gfx::Rect>{};
+    const gfx::Rect content = content_of(box);
+    const LaidOut& l = laid_out(box, content.width);  // notes the lines it lays out again
+    keep_caret_in_view(box, l, content);              // as painting will
+    ShownBefore before = std::exchange(s.shown, ShownBefore{});
+    // A moved view moves every line; the placeholder is laid out apart.
+    if (before.whole || before.scroll_x != s.scroll_x || before.scroll_y != s.scroll_y || before.empty ||
+        l.shown.empty())
+        return std::nullopt;
+    std::vector<gfx::Rect> parts = std::move(before.parts);
+    for (auto [top, bottom] : before.lines)
+        if (std::optional<gfx::Rect> rows = rows_of(box, content, top, bottom)) parts.push_back(*rows);
+    parts.push_back(text_box_caret_box(box));
+    if (std::optional<gfx::Rect> selected = selected_rows(box, l, content)) parts.push_back(*selected);
+    // The scroll bar's thumb is as long as the view is of the lines.
+    if (before.height != l.layout->height() && scrolls_lines(box)) parts.push_back(bar_column(box));
+    return parts;
+}
 
 void keep_caret_in_view(const Node& box) {
     box_state(box).view_free = false;

@@ -128,8 +128,14 @@ public:
     // breaks fall as before, moved by the edit's length; a line that does not
     // wrap keeps its glyphs before the edit and after it. The result is the
     // layout of the edited text laid out anew. A layout of several runs,
-    // trimmed or with a line limit is laid out anew whole.
-    void replace(std::size_t from, std::size_t to, std::string_view text);
+    // trimmed or with a line limit is laid out anew whole. Answers which lines
+    // may look otherwise: those laid out again, and all after them when they
+    // moved.
+    struct Relaid {
+        std::size_t first = 0, count = 0;  // of the lines now
+        bool moved = false;                // the lines after them stand elsewhere
+    };
+    Relaid replace(std::size_t from, std::size_t to, std::string_view text);
 
     const std::vector<TextRun>& runs() const { return runs_; }
     const std::vector<Line>& lines() const { return lines_; }
