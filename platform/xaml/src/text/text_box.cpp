@@ -16,7 +16,7 @@ using namespace impl;
 namespace impl {
 
 void select(Node& box, std::int32_t anchor, std::int32_t caret, bool quiet) {
-    auto size = size_of(text_of(box));
+    auto size = text_size(box);
     anchor = std::clamp(anchor, 0, size);
     caret = std::clamp(caret, 0, size);
     TextBoxState& s = box_state(box);
@@ -38,7 +38,7 @@ std::pair<std::int32_t, std::int32_t> text_box_selection(Node& box) {
 }
 
 void set_text_box_selection(Node& box, std::int32_t start, std::int32_t length, bool quiet) {
-    auto size = size_of(text_of(box));
+    auto size = text_size(box);
     start = std::clamp(start, 0, size);
     length = std::clamp(length, 0, size - start);
     select(box, start, start + length, quiet);

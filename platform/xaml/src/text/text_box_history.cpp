@@ -57,6 +57,15 @@ bool join_last_step(TextBoxState& s, const Edit& edit) {
     return false;
 }
 
+// `text` with `length` characters at `at` replaced by `insert`, copied once.
+std::u16string replaced(std::u16string_view text, std::int32_t at, std::int32_t length, std::u16string_view insert) {
+    const auto from = static_cast<std::size_t>(at), to = from + static_cast<std::size_t>(length);
+    std::u16string result;
+    result.reserve(text.size() - (to - from) + insert.size());
+    result.append(text.substr(0, from)).append(insert).append(text.substr(to));
+    return result;
+}
+
 // A step joined grows as a new one does: the bounds hold after either.
 void remember(TextBoxState& s, Edit edit) {
     s.redo.clear();
@@ -76,7 +85,8 @@ std::int32_t max_length(const Node& box) {
 // Replaces [from, to) with `text`, cut to the box's MaxLength, and puts the
 // caret after it. Answers whether anything changed.
 bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view text, Edit::Kind kind) {
-    std::u16string now = text_of(box);
+    const HeldText held(box);
+    const std::u16string_view now = held.view();
     from = std::clamp(from, 0, size_of(now));
     to = std::clamp(to, from, size_of(now));
     std::u16string insert(text);
@@ -92,9 +102,8 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     TextBoxState& s = box_state(box);
     note_shown_change(box);
     bool keep_group = s.group_open;
-    Edit edit{kind, from, now.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), insert,
-              s.anchor, s.caret};
-    now.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), insert);
+    Edit edit{kind, from, std::u16string(now.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))),
+              insert, s.anchor, s.caret};
     auto before = text_box_selection(box);
     std::int32_t caret = from + size_of(insert);
     // Before the write, so TextChanged handlers see the caret after the insertion.
@@ -103,7 +112,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     s.group_open = keep_group;
     remember(s, std::move(edit));
     s.group_open = kind != Edit::Kind::other;
-    write_text(box, std::move(now));
+    write_text(box, replaced(now, from, to - from, insert));
     keep_caret_in_view(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
     return true;
@@ -121,10 +130,10 @@ void undo(Node& box, bool forward) {
     note_shown_change(box);
     Edit edit = std::move(from.back());
     from.pop_back();
-    std::u16string now = text_of(box);
+    const HeldText held(box);
     const std::u16string& out = forward ? edit.removed : edit.inserted;
     const std::u16string& in = forward ? edit.inserted : edit.removed;
-    now.replace(static_cast<std::size_t>(edit.at), out.size(), in);
+    std::u16string now = replaced(held.view(), edit.at, static_cast<std::int32_t>(out.size()), in);
     auto before = text_box_selection(box);
     if (forward) {
         s.anchor = s.caret = edit.at + size_of(in);

@@ -12,7 +12,7 @@ namespace xaml::impl {
 
 namespace gfx = yat::platform::gfx;
 
-std::int32_t step(const std::u16string& text, std::int32_t at, bool forward, bool by_word) {
+std::int32_t step(std::u16string_view text, std::int32_t at, bool forward, bool by_word) {
     auto from = static_cast<std::size_t>(at);
     if (by_word)
         return static_cast<std::int32_t>(forward ? gfx::next_word_start(text, from) : gfx::previous_word_start(text, from));
@@ -28,9 +28,8 @@ std::int32_t line_step(Node& box, bool down) {
     gfx::CaretPlace at = caret_of(box, l, s.caret);
     double column = s.column.value_or(at.x);
     const auto& lines = l.layout->lines();
-    std::u16string text = text_of(box);
     if (!down && at.line == 0) return 0;
-    if (down && at.line + 1 >= lines.size()) return size_of(text);
+    if (down && at.line + 1 >= lines.size()) return text_size(box);
     const auto& line = lines[down ? at.line + 1 : at.line - 1];
     std::size_t byte = gfx::offset_at_point(*l.layout, column, line.top + line.height / 2);
     return caret_stop_at(box, l, byte, column);
@@ -65,7 +64,8 @@ bool delete_key(Node& box, bool forward, bool by_word) {
     if (read_only(box)) return true;
     auto [start, length] = text_box_selection(box);
     if (length > 0) return replace(box, start, start + length, u"", Edit::Kind::other), true;
-    std::u16string text = text_of(box);
+    const HeldText held(box);
+    const std::u16string_view text = held.view();
     std::int32_t other = step(text, start, forward, by_word);
     // Backspace takes back the last code point typed, not a whole cluster: a
     // letter keeps its base when only the mark typed after it was wrong.
@@ -78,7 +78,7 @@ bool delete_key(Node& box, bool forward, bool by_word) {
 }  // namespace
 
 void text_box_focused_by_keyboard(Node& box) {
-    auto size = size_of(text_of(box));
+    auto size = text_size(box);
     select(box, size, size);
 }
 
@@ -86,7 +86,8 @@ bool text_box_key(Node& box, WORD key) {
     bool shift = key_down(VK_SHIFT), control = key_down(VK_CONTROL);
     if (key_down(VK_MENU)) return false;
     TextBoxState& s = box_state(box);
-    std::u16string text = text_of(box);
+    const HeldText held(box);
+    const std::u16string_view text = held.view();
     auto [start, length] = text_box_selection(box);
     switch (key) {
         case VK_LEFT:

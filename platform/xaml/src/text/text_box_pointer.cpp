@@ -30,9 +30,9 @@ std::int32_t position_at(const Node& box, double x, double y) {
 
 // The paragraph around `at` that a triple click selects in a box of many
 // lines: the text between the line breaks before and after it, without them.
-std::pair<std::int32_t, std::int32_t> paragraph_around(const std::u16string& text, std::int32_t at) {
+std::pair<std::int32_t, std::int32_t> paragraph_around(std::u16string_view text, std::int32_t at) {
     std::size_t from = text.find_last_of(u"\r\n", static_cast<std::size_t>(std::max(0, at - 1)));
-    from = at == 0 || from == std::u16string::npos ? 0 : from + 1;
+    from = at == 0 || from == std::u16string_view::npos ? 0 : from + 1;
     std::size_t to = std::min(text.find_first_of(u"\r\n", static_cast<std::size_t>(at)), text.size());
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
 }
@@ -52,7 +52,8 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
         s.last_x = x;
         s.last_y = y;
         std::int32_t at = position_at(box, x, y);
-        std::u16string text = text_of(box);
+        const HeldText held(box);
+        const std::u16string_view text = held.view();
         if (s.presses == 2 && !is_password(box)) {
             auto [from, to] = gfx::word_around(text, static_cast<std::size_t>(at));
             select(box, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
@@ -90,7 +91,7 @@ void text_box_frame(Node& box) {
     bool before = multi_line(box) ? y < 0 : x < 0;
     bool after = multi_line(box) ? y > content.height : x > content.width;
     if (!before && !after) return;
-    std::int32_t to = multi_line(box) ? line_step(box, after) : step(text_of(box), s.caret, after, false);
+    std::int32_t to = multi_line(box) ? line_step(box, after) : step(HeldText(box).view(), s.caret, after, false);
     select(box, s.anchor, to);
 }
 

@@ -107,7 +107,18 @@ inline std::u16string_view text_in(const Value& value) {
     const hstring* text = std::get_if<hstring>(&value);
     return text ? std::u16string_view(text->str()) : std::u16string_view();
 }
-inline std::int32_t size_of(const std::u16string& text) { return static_cast<std::int32_t>(text.size()); }
+inline std::int32_t size_of(std::u16string_view text) { return static_cast<std::int32_t>(text.size()); }
+// The box's text where it lies, kept (not copied) while this lives, however
+// the box's text changes meanwhile: a long text costs nothing per key.
+class HeldText {
+public:
+    explicit HeldText(const Node& box) : value_(text_value(box)) {}
+    std::u16string_view view() const { return text_in(value_); }
+
+private:
+    Value value_;
+};
+inline std::int32_t text_size(const Node& box) { return size_of(text_in(text_value(box))); }
 inline bool key_down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 inline bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -118,8 +129,8 @@ inline bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 // The text as the box shows it: itself, or a password's mask.
 std::u16string shown_of(const Node& box, const std::u16string& text);
 // A position of the text as a position of what is shown, and back.
-std::size_t to_shown(const Node& box, const std::u16string& text, std::int32_t at);
-std::int32_t from_shown(const Node& box, const std::u16string& text, std::size_t at);
+std::size_t to_shown(const Node& box, std::u16string_view text, std::int32_t at);
+std::int32_t from_shown(const Node& box, std::u16string_view text, std::size_t at);
 
 // ---- The laid-out text (text_box_layout.cpp) ------------------------------------
 
@@ -170,7 +181,7 @@ void paste(Node& box);
 // ---- Caret stops (text_box_keys.cpp) ---------------------------------------------
 
 // The caret stop (or word start) before or after `at`.
-std::int32_t step(const std::u16string& text, std::int32_t at, bool forward, bool by_word);
+std::int32_t step(std::u16string_view text, std::int32_t at, bool forward, bool by_word);
 // The position on the line above or below the caret's.
 std::int32_t line_step(Node& box, bool down);
 

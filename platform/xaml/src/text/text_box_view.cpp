@@ -218,7 +218,8 @@ void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool fo
     std::vector<gfx::Rect> selected;
     auto [start, length] = text_box_selection(const_cast<Node&>(box));
     if (length > 0) {
-        std::u16string text = text_of(box);
+        const HeldText held(box);
+        const std::u16string_view text = held.view();
         std::size_t from = utf8_offset(l.shown, to_shown(box, text, start));
         std::size_t to = utf8_offset(l.shown, to_shown(box, text, start + length));
         for (const auto& line : l.layout->lines()) {
