@@ -41,8 +41,9 @@ struct PresentedHeadless {
 
 // A focused box at rest, its caret at the end: a one-line field (length 0), or
 // a note of `length` characters in a box of many lines that grows with its
-// text inside a scrolled page, as the planner's item editor shows one.
+// text inside a page scrolled to its end, as the planner's item editor shows one.
 void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
+    muxc::ScrollViewer page;
     if (length == 0) {
         box.Width(400);
         d.root().Children().Append(box);
@@ -51,7 +52,6 @@ void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
         box.AcceptsReturn(true);
         box.TextWrapping(mux::TextWrapping::Wrap);
         box.Text(note_of(static_cast<std::size_t>(length)));
-        muxc::ScrollViewer page;
         page.Width(800);
         page.Height(kHeight - 40);
         page.Content(box);
@@ -62,6 +62,10 @@ void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
     d.key_down(VK_CONTROL);
     d.press(VK_END);  // to the end of the text, which the page scrolls to
     d.key_up(VK_CONTROL);
+    if (length > 0) {
+        d.advance(100);
+        page.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(1e9), nullptr, true);
+    }
     d.advance(300);
 }
 
