@@ -300,13 +300,22 @@ Value coerce(const PropertyInfo& property, Value value) {
     }
 }
 
+// The class a style's TargetType names, looked up again only when it changed.
+const ClassInfo* style_target(StyleData& data) {
+    if (!(data.resolved == data.target)) {
+        data.resolved = data.target;
+        data.target_class = find_class(to_string(data.target.str()));
+    }
+    return data.target_class;
+}
+
 std::optional<Value> style_value(const Node& node, const PropertyInfo& property) {
     auto found = node.local.find(&P_FrameworkElement_Style);
     if (found == node.local.end()) return std::nullopt;
     auto style = std::get_if<IInspectable>(&found->second);
     for (NodePtr s = style ? style->node() : nullptr; s;) {
         auto& data = state_of<StyleData>(*s);
-        const ClassInfo* target = find_class(to_string(data.target.str()));
+        const ClassInfo* target = style_target(data);
         if (!target || class_is(node, *target)) {
             std::uint32_t n = data.setters ? data.setters.Size() : 0;
             for (std::uint32_t i = n; i-- > 0;) {
@@ -325,9 +334,24 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
 
 namespace {
 // The value an element itself gives a property of this name: its local value or its style's.
-std::optional<Value> own_value_by_name(const Node& node, const char* name) {
-    for (const PropertyInfo* p : all_properties()) {
-        if (!(p->flags & INHERITS) || std::string_view(p->name) != name || !class_is(node, *p->owner())) continue;
+// The inherited properties of each name (a control's and a text block's
+// FontSize are one to their descendants), found once: asked for each ancestor
+// of each element on every inherited read.
+const std::vector<const PropertyInfo*>& inherited_named(const PropertyInfo& property) {
+    static const auto by_name = [] {
+        std::unordered_map<std::string_view, std::vector<const PropertyInfo*>> m;
+        for (const PropertyInfo* p : all_properties())
+            if (p->flags & INHERITS) m[p->name].push_back(p);
+        return m;
+    }();
+    static const std::vector<const PropertyInfo*> none;
+    auto found = by_name.find(property.name);
+    return found == by_name.end() ? none : found->second;
+}
+
+std::optional<Value> own_value_by_name(const Node& node, const PropertyInfo& property) {
+    for (const PropertyInfo* p : inherited_named(property)) {
+        if (!class_is(node, *p->owner())) continue;
         if (auto it = node.local.find(p); it != node.local.end()) return it->second;
         if (auto v = style_value(node, *p)) return v;
     }
@@ -343,7 +367,7 @@ Value effective(const Node& node, const PropertyInfo& property) {
     if (auto v = style_value(node, property)) return *v;
     if (property.flags & INHERITS)
         for (NodePtr a = parent_of(node); a; a = parent_of(*a))
-            if (auto v = own_value_by_name(*a, property.name)) return *v;
+            if (auto v = own_value_by_name(*a, property)) return *v;
     if (const Value* d = class_default(*node.cls, property)) return *d;
     return property.fallback;
 }

@@ -35,6 +35,8 @@ struct SetterData {
 std::optional<Value> theme_resource_value(const Node& element, const hstring& key);
 struct StyleData {
     hstring target;
+    hstring resolved;  // the target `target_class` was found for
+    const ClassInfo* target_class = nullptr;
     Windows::Foundation::Collections::IVector<mux::SetterBase> setters{nullptr};
     IInspectable based_on;
     bool sealed = false;
