@@ -457,6 +457,9 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     if (property.flags & READ_ONLY) throw hresult_error(E_ILLEGAL_METHOD_CALL);
     value = coerce(property, std::move(value));
     value = coerce_for_class(node, property, std::move(value));
+    // The value it holds already: nothing to draw or lay out again, as a
+    // binding or a layout that sets every size at each pass would make it.
+    if (auto held = node.local.find(&property); held != node.local.end() && same_value(held->second, value)) return;
     change(node, property, [&] { node.local[&property] = std::move(value); });
 }
 
