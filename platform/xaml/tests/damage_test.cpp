@@ -378,5 +378,40 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
     });
 }
 
+// Setting properties to the values they hold, as a layout that sets every
+// size at each pass does, changes nothing on the screen and draws nothing.
+TEST(XamlDamage, ValuesSetAgainDrawNothing) {
+    run([] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        muxc::StackPanel panel;
+        muxc::Border swatch;
+        swatch.Width(60);
+        swatch.Height(20);
+        swatch.Background(paint(0xFF3366FF));
+        muxc::TextBox box;  // without the focus: no caret blinks
+        box.Text(u"Some words");
+        for (mux::UIElement e : {mux::UIElement(swatch), mux::UIElement(box)})
+            panel.Children().Append(e);
+        d.root().Children().Append(panel);
+        d.advance(200);
+        const std::uint64_t drawn = d.frames_drawn();
+        const std::vector<std::pair<const char*, std::function<void()>>> sets{
+            {"a size", [&] { swatch.Width(60); }},
+            {"a brush", [&] { swatch.Background(swatch.Background()); }},
+            {"a text box's text", [&] { box.Text(box.Text()); }},
+        };
+        for (const auto& [what, set] : sets) {
+            SCOPED_TRACE(what);
+            set();
+            d.advance(100);
+            EXPECT_EQ(d.frames_drawn(), drawn);
+        }
+        swatch.Width(61);
+        d.advance(100);
+        EXPECT_GT(d.frames_drawn(), drawn) << "a new value is drawn";
+    });
+}
+
 }  // namespace
 }  // namespace xaml_tests
