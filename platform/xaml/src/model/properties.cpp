@@ -300,6 +300,7 @@ Value coerce(const PropertyInfo& property, Value value) {
     }
 }
 
+namespace {
 // The class a style's TargetType names, looked up again only when it changed.
 const ClassInfo* style_target(StyleData& data) {
     if (!(data.resolved == data.target)) {
@@ -308,6 +309,7 @@ const ClassInfo* style_target(StyleData& data) {
     }
     return data.target_class;
 }
+}  // namespace
 
 std::optional<Value> style_value(const Node& node, const PropertyInfo& property) {
     auto found = node.local.find(&P_FrameworkElement_Style);
@@ -333,7 +335,6 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
 }
 
 namespace {
-// The value an element itself gives a property of this name: its local value or its style's.
 // The inherited properties of each name (a control's and a text block's
 // FontSize are one to their descendants), found once: asked for each ancestor
 // of each element on every inherited read.
@@ -349,6 +350,7 @@ const std::vector<const PropertyInfo*>& inherited_named(const PropertyInfo& prop
     return found == by_name.end() ? none : found->second;
 }
 
+// The value an element itself gives a property of this name: its local value or its style's.
 std::optional<Value> own_value_by_name(const Node& node, const PropertyInfo& property) {
     for (const PropertyInfo* p : inherited_named(property)) {
         if (!class_is(node, *p->owner())) continue;
@@ -452,6 +454,13 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
 }
 }  // namespace
 
+namespace {
+bool holds_local(const Node& node, const PropertyInfo& property, const Value& value) {
+    auto held = node.local.find(&property);
+    return held != node.local.end() && same_value(held->second, value);
+}
+}  // namespace
+
 void set_local(Node& node, const PropertyInfo& property, Value value) {
     take_property_fault(node, property);
     if (property.flags & READ_ONLY) throw hresult_error(E_ILLEGAL_METHOD_CALL);
@@ -459,12 +468,12 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     value = coerce_for_class(node, property, std::move(value));
     // The value it holds already: nothing to draw or lay out again, as a
     // binding or a layout that sets every size at each pass would make it.
-    if (auto held = node.local.find(&property); held != node.local.end() && same_value(held->second, value)) return;
+    if (holds_local(node, property, value)) return;
     change(node, property, [&] { node.local[&property] = std::move(value); });
 }
 
 void settle_local(Node& node, const PropertyInfo& property, Value value) {
-    if (auto held = node.local.find(&property); held != node.local.end() && same_value(held->second, value)) return;
+    if (holds_local(node, property, value)) return;
     set_local(node, property, std::move(value));
 }
 

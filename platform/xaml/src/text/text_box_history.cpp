@@ -85,8 +85,8 @@ std::int32_t max_length(const Node& box) {
 // Replaces [from, to) with `text`, cut to the box's MaxLength, and puts the
 // caret after it. Answers whether anything changed.
 bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view text, Edit::Kind kind) {
-    const HeldText held(box);
-    const std::u16string_view now = held.view();
+    const Value held = text_value(box);
+    const std::u16string_view now = text_in(held);
     from = std::clamp(from, 0, size_of(now));
     to = std::clamp(to, from, size_of(now));
     std::u16string insert(text);
@@ -130,10 +130,10 @@ void undo(Node& box, bool forward) {
     note_shown_change(box);
     Edit edit = std::move(from.back());
     from.pop_back();
-    const HeldText held(box);
+    const Value held = text_value(box);
     const std::u16string& out = forward ? edit.removed : edit.inserted;
     const std::u16string& in = forward ? edit.inserted : edit.removed;
-    std::u16string now = replaced(held.view(), edit.at, static_cast<std::int32_t>(out.size()), in);
+    std::u16string now = replaced(text_in(held), edit.at, static_cast<std::int32_t>(out.size()), in);
     auto before = text_box_selection(box);
     if (forward) {
         s.anchor = s.caret = edit.at + size_of(in);

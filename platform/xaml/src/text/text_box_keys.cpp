@@ -64,8 +64,8 @@ bool delete_key(Node& box, bool forward, bool by_word) {
     if (read_only(box)) return true;
     auto [start, length] = text_box_selection(box);
     if (length > 0) return replace(box, start, start + length, u"", Edit::Kind::other), true;
-    const HeldText held(box);
-    const std::u16string_view text = held.view();
+    const Value held = text_value(box);
+    const std::u16string_view text = text_in(held);
     std::int32_t other = step(text, start, forward, by_word);
     // Backspace takes back the last code point typed, not a whole cluster: a
     // letter keeps its base when only the mark typed after it was wrong.
@@ -86,8 +86,8 @@ bool text_box_key(Node& box, WORD key) {
     bool shift = key_down(VK_SHIFT), control = key_down(VK_CONTROL);
     if (key_down(VK_MENU)) return false;
     TextBoxState& s = box_state(box);
-    const HeldText held(box);
-    const std::u16string_view text = held.view();
+    const Value held = text_value(box);
+    const std::u16string_view text = text_in(held);
     auto [start, length] = text_box_selection(box);
     switch (key) {
         case VK_LEFT:

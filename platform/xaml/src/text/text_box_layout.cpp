@@ -156,8 +156,8 @@ gfx::CaretPlace caret_of(const Node& box, const LaidOut& l, std::int32_t at) {
 // between whole characters: the cluster's edge nearer x.
 std::int32_t caret_stop_at(const Node& box, const LaidOut& l, std::size_t byte, double x) {
     std::size_t shown = utf16_offset(l.shown, byte);
-    const HeldText held(box);
-    const std::u16string_view text = held.view();
+    const Value held = text_value(box);
+    const std::u16string_view text = text_in(held);
     auto at = static_cast<std::size_t>(from_shown(box, text, shown));
     if (gfx::is_caret_stop(text, at)) return static_cast<std::int32_t>(at);
     std::size_t before = gfx::previous_caret_stop(text, at), after = gfx::next_caret_stop(text, before);

@@ -52,8 +52,8 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
         s.last_x = x;
         s.last_y = y;
         std::int32_t at = position_at(box, x, y);
-        const HeldText held(box);
-        const std::u16string_view text = held.view();
+        const Value held = text_value(box);
+        const std::u16string_view text = text_in(held);
         if (s.presses == 2 && !is_password(box)) {
             auto [from, to] = gfx::word_around(text, static_cast<std::size_t>(at));
             select(box, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
@@ -91,7 +91,7 @@ void text_box_frame(Node& box) {
     bool before = multi_line(box) ? y < 0 : x < 0;
     bool after = multi_line(box) ? y > content.height : x > content.width;
     if (!before && !after) return;
-    std::int32_t to = multi_line(box) ? line_step(box, after) : step(HeldText(box).view(), s.caret, after, false);
+    std::int32_t to = multi_line(box) ? line_step(box, after) : step(text_in(text_value(box)), s.caret, after, false);
     select(box, s.anchor, to);
 }
 

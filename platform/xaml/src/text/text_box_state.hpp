@@ -108,16 +108,6 @@ inline std::u16string_view text_in(const Value& value) {
     return text ? std::u16string_view(text->str()) : std::u16string_view();
 }
 inline std::int32_t size_of(std::u16string_view text) { return static_cast<std::int32_t>(text.size()); }
-// The box's text where it lies, kept (not copied) while this lives, however
-// the box's text changes meanwhile: a long text costs nothing per key.
-class HeldText {
-public:
-    explicit HeldText(const Node& box) : value_(text_value(box)) {}
-    std::u16string_view view() const { return text_in(value_); }
-
-private:
-    Value value_;
-};
 inline std::int32_t text_size(const Node& box) { return size_of(text_in(text_value(box))); }
 inline bool key_down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 

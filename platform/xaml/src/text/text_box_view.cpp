@@ -218,8 +218,8 @@ void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool fo
     std::vector<gfx::Rect> selected;
     auto [start, length] = text_box_selection(const_cast<Node&>(box));
     if (length > 0) {
-        const HeldText held(box);
-        const std::u16string_view text = held.view();
+        const Value held = text_value(box);
+        const std::u16string_view text = text_in(held);
         std::size_t from = utf8_offset(l.shown, to_shown(box, text, start));
         std::size_t to = utf8_offset(l.shown, to_shown(box, text, start + length));
         for (const auto& line : l.layout->lines()) {
