@@ -148,6 +148,12 @@ TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager
             // A chosen place is kept: the client stands where the layer put it.
             const bool chosen = row.rect.left != CW_USEDEFAULT;
             EXPECT_EQ((hints.flags & program_position) != 0, chosen);
+            // A place the window manager chose reaches the layer with its
+            // ConfigureNotify, which may come after the window is mapped.
+            pump_until("the layer to hear where the window stands", [&] {
+                POINT s = user.origin(w.x_window), l = client_origin(w.window);
+                return s.x == l.x && s.y == l.y;
+            });
             POINT on_server = user.origin(w.x_window);
             POINT in_layer = client_origin(w.window);
             EXPECT_EQ(on_server.x, in_layer.x) << "the layer follows where the window stands";
