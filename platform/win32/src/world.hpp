@@ -184,6 +184,12 @@ LRESULT call_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, 
 
 // Noted as a message leaves the queue: the key table follows key messages.
 void note_retrieved(ThreadQueue& queue, const MSG& msg);
+// The key table takes what the display says is held: the modifiers and buttons
+// with an event (but the event's own key, `own`), or, as the keyboard came
+// back, every key not `down` is up. A key put down or up so changes no toggle:
+// it was never pressed here.
+void follow_held(ThreadQueue& queue, const Held& held, WORD own);
+void take_held_keys(ThreadQueue& queue, const std::bitset<256>& down);
 
 // Routes the queue's first unrouted event, the lock held on entry and exit
 // (released around hit tests); its entry becomes a message or goes.

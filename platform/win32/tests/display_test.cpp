@@ -343,6 +343,156 @@ TEST(Win32Display, EveryWindowNamesItsProgramAndItsProcess) {
     });
 }
 
+// What another program's grab takes (a window manager's Alt+Tab, Alt+drag,
+// Alt+F4) never comes here: the key state follows the server's, and what waited
+// for a release ends.
+
+std::size_t first_index(UINT message, WPARAM wparam, std::size_t from = 0) {
+    const std::vector<Recorded>& r = recorded();
+    for (std::size_t i = from; i < r.size(); ++i)
+        if (r[i].message == message && r[i].wparam == wparam) return i;
+    return r.size();
+}
+
+bool key_up_recorded(WPARAM key) {
+    return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+        return (r.message == WM_KEYUP || r.message == WM_SYSKEYUP) && r.wparam == key;
+    });
+}
+
+// Another program's connection taking the keyboard or the pointer for a while.
+struct Grabber : User {
+    void grab_keyboard() {
+        auto* reply = xcb_grab_keyboard_reply(
+            connection(), xcb_grab_keyboard(connection(), 0, root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        ASSERT_TRUE(reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS);
+        std::free(reply);
+    }
+    void ungrab_keyboard() {
+        xcb_ungrab_keyboard(connection(), XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+    }
+};
+
+TEST(Win32Display, AModifierWhoseReleaseAnotherProgramsGrabTookIsUpForTheNextKey) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        SHORT modifier_at_key = 0;
+        WORD modifier = 0;
+        set_answer([&](HWND, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+            if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wparam == 'A') modifier_at_key = GetKeyState(modifier);
+            return std::nullopt;
+        });
+        User user;
+        Grabber other;
+        struct Case {
+            xcb_keysym_t keysym;
+            WORD key;
+        };
+        const Case cases[] = {{0xFFE9, VK_MENU}, {0xFFE1, VK_SHIFT}, {0xFFE3, VK_CONTROL}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            modifier = c.key;
+            user.focus(w.x_window);
+            take_messages();
+            const xcb_keycode_t code = user.keycode(c.keysym);
+            user.key(code, true);
+            pump_until("the modifier's press", [&] { return first_index(WM_KEYDOWN, c.key) < recorded().size() ||
+                                                          first_index(WM_SYSKEYDOWN, c.key) < recorded().size(); });
+            other.grab_keyboard();
+            user.key(code, false);  // the grab's
+            other.ungrab_keyboard();
+            user.key(user.keycode('a'), true);
+            user.key(user.keycode('a'), false);
+            pump_until("the key's release", [&] { return key_up_recorded('A'); });
+            EXPECT_FALSE(key_up_recorded(c.key)) << "the release was the grab's";
+            const std::size_t key = first_index(WM_KEYDOWN, 'A');
+            EXPECT_LT(key, recorded().size()) << "a plain key, not a system key";
+            EXPECT_GE(modifier_at_key, 0) << "the modifier is up for the key";
+            EXPECT_LT(first_index(WM_CANCELMODE, 0), key) << "the grab ended what waited for a release";
+            EXPECT_LT(first_index(WM_CHAR, 'a', key), recorded().size()) << "the key types its own letter";
+        }
+    });
+}
+
+TEST(Win32Display, AButtonPressAnotherProgramsPointerGrabTookBetweenAltsPressAndReleaseEndsTheMode) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        Grabber other;
+        user.focus(w.x_window);
+        const POINT origin = user.origin(w.x_window);
+        user.move_to({origin.x + 50, origin.y + 40});
+        // As a window manager binds Alt+drag: a passive grab of Alt and the left button.
+        xcb_grab_button(other.connection(), 0, other.root(), XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, 1, XCB_MOD_MASK_1);
+        std::free(xcb_get_input_focus_reply(other.connection(), xcb_get_input_focus(other.connection()), nullptr));
+        take_messages();
+        const xcb_keycode_t alt = user.keycode(0xFFE9);
+        user.key(alt, true);
+        user.button(1, true);
+        user.move_to({origin.x + 90, origin.y + 60});
+        user.button(1, false);
+        user.key(alt, false);
+        pump_until("Alt's release", [&] { return key_up_recorded(VK_MENU); });
+        xcb_ungrab_button(other.connection(), 1, other.root(), XCB_MOD_MASK_1);
+        std::free(xcb_get_input_focus_reply(other.connection(), xcb_get_input_focus(other.connection()), nullptr));
+        const std::size_t down = first_index(WM_SYSKEYDOWN, VK_MENU);
+        ASSERT_LT(down, recorded().size());
+        const std::size_t cancel = first_index(WM_CANCELMODE, 0, down);
+        EXPECT_LT(cancel, recorded().size()) << "Alt's press and release straddle the grab";
+        EXPECT_FALSE(was_recorded(w.window, WM_LBUTTONDOWN)) << "the press was the grab's";
+    });
+}
+
+// Only the server moves the focus: a focus event another client sends is none.
+// The focus the server moves takes the window's activation with it, with or
+// without a window manager (here none: the keys follow the pointer).
+TEST(Win32Display, TheFocusIsTheServersToSay) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        Grabber other;
+        const POINT origin = user.origin(w.x_window);
+        user.focus(w.x_window);
+        user.move_to({origin.x + 50, origin.y + 40});
+        pump_until("the move after the focus", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        take_messages();
+        xcb_focus_in_event_t out{};
+        out.response_type = XCB_FOCUS_OUT;
+        out.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        out.event = w.x_window;
+        out.mode = XCB_NOTIFY_MODE_NORMAL;
+        xcb_send_event(other.connection(), 0, w.x_window, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&out));
+        std::free(xcb_get_input_focus_reply(other.connection(), xcb_get_input_focus(other.connection()), nullptr));
+        user.key(user.keycode('a'), true);
+        user.key(user.keycode('a'), false);
+        pump_until("the key, or the window deactivated", [&] {
+            return key_up_recorded('A') || first_index(WM_ACTIVATE, WA_INACTIVE) < recorded().size();
+        });
+        EXPECT_FALSE(was_recorded(w.window, WM_KILLFOCUS)) << "a sent FocusOut took the keys";
+        EXPECT_TRUE(was_recorded(w.window, WM_CHAR));
+
+        // The keys follow the pointer on a display without a window manager:
+        // the focus going to another program's window deactivates this one,
+        // and coming back activates it. A move of the pointer marks when the
+        // server's events have come.
+        user.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+        const xcb_window_t elsewhere = user.open_window("another program", {900, 100}, 200, 200);
+        take_messages();
+        user.focus(elsewhere);
+        user.move_to({origin.x + 60, origin.y + 40});
+        pump_until("the move", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        EXPECT_LT(first_index(WM_ACTIVATE, WA_INACTIVE), recorded().size()) << "the focus went to another program";
+        take_messages();
+        user.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+        user.move_to({origin.x + 70, origin.y + 40});
+        pump_until("the move", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        EXPECT_LT(first_index(WM_ACTIVATE, WA_ACTIVE), recorded().size()) << "the focus came back";
+    });
+}
+
 TEST(Win32Display, WithoutAReachableDisplayTheLayerRunsHeadlessAfterOneWarning) {
     use_own_display();
     std::string child = yat::testing::test_binary_dir() + "/yat_platform_win32_display_child";

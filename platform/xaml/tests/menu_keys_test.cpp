@@ -190,6 +190,26 @@ TEST(XamlMenuKeys, LeftAndRightMoveAlongTheMenuBarAndAltOrF10LandOnIt) {
         d.press(VK_F10);
         alt(0);
         EXPECT_TRUE(media::VisualTreeHelper::GetOpenPopupsForXamlRoot(d.root().XamlRoot()).empty());
+
+        // Alt is not alone when its press and release straddle another
+        // program's grab (a window manager's Alt+drag) or the keyboard going away.
+        namespace win32 = yat::platform::win32;
+        const std::pair<const char*, std::vector<win32::Input>> between[] = {
+            {"a grab", {win32::InputTaken{d.window()}}},
+            {"the keyboard gone and back", {win32::FocusChange{d.window(), false}, win32::FocusChange{d.window(), true}}},
+        };
+        for (const auto& [name, inputs] : between) {
+            SCOPED_TRACE(name);
+            d.key_down(VK_MENU);
+            for (const win32::Input& input : inputs) win32::inject(input);
+            d.pump();
+            d.key_up(VK_MENU);
+            d.frame();
+            EXPECT_TRUE(media::VisualTreeHelper::GetOpenPopupsForXamlRoot(d.root().XamlRoot()).empty());
+        }
+        alt(0);
+        EXPECT_FALSE(media::VisualTreeHelper::GetOpenPopupsForXamlRoot(d.root().XamlRoot()).empty())
+            << "Alt alone after them lands on the menu bar";
     });
 }
 

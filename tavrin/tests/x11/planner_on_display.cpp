@@ -26,8 +26,9 @@ std::string unique_app_id() {
 
 }  // namespace
 
-PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, bool window_manager) {
-    if (window_manager) window_manager_ = std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display());
+PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::optional<Bindings> window_manager) {
+    if (window_manager)
+        window_manager_ = std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display(), *window_manager);
     const std::string home = home_.str();
     for (const char* folder : {"data", "config", "cache", "state", "runtime"})
         std::filesystem::create_directories(home_.path() / folder);

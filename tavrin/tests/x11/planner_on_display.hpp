@@ -61,10 +61,12 @@ inline constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kR
 
 class PlannerOnDisplay {
 public:
+    using Bindings = yat::platform::testing::OwnWindowManager::Bindings;
     // Starts the planner with `environment` added to its own and waits for its
-    // first frame; among a window manager's windows (openbox, click to focus)
-    // with `window_manager`, else on a bare display.
-    explicit PlannerOnDisplay(std::vector<std::string> environment = {}, bool window_manager = false);
+    // first frame; among a window manager's windows (openbox with those
+    // bindings) with `window_manager`, else on a bare display.
+    explicit PlannerOnDisplay(std::vector<std::string> environment = {},
+                              std::optional<Bindings> window_manager = std::nullopt);
     ~PlannerOnDisplay();
 
     X11User& user() { return *user_; }

@@ -62,7 +62,7 @@ int stacked_at(X11User& user, xcb_window_t window) {
 }
 
 TEST(PlannerAmongWindows, SettingsBelongsToTheMainWindowClicksActWhereMadeAndItsShortcutRaisesIt) {
-    PlannerOnDisplay planner({}, true);
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus);
     X11User& user = planner.user();
     const xcb_window_t main = planner.window();
     planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
@@ -111,7 +111,7 @@ TEST(PlannerAmongWindows, SettingsBelongsToTheMainWindowClicksActWhereMadeAndIts
 }
 
 TEST(PlannerAmongWindows, TheCaretRestsAwayASizeBelowTheMinimumKeepsThePlaceAndASecondStartRestoresTheWindow) {
-    PlannerOnDisplay planner({}, true);
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus);
     X11User& user = planner.user();
     const xcb_window_t main = planner.window();
 
@@ -148,6 +148,85 @@ TEST(PlannerAmongWindows, TheCaretRestsAwayASizeBelowTheMinimumKeepsThePlaceAndA
     yat::testing::wait_until("the planner's window back and active", [&] {
         return user.wm_state(main) == 1 && user.viewable(main) && user.active_window() == main;
     });
+    planner.close();
+}
+
+// The tasks the database file keeps, by title.
+std::vector<std::string> task_titles(PlannerOnDisplay& planner) {
+    std::vector<std::string> titles;
+    for (const std::string& json : planner.documents())
+        if (json.find("\"kind\":\"task\"") != std::string::npos) titles.push_back(field_of(json, "title"));
+    return titles;
+}
+
+// Alt+Tab as a person presses it: Alt held until the window manager shows its
+// cycle of windows (it takes the keyboard for the cycle only after Tab).
+void alt_tab(X11User& user) {
+    const xcb_keycode_t alt = user.keycode(keys::alt), tab = user.keycode(keys::tab);
+    const std::size_t shown = user.shown_windows().size();
+    user.key(alt, true);
+    user.key(tab, true);
+    user.key(tab, false);
+    yat::testing::wait_until("the window manager's cycle of windows", [&] { return user.shown_windows().size() > shown; });
+    user.key(alt, false);
+}
+
+// Under openbox as its package configures it, the window manager's own Alt
+// shortcuts take Alt's release (Alt+Tab, Alt+F4) or a press (Alt+drag) from
+// the planner: typing afterwards types, and Ctrl shortcuts are Ctrl alone.
+TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortcutsAct) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::as_packaged);
+    X11User& user = planner.user();
+    const xcb_window_t main = planner.window();
+    const xcb_window_t other = user.open_window("another program", {1300, 100}, 300, 200);
+    yat::testing::wait_until("the other program's window active", [&] { return user.active_window() == other; });
+
+    planner.click(kCaptureField);
+    yat::testing::wait_until("the planner active", [&] { return user.active_window() == main; });
+    planner.type("Buy milk ");
+    alt_tab(user);
+    yat::testing::wait_until("Alt+Tab to the other program", [&] { return user.active_window() == other; });
+    alt_tab(user);
+    yat::testing::wait_until("Alt+Tab back", [&] { return user.active_window() == main; });
+    planner.type("for the office");
+    planner.press(keys::enter);
+    planner.wait_for_document("the task typed around Alt+Tab",
+                              [](const std::string& json) { return is_titled(json, "task", "Buy milk for the office"); });
+
+    // Alt+drag moves the window; Alt let go then is no Alt alone.
+    const Point before = user.origin(main);
+    const xcb_keycode_t alt = user.keycode(keys::alt);
+    user.key(alt, true);
+    const Point grip{before.x + 700, before.y + 500};
+    user.move_on_screen(grip);
+    user.button(1, true);
+    // The window manager starts its move once the pointer went past its
+    // threshold, on its own time: the pointer goes on until the window follows.
+    int step = 0;
+    yat::testing::wait_until("the window following the pointer", [&] {
+        ++step;
+        user.move_on_screen({grip.x + 4 * step, grip.y + 2 * step});
+        return user.origin(main).x != before.x;
+    });
+    user.button(1, false);
+    user.key(alt, false);
+    planner.type("Call the plumber");
+    planner.press(keys::enter);
+    planner.wait_for_document("the task typed after Alt+drag",
+                              [](const std::string& json) { return is_titled(json, "task", "Call the plumber"); });
+    EXPECT_EQ(task_titles(planner), (std::vector<std::string>{"Buy milk for the office", "Call the plumber"}))
+        << "no key went to a menu";
+
+    // Alt+F4 closes Settings; Ctrl+, opens it again.
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    yat::platform::testing::wait_for_pixels(user, settings, "the content of Settings", shows_settings_page);
+    user.press(0xFFC1, {keys::alt});  // F4
+    yat::testing::wait_until("Settings closed by Alt+F4", [&] { return !user.viewable(settings); });
+    yat::testing::wait_until("the main window active", [&] { return user.active_window() == main; });
+    planner.press(',', {keys::control});
+    const xcb_window_t again = planner.wait_for_window("Settings");
+    yat::platform::testing::wait_for_pixels(user, again, "the content of Settings again", shows_settings_page);
     planner.close();
 }
 

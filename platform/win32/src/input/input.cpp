@@ -275,8 +275,25 @@ HWND window_of(const Input& input) {
                                       [](const FocusChange& f) { return f.window; },
                                       [](const CloseRequest& c) { return c.window; },
                                       [](const PointerLeave& l) { return l.window; },
+                                      [](const InputTaken& t) { return t.window; },
+                                      [](const HeldKeys& h) { return h.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
+}
+
+// What the display says is held with an event, and the key or button the event
+// itself presses or releases.
+std::pair<const Held*, WORD> held_with(const Input& input) {
+    auto of_button = [](MouseButton b) {
+        return b == MouseButton::left ? VK_LBUTTON : b == MouseButton::right ? VK_RBUTTON : VK_MBUTTON;
+    };
+    return std::visit(
+        yat::Overloaded{[](const KeyStroke& k) { return std::pair{k.held ? &*k.held : nullptr, k.virtual_key}; },
+                        [&](const PointerPress& p) { return std::pair{p.held ? &*p.held : nullptr, of_button(p.button)}; },
+                        [](const PointerMove& m) { return std::pair{m.held ? &*m.held : nullptr, WORD{0}}; },
+                        [](const WheelTurn& w) { return std::pair{w.held ? &*w.held : nullptr, WORD{0}}; },
+                        [](const auto&) { return std::pair<const Held*, WORD>{nullptr, 0}; }},
+        input);
 }
 
 // What the window manager did, done as the system does it: a resize moves the
@@ -346,8 +363,16 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
     queue.inputs.erase(stored);
     std::optional<MSG> msg;
     std::optional<MSG> left;  // goes before `msg`
+    if (auto [held, own] = held_with(input); held != nullptr) follow_held(queue, *held, own);
     if (const auto* key = std::get_if<KeyStroke>(&input)) {
         msg = key_message(queue, *key);
+    } else if (const auto* held = std::get_if<HeldKeys>(&input)) {
+        take_held_keys(queue, held->down);
+    } else if (const auto* taken = std::get_if<InputTaken>(&input)) {
+        // To where the keys go, as modes wait there: Alt alone, a drag holding the capture.
+        HWND target = within(queue.focus, taken->window) ? queue.focus : taken->window;
+        if (find_window(target) != nullptr)
+            msg = MSG{target, WM_CANCELMODE, 0, 0, static_cast<DWORD>(monotonic_millis()), world().cursor};
     } else if (const auto* leave = std::get_if<PointerLeave>(&input)) {
         if (within(queue.leave_tracked, leave->window)) msg = leave_message(queue);
     } else if (window_of(input) != nullptr) {

@@ -1,6 +1,8 @@
 // The key state table, key translation and a US keyboard layout.
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <utility>
 
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
@@ -97,14 +99,39 @@ std::u16string us_text(UINT key, bool shift, bool caps, bool control) {
     }
 }
 
-void set_down(ThreadQueue& queue, WORD key, bool down) {
+void put(ThreadQueue& queue, WORD key, bool down) {
     BYTE& state = queue.keys[key & 0xFF];
-    // The toggle flips on each fresh press, not on auto-repeat.
-    if (down && (state & 0x80) == 0) state ^= 0x01;
     state = down ? static_cast<BYTE>(state | 0x80) : static_cast<BYTE>(state & ~0x80);
 }
 
+void set_down(ThreadQueue& queue, WORD key, bool down) {
+    // The toggle flips on each fresh press, not on auto-repeat.
+    if (down && (queue.keys[key & 0xFF] & 0x80) == 0) queue.keys[key & 0xFF] ^= 0x01;
+    put(queue, key, down);
+}
+
 }  // namespace
+
+void follow_held(ThreadQueue& queue, const Held& held, WORD own) {
+    const std::pair<WORD, bool> keys[] = {{VK_SHIFT, held.shift},     {VK_CONTROL, held.control},
+                                          {VK_MENU, held.alt},        {VK_LBUTTON, held.left},
+                                          {VK_RBUTTON, held.right},   {VK_MBUTTON, held.middle}};
+    for (auto [key, down] : keys)
+        if (key != own) put(queue, key, down);
+    // One modifier bit for both Windows keys: a held one stays as it is.
+    if (own == VK_LWIN || own == VK_RWIN) return;
+    if (!held.win) {
+        put(queue, VK_LWIN, false);
+        put(queue, VK_RWIN, false);
+    } else if ((queue.keys[VK_LWIN] & 0x80) == 0 && (queue.keys[VK_RWIN] & 0x80) == 0) {
+        put(queue, VK_LWIN, true);
+    }
+}
+
+void take_held_keys(ThreadQueue& queue, const std::bitset<256>& down) {
+    for (std::size_t key = 1; key < down.size(); ++key)
+        if (!down[key]) put(queue, static_cast<WORD>(key), false);
+}
 
 void note_retrieved(ThreadQueue& queue, const MSG& msg) {
     switch (msg.message) {

@@ -157,6 +157,10 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPAR
             if ((wparam & 0xFFFF) != WA_INACTIVE) SetFocus(handle);
             return 0;
         case WM_NCACTIVATE: return TRUE;
+        // What waited for a release another program took ends: a frame drag.
+        case WM_CANCELMODE:
+            if (GetCapture() == handle) ReleaseCapture();
+            return 0;
         // A window keeps its small and big icon; setting one answers the one it replaced.
         case WM_SETICON:
         case WM_GETICON: {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -174,25 +175,63 @@ void on_button(Presenter& p, const xcb_button_press_event_t& e, bool down) {
     if (window == nullptr) return;
     p.last_time.store(e.time);
     POINT at = on_screen(p, window, e.event_x, e.event_y);
+    const Held held = x11::held_of(e.state);
     constexpr auto mouse = PointerDevice::mouse;
+    auto press = [&](MouseButton button) { inject(PointerPress{at, down, button, mouse, 1, window, held}); };
+    auto turn = [&](int delta, bool horizontal) {
+        if (down) inject(WheelTurn{at, delta, horizontal, window, held});
+    };
     switch (e.detail) {
-        case 1: inject(PointerPress{at, down, MouseButton::left, mouse, 1, window}); break;
-        case 2: inject(PointerPress{at, down, MouseButton::middle, mouse, 1, window}); break;
-        case 3: inject(PointerPress{at, down, MouseButton::right, mouse, 1, window}); break;
+        case 1: press(MouseButton::left); break;
+        case 2: press(MouseButton::middle); break;
+        case 3: press(MouseButton::right); break;
         // The wheel turns as presses of buttons 4 to 7, one notch each; releases say nothing more.
-        case 4: if (down) inject(WheelTurn{at, 120, false, window}); break;
-        case 5: if (down) inject(WheelTurn{at, -120, false, window}); break;
-        case 6: if (down) inject(WheelTurn{at, -120, true, window}); break;
-        case 7: if (down) inject(WheelTurn{at, 120, true, window}); break;
+        case 4: turn(120, false); break;
+        case 5: turn(-120, false); break;
+        case 6: turn(-120, true); break;
+        case 7: turn(120, true); break;
         default: break;
     }
 }
 
-void on_focus(Presenter& p, const xcb_focus_in_event_t& e, bool focused) {
-    // Focus moving inside the window, or for a grab, changes nothing for the window.
-    if (e.detail == XCB_NOTIFY_DETAIL_POINTER || e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
-    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) return;
-    if (HWND window = window_of(p, e.event)) inject(FocusChange{window, focused});
+// The keys and buttons the server holds now, by virtual key.
+std::bitset<256> held_now(Presenter& p, const x11::Keyboard& keyboard) {
+    std::bitset<256> down;
+    if (auto* keymap = xcb_query_keymap_reply(p.connection, xcb_query_keymap(p.connection), nullptr)) {
+        down = keyboard.keys_down(keymap->keys);
+        std::free(keymap);
+    }
+    if (auto* pointer = xcb_query_pointer_reply(p.connection, xcb_query_pointer(p.connection, p.screen->root), nullptr)) {
+        const Held buttons = x11::held_of(pointer->mask);
+        down[VK_LBUTTON] = buttons.left;
+        down[VK_RBUTTON] = buttons.right;
+        down[VK_MBUTTON] = buttons.middle;
+        std::free(pointer);
+    }
+    return down;
+}
+
+void on_focus(Presenter& p, const x11::Keyboard* keyboard, const xcb_focus_in_event_t& e, bool focused) {
+    // Only the server moves the focus: another client may send focus events of
+    // its own making, which say nothing of where the keys go.
+    if ((e.response_type & 0x80) != 0) return;
+    // Focus moving inside the window changes nothing for it.
+    if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+    HWND window = window_of(p, e.event);
+    if (window == nullptr) return;
+    // The keys pressed and released elsewhere meanwhile never came here: what
+    // the server holds now is what is down.
+    if (focused && keyboard != nullptr) inject(HeldKeys{window, held_now(p, *keyboard)});
+    // A keyboard grab (a window manager's Alt+Tab) takes the keys for a while
+    // without moving the focus: the window stays active, but what waited for a
+    // release ends.
+    if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) {
+        inject(InputTaken{window});
+        return;
+    }
+    // Without a window manager the keys follow the pointer (the focus is
+    // PointerRoot): the window has them while the pointer is in it.
+    inject(FocusChange{window, focused});
 }
 
 void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
@@ -202,7 +241,14 @@ void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
     // grab's end (the release of a drag that went outside) tells the leave.
     constexpr std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
-    if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR || e.mode == XCB_NOTIFY_MODE_GRAB) return;
+    if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
+    if (e.mode == XCB_NOTIFY_MODE_GRAB) {
+        // Another program took the pointer (a window manager's Alt+drag): its
+        // presses and releases meanwhile never come here.
+        if ((e.response_type & 0x80) == 0)
+            if (HWND window = window_of(p, e.event)) inject(InputTaken{window});
+        return;
+    }
     if (e.mode == XCB_NOTIFY_MODE_NORMAL && (e.state & buttons) != 0) return;
     if (HWND window = window_of(p, e.event)) inject(PointerLeave{window});
 }
@@ -249,7 +295,8 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
             p.last_time.store(e.time);
             if (HWND window = window_of(p, e.event))
-                inject(PointerMove{on_screen(p, window, e.event_x, e.event_y), PointerDevice::mouse, 1, window});
+                inject(PointerMove{on_screen(p, window, e.event_x, e.event_y), PointerDevice::mouse, 1, window,
+                                   x11::held_of(e.state)});
             break;
         }
         case XCB_LEAVE_NOTIFY: on_leave(p, reinterpret_cast<const xcb_leave_notify_event_t&>(event)); break;
@@ -262,8 +309,8 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
             if (std::optional<KeyStroke> stroke = keyboard->stroke(e.detail, down, e.state)) inject(*stroke);
             break;
         }
-        case XCB_FOCUS_IN: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), true); break;
-        case XCB_FOCUS_OUT: on_focus(p, reinterpret_cast<const xcb_focus_in_event_t&>(event), false); break;
+        case XCB_FOCUS_IN: on_focus(p, keyboard, reinterpret_cast<const xcb_focus_in_event_t&>(event), true); break;
+        case XCB_FOCUS_OUT: on_focus(p, keyboard, reinterpret_cast<const xcb_focus_in_event_t&>(event), false); break;
         case XCB_CLIENT_MESSAGE: {
             const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
             if (e.type != p.protocols || e.format != 32 || e.data.data32[0] != p.delete_window) break;

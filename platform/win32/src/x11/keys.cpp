@@ -46,6 +46,16 @@ WORD virtual_key_of(std::uint32_t keysym) {
     return 0;
 }
 
+Held held_of(std::uint16_t state) {
+    return Held{.shift = (state & XCB_MOD_MASK_SHIFT) != 0,
+                .control = (state & XCB_MOD_MASK_CONTROL) != 0,
+                .alt = (state & XCB_MOD_MASK_1) != 0,
+                .win = (state & XCB_MOD_MASK_4) != 0,
+                .left = (state & XCB_BUTTON_MASK_1) != 0,
+                .right = (state & XCB_BUTTON_MASK_3) != 0,
+                .middle = (state & XCB_BUTTON_MASK_2) != 0};
+}
+
 struct Keyboard::Parts {
     xkb_context* context = nullptr;
     xkb_keymap* keymap = nullptr;
@@ -83,12 +93,7 @@ std::optional<KeyStroke> Keyboard::stroke(xcb_keycode_t key, bool down, std::uin
     // comes here, and Shift would stay down. An X11 keymap keeps the core
     // modifiers at its first eight indices; bits 13 and 14 are the group.
     xkb_state_update_mask(parts_->state, modifiers & 0xFFu, 0, 0, 0, 0, (modifiers >> 13) & 0x3u);
-    // The code comes from the key's first level, so Shift+1 is the key '1'
-    // typing "!", as the system reports it.
-    const xkb_keysym_t* syms = nullptr;
-    xkb_layout_index_t layout = xkb_state_key_get_layout(parts_->state, key);
-    int count = xkb_keymap_key_get_syms_by_level(parts_->keymap, key, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
-    WORD virtual_key = count > 0 ? virtual_key_of(syms[0]) : 0;
+    WORD virtual_key = key_of(key);
     std::u16string text;
     if (down) {
         char utf8[16] = {};
@@ -98,7 +103,24 @@ std::optional<KeyStroke> Keyboard::stroke(xcb_keycode_t key, bool down, std::uin
     }
     xkb_state_update_key(parts_->state, key, down ? XKB_KEY_DOWN : XKB_KEY_UP);
     if (virtual_key == 0) return std::nullopt;
-    return KeyStroke{virtual_key, down, std::move(text)};
+    return KeyStroke{virtual_key, down, std::move(text), held_of(modifiers)};
+}
+
+// The code comes from the key's first level, so Shift+1 is the key '1' typing
+// "!", as the system reports it.
+WORD Keyboard::key_of(xcb_keycode_t key) const {
+    const xkb_keysym_t* syms = nullptr;
+    xkb_layout_index_t layout = xkb_state_key_get_layout(parts_->state, key);
+    int count = xkb_keymap_key_get_syms_by_level(parts_->keymap, key, layout == XKB_LAYOUT_INVALID ? 0 : layout, 0, &syms);
+    return count > 0 ? virtual_key_of(syms[0]) : 0;
+}
+
+std::bitset<256> Keyboard::keys_down(const std::uint8_t (&keymap)[32]) const {
+    std::bitset<256> down;
+    for (int code = 8; code < 256; ++code)
+        if ((keymap[code / 8] >> (code % 8)) & 1)
+            if (WORD key = key_of(static_cast<xcb_keycode_t>(code)); key != 0) down.set(key & 0xFF);
+    return down;
 }
 
 }  // namespace yat::platform::win32::x11

@@ -54,9 +54,10 @@ bool has_ended(pid_t pid) {
 
 }  // namespace
 
-OwnWindowManager::OwnWindowManager(const std::string& display)
+OwnWindowManager::OwnWindowManager(const std::string& display, Bindings bindings)
     : home_(std::make_unique<yat::testing::TempDir>("yat-openbox")) {
-    const std::string config = home_->write("rc.xml", rc).string();
+    const std::string config =
+        bindings == Bindings::as_packaged ? "/etc/xdg/openbox/rc.xml" : home_->write("rc.xml", rc).string();
     // Its files (a log, a session) go to a folder of its own, not the user's.
     std::vector<std::string> environment{"DISPLAY=" + display, "HOME=" + home_->str(),
                                          "XDG_CONFIG_HOME=" + home_->str() + "/config",

@@ -15,6 +15,7 @@
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
+#include "popups/menus.hpp"
 #include "render/render.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
@@ -151,6 +152,10 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 case WM_SETFOCUS:
                 case WM_KILLFOCUS:
                     window_focus_changed(*island);
+                    return;
+                case WM_CANCELMODE:
+                    menu_keys_interrupted(*island);
+                    handled = false;  // and the capture goes, as by default
                     return;
                 case WM_MOUSEWHEEL:
                 case WM_MOUSEHWHEEL:

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "hosting/island.hpp"
+#include "popups/menus.hpp"
 #include "popups/tool_tips.hpp"
 #include "render/render.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -46,6 +47,8 @@ LRESULT host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     // After the host's own handling: an activation puts the focus somewhere first.
     if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS)
         if (NodePtr island = island_of_window(window)) report_failures([&] { window_focus_changed(*island); });
+    if (message == WM_CANCELMODE)
+        if (NodePtr island = island_of_window(window)) menu_keys_interrupted(*island);
     return result;
 }
 
@@ -75,10 +78,12 @@ void window_focus_changed(Node& island) {
     // spread over it (an underline, a ring, a selection's fill).
     note_picture_change();
     wake_frames();
-    if (has_keys)
+    if (has_keys) {
         caret_moved(d);  // the caret shows at once and blinks from now
-    else
+    } else {
         dismiss_tool_tip(island);
+        menu_keys_interrupted(island);
+    }
 }
 
 }  // namespace xaml::impl

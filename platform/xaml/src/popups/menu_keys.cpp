@@ -193,6 +193,8 @@ bool menu_takes_key(Node& island, const MSG& message) {
     return took || deepest != nullptr;
 }
 
+void menu_keys_interrupted(Node& island) { state_of<MenuKeys>(island).alt_down = false; }
+
 void menu_opened(Node& menu) {
     if (keys_in_hand == 0) return;  // the pointer opened it: nothing until the first arrow
     if (auto items = highlightable_items(menu); !items.empty()) highlight(menu, items.front());

@@ -26,6 +26,9 @@ void refresh_accelerator_text(Node& item);
 // key message, and after it closed the key-ups of the keys it took: none of
 // them reaches the page behind it. True when the message was the menu's.
 bool menu_takes_key(Node& island, const MSG& message);
+// The island lost the keyboard, or another program took the input for a while
+// (WM_CANCELMODE): an Alt held now is no longer Alt alone when it is let go.
+void menu_keys_interrupted(Node& island);
 // While one lives a key is being handled: a menu opening now was opened by a
 // key and shows its first enabled item highlighted.
 class KeyHandling {

@@ -23,6 +23,8 @@
 // what a US keyboard types for the key.
 #pragma once
 
+#include <bitset>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -56,6 +58,8 @@ inline constexpr WORD VK_ADD = 0x6B;
 inline constexpr WORD VK_SUBTRACT = 0x6D;
 inline constexpr WORD VK_DECIMAL = 0x6E;
 inline constexpr WORD VK_DIVIDE = 0x6F;
+inline constexpr WORD VK_LWIN = 0x5B;
+inline constexpr WORD VK_RWIN = 0x5C;
 inline constexpr WORD VK_F1 = 0x70;
 inline constexpr WORD VK_F10 = 0x79;
 inline constexpr WORD VK_OEM_1 = 0xBA;
@@ -87,6 +91,7 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
@@ -138,6 +143,21 @@ namespace yat::platform::win32 {
 enum class PointerDevice : std::uint8_t { mouse, pen, touch };
 enum class MouseButton : std::uint8_t { left, right, middle };
 
+// The modifier keys and buttons the display says are held as an event
+// happens: the key state follows them before the event becomes a message (the
+// event's own key or button is its message's to change), since a release that
+// another program's grab took never comes here. Tests and the XAML driver,
+// whose events are all the layer hears, give none.
+struct Held {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool win = false;
+    bool left = false;
+    bool right = false;
+    bool middle = false;
+};
+
 // Points are in screen pixels. The display names the top-level window it gave a
 // pointer event to (`delivered_to`): the event then goes to that window and its
 // children alone, whatever the layer's own stacking says, since a window manager
@@ -147,6 +167,7 @@ struct PointerMove {
     PointerDevice device = PointerDevice::mouse;
     UINT pointer_id = 1;
     HWND delivered_to = nullptr;
+    std::optional<Held> held{};
 };
 // Pen and touch contact comes as a press of the left button.
 struct PointerPress {
@@ -156,17 +177,20 @@ struct PointerPress {
     PointerDevice device = PointerDevice::mouse;
     UINT pointer_id = 1;
     HWND delivered_to = nullptr;
+    std::optional<Held> held{};
 };
 struct WheelTurn {
     POINT at{};
     int delta = 120;  // one notch; positive turns away from the user (or to the right)
     bool horizontal = false;
     HWND delivered_to = nullptr;
+    std::optional<Held> held{};
 };
 struct KeyStroke {
     WORD virtual_key = 0;
     bool down = true;
     std::u16string text{};  // what the key types, when the sender knows (an input method); else a US keyboard's
+    std::optional<Held> held{};
 };
 // What the display's window manager does to a top-level window; each goes to
 // that window alone.
@@ -189,8 +213,22 @@ struct CloseRequest {  // the close button: WM_SYSCOMMAND SC_CLOSE, which the wi
 struct PointerLeave {  // the pointer went off the window to a place none of ours shows
     HWND window = nullptr;
 };
+// Another program grabbed the pointer or the keyboard from the window, or let
+// it go: what it pressed and released meanwhile never came here, so a mode
+// that waits for a release (Alt alone, a drag) ends. WM_CANCELMODE to the
+// window's focus.
+struct InputTaken {
+    HWND window = nullptr;
+};
+// The window got the keyboard back: these keys and buttons (by virtual key)
+// are held now, and every other is up, without a key message for any of them
+// (one held since is left to its own event, which may be on its way).
+struct HeldKeys {
+    HWND window = nullptr;
+    std::bitset<256> down{};
+};
 using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, ClientMove, FocusChange,
-                           CloseRequest, PointerLeave>;
+                           CloseRequest, PointerLeave, InputTaken, HeldKeys>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.

@@ -1,5 +1,7 @@
 // A window manager on a test's own display: openbox, focusing and raising the
-// window a person clicks (click to focus), as a desktop does. Tests of how
+// window a person clicks (click to focus), as a desktop does; or openbox with
+// the configuration its package installs, whose keys and pointer bindings a
+// person meets first (Alt+Tab, Alt+drag, Alt+F4 are its own). Tests of how
 // windows fare among a window manager's windows start one on their Xvfb; the
 // rest run on a bare server.
 //
@@ -25,9 +27,13 @@ namespace yat::platform::testing {
 
 class OwnWindowManager {
 public:
+    enum class Bindings {
+        click_to_focus,  // a press focuses and raises; nothing else bound
+        as_packaged,     // the package's own configuration
+    };
     // Starts openbox on `display` (":99") and returns once it manages the
     // display (the root names its check window); throws when it ends first.
-    explicit OwnWindowManager(const std::string& display);
+    explicit OwnWindowManager(const std::string& display, Bindings bindings = Bindings::click_to_focus);
     ~OwnWindowManager();
     OwnWindowManager(const OwnWindowManager&) = delete;
     OwnWindowManager& operator=(const OwnWindowManager&) = delete;
