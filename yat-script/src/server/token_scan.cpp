@@ -54,35 +54,20 @@ void TokenScan::read(unsigned char byte, std::string_view token) {
     default: break;
     }
     switch (phase_) {
-    case Phase::member:
-        if (byte != '"') {
-            phase_ = Phase::hopeless;  // the end of the object, without the token
-            return;
-        }
-        begin_text();
-        phase_ = Phase::key;
-        return;
-    case Phase::key:
-        switch (read_text(byte, token_key)) {
-        case TextEnd::open: return;
-        case TextEnd::fault: phase_ = Phase::hopeless; return;
-        case TextEnd::equal:
-        case TextEnd::differs:
-            key_is_token_ = compared_ == token_key.size() && difference_ == 0;
+    case Phase::member: expect_text(byte, Phase::key); return;  // a '}' ends the object without the token
+    case Phase::key: {
+        const TextEnd end = read_text(byte, token_key);
+        if (end == TextEnd::fault) phase_ = Phase::hopeless;
+        if (end == TextEnd::equal || end == TextEnd::differs) {
+            key_is_token_ = end == TextEnd::equal;
             phase_ = Phase::colon;
-            return;
         }
         return;
+    }
     case Phase::colon: phase_ = byte == ':' ? Phase::value : Phase::hopeless; return;
     case Phase::value:
         if (key_is_token_) {
-            // Anything but a text is refused as the token.
-            if (byte != '"') {
-                phase_ = Phase::hopeless;
-                return;
-            }
-            begin_text();
-            phase_ = Phase::token;
+            expect_text(byte, Phase::token);  // anything but a text is refused as the token
             return;
         }
         if (byte == '"') {
@@ -98,14 +83,7 @@ void TokenScan::read(unsigned char byte, std::string_view token) {
             phase_ = Phase::hopeless;
         }
         return;
-    case Phase::first_element:
-        if (byte != '"') {
-            phase_ = Phase::hopeless;
-            return;
-        }
-        begin_text();
-        phase_ = Phase::token;
-        return;
+    case Phase::first_element: expect_text(byte, Phase::token); return;
     case Phase::token:
         switch (read_text(byte, token)) {
         case TextEnd::open: return;
@@ -115,23 +93,11 @@ void TokenScan::read(unsigned char byte, std::string_view token) {
         }
         return;
     case Phase::skipped_text:
-        if (skipped_escape_) {
-            skipped_escape_ = false;
-        } else if (byte == '\\') {
-            skipped_escape_ = true;
-        } else if (byte == '"') {
-            phase_ = Phase::after_value;
-        }
+        if (skip_text(byte)) phase_ = Phase::after_value;
         return;
     case Phase::skipped_group:
         if (in_skipped_text_) {
-            if (skipped_escape_) {
-                skipped_escape_ = false;
-            } else if (byte == '\\') {
-                skipped_escape_ = true;
-            } else if (byte == '"') {
-                in_skipped_text_ = false;
-            }
+            if (skip_text(byte)) in_skipped_text_ = false;
         } else if (byte == '"') {
             in_skipped_text_ = true;
         } else if (byte == '{' || byte == '[') {
@@ -178,10 +144,24 @@ void TokenScan::read_leading(unsigned char byte) {
     if (decoded.length != sequence.size() || !is_white_space(decoded.scalar)) phase_ = Phase::hopeless;
 }
 
-void TokenScan::begin_text() {
+void TokenScan::expect_text(unsigned char byte, Phase text) {
+    if (byte != '"') {
+        phase_ = Phase::hopeless;
+        return;
+    }
+    phase_ = text;
     compared_ = 0;
     difference_ = 0;
     escape_ = Escape::none;
+}
+
+bool TokenScan::skip_text(unsigned char byte) {
+    if (skipped_escape_) {
+        skipped_escape_ = false;
+        return false;
+    }
+    if (byte == '\\') skipped_escape_ = true;
+    return byte == '"';
 }
 
 // Every byte is compared whatever came before, so how long the comparison takes

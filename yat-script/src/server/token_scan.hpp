@@ -50,7 +50,10 @@ private:
 
     void read(unsigned char byte, std::string_view token);
     void read_leading(unsigned char byte);
-    void begin_text();
+    // Opens the text `byte` must begin, compared in phase `text`.
+    void expect_text(unsigned char byte, Phase text);
+    // A byte of a text passed over; true at its end.
+    bool skip_text(unsigned char byte);
     TextEnd read_text(unsigned char byte, std::string_view expected);
     void compare(unsigned char byte, std::string_view expected);
     void compare_scalar(char32_t scalar, std::string_view expected);
