@@ -248,8 +248,9 @@ TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
 // share, and a line whose request carries the right token does not count, in
 // whatever form the request carries it. A line is closed once past its share
 // while its token has not come whole: a wrong one, one inside another member, or
-// one after more than the share. Each line of 1 MB is padded before its closing
-// bracket, so what comes before the padding is what the room sees first.
+// one after more than the share. The lines of 1 MB are padded with blanks, most
+// before their closing bracket, so what comes before the padding is what the room
+// sees first.
 TEST_F(AutomationServerTest, LongFirstLinesAreAnsweredAmongHoldersOfUnfinishedLines) {
     const std::string step = watch(0);
     const auto megabyte = [](std::string line) { return padded_inside(max_request_line, std::move(line)); };
