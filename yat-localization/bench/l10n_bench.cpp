@@ -1,13 +1,15 @@
 // Localization benchmarks: a simple lookup with an argument, a plural selection,
 // parsing the English framework catalogue, and formatting hostile resources whose
 // function calls take thousands of arguments or whose messages meet the budgets'
-// edges. Run with --benchmark_format=json for machine-readable output.
+// edges, NUMBER's and DATETIME's long literals among them. Run with
+// --benchmark_format=json for machine-readable output.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "functions/number_functions.hpp"
 #include "localizer/localizer.hpp"
 #include "yat/localization/fluent/bundle.hpp"
 #include "yat/localization/fluent/syntax.hpp"
@@ -111,20 +113,24 @@ BENCHMARK(BM_NamedArguments)->Arg(3000)->Arg(12000)->Unit(benchmark::kMillisecon
 // A resource of 1.2 MB: 10,000 messages each refer to one that refers 99 times
 // to an entry at a budget's edge, of one shape per row: a number literal of
 // 1 MiB, a call passed a literal just under the argument budget, a reference to
-// an unknown message of a name just as long, and a variable holding a text as long.
+// an unknown message of a name just as long, a variable holding a text as long,
+// and NUMBER and DATETIME of a framework bundle passed a literal as long.
 struct BudgetEdges {
     static constexpr std::size_t messages = 10'000;
     static constexpr std::size_t bytes = fluent::max_argument_bytes - 1;
-    fluent::Bundle bundle{*fluent::LanguageIdentifier::parse("en")};
+    fluent::Bundle bundle;
     fluent::Args args;
     std::vector<const fluent::Pattern*> patterns;
 
-    explicit BudgetEdges(std::int64_t shape) {
+    explicit BudgetEdges(std::int64_t shape)
+        : bundle(shape < 4 ? fluent::Bundle(english()) : make_framework_bundle(english())) {
         const std::string edges[] = {
             "{ " + std::string(bytes, '0') + " }",
             "{ F(\"" + std::string(bytes, 'x') + "\") }",
             "{ " + std::string(bytes, 'u') + " }",
             "{ $long }",
+            "{ NUMBER(\"" + std::string(bytes, '9') + "\") }",
+            "{ DATETIME(\"" + std::string(bytes, '2') + "\") }",
         };
         std::string ftl = "edge = " + edges[shape] + "\nmany =";
         for (int i = 0; i < 99; ++i) ftl += " { edge }";
@@ -137,6 +143,7 @@ struct BudgetEdges {
         args.set("long", std::string(bytes, 'v'));
         for (std::size_t i = 0; i < messages; ++i) patterns.push_back(&*bundle.message('r' + std::to_string(i))->value);
     }
+    static fluent::LanguageIdentifier english() { return *fluent::LanguageIdentifier::parse("en"); }
 };
 
 void BM_BudgetEdges(benchmark::State& state) {
@@ -146,7 +153,7 @@ void BM_BudgetEdges(benchmark::State& state) {
             benchmark::DoNotOptimize(fixture.bundle.format_pattern(*pattern, &fixture.args));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.patterns.size()));
 }
-BENCHMARK(BM_BudgetEdges)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetEdges)->ArgName("shape")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -320,6 +320,53 @@ TEST(FluentResolve, LiteralsPastTheirBudgetAreNotPassed) {
     EXPECT_EQ(f.format("matched"), "A");
 }
 
+// A pure function's call of literals is made at its first formatting, and later
+// ones show its kept value, charged as the first was; a call that reads a
+// variable, one of a function that is not pure and one in a pattern the bundle
+// does not hold are made each time.
+TEST(FluentResolve, CallsOfLiteralsToPureFunctionsAreMadeOnce) {
+    Fixture f("literals = { PURE(\"x\", 2, a: \"b\") } { PURE(1) }\nvariable = { PURE($v) }\n"
+              "impure = { IMPURE(\"x\") }\n");
+    int pure_calls = 0;
+    int impure_calls = 0;
+    f.bundle.add_function(
+        "PURE",
+        [&](std::span<const Value> positional, const Args&) {
+            ++pure_calls;
+            return number(static_cast<double>(positional.size()));
+        },
+        Purity::pure);
+    f.bundle.add_function("IMPURE", [&](std::span<const Value>, const Args&) { return number(++impure_calls); });
+    const Resource elsewhere = parse_resource("m = { PURE(\"x\") }");
+    const Args v = args({{"v", std::string("x")}});
+    struct Row {
+        const char* id;
+        std::string expected;
+        int pure_calls;  // after three formattings
+        int impure_calls;
+    };
+    const Row rows[] = {
+        {"literals", isolated("2") + " " + isolated("1"), 2, 0},
+        {"variable", "1", 5, 0},
+        {"impure", "its count", 5, 3},
+    };
+    for (const Row& row : rows) {
+        FormatWork first;
+        for (int time = 0; time < 3; ++time) {
+            const std::string text = f.format(row.id, v);
+            EXPECT_EQ(text, row.impure_calls == 0 ? row.expected : std::to_string(time + 1)) << row.id;
+            if (time == 0) first = f.work;
+            EXPECT_EQ(f.work.argument_bytes, first.argument_bytes) << row.id;
+            EXPECT_EQ(f.work.expansions, first.expansions) << row.id;
+        }
+        EXPECT_EQ(pure_calls, row.pure_calls) << row.id;
+        EXPECT_EQ(impure_calls, row.impure_calls) << row.id;
+    }
+    EXPECT_EQ(f.bundle.kept_value_count(), 2u);
+    for (int time = 0; time < 2; ++time) EXPECT_EQ(f.bundle.format_pattern(*elsewhere.entries[0].value, nullptr), "1");
+    EXPECT_EQ(pure_calls, 7);
+}
+
 // A text within the argument budget, one just under it among them, reaches the
 // function where it stands, in the resource or the caller's arguments: passing it
 // at every call copies nothing, however long it is.

@@ -83,6 +83,36 @@ TEST(NumberFunction, OptionsShapeTheDigits) {
     for (const Case& c : cases) EXPECT_EQ(format_in("en", c.source, with_n(c.n)), c.expected) << c.source << " " << c.n;
 }
 
+// A literal longer than any number's text is refused unread, one at the bound is
+// read; a literal of NUMBER or DATETIME is read at its first formatting only, and
+// the later ones show the same.
+TEST(NumberFunction, LongLiteralsAreRefusedAndLiteralsAreReadOnce) {
+    const std::string tiny = "0." + std::string(max_number_text - 3, '0') + "1";
+    struct Case {
+        std::string source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{ NUMBER(\"" + tiny + "\") }", "0"},
+        {"{ NUMBER(\"" + tiny.substr(0, 2) + '0' + tiny.substr(2) + "\") }", "NUMBER()"},
+        {"{ NUMBER(\"" + std::string(max_number_text + 1, '9') + "\") }", "NUMBER()"},
+        {"{ NUMBER(\"" + std::string(1 << 20, '9') + "\") }", "NUMBER()"},
+        {"{ NUMBER(\"12.5\", minimumFractionDigits: 2) }", "12.50"},
+        {"{ DATETIME(\"2024-05-17\", dateStyle: \"long\") }", "May 17, 2024"},
+        {"{ DATETIME(\" 2024-05-17T14:30:05 \") }", "May 17, 2024, 2:30\u202FPM"},
+        {"{ DATETIME(\"" + std::string(1000, '2') + "\") }", nullptr},  // as written
+    };
+    for (const Case& c : cases) {
+        fluent::Bundle bundle = make_framework_bundle(*fluent::LanguageIdentifier::parse("en"));
+        bundle.add_resource(std::make_shared<fluent::Resource>(fluent::parse_resource("m = " + c.source)));
+        const std::string expected = c.expected ? c.expected : std::string(1000, '2');
+        for (int time = 0; time < 3; ++time)
+            EXPECT_EQ(strip(bundle.format_pattern(*bundle.message("m")->value, nullptr)), expected)
+                << c.source.substr(0, 60) << " at time " << time;
+        EXPECT_EQ(bundle.kept_value_count(), 1u) << c.source.substr(0, 60);
+    }
+}
+
 TEST(NumberFunction, NonFiniteNumbersUseThePlainText) {
     EXPECT_EQ(format_in("en", "{ $n }", with_n(std::numeric_limits<double>::infinity())), "inf");
     EXPECT_EQ(format_in("en", "{ NUMBER($n, style: \"percent\") }", with_n(-std::numeric_limits<double>::infinity())), "-inf");

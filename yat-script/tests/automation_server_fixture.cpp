@@ -85,9 +85,8 @@ std::string padded_request(std::size_t size, std::string_view step) {
     return std::string(size - line.size(), ' ') + line;
 }
 
-std::string token_first_request(std::size_t size, std::string_view step) {
-    std::string line = request(token, step);
-    line.insert(line.size() - 2, size - line.size(), ' ');  // before "}\n"
+std::string padded_inside(std::size_t size, std::string line) {
+    line.insert(line.size() - 2, size - line.size(), ' ');  // before "}\n" or "]\n"
     return line;
 }
 

@@ -78,9 +78,9 @@ std::string reply_or_why(AutomationClient& client);
 
 // `step`'s request with the right token, after blanks up to `size` bytes.
 std::string padded_request(std::size_t size, std::string_view step);
-// `step`'s request with the right token, blanks before its closing brace up to
-// `size` bytes: its first bytes carry the token.
-std::string token_first_request(std::size_t size, std::string_view step);
+// A request line with blanks before its closing bracket up to `size` bytes: its
+// first bytes stay as they were.
+std::string padded_inside(std::size_t size, std::string line);
 
 // Opens `total` connections that send nothing, keeping the last `kept` open, as a
 // local flood does; answers those still open.

@@ -245,9 +245,19 @@ TEST_F(AutomationServerTest, UnfinishedLinesHoldNoMoreThanTheRoomsBudget) {
 // Long first lines are answered among the rest of a room of connections that hold
 // unfinished lines, of 8 KiB or of their whole share, and come back when closed:
 // a read buffer counts only while it holds bytes, each place is sure of its
-// share, and a line whose first bytes carry the right token does not count. A
-// long line without the token at its start is still closed once past its share.
+// share, and a line whose request carries the right token does not count, in
+// whatever form the request carries it. A line is closed once past its share
+// while its token has not come whole: a wrong one, one inside another member, or
+// one after more than the share. The lines of 1 MB are padded with blanks, most
+// before their closing bracket, so what comes before the padding is what the room
+// sees first.
 TEST_F(AutomationServerTest, LongFirstLinesAreAnsweredAmongHoldersOfUnfinishedLines) {
+    const std::string step = watch(0);
+    const auto megabyte = [](std::string line) { return padded_inside(max_request_line, std::move(line)); };
+    const auto member = [](std::size_t size) { return R"("note":")" + std::string(size, 'n') + R"(",)"; };
+    std::string nested_first =
+        R"({"note":{"token":")" + std::string(token) + R"("},"step":)" + step + R"(,"token":")" + token + "\"}\n";
+    nested_first.insert(nested_first.rfind(R"("token")"), max_request_line - nested_first.size(), ' ');
     struct Row {
         const char* name;
         std::size_t held;  // by each holder
@@ -255,12 +265,23 @@ TEST_F(AutomationServerTest, LongFirstLinesAreAnsweredAmongHoldersOfUnfinishedLi
         bool answered;
     };
     const Row rows[] = {
-        {"64 KiB among 8 KiB holders", 8192, padded_request(64 * 1024, watch(0)), true},
-        {"1 MB among 8 KiB holders", 8192, padded_request(max_request_line, watch(0)), true},
-        {"1 MB carrying the token among holders of their share", waiting_share,
-         token_first_request(max_request_line, watch(0)), true},
-        {"1 MB without the token at its start among holders of their share", waiting_share,
-         padded_request(max_request_line, watch(0)), false},
+        {"64 KiB among 8 KiB holders", 8192, padded_request(64 * 1024, step), true},
+        {"1 MB among 8 KiB holders", 8192, padded_request(max_request_line, step), true},
+        {"token first", waiting_share, megabyte(request(token, step)), true},
+        {"blanks before, one of three bytes among them", waiting_share,
+         megabyte(" \t\u2003 " + request(token, step)), true},
+        {"the token after the step and another member", waiting_share,
+         megabyte(R"({"step":)" + step + R"(,"note":[1,{"a":"}"}],"token":")" + token + "\"}\n"), true},
+        {"the token's key and text written with escapes", waiting_share,
+         megabyte(R"({"\u0074oken":"s3\u0063r\u0065t","step":)" + step + "}\n"), true},
+        {"the array form", waiting_share, megabyte(R"([")" + std::string(token) + R"(",)" + step + "]\n"), true},
+        {"the token after 12 KiB of another member", waiting_share,
+         megabyte("{" + member(12 * 1024) + R"("token":")" + token + R"(","step":)" + step + "}\n"), true},
+        {"the token after 64 KiB of another member", waiting_share,
+         megabyte("{" + member(64 * 1024) + R"("token":")" + token + R"(","step":)" + step + "}\n"), false},
+        {"the token after a megabyte of blanks", waiting_share, padded_request(max_request_line, step), false},
+        {"a wrong token", waiting_share, megabyte(request("s3cre", step)), false},
+        {"the token inside another member, and at the end", waiting_share, nested_first, false},
     };
     for (const Row& row : rows) {
         HandClock clock;

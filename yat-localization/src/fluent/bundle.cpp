@@ -1,5 +1,6 @@
 #include "yat/localization/fluent/bundle.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -90,15 +91,46 @@ Bundle::Bundle(Bundle&&) noexcept = default;
 Bundle& Bundle::operator=(Bundle&&) noexcept = default;
 Bundle::~Bundle() = default;
 
-bool Bundle::add_function(std::string name, Function function) {
-    return functions_.try_emplace(std::move(name), std::move(function)).second;
+bool Bundle::add_function(std::string name, Function function, Purity purity) {
+    return functions_.try_emplace(std::move(name), FunctionEntry{std::move(function), purity}).second;
 }
+
+namespace {
+
+bool is_literal(const Expression& e) {
+    return e.kind == Expression::Kind::string_literal || e.kind == Expression::Kind::number_literal;
+}
+
+// Calls `found` with every function call of a pattern whose positional arguments
+// are literals (named ones always are). Placeables nest a bounded depth.
+template <class Found>
+void find_literal_calls(const Pattern& pattern, const Found& found);
+
+template <class Found>
+void find_literal_calls(const Expression& e, const Found& found) {
+    if (e.kind == Expression::Kind::function && std::ranges::all_of(e.arguments->positional, is_literal)) found(e);
+    if (e.arguments)
+        for (const Expression& argument : e.arguments->positional) find_literal_calls(argument, found);
+    if (e.inner) find_literal_calls(*e.inner, found);
+    for (const Variant& variant : e.variants) find_literal_calls(variant.value, found);
+}
+
+template <class Found>
+void find_literal_calls(const Pattern& pattern, const Found& found) {
+    for (const PatternElement& element : pattern.elements)
+        if (element.expression) find_literal_calls(*element.expression, found);
+}
+
+}  // namespace
 
 std::size_t Bundle::add_resource(std::shared_ptr<const Resource> resource) {
     std::size_t duplicates = 0;
+    const auto found = [&](const Expression& call) { literal_calls_.try_emplace(&call); };
     for (const Entry& entry : resource->entries) {
         EntryMap& map = entry.is_term ? terms_ : messages_;
         if (!map.try_emplace(entry.id, &entry).second) ++duplicates;
+        if (entry.value) find_literal_calls(*entry.value, found);
+        for (const Attribute& attribute : entry.attributes) find_literal_calls(attribute.value, found);
     }
     resources_.push_back(std::move(resource));
     return duplicates;
@@ -116,7 +148,20 @@ const Entry* Bundle::term(std::string_view id) const {
 
 const Function* Bundle::function(std::string_view name) const {
     const auto found = functions_.find(name);
-    return found == functions_.end() ? nullptr : &found->second;
+    return found == functions_.end() ? nullptr : &found->second.function;
+}
+
+std::optional<Value>* Bundle::kept_value(const Expression& call) const {
+    const auto literal = literal_calls_.find(&call);
+    if (literal == literal_calls_.end()) return nullptr;
+    const auto function = functions_.find(call.text);
+    if (function == functions_.end() || function->second.purity != Purity::pure) return nullptr;
+    return &literal->second;
+}
+
+std::size_t Bundle::kept_value_count() const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(literal_calls_, [](const auto& call) { return call.second.has_value(); }));
 }
 
 std::string Bundle::plural_category(const Number& number) const {

@@ -284,7 +284,8 @@ Variable find_variable(const Expression& e, Scope& scope) {
 // Calls a function; nothing when the bundle has none of that name, whose arguments
 // are then left alone, or when the scope is spent before they are all resolved.
 // An argument that refers to a message or term, or is a placeable, expands like a
-// placeable of a pattern, and all arguments are held at once, so both count.
+// placeable of a pattern, and all arguments are held at once, so both count. A
+// call whose value the bundle keeps is made once, and charged as if made each time.
 std::optional<Value> call_function(const Expression& e, Scope& scope) {
     if (!scope.look_up(e.text)) return std::nullopt;
     const Function* function = scope.bundle.function(e.text);
@@ -302,7 +303,11 @@ std::optional<Value> call_function(const Expression& e, Scope& scope) {
     }
     const Args named = resolve_named(e.arguments.get(), scope);
     if (scope.spent) return std::nullopt;
-    return (*function)(positional, named);
+    std::optional<Value>* kept = scope.bundle.kept_value(e);
+    if (kept && *kept) return **kept;
+    Value value = (*function)(positional, named);
+    if (kept) *kept = value;
+    return value;
 }
 
 Number number_literal(const Expression& e) {

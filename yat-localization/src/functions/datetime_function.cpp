@@ -109,6 +109,10 @@ struct DateTimeFormatterEntry {
     }
 };
 
+// "2024-05-17T14:30:05", the longest text the date and time readers take: a longer
+// one, White_Space at its ends aside, is returned as it came without a look.
+constexpr std::size_t max_date_time_text = 19;
+
 // ICU's calendars end a little beyond ±5.8 million years.
 constexpr double max_icu_millis = 1.8e17;
 
@@ -222,6 +226,7 @@ Value datetime_function(std::span<const Value> positional, const Args& named) {
     FluentDateTime result;
     if (const std::optional<std::string_view> raw = text_of(argument)) {
         const std::string_view text = trim_white_space(*raw);
+        if (text.size() > max_date_time_text) return argument;
         const std::size_t split = text.find_first_of("T ");
         if (split != std::string_view::npos) {
             result.date = parse_date_argument(text.substr(0, split));

@@ -77,6 +77,7 @@ void merge_options(NumberOptions& options, const Args& named) {
 }  // namespace
 
 std::optional<double> read_number_text(std::string_view text) {
+    if (text.size() > max_number_text) return std::nullopt;
     std::string_view body = text;
     if (body.starts_with('+')) {
         body.remove_prefix(1);
@@ -144,8 +145,8 @@ Bundle make_framework_bundle(LanguageIdentifier locale) {
     bundle.set_use_isolating(true);
     bundle.set_number_formatter(format_number);
     // Adding to a new bundle cannot collide.
-    (void)bundle.add_function("NUMBER", number_function);
-    (void)bundle.add_function("DATETIME", datetime_function);
+    (void)bundle.add_function("NUMBER", number_function, Purity::pure);
+    (void)bundle.add_function("DATETIME", datetime_function, Purity::pure);
     return bundle;
 }
 

@@ -248,8 +248,12 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
                 room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
                 return chosen;
             }
+            if (read == WaitingRead::incomplete) {
+                waiting_room.heard(room[i]);
+                continue;
+            }
             if (read == WaitingRead::refused) waiting_room.refused(monotonic_now());
-            if (read != WaitingRead::incomplete) room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
+            room.erase(room.begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (read_any) waiting_room.release_bytes(monotonic_now());
         if (polled[0].revents == 0) continue;
@@ -259,7 +263,7 @@ std::optional<std::pair<Waiting, sp::Request>> await_authorised(int listener, Wa
         const int no_delay = 1;
         (void)::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
         const Instant accepted = monotonic_now();
-        waiting_room.admit(Waiting{LineReader(std::move(connection)), accepted, std::nullopt}, accepted);
+        waiting_room.admit(Waiting{LineReader(std::move(connection)), accepted, std::nullopt, {}}, accepted);
     }
     return std::nullopt;
 }

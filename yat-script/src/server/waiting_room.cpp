@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "yat/base/json.hpp"
 #include "yat/base/log.hpp"
 #include "yat/script/server/automation_server.hpp"
 
@@ -31,9 +30,7 @@ Instant Waiting::deadline(const AutomationTimings& timings) const {
 }
 
 WaitingRoom::WaitingRoom(const AutomationTimings& timings, std::string_view token)
-    : timings_(timings), token_prefix_(R"({"token":)") {
-    json::append_string(token_prefix_, token);
-}
+    : timings_(timings), token_(token) {}
 
 Instant WaitingRoom::close_overdue(Instant now) {
     std::erase_if(connections_, [&](const Waiting& w) { return w.deadline(timings_) <= now; });
@@ -85,12 +82,11 @@ WaitingRoom::Standing WaitingRoom::standing(const Waiting& waiting, Instant now)
     return Standing::lagging;
 }
 
+void WaitingRoom::heard(Waiting& waiting) const { waiting.token_scan.follow(waiting.reader.unfinished(), token_); }
+
 // Only the driver knows the token, and the whole of it is compared: a line that
 // carries it is the driver's, whatever it still has to send.
-bool WaitingRoom::carries_token(const Waiting& waiting) const {
-    const std::string_view line = waiting.reader.unfinished();
-    return line.size() >= token_prefix_.size() && tokens_equal(line.substr(0, token_prefix_.size()), token_prefix_);
-}
+bool WaitingRoom::carries_token(const Waiting& waiting) const { return waiting.token_scan.carries_token(); }
 
 std::size_t WaitingRoom::counted(const Waiting& waiting) const {
     return carries_token(waiting) ? 0 : waiting.reader.held();

@@ -9,6 +9,9 @@
 // keeps its place however many connections come after it and say nothing. The
 // bytes of unfinished lines are held to `max_waiting_bytes`; each place is sure
 // of its `waiting_share`, and a line that carries the right token does not count.
+// A line carries it once its request's token, wherever the request holds it, has
+// come whole (`TokenScan`); until then the line counts, so in a room that holds
+// too much, one whose token comes after more than its share is closed first.
 //
 // The room reads nothing itself: the server's passes read the connections and
 // tell it the time. The trap: it refers to the timings it was made with, which
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "server/line_reader.hpp"
+#include "server/token_scan.hpp"
 #include "yat/base/clock.hpp"
 #include "yat/script/server/automation_timings.hpp"
 
@@ -32,6 +36,7 @@ struct Waiting {
     LineReader reader;
     Instant accepted;
     std::optional<Instant> first_byte;
+    TokenScan token_scan;
 
     // The time what it sent buys at the minimum rate.
     std::chrono::microseconds earned(const AutomationTimings& timings) const;
@@ -50,6 +55,8 @@ public:
     Instant close_overdue(Instant now);
     // Takes a newcomer in, closing in a full room the one that ranks lowest.
     void admit(Waiting newcomer, Instant now);
+    // Follows what a connection's unfinished line has grown by since it was last read.
+    void heard(Waiting& waiting) const;
     // Closes the connections furthest past their share while the lines that count
     // hold more than the budget.
     void release_bytes(Instant now);
@@ -67,7 +74,7 @@ private:
     void warn_flood(Instant now);
 
     const AutomationTimings& timings_;
-    std::string token_prefix_;  // how a request that names the right token first begins
+    std::string token_;
     std::vector<Waiting> connections_;
     std::uint64_t closed_ = 0;
     std::uint64_t refused_ = 0;

@@ -115,6 +115,12 @@ struct ResolverError {
 // one to an ordinary name.
 inline constexpr std::size_t max_shown_name_bytes = 256;
 
+// Whether a function's value follows from its arguments alone. The value of a call
+// of a pure function whose arguments are all literals is the same at every
+// formatting: the bundle keeps it from the first for as long as it holds the
+// resource the call stands in, so a long literal is read once.
+enum class Purity : unsigned char { impure, pure };
+
 // Renders a value the bundle writes; nothing leaves it to the runtime's own rendering.
 using NumberFormatterHook = std::function<std::optional<std::string>(const Value&, FormatterCache&)>;
 
@@ -165,7 +171,7 @@ public:
     bool use_isolating() const { return use_isolating_; }
     void set_number_formatter(NumberFormatterHook hook) { number_formatter_ = std::move(hook); }
     // False when a function of that name exists already (it is kept).
-    bool add_function(std::string name, Function function);
+    bool add_function(std::string name, Function function, Purity purity = Purity::impure);
 
     // Adds the messages and terms of the resource. An id the bundle already has keeps
     // its first definition; the answer counts the definitions skipped that way.
@@ -174,6 +180,12 @@ public:
     const Entry* message(std::string_view id) const;
     const Entry* term(std::string_view id) const;
     const Function* function(std::string_view name) const;
+    // Where the value of `call`, a function call, is kept: present when its
+    // function is pure, its arguments are literals and it stands in one of the
+    // bundle's resources, and holding the value once the call was made.
+    std::optional<Value>* kept_value(const Expression& call) const;
+    // How many calls have their value kept.
+    std::size_t kept_value_count() const;
 
     // Formats a message value or attribute of this bundle. `errors` collects what went
     // wrong; the text written for it stands in the result.
@@ -206,8 +218,16 @@ private:
     std::unique_ptr<FormatterCache> cache_;
     bool use_isolating_ = true;
     NumberFormatterHook number_formatter_;
-    std::unordered_map<std::string, Function, TransparentHash, std::equal_to<>> functions_;
+    struct FunctionEntry {
+        Function function;
+        Purity purity;
+    };
+
+    std::unordered_map<std::string, FunctionEntry, TransparentHash, std::equal_to<>> functions_;
     std::vector<std::shared_ptr<const Resource>> resources_;
+    // The calls of literals in the resources held, found as each was added, so a
+    // pattern from elsewhere, which may end while the bundle lives, keeps nothing.
+    mutable std::unordered_map<const Expression*, std::optional<Value>> literal_calls_;
     EntryMap messages_;
     EntryMap terms_;
 };
