@@ -80,7 +80,7 @@ TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
         std::vector<WORD> keys;
         std::vector<std::string> log;
         std::size_t open_after;  // menus still open: 0, the menu, or it and its submenu
-        int more = 0;              // Share's items past Chat
+        int more = 0;  // Share's items past Chat
         // Keys for a first opening, which Escape then closes before the pointer opens the menu again.
         std::vector<WORD> first_opening = {};
     };
