@@ -431,7 +431,8 @@ TEST(Win32Clipboard, ARequestNamingTheClipboardsOwnWindowIsRefusedAndLaterPastes
 // A reader that stops taking an answer in pieces abandons it: 30 s after its
 // last piece, a deletion in its property gets nothing more of the old text (it
 // may begin another read there), and the planner stops watching the reader's
-// window on its own, however quiet the display stays.
+// window on its own, however quiet the display stays; so too for a second
+// abandoned transfer, whose 30 s end after the first's.
 TEST(Win32Clipboard, ATransferItsReaderStoppedTakingEndsThirtySecondsAfterItsLastPiece) {
     connect_display();
     copy(large_text(45000, u'h'));
@@ -444,12 +445,21 @@ TEST(Win32Clipboard, ATransferItsReaderStoppedTakingEndsThirtySecondsAfterItsLas
         clock.advance(30'000);
         EXPECT_EQ(reader.transfers_still_kept(), 0u) << "a deletion 30 s after the last piece";
     }
-    X11Clipboard reader(display());
-    ASSERT_EQ(reader.ask_many("UTF8_STRING", 1), 1u);
-    EXPECT_TRUE(reader.flood_watched());
-    clock.advance(30'000);
-    yat::testing::wait_until("the planner to stop watching an abandoned reader's window",
-                             [&] { return !reader.flood_watched(); });
+    X11Clipboard first(display()), second(display());
+    ASSERT_EQ(first.ask_many("UTF8_STRING", 1), 1u);
+    clock.advance(10'000);
+    ASSERT_EQ(second.ask_many("UTF8_STRING", 1), 1u);
+    EXPECT_TRUE(first.flood_watched());
+    EXPECT_TRUE(second.flood_watched());
+    clock.advance(20'000);
+    yat::testing::wait_until("the planner to stop watching the first abandoned reader's window",
+                             [&] { return !first.flood_watched(); });
+    EXPECT_TRUE(second.flood_watched()) << "the second's 30 s are not over";
+    // Nothing but the alarm ends the second on this quiet display. It looks at
+    // the clock every second: the bound is many times that, and under a minute.
+    clock.advance(10'000);
+    EXPECT_TRUE(yat::testing::poll_until([&] { return !second.flood_watched(); }, std::chrono::seconds(30)))
+        << "the planner still watches the second abandoned reader's window";
 }
 
 // A reader may name any window for its answer, one of the planner's too: the

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "window_fixture.hpp"
 #include "x11_user.hpp"
@@ -119,8 +122,9 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
 }
 
 // Covered whole by another program's window, or minimised, the window is out
-// of sight, and its watcher hears of each change on the window's thread.
-TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSight) {
+// of sight, and its watcher hears of each change on the window's thread. One
+// covered in part (a terminal over its corner) is still looked at.
+TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSightOneCoveredInPartIsNot) {
     on_fresh_thread([] {
         ShownWindow w;
         int told = 0;
@@ -129,12 +133,35 @@ TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSight) {
         User user;
         const POINT origin = user.origin(w.x_window);
         xcb_connection_t* c = user.connection();
-        const xcb_window_t cover = xcb_generate_id(c);
-        const std::uint32_t values[] = {0x00FF00, 1};
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(origin.x - 10),
-                          static_cast<std::int16_t>(origin.y - 10), 700, 500, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(c, cover);
+        auto cover_at = [&](int x, int y, int width, int height) {
+            const xcb_window_t cover = xcb_generate_id(c);
+            const std::uint32_t values[] = {0x00FF00, 1};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(x),
+                              static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                              static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+            xcb_map_window(c, cover);
+            return cover;
+        };
+
+        const xcb_window_t corner = cover_at(origin.x - 10, origin.y - 10, 100, 80);
+        ASSERT_TRUE(user.viewable(corner));
+        // The pointer's move comes after the cover's news on the layer's
+        // connection: once the window hears it, the layer has heard the news.
+        take_messages();
+        user.move_to({origin.x + 300, origin.y + 200});
+        user.move_to({origin.x + 301, origin.y + 200});
+        pump_until("the move past the corner's cover", [&] {
+            return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+                return r.window == w.window && r.message == WM_MOUSEMOVE && (r.lparam & 0xFFFF) == 301;
+            });
+        });
+        EXPECT_TRUE(picture_seen(w.window)) << "a window covered in part is in sight";
+        EXPECT_EQ(told, 0);
+        xcb_destroy_window(c, corner);
+        ASSERT_FALSE(user.size(corner));
+
+        const xcb_window_t cover = cover_at(origin.x - 10, origin.y - 10, 700, 500);
         ASSERT_TRUE(user.viewable(cover));
         int before = told;
         pump_until("out of sight under the cover", [&] { return !picture_seen(w.window) && told > before; });
@@ -148,6 +175,74 @@ TEST(Win32Display, AWindowCoveredWholeOrMinimisedIsOutOfSight) {
         ShowWindow(w.window, SW_RESTORE);
         before = told;
         pump_until("in sight restored", [&] { return picture_seen(w.window) && told > before; });
+    });
+}
+
+// A window manager that ended leaves the root naming its check window: one
+// gone, or one that no longer names itself. No one is there to ask, so the
+// layer minimises and maximises the window itself.
+TEST(Win32Display, ACheckWindowLeftByAnEndedWindowManagerLeavesMinimiseAndMaximiseToTheLayer) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        xcb_connection_t* c = user.connection();
+        const xcb_atom_t check = user.atom("_NET_SUPPORTING_WM_CHECK");
+        // The other tests of this display see none.
+        struct Leftover {
+            User& user;
+            xcb_atom_t check;
+            ~Leftover() {
+                xcb_delete_property(user.connection(), user.root(), check);
+                (void)user.words(user.root(), "_NET_SUPPORTING_WM_CHECK");
+            }
+        } leftover{user, check};
+        auto name_check = [&](xcb_window_t on, xcb_window_t named) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, on, check, XCB_ATOM_WINDOW, 32, 1, &named);
+        };
+        // Requests to the display go in order: once it shows a title set after
+        // a change, it has carried out the change.
+        int titles = 0;
+        auto carried_out = [&] {
+            const std::string title = "leftover " + std::to_string(++titles);
+            SetWindowTextW(w.window, std::u16string(title.begin(), title.end()).c_str());
+            pump_until("the title " + title, [&] { return user.property(w.x_window, "WM_NAME") == title; });
+        };
+        struct Row {
+            const char* name;
+            bool gone;
+        };
+        for (const Row row : {Row{"gone", true}, Row{"no longer naming itself", false}}) {
+            SCOPED_TRACE(row.name);
+            const xcb_window_t left = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, left, user.root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+            name_check(user.root(), left);
+            if (row.gone) {
+                name_check(left, left);
+                xcb_destroy_window(c, left);
+            }
+            ASSERT_EQ(user.words(user.root(), "_NET_SUPPORTING_WM_CHECK"), std::vector<std::uint32_t>{left});
+            ASSERT_FALSE(user.window_manager_running());
+            const std::optional<std::pair<int, int>> restored = user.size(w.x_window);
+            ASSERT_TRUE(restored);
+
+            ShowWindow(w.window, SW_MINIMIZE);
+            carried_out();
+            EXPECT_FALSE(user.viewable(w.x_window)) << "minimised";
+            ShowWindow(w.window, SW_RESTORE);
+            carried_out();
+            EXPECT_TRUE(user.viewable(w.x_window)) << "restored";
+            ShowWindow(w.window, SW_MAXIMIZE);
+            carried_out();
+            RECT client{};
+            GetClientRect(w.window, &client);
+            EXPECT_GT(client.right, restored->first);
+            EXPECT_EQ(user.size(w.x_window), std::make_pair(static_cast<int>(client.right), static_cast<int>(client.bottom))) << "maximised";
+            ShowWindow(w.window, SW_RESTORE);
+            carried_out();
+            EXPECT_EQ(user.size(w.x_window), restored) << "restored";
+            if (!row.gone) xcb_destroy_window(c, left);
+        }
     });
 }
 

@@ -355,9 +355,9 @@ TEST(Win32WindowManager, LosingTheFocusToAnotherProgramDeactivatesTheWindow) {
         xcb_window_t other = user.open_window("another program", {1000, 600}, 300, 200);
         pump_until("the other window managed", [&] { return user.wm_state(other) == 1 && user.viewable(other); });
         user.click(other, {50, 50});
-        pump_until("the deactivation", [&] {
-            return was_recorded(w.window, WM_ACTIVATE, WA_INACTIVE) && was_recorded(child, WM_KILLFOCUS);
-        });
+        pump_until("the deactivation", [&] { return was_recorded(w.window, WM_ACTIVATE, WA_INACTIVE); });
+        // The focused child loses the keyboard in the same turn as its window.
+        EXPECT_TRUE(was_recorded(child, WM_KILLFOCUS)) << "the focused child hears it lost the keyboard";
         EXPECT_EQ(GetActiveWindow(), nullptr);
         EXPECT_EQ(GetFocus(), nullptr);
         pump_until("the other window shown active", [&] { return user.active_window() == other; });

@@ -18,8 +18,9 @@ using yat::platform::testing::relative_luminance;
 constexpr WORD kContextKey = 0x5D;
 
 // A focusable page element with a context menu: Open, Print (disabled), a
-// separator, Wrap (a toggle), Share (Mail, Link disabled, Chat), Close. The
-// log has each Click and every key the page hears.
+// separator, Wrap (a toggle), Share (Mail, Link disabled, Chat, then `more`
+// items More 1, More 2 ...), Close. The log has each Click and every key the
+// page hears.
 struct MenuScene {
     driver::Driver d{500, 400};
     muxc::Button page;
@@ -27,7 +28,7 @@ struct MenuScene {
     muxc::MenuFlyoutSubItem share;
     std::vector<std::string> log;
 
-    MenuScene() {
+    explicit MenuScene(int more = 0) {
         page.Content(box_value(u"Page"));
         muxc::Canvas::SetLeft(page, 20);
         muxc::Canvas::SetTop(page, 20);
@@ -54,6 +55,8 @@ struct MenuScene {
         link.IsEnabled(false);
         share.Items().Append(link);
         share.Items().Append(item(u"Chat"));
+        for (int i = 1; i <= more; ++i)
+            share.Items().Append(item((u"More " + std::u16string(1, static_cast<char16_t>(u'0' + i))).c_str()));
         menu.Items().Append(share);
         menu.Items().Append(item(u"Close"));
         page.ContextFlyout(menu);
@@ -77,12 +80,21 @@ TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
         std::vector<WORD> keys;
         std::vector<std::string> log;
         std::size_t open_after;  // menus still open: 0, the menu, or it and its submenu
+        int more = 0;  // Share's items past Chat
+        // Keys for a first opening, which Escape then closes before the pointer opens the menu again.
+        std::vector<WORD> first_opening = {};
     };
     const Row rows[] = {
         {"Enter invokes the first enabled item", By::key, {VK_RETURN}, {"click Open"}, 0},
         {"Space does too", By::key, {VK_SPACE}, {"click Open"}, 0},
         {"Down passes the disabled item and the separator; a toggle flips", By::key, {VK_DOWN, VK_RETURN}, {"click Wrap on"}, 0},
         {"Up from the first wraps to the last", By::key, {VK_UP, VK_RETURN}, {"click Close"}, 0},
+        // Share's Mail, Chat and More items: however many the menu has.
+        {"Up from a submenu's first wraps to its last, of 3", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN},
+         {"click More 1"}, 0, 1},
+        {"of 5", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}, {"click More 3"}, 0, 3},
+        {"of 6", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}, {"click More 4"}, 0, 4},
+        {"of 7", By::key, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP, VK_RETURN}, {"click More 5"}, 0, 5},
         {"Down from the last wraps to the first", By::key, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {"click Open"}, 0},
         {"End, Home", By::key, {VK_END, VK_HOME, VK_DOWN, VK_RETURN}, {"click Wrap on"}, 0},
         {"Enter on a submenu opens it on its first item", By::key, {VK_DOWN, VK_DOWN, VK_RETURN}, {}, 2},
@@ -102,11 +114,21 @@ TEST(XamlMenuKeys, TheKeysWorkAMenuOpenedByAKeyOrByThePointer) {
         {"Up on the last", By::pointer, {VK_UP, VK_RETURN}, {"click Close"}, 0},
         {"End on the last, Up to the submenu, Enter opens it", By::pointer, {VK_END, VK_UP, VK_RETURN}, {}, 2},
         {"Escape closes it", By::pointer, {VK_ESCAPE}, {}, 0},
+        {"opened again by the pointer, it keeps no highlight of the keys'", By::pointer, {VK_RETURN}, {}, 1, 0,
+         {VK_DOWN}},
     };
     run([&] {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
-            MenuScene s;
+            MenuScene s(row.more);
+            if (!row.first_opening.empty()) {
+                s.page.Focus(mux::FocusState::Keyboard);
+                s.d.press(kContextKey);
+                for (WORD key : row.first_opening) s.d.press(key);
+                s.d.press(VK_ESCAPE);
+                ASSERT_EQ(s.open_menus(), 0u);
+                s.log.clear();
+            }
             if (row.by != By::pointer) {
                 s.page.Flyout(s.menu);
                 s.page.Focus(mux::FocusState::Keyboard);

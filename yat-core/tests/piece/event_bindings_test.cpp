@@ -167,6 +167,8 @@ YAT_CORE_TEST(EventBindings, TextAreaCutsWhatAChangeInsertsToItsMaximumBytes) {
     const std::vector<Case> cases = {
         {"within the limit", "abc", "abcdefgh", "abcdefgh"},
         {"a paste at the end", "ab", "ab0123456789", "ab012345"},
+        // Its last bytes are the held text's last: still no tail kept, none to repeat.
+        {"a paste at the end ending as the held text ends", "ab", "abXXXXXXXXab", "abXXXXXX"},
         {"a paste inside keeps both sides", "abcd", "ab0123456789cd", "ab0123cd"},
         {"a paste over a selection", "abXYcd", "ab0123456789cd", "ab0123cd"},
         {"the cut never splits a character", "a", "a" + e_acute + e_acute + e_acute + e_acute + e_acute,
