@@ -1,10 +1,11 @@
 // The planner on a display: its window shows on an Xvfb of the test's own, as
-// an X client sees it, and closing it the way a window manager does ends the
-// program with 0.
+// an X client sees it, closing it the way a window manager does ends the
+// program with 0, and the display's end ends it as failed.
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "x11/planner_on_display.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
@@ -88,6 +90,34 @@ TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
     });
     EXPECT_EQ(result->exit_code, 0) << result->stderr_text;
     EXPECT_EQ(result->stderr_text.find("running headless"), std::string::npos) << result->stderr_text;
+}
+
+// Another client's KillClient (xkill, the usual way to end a window that no
+// longer answers) ends the planner's connection to its display. The planner
+// ends with it, as failed, saying so once; its database keeps what it had, and
+// its single-instance claim is gone: the next start shows a window of its own
+// rather than handing over to a planner no one can see.
+TEST(TavrinOnDisplay, EndsAsFailedWithItsDisplayAndTheNextStartShowsAWindow) {
+    tavrin::x11_tests::PlannerOnDisplay planner;
+    planner.capture({"kept through the display's end"});
+    xcb_kill_client(planner.user().connection(), planner.window());
+    xcb_flush(planner.user().connection());
+    const yat::testing::ChildResult ended = planner.wait_for_end();
+    EXPECT_NE(ended.exit_code, 0) << ended.stderr_text;
+    std::size_t errors = 0;
+    for (std::size_t at = ended.stderr_text.find("ERROR"); at != std::string::npos;
+         at = ended.stderr_text.find("ERROR", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << ended.stderr_text;
+    EXPECT_NE(ended.stderr_text.find("the display went away"), std::string::npos) << ended.stderr_text;
+    EXPECT_EQ(ended.stderr_text.find("Clean exit"), std::string::npos) << ended.stderr_text;
+
+    planner.restart();
+    const auto kept = [](const std::string& json) {
+        return tavrin::x11_tests::is_titled(json, "task", "kept through the display's end");
+    };
+    EXPECT_TRUE(std::ranges::any_of(planner.documents(), kept));
+    planner.close();
 }
 
 }  // namespace

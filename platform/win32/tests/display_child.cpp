@@ -1,7 +1,13 @@
 // Helper for the display tests: shows one window, as a process's first, and
 // prints "display" or "headless" by what the window layer decided. The display is
 // decided once per process, so each case needs a process of its own.
+//
+// With the argument "until-lost" it shows a window titled "until lost" and runs
+// its loop until the layer reports the display's end, then exits with 3: the
+// display is gone for the rest of a process, so its end needs one of its own.
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "yat/base/log.hpp"
 #include "yat/platform/win32/presentation.hpp"
@@ -13,13 +19,22 @@ LRESULT procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     yat::init_logging();  // as the application starts: warnings show
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = &procedure;
     window_class.lpszClassName = u"yat_display_child";
     RegisterClassExW(&window_class);
+    if (argc > 1 && std::string_view(argv[1]) == "until-lost") {
+        yat::platform::win32::on_display_lost([] { std::_Exit(3); });
+        HWND window = CreateWindowExW(0, u"yat_display_child", u"until lost", WS_OVERLAPPEDWINDOW, 100, 100, 400,
+                                      300, nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(window, SW_SHOW);
+        MSG message{};
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        return 1;
+    }
     for (int i = 0; i < 2; ++i) {  // a second window asks nothing again
         HWND window = CreateWindowExW(0, u"yat_display_child", u"child", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300,
                                       nullptr, nullptr, nullptr, nullptr);

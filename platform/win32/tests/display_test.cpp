@@ -2,6 +2,7 @@
 // own reads their pixels back and acts on them through XTEST as a user would.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "yat/testing/fresh_thread.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
+#include "yat/testing/temp_dir.hpp"
 
 namespace yat::platform::win32 {
 namespace {
@@ -117,6 +120,91 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
         ASSERT_FALSE(user.size(cover));
         pump_until("the exposed part sent again", [&] { return presented_frames(w.window) > frames; });
         EXPECT_EQ(presented_bytes(w.window) - bytes, 120u * 50 * 4) << "only the uncovered part goes again";
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
+// Another client may send Expose events without end before the window's
+// thread presents a frame: each is held at the same cost, within a frame's
+// parts, and the frame sends them as their bounding box, here all of the
+// picture, from the kept picture.
+TEST(Win32Display, AFloodOfExposuresIsHeldInAFewPartsAndSentAsAWholeRepaint) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        xcb_connection_t* c = user.connection();
+        RECT client{};
+        GetClientRect(w.window, &client);
+        // The server's background over the window: what shows after is what the frame sent.
+        xcb_clear_area(c, 0, w.x_window, 0, 0, 0, 0);
+        const std::uint64_t frames = presented_frames(w.window);
+        const std::uint64_t bytes = presented_bytes(w.window);
+        auto send = [&](const auto& event) {
+            xcb_send_event(c, 0, w.x_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        };
+        for (int i = 0; i < 100'000; ++i) {
+            xcb_expose_event_t expose{};
+            expose.response_type = XCB_EXPOSE;
+            expose.window = w.x_window;
+            // Pixels spread over the picture, every tenth beyond its right edge.
+            expose.x = static_cast<std::uint16_t>(i % 10 == 9 ? client.right + i % 50 : (i * 7919LL) % client.right);
+            expose.y = static_cast<std::uint16_t>((i * 104729LL) % client.bottom);
+            expose.width = expose.height = 1;
+            send(expose);
+        }
+        // Told after the exposures, so heard once all of them were taken.
+        xcb_visibility_notify_event_t covered{};
+        covered.response_type = XCB_VISIBILITY_NOTIFY;
+        covered.window = w.x_window;
+        covered.state = XCB_VISIBILITY_FULLY_OBSCURED;
+        send(covered);
+        xcb_flush(c);
+        yat::testing::wait_until("the exposures taken", [&] { return !picture_seen(w.window); });
+        EXPECT_LE(pending_exposures(w.window), 8u);
+        EXPECT_EQ(presented_frames(w.window), frames) << "the window's thread presented nothing meanwhile";
+
+        xcb_visibility_notify_event_t uncovered = covered;
+        uncovered.state = XCB_VISIBILITY_UNOBSCURED;
+        send(uncovered);
+        xcb_flush(c);
+        pump_until("the frame of the exposures",
+                   [&] { return picture_seen(w.window) && display_up_to_date(w.window); });
+        EXPECT_EQ(presented_bytes(w.window) - bytes, static_cast<std::uint64_t>(client.right) * client.bottom * 4);
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
+// Another client can detach the segment pictures go through (its id is easily
+// guessed). The puts the server then refuses tell the layer, whose next frames
+// go through a new segment or in requests, the picture whole.
+TEST(Win32Display, FramesStillShowAfterAnotherClientDetachesTheSharedSegment) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        xcb_connection_t* c = user.connection();
+        // The segment's id is one of the layer's connection, below the ids of its windows made since.
+        const std::uint32_t mask = xcb_get_setup(c)->resource_id_mask;
+        const std::uint32_t base = w.x_window & ~mask;
+        bool detached = false;
+        for (std::uint32_t id = base + 1; id <= w.x_window + 64 && !detached; ++id) {
+            xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_detach_checked(c, id));
+            detached = error == nullptr;
+            std::free(error);
+        }
+        ASSERT_TRUE(detached) << "no segment found among the layer's ids";
+
+        set_paint_source(w.window, [](std::uint32_t* pixels, int width, int, UINT, std::span<const RECT> damage) {
+            for (const RECT& r : damage)
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    std::fill_n(pixels + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0xFF2060A0u);
+        });
+        pump_until("the new picture on the display", [&] {
+            const yat::platform::testing::Shot shot = user.shot(w.x_window);
+            return !shot.pixels.empty() &&
+                   std::ranges::all_of(shot.pixels, [](std::uint32_t pixel) { return pixel == 0x2060A0u; });
+        });
+        set_paint_source(w.window, test_pattern());
+        pump_until("the next frame", [&] { return display_up_to_date(w.window); });
         expect_display_shows_capture(w.window, w.x_window);
     });
 }
@@ -586,6 +674,28 @@ TEST(Win32Display, TheFocusIsTheServersToSay) {
         pump_until("the move", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
         EXPECT_LT(first_index(WM_ACTIVATE, WA_ACTIVE), recorded().size()) << "the focus came back";
     });
+}
+
+// Another client's KillClient (xkill's way) ends the process's connection:
+// the layer tells the one the process installed, and warns of nothing itself.
+TEST(Win32Display, TheDisplaysEndIsToldToTheProcessesHandler) {
+    use_own_display();
+    yat::testing::TempDir folder;
+    yat::testing::StartedChild child(yat::testing::test_binary_dir() + "/yat_platform_win32_display_child",
+                                     {"until-lost"}, {std::string("DISPLAY=") + std::getenv("DISPLAY")},
+                                     (folder.path() / "child.log").string());
+    User user;
+    std::optional<xcb_window_t> window;
+    yat::testing::wait_until("the child's window", [&] {
+        if (auto ended = child.try_wait()) throw std::runtime_error("the child ended: " + ended->stderr_text);
+        window = user.window_titled("until lost");
+        return window && user.viewable(*window);
+    });
+    xcb_kill_client(user.connection(), *window);
+    xcb_flush(user.connection());
+    const yat::testing::ChildResult result = child.wait();
+    EXPECT_EQ(result.exit_code, 3) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text.find("went away"), std::string::npos) << result.stderr_text;
 }
 
 TEST(Win32Display, WithoutAReachableDisplayTheLayerRunsHeadlessAfterOneWarning) {

@@ -43,10 +43,14 @@ PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::op
     for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(sanitizer)) environment.push_back(std::string(sanitizer) + "=" + value);
     environment_ = environment;
+    start();
+}
+
+void PlannerOnDisplay::start() {
     planner_ = std::make_unique<yat::testing::StartedChild>(yat::testing::test_binary_dir() + "/../tavrin",
-                                                            std::vector<std::string>{}, environment,
+                                                            std::vector<std::string>{}, environment_,
                                                             (home_.path() / "planner.log").string());
-    user_ = std::make_unique<X11User>(xvfb_.display());
+    if (!user_) user_ = std::make_unique<X11User>(xvfb_.display());
     yat::testing::wait_until("the planner's window", [&] {
         if (planner_->try_wait()) throw std::runtime_error("the planner ended at start:\n" + log());
         auto found = user_->window_titled("Tavrin");
@@ -165,6 +169,14 @@ void PlannerOnDisplay::close() {
     if (result.exit_code != 0)
         throw std::runtime_error("the planner ended with " + std::to_string(result.exit_code) + ":\n" +
                                  result.stderr_text);
+}
+
+yat::testing::ChildResult PlannerOnDisplay::wait_for_end() { return planner_->wait(); }
+
+void PlannerOnDisplay::restart() {
+    planner_.reset();
+    window_ = 0;
+    start();
 }
 
 std::string PlannerOnDisplay::start_again() {

@@ -120,6 +120,11 @@ public:
 
     // Closes the main window as a window manager does; the planner ends with 0.
     void close();
+    // Once the planner ended by itself (bounded only as a hang guard): how.
+    yat::testing::ChildResult wait_for_end();
+    // Starts the planner again, on the same display and folders, once the last
+    // start ended; waits for its first frame, as the first start does.
+    void restart();
     // Starts the planner a second time, as a person does while it runs; what
     // that start printed when it did not end with 0, else empty.
     std::string start_again();
@@ -127,6 +132,8 @@ public:
     std::string log() const;
 
 private:
+    void start();
+
     yat::testing::OwnXvfb xvfb_;
     std::unique_ptr<yat::platform::testing::OwnWindowManager> window_manager_;
     yat::testing::TempDir home_{"tavrin-x11"};

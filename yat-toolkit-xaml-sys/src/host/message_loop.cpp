@@ -1,11 +1,14 @@
 #include "host/message_loop.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string_view>
+
+#include <fmt/core.h>
 
 #include "host/guard.hpp"
 #include "host/stop_signals.hpp"
@@ -186,10 +189,15 @@ void set_shell_window(HWND window) {
     posts().shell_window = window;
 }
 
-void end_after_escaped_failure(std::string_view what) noexcept {
-    YAT_LOG(error, "yat_toolkit_xaml", "an exception escaped a window procedure: {}", what);
+void end_as_failed(std::string_view why) noexcept {
+    static std::atomic_flag ending;
+    if (!ending.test_and_set()) YAT_LOG(error, "yat_toolkit_xaml", "{}", why);
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
+}
+
+void end_after_escaped_failure(std::string_view what) noexcept {
+    end_as_failed(fmt::format("an exception escaped a window procedure: {}", what));
 }
 
 void run_posted_call(LPARAM record) {
@@ -216,11 +224,18 @@ void pump_messages() {
 namespace body {
 
 int32_t yat_xaml_run(void*) {
-    struct DropPendingAtEnd {
-        ~DropPendingAtEnd() { drop_pending(); }
-    } drop_at_end;
-    watch_stop_signals();
-    dispatch_ending_on_failure(&pump_messages);
+    {
+        struct DropPendingAtEnd {
+            ~DropPendingAtEnd() { drop_pending(); }
+        } drop_at_end;
+        watch_stop_signals();
+        watch_display_loss();
+        dispatch_ending_on_failure(&pump_messages);
+    }
+    // The application closed through its own path, its store written; it ends
+    // with the display, not as a run that ended well.
+    if (display_lost())
+        end_as_failed("the display went away: no window can show again, so the application has ended");
     return 0;
 }
 

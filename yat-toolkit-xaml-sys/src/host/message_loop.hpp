@@ -54,6 +54,9 @@ std::vector<Accelerator>& accelerators();
 // the process ends as failed, saying why at ERROR. Without the exit handlers:
 // they would report the exit as clean.
 [[noreturn]] void end_after_escaped_failure(std::string_view what) noexcept;
+// Ends the process as failed, saying `why` at ERROR, without the exit handlers.
+// From any thread; a second caller ends it without a second line.
+[[noreturn]] void end_as_failed(std::string_view why) noexcept;
 
 // Runs `pump`, which dispatches window messages, under that rule. Every loop
 // that dispatches runs in one: a loop nested in an entry point would otherwise

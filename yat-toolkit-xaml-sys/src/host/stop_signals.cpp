@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
 #include "host/guard.hpp"
+#include "host/message_loop.hpp"
 #include "window/window_records.hpp"
 #include "yat/platform/win32/messages.hpp"
+#include "yat/platform/win32/presentation.hpp"
 
 namespace yat::xaml {
 
@@ -31,7 +35,31 @@ void close_main_window(void*) {
     if (record != nullptr && record->window != nullptr) PostMessageW(record->window, WM_CLOSE, 0, 0);
 }
 
+std::atomic<bool> display_went{false};
+
+// How long the application's close may take before the display's thread ends
+// the process: a close that stores and ends takes well under a second.
+constexpr auto close_patience = std::chrono::seconds(5);
+
 }  // namespace
+
+void watch_display_loss() {
+    static const bool watching = [] {
+        platform::win32::on_display_lost([] {
+            display_went.store(true);
+            body::yat_xaml_post(&close_main_window, nullptr, nullptr);
+            // This thread has nothing else to do: the display is gone. A run that
+            // ended meanwhile ended the process, which this wait never sees end.
+            std::this_thread::sleep_for(close_patience);
+            end_as_failed(
+                "the display went away and the application did not close within 5 s: it ends without closing");
+        });
+        return true;
+    }();
+    (void)watching;
+}
+
+bool display_lost() { return display_went.load(); }
 
 void watch_stop_signals() {
     static const bool watching = [] {

@@ -45,6 +45,8 @@ struct Surface {
     bool whole = true;          // all of the picture is to be drawn again
     std::vector<RECT> damage;   // else these parts of it
     std::vector<RECT> exposed;  // parts the display lost, sent again from the kept picture
+    int width = 0;              // the client's size as last placed: where exposures count
+    int height = 0;
     Instant last_frame{};
     std::uint64_t frames = 0;
     std::uint64_t bytes = 0;
@@ -98,8 +100,18 @@ RECT united(const RECT& a, const RECT& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+// `parts` as their bounding box once there are more than `max_parts`.
+void bound_parts(std::vector<RECT>& parts) {
+    if (parts.size() <= max_parts) return;
+    RECT all = parts.front();
+    for (const RECT& r : parts) all = united(all, r);
+    parts.assign(1, all);
+}
+
 // The parts inside the picture, overlapping ones joined, so no pixel is drawn
-// or sent twice; past `max_parts`, their bounding box.
+// or sent twice; past `max_parts`, their bounding box. Never more than
+// `max_parts` are held while joining, so each rectangle costs the same however
+// many come.
 std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     std::vector<RECT> parts;
     for (const RECT& r : rects) {
@@ -117,11 +129,7 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
                 }
         }
         parts.push_back(part);
-    }
-    if (parts.size() > max_parts) {
-        RECT all = parts.front();
-        for (const RECT& r : parts) all = united(all, r);
-        parts.assign(1, all);
+        bound_parts(parts);
     }
     return parts;
 }
@@ -205,17 +213,30 @@ void invalidate_picture(HWND window, const RECT& part) {
     wake_thread(thread);
 }
 
+// The display reports each lost rectangle on its own, and another client can
+// send any number: each costs the same, as the parts held stay within the
+// frame's limit and one outside the picture is dropped here.
 void picture_exposed(HWND window, const RECT& part) {
     std::uint64_t thread;
     {
         std::lock_guard own(surfaces().mutex);
         auto found = surfaces().by_window.find(window);
         if (found == surfaces().by_window.end()) return;
-        found->second.dirty = true;
-        found->second.exposed.push_back(part);
-        thread = found->second.thread;
+        Surface& surface = found->second;
+        const RECT inside = clamped(part, surface.width, surface.height);
+        if (nothing_in(inside)) return;
+        surface.dirty = true;
+        surface.exposed.push_back(inside);
+        bound_parts(surface.exposed);
+        thread = surface.thread;
     }
     wake_thread(thread);
+}
+
+std::size_t pending_exposures(HWND window) {
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    return found == surfaces().by_window.end() ? 0 : found->second.exposed.size();
 }
 
 void picture_visibility(HWND window, bool seen) {
@@ -381,6 +402,8 @@ void picture_window_changed(HWND window) {
         surface.shown = on_screen;
         surface.dirty = true;
         surface.whole = true;
+        surface.width = std::max(0, static_cast<int>(placement.client.right - placement.client.left));
+        surface.height = std::max(0, static_cast<int>(placement.client.bottom - placement.client.top));
     }
     if (connected.load()) display_place(window, placement);
 }

@@ -13,11 +13,14 @@
 #include <bitset>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "windows/display.hpp"
 #include "x11/clipboard.hpp"
@@ -271,9 +274,23 @@ void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::op
     picture_visibility(window, seen);
 }
 
+// A put the server refused (another client detached the shared segment)
+// showed nothing, and the windows keep whatever they showed before: each
+// window's picture goes again whole, as if the display had lost it.
+void on_error(Presenter& p, const xcb_generic_error_t& error) {
+    if (!p.upload->refused(error)) return;
+    std::vector<std::pair<HWND, RECT>> lost;
+    {
+        std::lock_guard lock(p.mutex);
+        for (const auto& [window, w] : p.windows) lost.emplace_back(window, RECT{0, 0, w.width, w.height});
+    }
+    for (const auto& [window, all] : lost) picture_exposed(window, all);
+}
+
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
     if (p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
+        case 0: on_error(p, reinterpret_cast<const xcb_generic_error_t&>(event)); break;
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
             if (HWND window = window_of(p, e.window))
@@ -321,6 +338,15 @@ void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& ev
     }
 }
 
+struct LostHandler {
+    std::mutex mutex;
+    std::function<void()> lost;
+};
+LostHandler& lost_handler() {
+    static LostHandler* const instance = new LostHandler();
+    return *instance;
+}
+
 void run_input(Presenter* p) {
     std::unique_ptr<x11::Keyboard> keyboard = x11::Keyboard::open(p->connection);
     if (!keyboard) YAT_LOG(warn, kDisplayLog, "the display has no keyboard map: keys are not passed on");
@@ -330,7 +356,15 @@ void run_input(Presenter* p) {
     }
     install_shared_clipboard(nullptr);
     p->clipboard->display_gone();
-    YAT_LOG(warn, kDisplayLog, "the display went away: windows are no longer shown");
+    std::function<void()> lost;
+    {
+        std::lock_guard lock(lost_handler().mutex);
+        lost = lost_handler().lost;
+    }
+    if (lost)
+        lost();
+    else
+        YAT_LOG(warn, kDisplayLog, "the display went away: windows are no longer shown");
 }
 
 Presenter* connect(const std::string& name) {
@@ -433,6 +467,11 @@ xcb_window_t create(Presenter& p, const Placement& placement, int width, int hei
 }
 
 }  // namespace
+
+void on_display_lost(std::function<void()> lost) {
+    std::lock_guard lock(lost_handler().mutex);
+    lost_handler().lost = std::move(lost);
+}
 
 bool display_open() {
     static std::once_flag opened;

@@ -22,6 +22,7 @@ Upload::Upload(xcb_connection_t* connection, xcb_gcontext_t gc)
     : connection_(connection), gc_(gc), max_request_bytes_(xcb_get_maximum_request_length(connection) * 4) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(connection, &xcb_shm_id);
     if (ext == nullptr || ext->present == 0) return;
+    shm_opcode_ = ext->major_opcode;
     xcb_shm_query_version_reply_t* version =
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
     shm_offered_ = version != nullptr;
@@ -36,13 +37,25 @@ void Upload::drop_segment() {
     segment_ = 0;
     memory_ = nullptr;
     size_ = 0;
+    refused_ = false;
+}
+
+bool Upload::refused(const xcb_generic_error_t& error) {
+    std::lock_guard lock(mutex_);
+    if (segment_ == 0 || refused_ || error.major_code != shm_opcode_ || error.minor_code != XCB_SHM_PUT_IMAGE)
+        return false;
+    // A put through a segment already replaced was answered when the first was refused.
+    if (static_cast<std::int32_t>(error.full_sequence - attached_at_) <= 0) return false;
+    YAT_LOG(info, kUploadLog, "the display refused a picture in shared memory: pictures go again in a new segment");
+    refused_ = true;
+    return true;
 }
 
 // A segment of at least `bytes`, attached by the server; false (and PutImage
 // from then on) when the server cannot attach it, as a server on another
 // machine cannot.
 bool Upload::grow_segment(std::size_t bytes) {
-    if (segment_ != 0 && size_ >= bytes) return true;
+    if (segment_ != 0 && size_ >= bytes && !refused_) return true;
     if (!shm_offered_) return false;
     drop_segment();
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -52,10 +65,12 @@ bool Upload::grow_segment(std::size_t bytes) {
     }
     auto* memory = static_cast<std::uint8_t*>(shmat(id, nullptr, 0));
     std::uint32_t segment = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        memory == reinterpret_cast<std::uint8_t*>(-1)
-            ? nullptr
-            : xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 1));
+    xcb_generic_error_t* error = nullptr;
+    if (memory != reinterpret_cast<std::uint8_t*>(-1)) {
+        xcb_void_cookie_t attach = xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 1);
+        attached_at_ = attach.sequence;
+        error = xcb_request_check(connection_, attach);
+    }
     // Marked for removal at once: it goes when both sides detach, also when this process dies.
     shmctl(id, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<std::uint8_t*>(-1) || error != nullptr) {

@@ -36,6 +36,11 @@ public:
              const std::function<void()>& until_taken);
     // Whether pictures go through shared memory.
     bool shared() const { return segment_ != 0; }
+    // From the input thread, each error the server sent: whether it refused a
+    // put through the segment (another client detached it). The segment is then
+    // dropped: the next put attaches a new one, or goes in requests. What the
+    // refused puts carried never showed: the caller sends the pictures again.
+    bool refused(const xcb_generic_error_t& error);
 
 private:
     bool grow_segment(std::size_t bytes);
@@ -49,6 +54,9 @@ private:
     std::mutex mutex_;
     std::uint32_t segment_ = 0;  // the server's name for it, 0 for none
     int shm_id_ = -1;
+    std::uint8_t shm_opcode_ = 0;
+    std::uint32_t attached_at_ = 0;  // the sequence number of the segment's attach
+    bool refused_ = false;  // a put through it was refused: it goes before the next put
     std::uint8_t* memory_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -25,6 +25,7 @@
 // that changed when it knows it, and all of it when it does not.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -75,12 +76,20 @@ std::optional<WindowCapture> capture_window(HWND window);
 // window shows: without `DISPLAY`, or when it cannot be reached (one warning),
 // the layer runs headless for the rest of the process.
 bool display_connected();
+// Runs `lost` once, on the display's own thread, when the connection to the
+// display ends under the process (its server ended, or another client closed
+// the connection, as xkill does): no window shows again. Without one the layer
+// warns and the process runs on unseen. Any thread; an empty function for none.
+void on_display_lost(std::function<void()> lost);
 // The X11 window that shows `window`, 0 for none; for tests that look at the display.
 std::uint32_t display_window(HWND window);
 // Frames the display has shown of `window` so far.
 std::uint64_t presented_frames(HWND window);
 // Pixel bytes of `window` handed to the display so far: what its frames cost to send.
 std::uint64_t presented_bytes(HWND window);
+// The parts the display lost that the next frame sends again: however many
+// it reported, no more than a frame sends one by one.
+std::size_t pending_exposures(HWND window);
 // Without a display, pictures are made and handed to nothing, as they would be
 // to one (frames and bytes counted): for benchmarks and tests of what a frame
 // draws and sends. Set before the first window shows.
