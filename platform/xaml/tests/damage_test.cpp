@@ -177,6 +177,31 @@ TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
     });
 }
 
+// A wheel notch whose ViewChanged handler posts work that changes the page,
+// as a list filling the rows its view realised does, is presented once, with
+// that work in it.
+TEST(XamlDamage, AChangeAndTheWorkItsHandlersPostArePresentedOnce) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        auto controller = Dispatching::DispatcherQueueController::CreateOnCurrentThread();
+        Page page(d);
+        page.scroller.ViewChanged([&page](const ::xaml::IInspectable&, const muxc::ScrollViewerViewChangedEventArgs&) {
+            Dispatching::DispatcherQueue::GetForCurrentThread().TryEnqueue(
+                [&page] { page.swatch.Background(page.green); });
+        });
+        d.advance(1000);
+        const std::uint64_t presented = win32::presented_frames(d.window());
+        d.wheel(page.scroller, -120);
+        d.pump();
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1);
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+        d.advance(100);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1) << "nothing more to show";
+    });
+}
+
 TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
     struct Case {
         const char* what;
