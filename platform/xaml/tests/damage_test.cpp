@@ -480,19 +480,26 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
          },
          list_only},
         {"a notch under the pointer", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
-        // Every row shown is realised anew: more changed elements than a frame walks.
         {"a view scrolled far by the program",
          [](driver::Driver&, ListPage& p) {
              p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(4000.0), nullptr, true);
          },
-         0},
+         list_only},
         {"back to the top",
          [](driver::Driver&, ListPage& p) {
              p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(0.0), nullptr, true);
          },
-         0},
+         list_only},
         {"a new row at the top",
          [](driver::Driver&, ListPage& p) { p.rows.InsertAt(0, ::xaml::box_value(u"A new task")); }, list_only},
+        {"a row made with a brush of its own",
+         [](driver::Driver&, ListPage& p) {
+             muxc::Border row;
+             row.Height(20);
+             row.Background(paint(0xFFCC2200));
+             p.rows.InsertAt(1, row);
+         },
+         list_only},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
         {"a row moved up",
          [](driver::Driver&, ListPage& p) {

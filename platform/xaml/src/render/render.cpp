@@ -52,6 +52,7 @@ struct PaintedState {
     std::vector<gfx::Rect> damage;
     std::vector<std::weak_ptr<Node>> changed;
     std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
+    std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
 };
 
@@ -68,6 +69,12 @@ gfx::Rect united(gfx::Rect a, gfx::Rect b) {
 }
 
 gfx::Rect widened(gfx::Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+gfx::Rect common(const gfx::Rect& a, const gfx::Rect& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(0.0, std::min(a.x + a.width, b.x + b.width) - x),
+            std::max(0.0, std::min(a.y + a.height, b.y + b.height) - y)};
+}
 
 // The box round `r` as `m` maps it.
 gfx::Rect mapped(const gfx::Matrix& m, gfx::Rect r) {
@@ -168,7 +175,12 @@ std::optional<gfx::Rect> painted_bounds(const Node& element, bool subtree = true
     const Node* focused = island ? island_data(*island).focused.get() : nullptr;
     std::optional<gfx::Rect> box = own_painted_box(element, focused);
     if (!box || (subtree && !children_box(element, *box, focused))) return std::nullopt;
-    return mapped(element_transform(element), *box);
+    gfx::Rect painted = mapped(element_transform(element), *box);
+    // Nothing of it shows outside the viewports of the scroll viewers it lies in.
+    for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
+        if (class_is(*at, muxc::ScrollContentPresenter::class_info()))
+            painted = common(painted, mapped(element_transform(*at), {0, 0, at->layout.w, at->layout.h}));
+    return painted;
 }
 
 // A change whose place is not known; out of line, as the one place to look
@@ -189,14 +201,18 @@ void note_changed_element(Node& element, bool with_subtree) {
     for (const auto& w : state.changed)
         if (w.lock() == me) return;  // its place before this frame is noted already
     std::optional<gfx::Rect> before = painted_bounds(element, with_subtree);
-    if (!before || state.changed.size() >= kMaxChangedElements) {
+    // Rows realised beyond a list's viewport cost a walk but no drawing: only
+    // the elements in sight count towards those a frame draws one by one.
+    const bool in_sight = before && before->width > 0 && before->height > 0;
+    if (!before || (in_sight && ++state.in_sight >= kMaxChangedElements) ||
+        state.changed.size() >= 4 * kMaxChangedElements) {
         note_change_anywhere();
         state.whole = true;
         state.damage.clear();
         state.changed.clear();
         return;
     }
-    state.damage.push_back(*before);
+    if (in_sight) state.damage.push_back(*before);
     state.changed.push_back(me);
 }
 
@@ -636,11 +652,6 @@ bool holds(const gfx::Rect& outer, const gfx::Rect& inner) {
            inner.y + inner.height <= outer.y + outer.height;
 }
 gfx::Rect moved_by(gfx::Rect r, double dx, double dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
-gfx::Rect common(const gfx::Rect& a, const gfx::Rect& b) {
-    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-    return {x, y, std::max(0.0, std::min(a.x + a.width, b.x + b.width) - x),
-            std::max(0.0, std::min(a.y + a.height, b.y + b.height) - y)};
-}
 
 // Whether what `a` paints of its own (under its children) is the same at every
 // pixel of `area` (island coordinates), so pixels moved within it stay right.
@@ -776,6 +787,7 @@ void frame_painted(Node& island) {
     state.damage.clear();
     state.changed.clear();
     state.in_parts.clear();
+    state.in_sight = 0;
     // Asked even when all is drawn: each box's record of its changes starts afresh.
     for (const auto& w : in_parts) {
         NodePtr n = w.lock();
