@@ -120,6 +120,40 @@ Differing differing_from_whole(driver::Driver& d) {
     return out;
 }
 
+// A change to a page at rest, and the bytes it may send at most (0 for no bound).
+template <class P>
+struct DamageCase {
+    const char* what;
+    std::function<void(driver::Driver&, P&)> change;
+    std::uint64_t most;
+};
+
+// Each change presented on a page of its kind at rest: the picture kept is
+// the whole repaint, and no more than the case's bytes were sent for it.
+template <class P>
+void expect_whole_repaints(const std::vector<DamageCase<P>>& cases) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        P page(d);
+        for (const DamageCase<P>& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(100);
+            const std::uint64_t bytes = win32::presented_bytes(d.window());
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            c.change(d, page);
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            const Differing differing = differing_from_whole(d);
+            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
+            if (c.most != 0) {
+                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+            }
+        }
+    });
+}
+
 void with_control(driver::Driver& d, WORD key) {
     d.key_down(VK_CONTROL);
     d.press(key);
@@ -203,11 +237,7 @@ TEST(XamlDamage, AChangeAndTheWorkItsHandlersPostArePresentedOnce) {
 }
 
 TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
-    struct Case {
-        const char* what;
-        std::function<void(driver::Driver&, Page&)> change;
-        std::uint64_t most;  // bytes it may send at most; 0 for no bound
-    };
+    using Case = DamageCase<Page>;
     constexpr std::uint64_t small = kWholeBytes / 4;
     constexpr std::uint64_t caret = 1024;  // a bar of a pixel or two and a line's height, and a pixel round it
     constexpr std::uint64_t a_few_lines = 220 * 20 * 4 * 2;  // less than the box of lines, 220 x 64
@@ -285,26 +315,7 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
          0},
         {"typed into again", [](driver::Driver& d, Page&) { d.type(u"New"); }, 0},
     };
-    run([&] {
-        PresentedHeadless headless;
-        driver::Driver d(kWidth, kHeight);
-        Page page(d);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            d.advance(100);
-            const std::uint64_t bytes = win32::presented_bytes(d.window());
-            const std::uint64_t frames = win32::presented_frames(d.window());
-            c.change(d, page);
-            d.advance(100);
-            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
-            const Differing differing = differing_from_whole(d);
-            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
-            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
-            if (c.most != 0) {
-                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
-            }
-        }
-    });
+    expect_whole_repaints<Page>(cases);
 }
 
 // A cell of fixed size whose elements leave nothing else moving when they go
@@ -462,11 +473,7 @@ struct ListPage {
 // where it went and where it was, and nothing else is: the picture kept is the
 // whole repaint.
 TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
-    struct Case {
-        const char* what;
-        std::function<void(driver::Driver&, ListPage&)> change;
-        std::uint64_t most;  // bytes it may send at most; 0 for no bound
-    };
+    using Case = DamageCase<ListPage>;
     // The list's column and no more: the sidebar is not sent again.
     constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
     const std::vector<Case> cases{
@@ -527,26 +534,7 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"the path collapsed", [](driver::Driver&, ListPage& p) { p.path.Visibility(mux::Visibility::Collapsed); },
          0},
     };
-    run([&] {
-        PresentedHeadless headless;
-        driver::Driver d(kWidth, kHeight);
-        ListPage page(d);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            d.advance(100);
-            const std::uint64_t bytes = win32::presented_bytes(d.window());
-            const std::uint64_t frames = win32::presented_frames(d.window());
-            c.change(d, page);
-            d.advance(100);
-            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
-            const Differing differing = differing_from_whole(d);
-            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
-            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
-            if (c.most != 0) {
-                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
-            }
-        }
-    });
+    expect_whole_repaints<ListPage>(cases);
 }
 
 // Setting properties to the values they hold, as a layout that sets every
