@@ -370,7 +370,8 @@ TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
                     for (int c = 0; c < 3; ++c) {
                         const std::uint32_t top = channels[c];
                         const std::uint32_t blended =
-                            alpha == 255 ? top : std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
+                            alpha == 255 ? top
+                                         : std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
                         expected |= blended << (8 * c);
                     }
                     if (capture->pixels[alpha * 256 + value] != expected && ++wrong <= 5)

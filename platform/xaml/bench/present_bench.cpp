@@ -290,7 +290,8 @@ BENCHMARK(BM_ViewSwitchToPresentedPixels)->Unit(benchmark::kMillisecond);
 // A new task at the top of the list, as Return in the capture field adds it.
 void BM_CreateToPresentedPixels(benchmark::State& state) {
     to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
-        list.repeater.ItemsSource().InsertAt(0, ::xaml::box_value(::xaml::to_hstring("New task " + std::to_string(turn))));
+        list.repeater.ItemsSource().InsertAt(
+            0, ::xaml::box_value(::xaml::to_hstring("New task " + std::to_string(turn))));
     });
 }
 BENCHMARK(BM_CreateToPresentedPixels)->Unit(benchmark::kMillisecond);

@@ -430,7 +430,8 @@ struct ListPage {
     static ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> lines(int count,
                                                                                         const std::string& name) {
         std::vector<::xaml::IInspectable> items;
-        for (int i = 0; i < count; ++i) items.push_back(::xaml::box_value(::xaml::to_hstring(name + " " + std::to_string(i))));
+        for (int i = 0; i < count; ++i)
+            items.push_back(::xaml::box_value(::xaml::to_hstring(name + " " + std::to_string(i))));
         return ::xaml::single_threaded_vector(std::move(items));
     }
 
@@ -515,7 +516,8 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
              p.rows.InsertAt(1, moved);
          },
          list_only},
-        {"another view's rows", [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(ListPage::lines(3, "Note")); },
+        {"another view's rows",
+         [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(ListPage::lines(3, "Note")); },
          list_only},
         {"a view of many rows again", [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(p.rows); }, list_only},
         {"another view in the pane",

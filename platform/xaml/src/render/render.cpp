@@ -133,7 +133,8 @@ std::optional<gfx::Rect> own_painted_box(const Node& n, const Node* focused) {
     if (has_element_visual(n)) return std::nullopt;
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     // A row's ring stands inside it.
-    if (&n == focused && class_is(n, muxc::Control::class_info()) && !is_row(n)) box = widened(box, kFocusRingOverhang);
+    if (&n == focused && class_is(n, muxc::Control::class_info()) && !is_row(n))
+        box = widened(box, kFocusRingOverhang);
     if ((class_is(n, muxc::Border::class_info()) && is_flyout_presenter(n)) || nav_pane_scroller_lies_over_content(n))
         box = widened(box, kShadowOverhang);
     const bool path = class_is(n, shapes::Path::class_info());
@@ -733,7 +734,8 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
     // The old pixels of parts to be drawn again moved along.
     const std::size_t waiting = state.damage.size();
     for (std::size_t i = 0; i < waiting; ++i)
-        if (meets(state.damage[i], area)) state.damage.push_back(common(moved_by(common(state.damage[i], area), dx, dy), area));
+        if (meets(state.damage[i], area))
+            state.damage.push_back(common(moved_by(common(state.damage[i], area), dx, dy), area));
     for (const gfx::Rect& r : over) {
         state.damage.push_back(r);
         state.damage.push_back(common(moved_by(common(r, area), dx, dy), area));
