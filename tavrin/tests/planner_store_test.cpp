@@ -276,6 +276,43 @@ TEST(PlannerStore, CreateAndEdit) {
     EXPECT_EQ(edited->fields.at("title").seen.at(store.actor()), 2u);
 }
 
+// A store starts an edit from the document its last write left while the file is
+// unchanged; whatever wrote the row since (another connection, a merge, a failed
+// edit of its own) is read back instead.
+TEST(PlannerStore, AnEditStartsFromTheRowAsStoredWhateverWroteItSince) {
+    PlannerFiles files;
+    auto store = files.open();
+    auto other = files.open();
+    auto note = store.create_item(Kind::Note, {{"title", "n"}});
+    ASSERT_TRUE(note) << error_of(note);
+    ASSERT_TRUE(store.apply_edit(note->id, {{"body", "a"}}));
+
+    ASSERT_TRUE(other.apply_edit(note->id, {{"title", "from the other connection"}}));
+    auto edited = store.apply_edit(note->id, {{"body", "ab"}});
+    ASSERT_TRUE(edited) << error_of(edited);
+    EXPECT_EQ(edited->value("title"), "from the other connection");
+
+    Document remote = *edited;
+    ASSERT_FALSE(remote.set_field(testing::actor_b, "star", "1"));
+    ASSERT_TRUE(store.merge_remote_documents(remote, "https://s", "\"1\""));
+    edited = store.apply_edit(note->id, {{"body", "abc"}});
+    ASSERT_TRUE(edited) << error_of(edited);
+    EXPECT_EQ(edited->value("star"), "1");
+
+    EXPECT_EQ(error_of(store.apply_edit(note->id, {{"star", "2"}})), "planner.invalid_document");
+    auto plan = yat::persistence::testing::inject_failures(store.database());
+    plan->fail_commit = true;
+    EXPECT_FALSE(store.apply_edit(note->id, {{"body", "lost"}}));
+    plan->fail_commit = false;
+    edited = store.apply_edit(note->id, {{"title", "t"}});
+    ASSERT_TRUE(edited) << error_of(edited);
+    EXPECT_EQ(edited->value("body"), "abc");
+    EXPECT_EQ(edited->value("star"), "1");
+    auto stored = store.read_document(note->id);
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ(**stored, *edited);
+}
+
 TEST(PlannerStore, MergesServerCopiesWithReceipts) {
     PlannerFiles files;
     auto store = files.open();

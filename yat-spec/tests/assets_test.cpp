@@ -80,6 +80,30 @@ TEST(Images, WeightSuffixAloneIsNotStripped) {
     EXPECT_EQ(find_image("__bold"), std::nullopt);
 }
 
+// A list asks for the same few images at every row it makes: the answer, found
+// or missing, comes from the first look-up, not from the file system again.
+TEST(Images, EachNameIsLookedUpOncePerRoots) {
+    TempDir root;
+    root.write("kept.png");
+    root.write("kept.xamlgeom");
+    EnvGuard images("YAT_IMAGE_ROOT", root.str());
+    EnvGuard vectors("YAT_VECTOR_XAML_ROOT", root.str());
+    EXPECT_EQ(find_image("kept"), root.path() / "kept.png");
+    EXPECT_EQ(find_image("late"), std::nullopt);
+    EXPECT_EQ(find_vector_geometry("kept"), root.path() / "kept.xamlgeom");
+    std::filesystem::remove(root.path() / "kept.png");
+    std::filesystem::remove(root.path() / "kept.xamlgeom");
+    root.write("late.png");
+    EXPECT_EQ(find_image("kept"), root.path() / "kept.png");
+    EXPECT_EQ(find_image("late"), std::nullopt);
+    EXPECT_EQ(find_vector_geometry("kept"), root.path() / "kept.xamlgeom");
+    // Other roots are another question.
+    TempDir other;
+    other.write("late.png");
+    EnvGuard moved("YAT_IMAGE_ROOT", other.str());
+    EXPECT_EQ(find_image("late"), other.path() / "late.png");
+}
+
 TEST(VectorGeometry, SuffixFallback) {
     TempDir root;
     root.write("arrow.xamlgeom");

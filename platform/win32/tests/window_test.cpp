@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <span>
 #include <string>
 #include <thread>
 
 #include "window_fixture.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/win32/system.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
 namespace yat::platform::win32 {
@@ -331,6 +335,52 @@ TEST(Win32Windows, AThreadSendingToItsOwnWindowIsNeverHung) {
         EXPECT_EQ(SendMessageTimeoutW(window, WM_APP, 0, 0, SMTO_ABORTIFHUNG, 100, &result), 1);
         EXPECT_EQ(result, 42u);
         set_answer(nullptr);
+        DestroyWindow(window);
+    });
+}
+
+// Every premultiplied pixel a source can draw (each alpha with each colour value,
+// also values above their alpha) over both backdrops, as the picture shows it:
+// the exact blend rounded to nearest, clipped at 255.
+TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
+    on_fresh_thread([] {
+        HWND window = make_window(WS_POPUP, {0, 0, 256, 256});
+        set_paint_source(window, [](std::uint32_t* pixels, int width, int, UINT, std::span<const RECT> damage) {
+            for (const RECT& r : damage)
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x) {
+                        const auto value = static_cast<std::uint32_t>(x);
+                        pixels[y * width + x] =
+                            static_cast<std::uint32_t>(y) << 24 | value << 16 | (value / 2) << 8 | (255 - value);
+                    }
+        });
+        for (bool dark : {false, true}) {
+            SystemValues values;
+            values.dark_theme = dark;
+            set_system_values(values);
+            std::optional<WindowCapture> capture = capture_window(window);
+            ASSERT_TRUE(capture);
+            ASSERT_EQ(capture->pixels.size(), 256u * 256u);
+            const std::uint32_t below = dark ? 0x20 : 0xF3;
+            int wrong = 0;
+            for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
+                for (std::uint32_t value = 0; value < 256; ++value) {
+                    std::uint32_t expected = 0xFF000000;
+                    const std::uint32_t channels[] = {255 - value, value / 2, value};
+                    for (int c = 0; c < 3; ++c) {
+                        const std::uint32_t top = channels[c];
+                        const std::uint32_t blended =
+                            alpha == 255 ? top
+                                         : std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
+                        expected |= blended << (8 * c);
+                    }
+                    if (capture->pixels[alpha * 256 + value] != expected && ++wrong <= 5)
+                        ADD_FAILURE() << std::hex << "alpha " << alpha << " value " << value << ": "
+                                      << capture->pixels[alpha * 256 + value] << ", not " << expected;
+                }
+            EXPECT_EQ(wrong, 0) << (dark ? "dark" : "light");
+        }
+        set_system_values(SystemValues{});
         DestroyWindow(window);
     });
 }

@@ -1,10 +1,13 @@
-// What a key and a caret blink cost from the island to the display: the frame
-// that shows them, the repaint of what they changed and the bytes handed over.
+// What a key, a caret blink, a wheel notch over a long list, a row added to it
+// and a view switched cost from the island to the display: the frames that show
+// them, the repaint of what they changed and the bytes handed over.
 // Pictures go to no display but are made and counted as they would be for one
 // (the window layer's present without a display), on the driver's clock.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -39,10 +42,14 @@ struct PresentedHeadless {
     ~PresentedHeadless() { win32::present_without_display(false); }
 };
 
-// A focused box at rest, its caret at the end: a one-line field (length 0), or
-// a note of `length` characters in a box of many lines that grows with its
-// text inside a page scrolled to its end, as the planner's item editor shows one.
-void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
+// Where a long note's caret rests before the keys.
+enum class Caret { End, Middle };
+
+// A focused box at rest: a one-line field (length 0), or a note of `length`
+// characters in a box of many lines that grows with its text inside a page
+// scrolled to the caret, as the planner's item editor shows one; the caret at
+// the end, or in the middle of the text.
+void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length, Caret caret = Caret::End) {
     muxc::ScrollViewer page;
     if (length == 0) {
         box.Width(400);
@@ -62,7 +69,13 @@ void settle_box(Driver& d, muxc::TextBox& box, std::int64_t length) {
     d.key_down(VK_CONTROL);
     d.press(VK_END);  // to the end of the text, which the page scrolls to
     d.key_up(VK_CONTROL);
-    if (length > 0) {
+    if (length > 0 && caret == Caret::Middle) {
+        box.Select(static_cast<std::int32_t>(length / 2), 0);
+        d.advance(100);
+        // The middle line near the top of the page, as a click there leaves it.
+        page.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(page.ExtentHeight() / 2 - 100),
+                        nullptr, true);
+    } else if (length > 0) {
         d.advance(100);
         page.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(1e9), nullptr, true);
     }
@@ -83,13 +96,13 @@ std::uint64_t wait_for_present(Driver& d, std::uint64_t before) {
 // pixels handed to the display; keys type a letter and take it back in turn.
 // Counters: the driver's clock between the key and its frame ("waited_ms",
 // 0 when the frame comes at once), and the bytes handed over per key.
-void BM_KeyToPresentedPixels(benchmark::State& state, std::int64_t length) {
+void BM_KeyToPresentedPixels(benchmark::State& state, std::int64_t length, Caret caret) {
     yat::testing::on_fresh_thread([&] {
         {
             PresentedHeadless headless;
             Driver d(kWidth, kHeight);
             muxc::TextBox box;
-            settle_box(d, box, length);
+            settle_box(d, box, length, caret);
             std::uint64_t waited = 0, bytes = 0;
             bool type = true;
             for (auto _ : state) {
@@ -115,8 +128,10 @@ void BM_KeyToPresentedPixels(benchmark::State& state, std::int64_t length) {
         yat::platform::xaml::testing::release_thread_objects();
     });
 }
-BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, capture, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, 100000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, capture, 0, Caret::End)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, 100000, 100000, Caret::End)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, 250000, 250000, Caret::End)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyToPresentedPixels, 250000_middle, 250000, Caret::Middle)->Unit(benchmark::kMillisecond);
 
 // A blink of a focused field's caret at rest: the frame it takes and the bytes
 // it hands the display ("bytes" per blink).
@@ -149,6 +164,137 @@ void BM_PresentCaretBlink(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PresentCaretBlink)->Unit(benchmark::kMillisecond);
+
+// A planner's row: a check mark, a title and a date, 44 high.
+struct TaskRows : ::xaml::implements<TaskRows, muxc::IElementFactory> {
+    mux::UIElement GetElement(const muxc::ElementFactoryGetArgs& args) override {
+        muxc::Grid row;
+        row.Width(900);
+        row.Height(44);
+        row.Padding({12, 0, 12, 0});
+        muxc::Border check;
+        check.Width(18);
+        check.Height(18);
+        check.BorderThickness({1, 1, 1, 1});
+        check.CornerRadius({9, 9, 9, 9});
+        check.BorderBrush(mux::Media::SolidColorBrush(::xaml::Windows::UI::Color{255, 96, 96, 96}));
+        check.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        muxc::TextBlock title;
+        title.Text(::xaml::unbox_value<::xaml::hstring>(args.Data()));
+        title.Margin({32, 0, 0, 0});
+        title.VerticalAlignment(mux::VerticalAlignment::Center);
+        muxc::TextBlock date;
+        date.Text(u"Tue, 12 May");
+        date.HorizontalAlignment(mux::HorizontalAlignment::Right);
+        date.VerticalAlignment(mux::VerticalAlignment::Center);
+        row.Children().Append(check);
+        row.Children().Append(title);
+        row.Children().Append(date);
+        return row;
+    }
+    void RecycleElement(const muxc::ElementFactoryRecycleArgs&) override {}
+};
+
+::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> tasks(std::int64_t count,
+                                                                              std::string_view prefix) {
+    std::vector<::xaml::IInspectable> items;
+    for (std::int64_t i = 0; i < count; ++i)
+        items.push_back(::xaml::box_value(::xaml::to_hstring(std::string(prefix) + " task " + std::to_string(i))));
+    return ::xaml::single_threaded_vector(std::move(items));
+}
+
+// The planner's window: a sidebar of views beside a list of tasks in a scroll
+// viewer, settled.
+struct ListWindow {
+    muxc::Grid window;
+    muxc::StackPanel sidebar;
+    muxc::ScrollViewer viewer;
+    muxc::ItemsRepeater repeater;
+
+    ListWindow(Driver& d, std::int64_t count) {
+        muxc::ColumnDefinition side;
+        side.Width(mux::GridLength{280, mux::GridUnitType::Pixel});
+        window.ColumnDefinitions().Append(side);
+        window.ColumnDefinitions().Append(muxc::ColumnDefinition());
+        for (const char* name : {"My Day", "Important", "Planned", "Tasks", "Groceries", "Work"}) {
+            muxc::TextBlock view;
+            view.Text(::xaml::to_hstring(name));
+            view.Margin({16, 10, 16, 10});
+            sidebar.Children().Append(view);
+        }
+        repeater.Layout(muxc::StackLayout());
+        repeater.ItemTemplate(muxc::IElementFactory::from_implementation(std::make_shared<TaskRows>()));
+        repeater.ItemsSource(tasks(count, "A"));
+        viewer.HorizontalScrollBarVisibility(muxc::ScrollBarVisibility::Disabled);
+        viewer.VerticalScrollBarVisibility(muxc::ScrollBarVisibility::Auto);
+        viewer.Content(repeater);
+        muxc::Grid::SetColumn(viewer, 1);
+        window.Height(kHeight);
+        window.Children().Append(sidebar);
+        window.Children().Append(viewer);
+        d.root().Children().Append(window);
+        d.advance(500);
+    }
+};
+
+// Runs `change` on a settled list window each iteration and waits for its
+// first frame. Counters: the driver's clock to that frame ("waited_ms"), the
+// bytes handed over until the window is at rest again ("bytes") and the
+// frames that took ("frames"), per change.
+template <class Change>
+void to_presented_pixels(benchmark::State& state, std::int64_t count, Change&& change) {
+    yat::testing::on_fresh_thread([&] {
+        {
+            PresentedHeadless headless;
+            Driver d(kWidth, kHeight);
+            ListWindow list(d, count);
+            std::uint64_t waited = 0, bytes = 0, frames = 0;
+            std::int64_t turn = 0;
+            for (auto _ : state) {
+                const std::uint64_t before = win32::presented_frames(d.window());
+                const std::uint64_t sent = win32::presented_bytes(d.window());
+                change(d, list, turn++);
+                d.pump();
+                waited += wait_for_present(d, before);
+                state.PauseTiming();
+                d.advance(1000);  // at rest again, whatever the change still draws
+                bytes += win32::presented_bytes(d.window()) - sent;
+                frames += win32::presented_frames(d.window()) - before;
+                state.ResumeTiming();
+            }
+            using benchmark::Counter;
+            state.counters["waited_ms"] = Counter(static_cast<double>(waited), Counter::kAvgIterations);
+            state.counters["bytes"] = Counter(static_cast<double>(bytes), Counter::kAvgIterations);
+            state.counters["frames"] = Counter(static_cast<double>(frames), Counter::kAvgIterations);
+        }
+        yat::platform::xaml::testing::release_thread_objects();
+    });
+}
+
+// A wheel notch over the list, down and up in turn.
+void BM_WheelNotchToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(state, state.range(0), [](Driver& d, ListWindow& list, std::int64_t turn) {
+        d.wheel(list.viewer, turn % 2 == 0 ? -120 : 120);
+    });
+}
+BENCHMARK(BM_WheelNotchToPresentedPixels)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Another view's tasks in the list, as a click on a sidebar row shows them.
+void BM_ViewSwitchToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
+        list.repeater.ItemsSource(tasks(1000, turn % 2 == 0 ? "B" : "A"));
+    });
+}
+BENCHMARK(BM_ViewSwitchToPresentedPixels)->Unit(benchmark::kMillisecond);
+
+// A new task at the top of the list, as Return in the capture field adds it.
+void BM_CreateToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
+        list.repeater.ItemsSource().InsertAt(
+            0, ::xaml::box_value(::xaml::to_hstring("New task " + std::to_string(turn))));
+    });
+}
+BENCHMARK(BM_CreateToPresentedPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

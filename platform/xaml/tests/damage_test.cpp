@@ -8,6 +8,7 @@
 #include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/menus.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -99,6 +100,60 @@ struct Page {
     }
 };
 
+// The pixels of the picture last handed to the display that differ from a
+// whole repaint now, and where the first lies.
+struct Differing {
+    std::size_t count = 0;
+    int x = -1, y = -1;
+};
+Differing differing_from_whole(driver::Driver& d) {
+    Differing out;
+    std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
+    if (!kept) throw std::runtime_error("nothing presented");
+    Client whole = capture_now(d);
+    if (kept->width != whole.shot.width || kept->height != whole.shot.height - whole.shot.client_top)
+        throw std::runtime_error("the presented picture is of another size");
+    for (int y = 0; y < kept->height; ++y)
+        for (int x = 0; x < kept->width; ++x)
+            if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y) && out.count++ == 0)
+                out.x = x, out.y = y;
+    return out;
+}
+
+// A change to a page at rest, and the bytes it may send at most (0 for no bound).
+template <class P>
+struct DamageCase {
+    const char* what;
+    std::function<void(driver::Driver&, P&)> change;
+    std::uint64_t most;
+};
+
+// Each change presented on a page of its kind at rest: the picture kept is
+// the whole repaint, and no more than the case's bytes were sent for it.
+template <class P>
+void expect_whole_repaints(const std::vector<DamageCase<P>>& cases) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        P page(d);
+        for (const DamageCase<P>& c : cases) {
+            SCOPED_TRACE(c.what);
+            d.advance(100);
+            const std::uint64_t bytes = win32::presented_bytes(d.window());
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            c.change(d, page);
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            const Differing differing = differing_from_whole(d);
+            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
+            if (c.most != 0) {
+                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+            }
+        }
+    });
+}
+
 void with_control(driver::Driver& d, WORD key) {
     d.key_down(VK_CONTROL);
     d.press(key);
@@ -156,12 +211,33 @@ TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
     });
 }
 
+// A wheel notch whose ViewChanged handler posts work that changes the page,
+// as a list filling the rows its view realised does, is presented once, with
+// that work in it.
+TEST(XamlDamage, AChangeAndTheWorkItsHandlersPostArePresentedOnce) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        auto controller = Dispatching::DispatcherQueueController::CreateOnCurrentThread();
+        Page page(d);
+        page.scroller.ViewChanged([&page](const ::xaml::IInspectable&, const muxc::ScrollViewerViewChangedEventArgs&) {
+            Dispatching::DispatcherQueue::GetForCurrentThread().TryEnqueue(
+                [&page] { page.swatch.Background(page.green); });
+        });
+        d.advance(1000);
+        const std::uint64_t presented = win32::presented_frames(d.window());
+        d.wheel(page.scroller, -120);
+        d.pump();
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1);
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+        d.advance(100);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1) << "nothing more to show";
+    });
+}
+
 TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
-    struct Case {
-        const char* what;
-        std::function<void(driver::Driver&, Page&)> change;
-        std::uint64_t most;  // bytes it may send at most; 0 for no bound
-    };
+    using Case = DamageCase<Page>;
     constexpr std::uint64_t small = kWholeBytes / 4;
     constexpr std::uint64_t caret = 1024;  // a bar of a pixel or two and a line's height, and a pixel round it
     constexpr std::uint64_t a_few_lines = 220 * 20 * 4 * 2;  // less than the box of lines, 220 x 64
@@ -239,37 +315,7 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
          0},
         {"typed into again", [](driver::Driver& d, Page&) { d.type(u"New"); }, 0},
     };
-    run([&] {
-        PresentedHeadless headless;
-        driver::Driver d(kWidth, kHeight);
-        Page page(d);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            d.advance(100);
-            const std::uint64_t bytes = win32::presented_bytes(d.window());
-            const std::uint64_t frames = win32::presented_frames(d.window());
-            c.change(d, page);
-            d.advance(100);
-            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
-            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
-            ASSERT_TRUE(kept);
-            Client whole = capture_now(d);
-            ASSERT_EQ(kept->width, whole.shot.width);
-            ASSERT_EQ(kept->height, whole.shot.height - whole.shot.client_top);
-            std::size_t differing = 0;
-            int first_x = -1, first_y = -1;
-            for (int y = 0; y < kept->height; ++y)
-                for (int x = 0; x < kept->width; ++x)
-                    if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y)) {
-                        if (differing++ == 0) first_x = x, first_y = y;
-                    }
-            EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
-            const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
-            if (c.most != 0) {
-                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
-            }
-        }
-    });
+    expect_whole_repaints<Page>(cases);
 }
 
 // A cell of fixed size whose elements leave nothing else moving when they go
@@ -363,19 +409,134 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
             c.change(cell);
             d.advance(100);
             ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
-            std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
-            ASSERT_TRUE(kept);
-            Client whole = capture_now(d);
-            std::size_t differing = 0;
-            int first_x = -1, first_y = -1;
-            for (int y = 0; y < kept->height; ++y)
-                for (int x = 0; x < kept->width; ++x)
-                    if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y)) {
-                        if (differing++ == 0) first_x = x, first_y = y;
-                    }
-            EXPECT_EQ(differing, 0u) << "first at " << first_x << ", " << first_y;
+            const Differing differing = differing_from_whole(d);
+            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
         }
     });
+}
+
+// A sidebar beside a long list in a scroll viewer, a button with a menu, and a
+// path whose geometry reaches far beyond its small box.
+struct ListPage {
+    muxc::Grid page;
+    muxc::StackPanel sidebar;
+    muxc::Button menu_button;
+    muxc::MenuFlyout menu;
+    shapes::Path path;
+    muxc::ScrollViewer viewer;
+    muxc::ItemsRepeater repeater;
+    ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> rows = lines(1000, "Task");
+
+    static ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> lines(int count,
+                                                                                        const std::string& name) {
+        std::vector<::xaml::IInspectable> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(::xaml::box_value(::xaml::to_hstring(name + " " + std::to_string(i))));
+        return ::xaml::single_threaded_vector(std::move(items));
+    }
+
+    explicit ListPage(driver::Driver& d) {
+        muxc::ColumnDefinition side;
+        side.Width(mux::GridLength{120, mux::GridUnitType::Pixel});
+        page.ColumnDefinitions().Append(side);
+        page.ColumnDefinitions().Append(muxc::ColumnDefinition());
+        menu_button.Content(::xaml::box_value(u"Menu"));
+        muxc::MenuFlyoutItem open, rename;
+        open.Text(u"Open");
+        rename.Text(u"Rename");
+        menu.Items().Append(open);
+        menu.Items().Append(rename);
+        path.Width(10);
+        path.Height(10);
+        path.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        path.Data(media::PathGeometry::Parse(u"M 0,0 L 90,40 L 20,70 Z"));
+        path.Fill(paint(0xFF3366FF));
+        path.Stroke(paint(0xFF222222));
+        path.StrokeThickness(2);
+        sidebar.Children().Append(menu_button);
+        sidebar.Children().Append(path);
+        repeater.Layout(muxc::StackLayout());
+        repeater.ItemsSource(rows);
+        viewer.HorizontalScrollBarVisibility(muxc::ScrollBarVisibility::Disabled);
+        viewer.VerticalScrollBarVisibility(muxc::ScrollBarVisibility::Auto);
+        viewer.Content(repeater);
+        muxc::Grid::SetColumn(viewer, 1);
+        page.Height(kHeight);
+        page.Children().Append(sidebar);
+        page.Children().Append(viewer);
+        d.root().Children().Append(page);
+        d.advance(200);
+    }
+};
+
+// What moves (a scrolled list, rows added, taken out and moved, a view
+// switched, a menu opening and closing, a path drawn beyond its box) is drawn
+// where it went and where it was, and nothing else is: the picture kept is the
+// whole repaint.
+TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
+    using Case = DamageCase<ListPage>;
+    // The list's column and no more: the sidebar is not sent again.
+    constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
+    const std::vector<Case> cases{
+        {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"notches down and back up before a frame",
+         [](driver::Driver& d, ListPage& p) {
+             d.wheel(p.viewer, -120);
+             d.wheel(p.viewer, -120);
+             d.wheel(p.viewer, 120);
+         },
+         list_only},
+        {"a notch under the pointer", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"a view scrolled far by the program",
+         [](driver::Driver&, ListPage& p) {
+             p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(4000.0), nullptr, true);
+         },
+         list_only},
+        {"back to the top",
+         [](driver::Driver&, ListPage& p) {
+             p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(0.0), nullptr, true);
+         },
+         list_only},
+        {"a new row at the top",
+         [](driver::Driver&, ListPage& p) { p.rows.InsertAt(0, ::xaml::box_value(u"A new task")); }, list_only},
+        {"a row made with a brush of its own",
+         [](driver::Driver&, ListPage& p) {
+             muxc::Border row;
+             row.Height(20);
+             row.Background(paint(0xFFCC2200));
+             p.rows.InsertAt(1, row);
+         },
+         list_only},
+        {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
+        {"a row moved up",
+         [](driver::Driver&, ListPage& p) {
+             auto moved = p.rows.GetAt(5);
+             p.rows.RemoveAt(5);
+             p.rows.InsertAt(1, moved);
+         },
+         list_only},
+        {"another view's rows",
+         [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(ListPage::lines(3, "Note")); },
+         list_only},
+        {"a view of many rows again", [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(p.rows); }, list_only},
+        {"another view in the pane",
+         [](driver::Driver&, ListPage& p) {
+             muxc::TextBlock empty;
+             empty.Text(u"Nothing here");
+             p.viewer.Content(empty);
+         },
+         0},
+        {"the list back in the pane", [](driver::Driver&, ListPage& p) { p.viewer.Content(p.repeater); }, 0},
+        {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        {"a path larger than its box recoloured",
+         [](driver::Driver&, ListPage& p) { p.path.Fill(paint(0xFF22AA44)); }, 0},
+        {"the path moved", [](driver::Driver&, ListPage& p) { p.path.Margin({6, 4, 0, 0}); }, 0},
+        {"the path collapsed", [](driver::Driver&, ListPage& p) { p.path.Visibility(mux::Visibility::Collapsed); },
+         0},
+    };
+    expect_whole_repaints<ListPage>(cases);
 }
 
 // Setting properties to the values they hold, as a layout that sets every

@@ -1,7 +1,6 @@
 #include "tavrin/store/document_rows.hpp"
 
 #include "yat/base/try.hpp"
-#include "yat/base/utf8.hpp"
 #include "yat/persistence/sql_value.hpp"
 
 namespace tavrin {
@@ -34,9 +33,10 @@ StoreResult<std::optional<Document>> read_document(Driver& driver, std::string_v
 }
 
 StoreResult<> write_document(Driver& driver, const Document& document) {
+    // A document that encodes is well-formed, every text in it checked as UTF-8
+    // on the way: its JSON is not checked again.
     auto text = encode_document(document);
     if (!text) return std::unexpected(planner_error("planner.invalid_document"));
-    if (!yat::is_valid_utf8(*text)) return std::unexpected(planner_error("planner.encoding"));
     YAT_TRY(driver.execute("DELETE FROM planner_receipt WHERE id=?", {SqlValue(document.id)}));
     YAT_TRY(driver.execute("INSERT INTO planner_document(id,json) VALUES(?,?)\n"
                            "         ON CONFLICT(id) DO UPDATE SET json=excluded.json",

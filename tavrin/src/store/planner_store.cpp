@@ -1,6 +1,7 @@
 #include "tavrin/store/planner_store.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "tavrin/store/device_marker.hpp"
 #include "tavrin/store/document_rows.hpp"
@@ -181,9 +182,62 @@ StoreResult<DeviceMarker> open_planner_store(Driver& driver,
     return next;
 }
 
-StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
-                                  std::string_view actor) {
-    return in_transaction(driver, [&]() -> StoreResult<Document> {
+namespace {
+
+// Changes to the file since a stamp: this connection's changed rows, and the
+// commits of every other connection. Read inside a write transaction, nothing
+// else can write until it ends.
+StoreResult<std::string> write_stamp(Driver& driver) {
+    auto stamp = YAT_TRY(
+        query_text(driver, "SELECT total_changes() || ',' || (SELECT data_version FROM pragma_data_version)", {}));
+    return stamp.value_or(std::string());
+}
+
+// The stored document as the last write left it, when nothing was written since:
+// a note typed into is written at every key, and reading and parsing the row it
+// replaces would cost as much as the write.
+StoreResult<std::optional<Document>> known_or_stored(Driver& driver, std::string_view id, LastWrite* last) {
+    if (last != nullptr && last->document && last->document->id == id &&
+        YAT_TRY(write_stamp(driver)) == last->stamp)
+        return std::exchange(last->document, std::nullopt);
+    if (last != nullptr) last->document.reset();
+    return read_document(driver, id);
+}
+
+// Runs a write's transaction and keeps the document it stored for the next edit,
+// with the stamp its writes left: read before the commit, while no other
+// connection can write, and kept only once the commit went through.
+template <class Body>
+StoreResult<Document> remembered_write(Driver& driver, LastWrite* last, Body&& body) {
+    std::string stamp;
+    auto written = in_transaction(driver, [&]() -> StoreResult<Document> {
+        Document document = YAT_TRY(body());
+        if (last != nullptr) stamp = YAT_TRY(write_stamp(driver));
+        return document;
+    });
+    if (written && last != nullptr) *last = LastWrite{std::move(stamp), *written};
+    return written;
+}
+
+// An edit's transaction. The remembered document is taken for its duration, so a
+// failure leaves none behind.
+StoreResult<Document> edit_in_transaction(Driver& driver, std::string_view id, const std::vector<FieldChange>& changes,
+                                          std::string_view actor, LastWrite* last) {
+    return remembered_write(driver, last, [&]() -> StoreResult<Document> {
+        auto stored = YAT_TRY(known_or_stored(driver, id, last));
+        if (!stored) return std::unexpected(planner_error("planner.item_missing"));
+        YAT_TRY_VOID(apply_changes(*stored, changes, actor));
+        // Written even when nothing changed: every edit drops the document's receipts.
+        YAT_TRY_VOID(write_document(driver, *stored));
+        YAT_TRY(driver.execute(count_write, {}));
+        return std::move(*stored);
+    });
+}
+
+StoreResult<Document> create_in_transaction(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
+                                            std::string_view actor, LastWrite* last) {
+    if (last != nullptr) last->document.reset();
+    return remembered_write(driver, last, [&]() -> StoreResult<Document> {
         auto id = YAT_TRY(query_text(driver, "SELECT lower(hex(randomblob(16)))", {}));
         if (!id) return std::unexpected(planner_error("planner.identity"));
         if (YAT_TRY(read_document(driver, *id))) return std::unexpected(planner_error("planner.collision"));
@@ -197,17 +251,16 @@ StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<F
     });
 }
 
+}  // namespace
+
+StoreResult<Document> create_item(Driver& driver, Kind kind, const std::vector<FieldChange>& fields,
+                                  std::string_view actor) {
+    return create_in_transaction(driver, kind, fields, actor, nullptr);
+}
+
 StoreResult<Document> apply_edit(Driver& driver, std::string_view id, const std::vector<FieldChange>& changes,
                                  std::string_view actor) {
-    return in_transaction(driver, [&]() -> StoreResult<Document> {
-        auto stored = YAT_TRY(read_document(driver, id));
-        if (!stored) return std::unexpected(planner_error("planner.item_missing"));
-        YAT_TRY_VOID(apply_changes(*stored, changes, actor));
-        // Written even when nothing changed: every edit drops the document's receipts.
-        YAT_TRY_VOID(write_document(driver, *stored));
-        YAT_TRY(driver.execute(count_write, {}));
-        return std::move(*stored);
-    });
+    return edit_in_transaction(driver, id, changes, actor, nullptr);
 }
 
 namespace {
@@ -357,7 +410,7 @@ void PlannerStore::record_actor_in_marker() const {
 StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<FieldChange>& fields) const {
     YAT_TRY_VOID(database_->flush());
     auto driver = database_->driver_mut();
-    auto created = YAT_TRY(tavrin::create_item(*driver, kind, fields, *actor_));
+    auto created = YAT_TRY(create_in_transaction(*driver, kind, fields, *actor_, last_write_.get()));
     record_in_marker(*driver);
     return created;
 }
@@ -365,7 +418,7 @@ StoreResult<Document> PlannerStore::create_item(Kind kind, const std::vector<Fie
 StoreResult<Document> PlannerStore::apply_edit(std::string_view id, const std::vector<FieldChange>& changes) const {
     YAT_TRY_VOID(database_->flush());
     auto driver = database_->driver_mut();
-    auto edited = YAT_TRY(tavrin::apply_edit(*driver, id, changes, *actor_));
+    auto edited = YAT_TRY(edit_in_transaction(*driver, id, changes, *actor_, last_write_.get()));
     record_in_marker(*driver);
     return edited;
 }

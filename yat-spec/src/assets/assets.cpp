@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -86,6 +88,29 @@ std::optional<std::string_view> without_weight_suffix(std::string_view name) {
     return std::nullopt;
 }
 
+// A name's answer, found or not, kept for the process under the roots it was
+// looked for in: an image is asked for at every row a list makes, and each miss
+// tries dozens of paths.
+template <class Find>
+std::optional<fs::path> remembered(char kind, std::string_view name, const std::vector<fs::path>& search, Find&& find) {
+    std::string key(1, kind);
+    key += name;
+    for (const fs::path& root : search) {
+        key += '\0';
+        key += root.native();
+    }
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<fs::path>, std::less<>> answers;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = answers.find(key); it != answers.end()) return it->second;
+    }
+    std::optional<fs::path> found = find();
+    std::lock_guard lock(mutex);
+    answers.try_emplace(std::move(key), found);
+    return found;
+}
+
 std::optional<fs::path> find_vector_once(std::string_view name, const std::vector<fs::path>& search) {
     for (const fs::path& root : search) {
         const fs::path candidate = root / (std::string(name) + ".xamlgeom");
@@ -97,10 +122,14 @@ std::optional<fs::path> find_vector_once(std::string_view name, const std::vecto
 }  // namespace
 
 std::optional<fs::path> executable_dir() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) return std::nullopt;
-    return exe.parent_path();
+    // The running program does not move: read once.
+    static const std::optional<fs::path> dir = []() -> std::optional<fs::path> {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+        if (error || exe.empty()) return std::nullopt;
+        return exe.parent_path();
+    }();
+    return dir;
 }
 
 std::optional<fs::path> find_asset(std::string_view name) {
@@ -121,33 +150,37 @@ std::optional<MappedAsset> load_asset(std::string_view name) {
 
 std::optional<fs::path> find_image(std::string_view name) {
     if (!is_contained_name(name)) return std::nullopt;
-    std::vector<std::string_view> variants = {name};
-    if (const auto bare = without_weight_suffix(name)) variants.push_back(*bare);
     const std::vector<fs::path> search =
         roots({"YAT_IMAGE_ROOT", "YAT_VECTOR_RASTER_ROOT", "YAT_ASSET_ROOT"},
               {"../Resources/images", "../Resources/vectors/raster", "../Resources/assets", "images",
                "vectors/raster", "assets"});
-    for (std::string_view variant : variants) {
-        const bool has_extension = fs::path(variant).has_extension();
-        for (const fs::path& root : search) {
-            fs::path candidate = root / variant;
-            if (path_exists(candidate)) return candidate;
-            if (has_extension) continue;
-            for (std::string_view extension : image_extensions) {
-                fs::path with_extension = root / (std::string(variant) + "." + std::string(extension));
-                if (path_exists(with_extension)) return with_extension;
+    return remembered('i', name, search, [&]() -> std::optional<fs::path> {
+        std::vector<std::string_view> variants = {name};
+        if (const auto bare = without_weight_suffix(name)) variants.push_back(*bare);
+        for (std::string_view variant : variants) {
+            const bool has_extension = fs::path(variant).has_extension();
+            for (const fs::path& root : search) {
+                fs::path candidate = root / variant;
+                if (path_exists(candidate)) return candidate;
+                if (has_extension) continue;
+                for (std::string_view extension : image_extensions) {
+                    fs::path with_extension = root / (std::string(variant) + "." + std::string(extension));
+                    if (path_exists(with_extension)) return with_extension;
+                }
             }
         }
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 std::optional<fs::path> find_vector_geometry(std::string_view name) {
     if (!is_contained_name(name)) return std::nullopt;
     const std::vector<fs::path> search = roots({"YAT_VECTOR_XAML_ROOT"}, {"vectors/xaml"});
-    if (auto found = find_vector_once(name, search)) return found;
-    if (const auto bare = without_weight_suffix(name)) return find_vector_once(*bare, search);
-    return std::nullopt;
+    return remembered('v', name, search, [&]() -> std::optional<fs::path> {
+        if (auto found = find_vector_once(name, search)) return found;
+        if (const auto bare = without_weight_suffix(name)) return find_vector_once(*bare, search);
+        return std::nullopt;
+    });
 }
 
 std::string url_join(std::string_view base, std::string_view path) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "yat/base/utf8.hpp"
 #include "yat/spec/assets.hpp"
@@ -31,14 +33,25 @@ std::string asset_file_name(std::string_view name) {
 std::optional<std::string> icon_text(std::string_view name) {
     const std::optional<std::filesystem::path> found = spec::find_vector_geometry(name);
     if (!found) return std::nullopt;
+    // Read once per process, as the file is found once: every row a list makes
+    // asks for the same few icons.
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::optional<std::string>> read;
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = read.find(*found); it != read.end()) return it->second;
+    }
+    std::optional<std::string> text;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(found->c_str(), "rb"), &std::fclose);
-    if (!file) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, got);
-    // A folder opens but cannot be read: that is a failure, not an empty icon.
-    if (std::ferror(file.get()) || !is_valid_utf8(text)) return std::nullopt;
-    return text;
+    if (file) {
+        text.emplace();
+        char buffer[4096];
+        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get())) text->append(buffer, got);
+        // A folder opens but cannot be read: that is a failure, not an empty icon.
+        if (std::ferror(file.get()) || !is_valid_utf8(*text)) text.reset();
+    }
+    std::lock_guard lock(mutex);
+    return read.try_emplace(*found, std::move(text)).first->second;
 }
 
 MadeImage image_from_vector_file(MadeImage made, std::int32_t kind, std::int32_t load_option, std::string_view name,

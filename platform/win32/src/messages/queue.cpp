@@ -186,6 +186,20 @@ extern "C" BOOL PostMessageW(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     return TRUE;
 }
 
+extern "C" DWORD GetQueueStatus(UINT flags) {
+    std::unique_lock lock(world().mutex);
+    ThreadQueue& queue = own_queue(lock);
+    DWORD held = queue.sent.empty() ? 0 : QS_SENDMESSAGE;
+    for (const MSG& m : queue.posted) {
+        if (m.message == unrouted_input) held |= QS_INPUT;  // routed as it is taken
+        else if (m.message >= WM_MOUSEMOVE && m.message <= WM_MOUSEHWHEEL) held |= QS_MOUSE;
+        else if (m.message >= WM_KEYDOWN && m.message <= WM_KEYDOWN + 8) held |= QS_KEY;
+        else held |= QS_POSTMESSAGE;
+    }
+    held &= flags;
+    return (held << 16) | held;
+}
+
 extern "C" void PostQuitMessage(int exit_code) {
     if (take_fault(Call::PostQuitMessage)) return;
     std::unique_lock lock(world().mutex);

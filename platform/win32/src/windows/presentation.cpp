@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "windows/display.hpp"
@@ -37,6 +39,12 @@ struct Picture {
     bool made = false;
 };
 
+// The source's picture of `area` moved by (dx, dy) within it, as a scroll moves it.
+struct Move {
+    RECT area;
+    int dx = 0, dy = 0;
+};
+
 struct Surface {
     std::uint64_t thread = 0;
     std::shared_ptr<const PaintSource> source;
@@ -44,6 +52,7 @@ struct Surface {
     bool dirty = true;
     bool whole = true;          // all of the picture is to be drawn again
     std::vector<RECT> damage;   // else these parts of it
+    std::vector<Move> moves;    // before those are drawn, in order
     std::vector<RECT> exposed;  // parts the display lost, sent again from the kept picture
     int width = 0;              // the client's size as last placed: where exposures count
     int height = 0;
@@ -74,16 +83,22 @@ void wake_thread(std::uint64_t thread) {
     if (auto queue = queue_of(thread)) queue->wake.notify_all();
 }
 
-// Premultiplied `pixel` over an opaque backdrop, rounded to nearest.
+// `x` / 255 rounded to nearest, for x up to 255 * 255 + 255, without a division:
+// exact over that range (a frame composites every drawn pixel).
+constexpr std::uint32_t div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// Premultiplied `pixel` over an opaque backdrop, rounded to nearest. Opaque and
+// empty pixels, most of a frame, take no arithmetic.
 std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
-    std::uint32_t alpha = pixel >> 24;
+    const std::uint32_t alpha = pixel >> 24;
     if (alpha == 255) return pixel;
+    if (pixel == 0) return backdrop;
+    const std::uint32_t rest = 255 - alpha;
     std::uint32_t out = 0xFF000000;
     for (int shift = 0; shift < 24; shift += 8) {
-        std::uint32_t top = (pixel >> shift) & 0xFF;
-        std::uint32_t below = (backdrop >> shift) & 0xFF;
-        std::uint32_t value = std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
-        out |= value << shift;
+        const std::uint32_t top = (pixel >> shift) & 0xFF;
+        const std::uint32_t below = (backdrop >> shift) & 0xFF;
+        out |= std::min<std::uint32_t>(255, top + div255(below * rest)) << shift;
     }
     return out;
 }
@@ -134,11 +149,35 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     return parts;
 }
 
-// The window's picture now, of its size, DPI and theme: the parts `whole` or
-// `damage` name drawn again by the source and put over the backdrop. Answers
-// the parts drawn. Window's thread, without the lock.
+RECT shifted(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT common(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Moves the rows of `pixels` inside `move.area` by its offsets; what the move
+// leaves uncovered keeps its old pixels.
+void move_pixels(std::vector<std::uint32_t>& pixels, int width, const Move& move) {
+    const RECT to = common(move.area, shifted(move.area, move.dx, move.dy));
+    if (nothing_in(to)) return;
+    const auto row_of = [&](LONG y) { return pixels.data() + static_cast<std::size_t>(y) * width; };
+    const std::size_t count = static_cast<std::size_t>(to.right - to.left);
+    // Rows in the order that reads each before it is written over.
+    if (move.dy > 0) {
+        for (LONG y = to.bottom - 1; y >= to.top; --y)
+            std::memmove(row_of(y) + to.left, row_of(y - move.dy) + to.left - move.dx, count * sizeof(std::uint32_t));
+    } else {
+        for (LONG y = to.top; y < to.bottom; ++y)
+            std::memmove(row_of(y) + to.left, row_of(y - move.dy) + to.left - move.dx, count * sizeof(std::uint32_t));
+    }
+}
+
+// The window's picture now, of its size, DPI and theme: the parts `moves` name
+// moved, then the parts `whole` or `damage` name drawn again by the source and
+// put over the backdrop. Answers the parts that changed. Window's thread,
+// without the lock.
 std::vector<RECT> redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi,
-                         std::uint32_t backdrop, bool whole, std::vector<RECT> damage) {
+                         std::uint32_t backdrop, bool whole, std::vector<RECT> damage,
+                         std::span<const Move> moves = {}) {
     if (!picture.made || picture.width != width || picture.height != height || picture.dpi != dpi ||
         picture.backdrop != backdrop) {
         picture.width = width;
@@ -150,19 +189,31 @@ std::vector<RECT> redraw(Picture& picture, const PaintSource* source, int width,
         picture.made = true;
         whole = true;
     }
+    std::vector<RECT> moved;
+    if (!whole)
+        for (Move move : moves) {
+            move.area = clamped(move.area, width, height);
+            move_pixels(picture.drawn, width, move);
+            move_pixels(picture.shown, width, move);
+            moved.push_back(move.area);
+        }
     std::vector<RECT> parts = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
                                     : parts_of(std::move(damage), width, height);
-    if (parts.empty()) return parts;
+    if (parts.empty()) return parts_of(std::move(moved), width, height);
     for (const RECT& r : parts)
         for (LONG y = r.top; y < r.bottom; ++y)
             std::fill_n(picture.drawn.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0u);
     if (source != nullptr && *source) (*source)(picture.drawn.data(), width, height, dpi, parts);
     for (const RECT& r : parts)
         for (LONG y = r.top; y < r.bottom; ++y) {
-            std::size_t row = static_cast<std::size_t>(y) * width;
-            for (LONG x = r.left; x < r.right; ++x) picture.shown[row + x] = over(picture.drawn[row + x], backdrop);
+            const std::size_t row = static_cast<std::size_t>(y) * width;
+            const std::uint32_t* drawn = picture.drawn.data() + row;
+            std::uint32_t* shown = picture.shown.data() + row;
+            for (LONG x = r.left; x < r.right; ++x) shown[x] = over(drawn[x], backdrop);
         }
-    return parts;
+    if (moved.empty()) return parts;
+    parts.insert(parts.end(), moved.begin(), moved.end());
+    return parts_of(std::move(parts), width, height);
 }
 
 }  // namespace
@@ -193,6 +244,7 @@ void invalidate_picture(HWND window) {
         found->second.dirty = true;
         found->second.whole = true;
         found->second.damage.clear();
+        found->second.moves.clear();
         thread = found->second.thread;
     }
     wake_thread(thread);
@@ -209,6 +261,31 @@ void invalidate_picture(HWND window, const RECT& part) {
         surface.dirty = true;
         if (!surface.whole) surface.damage.push_back(part);
         thread = surface.thread;
+    }
+    wake_thread(thread);
+}
+
+void scroll_picture(HWND window, const RECT& area, int dx, int dy) {
+    if (nothing_in(area) || (dx == 0 && dy == 0)) return;
+    std::uint64_t thread;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end()) return;
+        Surface& surface = found->second;
+        thread = surface.thread;
+        surface.dirty = true;
+        if (surface.whole) return;  // all of it is drawn again anyway
+        // What waits to be drawn again inside the area moves along: its old pixels do.
+        const std::size_t waiting = surface.damage.size();
+        for (std::size_t i = 0; i < waiting; ++i) {
+            const RECT stale = common(shifted(common(surface.damage[i], area), dx, dy), area);
+            if (!nothing_in(stale)) surface.damage.push_back(stale);
+        }
+        // Each move adds a copy of what waits: held to the frame's limit, notches
+        // between two frames cost the same.
+        bound_parts(surface.damage);
+        surface.moves.push_back(Move{area, dx, dy});
     }
     wake_thread(thread);
 }
@@ -434,6 +511,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         std::shared_ptr<Picture> picture;
         bool whole;
         std::vector<RECT> damage, exposed;
+        std::vector<Move> moves;
     };
     std::vector<Due> due;
     std::vector<std::shared_ptr<const std::function<void()>>> told;
@@ -446,7 +524,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             if (surface.thread != thread || !surface.shown || !surface.dirty) continue;
             Instant next = surface.last_frame + frame_interval;
             // Sending again what the display lost waits for no frame: it draws nothing.
-            bool only_exposed = !surface.whole && surface.damage.empty();
+            bool only_exposed = !surface.whole && surface.damage.empty() && surface.moves.empty();
             if (now < next && !only_exposed) {
                 work.next = work.next ? std::min(*work.next, next) : next;
                 continue;
@@ -454,10 +532,11 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             surface.dirty = false;
             if (!only_exposed) surface.last_frame = now;
             due.push_back(Due{window, surface.source, surface.picture, surface.whole, std::move(surface.damage),
-                              std::move(surface.exposed)});
+                              std::move(surface.exposed), std::move(surface.moves)});
             surface.whole = false;
             surface.damage.clear();
             surface.exposed.clear();
+            surface.moves.clear();
         }
     }
     if (due.empty() && told.empty()) return work;
@@ -468,7 +547,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         if (!look || look->width == 0 || look->height == 0) continue;
         bool fresh = !d.picture->made;
         std::vector<RECT> sent = redraw(*d.picture, d.source.get(), look->width, look->height, look->dpi,
-                                        look->backdrop, d.whole, std::move(d.damage));
+                                        look->backdrop, d.whole, std::move(d.damage), d.moves);
         if (!fresh) sent.insert(sent.end(), d.exposed.begin(), d.exposed.end());
         sent = parts_of(std::move(sent), look->width, look->height);
         std::uint64_t bytes = 0;

@@ -19,7 +19,6 @@ namespace graphics_layout {
 
 // What an icon font's glyph is drawn in when the icon names no family.
 constexpr const char* kSymbolFont = "Segoe Fluent Icons";
-constexpr double kSymbolIconSize = 20;
 
 struct ViewboxScale {
     double sx = 1, sy = 1, x = 0, y = 0;

@@ -11,6 +11,9 @@ namespace xaml::impl {
 
 namespace gfx = yat::platform::gfx;
 
+// The font size of a SymbolIcon's glyph.
+inline constexpr double kSymbolIconSize = 20;
+
 // A transform object's matrix; identity for null.
 gfx::Matrix matrix_of(const IInspectable& transform);
 

@@ -42,6 +42,7 @@ thread_local bool islands_resting = false;
 struct FrameTimer {
     UINT elapse = kFrameMs;
     std::uint64_t ticks = 0;
+    bool held = false;  // the last frame waited for work waiting in the queue
 };
 
 void run_frames(Node& island, UINT elapse) {
@@ -97,6 +98,18 @@ void tick(Node& island) {
     canvas_frame(island);
     blink_caret(island_data(island));
     refresh_hover(island);  // after the frame's layout: what the pointer rests on now
+    // Work the frame's own handlers posted (a list filling the rows its view
+    // just realised) and input already waiting come before the frame is shown:
+    // the frame after them, at once, shows it all, so a change is presented
+    // once and whole. Never two frames running, so a steady stream of posts
+    // still shows.
+    FrameTimer& timer = state_of<FrameTimer>(island);
+    if (!timer.held && (GetQueueStatus(QS_POSTMESSAGE | QS_INPUT) >> 16) != 0 && island_data(island).window) {
+        timer.held = true;
+        InvalidateRect(island_data(island).window, nullptr, FALSE);
+        return;
+    }
+    timer.held = false;
     frame_painted(island);
     rest_if_idle(island);
 }

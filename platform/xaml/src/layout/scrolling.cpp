@@ -81,7 +81,10 @@ void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
         at_release(&forget_moving_views);
     }
     s.moving = true;
-    note_picture_change();  // the view moves from the next frame on
+    // The view moves from the next frame on; a new offset alone moves the
+    // content, whose move notes what it changes, a zoom changes all of it.
+    if (zoom != s.zoom) note_picture_change();
+    else note_frame_wanted();
 }
 
 
@@ -151,6 +154,13 @@ void arrange_presenter(Node& presenter, double w, double h) {
     // Content that shrank takes the view back within it.
     s.h = std::clamp(s.h, 0.0, scrollable(s.extent_w, w));
     s.v = std::clamp(s.v, 0.0, scrollable(s.extent_h, h));
+    // Scrolled, the pixels already shown move, as the platform's scrolling
+    // moves them: the content is then where the move put it, no change of its own.
+    if (content && content->layout.arranged && (s.h != s.arranged_h || s.v != s.arranged_v) &&
+        note_content_scrolled(presenter, s.arranged_h - s.h, s.arranged_v - s.v)) {
+        content->layout.x += s.arranged_h - s.h;
+        content->layout.y += s.arranged_v - s.v;
+    }
     s.arranged_h = s.h;
     s.arranged_v = s.v;
     if (content) {
@@ -319,9 +329,12 @@ void scroll_frame(Node& island) {
         double to_v = std::clamp(s.to_v, 0.0, scrollable(s.extent_h, s.viewport_h));
         s.h = s.from_h + (to_h - s.from_h) * t;
         s.v = s.from_v + (to_v - s.from_v) * t;
+        const double zoom = s.zoom;
         s.zoom = s.from_zoom + (s.to_zoom - s.from_zoom) * t;
         s.moving = t < 1;
-        invalidate_layout(*n);
+        // A new offset changes nothing but the content's place, which its arrange notes.
+        if (s.zoom != zoom) invalidate_layout(*n);
+        else invalidate_measure(*n);
         stepped.emplace_back(n, !s.moving);
     }
     std::erase_if(moving_views(), [](const std::weak_ptr<Node>& w) {

@@ -334,7 +334,11 @@ YAT_XAML_NEW(muxc, ElementFactoryRecycleArgs, IInspectable)
 #undef YAT_XAML_NEW
 
 namespace Microsoft::UI::Xaml::Media {
-SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() { Color(color); }
+// Made with its colour: nothing can show a brush yet, so its colour is no
+// change to any picture (a change of a brush's colour draws every picture again).
+SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() {
+    impl::self(*this).local.insert_or_assign(&impl::P_SolidColorBrush_Color, impl::Value(color));
+}
 namespace {
 struct FontFamilyData {
     hstring source;

@@ -162,18 +162,21 @@ void insert_child(Node& parent, std::size_t index, const NodePtr& child) {
     child->parent = parent.me;
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index), child);
     if (parent.live) set_live(child, parent.island.lock());
-    invalidate_layout(parent);
+    // The child is drawn where its layout puts it, the siblings it moves
+    // where they go; the parent's own look stays.
+    if (child->live) note_picture_change_in(*child);
+    invalidate_measure(parent);
 }
 
 void remove_child(Node& parent, std::size_t index) {
     NodePtr child = parent.children[index];
-    // Where the child was painted is known only while it is in the tree: it
-    // may lie beyond its parent's box (a canvas's, a popup's child).
-    if (child->live) note_picture_change_in(parent);
+    // Where the child was painted is known only while it is in the tree, and
+    // only the child's part changes: a list's row taken out leaves the rest.
+    if (child->live) note_picture_change_in(*child);
     parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent.reset();
     if (child->live) set_dead(child);
-    invalidate_layout(parent);
+    invalidate_measure(parent);
 }
 
 void set_single_child(Node& parent, const NodePtr& child) {

@@ -18,6 +18,7 @@
 #include "values/value_controls.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/presentation.hpp"
+#include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 
@@ -38,8 +39,9 @@ thread_local std::uint64_t changes_anywhere = 0;
 
 // More changed elements than this in one frame and the whole picture is cheaper than their walks.
 constexpr std::size_t kMaxChangedElements = 48;
-// What painting may add outside an element's box: a focus ring (3), a flyout's shadow (10).
-constexpr double kPaintOverhang = 12;
+// What painting adds outside an element's box: a control's focus ring, a flyout's shadow.
+constexpr double kFocusRingOverhang = 3;
+constexpr double kShadowOverhang = 10;
 
 struct PaintedState {
     std::uint64_t seen = 0;
@@ -50,6 +52,7 @@ struct PaintedState {
     std::vector<gfx::Rect> damage;
     std::vector<std::weak_ptr<Node>> changed;
     std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
+    std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
 };
 
@@ -65,8 +68,12 @@ gfx::Rect united(gfx::Rect a, gfx::Rect b) {
     return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
 }
 
-gfx::Rect widened(gfx::Rect r) {
-    return {r.x - kPaintOverhang, r.y - kPaintOverhang, r.width + 2 * kPaintOverhang, r.height + 2 * kPaintOverhang};
+gfx::Rect widened(gfx::Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+gfx::Rect common(const gfx::Rect& a, const gfx::Rect& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::max(0.0, std::min(a.x + a.width, b.x + b.width) - x),
+            std::max(0.0, std::min(a.y + a.height, b.y + b.height) - y)};
 }
 
 // The box round `r` as `m` maps it.
@@ -117,15 +124,47 @@ gfx::Matrix local_transform(const Node& n) {
     return probe.current_transform();
 }
 
-// The box of `n`'s children and what lies below them, added to `box` in `n`'s
-// coordinates; false when one paints outside what its layout says (a visual).
-bool children_box(const Node& n, gfx::Rect& box) {
+bool is_row(const Node& n);
+
+// What `n` paints itself, in its coordinates: its box, and what its look draws
+// beyond it (a focus ring, a flyout's shadow, a path's geometry and stroke, an
+// icon's glyph). Nothing when that is not known (a visual of its own).
+std::optional<gfx::Rect> own_painted_box(const Node& n, const Node* focused) {
+    if (has_element_visual(n)) return std::nullopt;
+    gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    // A row's ring stands inside it.
+    if (&n == focused && class_is(n, muxc::Control::class_info()) && !is_row(n))
+        box = widened(box, kFocusRingOverhang);
+    if ((class_is(n, muxc::Border::class_info()) && is_flyout_presenter(n)) || nav_pane_scroller_lies_over_content(n))
+        box = widened(box, kShadowOverhang);
+    const bool path = class_is(n, shapes::Path::class_info());
+    if (path || class_is(n, muxc::PathIcon::class_info())) {
+        const IInspectable data = get_as<IInspectable>(n, path ? P_Path_Data : P_PathIcon_Data);
+        if (auto paths = data ? paths_of(data) : std::nullopt) {
+            // The end points, widened by what a stroke, its joins and an arc's bulge add.
+            double beyond = path ? get_as<double>(n, P_Shape_StrokeThickness) * 2 : 0;
+            for (const auto& segment : paths->outline.segments())
+                if (auto arc = std::get_if<gfx::Path::ArcTo>(&segment))
+                    beyond = std::max(beyond, std::max(arc->radius_x, arc->radius_y) * 2);
+            const gfx::Matrix& m = paths->transform;
+            beyond *= std::max(std::abs(m.m11) + std::abs(m.m21), std::abs(m.m12) + std::abs(m.m22));
+            if (auto drawn = bounds_of(data)) box = united(box, widened(*drawn, beyond + 1));
+        }
+    }
+    // A glyph centred in its box, however large its font.
+    if (class_is(n, muxc::FontIcon::class_info())) box = widened(box, get_as<double>(n, P_FontIcon_FontSize));
+    else if (class_is(n, muxc::SymbolIcon::class_info())) box = widened(box, kSymbolIconSize);
+    return box;
+}
+
+// What `n`'s children and what lies below them paint, added to `box` in `n`'s
+// coordinates; false when one paints where its layout does not say (a visual).
+bool children_box(const Node& n, gfx::Rect& box, const Node* focused) {
     for (const NodePtr& c : n.children) {
         if (!is_element(*c) || collapsed(*c)) continue;
-        if (has_element_visual(*c)) return false;
-        gfx::Rect own{0, 0, c->layout.w, c->layout.h};
-        if (!children_box(*c, own)) return false;
-        box = united(box, mapped(local_transform(*c), own));
+        std::optional<gfx::Rect> own = own_painted_box(*c, focused);
+        if (!own || !children_box(*c, *own, focused)) return false;
+        box = united(box, mapped(local_transform(*c), *own));
     }
     return true;
 }
@@ -133,10 +172,16 @@ bool children_box(const Node& n, gfx::Rect& box) {
 // Where `element` (and with `subtree` what lies below it) is painted now, in
 // island coordinates; nothing when that is not known from the layout.
 std::optional<gfx::Rect> painted_bounds(const Node& element, bool subtree = true) {
-    if (has_element_visual(element)) return std::nullopt;
-    gfx::Rect box{0, 0, element.layout.w, element.layout.h};
-    if (subtree && !children_box(element, box)) return std::nullopt;
-    return widened(mapped(element_transform(element), box));
+    NodePtr island = element.live ? island_of(element) : nullptr;
+    const Node* focused = island ? island_data(*island).focused.get() : nullptr;
+    std::optional<gfx::Rect> box = own_painted_box(element, focused);
+    if (!box || (subtree && !children_box(element, *box, focused))) return std::nullopt;
+    gfx::Rect painted = mapped(element_transform(element), *box);
+    // Nothing of it shows outside the viewports of the scroll viewers it lies in.
+    for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
+        if (class_is(*at, muxc::ScrollContentPresenter::class_info()))
+            painted = common(painted, mapped(element_transform(*at), {0, 0, at->layout.w, at->layout.h}));
+    return painted;
 }
 
 // A change whose place is not known; out of line, as the one place to look
@@ -157,14 +202,18 @@ void note_changed_element(Node& element, bool with_subtree) {
     for (const auto& w : state.changed)
         if (w.lock() == me) return;  // its place before this frame is noted already
     std::optional<gfx::Rect> before = painted_bounds(element, with_subtree);
-    if (!before || state.changed.size() >= kMaxChangedElements) {
+    // Rows realised beyond a list's viewport cost a walk but no drawing: only
+    // the elements in sight count towards those a frame draws one by one.
+    const bool in_sight = before && before->width > 0 && before->height > 0;
+    if (!before || (in_sight && ++state.in_sight >= kMaxChangedElements) ||
+        state.changed.size() >= 4 * kMaxChangedElements) {
         note_change_anywhere();
         state.whole = true;
         state.damage.clear();
         state.changed.clear();
         return;
     }
-    state.damage.push_back(*before);
+    if (in_sight) state.damage.push_back(*before);
     state.changed.push_back(me);
 }
 
@@ -589,6 +638,122 @@ void note_repaint(IslandData& island) {
 
 std::uint64_t picture_change_count() { return changes; }
 
+void note_frame_wanted() {
+    ++changes;
+    wake_frames();
+}
+
+namespace {
+
+bool meets(const gfx::Rect& a, const gfx::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+bool holds(const gfx::Rect& outer, const gfx::Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+gfx::Rect moved_by(gfx::Rect r, double dx, double dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
+
+// Whether what `a` paints of its own (under its children) is the same at every
+// pixel of `area` (island coordinates), so pixels moved within it stay right.
+// Only the plain containers a list lies in; any other look is not known to.
+bool paints_evenly_under(const Node& a, const gfx::Rect& area) {
+    if (has_element_visual(a) || nav_pane_scroller_lies_over_content(a) || is_row(a)) return false;
+    double rim = 0;  // how far in from its edges its rim and its corners reach
+    if (class_is(a, muxc::Border::class_info())) {
+        if (is_flyout_presenter(a)) return false;
+        const mux::Thickness t = get_as<mux::Thickness>(a, P_Border_BorderThickness);
+        const mux::CornerRadius r = get_as<mux::CornerRadius>(a, P_Border_CornerRadius);
+        rim = std::max({t.Left, t.Top, t.Right, t.Bottom}) +
+              std::max({r.TopLeft, r.TopRight, r.BottomRight, r.BottomLeft});
+    } else if (class_is(a, muxc::Control::class_info())) {
+        if (class_is(a, prim::ButtonBase::class_info()) || class_is(a, muxc::TextBox::class_info()) ||
+            class_is(a, muxc::PasswordBox::class_info()) || class_is(a, muxc::InfoBadge::class_info()))
+            return false;
+        const mux::Thickness t = get_as<mux::Thickness>(a, P_Control_BorderThickness);
+        const mux::CornerRadius r = get_as<mux::CornerRadius>(a, P_Control_CornerRadius);
+        rim = std::max({t.Left, t.Top, t.Right, t.Bottom}) +
+              std::max({r.TopLeft, r.TopRight, r.BottomRight, r.BottomLeft});
+    } else if (!class_is(a, muxc::Panel::class_info()) &&
+               !class_is(a, muxc::ScrollContentPresenter::class_info())) {
+        return false;
+    }
+    const gfx::Rect box = mapped(element_transform(a), {rim, rim, a.layout.w - 2 * rim, a.layout.h - 2 * rim});
+    return holds(box, area);
+}
+
+// RECTs of the island's pixels the window layer takes.
+RECT pixels_of(const gfx::Rect& r) {
+    return {static_cast<LONG>(std::floor(r.x)), static_cast<LONG>(std::floor(r.y)),
+            static_cast<LONG>(std::ceil(r.x + r.width)), static_cast<LONG>(std::ceil(r.y + r.height))};
+}
+
+}  // namespace
+
+bool note_content_scrolled(Node& presenter, double dx, double dy) {
+    if (!presenter.live || dx != std::round(dx) || dy != std::round(dy)) return false;
+    NodePtr island = island_of(presenter);
+    if (!island) return false;
+    auto& state = state_of<PaintedState>(*island);
+    IslandData& data = island_data(*island);
+    // All of it is drawn again anyway; an open popup lies over everything.
+    if (state.whole || state.seen_anywhere != changes_anywhere || !open_popups(data).empty()) return false;
+    const gfx::Matrix m = element_transform(presenter);
+    if (m.m11 != 1 || m.m12 != 0 || m.m21 != 0 || m.m22 != 1) return false;
+    const gfx::Rect box = mapped(m, {0, 0, presenter.layout.w, presenter.layout.h});
+    // The whole pixels of the viewport: those at a fractional edge mix it with what lies beside.
+    const gfx::Rect area{std::ceil(box.x), std::ceil(box.y), std::floor(box.x + box.width) - std::ceil(box.x),
+                         std::floor(box.y + box.height) - std::ceil(box.y)};
+    if (area.width <= std::abs(dx) || area.height <= std::abs(dy)) return false;
+    // What is painted under the content must look the same wherever it moves
+    // to, and what is painted over it is drawn again where it was and where
+    // the move took its pixels.
+    std::vector<gfx::Rect> over;
+    const Node* below = &presenter;
+    for (NodePtr at = parent_of(presenter); at; below = at.get(), at = parent_of(*at)) {
+        if (class_is(*at, prim::Popup::class_info())) return false;
+        if (!paints_evenly_under(*at, area)) return false;
+        bool after = false;
+        for (const NodePtr& c : at->children) {
+            if (get_as<std::int32_t>(*c, P_Canvas_ZIndex) != 0) return false;
+            if (c.get() == below) {
+                after = true;
+                continue;
+            }
+            if (!is_element(*c) || collapsed(*c)) continue;
+            const std::optional<gfx::Rect> bounds = painted_bounds(*c);
+            if (!bounds) return false;
+            if (!meets(*bounds, area)) continue;
+            if (!after) return false;
+            over.push_back(*bounds);
+        }
+        if (at == island->me.lock() || at.get() == data.content.get()) break;
+    }
+    ++changes;
+    yat::platform::win32::scroll_picture(data.host, pixels_of(area), static_cast<int>(dx), static_cast<int>(dy));
+    // The old pixels of parts to be drawn again moved along.
+    const std::size_t waiting = state.damage.size();
+    for (std::size_t i = 0; i < waiting; ++i)
+        if (meets(state.damage[i], area))
+            state.damage.push_back(common(moved_by(common(state.damage[i], area), dx, dy), area));
+    for (const gfx::Rect& r : over) {
+        state.damage.push_back(r);
+        state.damage.push_back(common(moved_by(common(r, area), dx, dy), area));
+    }
+    // The strips the move uncovered, and the viewport's fractional edges.
+    if (dy > 0) state.damage.push_back({area.x, area.y, area.width, dy});
+    if (dy < 0) state.damage.push_back({area.x, area.y + area.height + dy, area.width, -dy});
+    if (dx > 0) state.damage.push_back({area.x, area.y, dx, area.height});
+    if (dx < 0) state.damage.push_back({area.x + area.width + dx, area.y, -dx, area.height});
+    if (box.x != area.x || box.y != area.y || box.width != area.width || box.height != area.height) {
+        state.damage.push_back({box.x, box.y, box.width, area.y - box.y});
+        state.damage.push_back({box.x, area.y + area.height, box.width, box.y + box.height - area.y - area.height});
+        state.damage.push_back({box.x, box.y, area.x - box.x, box.height});
+        state.damage.push_back({area.x + area.width, box.y, box.x + box.width - area.x - area.width, box.height});
+    }
+    return true;
+}
+
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);
     std::weak_ptr<Node> weak = island.me;
@@ -624,6 +789,7 @@ void frame_painted(Node& island) {
     state.damage.clear();
     state.changed.clear();
     state.in_parts.clear();
+    state.in_sight = 0;
     // Asked even when all is drawn: each box's record of its changes starts afresh.
     for (const auto& w : in_parts) {
         NodePtr n = w.lock();

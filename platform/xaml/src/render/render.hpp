@@ -27,6 +27,17 @@ void note_hover_moved(const NodePtr& from, const NodePtr& to);
 // The island's picture alone changed, with nothing to lay out (the caret
 // blinked): this frame hands over the focused element's part.
 void note_repaint(IslandData& island);
+// Something will change at the next frame and note where itself (a view moving
+// a frame on): the frame comes, and draws no more than those notes.
+void note_frame_wanted();
+// A scroll viewer's content is to be shown moved by (dx, dy) pixels in
+// `presenter`, its viewport, and nothing else of it changed: the pixels shown
+// of it move within the kept picture, and only what the move uncovers and what
+// lies over the viewport are drawn again. False when that cannot be known to
+// be the picture a repaint makes (a popup open, a fractional move, a look
+// under the viewport that differs from place to place); the content's move is
+// then drawn as any element's.
+bool note_content_scrolled(Node& presenter, double dx, double dy);
 // How many changes the thread has noted: a stamp to tell whether anything changed since.
 std::uint64_t picture_change_count();
 // Makes the island its window's paint source.

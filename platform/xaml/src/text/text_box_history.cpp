@@ -12,15 +12,19 @@ namespace xaml::impl {
 
 namespace {
 
-// Writes the text as this module's own edit: the history stays.
-void write_text(Node& box, std::u16string text) {
+// Writes `text`, the held one with `removed` units at `at` replaced by
+// `inserted` units, as this module's own edit: the history stays, and the
+// layouts of the text are told what changed rather than find it.
+void write_text(Node& box, std::u16string text, std::int32_t at, std::size_t removed, std::size_t inserted) {
     TextBoxState& s = box_state(box);
     s.editing = true;
     struct Done {
         TextBoxState& s;
         ~Done() { s.editing = false; }
     } done{s};
+    const std::uint64_t version = s.version;
     set_local(box, edited_text(box), hstring(std::move(text)));
+    if (s.version == version + 1) s.told = ToldEdit{s.version, static_cast<std::size_t>(at), removed, inserted};
 }
 
 std::size_t step_bytes(const Edit& edit) { return (edit.removed.size() + edit.inserted.size()) * sizeof(char16_t); }
@@ -112,7 +116,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     s.group_open = keep_group;
     remember(s, std::move(edit));
     s.group_open = kind != Edit::Kind::other;
-    write_text(box, replaced(now, from, to - from, insert));
+    write_text(box, replaced(now, from, to - from, insert), from, static_cast<std::size_t>(to - from), insert.size());
     keep_caret_in_view(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
     return true;
@@ -134,6 +138,8 @@ void undo(Node& box, bool forward) {
     const std::u16string& out = forward ? edit.removed : edit.inserted;
     const std::u16string& in = forward ? edit.inserted : edit.removed;
     std::u16string now = replaced(text_in(held), edit.at, static_cast<std::int32_t>(out.size()), in);
+    const std::int32_t at = edit.at;
+    const std::size_t removed = out.size(), inserted = in.size();
     auto before = text_box_selection(box);
     if (forward) {
         s.anchor = s.caret = edit.at + size_of(in);
@@ -144,7 +150,7 @@ void undo(Node& box, bool forward) {
     s.group_open = false;
     s.column.reset();
     (forward ? s.undo : s.redo).push_back(std::move(edit));
-    write_text(box, std::move(now));
+    write_text(box, std::move(now), at, removed, inserted);
     keep_caret_in_view(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
 }

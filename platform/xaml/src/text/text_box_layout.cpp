@@ -52,16 +52,23 @@ std::size_t byte_of(const LaidOut& l, std::size_t at) {
     return l.layout->runs().front().text.size() - utf8_offset(shown.substr(at), shown.size() - at);
 }
 
-// Lays out again only what changed from the text laid out to `shown`: the part
-// between what both start with and what both end with.
-gfx::TextLayout::Relaid lay_out_change(LaidOut& l, std::u16string_view shown) {
+// Lays out again only what changed from the text laid out to `shown`: the edit
+// the box was told of when it is the one change since, else the part between
+// what both start with and what both end with.
+gfx::TextLayout::Relaid lay_out_change(LaidOut& l, std::u16string_view shown, const std::optional<ToldEdit>& told) {
     std::u16string_view before = l.shown;
-    std::size_t common = std::min(before.size(), shown.size());
-    auto head = static_cast<std::size_t>(
-        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(common), shown.begin()).first -
-        before.begin());
-    std::size_t tail = 0;
-    while (tail < common - head && before[before.size() - 1 - tail] == shown[shown.size() - 1 - tail]) ++tail;
+    std::size_t head = 0, tail = 0;
+    if (told && told->version == l.version + 1 && told->at + told->removed <= before.size() &&
+        before.size() - told->removed + told->inserted == shown.size()) {
+        head = told->at;
+        tail = before.size() - told->at - told->removed;
+    } else {
+        std::size_t common = std::min(before.size(), shown.size());
+        head = static_cast<std::size_t>(
+            std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(common), shown.begin()).first -
+            before.begin());
+        while (tail < common - head && before[before.size() - 1 - tail] == shown[shown.size() - 1 - tail]) ++tail;
+    }
     // Never between the halves of a surrogate pair.
     if (head > 0 && is_high_surrogate(shown[head - 1])) --head;
     if (tail > 0 && is_low_surrogate(shown[shown.size() - tail])) --tail;
@@ -112,7 +119,10 @@ const LaidOut& laid_out(const Node& box, double width) {
     for (std::size_t i = 0; i < s.laid.size(); ++i) {
         LaidOut& l = s.laid[i];
         if (l.layout && same_font(l.font, font) && l.wrap == wrap && (!wrap || l.width == width)) {
-            gfx::TextLayout::Relaid relaid = lay_out_change(l, shown);
+            // Told only of the latest change; a password box shows other
+            // characters than it holds, at other places.
+            const bool told = s.told && s.told->version == s.version && !is_password(box);
+            gfx::TextLayout::Relaid relaid = lay_out_change(l, shown, told ? s.told : std::nullopt);
             if (shown_here) note_lines_laid_out(s.shown, *l.layout, relaid);
             l.version = s.version;
             s.last_laid = i;

@@ -60,6 +60,13 @@ struct ShownBefore {
     std::vector<std::pair<double, double>> lines;     // tops and bottoms of lines laid out again
 };
 
+// An edit of the box's own, as the text's layout is told it: `removed` units at
+// `at` replaced by `inserted` units, taking the text from `version` - 1 to `version`.
+struct ToldEdit {
+    std::uint64_t version = 0;
+    std::size_t at = 0, removed = 0, inserted = 0;
+};
+
 struct TextBoxState {
     std::int32_t anchor = 0, caret = 0;
     std::optional<double> column;  // the x that Up and Down keep, from the first of them
@@ -84,6 +91,7 @@ struct TextBoxState {
     // and the arrange's may differ): the older goes when a third is asked for.
     std::array<LaidOut, 2> laid;
     std::size_t last_laid = 0;
+    std::optional<ToldEdit> told;  // the last edit, for the layouts of the text before it
     ShownBefore shown;
 };
 

@@ -103,12 +103,20 @@ struct RemoteCopy {
 [[nodiscard]] StoreResult<TextMap<std::optional<std::string>>> load_validators(Database& database,
                                                                                std::string_view server);
 
+// The document a store's last create or edit wrote, and the stamp of the file
+// then: the next edit of it starts from this copy while the file is unchanged.
+struct LastWrite {
+    std::string stamp;
+    std::optional<Document> document;
+};
+
 // The opened planner store: the shared database and this device's actor. Copies
 // share the actor, so an actor rotated by a merge reaches every holder.
 class PlannerStore {
 public:
     PlannerStore(std::shared_ptr<Database> database, std::string actor)
-        : database_(std::move(database)), actor_(std::make_shared<std::string>(std::move(actor))) {}
+        : database_(std::move(database)), actor_(std::make_shared<std::string>(std::move(actor))),
+          last_write_(std::make_shared<LastWrite>()) {}
 
     // Opens the planner tables on a database that was opened without models; the
     // device markers live in the app's configuration folder, or in `config_folder`.
@@ -151,6 +159,7 @@ private:
     std::shared_ptr<Database> database_;
     std::shared_ptr<std::string> actor_;
     std::shared_ptr<Marker> marker_;  // none for a database in memory or without a folder; shared by copies
+    std::shared_ptr<LastWrite> last_write_;  // shared by copies; touched only with the driver leased
 };
 
 }  // namespace tavrin

@@ -3,7 +3,7 @@
 // Roots come from environment variables first, then from folders next to the
 // executable. Names are relative: an absolute name, or one with a ".."
 // component, finds nothing, so a name can never reach outside its roots.
-// Everything here is stateless and callable from any thread.
+// Everything here is callable from any thread.
 #pragma once
 
 #include <cstddef>
@@ -41,9 +41,12 @@ std::optional<MappedAsset> load_asset(std::string_view name);
 // The name as given, then without a "__light" or "__bold" suffix; a name
 // without extension is also tried with "png", "jpg", "jpeg", "gif", "bmp",
 // "webp", "pdf" and "svg".
+// The trap: an image's answer, the path or none, is kept for the process (per
+// name and roots): a file added or removed under the same roots later is not seen.
 std::optional<std::filesystem::path> find_image(std::string_view name);
 
-// "{name}.xamlgeom" under `YAT_VECTOR_XAML_ROOT` or "vectors/xaml".
+// "{name}.xamlgeom" under `YAT_VECTOR_XAML_ROOT` or "vectors/xaml"; kept for the
+// process as `find_image`'s answers are.
 std::optional<std::filesystem::path> find_vector_geometry(std::string_view name);
 
 // base, "/", and path without its leading slashes.

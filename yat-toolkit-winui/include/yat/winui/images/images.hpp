@@ -18,7 +18,7 @@ std::string image_path(std::string_view name);
 // The last path component of that file; empty when none is found.
 std::string asset_file_name(std::string_view name);
 // The whole text of the name's vector icon file; none when there is no such
-// file, it cannot be read, or it is not valid UTF-8.
+// file, it cannot be read, or it is not valid UTF-8. Read once per process.
 std::optional<std::string> icon_text(std::string_view name);
 
 // What a constructor of the chain left: whether an element was made, and which.

@@ -100,9 +100,20 @@ inline const HWND HWND_THREAD_MESSAGES = reinterpret_cast<HWND>(static_cast<std:
 // Timers shorter than this are stretched to it, as the system does.
 inline constexpr UINT USER_TIMER_MINIMUM = 10;
 
+// What GetQueueStatus looks for.
+inline constexpr UINT QS_KEY = 0x0001;
+inline constexpr UINT QS_MOUSE = 0x0006;  // moves and buttons, the wheel among them
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
+inline constexpr UINT QS_SENDMESSAGE = 0x0040;
+inline constexpr UINT QS_INPUT = QS_KEY | QS_MOUSE;
+
 extern "C" {
 // From any thread. FALSE with ERROR_INVALID_WINDOW_HANDLE for a window that is gone.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Which of the kinds `flags` names the calling thread's queue holds now, in
+// both words (the system's low word tells what came since the last call; here
+// it is what is there).
+DWORD GetQueueStatus(UINT flags);
 void PostQuitMessage(int exit_code);
 // 0 for WM_QUIT, -1 (ERROR_INVALID_WINDOW_HANDLE) for a filter window that is gone, else 1.
 BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max);

@@ -57,6 +57,12 @@ void set_paint_source(HWND window, PaintSource source);
 // Any thread. With `part` (client coordinates), only that part changed.
 void invalidate_picture(HWND window);
 void invalidate_picture(HWND window, const RECT& part);
+// The source's picture of `area` (client coordinates) moved by (dx, dy) within
+// it, as the system's scrolling moves a window's pixels: the next frame starts
+// from it moved, and parts invalidated before and not yet drawn move along.
+// The part of `area` the move leaves uncovered holds old pixels: its owner
+// invalidates it. Any thread.
+void scroll_picture(HWND window, const RECT& area, int dx, int dy);
 
 // A source for tests: a fixed picture of the size it is given, with partly
 // transparent parts, so the backdrop counts.

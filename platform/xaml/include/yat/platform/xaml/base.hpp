@@ -61,8 +61,10 @@ public:
     bool empty() const noexcept { return str().empty(); }
     operator std::u16string_view() const noexcept { return str(); }
     const std::u16string& str() const noexcept { return text_ ? *text_ : empty_text(); }
+    // Lengths first: the library compares char16_t strings unit by unit whatever
+    // their lengths, and a box's whole text is compared with the one it holds.
     friend bool operator==(const hstring& a, const hstring& b) noexcept {
-        return a.text_ == b.text_ || a.str() == b.str();
+        return a.text_ == b.text_ || (a.size() == b.size() && a.str() == b.str());
     }
     friend std::strong_ordering operator<=>(const hstring& a, const hstring& b) noexcept { return a.str() <=> b.str(); }
 
