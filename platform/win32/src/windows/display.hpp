@@ -35,9 +35,13 @@ bool display_open();
 void display_place(HWND window, const Placement& placement);
 void display_forget(HWND window);
 // Shows `parts` of the client's opaque pixels (0x..RRGGBB, rows top-down) and
-// waits until the display has taken them.
+// waits until the display has taken them, unless they were few and small
+// enough to go in requests that carry them.
 void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
 std::uint32_t display_window_of(HWND window);
+// Returns once the display has handled every request sent to it so far (a
+// round trip); at once without a display.
+void display_sync();
 // Asks the window manager, when one runs, to activate the shown window (raise
 // it, restore it from the icon, give it the focus); without one it does nothing.
 void display_activate(HWND window);

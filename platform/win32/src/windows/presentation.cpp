@@ -435,10 +435,17 @@ std::optional<WindowCapture> presented_picture(HWND window) {
 }
 
 bool display_up_to_date(HWND window) {
-    std::lock_guard own(surfaces().mutex);
-    auto found = surfaces().by_window.find(window);
-    return found != surfaces().by_window.end() && found->second.shown && found->second.frames > 0 &&
-           !found->second.dirty;
+    {
+        std::lock_guard own(surfaces().mutex);
+        auto found = surfaces().by_window.find(window);
+        if (found == surfaces().by_window.end() || !found->second.shown || found->second.frames == 0 ||
+            found->second.dirty)
+            return false;
+    }
+    // A small picture goes without waiting for the display: once it has been
+    // handled, another client reading the window sees it.
+    display_sync();
+    return true;
 }
 
 void picture_window_changed(HWND window) {

@@ -637,6 +637,10 @@ void display_show(HWND window, const std::uint32_t* pixels, int width, int heigh
     p->upload->put(id, pixels, width, height, parts, [c = p->connection] { wait_until_taken(c); });
 }
 
+void display_sync() {
+    if (Presenter* p = presenter()) wait_until_taken(p->connection);
+}
+
 std::uint32_t display_window_of(HWND window) {
     Presenter* p = presenter();
     if (p == nullptr) return 0;

@@ -16,6 +16,10 @@ namespace yat::platform::win32::x11 {
 namespace {
 constexpr std::string_view kUploadLog = "yat_platform::display";
 constexpr std::uint32_t put_image_header_bytes = 24;
+// Parts of at most this many bytes go in requests, which carry their pixels:
+// nothing to wait for, so a caret's blink or a key's few lines cost no round
+// trip, nor the display's input thread a wake-up for its answer.
+constexpr std::size_t small_put_bytes = 64 * 1024;
 }  // namespace
 
 Upload::Upload(xcb_connection_t* connection, xcb_gcontext_t gc)
@@ -114,6 +118,14 @@ void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, in
     // Held until the server has read the segment: another window's thread would
     // otherwise write its own parts, in its own layout, over ones not yet read.
     std::lock_guard lock(mutex_);
+    std::size_t part_bytes = 0;
+    for (const RECT& part : parts)
+        part_bytes += static_cast<std::size_t>(part.right - part.left) * (part.bottom - part.top) * 4;
+    if (part_bytes <= small_put_bytes) {
+        for (const RECT& part : parts) put_strips(window, pixels, width, part);
+        xcb_flush(connection_);
+        return;
+    }
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
     if (!grow_segment(bytes)) {
         for (const RECT& part : parts) put_strips(window, pixels, width, part);

@@ -1,7 +1,7 @@
 // Pixels of a window's picture handed to the X server, only the parts that
 // changed: through a shared memory segment when the server offers MIT-SHM and
-// can attach ours (it runs on this machine), else as PutImage requests of each
-// part, in strips under the server's request limit.
+// can attach ours (it runs on this machine), else, and for a few small parts,
+// as PutImage requests of each part, in strips under the server's request limit.
 //
 // One per connection, used from any thread; the segment is shared by all its
 // windows and reused frame after frame. The one trap: the server reads the
@@ -29,9 +29,9 @@ public:
     Upload& operator=(const Upload&) = delete;
 
     // Sends `parts` (inside width x height) of `pixels` (rows of `width` opaque
-    // 0x..RRGGBB words) to the same place in `window`, then calls `until_taken`,
-    // which returns once the server has read them (a round trip), before any
-    // other put may begin.
+    // 0x..RRGGBB words) to the same place in `window`, then, unless they went in
+    // requests that carry them, calls `until_taken`, which returns once the
+    // server has read them (a round trip), before any other put may begin.
     void put(xcb_window_t window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts,
              const std::function<void()>& until_taken);
     // Whether pictures go through shared memory.
