@@ -47,49 +47,9 @@ SizeHints size_hints(User& user, xcb_window_t window) {
                      static_cast<int>(words[8])};
 }
 
-bool was_recorded(HWND window, UINT message, std::optional<WPARAM> wparam = std::nullopt) {
-    return std::ranges::any_of(recorded(), [&](const Recorded& r) {
-        return r.window == window && r.message == message && (!wparam || (r.wparam & 0xFFFF) == *wparam);
-    });
-}
-
-POINT client_origin(HWND window) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    return origin;
-}
-
 bool contains(const std::vector<std::uint32_t>& words, std::uint32_t value) {
     return std::ranges::find(words, value) != words.end();
 }
-
-// A recording window shown on the display and managed (framed) by the window
-// manager. `rect.left` CW_USEDEFAULT leaves its place to the system.
-struct ManagedWindow {
-    HWND window = nullptr;
-    xcb_window_t x_window = 0;
-    ManagedWindow(DWORD style, RECT rect, HWND owner = nullptr) {
-        use_display_with_window_manager();
-        const bool chosen = rect.left != CW_USEDEFAULT;
-        const int width = chosen ? rect.right - rect.left : 640;
-        const int height = chosen ? rect.bottom - rect.top : 480;
-        window = CreateWindowExW(0, recording_class(), u"managed", style, rect.left, rect.top, width, height, owner,
-                                 nullptr, nullptr, nullptr);
-        set_paint_source(window, test_pattern());
-        ShowWindow(window, SW_SHOW);
-        User user;
-        pump_until("the window managed", [&] {
-            x_window = display_window(window);
-            return display_up_to_date(window) && x_window != 0 && user.wm_state(x_window) == 1 &&
-                   user.viewable(x_window);
-        });
-    }
-    ~ManagedWindow() {
-        if (IsWindow(window)) DestroyWindow(window);
-    }
-    ManagedWindow(const ManagedWindow&) = delete;
-    ManagedWindow& operator=(const ManagedWindow&) = delete;
-};
 
 TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager) {
     use_display_with_window_manager();

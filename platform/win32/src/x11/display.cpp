@@ -22,6 +22,7 @@
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
+#include "x11/monitors.hpp"
 #include "x11/upload.hpp"
 #include "x11/window_manager.hpp"
 #include "yat/base/env.hpp"
@@ -74,6 +75,7 @@ struct Presenter {
     std::unordered_map<xcb_window_t, HWND> by_id;
     std::unique_ptr<x11::ClipboardSelection> clipboard;
     std::unique_ptr<x11::WindowManager> window_manager;
+    std::unique_ptr<x11::Monitors> monitors;
     // The server's time in the last event that carried one: a request to a window
     // manager says when, so it can tell it from a stale one.
     std::atomic<xcb_timestamp_t> last_time{XCB_CURRENT_TIME};
@@ -226,7 +228,7 @@ void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::op
 }
 
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
-    if (p.clipboard->handle(event)) return;
+    if (p.monitors->handle(event) || p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
@@ -317,6 +319,7 @@ Presenter* connect(const std::string& name) {
     p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
+    p->monitors = std::make_unique<x11::Monitors>(c, *p->screen, *p->window_manager);
     std::thread(run_input, p).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
     install_shared_clipboard(p->clipboard.get());
