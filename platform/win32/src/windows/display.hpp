@@ -28,6 +28,29 @@ struct Placement {
     SIZE max_client{};
 };
 
+// Set on a window's thread while the layer takes in a place its window manager
+// gave (a ClientPlace): the window's place then is the layer's answer to that
+// one, whatever the window manager did since, and the presenter asks the
+// display only for what the layer changed of it (a size clamped to the window's
+// limits). Without this, a place taken in late would be asked back, and fight
+// the window manager while a person drags a corner.
+class WindowManagerPlace {
+public:
+    WindowManagerPlace(HWND window, RECT client);
+    ~WindowManagerPlace();
+    WindowManagerPlace(const WindowManagerPlace&) = delete;
+    WindowManagerPlace& operator=(const WindowManagerPlace&) = delete;
+
+    // The one being taken in for the window on this thread, if any.
+    static const WindowManagerPlace* taking(HWND window);
+    RECT client() const { return client_; }
+
+private:
+    HWND window_;
+    RECT client_;
+    const WindowManagerPlace* outer_;
+};
+
 // Connects on the first call when `DISPLAY` names a reachable display; false,
 // after one warning when it names one that is not, for the rest of the process.
 bool display_open();

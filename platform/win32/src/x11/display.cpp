@@ -50,6 +50,9 @@ struct XWindow {
     // places asked for whose ConfigureNotify has not come.
     std::pair<int, int> origin;
     std::deque<std::pair<int, int>> asked_places;
+    // The last request to move or size the window: an event the server sent
+    // before it took that request tells a place the request overrides.
+    std::optional<unsigned int> last_asked;
     xcb_window_t parent = 0;  // a window manager's frame once it reparented the window, else 0
     x11::WindowRole role;
     bool mapped = false;
@@ -151,6 +154,10 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         if (id == p.by_id.end()) return;
         window = id->second;
         XWindow& w = p.windows[window];
+        // XCB keeps each event's whole sequence number beside the 16 bits the server sends.
+        const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
+        if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
+        w.last_asked.reset();
         std::pair<int, int> size{e.width, e.height};
         if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height}) sized = size;
         w.width = e.width;
@@ -158,8 +165,11 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         if (!answers_asked(w.asked_places, origin) && origin != w.origin) moved = origin;
         w.origin = origin;
     }
-    if (moved) inject(ClientMove{window, POINT{moved->first, moved->second}});
-    if (sized) inject(ClientResize{window, sized->first, sized->second});
+    if (!moved && !sized) return;
+    ClientPlace place{window};
+    if (moved) place.client_origin = POINT{moved->first, moved->second};
+    if (sized) place.client_size = SIZE{sized->first, sized->second};
+    inject(place);
 }
 
 void on_reparent(Presenter& p, const xcb_reparent_notify_event_t& e) {
@@ -430,20 +440,29 @@ x11::WindowRole role_of(Presenter& p, const Placement& placement, int width, int
 
 // Moves and sizes the X window where the layer changed its place or size: a
 // place the window manager gave (ConfigureNotify) is not asked for again, since
-// asking it anew would move a framed window.
-void configure(Presenter& p, XWindow& w, const Placement& placement, int width, int height) {
+// asking it anew would move a framed window. While the layer takes one in, it
+// is measured against that place, not the newer one the window manager may
+// have given since (which the layer takes in next).
+void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement, int width, int height) {
     std::pair<int, int> origin{placement.client.left, placement.client.top};
+    std::pair<int, int> known_origin = w.origin;
+    std::pair<int, int> known_size{w.width, w.height};
+    if (const WindowManagerPlace* given = WindowManagerPlace::taking(window)) {
+        RECT client = given->client();
+        known_origin = {client.left, client.top};
+        known_size = {client.right - client.left, client.bottom - client.top};
+    }
     std::uint32_t values[4];
     std::uint16_t mask = 0;
     int n = 0;
-    if (origin != w.origin) {
+    if (origin != known_origin) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
         values[n++] = static_cast<std::uint32_t>(origin.first);
         values[n++] = static_cast<std::uint32_t>(origin.second);
         w.asked_places.push_back(origin);
         w.origin = origin;
     }
-    if (width != w.width || height != w.height) {
+    if (std::pair{width, height} != known_size) {
         mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
         values[n++] = static_cast<std::uint32_t>(width);
         values[n++] = static_cast<std::uint32_t>(height);
@@ -451,7 +470,7 @@ void configure(Presenter& p, XWindow& w, const Placement& placement, int width, 
         w.width = width;
         w.height = height;
     }
-    if (mask != 0) xcb_configure_window(p.connection, w.id, mask, values);
+    if (mask != 0) w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
 }
 
 }  // namespace
@@ -477,16 +496,19 @@ void display_place(HWND window, const Placement& placement) {
         w.height = height;
         w.origin = {placement.client.left, placement.client.top};
         p->by_id[w.id] = window;
-    } else if (!(w.states_asked && (state_changed || placement.minimised || placement.maximised))) {
-        configure(*p, w, placement, width, height);
     }
     // The place counts when the window is first mapped; later moves are requests of their own.
     if (w.mapped) {
         role.x = w.role.x;
         role.y = w.role.y;
     }
+    // The sizes the window takes go first: a window manager holds a new size
+    // asked for to the limits it knows (a fixed window's own size) when the
+    // request arrives.
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
+    if (!made && !(w.states_asked && (state_changed || placement.minimised || placement.maximised)))
+        configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
