@@ -52,6 +52,15 @@ bool contains(const std::vector<std::uint32_t>& words, std::uint32_t value) {
     return std::ranges::find(words, value) != words.end();
 }
 
+// A place the window manager chose reaches the layer with its ConfigureNotify,
+// which may come after the window is mapped.
+void wait_for_the_layer_at_the_window_place(User& user, const ManagedWindow& w) {
+    pump_until("the layer to hear where the window stands", [&] {
+        POINT s = user.origin(w.x_window), l = client_origin(w.window);
+        return s.x == l.x && s.y == l.y;
+    });
+}
+
 TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager) {
     use_display_with_window_manager();
     on_fresh_thread([] {
@@ -109,12 +118,7 @@ TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager
             // A chosen place is kept: the client stands where the layer put it.
             const bool chosen = row.rect.left != CW_USEDEFAULT;
             EXPECT_EQ((hints.flags & program_position) != 0, chosen);
-            // A place the window manager chose reaches the layer with its
-            // ConfigureNotify, which may come after the window is mapped.
-            pump_until("the layer to hear where the window stands", [&] {
-                POINT s = user.origin(w.x_window), l = client_origin(w.window);
-                return s.x == l.x && s.y == l.y;
-            });
+            wait_for_the_layer_at_the_window_place(user, w);
             POINT on_server = user.origin(w.x_window);
             POINT in_layer = client_origin(w.window);
             EXPECT_EQ(on_server.x, in_layer.x) << "the layer follows where the window stands";
@@ -401,10 +405,7 @@ TEST(Win32WindowManager, ATopLeftCornerDragKeepsTheBottomRightCorner) {
     on_fresh_thread([] {
         User user;
         ManagedWindow w(WS_OVERLAPPEDWINDOW, {200, 150, 1200, 850});
-        pump_until("the layer to hear where the window stands", [&] {
-            POINT s = user.origin(w.x_window), l = client_origin(w.window);
-            return s.x == l.x && s.y == l.y;
-        });
+        wait_for_the_layer_at_the_window_place(user, w);
         // Every size the window has on the server, as another client sees it.
         std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> watching(xcb_connect(std::getenv("DISPLAY"), nullptr),
                                                                               &xcb_disconnect);
@@ -465,6 +466,51 @@ TEST(Win32WindowManager, ATopLeftCornerDragKeepsTheBottomRightCorner) {
         const std::pair<int, int> now = *user.size(w.x_window);
         EXPECT_EQ(at.x + now.first, corner.x);
         EXPECT_EQ(at.y + now.second, corner.y);
+    });
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
+
+namespace yat::platform::win32 {
+namespace {
+
+// Full screen as the XAML shim makes a window so: no frame, covering its
+// monitor. The window manager is asked, puts it over the whole screen, and
+// gives the earlier frame back when the window leaves it.
+TEST(Win32WindowManager, AWindowCoveringItsMonitorWithoutAFrameIsFullScreen) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {200, 150, 1000, 750});
+        wait_for_the_layer_at_the_window_place(user, w);
+        const POINT origin = user.origin(w.x_window);
+        const std::pair<int, int> size = *user.size(w.x_window);
+        RECT earlier{};
+        GetWindowRect(w.window, &earlier);
+        auto full_screen = [&] {
+            return contains(user.words(w.x_window, "_NET_WM_STATE"), user.atom("_NET_WM_STATE_FULLSCREEN"));
+        };
+        const LONG_PTR style = GetWindowLongPtrW(w.window, GWL_STYLE);
+        SetWindowLongPtrW(w.window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP);
+        SetWindowPos(w.window, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_FRAMECHANGED);
+        pump_until("the window full screen over the whole screen", [&] {
+            POINT at = user.origin(w.x_window);
+            auto now = user.size(w.x_window);
+            return full_screen() && at.x == 0 && at.y == 0 && now && now->first == 1920 && now->second == 1080;
+        });
+        SetWindowLongPtrW(w.window, GWL_STYLE, style);
+        SetWindowPos(w.window, nullptr, earlier.left, earlier.top, earlier.right - earlier.left,
+                     earlier.bottom - earlier.top, SWP_NOZORDER | SWP_FRAMECHANGED);
+        pump_until("the earlier frame again", [&] {
+            POINT at = user.origin(w.x_window);
+            auto now = user.size(w.x_window);
+            return !full_screen() && at.x == origin.x && at.y == origin.y && now && *now == size;
+        });
+        pump_until("the layer with it", [&] {
+            POINT l = client_origin(w.window);
+            return l.x == origin.x && l.y == origin.y;
+        });
     });
 }
 

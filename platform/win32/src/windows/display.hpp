@@ -19,6 +19,8 @@ struct Placement {
     bool shown = false;  // visible, minimised or not
     bool minimised = false;
     bool maximised = false;
+    bool covers_monitor = false;  // shown, and its rectangle its monitor's
+    bool full_screen = false;     // without a frame, covering its monitor
     std::u16string title;
     std::u16string class_name;  // the window's class, which names it where the process set no app id
     DWORD style = 0;            // its frame's parts: caption, resize border, minimise and maximise boxes

@@ -50,8 +50,9 @@ struct XWindow {
     // places asked for whose ConfigureNotify has not come.
     std::pair<int, int> origin;
     std::deque<std::pair<int, int>> asked_places;
-    // The last request to move or size the window: an event the server sent
-    // before it took that request tells a place the request overrides.
+    // The last request to move or size the window, or to change its state: an
+    // event the server sent before it took that request tells a place the
+    // request overrides.
     std::optional<unsigned int> last_asked;
     xcb_window_t parent = 0;  // a window manager's frame once it reparented the window, else 0
     x11::WindowRole role;
@@ -159,11 +160,20 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
         w.last_asked.reset();
         std::pair<int, int> size{e.width, e.height};
-        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height}) sized = size;
+        // A full-screen window stands where the layer put it, over its monitor:
+        // what the window manager says on the way there is no place of its own.
+        const bool full_screen = w.placed.full_screen && w.states_asked;
+        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen) sized = size;
         w.width = e.width;
         w.height = e.height;
-        if (!answers_asked(w.asked_places, origin) && origin != w.origin) moved = origin;
+        if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen) moved = origin;
         w.origin = origin;
+        // The layer goes where the window manager put it: the echo of a place
+        // asked before is news again when it comes.
+        if (moved || sized) {
+            w.asked.clear();
+            w.asked_places.clear();
+        }
     }
     if (!moved && !sized) return;
     ClientPlace place{window};
@@ -475,17 +485,22 @@ void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement
 
 }  // namespace
 
-void display_place(HWND window, const Placement& placement) {
+void display_place(HWND window, const Placement& given) {
     Presenter* p = presenter();
     if (p == nullptr) return;
-    int width = std::max(1, static_cast<int>(placement.client.right - placement.client.left));
-    int height = std::max(1, static_cast<int>(placement.client.bottom - placement.client.top));
+    int width = std::max(1, static_cast<int>(given.client.right - given.client.left));
+    int height = std::max(1, static_cast<int>(given.client.bottom - given.client.top));
     std::lock_guard lock(p->mutex);
-    x11::WindowRole role = role_of(*p, placement, width, height);
     auto [found, made] = p->windows.try_emplace(window);
     XWindow& w = found->second;
-    const bool state_changed =
-        !made && (placement.minimised != w.placed.minimised || placement.maximised != w.placed.maximised);
+    // A full-screen window getting its frame back stays full screen while it
+    // still covers the monitor: it leaves when it takes its earlier place.
+    Placement placement = given;
+    if (!made && w.placed.full_screen && placement.covers_monitor) placement.full_screen = true;
+    x11::WindowRole role = role_of(*p, placement, width, height);
+    const bool state_changed = !made && (placement.minimised != w.placed.minimised ||
+                                         placement.maximised != w.placed.maximised ||
+                                         placement.full_screen != w.placed.full_screen);
     // With a window manager the window's state is its to change: it is asked,
     // and the sizes and places it then gives come back as ConfigureNotify.
     const bool ask = state_changed && w.mapped && p->window_manager->running();
@@ -507,8 +522,15 @@ void display_place(HWND window, const Placement& placement) {
     // request arrives.
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
-    if (!made && !(w.states_asked && (state_changed || placement.minimised || placement.maximised)))
-        configure(*p, window, w, placement, width, height);
+    // Leaving full screen, the window takes the frame the layer gives it back
+    // (the window manager's own memory of it is of a window without a frame).
+    const bool leaves_full_screen = state_changed && w.placed.full_screen && !placement.full_screen &&
+                                    placement.minimised == w.placed.minimised &&
+                                    placement.maximised == w.placed.maximised;
+    const bool place_now = !made && !(w.states_asked && ((state_changed && !leaves_full_screen) ||
+                                                          placement.minimised || placement.maximised ||
+                                                          placement.full_screen));
+    if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
@@ -518,7 +540,13 @@ void display_place(HWND window, const Placement& placement) {
             xcb_map_window(p->connection, w.id);
     }
     if (ask && placement.maximised != w.placed.maximised)
-        p->window_manager->ask_to_maximise(w.id, placement.maximised);
+        w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+    // Full screen, the window manager puts it above its panels; left again, it
+    // gives the window back the frame it had.
+    if (ask && placement.full_screen != w.placed.full_screen)
+        w.last_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
+    // After the request to leave: asked before, the place would be refused while still full screen.
+    if (place_now && leaves_full_screen) configure(*p, window, w, placement, width, height);
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
@@ -527,7 +555,7 @@ void display_place(HWND window, const Placement& placement) {
             xcb_unmap_window(p->connection, w.id);
         w.mapped = mapped;
     }
-    if (!placement.minimised && !placement.maximised) w.states_asked = false;
+    if (!placement.minimised && !placement.maximised && !placement.full_screen) w.states_asked = false;
     w.placed = placement;
     xcb_flush(p->connection);
 }
