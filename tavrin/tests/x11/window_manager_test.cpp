@@ -190,6 +190,27 @@ void full_screen_by_the_view_menu(bool window_manager) {
     planner.close();
 }
 
+// About fits its content after it shows; the window manager lets it, as the
+// window's size hints follow the size the planner gives it.
+TEST(PlannerAmongWindows, TheAboutWindowIsFittedToItsContent) {
+    PlannerOnDisplay planner({}, true);
+    planner.click({170, 20});  // Help
+    planner.wait_for_pixels("the Help menu's About",
+                            [&](const Shot& shot) { return text_bands(shot, {150, 40, 80, 40}).size() == 1; });
+    planner.click({178, 59});
+    const xcb_window_t about = planner.wait_for_window("About Tavrin");
+    yat::platform::testing::wait_for_pixels(planner.user(), about, "the About window fitted to its content",
+                                            [](const Shot& shot) {
+                                                const std::vector<Band> lines =
+                                                    text_bands(shot, {0, 0, shot.width, shot.height});
+                                                return shot.height < 480 && lines.size() >= 3 &&
+                                                       lines.back().bottom >= shot.height - 50;
+                                            });
+    planner.user().ask_to_close(about);
+    yat::testing::wait_until("the About window to close", [&] { return !planner.user().viewable(about); });
+    planner.close();
+}
+
 TEST(PlannerAmongWindows, FullScreenByTheViewMenuCoversTheScreenAndGivesTheFrameBack) {
     full_screen_by_the_view_menu(true);
 }
