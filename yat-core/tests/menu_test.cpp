@@ -190,7 +190,7 @@ YAT_CORE_TEST(Menus, ComposedBarsFollowTheStyle) {
                                                        submenu("Win", {}, StandardMenu::Window)});
     EXPECT_EQ(titles(bar), (std::vector<std::string>{"&Edit ", "View", "App", "Help", "Win"}));
     EXPECT_EQ(bar[0], app_edit) << "the application's Edit menu, unchanged";
-    EXPECT_EQ(std::get<MenuSubmenu>(bar[1].value).children, (Bar{item("", 0, MenuRole::FullScreen)}));
+    EXPECT_EQ(std::get<MenuSubmenu>(bar[1].value).children, (Bar{item("", full_screen_action(), MenuRole::FullScreen)}));
     EXPECT_EQ(std::get<MenuSubmenu>(bar[3].value).children, (Bar{item("", 0, MenuRole::About)}));
 
     bar = compose_menu_bar(MenuBarStyle::Style0, {submenu("Mine", {}, StandardMenu::Edit)});

@@ -433,6 +433,31 @@ YAT_CORE_TEST(Windows, TheMainWindowRestoresItsRememberedMaximisedFrame) {
     EXPECT_EQ(app_spec()->frame_key, "main");
 }
 
+// The View menu's Full Screen goes full screen and back through the main window's state.
+YAT_CORE_TEST(Windows, TheFullScreenItemTogglesTheMainWindow) {
+    std::vector<WindowCommand> commands;
+    self.host->answers.window_command = [&](NodeId, WindowCommand command) { commands.push_back(command); };
+    const NodeId main = self.host->main_root_id;
+    register_main_window(main, self.window_scope());
+    loop.run_pending();
+    commands.clear();
+    auto view = default_standard_menu(StandardMenu::View, MenuBarStyle::Style3);
+    ASSERT_TRUE(view);
+    const auto& item = std::get<spec::MenuItem>(std::get<spec::MenuSubmenu>(view->value).children.at(0).value);
+    EXPECT_EQ(item.role, MenuRole::FullScreen);
+    ASSERT_NE(item.action, 0u) << "the item does something";
+    perform_menu_action(item.action);
+    loop.run_pending();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], set_state_command(WindowState::FullScreen));
+    post_event(main, ev::WindowState{3});  // the native window, full screen now
+    loop.run_pending();
+    perform_menu_action(item.action);
+    loop.run_pending();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1], set_state_command(WindowState::Normal));
+}
+
 // ---- Close and quit -----------------------------------------------------------------------------
 
 struct Terminations {

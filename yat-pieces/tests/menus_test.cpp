@@ -30,12 +30,13 @@ using spec::MenuSubmenu;
 
 class MenusTest : public testing::WidgetsTest {
 public:
-    // Ids issued from now on; the built-in edit actions are registered once per
-    // thread, so they are made to exist first.
+    // Ids issued from now on; the built-in edit and full-screen actions are
+    // registered once per thread, so they are made to exist first.
     spec::MenuActionId mark_registry() {
         for (std::uint8_t code = 0; code < 4; ++code) (void)core::builtin_action(code);
         (void)core::builtin_toggle_action(false);
         (void)core::builtin_toggle_action(true);
+        (void)core::full_screen_action();
         return core::next_action_id();
     }
     // The ids issued since `mark` that still have a handler.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,49 +48,18 @@ SizeHints size_hints(User& user, xcb_window_t window) {
                      static_cast<int>(words[8])};
 }
 
-bool was_recorded(HWND window, UINT message, std::optional<WPARAM> wparam = std::nullopt) {
-    return std::ranges::any_of(recorded(), [&](const Recorded& r) {
-        return r.window == window && r.message == message && (!wparam || (r.wparam & 0xFFFF) == *wparam);
-    });
-}
-
-POINT client_origin(HWND window) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    return origin;
-}
-
 bool contains(const std::vector<std::uint32_t>& words, std::uint32_t value) {
     return std::ranges::find(words, value) != words.end();
 }
 
-// A recording window shown on the display and managed (framed) by the window
-// manager. `rect.left` CW_USEDEFAULT leaves its place to the system.
-struct ManagedWindow {
-    HWND window = nullptr;
-    xcb_window_t x_window = 0;
-    ManagedWindow(DWORD style, RECT rect, HWND owner = nullptr) {
-        use_display_with_window_manager();
-        const bool chosen = rect.left != CW_USEDEFAULT;
-        const int width = chosen ? rect.right - rect.left : 640;
-        const int height = chosen ? rect.bottom - rect.top : 480;
-        window = CreateWindowExW(0, recording_class(), u"managed", style, rect.left, rect.top, width, height, owner,
-                                 nullptr, nullptr, nullptr);
-        set_paint_source(window, test_pattern());
-        ShowWindow(window, SW_SHOW);
-        User user;
-        pump_until("the window managed", [&] {
-            x_window = display_window(window);
-            return display_up_to_date(window) && x_window != 0 && user.wm_state(x_window) == 1 &&
-                   user.viewable(x_window);
-        });
-    }
-    ~ManagedWindow() {
-        if (IsWindow(window)) DestroyWindow(window);
-    }
-    ManagedWindow(const ManagedWindow&) = delete;
-    ManagedWindow& operator=(const ManagedWindow&) = delete;
-};
+// A place the window manager chose reaches the layer with its ConfigureNotify,
+// which may come after the window is mapped.
+void wait_for_the_layer_at_the_window_place(User& user, const ManagedWindow& w) {
+    pump_until("the layer to hear where the window stands", [&] {
+        POINT s = user.origin(w.x_window), l = client_origin(w.window);
+        return s.x == l.x && s.y == l.y;
+    });
+}
 
 TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager) {
     use_display_with_window_manager();
@@ -148,12 +118,7 @@ TEST(Win32WindowManager, OwnershipFramePartsAndAChosenPlaceReachTheWindowManager
             // A chosen place is kept: the client stands where the layer put it.
             const bool chosen = row.rect.left != CW_USEDEFAULT;
             EXPECT_EQ((hints.flags & program_position) != 0, chosen);
-            // A place the window manager chose reaches the layer with its
-            // ConfigureNotify, which may come after the window is mapped.
-            pump_until("the layer to hear where the window stands", [&] {
-                POINT s = user.origin(w.x_window), l = client_origin(w.window);
-                return s.x == l.x && s.y == l.y;
-            });
+            wait_for_the_layer_at_the_window_place(user, w);
             POINT on_server = user.origin(w.x_window);
             POINT in_layer = client_origin(w.window);
             EXPECT_EQ(on_server.x, in_layer.x) << "the layer follows where the window stands";
@@ -374,6 +339,178 @@ TEST(Win32WindowManager, LosingTheFocusToAnotherProgramDeactivatesTheWindow) {
         ASSERT_GE(hints.size(), 2u);
         EXPECT_EQ(hints[0] & 1u, 1u) << "the input hint given";
         EXPECT_EQ(hints[1], 1u) << "it takes the keyboard";
+    });
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
+
+namespace yat::platform::win32 {
+namespace {
+
+// The window manager's frame around a managed window: the root's child holding it.
+xcb_window_t frame_of(User& user, xcb_window_t window) {
+    for (;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), window), nullptr);
+        if (tree == nullptr) return 0;
+        xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == user.root() || parent == 0) return window;
+        window = parent;
+    }
+}
+
+// A fixed-size window the program sizes anew, as a dialog fitted to its content
+// is: the window manager lets it take the size, as its limits say it may.
+TEST(Win32WindowManager, AFixedWindowTakesEverySizeTheProgramGivesIt) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_CAPTION | WS_SYSMENU, {300, 200, 626, 706});
+        RECT outer{};
+        GetWindowRect(w.window, &outer);
+        for (int height : {180, 560}) {
+            SCOPED_TRACE(height);
+            SetWindowPos(w.window, nullptr, 0, 0, outer.right - outer.left, height, SWP_NOMOVE | SWP_NOZORDER);
+            RECT client{};
+            GetClientRect(w.window, &client);
+            pump_until("the server's window at the size given", [&] {
+                auto size = user.size(w.x_window);
+                return size && size->first == client.right && size->second == client.bottom;
+            });
+            SizeHints hints = size_hints(user, w.x_window);
+            EXPECT_EQ(hints.min_height, client.bottom);
+            EXPECT_EQ(hints.max_height, client.bottom);
+            // And it stays so: the layer holds the size the window manager left.
+            pump_until("the layer at the server's size", [&] {
+                RECT now{};
+                GetClientRect(w.window, &now);
+                auto size = user.size(w.x_window);
+                return size && now.bottom == size->second;
+            });
+            GetClientRect(w.window, &client);
+            EXPECT_EQ(client.bottom, user.size(w.x_window)->second);
+        }
+    });
+}
+
+// The top-left corner dragged in two steps: the window manager moves and sizes
+// the window at once (here asked as a pager asks it, _NET_MOVERESIZE_WINDOW),
+// and the bottom-right corner stays where it was. The layer takes each place as
+// it comes and asks for none of its own: a size asked back would show as the
+// window growing again on the way.
+TEST(Win32WindowManager, ATopLeftCornerDragKeepsTheBottomRightCorner) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {200, 150, 1200, 850});
+        wait_for_the_layer_at_the_window_place(user, w);
+        // Every size the window has on the server, as another client sees it.
+        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> watching(xcb_connect(std::getenv("DISPLAY"), nullptr),
+                                                                              &xcb_disconnect);
+        xcb_connection_t* watch = watching.get();
+        ASSERT_EQ(xcb_connection_has_error(watch), 0);
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(watch, w.x_window, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(watch, xcb_get_input_focus(watch), nullptr));
+
+        const POINT origin = user.origin(w.x_window);
+        const std::pair<int, int> size = *user.size(w.x_window);
+        const POINT corner{origin.x + size.first, origin.y + size.second};
+        auto place = [&](int step) {
+            // static gravity (the client's own place), x, y, width and height given, from a pager
+            const std::uint32_t flags = 10 | (0xFu << 8) | (2u << 12);
+            const int dx = 150 * step, dy = 110 * step;
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = w.x_window;
+            event.type = user.atom("_NET_MOVERESIZE_WINDOW");
+            const std::uint32_t data[5] = {flags, static_cast<std::uint32_t>(origin.x + dx),
+                                           static_cast<std::uint32_t>(origin.y + dy),
+                                           static_cast<std::uint32_t>(size.first - dx),
+                                           static_cast<std::uint32_t>(size.second - dy)};
+            std::memcpy(event.data.data32, data, sizeof data);
+            xcb_send_event(user.connection(), 0, user.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&event));
+            xcb_flush(user.connection());
+        };
+        // The steps come one after the other, as a drag's do, before the layer took in the first.
+        place(1);
+        place(2);
+        pump_until("the window sized from its corner and the layer with it", [&] {
+            POINT s = user.origin(w.x_window), l = client_origin(w.window);
+            RECT client{};
+            GetClientRect(w.window, &client);
+            auto now = user.size(w.x_window);
+            return s.x == origin.x + 300 && s.x == l.x && s.y == l.y && now && now->first == client.right &&
+                   now->second == client.bottom && display_up_to_date(w.window);
+        });
+        // Whatever the layer would ask has reached the server by the time it answers this.
+        std::free(xcb_get_input_focus_reply(user.connection(), xcb_get_input_focus(user.connection()), nullptr));
+        std::free(xcb_get_input_focus_reply(watch, xcb_get_input_focus(watch), nullptr));
+        int width = size.first, height = size.second;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(watch)) {
+            if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                EXPECT_LE(e->width, width) << "the window grew again during the drag";
+                EXPECT_LE(e->height, height) << "the window grew again during the drag";
+                width = e->width;
+                height = e->height;
+            }
+            std::free(event);
+        }
+        const POINT at = user.origin(w.x_window);
+        const std::pair<int, int> now = *user.size(w.x_window);
+        EXPECT_EQ(at.x + now.first, corner.x);
+        EXPECT_EQ(at.y + now.second, corner.y);
+    });
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
+
+namespace yat::platform::win32 {
+namespace {
+
+// Full screen as the XAML shim makes a window so: no frame, covering its
+// monitor. The window manager is asked, puts it over the whole screen, and
+// gives the earlier frame back when the window leaves it.
+TEST(Win32WindowManager, AWindowCoveringItsMonitorWithoutAFrameIsFullScreen) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {200, 150, 1000, 750});
+        wait_for_the_layer_at_the_window_place(user, w);
+        const POINT origin = user.origin(w.x_window);
+        const std::pair<int, int> size = *user.size(w.x_window);
+        RECT earlier{};
+        GetWindowRect(w.window, &earlier);
+        auto full_screen = [&] {
+            return contains(user.words(w.x_window, "_NET_WM_STATE"), user.atom("_NET_WM_STATE_FULLSCREEN"));
+        };
+        const LONG_PTR style = GetWindowLongPtrW(w.window, GWL_STYLE);
+        SetWindowLongPtrW(w.window, GWL_STYLE, (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP);
+        SetWindowPos(w.window, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_FRAMECHANGED);
+        pump_until("the window full screen over the whole screen", [&] {
+            POINT at = user.origin(w.x_window);
+            auto now = user.size(w.x_window);
+            return full_screen() && at.x == 0 && at.y == 0 && now && now->first == 1920 && now->second == 1080;
+        });
+        SetWindowLongPtrW(w.window, GWL_STYLE, style);
+        SetWindowPos(w.window, nullptr, earlier.left, earlier.top, earlier.right - earlier.left,
+                     earlier.bottom - earlier.top, SWP_NOZORDER | SWP_FRAMECHANGED);
+        pump_until("the earlier frame again", [&] {
+            POINT at = user.origin(w.x_window);
+            auto now = user.size(w.x_window);
+            return !full_screen() && at.x == origin.x && at.y == origin.y && now && *now == size;
+        });
+        pump_until("the layer with it", [&] {
+            POINT l = client_origin(w.window);
+            return l.x == origin.x && l.y == origin.y;
+        });
     });
 }
 

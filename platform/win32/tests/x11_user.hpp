@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,46 @@ struct ShownWindow {
     }
     ShownWindow(const ShownWindow&) = delete;
     ShownWindow& operator=(const ShownWindow&) = delete;
+};
+
+inline bool was_recorded(HWND window, UINT message, std::optional<WPARAM> wparam = std::nullopt) {
+    return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+        return r.window == window && r.message == message && (!wparam || (r.wparam & 0xFFFF) == *wparam);
+    });
+}
+
+inline POINT client_origin(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
+
+// A recording window shown on the display and managed (framed) by the window
+// manager, on the display the test chose. `rect.left` CW_USEDEFAULT leaves its
+// place to the system.
+struct ManagedWindow {
+    HWND window = nullptr;
+    xcb_window_t x_window = 0;
+    ManagedWindow(DWORD style, RECT rect, HWND owner = nullptr) {
+        const bool chosen = rect.left != CW_USEDEFAULT;
+        const int width = chosen ? rect.right - rect.left : 640;
+        const int height = chosen ? rect.bottom - rect.top : 480;
+        window = CreateWindowExW(0, recording_class(), u"managed", style, rect.left, rect.top, width, height, owner,
+                                 nullptr, nullptr, nullptr);
+        set_paint_source(window, test_pattern());
+        ShowWindow(window, SW_SHOW);
+        User user;
+        pump_until("the window managed", [&] {
+            x_window = display_window(window);
+            return display_up_to_date(window) && x_window != 0 && user.wm_state(x_window) == 1 &&
+                   user.viewable(x_window);
+        });
+    }
+    ~ManagedWindow() {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+    ManagedWindow(const ManagedWindow&) = delete;
+    ManagedWindow& operator=(const ManagedWindow&) = delete;
 };
 
 inline void expect_display_shows_capture(HWND window, xcb_window_t x_window) {

@@ -22,6 +22,7 @@ namespace {
 
 using yat::platform::testing::dominant_colour;
 using yat::platform::testing::relative_luminance;
+using yat::platform::testing::text_bands;
 
 // The header card, whose middle is where the Settings window's appearance
 // buttons stand when it opens over the main window's top left, and the
@@ -228,6 +229,73 @@ TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortc
     const xcb_window_t again = planner.wait_for_window("Settings");
     yat::platform::testing::wait_for_pixels(user, again, "the content of Settings again", shows_settings_page);
     planner.close();
+}
+
+// View > Full Screen, chosen with the pointer: the main window covers the
+// screen, and chosen again it has its earlier frame back. A window manager is
+// asked for it (_NET_WM_STATE_FULLSCREEN); without one the window takes the
+// monitor's rectangle itself.
+void full_screen_by_the_view_menu(bool window_manager) {
+    PlannerOnDisplay planner({}, window_manager ? std::optional(PlannerOnDisplay::Bindings::click_to_focus) : std::nullopt);
+    X11User& user = planner.user();
+    const xcb_window_t main = planner.window();
+    const Point at = user.origin(main);
+    const auto size = user.size(main);
+    ASSERT_TRUE(size);
+    auto full_screen = [&] {
+        const Point now = user.origin(main);
+        const auto covered = user.size(main);
+        return now.x == 0 && now.y == 0 && covered && covered->first == 1920 && covered->second == 1080;
+    };
+    auto choose_full_screen = [&] {
+        planner.click({118, 20});  // the View menu's title, between Edit and Help
+        const Rect item{100, 40, 120, 40};
+        planner.wait_for_pixels("the View menu's Full Screen", [&](const Shot& shot) {
+            return text_bands(shot, item).size() == 1;
+        });
+        planner.click({130, 59});
+    };
+    choose_full_screen();
+    yat::testing::wait_until("the window over the whole screen", full_screen);
+    if (window_manager) {
+        const std::vector<std::uint32_t> state = user.words(main, "_NET_WM_STATE");
+        EXPECT_NE(std::ranges::find(state, user.atom("_NET_WM_STATE_FULLSCREEN")), state.end());
+    }
+    choose_full_screen();
+    yat::testing::wait_until("the earlier frame again", [&] {
+        const Point now = user.origin(main);
+        return now.x == at.x && now.y == at.y && user.size(main) == size;
+    });
+    planner.close();
+}
+
+// About fits its content after it shows; the window manager lets it, as the
+// window's size hints follow the size the planner gives it.
+TEST(PlannerAmongWindows, TheAboutWindowIsFittedToItsContent) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus);
+    planner.click({170, 20});  // Help
+    planner.wait_for_pixels("the Help menu's About",
+                            [&](const Shot& shot) { return text_bands(shot, {150, 40, 80, 40}).size() == 1; });
+    planner.click({178, 59});
+    const xcb_window_t about = planner.wait_for_window("About Tavrin");
+    yat::platform::testing::wait_for_pixels(planner.user(), about, "the About window fitted to its content",
+                                            [](const Shot& shot) {
+                                                const std::vector<Band> lines =
+                                                    text_bands(shot, {0, 0, shot.width, shot.height});
+                                                return shot.height < 480 && lines.size() >= 3 &&
+                                                       lines.back().bottom >= shot.height - 50;
+                                            });
+    planner.user().ask_to_close(about);
+    yat::testing::wait_until("the About window to close", [&] { return !planner.user().viewable(about); });
+    planner.close();
+}
+
+TEST(PlannerAmongWindows, FullScreenByTheViewMenuCoversTheScreenAndGivesTheFrameBack) {
+    full_screen_by_the_view_menu(true);
+}
+
+TEST(PlannerOnABareDisplay, FullScreenByTheViewMenuCoversTheScreenAndGivesTheFrameBack) {
+    full_screen_by_the_view_menu(false);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void end_process(pid_t pid) {
 
 }  // namespace
 
-OwnXvfb::OwnXvfb() {
+OwnXvfb::OwnXvfb(int width, int height) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("OwnXvfb: no pipe");
     // The write end goes to the child as fd 3, the one place it is not close-on-exec.
@@ -51,7 +51,8 @@ OwnXvfb::OwnXvfb() {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], child_fd);
     std::vector<std::string> argv{"Xvfb",  "-displayfd", std::to_string(child_fd), "-nolisten", "tcp",
-                                  "-screen", "0",        "1920x1080x24",          "-nocursor"};
+                                  "-screen", "0",
+                                  std::to_string(width) + "x" + std::to_string(height) + "x24", "-nocursor"};
     int spawned = spawn_with_path_only(pid_, std::move(argv), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);

@@ -8,6 +8,7 @@
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/menu/menu_registry.hpp"
+#include "yat/core/windows/windows.hpp"
 #include "yat/core/runtime/core_record.hpp"
 #include "yat/reactive/runtime.hpp"
 #include "yat/reactive/scope.hpp"
@@ -79,6 +80,15 @@ MenuActionId builtin_toggle_action(bool redo) {
     if (auto id = menu_command_group().builtin_toggle_actions[slot]) return id;
     const MenuActionId id = register_menu_action([redo] { invoke_undo(redo); });
     menu_command_group().builtin_toggle_actions[slot] = id;
+    return id;
+}
+
+MenuActionId full_screen_action() {
+    if (auto id = menu_command_group().full_screen_action) return id;
+    const MenuActionId id = register_menu_action([] {
+        if (std::optional<NodeId> main = main_window()) toggle_full_screen(*main);
+    });
+    menu_command_group().full_screen_action = id;
     return id;
 }
 

@@ -163,7 +163,8 @@ void set_menu_bar(std::vector<MenuEntry> entries) {
                                      updates,            new_window,
                                      builtin_toggle_action(false), builtin_toggle_action(true),
                                      builtin_action(0),  builtin_action(1),
-                                     builtin_action(2),  builtin_action(3)};
+                                     builtin_action(2),  builtin_action(3),
+                                     full_screen_action()};
     std::vector<MenuActionId> stale;
     {
         auto previous = menu.menu_bar_actions.read();

@@ -32,6 +32,7 @@ struct MenuGroup {
 struct MenuCommandGroup {
     std::array<std::uint64_t, 4> builtin_actions{};         // 0 = not yet registered
     std::array<std::uint64_t, 2> builtin_toggle_actions{};  // 0 = not yet registered
+    std::uint64_t full_screen_action = 0;                     // 0 = not yet registered
     // Where the built-in edit (cut, copy, paste, select all) and undo actions go.
     Guarded<EditCommandHandler> edit_command_handler;
     Guarded<EditCommandHandler> undo_handler;

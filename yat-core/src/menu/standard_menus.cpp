@@ -87,7 +87,7 @@ std::optional<MenuEntry> default_standard_menu(StandardMenu kind, MenuBarStyle s
                     role_item(MenuRole::Cut),    role_item(MenuRole::Copy), role_item(MenuRole::Paste),
                     role_item(MenuRole::Delete), role_item(MenuRole::SelectAll)};
         break;
-    case StandardMenu::View: children = {role_item(MenuRole::FullScreen)}; break;
+    case StandardMenu::View: children = {role_item(MenuRole::FullScreen, full_screen_action())}; break;
     case StandardMenu::Help:
         if (style != MenuBarStyle::Style0) {
             children.push_back(role_item(MenuRole::About, about_action_id()));

@@ -196,6 +196,13 @@ void set_window_state(NodeId window, WindowState state) {
     if (signal) signal->set(state);
 }
 
+void toggle_full_screen(NodeId window) {
+    auto signal = with_record(window, [](const WindowRecord& record) { return record.state.state; });
+    if (!signal) return;
+    const bool full = signal->get_untracked() == WindowState::FullScreen;
+    signal->set(full ? WindowState::Normal : WindowState::FullScreen);
+}
+
 WindowStateBinding bind_window_state(NodeId window, ScopeKey owner) {
     return reactive::with_owner(owner, [&] {
         auto reported = std::make_shared<WindowState>(WindowState::Normal);

@@ -102,6 +102,7 @@ spec::MenuActionId role_default_action(MenuRole role) {
         case MenuRole::Copy: return core::builtin_action(1);
         case MenuRole::Paste: return core::builtin_action(2);
         case MenuRole::SelectAll: return core::builtin_action(3);
+        case MenuRole::FullScreen: return core::full_screen_action();
         case MenuRole::Undo: return core::builtin_toggle_action(false);
         case MenuRole::Redo: return core::builtin_toggle_action(true);
         case MenuRole::About: return core::about_action_id();

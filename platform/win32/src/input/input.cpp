@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "yat/platform/win32/input.hpp"
+#include "windows/display.hpp"
 #include "windows/window_moves.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "world.hpp"
@@ -17,6 +18,23 @@
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
+
+namespace {
+thread_local const WindowManagerPlace* window_manager_place = nullptr;
+}  // namespace
+
+WindowManagerPlace::WindowManagerPlace(HWND window, RECT client)
+    : window_(window), client_(client), outer_(window_manager_place) {
+    window_manager_place = this;
+}
+
+WindowManagerPlace::~WindowManagerPlace() { window_manager_place = outer_; }
+
+const WindowManagerPlace* WindowManagerPlace::taking(HWND window) {
+    for (const WindowManagerPlace* p = window_manager_place; p != nullptr; p = p->outer_)
+        if (p->window_ == window) return p;
+    return nullptr;
+}
 
 namespace {
 
@@ -270,8 +288,7 @@ std::optional<MSG> key_message(ThreadQueue& queue, const KeyStroke& key) {
 }
 
 HWND window_of(const Input& input) {
-    return std::visit(yat::Overloaded{[](const ClientResize& r) { return r.window; },
-                                      [](const ClientMove& m) { return m.window; },
+    return std::visit(yat::Overloaded{[](const ClientPlace& p) { return p.window; },
                                       [](const FocusChange& f) { return f.window; },
                                       [](const CloseRequest& c) { return c.window; },
                                       [](const PointerLeave& l) { return l.window; },
@@ -296,9 +313,10 @@ std::pair<const Held*, WORD> held_with(const Input& input) {
         input);
 }
 
-// What the window manager did, done as the system does it: a resize moves the
-// frame so the client gets the size, a move keeps the frame around the client,
-// a close is asked of the window. The focus coming is activation alone: the
+// What the window manager did, done as the system does it: the frame goes
+// around the client where it stands now and at the size it has, in one move, so
+// the layer never stands at a place that mixes the new with the old; a close is
+// asked of the window. The focus coming is activation alone: the
 // window manager gave it, so nothing is asked of it again.
 std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, const Input& input) {
     HWND window = window_of(input);
@@ -309,14 +327,16 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
     RECT rect = w->rect;
     RECT client = w->client;
     lock.unlock();
-    if (const auto* resize = std::get_if<ClientResize>(&input)) {
-        int width = rect.right - rect.left + resize->width - (client.right - client.left);
-        int height = rect.bottom - rect.top + resize->height - (client.bottom - client.top);
-        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if (const auto* move = std::get_if<ClientMove>(&input)) {
-        SetWindowPos(window, nullptr, move->client_origin.x - (client.left - rect.left),
-                     move->client_origin.y - (client.top - rect.top), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (const auto* place = std::get_if<ClientPlace>(&input)) {
+        POINT origin = place->client_origin.value_or(POINT{client.left, client.top});
+        SIZE size = place->client_size.value_or(SIZE{client.right - client.left, client.bottom - client.top});
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        if (!place->client_origin) flags |= SWP_NOMOVE;
+        if (!place->client_size) flags |= SWP_NOSIZE;
+        WindowManagerPlace taking(window, RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy});
+        SetWindowPos(window, nullptr, origin.x - (client.left - rect.left), origin.y - (client.top - rect.top),
+                     rect.right - rect.left + size.cx - (client.right - client.left),
+                     rect.bottom - rect.top + size.cy - (client.bottom - client.top), flags);
     } else if (std::get<FocusChange>(input).focused) {
         activate(window);
     } else {

@@ -1,18 +1,16 @@
-// The one monitor, the system values, power notifications and the modules of
+// The system values, power notifications and the modules of
 // the window layer.
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/faults.hpp"
 
 #include <cstring>
 #include <map>
-#include <optional>
 #include <string>
 #include <mutex>
 #include <thread>
 
 #include "world.hpp"
 #include "yat/platform/dl.hpp"
-#include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
@@ -20,7 +18,6 @@ namespace yat::platform::win32 {
 
 namespace {
 
-const HMONITOR the_monitor = reinterpret_cast<HMONITOR>(std::uintptr_t{0x10001});
 constexpr char16_t theme_change[] = u"ImmersiveColorSet";
 
 struct SystemState {
@@ -47,31 +44,6 @@ const POWERBROADCAST_SETTING* display_record(DWORD display_state) {
     });
     return &records[display_state < 3 ? display_state : 1];
 }
-
-RECT screen() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
-bool overlaps(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-void copy_text(WCHAR* out, std::size_t capacity, std::u16string_view text) {
-    std::size_t n = std::min(text.size(), capacity - 1);
-    text.copy(out, n);
-    out[n] = 0;
-}
-
-// Further monitors are numbered after the primary one: handle 0x10002 is the
-// first of `more_monitors`, "\\.\DISPLAY2" its device.
-std::optional<MonitorValues> further_monitor(HMONITOR monitor) {
-    auto index = reinterpret_cast<std::uintptr_t>(monitor) - reinterpret_cast<std::uintptr_t>(the_monitor) - 1;
-    std::vector<MonitorValues> more = system_values().more_monitors;
-    if (index >= more.size()) return std::nullopt;
-    return more[index];
-}
-HMONITOR further_handle(std::size_t index) {
-    return reinterpret_cast<HMONITOR>(reinterpret_cast<std::uintptr_t>(the_monitor) + 1 + index);
-}
-std::u16string display_name(std::size_t number) { return u"\\\\.\\DISPLAY" + yat::platform::to_wide(std::to_string(number)); }
 
 }  // namespace
 
@@ -146,83 +118,6 @@ extern "C" BOOL UnregisterPowerSettingNotification(HPOWERNOTIFY) {
     return TRUE;
 }
 
-extern "C" BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data) {
-    if (take_fault(Call::EnumDisplayMonitors)) return FALSE;
-    if (procedure == nullptr) return FALSE;
-    RECT whole = screen();
-    if ((clip == nullptr || overlaps(*clip, whole)) && !procedure(the_monitor, dc, &whole, data)) return TRUE;
-    std::vector<MonitorValues> more = system_values().more_monitors;
-    for (std::size_t i = 0; i < more.size(); ++i) {
-        RECT rect = more[i].rect;
-        if ((clip == nullptr || overlaps(*clip, rect)) && !procedure(further_handle(i), dc, &rect, data)) break;
-    }
-    return TRUE;
-}
-
-extern "C" BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
-    if (take_fault(Call::GetMonitorInfoW)) return FALSE;
-    std::optional<MonitorValues> further = further_monitor(monitor);
-    if ((monitor != the_monitor && !further) || info == nullptr || info->cbSize < sizeof(MONITORINFO)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (further) {
-        info->rcMonitor = further->rect;
-        info->rcWork = further->work;
-        info->dwFlags = 0;
-        if (info->cbSize >= sizeof(MONITORINFOEXW)) {
-            auto number = reinterpret_cast<std::uintptr_t>(monitor) - reinterpret_cast<std::uintptr_t>(the_monitor) + 1;
-            copy_text(static_cast<MONITORINFOEXW*>(info)->szDevice, 32, display_name(number));
-        }
-        return TRUE;
-    }
-    info->rcMonitor = screen();
-    info->rcWork = screen();
-    info->dwFlags = MONITORINFOF_PRIMARY;
-    if (info->cbSize >= sizeof(MONITORINFOEXW))
-        copy_text(static_cast<MONITORINFOEXW*>(info)->szDevice, 32, u"\\\\.\\DISPLAY1");
-    return TRUE;
-}
-
-extern "C" HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
-    if (take_fault(Call::MonitorFromPoint)) return nullptr;
-    auto inside = [&](const RECT& r) {
-        return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
-    };
-    if (inside(screen())) return the_monitor;
-    std::vector<MonitorValues> more = system_values().more_monitors;
-    for (std::size_t i = 0; i < more.size(); ++i)
-        if (inside(more[i].rect)) return further_handle(i);
-    return flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
-}
-
-extern "C" HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
-    if (take_fault(Call::MonitorFromWindow)) return nullptr;
-    RECT rect{};
-    if (!GetWindowRect(window, &rect)) return flags == MONITOR_DEFAULTTONULL ? nullptr : the_monitor;
-    return overlaps(rect, screen()) || flags != MONITOR_DEFAULTTONULL ? the_monitor : nullptr;
-}
-
-extern "C" BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW* info, DWORD) {
-    if (take_fault(Call::EnumDisplayDevicesW)) return FALSE;
-    if (info == nullptr || index != 0) return FALSE;
-    bool monitor = device != nullptr;  // a display's monitors, else the displays
-    std::u16string description = u"Generic PnP Monitor";
-    if (monitor) {
-        std::u16string_view name(device);
-        std::vector<MonitorValues> more = system_values().more_monitors;
-        for (std::size_t i = 0; i < more.size(); ++i)
-            if (name == display_name(i + 2) && !more[i].description.empty()) description = more[i].description;
-    }
-    copy_text(info->DeviceName, 32, monitor ? u"\\\\.\\DISPLAY1\\Monitor0" : u"\\\\.\\DISPLAY1");
-    copy_text(info->DeviceString, 128, monitor ? description : std::u16string(u"Virtual display adapter"));
-    info->StateFlags = 1;
-    copy_text(info->DeviceID, 128, monitor ? u"\\\\?\\DISPLAY#YAT0001#1&0&UID0#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}"
-                                          : u"PCI\\VEN_0000");
-    copy_text(info->DeviceKey, 128, u"");
-    return TRUE;
-}
-
 extern "C" NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
     if (take_fault(Call::RtlGetVersion)) return static_cast<NTSTATUS>(0xC0000001);
     if (info == nullptr) return static_cast<NTSTATUS>(0xC000000D);  // STATUS_INVALID_PARAMETER
@@ -232,14 +127,6 @@ extern "C" NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info) {
     info->dwPlatformId = 2;
     info->szCSDVersion[0] = 0;
     return 0;
-}
-
-extern "C" HRESULT GetDpiForMonitor(HMONITOR monitor, int, UINT* dpi_x, UINT* dpi_y) {
-    if (take_fault(Call::GetDpiForMonitor)) return E_FAIL;
-    std::optional<MonitorValues> further = further_monitor(monitor);
-    if ((monitor != the_monitor && !further) || dpi_x == nullptr || dpi_y == nullptr) return E_INVALIDARG;
-    *dpi_x = *dpi_y = further && further->dpi != 0 ? further->dpi : GetDpiForSystem();
-    return S_OK;
 }
 
 extern "C" HRESULT MddBootstrapInitialize2(UINT, LPCWSTR, ULONGLONG, int) {

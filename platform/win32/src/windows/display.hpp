@@ -19,6 +19,8 @@ struct Placement {
     bool shown = false;  // visible, minimised or not
     bool minimised = false;
     bool maximised = false;
+    bool covers_monitor = false;  // shown, and its rectangle its monitor's
+    bool full_screen = false;     // without a frame, covering its monitor
     std::u16string title;
     std::u16string class_name;  // the window's class, which names it where the process set no app id
     DWORD style = 0;            // its frame's parts: caption, resize border, minimise and maximise boxes
@@ -26,6 +28,29 @@ struct Placement {
     bool positioned = false;    // the program chose the place, which a window manager should keep
     SIZE min_client{};          // the client sizes the window takes (resizable windows)
     SIZE max_client{};
+};
+
+// Set on a window's thread while the layer takes in a place its window manager
+// gave (a ClientPlace): the window's place then is the layer's answer to that
+// one, whatever the window manager did since, and the presenter asks the
+// display only for what the layer changed of it (a size clamped to the window's
+// limits). Without this, a place taken in late would be asked back, and fight
+// the window manager while a person drags a corner.
+class WindowManagerPlace {
+public:
+    WindowManagerPlace(HWND window, RECT client);
+    ~WindowManagerPlace();
+    WindowManagerPlace(const WindowManagerPlace&) = delete;
+    WindowManagerPlace& operator=(const WindowManagerPlace&) = delete;
+
+    // The one being taken in for the window on this thread, if any.
+    static const WindowManagerPlace* taking(HWND window);
+    RECT client() const { return client_; }
+
+private:
+    HWND window_;
+    RECT client_;
+    const WindowManagerPlace* outer_;
 };
 
 // Connects on the first call when `DISPLAY` names a reachable display; false,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "system/monitors.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -20,8 +21,14 @@ int at_96(int index) {
     switch (index) {
         case SM_MAXIMUMTOUCHES: return touch_points.load();
         case SM_CONVERTIBLESLATEMODE: return slate_mode_metric.load();
-        case SM_CXSCREEN: return 1920;
-        case SM_CYSCREEN: return 1080;
+        case SM_CXSCREEN: {
+            RECT primary = primary_monitor_rect();
+            return primary.right - primary.left;
+        }
+        case SM_CYSCREEN: {
+            RECT primary = primary_monitor_rect();
+            return primary.bottom - primary.top;
+        }
         case SM_CYCAPTION: return 23;
         case SM_CXBORDER:
         case SM_CYBORDER: return 1;

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "system/monitors.hpp"
 #include "windows/display.hpp"
 #include "windows/window_moves.hpp"
 #include "world.hpp"
@@ -451,6 +452,7 @@ bool display_up_to_date(HWND window) {
 void picture_window_changed(HWND window) {
     Placement placement;
     std::uint64_t thread;
+    RECT outer{};
     {
         std::lock_guard lock(world().mutex);
         Window* w = find_window(window);
@@ -465,7 +467,12 @@ void picture_window_changed(HWND window) {
         placement.owner = w->owner;
         placement.positioned = w->positioned;
         thread = w->thread;
+        outer = w->rect;
     }
+    // A window without a frame that covers its monitor is full screen, as the
+    // system takes it.
+    placement.covers_monitor = placement.shown && !placement.minimised && same_rect(monitor_nearest(outer).rect, outer);
+    placement.full_screen = placement.covers_monitor && (placement.style & (WS_CAPTION | WS_THICKFRAME)) == 0;
     bool on_screen = placement.shown && !placement.minimised;
     // The display is looked for once the first window shows, not before: a
     // process that never shows one never connects.

@@ -4,6 +4,7 @@
 
 #include "windows/window_moves.hpp"
 #include "windows/display.hpp"
+#include "system/monitors.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -75,17 +76,23 @@ LPARAM point_lparam(int x, int y) {
 }
 
 MINMAXINFO default_limits(HWND handle) {
+    // The window's monitor is looked up before the layer's lock is taken: the
+    // first look may connect to the display.
+    DisplayMonitor monitor = monitor_nearest(window_rect_of(handle));
     std::lock_guard lock(world().mutex);
     Window* window = find_window(handle);
     UINT dpi = window == nullptr ? 96 : window->dpi;
     RECT insets = window == nullptr ? RECT{} : frame_insets(window->style, window->ex_style, dpi);
-    int screen_x = GetSystemMetricsForDpi(SM_CXSCREEN, dpi);
-    int screen_y = GetSystemMetricsForDpi(SM_CYSCREEN, dpi);
+    // Maximised, the client fills the monitor's work area: the caption shows,
+    // the borders lie beyond its edges. No window grows past its monitor.
+    const RECT& work = monitor.work;
     MINMAXINFO limits{};
-    limits.ptMaxSize = {screen_x + insets.left + insets.right, screen_y + insets.left + insets.bottom};
-    limits.ptMaxPosition = {-insets.left, -insets.left};
+    limits.ptMaxSize = {(work.right - work.left) + insets.left + insets.right,
+                        (work.bottom - work.top) + insets.left + insets.bottom};
+    limits.ptMaxPosition = {work.left - insets.left, work.top - insets.left};
     limits.ptMinTrackSize = {GetSystemMetricsForDpi(SM_CXMINTRACK, dpi), GetSystemMetricsForDpi(SM_CYMINTRACK, dpi)};
-    limits.ptMaxTrackSize = limits.ptMaxSize;
+    limits.ptMaxTrackSize = {(monitor.rect.right - monitor.rect.left) + insets.left + insets.right,
+                             (monitor.rect.bottom - monitor.rect.top) + insets.top + insets.bottom};
     return limits;
 }
 

@@ -26,6 +26,7 @@
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
+#include "x11/monitors.hpp"
 #include "x11/upload.hpp"
 #include "x11/window_manager.hpp"
 #include "yat/base/env.hpp"
@@ -53,6 +54,10 @@ struct XWindow {
     // places asked for whose ConfigureNotify has not come.
     std::pair<int, int> origin;
     std::deque<std::pair<int, int>> asked_places;
+    // The last request to move or size the window, or to change its state: an
+    // event the server sent before it took that request tells a place the
+    // request overrides.
+    std::optional<unsigned int> last_asked;
     xcb_window_t parent = 0;  // a window manager's frame once it reparented the window, else 0
     x11::WindowRole role;
     bool mapped = false;
@@ -78,6 +83,7 @@ struct Presenter {
     std::unordered_map<xcb_window_t, HWND> by_id;
     std::unique_ptr<x11::ClipboardSelection> clipboard;
     std::unique_ptr<x11::WindowManager> window_manager;
+    std::unique_ptr<x11::Monitors> monitors;
     // The server's time in the last event that carried one: a request to a window
     // manager says when, so it can tell it from a stale one.
     std::atomic<xcb_timestamp_t> last_time{XCB_CURRENT_TIME};
@@ -153,15 +159,31 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         if (id == p.by_id.end()) return;
         window = id->second;
         XWindow& w = p.windows[window];
+        // XCB keeps each event's whole sequence number beside the 16 bits the server sends.
+        const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
+        if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
+        w.last_asked.reset();
         std::pair<int, int> size{e.width, e.height};
-        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height}) sized = size;
+        // A full-screen window stands where the layer put it, over its monitor:
+        // what the window manager says on the way there is no place of its own.
+        const bool full_screen = w.placed.full_screen && w.states_asked;
+        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen) sized = size;
         w.width = e.width;
         w.height = e.height;
-        if (!answers_asked(w.asked_places, origin) && origin != w.origin) moved = origin;
+        if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen) moved = origin;
         w.origin = origin;
+        // The layer goes where the window manager put it: the echo of a place
+        // asked before is news again when it comes.
+        if (moved || sized) {
+            w.asked.clear();
+            w.asked_places.clear();
+        }
     }
-    if (moved) inject(ClientMove{window, POINT{moved->first, moved->second}});
-    if (sized) inject(ClientResize{window, sized->first, sized->second});
+    if (!moved && !sized) return;
+    ClientPlace place{window};
+    if (moved) place.client_origin = POINT{moved->first, moved->second};
+    if (sized) place.client_size = SIZE{sized->first, sized->second};
+    inject(place);
 }
 
 void on_reparent(Presenter& p, const xcb_reparent_notify_event_t& e) {
@@ -288,7 +310,7 @@ void on_error(Presenter& p, const xcb_generic_error_t& error) {
 }
 
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
-    if (p.clipboard->handle(event)) return;
+    if (p.monitors->handle(event) || p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case 0: on_error(p, reinterpret_cast<const xcb_generic_error_t&>(event)); break;
         case XCB_EXPOSE: {
@@ -398,6 +420,7 @@ Presenter* connect(const std::string& name) {
     p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
+    p->monitors = std::make_unique<x11::Monitors>(c, *p->screen, *p->window_manager);
     std::thread(run_input, p).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
     install_shared_clipboard(p->clipboard.get());
@@ -513,20 +536,29 @@ x11::WindowRole role_of(Presenter& p, const Placement& placement, int width, int
 
 // Moves and sizes the X window where the layer changed its place or size: a
 // place the window manager gave (ConfigureNotify) is not asked for again, since
-// asking it anew would move a framed window.
-void configure(Presenter& p, XWindow& w, const Placement& placement, int width, int height) {
+// asking it anew would move a framed window. While the layer takes one in, it
+// is measured against that place, not the newer one the window manager may
+// have given since (which the layer takes in next).
+void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement, int width, int height) {
     std::pair<int, int> origin{placement.client.left, placement.client.top};
+    std::pair<int, int> known_origin = w.origin;
+    std::pair<int, int> known_size{w.width, w.height};
+    if (const WindowManagerPlace* given = WindowManagerPlace::taking(window)) {
+        RECT client = given->client();
+        known_origin = {client.left, client.top};
+        known_size = {client.right - client.left, client.bottom - client.top};
+    }
     std::uint32_t values[4];
     std::uint16_t mask = 0;
     int n = 0;
-    if (origin != w.origin) {
+    if (origin != known_origin) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
         values[n++] = static_cast<std::uint32_t>(origin.first);
         values[n++] = static_cast<std::uint32_t>(origin.second);
         w.asked_places.push_back(origin);
         w.origin = origin;
     }
-    if (width != w.width || height != w.height) {
+    if (std::pair{width, height} != known_size) {
         mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
         values[n++] = static_cast<std::uint32_t>(width);
         values[n++] = static_cast<std::uint32_t>(height);
@@ -534,22 +566,27 @@ void configure(Presenter& p, XWindow& w, const Placement& placement, int width, 
         w.width = width;
         w.height = height;
     }
-    if (mask != 0) xcb_configure_window(p.connection, w.id, mask, values);
+    if (mask != 0) w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
 }
 
 }  // namespace
 
-void display_place(HWND window, const Placement& placement) {
+void display_place(HWND window, const Placement& given) {
     Presenter* p = presenter();
     if (p == nullptr) return;
-    int width = std::max(1, static_cast<int>(placement.client.right - placement.client.left));
-    int height = std::max(1, static_cast<int>(placement.client.bottom - placement.client.top));
+    int width = std::max(1, static_cast<int>(given.client.right - given.client.left));
+    int height = std::max(1, static_cast<int>(given.client.bottom - given.client.top));
     std::lock_guard lock(p->mutex);
-    x11::WindowRole role = role_of(*p, placement, width, height);
     auto [found, made] = p->windows.try_emplace(window);
     XWindow& w = found->second;
-    const bool state_changed =
-        !made && (placement.minimised != w.placed.minimised || placement.maximised != w.placed.maximised);
+    // A full-screen window getting its frame back stays full screen while it
+    // still covers the monitor: it leaves when it takes its earlier place.
+    Placement placement = given;
+    if (!made && w.placed.full_screen && placement.covers_monitor) placement.full_screen = true;
+    x11::WindowRole role = role_of(*p, placement, width, height);
+    const bool state_changed = !made && (placement.minimised != w.placed.minimised ||
+                                         placement.maximised != w.placed.maximised ||
+                                         placement.full_screen != w.placed.full_screen);
     // With a window manager the window's state is its to change: it is asked,
     // and the sizes and places it then gives come back as ConfigureNotify.
     const bool ask = state_changed && w.mapped && p->window_manager->running();
@@ -560,16 +597,26 @@ void display_place(HWND window, const Placement& placement) {
         w.height = height;
         w.origin = {placement.client.left, placement.client.top};
         p->by_id[w.id] = window;
-    } else if (!(w.states_asked && (state_changed || placement.minimised || placement.maximised))) {
-        configure(*p, w, placement, width, height);
     }
     // The place counts when the window is first mapped; later moves are requests of their own.
     if (w.mapped) {
         role.x = w.role.x;
         role.y = w.role.y;
     }
+    // The sizes the window takes go first: a window manager holds a new size
+    // asked for to the limits it knows (a fixed window's own size) when the
+    // request arrives.
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
+    // Leaving full screen, the window takes the frame the layer gives it back
+    // (the window manager's own memory of it is of a window without a frame).
+    const bool leaves_full_screen = state_changed && w.placed.full_screen && !placement.full_screen &&
+                                    placement.minimised == w.placed.minimised &&
+                                    placement.maximised == w.placed.maximised;
+    const bool place_now = !made && !(w.states_asked && ((state_changed && !leaves_full_screen) ||
+                                                          placement.minimised || placement.maximised ||
+                                                          placement.full_screen));
+    if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
@@ -579,7 +626,13 @@ void display_place(HWND window, const Placement& placement) {
             xcb_map_window(p->connection, w.id);
     }
     if (ask && placement.maximised != w.placed.maximised)
-        p->window_manager->ask_to_maximise(w.id, placement.maximised);
+        w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+    // Full screen, the window manager puts it above its panels; left again, it
+    // gives the window back the frame it had.
+    if (ask && placement.full_screen != w.placed.full_screen)
+        w.last_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
+    // After the request to leave: asked before, the place would be refused while still full screen.
+    if (place_now && leaves_full_screen) configure(*p, window, w, placement, width, height);
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
@@ -588,7 +641,7 @@ void display_place(HWND window, const Placement& placement) {
             xcb_unmap_window(p->connection, w.id);
         w.mapped = mapped;
     }
-    if (!placement.minimised && !placement.maximised) w.states_asked = false;
+    if (!placement.minimised && !placement.maximised && !placement.full_screen) w.states_asked = false;
     w.placed = placement;
     xcb_flush(p->connection);
 }

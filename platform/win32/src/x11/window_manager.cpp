@@ -66,6 +66,7 @@ WindowManager::WindowManager(xcb_connection_t* connection, xcb_window_t root)
       state_(intern(connection, "_NET_WM_STATE")),
       maximized_vert_(intern(connection, "_NET_WM_STATE_MAXIMIZED_VERT")),
       maximized_horz_(intern(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")),
+      fullscreen_(intern(connection, "_NET_WM_STATE_FULLSCREEN")),
       window_type_(intern(connection, "_NET_WM_WINDOW_TYPE")),
       type_dialog_(intern(connection, "_NET_WM_WINDOW_TYPE_DIALOG")),
       type_normal_(intern(connection, "_NET_WM_WINDOW_TYPE_NORMAL")),
@@ -134,16 +135,16 @@ void WindowManager::describe(xcb_window_t window, const WindowRole& role) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, motif_hints_, motif_hints_, 32, 5, motif_hints);
 }
 
-void WindowManager::send_to_root(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]) {
+unsigned int WindowManager::send_to_root(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
     event.type = type;
     for (int i = 0; i < 5; ++i) event.data.data32[i] = data[i];
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    return xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                          reinterpret_cast<const char*>(&event))
+        .sequence;
 }
 
 void WindowManager::ask_to_activate(xcb_window_t window, xcb_timestamp_t time) {
@@ -152,8 +153,12 @@ void WindowManager::ask_to_activate(xcb_window_t window, xcb_timestamp_t time) {
 
 void WindowManager::ask_to_iconify(xcb_window_t window) { send_to_root(window, change_state_, {iconic_state, 0, 0, 0, 0}); }
 
-void WindowManager::ask_to_maximise(xcb_window_t window, bool maximised) {
-    send_to_root(window, state_, {maximised ? 1u : 0u, maximized_vert_, maximized_horz_, from_application, 0});
+unsigned int WindowManager::ask_to_maximise(xcb_window_t window, bool maximised) {
+    return send_to_root(window, state_, {maximised ? 1u : 0u, maximized_vert_, maximized_horz_, from_application, 0});
+}
+
+unsigned int WindowManager::ask_full_screen(xcb_window_t window, bool full_screen) {
+    return send_to_root(window, state_, {full_screen ? 1u : 0u, fullscreen_, 0, from_application, 0});
 }
 
 }  // namespace yat::platform::win32::x11

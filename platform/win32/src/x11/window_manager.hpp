@@ -1,7 +1,7 @@
 // What the display's window manager is told of each window and asked for it,
 // in the terms X window managers understand (ICCCM and EWMH): whose dialog it
 // is, which parts of a frame it has, the sizes it takes, whether its place was
-// chosen, and requests to activate, iconify or maximise it.
+// chosen, and requests to activate, iconify, maximise it or show it full screen.
 //
 // A window manager owns the stacking, focus and state of the windows it manages:
 // with one running, changing those directly is undone or fought over, so the
@@ -55,13 +55,16 @@ public:
     // itself), WM_TRANSIENT_FOR and the window type, and the frame's parts.
     void describe(xcb_window_t window, const WindowRole& role);
 
-    // Requests of a running window manager, as a program makes them.
+    // Requests of a running window manager, as a program makes them. Those
+    // that change where the window stands answer the request's sequence number:
+    // what the server told of the window before it took the request is past.
     void ask_to_activate(xcb_window_t window, xcb_timestamp_t time);
     void ask_to_iconify(xcb_window_t window);
-    void ask_to_maximise(xcb_window_t window, bool maximised);
+    unsigned int ask_to_maximise(xcb_window_t window, bool maximised);
+    unsigned int ask_full_screen(xcb_window_t window, bool full_screen);
 
 private:
-    void send_to_root(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]);
+    unsigned int send_to_root(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
@@ -71,6 +74,7 @@ private:
     xcb_atom_t state_ = 0;
     xcb_atom_t maximized_vert_ = 0;
     xcb_atom_t maximized_horz_ = 0;
+    xcb_atom_t fullscreen_ = 0;
     xcb_atom_t window_type_ = 0;
     xcb_atom_t type_dialog_ = 0;
     xcb_atom_t type_normal_ = 0;

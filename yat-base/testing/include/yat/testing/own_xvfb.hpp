@@ -6,7 +6,8 @@
 //
 // The constructor returns once the server accepts connections (it reports its
 // display number when ready) and throws when it does not start; the destructor
-// ends it. One screen of 1920 x 1080 at 24 bits, as the window layer's monitor.
+// ends it. One screen at 24 bits, by default 1920 x 1080 as the window layer's
+// stand-in monitor.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +18,7 @@ namespace yat::testing {
 
 class OwnXvfb {
 public:
-    OwnXvfb();
+    explicit OwnXvfb(int width = 1920, int height = 1080);
     ~OwnXvfb();
     OwnXvfb(const OwnXvfb&) = delete;
     OwnXvfb& operator=(const OwnXvfb&) = delete;

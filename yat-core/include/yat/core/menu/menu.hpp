@@ -103,5 +103,9 @@ void invoke_edit_command(std::uint8_t code);
 void invoke_undo(bool redo);
 // False when no undo handler is installed (automation reports that).
 bool try_invoke_undo(bool redo);
+// The View menu's Full Screen, the thread's one action registered on first
+// request: the main window goes full screen, or back to normal from it, through
+// its window state.
+MenuActionId full_screen_action();
 
 }  // namespace yat::core

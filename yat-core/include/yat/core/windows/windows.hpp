@@ -54,6 +54,8 @@ void close_window(NodeId window);
 void bring_to_front(NodeId window);
 // Writes the window's state signal; the binding brings the native window along.
 void set_window_state(NodeId window, WindowState state);
+// Full screen from any other state, normal from full screen.
+void toggle_full_screen(NodeId window);
 WindowStateBinding bind_window_state(NodeId window, ScopeKey owner);
 // The frontmost open window, else none / else the main window's root.
 std::optional<NodeId> frontmost_window_if_any();

@@ -194,14 +194,12 @@ struct KeyStroke {
 };
 // What the display's window manager does to a top-level window; each goes to
 // that window alone.
-struct ClientResize {  // the user sized the window: its client area is this big now
+// The window was moved or sized, or both at once (a corner dragged): its client
+// area's top-left is here on the screen now, and it is this big.
+struct ClientPlace {
     HWND window = nullptr;
-    int width = 0;
-    int height = 0;
-};
-struct ClientMove {  // the window was moved: its client area's top-left is here on the screen now
-    HWND window = nullptr;
-    POINT client_origin{};
+    std::optional<POINT> client_origin{};
+    std::optional<SIZE> client_size{};
 };
 struct FocusChange {  // the window became (or stopped being) the one keys go to
     HWND window = nullptr;
@@ -227,8 +225,8 @@ struct HeldKeys {
     HWND window = nullptr;
     std::bitset<256> down{};
 };
-using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientResize, ClientMove, FocusChange,
-                           CloseRequest, PointerLeave, InputTaken, HeldKeys>;
+using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientPlace, FocusChange, CloseRequest,
+                           PointerLeave, InputTaken, HeldKeys>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.

@@ -1,8 +1,10 @@
-// System values of the window layer: the one monitor, the OS build, the theme
+// System values of the window layer: the monitors, the OS build, the theme
 // and display state, and the modules the XAML shim loads by name.
 //
-// One 1920 x 1080 primary monitor at the system DPI (96 until changed), its
-// work area the whole screen, and the further monitors a test adds; build 22631; a light theme; the display on. Tests and the
+// The display's monitors as its X server reports them (RandR's monitors, else
+// the root window; their work areas from the window manager's _NET_WORKAREA),
+// or one 1920 x 1080 primary monitor without a display, its work area the whole
+// screen; then the further monitors a test adds; build 22631; a light theme; the display on. Tests and the
 // presenter change them with `set_system_values`: a theme change posts
 // WM_SETTINGCHANGE with "ImmersiveColorSet" to every top-level window, and
 // watchers of the UI settings are told on a thread of their own, as the
@@ -52,6 +54,7 @@ inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
 inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
 inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr WPARAM SPI_SETWORKAREA = 0x002F;  // WM_SETTINGCHANGE's wParam when a work area changed
 inline constexpr int MDT_EFFECTIVE_DPI = 0;
 using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, RECT*, LPARAM);
 
@@ -72,6 +75,7 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LP
 BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 BOOL EnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVICEW* info, DWORD flags);
 // The module exports of "ntdll.dll", "Shcore.dll" and the App SDK's bootstrap.
 NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* info);

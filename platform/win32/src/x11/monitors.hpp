@@ -1,0 +1,67 @@
+// The display's monitors and their work areas, read from the X server and
+// followed as they change.
+//
+// RandR 1.5's monitors are the screens a person has (one per output, or as
+// `xrandr --setmonitor` defined them); a server without them has the root
+// window alone. A window manager says what its panels and docks leave to
+// windows as _NET_WORKAREA, one rectangle over the whole root: each monitor's
+// work area is that rectangle within the monitor. Without a window manager no
+// panel holds space, and a _NET_WORKAREA left behind says nothing.
+//
+// A change comes as RRScreenChangeNotify, as the root's ConfigureNotify (the
+// server's answer to a monitor defined or removed, and to a new root size)
+// or as a PropertyNotify of _NET_WORKAREA; each reads the monitors again and
+// hands them to the window layer, which tells the windows what changed.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "system/monitors.hpp"
+#include "x11/window_manager.hpp"
+
+namespace yat::platform::win32::x11 {
+
+// A monitor as RandR describes it.
+struct RandrMonitor {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool primary = false;
+};
+
+// The window layer's monitors from what the server said: RandR's (the primary
+// first, the others in their order), or the root's size when it named none;
+// each one's work area is `work_area` within it, the whole monitor when there
+// is none or it leaves nothing of the monitor.
+std::vector<DisplayMonitor> monitors_of(std::span<const RandrMonitor> randr, int root_width, int root_height,
+                                        std::optional<RECT> work_area);
+
+class Monitors {
+public:
+    // Reads the monitors and hands them to the window layer, quietly (no window
+    // has read them yet), and asks the server to tell their changes.
+    Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, WindowManager& window_manager);
+
+    // Whether the event was about the monitors (then it is handled).
+    bool handle(const xcb_generic_event_t& event);
+
+private:
+    void read(bool tell);
+
+    xcb_connection_t* connection_;
+    WindowManager& window_manager_;
+    xcb_window_t root_;
+    int root_width_;
+    int root_height_;
+    bool randr_ = false;  // RandR 1.5 answers
+    std::uint8_t randr_event_ = 0;
+    xcb_atom_t workarea_ = 0;
+    xcb_atom_t current_desktop_ = 0;
+};
+
+}  // namespace yat::platform::win32::x11

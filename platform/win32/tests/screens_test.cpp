@@ -1,0 +1,250 @@
+// The screens a person has: monitors and work areas read from the X server,
+// at a size other than the layer's stand-in, split into two monitors with
+// RandR and narrowed by a panel, among openbox's windows.
+#include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <optional>
+#include <vector>
+
+#include "window_fixture.hpp"
+#include "x11/monitors.hpp"
+#include "x11_user.hpp"
+#include "yat/platform/testing/x11_window_manager.hpp"
+#include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/system.hpp"
+#include "yat/testing/fresh_thread.hpp"
+
+namespace yat::platform::win32 {
+namespace {
+
+using yat::testing::on_fresh_thread;
+
+constexpr int kWidth = 2560;
+constexpr int kHeight = 1440;
+
+// One server of 2560 x 1440 and one window manager for the whole process, both
+// started before the layer connects.
+void use_large_display() {
+    static yat::testing::OwnXvfb server(kWidth, kHeight);
+    static yat::platform::testing::OwnWindowManager manager(server.display());
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+}
+
+bool same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct Seen {
+    RECT rect;
+    RECT work;
+};
+std::vector<Seen> monitors_seen() {
+    std::vector<HMONITOR> handles;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&handles));
+    std::vector<Seen> seen;
+    for (HMONITOR m : handles) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(m, &info)) seen.push_back(Seen{info.rcMonitor, info.rcWork});
+    }
+    return seen;
+}
+
+bool layer_sees(const std::vector<Seen>& expected) {
+    std::vector<Seen> seen = monitors_seen();
+    if (seen.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (!same(seen[i].rect, expected[i].rect) || !same(seen[i].work, expected[i].work)) return false;
+    return true;
+}
+
+const std::vector<Seen> kWholeScreen{{{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}}};
+
+// RandR's SetMonitor, as `xrandr --setmonitor` sends it, built here: libxcb
+// 1.15's own call sizes the request wrongly and closes the connection.
+void set_monitor(User& user, const char* name, RECT rect, bool primary, bool with_output) {
+    xcb_connection_t* c = user.connection();
+    std::vector<xcb_randr_output_t> outputs;
+    if (with_output) {
+        xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
+            c, xcb_randr_get_screen_resources_current(c, user.root()), nullptr);
+        ASSERT_NE(resources, nullptr);
+        ASSERT_GT(resources->num_outputs, 0);
+        outputs.push_back(xcb_randr_get_screen_resources_current_outputs(resources)[0]);
+        std::free(resources);
+    }
+    xcb_randr_monitor_info_t info{};
+    info.name = user.atom(name);
+    info.primary = primary ? 1 : 0;
+    info.nOutput = static_cast<std::uint16_t>(outputs.size());
+    info.x = static_cast<std::int16_t>(rect.left);
+    info.y = static_cast<std::int16_t>(rect.top);
+    info.width = static_cast<std::uint16_t>(rect.right - rect.left);
+    info.height = static_cast<std::uint16_t>(rect.bottom - rect.top);
+    info.width_in_millimeters = 500;
+    info.height_in_millimeters = 300;
+    std::vector<std::uint8_t> body(8 + sizeof info + 4 * outputs.size());
+    const xcb_window_t root = user.root();
+    std::memcpy(body.data() + 4, &root, 4);
+    std::memcpy(body.data() + 8, &info, sizeof info);
+    if (!outputs.empty()) std::memcpy(body.data() + 8 + sizeof info, outputs.data(), 4 * outputs.size());
+    iovec parts[3];
+    parts[2].iov_base = body.data();
+    parts[2].iov_len = body.size();
+    xcb_protocol_request_t request{1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    xcb_void_cookie_t cookie{xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &request)};
+    xcb_generic_error_t* error = xcb_request_check(c, cookie);
+    EXPECT_EQ(error, nullptr) << "SetMonitor refused";
+    std::free(error);
+}
+
+void delete_monitor(User& user, const char* name) {
+    std::free(xcb_request_check(user.connection(),
+                                xcb_randr_delete_monitor_checked(user.connection(), user.root(), user.atom(name))));
+}
+
+// Whether the window's client, as the server has it, fills `area` inside the
+// window manager's frame: a title bar above it, thin borders around.
+bool fills(User& user, xcb_window_t window, const RECT& area) {
+    POINT at = user.origin(window);
+    std::optional<std::pair<int, int>> size = user.size(window);
+    if (!size) return false;
+    const RECT client{at.x, at.y, at.x + size->first, at.y + size->second};
+    return client.left >= area.left && client.left - area.left <= 10 && client.right <= area.right &&
+           area.right - client.right <= 10 && client.top >= area.top && client.top - area.top <= 40 &&
+           client.bottom <= area.bottom && area.bottom - client.bottom <= 10;
+}
+
+// A panel along the bottom of the screen, as a desktop's task bar is: a dock
+// window whose strut the window manager keeps free. It goes with `user`'s connection.
+void open_panel(User& user, int height) {
+    xcb_window_t panel = user.open_window("panel", {0, kHeight - height}, kWidth, height);
+    xcb_unmap_window(user.connection(), panel);
+    const xcb_atom_t dock = user.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    // left, right, top, bottom, then each edge's extent along it
+    const std::uint32_t strut[12] = {0, 0, 0, static_cast<std::uint32_t>(height), 0, 0, 0, 0, 0, 0, 0,
+                                     static_cast<std::uint32_t>(kWidth - 1)};
+    xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_STRUT"),
+                        XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(user.connection(), panel);
+    xcb_flush(user.connection());
+}
+
+TEST(Win32Screens, MonitorsAndWorkAreasFollowWhatTheServerSays) {
+    struct Row {
+        const char* name;
+        std::vector<x11::RandrMonitor> randr;
+        std::optional<RECT> work_area;
+        std::vector<Seen> expected;
+    };
+    const Row rows[] = {
+        {"one monitor, no window manager", {{0, 0, 2560, 1440, true}}, std::nullopt,
+         {{{0, 0, 2560, 1440}, {0, 0, 2560, 1440}}}},
+        {"no RandR monitors: the root", {}, std::nullopt, {{{0, 0, 1280, 800}, {0, 0, 1280, 800}}}},
+        {"two side by side, the second primary and listed first",
+         {{0, 0, 1920, 1080, false}, {1920, 0, 1280, 1024, true}}, std::nullopt,
+         {{{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}}, {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}}}},
+        {"a panel of 40 px along the bottom of one", {{0, 0, 1920, 1080, true}, {1920, 0, 1280, 1024, false}},
+         RECT{0, 0, 3200, 1040}, {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}}}},
+        {"a work area that leaves a monitor nothing gives it the whole monitor",
+         {{0, 0, 1280, 800, true}, {1280, 0, 1280, 800, false}}, RECT{0, 0, 1280, 800},
+         {{{0, 0, 1280, 800}, {0, 0, 1280, 800}}, {{1280, 0, 2560, 800}, {1280, 0, 2560, 800}}}},
+        {"an empty monitor is none", {{0, 0, 0, 0, true}}, std::nullopt, {{{0, 0, 1280, 800}, {0, 0, 1280, 800}}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<DisplayMonitor> got = x11::monitors_of(row.randr, 1280, 800, row.work_area);
+        ASSERT_EQ(got.size(), row.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_TRUE(same(got[i].rect, row.expected[i].rect)) << "monitor " << i;
+            EXPECT_TRUE(same(got[i].work, row.expected[i].work)) << "work area " << i;
+        }
+    }
+}
+
+TEST(Win32Screens, TheScreensSizeIsTheServersAndMaximisingFillsIt) {
+    use_large_display();
+    on_fresh_thread([] {
+        User user;
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), kWidth);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), kHeight);
+        ASSERT_TRUE(layer_sees(kWholeScreen));
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        // The window manager is told it may grow to the whole screen.
+        std::vector<std::uint32_t> hints = user.words(w.x_window, "WM_NORMAL_HINTS");
+        ASSERT_GE(hints.size(), 9u);
+        if ((hints[0] & (1u << 5)) != 0) {
+            EXPECT_GE(static_cast<int>(hints[7]), kWidth);
+            EXPECT_GE(static_cast<int>(hints[8]), kHeight - 40);
+        }
+        ShowWindow(w.window, SW_MAXIMIZE);
+        pump_until("the window filling the screen", [&] { return fills(user, w.x_window, {0, 0, kWidth, kHeight}); });
+    });
+}
+
+TEST(Win32Screens, APanelNarrowsTheWorkAreaAndAMaximisedWindowLeavesItFree) {
+    use_large_display();
+    on_fresh_thread([] {
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        recorded().clear();
+        {
+            User user;
+            open_panel(user, 40);
+            pump_until("the layer's work area without the panel", [] {
+                return layer_sees({{{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight - 40}}});
+            });
+            pump_until("WM_SETTINGCHANGE for the work area",
+                       [&] { return was_recorded(w.window, WM_SETTINGCHANGE, SPI_SETWORKAREA); });
+            ShowWindow(w.window, SW_MAXIMIZE);
+            pump_until("the window filling the work area",
+                       [&] { return fills(user, w.x_window, {0, 0, kWidth, kHeight - 40}); });
+        }
+        pump_until("the work area whole again once the panel went", [] { return layer_sees(kWholeScreen); });
+    });
+}
+
+TEST(Win32Screens, TwoMonitorsSetWithRandrAreTwoAndAWindowMaximisesOnItsOwn) {
+    use_large_display();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {1500, 200, 2300, 800});
+        recorded().clear();
+        const RECT left{0, 0, 1280, 800};
+        const RECT right{1280, 0, kWidth, kHeight};
+        set_monitor(user, "LEFT", left, true, true);
+        set_monitor(user, "RIGHT", right, false, false);
+        pump_until("two monitors in the layer", [&] { return layer_sees({{left, left}, {right, right}}); });
+        pump_until("WM_DISPLAYCHANGE", [&] { return was_recorded(w.window, WM_DISPLAYCHANGE); });
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 800);
+        HMONITOR second = MonitorFromWindow(w.window, MONITOR_DEFAULTTONULL);
+        POINT inside{2000, 1000};
+        EXPECT_EQ(MonitorFromPoint(inside, MONITOR_DEFAULTTONULL), second);
+        EXPECT_EQ(MonitorFromPoint(POINT{100, 1000}, MONITOR_DEFAULTTONULL), nullptr) << "below the left monitor";
+        RECT mostly_left{1000, 100, 1400, 300};
+        EXPECT_EQ(MonitorFromRect(&mostly_left, MONITOR_DEFAULTTONULL), MonitorFromPoint({0, 0}, MONITOR_DEFAULTTONULL));
+        ShowWindow(w.window, SW_MAXIMIZE);
+        pump_until("the window filling the right monitor", [&] { return fills(user, w.x_window, right); });
+        ShowWindow(w.window, SW_RESTORE);
+        delete_monitor(user, "RIGHT");
+        delete_monitor(user, "LEFT");
+        pump_until("one monitor again", [] { return layer_sees(kWholeScreen); });
+    });
+}
+
+}  // namespace
+}  // namespace yat::platform::win32
