@@ -26,6 +26,8 @@ constexpr Rect kTitleText{690, 138, 500, 24};
 constexpr Point kNoteField{900, 220};
 constexpr Rect kNoteText{650, 178, 500, 86};
 constexpr Rect kNoteBar{1165, 178, 28, 86};
+// The part of that column right of where a long line's last letters may reach.
+constexpr Rect kNoteThumbs{1186, 178, 14, 86};
 // The editor's details below the note, which move only with the page.
 constexpr Rect kEditorDetails{640, 300, 560, 200};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
@@ -276,7 +278,7 @@ TEST(EditingText, ATripleClickSelectsTheParagraphOfANoteAndAllOfATitle) {
 
 // The thumb of the note's scroll bar, when it shows one.
 std::optional<Band> note_thumb(const Shot& shot) {
-    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, kNoteBar);
+    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, kNoteThumbs);
     if (bands.size() != 1) return std::nullopt;
     return bands.front();
 }
@@ -309,6 +311,41 @@ TEST(EditingText, ANoteLongerThanItsBoxScrollsByTheWheelBeforeThePageDoes) {
     planner.user().wheel(planner.window(), kNoteField, 3);
     planner.wait_for_pixels("the page scrolled", [&](const Shot& shot) {
         return yat::platform::testing::moved_up(scrolled, shot, kEditorDetails, 20);
+    });
+    planner.close();
+}
+
+// A note far longer than its box: its scroll bar's thumb, held and dragged,
+// carries the lines with it, also while the pointer strays off the bar.
+TEST(EditingText, ALongNotesThumbDragsItsLines) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    open_new_task(planner);
+    std::string note;
+    while (note.size() < 100'000) note += "lorem ipsum dolor sit amet ";
+    note.resize(100'000);
+    other.own_text(note);
+    planner.click(kNoteField);
+    planner.press('v', {keys::control});
+    planner.wait_for_document("the long note", [](const std::string& json) {
+        return json.find("lorem ipsum") != std::string::npos && json.size() > 100'000;
+    });
+    planner.click({900, 150});
+    Band thumb;
+    const Shot at_end = planner.wait_for_pixels("the note's thumb at its end", [&](const Shot& shot) {
+        const std::optional<Band> now = note_thumb(shot);
+        if (now) thumb = *now;
+        return now && now->bottom >= kNoteBar.y + kNoteBar.height - 6;
+    });
+    const int x = (thumb.left + thumb.right) / 2;
+    planner.user().move_to(planner.window(), {x, thumb.middle()});
+    planner.user().button(1, true);
+    for (int step = 1; step <= 4; ++step) planner.user().move_to(planner.window(), {x, thumb.middle() - 5 * step});
+    planner.user().move_to(planner.window(), {x - 400, thumb.middle() - 30});
+    planner.user().button(1, false);
+    planner.wait_for_pixels("the note's lines following the thumb", [&](const Shot& shot) {
+        const std::optional<Band> now = note_thumb(shot);
+        return now && now->top <= thumb.top - 25 && yat::platform::testing::region_changed(at_end, shot, kNoteText);
     });
     planner.close();
 }
