@@ -350,6 +350,31 @@ TEST(EditingText, ALongNotesThumbDragsItsLines) {
     planner.close();
 }
 
+// A paste longer than any text box holds is cut like a shorter one: the note
+// keeps what the store can hold, the first 262,144 bytes, and the notice below
+// the panes says that not all of it was kept.
+TEST(EditingText, APasteLongerThanAnyBoxHoldsLeavesTheNoteWhatTheStoreKeepsAndSaysSo) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    open_new_task(planner);
+    // Below the list, where the panes end when the notice shows below them.
+    const Rect below_list{250, 770, 370, 30};
+    ASSERT_TRUE(yat::platform::testing::region_blank(planner.shot(), below_list)) << "a notice at the start";
+    std::string big;
+    while (big.size() < 2'100'000) big += "lorem ipsum dolor sit amet ";
+    big.resize(2'100'000);
+    other.own_text(big);
+    planner.click(kNoteField);
+    planner.press('v', {keys::control});
+    const std::string kept = big.substr(0, 262'144);
+    planner.wait_for_document("the note's first 262,144 bytes",
+                              [&](const std::string& json) { return has_note(json, kept); });
+    planner.wait_for_pixels("the notice below the panes", [&](const Shot& shot) {
+        return !yat::platform::testing::region_blank(shot, below_list);
+    });
+    planner.close();
+}
+
 // A paste past the title's limit keeps what fits, as a box with a length limit
 // does; a title the store still refuses (characters of two bytes, fewer than
 // the limit but more bytes) shows the notice below the panes, and nothing a
