@@ -356,7 +356,8 @@ TEST(TavrinProgram, TheInboxIsBuiltThroughTheShimAtStartUp) {
     const std::string label = first_handle(*(title + 1));
     EXPECT_NE(std::find_if(title, trace.end(),
                            [&](const std::string& line) {
-                               return line.starts_with("yat_xaml_add_child(") && line.ends_with(", " + label + ")");
+                               return line.starts_with("yat_xaml_insert_child(") &&
+                                      line.find(", " + label + ", ") != std::string::npos;
                            }),
               trace.end())
         << label;

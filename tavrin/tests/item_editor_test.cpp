@@ -414,7 +414,8 @@ YAT_CORE_TEST(ViewTest, ATitlePastItsLimitIsCutThereNotRefused) {
 
 // A paste that would take a note past its limit keeps what fits, counted in
 // bytes as the store counts them and cut between characters, with the note's
-// text on either side of it: the field shows it, the store keeps it, no notice.
+// text on either side of it: the field shows it, the store keeps it, and the
+// notice says that not all of it was kept.
 YAT_CORE_TEST(ViewTest, ANotePastItsLimitIsCutThereNotRefused) {
     const Scene scene = self.start();
     const std::string note = new_document(scene, Kind::Note, "Recipe");
@@ -429,7 +430,7 @@ YAT_CORE_TEST(ViewTest, ANotePastItsLimitIsCutThereNotRefused) {
     const std::string kept = "start " + pasted.substr(0, max_body_bytes - 10) + "end";
     EXPECT_EQ(stored(scene, note, "body"), kept);
     EXPECT_EQ(self.show("item_body").text, kept);
-    EXPECT_EQ(scene.notice.get_untracked(), "");
+    EXPECT_EQ(scene.notice.get_untracked(), yat::localization::translate(key::edit_failed));
 }
 
 // With every write refused, each control shows the stored value again at once, and

@@ -13,6 +13,31 @@ namespace {
 
 void* box(const ::xaml::IInspectable& object) { return yat::xaml::box_element(object); }
 
+// A child inserted before a sibling takes its place there (and so in the tab
+// order over the tree); before nothing, or before an element not the panel's, last.
+TEST(SurfacesElements, AChildInsertedBeforeASiblingStandsBeforeIt) {
+    run([] {
+        void* panel = yat_xaml_container_new();
+        void* first = yat_xaml_label_new("a", 0);
+        void* last = yat_xaml_label_new("c", 0);
+        void* between = yat_xaml_label_new("b", 0);
+        void* stranger = yat_xaml_label_new("d", 0);
+        void* end = yat_xaml_label_new("e", 0);
+        yat_xaml_insert_child(panel, first, nullptr);
+        yat_xaml_add_child(panel, last);
+        yat_xaml_insert_child(panel, between, last);
+        yat_xaml_insert_child(panel, end, stranger);
+        auto children = element<muxc::Canvas>(panel).Children();
+        ASSERT_EQ(children.Size(), 4u);
+        EXPECT_EQ(children.GetAt(0), element<mux::UIElement>(first));
+        EXPECT_EQ(children.GetAt(1), element<mux::UIElement>(between));
+        EXPECT_EQ(children.GetAt(2), element<mux::UIElement>(last));
+        EXPECT_EQ(children.GetAt(3), element<mux::UIElement>(end));
+        EXPECT_EQ(yat::xaml::last_parent_panel(between), element<muxc::Canvas>(panel));
+        for (void* handle : {panel, first, last, between, stranger, end}) yat_xaml_destroy(handle);
+    });
+}
+
 TEST(SurfacesElements, ChildrenAreAddedMovedAndRemoved) {
     run([] {
         void* first = yat_xaml_container_new();

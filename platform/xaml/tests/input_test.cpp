@@ -224,6 +224,46 @@ TEST(XamlInput, TabMovesFocusInTreeOrderAndSpaceClicksTheFocusedButton) {
     });
 }
 
+// A TabIndex orders its element's subtree among the siblings, not the whole
+// island: a bar appended last with index 0 comes first with what it holds, and
+// inside a panel an index moves a control only among its siblings. A scroll
+// viewer and its bars are no stops, only what it shows.
+TEST(XamlInput, TabOrdersSubtreesByTheirIndexAmongSiblingsAndSkipsScrollBars) {
+    run([] {
+        driver::Driver d(400, 300);
+        muxc::StackPanel panel, content, inside, menus;
+        auto x1 = button(u"x1", 0, 0), x2 = button(u"x2", 0, 0), s1 = button(u"s1", 0, 0), m1 = button(u"m1", 0, 0),
+             m2 = button(u"m2", 0, 0);
+        x2.TabIndex(1);
+        s1.Height(400);
+        inside.Children().Append(s1);
+        muxc::ScrollViewer viewer;
+        viewer.Height(60);
+        viewer.VerticalScrollBarVisibility(muxc::ScrollBarVisibility::Visible);
+        viewer.Content(inside);
+        for (mux::UIElement e : {mux::UIElement(x1), mux::UIElement(viewer), mux::UIElement(x2)})
+            content.Children().Append(e);
+        menus.Children().Append(m1);
+        menus.Children().Append(m2);
+        muxc::ContentControl bar;
+        bar.IsTabStop(false);
+        bar.TabIndex(0);
+        bar.Content(menus);
+        panel.Children().Append(content);
+        panel.Children().Append(bar);
+        d.root().Children().Append(panel);
+        d.frame();
+        std::vector<std::string> order;
+        for (int i = 0; i < 6; ++i) {
+            d.press(VK_TAB);
+            auto focused = mux::Input::FocusManager::GetFocusedElement(d.root().XamlRoot());
+            auto b = focused.try_as<muxc::Button>();
+            order.push_back(b ? ::xaml::to_string(unbox_value<hstring>(b.Content()).str()) : "not a button");
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"m1", "m2", "x2", "x1", "s1", "s1"}));
+    });
+}
+
 // A subtree Tab visits once: entered at its root when that is a stop, else at
 // its selected row, else at its first stop; left by the next Tab either way.
 TEST(XamlInput, TabVisitsASubtreeMarkedOnceAtOneStop) {

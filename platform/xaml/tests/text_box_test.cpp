@@ -11,7 +11,6 @@
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/lists.hpp"
-#include "yat/testing/log_capture.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -571,9 +570,10 @@ TEST(XamlTextBox, AStepPastTheUndoBoundIsNotKeptHoweverItGrew) {
     }
 }
 
-// A paste the box cannot hold is refused whole and said so; a long line pasted
-// and deleted leaves the box's layout near the size of what it shows.
-TEST(XamlTextBox, APasteTheBoxCannotHoldIsRefusedAndALongLineDeletedGivesItsRoomBack) {
+// A paste the box cannot hold keeps what fits, never half a character, as a
+// box with a length limit cuts it; a long line pasted and deleted leaves the
+// box's layout near the size of what it shows.
+TEST(XamlTextBox, APasteTheBoxCannotHoldIsCutToFitAndALongLineDeletedGivesItsRoomBack) {
     run([] {
         constexpr std::size_t kMost = std::size_t{2} << 20;  // UTF-16 units: what the history keeps
         driver::Driver d(500, 100);
@@ -593,12 +593,15 @@ TEST(XamlTextBox, APasteTheBoxCannotHoldIsRefusedAndALongLineDeletedGivesItsRoom
         box.Focus(mux::FocusState::Programmatic);
         box.Select(2, 0);
         set_clipboard(std::u16string(kMost - 3, u'x'));
-        {
-            yat::testing::LogCapture log(yat::LogLevel::warn);
-            with_control('V');
-            EXPECT_EQ(box.Text().size(), 4u) << "one unit more than the box holds";
-            EXPECT_EQ(log.count("a paste refused"), 1u);
-        }
+        with_control('V');
+        ASSERT_EQ(box.Text().size(), kMost) << "one unit more than the box holds";
+        EXPECT_EQ(text(box.Text()), "ke" + std::string(kMost - 4, 'x') + "pt");
+        // A pair of surrogates across the bound goes whole.
+        box.Text(u"kept");
+        box.Select(4, 0);
+        set_clipboard(std::u16string(kMost - 5, u'x') + u"\U0001F600");
+        with_control('V');
+        EXPECT_EQ(text(box.Text()), "kept" + std::string(kMost - 5, 'x'));
         limited.Focus(mux::FocusState::Programmatic);
         with_control('V');
         EXPECT_EQ(text(limited.Text()), "xxxx") << "a box with a length limit cuts the paste instead";

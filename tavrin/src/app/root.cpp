@@ -31,6 +31,7 @@
 #include "yat/pieces/leaves/label.hpp"
 #include "yat/pieces/menus/app_menu.hpp"
 #include "yat/pieces/structure/switch.hpp"
+#include "yat/reactive/signal.hpp"
 #include "yat/reactive/scope.hpp"
 
 namespace tavrin {
@@ -108,7 +109,11 @@ void retry_action(const yat::reactive::Signal<std::uint32_t>& root_rebuild) {
 }
 
 BoxedPiece workspace_view(const Scene& scene) {
-    WorkspaceColumns columns{[scene] { return item_list_view(scene); }, [scene] { return selected_item_detail(scene); }};
+    // Typed and not yet added, the capture's text outlives the item list's column,
+    // which the split view builds again when the window changes its size class.
+    const auto capture = yat::reactive::create_signal(std::string());
+    WorkspaceColumns columns{[scene, capture] { return item_list_view(scene, capture); },
+                             [scene] { return selected_item_detail(scene); }};
     ToolPages pages{[scene] { return organize_view(scene); }, [scene] { return servers_view(scene); }};
     std::vector<BoxedPiece> column;
     // No settings registry offers its item yet: the Tools section holds organize and servers.

@@ -91,8 +91,11 @@ BoxedPiece first_section(const Scene& scene, const std::string& id, const ItemSi
     body->placeholder = app_text(key::body_hint);
     body->min_lines = 4;
     body->max_lines = 14;
-    // Counted as the store counts, so a long paste is cut to what it keeps rather than refused whole.
+    // Counted as the store counts, so a long paste is cut to what it keeps rather
+    // than refused whole; what it leaves out is told as a refused edit is.
     body->max_bytes = static_cast<std::uint32_t>(max_body_bytes);
+    body->on_cut = std::make_shared<const std::function<void()>>(
+        [notice = scene.notice] { notice.set(yat::localization::translate(key::edit_failed)); });
     rows.push_back(yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(body)))
                                             .push_wrapper(yat::pieces::accessibility(
                                                 yat::pieces::AccessibilitySpec{.label = app_text(key::body)}))

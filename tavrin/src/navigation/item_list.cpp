@@ -241,8 +241,9 @@ std::optional<std::string> empty_hint(const Scene& scene) {
     return yat::localization::translate(view == "today" ? key::empty_day_hint : key::empty_capture);
 }
 
-BoxedPiece item_list_view(const Scene& scene) {
-    const auto capture = yat::reactive::create_signal(std::string());
+BoxedPiece item_list_view(const Scene& scene) { return item_list_view(scene, yat::reactive::create_signal(std::string())); }
+
+BoxedPiece item_list_view(const Scene& scene, yat::reactive::Signal<std::string> capture) {
     std::vector<BoxedPiece> top;
     top.push_back(header_card(scene));
     top.push_back(std::make_unique<yat::pieces::ChildRegion>(yat::pieces::ChildRegion::make(

@@ -31,6 +31,28 @@ TEST(PlannerInHand, ATaskTypedIntoTheCaptureFieldIsKept) {
     planner.close();
 }
 
+// What is typed into the capture field and not yet added stays there while the
+// window is narrow and when it is wide again, and is what Enter then adds.
+TEST(PlannerInHand, TextTypedIntoTheCaptureFieldOutlivesANarrowWindow) {
+    PlannerOnDisplay planner;
+    planner.click(kCaptureField);
+    planner.type("Draft not yet added");
+    const Rect field{kCaptureField.x - 120, kCaptureField.y - 12, 240, 24};
+    planner.wait_for_pixels("the typed text", [&](const Shot& shot) {
+        return yat::platform::testing::ink_runs(shot, field).size() >= 4;
+    });
+    planner.resize(320, 700);
+    planner.resize(1220, 800);
+    planner.wait_for_pixels("the capture field at 1220 again",
+                            [&](const Shot& shot) { return !yat::platform::testing::region_blank(shot, field); });
+    planner.click(kCaptureField);
+    planner.press(keys::end);
+    planner.press(keys::enter);
+    planner.wait_for_document("the task the kept text adds",
+                              [](const std::string& json) { return is_titled(json, "task", "Draft not yet added"); });
+    planner.close();
+}
+
 // The sidebar's scenarios keep the file as it was and put back the view and the
 // window: they borrow a shared start.
 class PlannerSidebar : public SharedPlanner {};

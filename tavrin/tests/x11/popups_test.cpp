@@ -242,15 +242,12 @@ TEST(PlannerPopups, InTheDarkThemeTheDropDownsAndTheCalendarReadAndAnyDueDateIsR
 TEST(PlannerPopups, TheDueDateIsOneTabStopAndItsCalendarKeepsTheKeysAfterAClickOnItsNextButton) {
     PlannerOnDisplay planner;
     const cal::year_month_day today = open_a_task_due_today(planner);
-    // From the switch just clicked, Tab goes through the List and Colour rows
-    // (the date's row came in after them) to the date: ringed as wide as its button.
+    // From the switch just clicked, Tab goes to the date that came in below it,
+    // before the List and Colour rows: ringed as wide as its button.
     const Shot resting = planner.shot();
-    Shot ringed = resting;
-    for (int stop = 0; !region_changed(resting, ringed, kDueDateRow); ++stop) {
-        ASSERT_LT(stop, 3) << "Tab reached no stop at the due date";
-        planner.press(keys::tab);
-        ringed = planner.wait_for_change(ringed, kDetails, "the focus moving on");
-    }
+    planner.press(keys::tab);
+    const Shot ringed = planner.wait_for_change(resting, kDetails, "the focus moving on");
+    ASSERT_TRUE(region_changed(resting, ringed, kDueDateRow)) << "the first Tab from the switch missed the date";
     int left = kDueDateRow.x + kDueDateRow.width, right = kDueDateRow.x;
     for (int x = kDueDateRow.x; x < kDueDateRow.x + kDueDateRow.width; ++x)
         if (region_changed(resting, ringed, {x, kDueDateRow.y, 1, kDueDateRow.height})) {

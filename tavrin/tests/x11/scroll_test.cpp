@@ -209,5 +209,32 @@ TEST(EveryPage, FollowsItsScrollBarsThumbAndTrack) {
     planner.close();
 }
 
+// A thumb taken goes on following the pointer once it leaves the window, the
+// page's bar as the sidebar list's.
+TEST(EveryPage, ItsThumbFollowsThePointerOffTheWindow) {
+    auto short_sidebar = [](PlannerOnDisplay& planner) {
+        planner.resize(1220, 450);
+        return Page{planner.window(), {100, 300}, {0, 130, 220, 60}, {229, 120, 8, 320}};
+    };
+    for (const PageCase& c : {PageCase{"the organize page", organize_page},
+                              PageCase{"the sidebar in a short window", short_sidebar}}) {
+        SCOPED_TRACE(c.page);
+        PlannerOnDisplay planner;
+        const Page page = c.open(planner);
+        const Shot at_top = wait_until_scrollable(planner, page);
+        const Band thumb = *thumb_in(at_top, page.bar);
+        planner.user().move_to(planner.window(), {page.bar.x + page.bar.width / 2, thumb.middle()});
+        planner.user().button(1, true);
+        // Past the window's right edge at once, then down in small steps there.
+        for (int step = 0; step <= 8; ++step) planner.user().move_to(planner.window(), {1400, thumb.middle() + 5 * step});
+        planner.user().button(1, false);
+        planner.wait_for_pixels("the page following the thumb", [&](const Shot& shot) {
+            const std::optional<Band> now = thumb_in(shot, page.bar);
+            return now && now->top >= thumb.top + 20 && look::region_changed(at_top, shot, page.part);
+        });
+        planner.close();
+    }
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

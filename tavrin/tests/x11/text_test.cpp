@@ -26,6 +26,8 @@ constexpr Rect kTitleText{690, 138, 500, 24};
 constexpr Point kNoteField{900, 220};
 constexpr Rect kNoteText{650, 178, 500, 86};
 constexpr Rect kNoteBar{1165, 178, 28, 86};
+// The part of that column right of where a long line's last letters may reach.
+constexpr Rect kNoteThumbs{1186, 178, 14, 86};
 // The editor's details below the note, which move only with the page.
 constexpr Rect kEditorDetails{640, 300, 560, 200};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
@@ -135,6 +137,14 @@ void type_lines(PlannerOnDisplay& planner, const std::vector<std::string>& lines
     }
 }
 
+// `size` bytes of words, as a long text another program offers.
+std::string lorem(std::size_t size) {
+    std::string words;
+    while (words.size() < size) words += "lorem ipsum dolor sit amet ";
+    words.resize(size);
+    return words;
+}
+
 // Whether a stored task holds the text `note` (with a JSON string's escapes, as the file keeps it).
 bool has_note(const std::string& json, const std::string& note) {
     return json.find("\"kind\":\"task\"") != std::string::npos && json.find(":\"" + note + "\"") != std::string::npos;
@@ -171,9 +181,7 @@ TEST(EditingText, TextTravelsToAndFromAnotherProgramThroughTheClipboard) {
     // A million characters arrive in pieces and the window goes on answering. The
     // note keeps what the store can hold of them, as a box with a length limit
     // does: the first 262,144 bytes.
-    std::string big;
-    while (big.size() < 1'000'000) big += "lorem ipsum dolor sit amet ";
-    big.resize(1'000'000);
+    const std::string big = lorem(1'000'000);
     other.own_text(big);
     planner.click(kNoteField);
     planner.press('a', {keys::control});
@@ -274,9 +282,10 @@ TEST(EditingText, ATripleClickSelectsTheParagraphOfANoteAndAllOfATitle) {
     }
 }
 
-// The thumb of the note's scroll bar, when it shows one.
-std::optional<Band> note_thumb(const Shot& shot) {
-    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, kNoteBar);
+// The thumb of the note's scroll bar, when it shows one; `bar` is clear of
+// the note's text where its lines reach the bar.
+std::optional<Band> note_thumb(const Shot& shot, Rect bar = kNoteBar) {
+    const std::vector<Band> bands = yat::platform::testing::text_bands(shot, bar);
     if (bands.size() != 1) return std::nullopt;
     return bands.front();
 }
@@ -309,6 +318,63 @@ TEST(EditingText, ANoteLongerThanItsBoxScrollsByTheWheelBeforeThePageDoes) {
     planner.user().wheel(planner.window(), kNoteField, 3);
     planner.wait_for_pixels("the page scrolled", [&](const Shot& shot) {
         return yat::platform::testing::moved_up(scrolled, shot, kEditorDetails, 20);
+    });
+    planner.close();
+}
+
+// A note far longer than its box: its scroll bar's thumb, held and dragged,
+// carries the lines with it, also while the pointer strays off the box and off
+// the window.
+TEST(EditingText, ALongNotesThumbDragsItsLines) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    open_new_task(planner);
+    const std::string note = lorem(100'000);
+    other.own_text(note);
+    planner.click(kNoteField);
+    planner.press('v', {keys::control});
+    planner.wait_for_document("the long note", [](const std::string& json) {
+        return json.find("lorem ipsum") != std::string::npos && json.size() > 100'000;
+    });
+    planner.click({900, 150});
+    Band thumb;
+    const Shot at_end = planner.wait_for_pixels("the note's thumb at its end", [&](const Shot& shot) {
+        const std::optional<Band> now = note_thumb(shot, kNoteThumbs);
+        if (now) thumb = *now;
+        return now && now->bottom >= kNoteBar.y + kNoteBar.height - 6;
+    });
+    const int x = (thumb.left + thumb.right) / 2;
+    planner.user().move_to(planner.window(), {x, thumb.middle()});
+    planner.user().button(1, true);
+    // Off the box and past the window's right edge at once, then up in small steps there.
+    for (int step = 0; step <= 6; ++step) planner.user().move_to(planner.window(), {1400, thumb.middle() - 5 * step});
+    planner.user().button(1, false);
+    planner.wait_for_pixels("the note's lines following the thumb", [&](const Shot& shot) {
+        const std::optional<Band> now = note_thumb(shot, kNoteThumbs);
+        return now && now->top <= thumb.top - 25 && yat::platform::testing::region_changed(at_end, shot, kNoteText);
+    });
+    planner.close();
+}
+
+// A paste longer than any text box holds is cut like a shorter one: the note
+// keeps what the store can hold, the first 262,144 bytes, and the notice below
+// the panes says that not all of it was kept.
+TEST(EditingText, APasteLongerThanAnyBoxHoldsLeavesTheNoteWhatTheStoreKeepsAndSaysSo) {
+    PlannerOnDisplay planner;
+    yat::platform::testing::X11Clipboard other(planner.display());
+    open_new_task(planner);
+    // Below the list, where the panes end when the notice shows below them.
+    const Rect below_list{250, 770, 370, 30};
+    ASSERT_TRUE(yat::platform::testing::region_blank(planner.shot(), below_list)) << "a notice at the start";
+    const std::string big = lorem(2'100'000);
+    other.own_text(big);
+    planner.click(kNoteField);
+    planner.press('v', {keys::control});
+    const std::string kept = big.substr(0, 262'144);
+    planner.wait_for_document("the note's first 262,144 bytes",
+                              [&](const std::string& json) { return has_note(json, kept); });
+    planner.wait_for_pixels("the notice below the panes", [&](const Shot& shot) {
+        return !yat::platform::testing::region_blank(shot, below_list);
     });
     planner.close();
 }

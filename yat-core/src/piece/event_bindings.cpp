@@ -81,16 +81,27 @@ std::string fit_change_to_bytes(std::string_view before, std::string_view after,
 }  // namespace
 
 HandlerBody text_area_handler(TextAreaTargets targets) {
-    return [targets = std::move(targets)](NodeId area, NativeEvent event) {
+    // The cut text pushed back, until the area reports showing it.
+    auto pushed = make_text_slot();
+    return [targets = std::move(targets), pushed](NodeId area, NativeEvent event) {
         if (auto* changed = std::get_if<ev::TextChanged>(&event)) {
-            if (targets.max_bytes && changed->text.size() > *targets.max_bytes) {
+            const bool cut = targets.max_bytes && changed->text.size() > *targets.max_bytes;
+            if (cut) {
                 changed->text =
                     fit_change_to_bytes(targets.held ? targets.held() : std::string(), changed->text, *targets.max_bytes);
                 if (targets.push_text) targets.push_text(area, changed->text);
             }
+            // The area showing the cut text is no change of the person's: the
+            // cut was handed on already, and handing it on again would read as
+            // an edit that went through after the cut was told.
+            const bool echo = take_text(pushed) == changed->text;
+            if (cut) *pushed->write() = changed->text;
             with_tree([&](TreeHost& tree) { tree.set_value_and_text(area, 0.0, changed->text); });
             if (targets.text) *targets.text->write() = changed->text;
+            if (echo) return;
             if (targets.on_change && !targets.on_change(std::move(changed->text)) && targets.reapply) targets.reapply();
+            // After the change is taken: a refusal told by it does not hide the cut.
+            if (cut && targets.on_cut) targets.on_cut();
         } else if (std::holds_alternative<ev::Submitted>(event)) {
             if (targets.on_submit) targets.on_submit();
         }

@@ -154,7 +154,8 @@ YAT_CORE_TEST(EventBindings, TextAreaRecordsEveryTextOnItsNode) {
 
 // A change past the area's limit keeps what fits, as a box with a length limit
 // takes a paste: the inserted text is cut, what the change left of the held text
-// on either side stays, and no character is split.
+// on either side stays, and no character is split; the cut is told after the
+// cut text was written.
 YAT_CORE_TEST(EventBindings, TextAreaCutsWhatAChangeInsertsToItsMaximumBytes) {
     struct Case {
         const char* name;
@@ -190,9 +191,15 @@ YAT_CORE_TEST(EventBindings, TextAreaCutsWhatAChangeInsertsToItsMaximumBytes) {
             .max_bytes = c.max,
             .held = [&] { return c.held; },
             .push_text = [&](NodeId, const std::string& text) { pushed.push_back(text); },
+            .on_cut = [&] { written.push_back("cut"); },
         }));
         post_event(area, ev::TextChanged{c.typed});
-        EXPECT_EQ(written, Texts{c.written});
+        EXPECT_EQ(written, c.typed == c.written ? Texts{c.written} : (Texts{c.written, "cut"}));
+        // The area showing the cut text hands nothing on again; a change after it does.
+        const std::size_t before = written.size();
+        post_event(area, ev::TextChanged{c.written});
+        post_event(area, ev::TextChanged{c.written});
+        EXPECT_EQ(written.size(), before + (c.typed == c.written ? 2u : 1u));
         EXPECT_EQ(pushed, c.typed == c.written ? Texts{} : Texts{c.written});
     }
 }

@@ -58,6 +58,7 @@ NodeId TextArea::build(const NodeId& parent) {
     targets.push_text = [](NodeId area, const std::string& cut) {
         send_input_patch(area, core::TextAreaPatch(core::text_area_patch::Text{cut}), true);
     };
+    if (on_cut) targets.on_cut = [action = on_cut] { (*action)(); };
     core::attach_event_handler(node, core::text_area_handler(std::move(targets)));
     return node;
 }

@@ -2,6 +2,7 @@
 // content), inspectors sort children into their content and pane hosts, scroll
 // views hold children in their inner panel, and every other view holds them
 // itself.
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -128,7 +129,15 @@ void winui_attach_child(NativeHandle parent, NativeHandle child, std::size_t ind
         return;
     }
     const NativeHandle panel = find_in(view_records().scroll_contents, parent).value_or(parent);
-    yat_xaml_add_child(shim_element(panel), shim_element(child));
+    NativeHandle before = 0;
+    {
+        auto records = view_records().panel_children.write();
+        std::vector<NativeHandle>& row = (*records)[panel];
+        const auto at = row.begin() + static_cast<std::ptrdiff_t>(std::min(index, row.size()));
+        if (at != row.end()) before = *at;
+        row.insert(at, child);
+    }
+    yat_xaml_insert_child(shim_element(panel), shim_element(child), before != 0 ? shim_element(before) : nullptr);
 }
 
 void winui_detach_child(NativeHandle parent, NativeHandle child) {
@@ -145,6 +154,8 @@ void winui_detach_child(NativeHandle parent, NativeHandle child) {
         InspectorRecord& inspector = (*records)[parent];
         container = inspector.in_pane_host.erase(child) != 0 ? inspector.pane_host : inspector.content_host;
     }
+    if (auto records = view_records().panel_children.write(); records->contains(container))
+        std::erase((*records)[container], child);
     yat_xaml_remove_child(shim_element(container), shim_element(child));
 }
 

@@ -51,6 +51,9 @@ struct ViewRecords {
     Guarded<std::set<core::NativeHandle>> canvases;
     Guarded<std::unordered_map<core::NativeHandle, std::uint64_t>> nav_page_nodes;
     Guarded<std::unordered_map<core::NativeHandle, core::NativeHandle>> scroll_contents;
+    // A panel's children as the tree orders them: a child attached later takes its
+    // place among them, not the last one.
+    Guarded<std::unordered_map<core::NativeHandle, std::vector<core::NativeHandle>>> panel_children;
     // Scroll views that move only across: a range brought into view is their (left, width).
     Guarded<std::set<core::NativeHandle>> across_scrolls;
     Guarded<std::unordered_map<core::NativeHandle, InspectorRecord>> inspectors;

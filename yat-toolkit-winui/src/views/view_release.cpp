@@ -42,6 +42,7 @@ void forget_view_records(core::NativeHandle view) {
     std::vector<core::NativeHandle> hosts;
 
     records.label_alignments.write()->erase(view);
+    records.panel_children.write()->erase(view);
     forget_text_field(view);
     records.nav_lists.write()->erase(view);
     records.nav_page_nodes.write()->erase(view);
@@ -71,8 +72,10 @@ void forget_view_records(core::NativeHandle view) {
     records.sheet_covers.write()->erase(view);
     records.cover_nodes.write()->erase(view);
 
-    for (core::NativeHandle host : hosts)
+    for (core::NativeHandle host : hosts) {
+        records.panel_children.write()->erase(host);
         if (host != 0) yat_xaml_destroy(shim_element(host));
+    }
 }
 
 }  // namespace yat::winui

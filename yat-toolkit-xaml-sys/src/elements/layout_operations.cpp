@@ -110,6 +110,21 @@ void yat_xaml_add_child(void* parent, void* child) {
     remember_parent_panel(child, panel);
 }
 
+// Before `before` among the panel's children, so the child takes its place in
+// the tree, and in the tab order that follows the tree; last when `before` is
+// null or not the panel's.
+void yat_xaml_insert_child(void* parent, void* child, void* before) {
+    auto panel = element_of(parent).try_as<muxc::Panel>();
+    if (!panel) return;
+    std::uint32_t index = 0;
+    mux::UIElement next = before != nullptr ? element_of(before) : nullptr;
+    if (next && panel.Children().IndexOf(next, index))
+        panel.Children().InsertAt(index, element_of(child));
+    else
+        panel.Children().Append(element_of(child));
+    remember_parent_panel(child, panel);
+}
+
 void yat_xaml_remove_child(void* parent, void* child) {
     auto panel = element_of(parent).try_as<muxc::Panel>();
     mux::UIElement element = element_of(child);

@@ -98,6 +98,9 @@ muxc::MenuBar set_menu_bar(const muxc::Canvas& root, std::string_view text, bool
     }
     muxc::Canvas::SetLeft(bar, 0);
     muxc::Canvas::SetTop(bar, 0);
+    // Last in the root, so it draws over the content; first in the tab order, as
+    // it reads first, above the toolbar.
+    bar.TabIndex(0);
     root.Children().Append(bar);
     return bar;
 }

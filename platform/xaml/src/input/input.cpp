@@ -266,11 +266,17 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             pointer_event(d, hit, "PointerPressed", x, y, keys);
             if (hit && message == WM_LBUTTONDOWN && class_is(*hit, prim::ScrollBar::class_info()))
                 scroll_bar_pointer(*hit, message, x, y);
+            // A thumb taken follows the pointer until the release, wherever it goes:
+            // off the box, off the window, over the window manager's frame.
+            if ((hit && class_is(*hit, prim::ScrollBar::class_info()) && scroll_bar_thumb_held(*hit)) ||
+                (d.focused && edits_text(*d.focused) && text_box_thumb_held(*d.focused)))
+                SetCapture(d.window);
             return;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP: {
             if (message == WM_LBUTTONUP && d.focused && edits_text(*d.focused))
                 text_box_pointer(*d.focused, message, false, x, y);
+            if (message == WM_LBUTTONUP && GetCapture() == d.window) ReleaseCapture();
             NodePtr captor = end_pointer_capture(island, pointer_id);
             note_picture_change();
             pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);

@@ -110,6 +110,9 @@ NodePtr once_stop(const NodePtr& root, const std::vector<NodePtr>& stops, const 
     return stops.front();
 }
 
+// A TabIndex orders an element's subtree among its siblings, the tree's order
+// standing for equal ones: a toolbar with a lower index comes before the panes
+// beside it, whatever it holds, and nothing inside them moves out of place.
 void collect_tab_order(const NodePtr& n, const NodePtr& focused, std::vector<NodePtr>& out) {
     if (collapsed(*n)) return;
     if (tab_once(*n)) {
@@ -119,16 +122,18 @@ void collect_tab_order(const NodePtr& n, const NodePtr& focused, std::vector<Nod
         return;
     }
     if (focusable(*n)) out.push_back(n);
-    if (!class_is(*n, prim::Popup::class_info()))
-        for (const NodePtr& child : n->children) collect_tab_order(child, focused, out);
+    if (class_is(*n, prim::Popup::class_info())) return;
+    std::vector<NodePtr> children = n->children;
+    std::ranges::stable_sort(children, std::less{}, [](const NodePtr& child) {
+        return class_is(*child, mux::Controls::Control::class_info()) ? get_as<std::int32_t>(*child, P_Control_TabIndex)
+                                                                      : INT32_MAX;
+    });
+    for (const NodePtr& child : children) collect_tab_order(child, focused, out);
 }
 
 std::vector<NodePtr> tab_order(const IslandData& d) {
     std::vector<NodePtr> all;
     if (d.content) collect_tab_order(d.content, d.focused, all);
-    std::ranges::stable_sort(all, [](auto& a, auto& b) {
-        return get_as<std::int32_t>(*a, P_Control_TabIndex) < get_as<std::int32_t>(*b, P_Control_TabIndex);
-    });
     return all;
 }
 

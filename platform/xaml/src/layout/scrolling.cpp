@@ -295,6 +295,8 @@ void scroll_bar_pointer(Node& bar, UINT message, double x, double y) {
     }
 }
 
+bool scroll_bar_thumb_held(Node& bar) { return state_of<BarDrag>(bar).dragging; }
+
 void pan_view_step(Node& viewer, double h, double v, bool inertial) {
     auto& s = state_of<ScrollState>(viewer);
     s.moving = false;  // the finger takes over from a change on its way

@@ -54,6 +54,8 @@ ThumbSpan scroll_thumb(const Node& bar, double value);
 ThumbSpan scroll_thumb(double length, double range, double viewport, double value);
 // A press (WM_LBUTTONDOWN), drag (WM_MOUSEMOVE) or release (WM_LBUTTONUP) on a scroll bar.
 void scroll_bar_pointer(Node& bar, UINT message, double x, double y);
+// Whether the bar's thumb is held by a press.
+bool scroll_bar_thumb_held(Node& bar);
 // The island's frame: moves views due, lays out, then raises ViewChanged.
 void scroll_frame(Node& island);
 // Whether a view of the thread is still on its way: the islands keep their frames running.

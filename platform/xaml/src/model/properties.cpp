@@ -126,6 +126,8 @@ const std::vector<ClassDefault>& class_defaults() {
          std::int64_t{1}},
         {[]() -> const ClassInfo* { return &muxc::ItemContainer::class_info(); }, &P_FrameworkElement_MinHeight, 40.0},
         {[]() -> const ClassInfo* { return &muxc::ScrollViewer::class_info(); }, &P_Control_IsTabStop, false},
+        // Its bars are the pointer's: Tab never lands on the thin line of one.
+        {[]() -> const ClassInfo* { return &prim::ScrollBar::class_info(); }, &P_Control_IsTabStop, false},
         // A list is one tab stop; its arrows move among its items.
         {[]() -> const ClassInfo* { return &muxc::ListView::class_info(); }, &P_UIElement_TabFocusNavigation,
          std::int64_t{2}},

@@ -44,6 +44,8 @@ bool text_box_key(Node& box, WORD key);
 void text_box_character(Node& box, char16_t character);
 // A left press (after the box took focus), a move with the button held, a release.
 void text_box_pointer(Node& box, UINT message, bool left_down, double x, double y);
+// Whether the box's scroll bar thumb is held by a press.
+bool text_box_thumb_held(const Node& box);
 // A wheel notch over the box: a box whose lines are taller than it scrolls
 // them (kWheelStep a notch of 120); false at their end, for the page around it.
 bool text_box_wheel(Node& box, int delta);

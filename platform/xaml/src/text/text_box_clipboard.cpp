@@ -72,13 +72,20 @@ void paste(Node& box) {
     } else if (auto cut = text->find_first_of(u"\r\n"); cut != std::u16string::npos) {
         text->resize(cut);  // a single line keeps what comes before the first line break
     }
-    auto selected = static_cast<std::size_t>(text_box_selection(box).second);
-    std::size_t held = text_in(text_value(box)).size() - selected + text->size();
+    // Past the box's own bound the paste keeps what fits, as a length limit cuts
+    // it; a limit below the bound cuts it as the edit is made.
     auto limit = static_cast<std::size_t>(std::max(0, max_length(box)));
-    if (held > kMostPastedText && (limit == 0 || limit > kMostPastedText)) {
-        YAT_LOG(warn, "yat_platform::xaml", "a paste refused: the text box would hold {} characters, more than {}",
-                held, kMostPastedText);
-        return;
+    if (limit == 0 || limit > kMostPastedText) {
+        auto selected = static_cast<std::size_t>(text_box_selection(box).second);
+        std::size_t kept = text_in(text_value(box)).size() - selected;
+        std::size_t room = kMostPastedText - std::min(kept, kMostPastedText);
+        if (text->size() > room) {
+            // Never half a pair of surrogates.
+            if (room > 0 && is_high_surrogate((*text)[room - 1])) --room;
+            YAT_LOG(info, "yat_platform::xaml", "a paste cut to {} of its {} characters: a text box holds {} at most",
+                    room, text->size(), kMostPastedText);
+            text->resize(room);
+        }
     }
     box_state(box).group_open = false;
     replace_selection(box, *text, Edit::Kind::other);

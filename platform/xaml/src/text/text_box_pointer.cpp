@@ -82,6 +82,8 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
     }
 }
 
+bool text_box_thumb_held(const Node& box) { return box_state(box).thumb_held.has_value(); }
+
 void text_box_frame(Node& box) {
     TextBoxState& s = box_state(box);
     if (!s.selecting) return;

@@ -35,7 +35,7 @@ struct Edit {
 inline constexpr std::size_t kUndoSteps = 100;
 inline constexpr std::size_t kUndoBytes = std::size_t{4} << 20;
 
-// A paste that would leave more text than this in a box is refused whole: a
+// A paste that would leave more text than this in a box is cut to fit: a
 // character laid out holds some fifty bytes. As much as the history keeps, so
 // a paste into an empty box can always be undone.
 inline constexpr std::size_t kMostPastedText = kUndoBytes / sizeof(char16_t);

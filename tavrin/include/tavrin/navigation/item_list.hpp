@@ -26,6 +26,9 @@ namespace tavrin {
 
 // ---- The view --------------------------------------------------------------------------
 
+// The quick capture's text is `capture`: a column built again (as for another
+// size of the window) shows what was typed into the one before it.
+yat::core::BoxedPiece item_list_view(const Scene& scene, yat::reactive::Signal<std::string> capture);
 yat::core::BoxedPiece item_list_view(const Scene& scene);
 
 // The header's title: a tag view's name, a document's display title, else the

@@ -124,12 +124,14 @@ struct TextAreaTargets {
     std::function<std::string()> held{};
     // Puts a shortened text back into the native area (a props update).
     std::function<void(NodeId area, const std::string& text)> push_text{};
+    Action on_cut{};  // a change was cut to fit `max_bytes`
 };
 // Records each typed text on the node (`set_value_and_text`), in the slot, and
 // hands it to the change callback. A text past `max_bytes` is first made to fit
 // as a box with a length limit takes a paste: what the change inserted is cut at
 // a character boundary and what it left of the held text on either side stays;
-// the cut text is pushed back to the area.
+// the cut text is pushed back to the area, and once the change callback has
+// taken it, `on_cut` runs, so that the cut can be told.
 HandlerBody text_area_handler(TextAreaTargets targets);
 
 // ---- Choices -----------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // sends nothing; a text the binding refuses is replaced by the bound one. A text
 // past `max_bytes` bytes of UTF-8 is cut as a box with a length limit takes a
 // paste (what the change inserted goes at a character boundary, what it kept of
-// the bound text stays) and the area is told to show the cut text. A change
+// the bound text stays), the area is told to show the cut text and, once the
+// binding has the cut text, `on_cut` runs (to tell the person). A change
 // from elsewhere sends one `Text` patch that relayouts the
 // window, since the area's height follows its text between `min_lines` and
 // `max_lines` (0: no limit; a limit below `min_lines` is raised to it). The
@@ -42,6 +43,7 @@ struct TextArea final : core::Piece {
     std::uint32_t min_lines = 0;
     std::uint32_t max_lines = 0;
     std::optional<std::uint32_t> max_bytes{};  // none: no limit
+    core::SharedAction on_cut{};
 
     NodeId build(const NodeId& parent) override;
 };
