@@ -368,6 +368,12 @@ TEST(Win32WindowManager, AFixedWindowTakesEverySizeTheProgramGivesIt) {
     on_fresh_thread([] {
         User user;
         ManagedWindow w(WS_CAPTION | WS_SYSMENU, {300, 200, 626, 706});
+        // The window manager's own placing first: once the layer heard it, a
+        // size the program gives is the only news.
+        pump_until("the layer at the window manager's place", [&] {
+            POINT s = user.origin(w.x_window), l = client_origin(w.window);
+            return s.x == l.x && s.y == l.y;
+        });
         RECT outer{};
         GetWindowRect(w.window, &outer);
         for (int height : {180, 560}) {

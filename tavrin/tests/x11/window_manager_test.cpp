@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,6 +211,17 @@ TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortc
         return user.origin(main).x != before.x;
     });
     user.button(1, false);
+    // The window manager holds the keyboard while it moves the window: a
+    // person's next keys come once it let go.
+    xcb_connection_t* c = user.connection();
+    yat::testing::wait_until("the window manager to let the keyboard go", [&] {
+        auto* reply = xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, user.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        if (free) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        return free;
+    });
     user.key(alt, false);
     planner.type("Call the plumber");
     planner.press(keys::enter);

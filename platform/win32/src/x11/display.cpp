@@ -167,7 +167,12 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         // A full-screen window stands where the layer put it, over its monitor:
         // what the window manager says on the way there is no place of its own.
         const bool full_screen = w.placed.full_screen && w.states_asked;
-        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen) sized = size;
+        // A fixed window has the sizes its program gives: a window manager
+        // cannot size it, and a size it reports late (the echo of an earlier
+        // size, after the next was asked) is no news.
+        const bool fixed = !w.role.resizable;
+        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen && !fixed)
+            sized = size;
         w.width = e.width;
         w.height = e.height;
         if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen) moved = origin;
