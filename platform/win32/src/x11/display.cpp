@@ -169,8 +169,9 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         const bool full_screen = w.placed.full_screen && w.states_asked;
         // A fixed window has the sizes its program gives: a window manager
         // cannot size it, and a size it reports late (the echo of an earlier
-        // size, after the next was asked) is no news.
-        const bool fixed = !w.role.resizable;
+        // size, after the next was asked) is no news. Without one, another
+        // client's resize is the server's own.
+        const bool fixed = !w.role.resizable && p.window_manager->running();
         if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen && !fixed)
             sized = size;
         w.width = e.width;
