@@ -13,6 +13,7 @@
 #include "world.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
 

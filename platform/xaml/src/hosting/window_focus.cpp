@@ -10,6 +10,7 @@
 #include "popups/menus.hpp"
 #include "popups/tool_tips.hpp"
 #include "render/render.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace xaml::impl {
