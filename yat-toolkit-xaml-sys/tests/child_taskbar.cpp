@@ -10,6 +10,7 @@
 
 #include "shim_child.hpp"
 #include "window/window_records.hpp"
+#include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/menus.hpp"
 #include "yat/platform/win32/shell.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -166,7 +167,13 @@ int status_items() {
     // The application's icon becomes the default one; a restarted taskbar shows every item again.
     const std::string icon_file = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
                                   "/yat-status-icon-" + std::to_string(::getpid()) + ".ico";
-    std::ofstream(icon_file) << "icon";
+    {
+        std::vector<yat::platform::gfx::Surface> images{yat::platform::gfx::Surface(16, 16),
+                                                        yat::platform::gfx::Surface(32, 32)};
+        auto bytes = yat::platform::gfx::encode_ico(images);
+        std::ofstream(icon_file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    }
     yat_xaml_set_app_icon(window, icon_file.c_str());
     std::remove(icon_file.c_str());
     HWND hwnd = static_cast<yat::xaml::ShimWindow*>(window)->window;

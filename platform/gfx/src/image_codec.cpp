@@ -59,6 +59,59 @@ std::expected<std::vector<std::uint8_t>, ImageError> encode_png(const Surface& i
     return out;
 }
 
+namespace {
+
+void put_little(std::vector<std::uint8_t>& out, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, ImageError> encode_ico(std::span<const Surface> images) {
+    if (images.empty() || images.size() > 0xFFFF)
+        return std::unexpected(error(ImageError::Kind::unwritable, "an icon file holds 1 to 65535 images"));
+    for (const Surface& image : images)
+        if (image.width() < 1 || image.height() < 1 || image.width() > 256 || image.height() > 256)
+            return std::unexpected(error(ImageError::Kind::unwritable, "an icon's sides are 1 to 256 pixels"));
+    std::vector<std::vector<std::uint8_t>> bitmaps;
+    for (const Surface& image : images) {
+        // The header's height counts the colour rows and the mask's; rows go bottom-up.
+        const int w = image.width(), h = image.height();
+        const std::size_t mask_row = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+        std::vector<std::uint8_t> bitmap;
+        for (std::uint32_t v : {40u, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(2 * h)}) put_little(bitmap, v, 4);
+        put_little(bitmap, 1, 2);   // planes
+        put_little(bitmap, 32, 2);  // bits a pixel
+        for (int i = 0; i < 6; ++i) put_little(bitmap, 0, 4);  // uncompressed; sizes and colours unused
+        std::vector<std::uint8_t> mask(mask_row * static_cast<std::size_t>(h), 0);
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = 0; x < w; ++x) {
+                const Color c = image.color_at(x, y);
+                put_little(bitmap, c.argb(), 4);
+                if (c.a == 0) mask[mask_row * static_cast<std::size_t>(h - 1 - y) + x / 8] |= 0x80 >> (x % 8);
+            }
+        bitmap.insert(bitmap.end(), mask.begin(), mask.end());
+        bitmaps.push_back(std::move(bitmap));
+    }
+    std::vector<std::uint8_t> out;
+    put_little(out, 0, 2);
+    put_little(out, 1, 2);  // an icon, not a cursor
+    put_little(out, static_cast<std::uint32_t>(images.size()), 2);
+    std::size_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<std::uint8_t>(images[i].width() & 0xFF));  // 256 is written 0
+        out.push_back(static_cast<std::uint8_t>(images[i].height() & 0xFF));
+        put_little(out, 0, 2);  // no palette
+        put_little(out, 1, 2);
+        put_little(out, 32, 2);
+        put_little(out, static_cast<std::uint32_t>(bitmaps[i].size()), 4);
+        put_little(out, static_cast<std::uint32_t>(offset), 4);
+        offset += bitmaps[i].size();
+    }
+    for (const std::vector<std::uint8_t>& bitmap : bitmaps) out.insert(out.end(), bitmap.begin(), bitmap.end());
+    return out;
+}
+
 std::expected<void, ImageError> write_png(const Surface& image, const std::filesystem::path& file) {
     auto bytes = encode_png(image);
     if (!bytes) return std::unexpected(bytes.error());

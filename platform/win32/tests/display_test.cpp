@@ -21,6 +21,7 @@
 
 #include "window_fixture.hpp"
 #include "x11_user.hpp"
+#include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/instance.hpp"
 #include "yat/platform/win32/presentation.hpp"
@@ -523,6 +524,59 @@ TEST(Win32Display, EveryWindowNamesItsProgramAndItsProcess) {
             EXPECT_EQ(user.property(w.x_window, "WM_CLIENT_MACHINE"), std::string(host.data()));
         }
         EXPECT_EQ(SetCurrentProcessExplicitAppUserModelID(u""), S_OK);
+    });
+}
+
+// An icon of one colour, its pixels straight as an icon's are.
+HICON icon_of(int side, std::uint32_t argb) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<std::uint32_t*>(bits), side * side, argb);
+    HBITMAP mask = CreateBitmap(side, side, 1, 1, nullptr);
+    ICONINFO parts{TRUE, 0, 0, mask, colour};
+    HICON icon = CreateIconIndirect(&parts);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return icon;
+}
+
+// Task bars and window lists show a window's icons from _NET_WM_ICON: each
+// size once, smallest first, set with the window and after every change.
+TEST(Win32Display, AWindowsIconsShowOnTheDisplayAndFollowEachChange) {
+    use_own_display();
+    on_fresh_thread([] {
+        User user;
+        const auto sizes = [&](xcb_window_t window) {
+            std::vector<std::pair<int, std::uint32_t>> seen;  // the side and the first pixel of each image
+            for (const User::IconImage& image : user.icon_images(window)) {
+                EXPECT_EQ(image.width, image.height);
+                EXPECT_TRUE(std::ranges::all_of(image.pixels, [&](std::uint32_t p) { return p == image.pixels[0]; }));
+                seen.emplace_back(image.width, image.pixels[0]);
+            }
+            return seen;
+        };
+        HICON small = icon_of(16, 0x80FF0000), big = icon_of(32, 0xFF00FF00), larger = icon_of(48, 0xFF0000FF);
+        HWND window = make_window(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        set_paint_source(window, test_pattern());
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+        ShowWindow(window, SW_SHOW);
+        pump_until("the first frame", [&] { return display_up_to_date(window); });
+        const xcb_window_t x_window = display_window(window);
+        using Sizes = std::vector<std::pair<int, std::uint32_t>>;
+        EXPECT_EQ(sizes(x_window), (Sizes{{16, 0x80FF0000}, {32, 0xFF00FF00}})) << "set before the window showed";
+
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(larger));
+        pump_until("the new big icon", [&] { return sizes(x_window) == Sizes{{16, 0x80FF0000}, {48, 0xFF0000FF}}; });
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(big));
+        pump_until("the new small icon", [&] { return sizes(x_window) == Sizes{{32, 0xFF00FF00}, {48, 0xFF0000FF}}; });
+        SendMessageW(window, WM_SETICON, ICON_SMALL, 0);
+        SendMessageW(window, WM_SETICON, ICON_BIG, 0);
+        pump_until("no icon", [&] { return !user.property(x_window, "_NET_WM_ICON"); });
+        DestroyWindow(window);
+        for (HICON icon : {small, big, larger}) DestroyIcon(icon);
     });
 }
 

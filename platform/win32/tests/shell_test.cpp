@@ -4,12 +4,77 @@
 #include <string>
 #include <vector>
 
+#include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/shell.hpp"
 #include "yat/testing/temp_dir.hpp"
 
 namespace yat::platform::win32 {
 namespace {
+
+namespace gfx = yat::platform::gfx;
+
+// An icon file of one image of each size, each filled with its colour.
+std::u16string write_icon_file(const yat::testing::TempDir& folder, std::vector<std::pair<int, std::uint32_t>> sizes) {
+    std::vector<gfx::Surface> images;
+    for (auto [size, argb] : sizes) {
+        gfx::Surface& image = images.emplace_back(size, size);
+        gfx::Painter(image).fill_rectangle({0, 0, double(size), double(size)}, gfx::Color::from_argb(argb));
+    }
+    auto bytes = gfx::encode_ico(images);
+    EXPECT_TRUE(bytes.has_value());
+    const std::string path = folder.str() + "/app.ico";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                static_cast<std::streamsize>(bytes->size()));
+    return std::u16string(path.begin(), path.end());
+}
+
+// An icon file gives the image of the size asked, else the smallest larger one
+// scaled, else the largest; the icon keeps the file's other images.
+TEST(Win32Shell, AnIconFileLoadsAtTheSizeAskedAndKeepsItsOtherSizes) {
+    yat::testing::TempDir folder("yat-shell");
+    constexpr std::uint32_t red = 0x80FF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    const std::u16string file = write_icon_file(folder, {{16, red}, {32, green}, {48, blue}});
+    struct Case {
+        int width, height;
+        UINT flags;
+        int side;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {16, 16, 0, 16, red},
+        {0, 0, LR_DEFAULTSIZE, 32, green},  // the system's icon size
+        {0, 0, 0, 16, red},                 // the file's first image
+        {24, 24, 0, 24, green},
+        {64, 64, 0, 64, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " flags " << c.flags);
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, c.width, c.height,
+                                                  LR_LOADFROMFILE | c.flags));
+        ASSERT_NE(icon, nullptr);
+        const std::vector<IconPixels> images = icon_images(icon);
+        ASSERT_FALSE(images.empty());
+        EXPECT_EQ(images[0].width, c.side);
+        EXPECT_EQ(images[0].height, c.side);
+        EXPECT_EQ(images[0].pixels, std::vector<std::uint32_t>(std::size_t(c.side) * c.side, c.colour));
+        std::vector<int> sides;
+        for (const IconPixels& image : images) sides.push_back(image.width);
+        std::vector<int> expected{c.side};
+        for (int side : {16, 32, 48})
+            if (side != c.side) expected.push_back(side);
+        EXPECT_EQ(sides, expected);
+        DestroyIcon(icon);
+    }
+
+    const std::string text = folder.str() + "/text.ico";
+    std::ofstream(text) << "icon";
+    EXPECT_EQ(LoadImageW(nullptr, std::u16string(text.begin(), text.end()).c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE),
+              nullptr);
+    EXPECT_EQ(GetLastError(), 13u) << "no icon in the file";
+    EXPECT_EQ(LoadImageW(nullptr, (file + u".missing").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), 2u);
+}
 
 template <class T>
 T* create(const GUID& clsid, const GUID& iid) {
@@ -92,10 +157,7 @@ TEST(Win32Shell, AJumpListIsReplacedWholeOnCommitAndKeptWhenAWriteAborts) {
 TEST(Win32Shell, TheTaskbarButtonKeepsOverlayAndProgress) {
     clear_shell_records();
     yat::testing::TempDir folder("yat-shell");
-    std::string path = folder.str() + "/app.ico";
-    std::ofstream(path) << "icon";
-    std::u16string wide_path(path.begin(), path.end());
-    EXPECT_EQ(LoadImageW(nullptr, (wide_path + u".missing").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
+    const std::u16string wide_path = write_icon_file(folder, {{32, 0xFF0A66FF}});
     HICON icon = static_cast<HICON>(LoadImageW(nullptr, wide_path.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     ASSERT_NE(icon, nullptr);
 

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "planner_on_display.hpp"
@@ -299,6 +301,79 @@ TEST(PlannerAmongWindows, TheAboutWindowIsFittedToItsContent) {
                                             });
     planner.user().ask_to_close(about);
     yat::testing::wait_until("the About window to close", [&] { return !planner.user().viewable(about); });
+    planner.close();
+}
+
+// The planner's symbol as a window icon: a disc in the accent's blue with the
+// check cut out of it, at 16, 32 and 48 px, the same drawing at each size.
+void expect_the_planners_icon(X11User& user, xcb_window_t window, std::string_view which) {
+    SCOPED_TRACE(which);
+    constexpr std::uint32_t kBlue = 0x0A66FF;
+    constexpr int kSides[] = {16, 32, 48};
+    // A window the planner opens gets its icon once it shows.
+    yat::testing::wait_until("the window's icon", [&] { return !user.icon_images(window).empty(); });
+    const std::vector<X11User::IconImage> images = user.icon_images(window);
+    ASSERT_EQ(images.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const X11User::IconImage& image = images[static_cast<std::size_t>(i)];
+        ASSERT_EQ(image.width, kSides[i]);
+        ASSERT_EQ(image.height, image.width);
+        const int n = image.width;
+        SCOPED_TRACE(n);
+        for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}})
+            EXPECT_EQ(image.pixel(x, y) >> 24, 0u) << "a corner outside the disc";
+        EXPECT_GE(image.pixel(n / 2, n * 5 / 24) >> 24, 0xC0u) << "the disc above the check";
+        int opaque = 0, cut = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const std::uint32_t p = image.pixel(x, y);
+                if (p >> 24 == 0xFF) {
+                    ++opaque;
+                    EXPECT_EQ(p & 0xFFFFFF, kBlue) << "at " << x << ", " << y;
+                }
+                const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0;
+                cut += dx * dx + dy * dy < n * n / 9.0 && p >> 24 < 0x40;
+            }
+        EXPECT_GT(opaque, n * n / 4) << "the disc";
+        EXPECT_GE(cut, n / 4) << "the check cut out of the disc";
+    }
+    // The larger drawings, each block averaged, are the smallest one.
+    for (int i = 1; i < 3; ++i) {
+        const X11User::IconImage& large = images[static_cast<std::size_t>(i)];
+        const int scale = large.width / 16;
+        int difference = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                int alpha = 0;
+                for (int v = 0; v < scale; ++v)
+                    for (int u = 0; u < scale; ++u) alpha += static_cast<int>(large.pixel(x * scale + u, y * scale + v) >> 24);
+                difference += std::abs(alpha / (scale * scale) - static_cast<int>(images[0].pixel(x, y) >> 24));
+            }
+        EXPECT_LT(difference / 256, 8) << "the " << large.width << " px drawing against the 16 px one";
+    }
+}
+
+// Task bars and window lists show the planner's icon beside each of its windows.
+TEST(PlannerAmongWindows, EveryWindowCarriesThePlannersIcon) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus);
+    X11User& user = planner.user();
+    expect_the_planners_icon(user, planner.window(), "the main window");
+
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    expect_the_planners_icon(user, settings, "Settings");
+    user.ask_to_close(settings);
+    yat::testing::wait_until("Settings to close", [&] { return !user.viewable(settings); });
+
+    planner.click({170, 20});  // Help
+    planner.wait_for_pixels("the Help menu's About",
+                            [&](const Shot& shot) { return text_bands(shot, {150, 40, 80, 40}).size() == 1; });
+    planner.click({178, 59});
+    const xcb_window_t about = planner.wait_for_window("About Tavrin");
+    expect_the_planners_icon(user, about, "About");
+    user.ask_to_close(about);
+    yat::testing::wait_until("the About window to close", [&] { return !user.viewable(about); });
     planner.close();
 }
 

@@ -32,6 +32,7 @@
 #include "yat/winui/input/input_rows.hpp"
 #include "yat/winui/system/system_operations.hpp"
 #include "yat/winui/styles/colors.hpp"
+#include "../system/window_rows.hpp"
 
 namespace yat::winui {
 
@@ -220,10 +221,7 @@ void start_backend(backend::WinuiBackend& backend, const spec::AppSpec& spec, co
     backend.attach_main_window(window, 0);
 
     if (std::optional<fs::path> directory = spec::executable_dir()) stage_resource_files(*directory);
-    if (std::optional<std::string> icon = env_utf8("YAT_APP_ICON")) {
-        const ShimText path = to_c_string(*icon);
-        yat_xaml_set_app_icon(window, path.c_str());
-    }
+    backend::WindowRows::set_icon(window);
     if (spec.max_size) {
         const spec::WindowSize minimum = spec.min_size.value_or(spec::WindowSize{});
         yat_xaml_window_set_limits(window, minimum.width, minimum.height, spec.max_size->width,

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "yat/base/convert.hpp"
+#include "yat/base/env.hpp"
 #include "yat/base/private_files.hpp"
 #include "yat/winui/styles/colors.hpp"
 #include "yat/winui/styles/theme_observers.hpp"
@@ -82,6 +83,9 @@ NativeWindowOpening WindowRows::open_window(WinuiBackend& b, const WindowOptions
                                         root.bits(), sheet ? 1 : 0, &chrome);
     if (window == nullptr) return {};
     if (options.min_size) yat_xaml_window_set_limits(window, options.min_size->width, options.min_size->height, 0, 0);
+    // Every window of the application carries its icon, the owned ones too:
+    // task bars and window lists show each top-level window beside it.
+    set_icon(window);
     void* content = yat_xaml_window2_content(window);
     // A sheet never carries the menu bar.
     if (!sheet && !b.menu_lines_.empty()) {
@@ -91,6 +95,13 @@ NativeWindowOpening WindowRows::open_window(WinuiBackend& b, const WindowOptions
     const auto handle = reinterpret_cast<NativeHandle>(content);
     b.windows_.push_back({window, handle, sheet});
     return {NativeWindowOpening::Kind::Opened, handle};
+}
+
+void WindowRows::set_icon(void* window) {
+    if (std::optional<std::string> icon = env_utf8("YAT_APP_ICON")) {
+        const ShimText path = to_c_string(*icon);
+        yat_xaml_set_app_icon(window, path.c_str());
+    }
 }
 
 void WindowRows::close_window(WinuiBackend& b, NativeHandle root) {

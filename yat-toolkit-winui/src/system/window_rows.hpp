@@ -34,6 +34,9 @@ struct WindowRows {
     static bool set_toolbar_items(WinuiBackend& b, NativeHandle root, const std::vector<ToolbarChange>& changes);
     static void update_toolbar(WinuiBackend& b, NativeHandle root, const ToolbarUpdate& update);
 
+    // The application's icon (`YAT_APP_ICON`) on the shim's window, when set.
+    static void set_icon(void* window);
+
     // What a window lookup found: the window, and whether it is a secondary one.
     static void* window_for(const WinuiBackend& b, NativeHandle root, bool* secondary = nullptr);
 };

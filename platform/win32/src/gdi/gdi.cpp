@@ -34,6 +34,7 @@ struct Context {
 };
 struct Icon {
     IconPixels colour;
+    std::vector<IconPixels> family;  // the other images of the file it was loaded from
 };
 struct Cursor {
     int id = 0;
@@ -94,6 +95,20 @@ IconPixels icon_pixels(HICON handle) {
     std::lock_guard lock(objects().mutex);
     Icon* icon = as<Icon>(handle);
     return icon == nullptr ? IconPixels{} : icon->colour;
+}
+
+std::vector<IconPixels> icon_images(HICON handle) {
+    std::lock_guard lock(objects().mutex);
+    Icon* icon = as<Icon>(handle);
+    if (icon == nullptr) return {};
+    std::vector<IconPixels> images{icon->colour};
+    images.insert(images.end(), icon->family.begin(), icon->family.end());
+    return images;
+}
+
+HICON keep_icon(IconPixels colour, std::vector<IconPixels> family) {
+    std::lock_guard lock(objects().mutex);
+    return keep(Icon{std::move(colour), std::move(family)});
 }
 
 std::size_t gdi_objects_in_use() {
@@ -219,7 +234,7 @@ extern "C" HICON CreateIconIndirect(ICONINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return keep(Icon{IconPixels{colour->width, colour->height, colour->pixels}});
+    return keep(Icon{IconPixels{colour->width, colour->height, colour->pixels}, {}});
 }
 
 extern "C" BOOL DestroyIcon(HICON icon) {

@@ -2,12 +2,12 @@
 // recording what they are told.
 #include "yat/platform/win32/shell.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
+#include "gdi/icon_files.hpp"
 #include "yat/platform/win32/counted.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
@@ -301,20 +301,21 @@ extern "C" HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    int fd = ::open(yat::platform::from_wide(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::ifstream file(yat::platform::from_wide(name), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!file.is_open() || file.bad()) {
         SetLastError(2);  // ERROR_FILE_NOT_FOUND
         return nullptr;
     }
-    ::close(fd);
-    // Size 0 is the system's default size with LR_DEFAULTSIZE, else the file's own (taken as 32).
-    if (width == 0) width = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CXICON) : 32;
-    if (height == 0) height = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CYICON) : 32;
-    HBITMAP colour = CreateBitmap(width, height, 1, 32, nullptr);
-    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
+    std::vector<IconPixels> images = read_icon_file(bytes);
+    if (images.empty()) {
+        SetLastError(13);  // ERROR_INVALID_DATA
+        return nullptr;
+    }
+    // Size 0 is the system's default size with LR_DEFAULTSIZE, else the file's first image's.
+    if (width == 0) width = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CXICON) : images.front().width;
+    if (height == 0) height = (flags & LR_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CYICON) : images.front().height;
+    IconPixels image = icon_image_at(images, width, height);
+    std::erase(images, image);
+    return keep_icon(std::move(image), std::move(images));
 }

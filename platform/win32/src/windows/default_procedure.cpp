@@ -161,15 +161,21 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPAR
         case WM_CANCELMODE:
             if (GetCapture() == handle) ReleaseCapture();
             return 0;
-        // A window keeps its small and big icon; setting one answers the one it replaced.
+        // A window keeps its small and big icon; setting one answers the one it
+        // replaced, and a top-level window shows the new one on the display.
         case WM_SETICON:
         case WM_GETICON: {
             if (wparam > ICON_BIG) return 0;
-            std::lock_guard lock(world().mutex);
-            Window* w = owned_window(handle, "DefWindowProcW");
-            if (w == nullptr) return 0;
-            HICON previous = w->icons[wparam];
-            if (message == WM_SETICON) w->icons[wparam] = reinterpret_cast<HICON>(lparam);
+            HICON previous = nullptr;
+            {
+                std::lock_guard lock(world().mutex);
+                Window* w = owned_window(handle, "DefWindowProcW");
+                if (w == nullptr) return 0;
+                previous = w->icons[wparam];
+                if (message == WM_GETICON) return reinterpret_cast<LRESULT>(previous);
+                w->icons[wparam] = reinterpret_cast<HICON>(lparam);
+            }
+            picture_window_changed(handle);
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_ERASEBKGND: return 1;

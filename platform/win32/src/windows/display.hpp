@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/messages.hpp"
 
 namespace yat::platform::win32 {
@@ -28,6 +30,9 @@ struct Placement {
     bool positioned = false;    // the program chose the place, which a window manager should keep
     SIZE min_client{};          // the client sizes the window takes (resizable windows)
     SIZE max_client{};
+    // Its icons' images, one of each size, smallest first: what task bars and
+    // window lists show beside its title.
+    std::vector<IconPixels> icons;
 };
 
 // Set on a window's thread while the layer takes in a place its window manager

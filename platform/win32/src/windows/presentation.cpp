@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,27 @@ constexpr std::uint32_t dark_backdrop = 0xFF202020;
 constexpr auto frame_interval = std::chrono::microseconds(1'000'000 / 60);
 // More parts than this go as their bounding box: a request each costs more than the pixels between them.
 constexpr std::size_t max_parts = 8;
+
+// The images of a window's small and big icons, one of each size, smallest
+// first: the icons' own images before the other sizes of their files.
+std::vector<IconPixels> icon_sizes(const HICON (&icons)[2]) {
+    std::vector<IconPixels> own, family;
+    for (HICON icon : {icons[ICON_BIG], icons[ICON_SMALL]}) {
+        std::vector<IconPixels> images = icon_images(icon);
+        if (images.empty()) continue;
+        own.push_back(std::move(images.front()));
+        std::move(images.begin() + 1, images.end(), std::back_inserter(family));
+    }
+    std::vector<IconPixels> sizes;
+    for (std::vector<IconPixels>* from : {&own, &family})
+        for (IconPixels& image : *from)
+            if (image.width > 0 && image.height > 0 && std::ranges::none_of(sizes, [&](const IconPixels& kept) {
+                    return kept.width == image.width && kept.height == image.height;
+                }))
+                sizes.push_back(std::move(image));
+    std::ranges::stable_sort(sizes, {}, [](const IconPixels& image) { return std::int64_t{image.width} * image.height; });
+    return sizes;
+}
 
 // A window's picture between frames: what its source drew, and that over the
 // backdrop as the display has it. Only the window's thread touches the pixels.
@@ -451,6 +473,7 @@ bool display_up_to_date(HWND window) {
 
 void picture_window_changed(HWND window) {
     Placement placement;
+    HICON icons[2] = {};
     std::uint64_t thread;
     RECT outer{};
     {
@@ -466,9 +489,12 @@ void picture_window_changed(HWND window) {
         placement.style = w->style;
         placement.owner = w->owner;
         placement.positioned = w->positioned;
+        icons[ICON_SMALL] = w->icons[ICON_SMALL];
+        icons[ICON_BIG] = w->icons[ICON_BIG];
         thread = w->thread;
         outer = w->rect;
     }
+    placement.icons = icon_sizes(icons);
     // A window without a frame that covers its monitor is full screen, as the
     // system takes it.
     placement.covers_monitor = placement.shown && !placement.minimised && same_rect(monitor_nearest(outer).rect, outer);

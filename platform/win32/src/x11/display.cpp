@@ -75,6 +75,7 @@ struct Presenter {
     xcb_atom_t delete_window = 0;
     xcb_atom_t net_wm_name = 0;
     xcb_atom_t net_wm_pid = 0;
+    xcb_atom_t net_wm_icon = 0;
     xcb_atom_t utf8_string = 0;
     std::string host;  // WM_CLIENT_MACHINE, where _NET_WM_PID is a process
     std::unique_ptr<x11::Upload> upload;
@@ -418,6 +419,7 @@ Presenter* connect(const std::string& name) {
     p->delete_window = intern(c, "WM_DELETE_WINDOW");
     p->net_wm_name = intern(c, "_NET_WM_NAME");
     p->net_wm_pid = intern(c, "_NET_WM_PID");
+    p->net_wm_icon = intern(c, "_NET_WM_ICON");
     p->utf8_string = intern(c, "UTF8_STRING");
     std::array<char, 256> host{};
     if (gethostname(host.data(), host.size() - 1) == 0) p->host = host.data();
@@ -453,6 +455,25 @@ void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
                         static_cast<std::uint32_t>(utf8.size()), utf8.data());
     xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(latin1.size()), latin1.data());
+}
+
+// _NET_WM_ICON: each image as its width, its height and its pixels, straight
+// ARGB words row by row, smallest first. Only as many as one request carries
+// go: a larger one would close the connection.
+void set_icons(Presenter& p, xcb_window_t id, const std::vector<IconPixels>& icons) {
+    const std::size_t room = xcb_get_maximum_request_length(p.connection) - 6;  // words after the request's head
+    std::vector<std::uint32_t> words;
+    for (const IconPixels& image : icons) {
+        if (words.size() + 2 + image.pixels.size() > room) break;
+        words.push_back(static_cast<std::uint32_t>(image.width));
+        words.push_back(static_cast<std::uint32_t>(image.height));
+        words.insert(words.end(), image.pixels.begin(), image.pixels.end());
+    }
+    if (words.empty())
+        xcb_delete_property(p.connection, id, p.net_wm_icon);
+    else
+        xcb_change_property(p.connection, XCB_PROP_MODE_REPLACE, id, p.net_wm_icon, XCB_ATOM_CARDINAL, 32,
+                            static_cast<std::uint32_t>(words.size()), words.data());
 }
 
 // What task bars and window switchers name and group windows by: WM_CLASS,
@@ -624,6 +645,7 @@ void display_place(HWND window, const Placement& given) {
                                                           placement.full_screen));
     if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
+    if (made || placement.icons != w.placed.icons) set_icons(*p, w.id, placement.icons);
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
         if (placement.minimised)

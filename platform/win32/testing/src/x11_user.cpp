@@ -67,11 +67,28 @@ std::optional<std::string> X11User::property(xcb_window_t window, std::string_vi
 }
 
 std::vector<std::uint32_t> X11User::words(xcb_window_t window, std::string_view name) {
+    // As many words as an icon property of a few sizes holds.
     auto value = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1024), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1u << 16), nullptr));
     if (!value || value->format != 32) return {};
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
     return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(value.get()) / 4);
+}
+
+std::vector<X11User::IconImage> X11User::icon_images(xcb_window_t window) {
+    const std::vector<std::uint32_t> all = words(window, "_NET_WM_ICON");
+    std::vector<IconImage> images;
+    for (std::size_t at = 0; at + 2 <= all.size();) {
+        IconImage image{static_cast<int>(all[at]), static_cast<int>(all[at + 1]), {}};
+        const std::size_t count = std::size_t{all[at]} * all[at + 1];
+        at += 2;
+        if (count > all.size() - at) return {};
+        image.pixels.assign(all.begin() + static_cast<std::ptrdiff_t>(at),
+                            all.begin() + static_cast<std::ptrdiff_t>(at + count));
+        at += count;
+        images.push_back(std::move(image));
+    }
+    return images;
 }
 
 namespace {

@@ -31,6 +31,11 @@ struct ImageError {
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, ImageError> encode_png(const Surface& image);
 [[nodiscard]] std::expected<void, ImageError> write_png(const Surface& image, const std::filesystem::path& file);
 
+// An icon file (".ico") of `images`, each of 1 to 256 pixels a side, in the
+// order given: each a 32-bit bitmap of straight colours with its alpha, and
+// the mask older readers take (set where a pixel is wholly transparent).
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, ImageError> encode_ico(std::span<const Surface> images);
+
 // PNG or JPEG, told apart by their signatures.
 [[nodiscard]] std::expected<Surface, ImageError> decode_image(std::span<const std::uint8_t> bytes);
 [[nodiscard]] std::expected<Surface, ImageError> load_image(const std::filesystem::path& file);

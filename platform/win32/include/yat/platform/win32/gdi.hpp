@@ -87,8 +87,16 @@ struct IconPixels {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    friend bool operator==(const IconPixels&, const IconPixels&) = default;
 };
 IconPixels icon_pixels(HICON icon);
+// The icon's own image first, then the other images of the icon file it was
+// loaded from (none for an icon made from bitmaps): as the system keeps a
+// shared icon's resource to draw it at other sizes, the display offers a
+// window manager every size the file has. Empty for a handle that is no icon.
+std::vector<IconPixels> icon_images(HICON icon);
+// A new icon of `colour`, with the other images of its file.
+HICON keep_icon(IconPixels colour, std::vector<IconPixels> family);
 // GDI objects (DCs, bitmaps, fonts, regions, icons, made cursors) alive now: a leak shows here.
 std::size_t gdi_objects_in_use();
 // The rectangles of a region, which goes: for SetWindowRgn, which takes it over.

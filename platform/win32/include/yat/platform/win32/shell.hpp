@@ -4,8 +4,7 @@
 // and keep what a user would see, for tests to read.
 //
 // There is no taskbar here: the overlay, the progress and the committed tasks are
-// just kept. LoadImageW loads an icon from any readable file as a blank
-// icon of the asked size (there is no icon decoder).
+// just kept. LoadImageW reads icon files (src/gdi/icon_files.hpp tells which).
 // Every method can be made to fail with `testing::fail_next` (faults.hpp).
 #pragma once
 
@@ -103,7 +102,8 @@ extern "C" {
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, DWORD context, const GUID& iid, void** out);
 HRESULT InitPropVariantFromString(LPCWSTR text, PROPVARIANT* value);
 HRESULT PropVariantClear(PROPVARIANT* value);
-// Icons from files only (LR_LOADFROMFILE); null with ERROR_FILE_NOT_FOUND for a file that cannot be read.
+// Icons from files only (LR_LOADFROMFILE); null with ERROR_FILE_NOT_FOUND for a
+// file that cannot be read, ERROR_INVALID_DATA for one that holds no icon.
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
 }
 

@@ -82,6 +82,15 @@ public:
     std::optional<std::string> property(xcb_window_t window, std::string_view name);
     // A property of 32-bit values (windows, atoms, cardinals); empty when the window has none.
     std::vector<std::uint32_t> words(xcb_window_t window, std::string_view name);
+    // The window's icon images (_NET_WM_ICON) in the property's order, each
+    // pixel a straight 0xAARRGGBB; empty when it has none or it is cut short.
+    struct IconImage {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;  // rows top-down
+        std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    };
+    std::vector<IconImage> icon_images(xcb_window_t window);
     xcb_atom_t atom(std::string_view name);
 
     // What a window manager says (EWMH and ICCCM), read from the server.
