@@ -183,6 +183,15 @@ int status_items() {
         return std::to_string(pixels.width) + "x" + std::to_string(pixels.height);
     };
     say("window icons big %s small %s", icon_size(ICON_BIG).c_str(), icon_size(ICON_SMALL).c_str());
+    // Another window given the same file takes the same icons, without reading it again.
+    void* second = yat_xaml_window_new2("Second", 200, 100, 7, 1, nullptr);
+    yat_xaml_set_app_icon(second, icon_file.c_str());
+    HWND second_hwnd = *static_cast<HWND*>(second);
+    say("second window shares the icons %d",
+        SendMessageW(second_hwnd, WM_GETICON, ICON_BIG, 0) == SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) &&
+            SendMessageW(second_hwnd, WM_GETICON, ICON_SMALL, 0) == SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) &&
+            SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0);
+    yat_xaml_window_destroy(second);
     yat_xaml_status_item_set("3", "Three", "", "", 0, 0, "");
     win32::restart_taskbar();
     say_tray();

@@ -41,7 +41,8 @@ TEST(Taskbar, BadgeProgressJumpListAndStatusItemsInChildProcesses) {
         // Setting an item again keeps its icon; the ink follows the taskbar (black on a
         // light one, white on a dark one); a restarted taskbar shows every item again under
         // its number; a retain list keeps exactly its ids and an empty one removes all. The
-        // application's icon file gives the window both icons and the tray its default one.
+        // application's icon file gives the window both icons and the tray its default one,
+        // and another window the same icons.
         {"status-items", {},
          "icon 1 v4 16x16 ink ff000000 tip 126\n"
          "icon 2 v4 0x0 ink 00000000 tip 3\n"
@@ -52,6 +53,7 @@ TEST(Taskbar, BadgeProgressJumpListAndStatusItemsInChildProcesses) {
          "same icon 1\n"
          "reports 0,4\n"
          "window icons big 32x32 small 16x16\n"
+         "second window shares the icons 1\n"
          "icon 1 v4 16x16 ink ff000000 tip 3\n"
          "icon 2 v4 0x0 ink 00000000 tip 3\n"
          "icon 3 v4 16x16 ink ffffffff tip 4\n"

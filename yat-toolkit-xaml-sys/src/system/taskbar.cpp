@@ -199,10 +199,19 @@ void yat_xaml_set_app_icon(void* window, const char* path) {
     auto* record = static_cast<ShimWindow*>(window);
     if (record == nullptr || record->window == nullptr || path == nullptr || *path == '\0') return;
     const std::u16string file = wide(path);
-    const auto large = static_cast<HICON>(
-        LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    const auto small = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+    // Every window of the application takes its icon: the icons of the file
+    // last loaded serve the next window given it, rather than a new pair for
+    // each window opened, which would stay alive as loaded icons do.
+    static std::u16string loaded_file;
+    static HICON loaded_large = nullptr, loaded_small = nullptr;
+    if (file != loaded_file) {
+        loaded_file = file;
+        loaded_large = static_cast<HICON>(
+            LoadImageW(nullptr, file.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+        loaded_small = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                      GetSystemMetrics(SM_CYSMICON), LR_LOADFROMFILE));
+    }
+    const HICON large = loaded_large, small = loaded_small;
     if (large != nullptr) SendMessageW(record->window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
     if (small != nullptr) {
         SendMessageW(record->window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
