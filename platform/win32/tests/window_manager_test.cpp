@@ -348,19 +348,6 @@ TEST(Win32WindowManager, LosingTheFocusToAnotherProgramDeactivatesTheWindow) {
 namespace yat::platform::win32 {
 namespace {
 
-// The window manager's frame around a managed window: the root's child holding it.
-xcb_window_t frame_of(User& user, xcb_window_t window) {
-    for (;;) {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), window), nullptr);
-        if (tree == nullptr) return 0;
-        xcb_window_t parent = tree->parent;
-        std::free(tree);
-        if (parent == user.root() || parent == 0) return window;
-        window = parent;
-    }
-}
-
 // A fixed-size window the program sizes anew, as a dialog fitted to its content
 // is: the window manager lets it take the size, as its limits say it may.
 TEST(Win32WindowManager, AFixedWindowTakesEverySizeTheProgramGivesIt) {
