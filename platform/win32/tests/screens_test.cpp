@@ -176,6 +176,26 @@ TEST(Win32Screens, MonitorsAndWorkAreasFollowWhatTheServerSays) {
     }
 }
 
+TEST(Win32Screens, TheDisplaysDpiIsItsXftDpiResource) {
+    const struct {
+        const char* resources;
+        UINT dpi;
+    } rows[] = {
+        {"", 96},
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 120.4", 120},
+        {"*dpi:\t192\nXft.dpiX:\t192\n", 96},
+        {"Xft.dpi:\tlarge\n", 96},
+        {"Xft.dpi:\t192px\n", 96},
+        {"Xft.dpi:\t0\n", 96},
+        {"Xft.dpi:\t100000\n", 96},
+        {"Xft.dpi:\t192\nXft.dpi:\t144\n", 144},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(x11::dpi_of_resources(row.resources), row.dpi) << '"' << row.resources << '"';
+}
+
 TEST(Win32Screens, TheScreensSizeIsTheServersAndMaximisingFillsIt) {
     use_large_display();
     on_fresh_thread([] {

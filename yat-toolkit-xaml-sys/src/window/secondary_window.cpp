@@ -66,6 +66,7 @@ SecondaryWindow* create_secondary(const char* title, int32_t width, int32_t heig
         style.style &= ~(WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
         if (MainWindow* main = main_window_record()) owner = main->window;
     }
+    scale_to_system_dpi(width, height);
     if (style.frame_kind != 2) grow_by_frame(width, height, style);
     HWND window = CreateWindowExW(0, u"yat_xaml_win2", hstring_from_utf8(title).c_str(), style.style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, width, height, owner, nullptr, nullptr, nullptr);
