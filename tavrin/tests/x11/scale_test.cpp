@@ -75,5 +75,33 @@ TEST(PlannerAtScale, AtXftDpi192TheWindowAndItsTextAreTwiceTheSizeAndTakeKeysAnd
     planner.close();
 }
 
+// Xft.dpi set while the planner shows (as a desktop's scale setting does):
+// the window grows to keep its size in its units, and the sidebar's rows are
+// drawn at twice their size.
+TEST(PlannerAtScale, AChangeOfXftDpiWhileItShowsScalesTheWindowAndItsContent) {
+    PlannerOnDisplay planner({}, std::nullopt, large_screen(""));
+    const Seen at_96 = seen_at_rest(planner, 1);
+    const std::vector<Band> rows = planner.sidebar_rows();
+    ASSERT_EQ(rows.size(), 10u);
+    const std::string resources = "Xft.dpi:\t192\n";
+    xcb_change_property(planner.user().connection(), XCB_PROP_MODE_REPLACE, planner.user().root(),
+                        XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()),
+                        resources.data());
+    xcb_flush(planner.user().connection());
+    planner.wait_for_pixels("the window at twice its size", [&](const Shot& shot) {
+        return shot.width == 2 * at_96.width && shot.height == 2 * at_96.height;
+    });
+    const Seen at_192 = seen_at_rest(planner, 2);
+    EXPECT_NEAR(at_192.text_height, 2 * at_96.text_height, 2);
+    const Rect titles = scaled(kSidebarTitles, 2);
+    std::vector<Band> now;
+    for (const Band& band : yat::platform::testing::text_bands(planner.shot(), titles))
+        if (band.left > titles.x + 8) now.push_back(band);
+    ASSERT_GE(now.size(), 2u);
+    EXPECT_NEAR(now[1].top, 2 * rows[1].top, 2);
+    EXPECT_NEAR(now[1].bottom - now[1].top, 2 * (rows[1].bottom - rows[1].top), 2);
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

@@ -100,6 +100,11 @@ LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
             }
             return TRUE;
         case WM_DPICHANGED:
+            take_suggested_rect(window, lparam);
+            if (record != nullptr && record->window == window && record->island_window != nullptr) {
+                refresh_frame(window);
+                layout_main_window(*record);
+            }
             if (backing_scale_handler != nullptr)
                 backing_scale_handler(main_window_context, static_cast<double>(wparam & 0xFFFF) / 96.0);
             break;
