@@ -3,7 +3,9 @@
 // 96, and keys and clicks land where things are drawn.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "planner_on_display.hpp"
@@ -60,7 +62,8 @@ TEST(PlannerAtScale, AtXftDpi192TheWindowAndItsTextAreTwiceTheSizeAndTakeKeysAnd
     planner.click(scaled(kCaptureField, 2));
     planner.type("Buy milk");
     planner.press(keys::enter);
-    planner.wait_for_document("the captured task", [](const std::string& json) { return is_titled(json, "task", "Buy milk"); });
+    planner.wait_for_document("the captured task",
+                              [](const std::string& json) { return is_titled(json, "task", "Buy milk"); });
 
     // A click on the sidebar's second row, My Day, as drawn at twice the size,
     // shows its view: the title of the view's card changes.
