@@ -42,7 +42,8 @@ TEST(Capture, SnapshotsInAChildProcess) {
         {"snapshot-pixels", {},
          "status 0 origin 0 31 png 400 x 331 centre FFFF3366\nstatus 0 origin 0 31 png 500 x 351 centre FFFF3366\n"
          "execution state 2\n"},
-        {"snapshot-scaled", {}, "status 0 origin 0 31.3333 png 400 x 347\n"},
+        // The window's 400 x 300 device-independent pixels are 600 x 450 at 144 DPI.
+        {"snapshot-scaled", {}, "status 0 origin 0 31.3333 png 600 x 497\n"},
         {"snapshot-secondary", {}, "status 0 png 300 x 231\nnull 1\n"},
         // Each failure of the window path falls back to the client's rendering, origin (0, 0).
         {"snapshot-fault-unsupported", {}, rose_in_client, SNAPSHOT_FELL_BACK(10)},

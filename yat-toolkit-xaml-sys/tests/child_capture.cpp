@@ -106,7 +106,7 @@ int snapshot_pixels() {
     return 0;
 }
 
-// At 144 DPI the strip is taller in pixels; the origin stays in device-independent ones.
+// At 144 DPI the window and its strip are larger in pixels; the origin stays in device-independent ones.
 int snapshot_scaled() {
     win32::set_system_dpi(144);
     RoseScene scene;

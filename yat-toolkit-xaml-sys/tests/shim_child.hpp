@@ -23,7 +23,7 @@ void add_taskbar_scenarios();
 
 // Registers the system modules the shim loads by name, as the backend's start does.
 void register_modules();
-// A standard main window of 400 x 300 client pixels; exits the child when creation fails.
+// A standard main window of 400 x 300 device-independent client pixels; exits the child when creation fails.
 void* open_main_window(const YatXamlChrome* chrome = nullptr);
 // Runs the loop until `yat_xaml_quit`, which is posted behind everything posted so far.
 int run_until_idle();

@@ -194,6 +194,11 @@ void take_held_keys(ThreadQueue& queue, const std::bitset<256>& down);
 // Routes the queue's first unrouted event, the lock held on entry and exit
 // (released around hit tests); its entry becomes a message or goes.
 void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::uint64_t id);
+// On the window's thread, without the lock: a top-level window and its
+// children take a new DPI; the children hear WM_DPICHANGED_BEFOREPARENT, the
+// window WM_DPICHANGED with its rectangle grown or shrunk by the change about
+// its top-left, then the children WM_DPICHANGED_AFTERPARENT.
+void change_window_dpi(HWND window, UINT dpi);
 // Starts a frame drag from the pressed point (screen coordinates in `at`), for
 // default processing of SC_MOVE and SC_SIZE.
 void start_frame_drag(HWND window, LRESULT hit, LPARAM at);

@@ -8,6 +8,7 @@
 #include <xcb/xcbext.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "window_fixture.hpp"
@@ -174,6 +175,79 @@ TEST(Win32Screens, MonitorsAndWorkAreasFollowWhatTheServerSays) {
             EXPECT_TRUE(same(got[i].work, row.expected[i].work)) << "work area " << i;
         }
     }
+}
+
+TEST(Win32Screens, TheDisplaysDpiIsItsXftDpiResource) {
+    const struct {
+        const char* resources;
+        UINT dpi;
+    } rows[] = {
+        {"", 96},
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 120.4", 120},
+        {"*dpi:\t192\nXft.dpiX:\t192\n", 96},
+        {"Xft.dpi:\tlarge\n", 96},
+        {"Xft.dpi:\t192px\n", 96},
+        {"Xft.dpi:\t0\n", 96},
+        {"Xft.dpi:\t100000\n", 96},
+        {"Xft.dpi:\t192\nXft.dpi:\t144\n", 144},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(x11::dpi_of_resources(row.resources), row.dpi) << '"' << row.resources << '"';
+}
+
+// Set on the display while windows show (as xrdb does), Xft.dpi is the
+// system's and each window's DPI: the window hears WM_DPICHANGED with its
+// rectangle at the new DPI, its children before and after it; taken away, the
+// DPI is 96 again.
+TEST(Win32Screens, AChangedXftDpiIsTheSystemsAndEachWindowHearsIt) {
+    use_large_display();
+    on_fresh_thread([] {
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        HWND child = make_window(WS_CHILD | WS_VISIBLE, {0, 0, 100, 100}, w.window);
+        RECT before{};
+        GetWindowRect(w.window, &before);
+        std::optional<RECT> suggested;
+        set_answer([&](HWND window, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+            if (window == w.window && message == WM_DPICHANGED) suggested = *reinterpret_cast<const RECT*>(lparam);
+            return std::nullopt;
+        });
+        recorded().clear();
+        User user;
+        const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+        xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, user.root(), XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()), resources.data());
+        xcb_flush(user.connection());
+        pump_until("WM_DPICHANGED at 192", [&] { return was_recorded(w.window, WM_DPICHANGED, 192); });
+        EXPECT_EQ(GetDpiForSystem(), 192u);
+        EXPECT_EQ(GetDpiForWindow(w.window), 192u);
+        EXPECT_EQ(GetDpiForWindow(child), 192u);
+        UINT dpi_x = 0, dpi_y = 0;
+        EXPECT_EQ(GetDpiForMonitor(MonitorFromWindow(w.window, MONITOR_DEFAULTTONEAREST), MDT_EFFECTIVE_DPI, &dpi_x,
+                                   &dpi_y),
+                  S_OK);
+        EXPECT_EQ(dpi_x, 192u);
+        ASSERT_TRUE(suggested.has_value());
+        EXPECT_TRUE(same(*suggested, RECT{before.left, before.top, before.left + 2 * (before.right - before.left),
+                                          before.top + 2 * (before.bottom - before.top)}));
+        std::vector<UINT> order;
+        for (const Recorded& r : recorded()) {
+            if (r.message == WM_DPICHANGED) EXPECT_EQ(r.wparam, 192u | (192u << 16)) << "the DPI in both words";
+            if (r.message == WM_DPICHANGED || r.message == WM_DPICHANGED_BEFOREPARENT ||
+                r.message == WM_DPICHANGED_AFTERPARENT)
+                order.push_back(r.message);
+        }
+        EXPECT_EQ(order, (std::vector<UINT>{WM_DPICHANGED_BEFOREPARENT, WM_DPICHANGED, WM_DPICHANGED_AFTERPARENT}));
+
+        recorded().clear();
+        xcb_delete_property(user.connection(), user.root(), XCB_ATOM_RESOURCE_MANAGER);
+        xcb_flush(user.connection());
+        pump_until("WM_DPICHANGED at 96", [&] { return was_recorded(w.window, WM_DPICHANGED, 96); });
+        EXPECT_EQ(GetDpiForSystem(), 96u);
+        EXPECT_EQ(GetDpiForWindow(child), 96u);
+        set_answer(nullptr);
+    });
 }
 
 TEST(Win32Screens, TheScreensSizeIsTheServersAndMaximisingFillsIt) {

@@ -2,6 +2,8 @@
 // only what changed: the picture kept between frames, with the parts each
 // change damaged drawn again, is the picture a whole repaint makes, pixel for
 // pixel; and a change of a small part sends little.
+#include <cstdlib>
+
 #include "capture_support.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
@@ -101,12 +103,19 @@ struct Page {
 };
 
 // The pixels of the picture last handed to the display that differ from a
-// whole repaint now, and where the first lies.
+// whole repaint now (a channel by more than `tolerance` levels), and where
+// the first lies.
 struct Differing {
     std::size_t count = 0;
     int x = -1, y = -1;
 };
-Differing differing_from_whole(driver::Driver& d) {
+bool alike(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+Differing differing_from_whole(driver::Driver& d, int tolerance = 0) {
     Differing out;
     std::optional<win32::WindowCapture> kept = win32::presented_picture(d.window());
     if (!kept) throw std::runtime_error("nothing presented");
@@ -115,7 +124,8 @@ Differing differing_from_whole(driver::Driver& d) {
         throw std::runtime_error("the presented picture is of another size");
     for (int y = 0; y < kept->height; ++y)
         for (int x = 0; x < kept->width; ++x)
-            if (kept->pixels[static_cast<std::size_t>(y) * kept->width + x] != whole.at(x, y) && out.count++ == 0)
+            if (!alike(kept->pixels[static_cast<std::size_t>(y) * kept->width + x], whole.at(x, y), tolerance) &&
+                out.count++ == 0)
                 out.x = x, out.y = y;
     return out;
 }
@@ -129,13 +139,21 @@ struct DamageCase {
 };
 
 // Each change presented on a page of its kind at rest: the picture kept is
-// the whole repaint, and no more than the case's bytes were sent for it.
+// the whole repaint, and no more than the case's bytes were sent for it. At
+// another DPI the page keeps its size in its units, and the bytes grow with
+// the pixels.
 template <class P>
-void expect_whole_repaints(const std::vector<DamageCase<P>>& cases) {
+void expect_whole_repaints(const std::vector<DamageCase<P>>& cases, UINT dpi = 96) {
     run([&] {
         PresentedHeadless headless;
-        driver::Driver d(kWidth, kHeight);
+        struct SystemDpi {
+            explicit SystemDpi(UINT dpi) { win32::set_system_dpi(dpi); }
+            ~SystemDpi() { win32::set_system_dpi(96); }
+        } at(dpi);
+        const double scale = dpi / 96.0;
+        driver::Driver d(static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale));
         P page(d);
+        ASSERT_EQ(d.root().ActualWidth(), kWidth) << "the page's size in its units";
         for (const DamageCase<P>& c : cases) {
             SCOPED_TRACE(c.what);
             d.advance(100);
@@ -144,11 +162,13 @@ void expect_whole_repaints(const std::vector<DamageCase<P>>& cases) {
             c.change(d, page);
             d.advance(100);
             ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
-            const Differing differing = differing_from_whole(d);
+            // An edge between two pixels may be anti-aliased a level apart,
+            // painted within a part or with the whole.
+            const Differing differing = differing_from_whole(d, dpi % 96 == 0 ? 0 : 1);
             EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
             const std::uint64_t sent = win32::presented_bytes(d.window()) - bytes;
             if (c.most != 0) {
-                EXPECT_LE(sent, c.most) << "sent " << sent << " bytes";
+                EXPECT_LE(sent, static_cast<std::uint64_t>(c.most * scale * scale)) << "sent " << sent << " bytes";
             }
         }
     });
@@ -537,6 +557,47 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
          0},
     };
     expect_whole_repaints<ListPage>(cases);
+}
+
+// At twice the scale and at one and a half times it, changes and moves still
+// add up to the whole repaint: a scroll moves whole pixels, and the parts
+// drawn again are the pixels that show them, rounded outward.
+TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
+    const std::vector<DamageCase<Page>> changes{
+        {"typing at the end of the text box",
+         [](driver::Driver& d, Page&) {
+             d.press(VK_END);
+             d.type(u"x");
+         },
+         kWholeBytes / 4},
+        {"the caret's blink", [](driver::Driver& d, Page&) { d.advance(GetCaretBlinkTime()); }, 1024},
+        {"the pointer resting on a button",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.move_to(at.X, at.Y);
+         },
+         kWholeBytes / 4},
+        {"an element growing and moving the next", [](driver::Driver&, Page& page) { page.grows.Width(70); }, 0},
+        {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
+    };
+    constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
+    const std::vector<DamageCase<ListPage>> moves{
+        {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"a view scrolled far by the program",
+         [](driver::Driver&, ListPage& p) {
+             p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(4000.0), nullptr, true);
+         },
+         list_only},
+        {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
+        {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+    };
+    for (UINT dpi : {192u, 144u}) {
+        SCOPED_TRACE(dpi);
+        expect_whole_repaints<Page>(changes, dpi);
+        expect_whole_repaints<ListPage>(moves, dpi);
+    }
 }
 
 // Setting properties to the values they hold, as a layout that sets every

@@ -4,6 +4,8 @@
 
 #include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
+#include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/imaging.hpp"
 
@@ -25,6 +27,69 @@ TEST(XamlRender, ARectangleShowsInItsFillBelowTheTitleStrip) {
         EXPECT_EQ(c.shot.pixels[static_cast<std::size_t>(31 + 20) * 200 + 35], 0xFFFF3366u);
         for (auto [x, y] : {std::pair{11, 11}, {58, 11}, {11, 28}, {58, 28}}) EXPECT_EQ(c.at(x, y), 0xFFFF3366u);
         for (auto [x, y] : {std::pair{9, 20}, {61, 20}, {35, 9}, {35, 31}}) EXPECT_EQ(c.at(x, y), kBackdrop);
+    });
+}
+
+// A window at 192 DPI: the island lays out in device-independent pixels, two
+// device pixels each, paints its shapes at the device's resolution (a line one
+// unit wide at a half unit is two whole pixels, not four half-covered ones),
+// takes pointer points in pixels to its own, and follows a change of DPI.
+TEST(XamlRender, AtTwiceTheDpiTheIslandLaysOutInItsOwnUnitsAndPaintsEachAtTwoPixels) {
+    run([] {
+        struct SystemDpi {
+            SystemDpi() { win32::set_system_dpi(192); }
+            ~SystemDpi() { win32::set_system_dpi(96); }
+        } at_192;
+        driver::Driver d(400, 200);
+        d.root().Children().Append(rectangle(0xFFFF3366, 10, 10, 50, 20));
+        d.root().Children().Append(rectangle(0xFF000000, 70.5, 10, 1, 20));
+        muxc::Button button;
+        button.Width(30);
+        button.Height(20);
+        muxc::Canvas::SetLeft(button, 60);
+        muxc::Canvas::SetTop(button, 40);
+        int clicks = 0;
+        button.Click([&](auto&&, auto&&) { ++clicks; });
+        d.root().Children().Append(button);
+        mux::XamlRoot root = button.XamlRoot();
+        int changed = 0;
+        root.Changed([&](auto&&, auto&&) { ++changed; });
+        Client c = capture(d);
+        EXPECT_EQ(root.RasterizationScale(), 2.0);
+        EXPECT_EQ(d.root().ActualWidth(), 200.0);
+        EXPECT_EQ(d.root().ActualHeight(), 100.0);
+        for (auto [x, y] : {std::pair{21, 21}, {118, 21}, {21, 58}, {118, 58}}) EXPECT_EQ(c.at(x, y), 0xFFFF3366u);
+        for (auto [x, y] : {std::pair{19, 40}, {121, 40}, {70, 19}, {70, 61}}) EXPECT_EQ(c.at(x, y), kBackdrop);
+        EXPECT_EQ(c.at(141, 40), 0xFF000000u);
+        EXPECT_EQ(c.at(142, 40), 0xFF000000u);
+        EXPECT_EQ(c.at(140, 40), kBackdrop);
+        EXPECT_EQ(c.at(143, 40), kBackdrop);
+
+        // The button is at (60, 40) to (90, 60) of the island: pixels (120, 80) to (180, 120).
+        auto click_pixel = [&](LONG x, LONG y) {
+            POINT at{x, y};
+            ClientToScreen(d.island_window(), &at);
+            win32::inject(win32::PointerMove{at});
+            win32::inject(win32::PointerPress{at, true});
+            win32::inject(win32::PointerPress{at, false});
+            d.frame();
+        };
+        click_pixel(75, 50);
+        EXPECT_EQ(clicks, 0) << "the button's place in the island's units is not where it is drawn";
+        click_pixel(150, 100);
+        EXPECT_EQ(clicks, 1);
+
+        // Back at 96 DPI: one pixel to the unit, and XamlRoot.Changed says so.
+        const int changed_before = changed;
+        win32::inject(win32::DpiChange{d.window(), 96});
+        c = capture(d);
+        EXPECT_EQ(root.RasterizationScale(), 1.0);
+        EXPECT_GT(changed, changed_before);
+        EXPECT_EQ(d.root().ActualWidth(), 400.0);
+        for (auto [x, y] : {std::pair{11, 11}, {58, 28}}) EXPECT_EQ(c.at(x, y), 0xFFFF3366u);
+        for (auto [x, y] : {std::pair{9, 20}, {61, 20}}) EXPECT_EQ(c.at(x, y), kBackdrop);
+        click_pixel(75, 50);
+        EXPECT_EQ(clicks, 2);
     });
 }
 

@@ -26,7 +26,18 @@ std::string unique_app_id() {
 
 }  // namespace
 
-PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::optional<Bindings> window_manager) {
+PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::optional<Bindings> window_manager,
+                                   DisplaySetup setup)
+    : xvfb_(setup.width, setup.height) {
+    if (!setup.resources.empty()) {
+        // Through the test's own connection, which stays: the server forgets
+        // its root's properties when its last client goes.
+        user_ = std::make_unique<X11User>(xvfb_.display());
+        xcb_change_property(user_->connection(), XCB_PROP_MODE_REPLACE, user_->root(), XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(setup.resources.size()),
+                            setup.resources.data());
+        user_->property(user_->root(), "RESOURCE_MANAGER");  // a round trip: the server has it
+    }
     if (window_manager)
         window_manager_ = std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display(), *window_manager);
     const std::string home = home_.str();

@@ -59,6 +59,14 @@ inline constexpr int kRowIndent = 40;
 // Short of the pane's right edge, where its scroll bar's thumb shows when it overflows.
 inline constexpr Rect kSidebarTitles{kRowIndent, kSidebar.y, kSidebar.width - kRowIndent - 16, kSidebar.height};
 
+// The X server a planner shows on: its screen, and the X resources its root
+// holds (RESOURCE_MANAGER, as xrdb sets them) before the planner starts.
+struct DisplaySetup {
+    int width = 1920;
+    int height = 1080;
+    std::string resources;
+};
+
 class PlannerOnDisplay {
 public:
     using Bindings = yat::platform::testing::OwnWindowManager::Bindings;
@@ -66,7 +74,7 @@ public:
     // first frame; among a window manager's windows (openbox with those
     // bindings) with `window_manager`, else on a bare display.
     explicit PlannerOnDisplay(std::vector<std::string> environment = {},
-                              std::optional<Bindings> window_manager = std::nullopt);
+                              std::optional<Bindings> window_manager = std::nullopt, DisplaySetup setup = {});
     ~PlannerOnDisplay();
 
     X11User& user() { return *user_; }

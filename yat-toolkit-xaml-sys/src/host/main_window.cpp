@@ -25,8 +25,6 @@ namespace yat::xaml {
 
 namespace {
 
-inline constexpr UINT WM_DPICHANGED = 0x02E0;
-
 int fallback_min_width = 0;
 int fallback_min_height = 0;
 YatXamlResizeFn resize_handler = nullptr;
@@ -83,7 +81,9 @@ LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
             break;
         case WM_GETMINMAXINFO:
             if (fallback_min_width > 0 || fallback_min_height > 0) {
-                RECT frame{0, 0, fallback_min_width, fallback_min_height};
+                const UINT window_dpi = GetDpiForWindow(window);
+                const int dpi = window_dpi != 0 ? static_cast<int>(window_dpi) : 96;
+                RECT frame{0, 0, MulDiv(fallback_min_width, dpi, 96), MulDiv(fallback_min_height, dpi, 96)};
                 AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                                    static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
                 auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
@@ -100,6 +100,11 @@ LRESULT main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM l
             }
             return TRUE;
         case WM_DPICHANGED:
+            take_suggested_rect(window, lparam);
+            if (record != nullptr && record->window == window && record->island_window != nullptr) {
+                refresh_frame(window);
+                layout_main_window(*record);
+            }
             if (backing_scale_handler != nullptr)
                 backing_scale_handler(main_window_context, static_cast<double>(wparam & 0xFFFF) / 96.0);
             break;
@@ -139,6 +144,7 @@ MainWindow* create_main_window(const char* title, int32_t width, int32_t height,
     register_window_class(u"yat_xaml_host", &main_window_procedure);
 
     WindowStyle style = window_style(chrome);
+    scale_to_system_dpi(width, height);
     if (!env_utf8("YAT_CAPTURE_SCALE").value_or("").empty() || style.frame_kind == 2) {
         // The capture tools ask for outer sizes; frameless windows have no frame to add.
     } else {

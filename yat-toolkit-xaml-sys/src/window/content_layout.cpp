@@ -19,6 +19,13 @@ void fit_island(const ShimWindow& window) {
     bridge.Show();
 }
 
+void take_suggested_rect(HWND window, LPARAM suggested) {
+    const auto* rect = reinterpret_cast<const RECT*>(suggested);
+    if (rect == nullptr || query_window_state(window) != 0) return;
+    SetWindowPos(window, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool focus_island(const ShimWindow* window) {
     if (window == nullptr || window->island_window == nullptr) return false;
     SetFocus(window->island_window);

@@ -20,6 +20,14 @@ SecondaryWindow* record_of(HWND window) {
     return found != secondary_windows().end() ? found->second : nullptr;
 }
 
+void lay_out(SecondaryWindow& record) {
+    if (record.island_window == nullptr || !record.root) return;
+    fit_island(record);
+    refresh_frame(record.window);
+    auto [width, height] = layout_window_content(record);
+    if (secondary_handlers().resize != nullptr) secondary_handlers().resize(record.context, width, height);
+}
+
 LRESULT secondary_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (std::optional<LRESULT> handled = frame_hook(window, message, wparam, lparam)) return *handled;
     SecondaryWindow* record = record_of(window);
@@ -27,14 +35,13 @@ LRESULT secondary_window_procedure(HWND window, UINT message, WPARAM wparam, LPA
     switch (message) {
         case WM_SIZE:
             if (record == nullptr) return 0;
-            if (wparam != SIZE_MINIMIZED && record->island_window != nullptr && record->root) {
-                fit_island(*record);
-                refresh_frame(window);
-                auto [width, height] = layout_window_content(*record);
-                if (handlers.resize != nullptr) handlers.resize(record->context, width, height);
-            }
+            if (wparam != SIZE_MINIMIZED) lay_out(*record);
             report_window_state(window, wparam);
             return 0;
+        case WM_DPICHANGED:
+            take_suggested_rect(window, lparam);
+            if (record != nullptr) lay_out(*record);
+            break;
         case WM_ACTIVATE:
             if (record != nullptr && handlers.activation != nullptr)
                 handlers.activation(record->context, (wparam & 0xFFFF) != 0 ? 1 : 0);
@@ -66,6 +73,7 @@ SecondaryWindow* create_secondary(const char* title, int32_t width, int32_t heig
         style.style &= ~(WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
         if (MainWindow* main = main_window_record()) owner = main->window;
     }
+    scale_to_system_dpi(width, height);
     if (style.frame_kind != 2) grow_by_frame(width, height, style);
     HWND window = CreateWindowExW(0, u"yat_xaml_win2", hstring_from_utf8(title).c_str(), style.style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, width, height, owner, nullptr, nullptr, nullptr);

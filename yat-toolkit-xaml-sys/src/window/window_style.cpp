@@ -17,6 +17,13 @@ WindowStyle window_style(const YatXamlChrome* chrome) {
     return style;
 }
 
+void scale_to_system_dpi(std::int32_t& width, std::int32_t& height) {
+    const UINT dpi = GetDpiForSystem();
+    if (dpi == 0 || dpi == 96) return;
+    width = MulDiv(width, static_cast<int>(dpi), 96);
+    height = MulDiv(height, static_cast<int>(dpi), 96);
+}
+
 void grow_by_frame(std::int32_t& width, std::int32_t& height, const WindowStyle& style) {
     RECT frame{0, 0, width, height};
     if (!AdjustWindowRect(&frame, style.style, FALSE)) return;

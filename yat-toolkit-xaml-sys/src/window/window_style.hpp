@@ -15,6 +15,9 @@ struct WindowStyle {
 };
 // WS_OVERLAPPEDWINDOW when resizable (or without a chrome), else caption, system menu and minimise box.
 WindowStyle window_style(const YatXamlChrome* chrome);
+// A size the backend asks for, in device-independent pixels, to the pixels
+// it has at the system DPI.
+void scale_to_system_dpi(std::int32_t& width, std::int32_t& height);
 // Grows a client size to the outer size: the width always, the height only
 // without a custom title bar (whose client area reaches the top edge).
 void grow_by_frame(std::int32_t& width, std::int32_t& height, const WindowStyle& style);

@@ -294,6 +294,7 @@ HWND window_of(const Input& input) {
                                       [](const PointerLeave& l) { return l.window; },
                                       [](const InputTaken& t) { return t.window; },
                                       [](const HeldKeys& h) { return h.window; },
+                                      [](const DpiChange& d) { return d.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
 }
@@ -324,6 +325,12 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
     if (w == nullptr) return std::nullopt;
     if (std::holds_alternative<CloseRequest>(input))
         return MSG{window, WM_SYSCOMMAND, SC_CLOSE, 0, static_cast<DWORD>(monotonic_millis()), world().cursor};
+    if (const auto* change = std::get_if<DpiChange>(&input)) {
+        lock.unlock();
+        change_window_dpi(window, change->dpi);
+        lock.lock();
+        return std::nullopt;
+    }
     RECT rect = w->rect;
     RECT client = w->client;
     lock.unlock();

@@ -8,11 +8,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "windows/display.hpp"
 #include "world.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/faults.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -27,6 +29,7 @@ constexpr std::uintptr_t first_handle = 0x10001;
 struct MonitorState {
     std::mutex mutex;
     std::vector<DisplayMonitor> display;  // empty: no display's reading
+    UINT dpi = 96;                        // the display's, as last read
 };
 MonitorState& monitor_state() {
     static MonitorState* const instance = new MonitorState();
@@ -144,6 +147,22 @@ void set_display_monitors(std::vector<DisplayMonitor> monitors, bool tell) {
                                                    (static_cast<DWORD>(primary.bottom - primary.top) << 16)));
     }
     if (work_changed) tell_top_level_windows(WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+}
+
+void set_display_dpi(UINT dpi, bool tell) {
+    {
+        std::lock_guard lock(monitor_state().mutex);
+        if (std::exchange(monitor_state().dpi, dpi) == dpi) return;
+    }
+    set_system_dpi(dpi);
+    if (!tell) return;
+    std::vector<HWND> windows;
+    {
+        std::lock_guard lock(world().mutex);
+        windows = world().top_level;
+    }
+    // On each window's own thread, as a window manager's changes are.
+    for (HWND w : windows) inject(DpiChange{w, dpi});
 }
 
 RECT primary_monitor_rect() { return all_monitors().front().rect; }

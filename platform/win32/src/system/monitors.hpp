@@ -23,6 +23,13 @@ inline bool same_rect(const RECT& a, const RECT& b) {
 // work areas WM_SETTINGCHANGE with SPI_SETWORKAREA to every top-level window.
 void set_display_monitors(std::vector<DisplayMonitor> monitors, bool tell);
 
+// The display's DPI, which every monitor has. A new one is the system's
+// (windows made later take it); with `tell` every top-level window and its
+// children take it too, and the window hears WM_DPICHANGED on its thread.
+// The same DPI again changes nothing, so a system DPI set otherwise (a test's)
+// stays while the display keeps the usual 96.
+void set_display_dpi(UINT dpi, bool tell);
+
 // The primary monitor's rectangle.
 RECT primary_monitor_rect();
 // The monitor sharing most of `rect`, else the nearest one. Neither reads a

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "system/monitors.hpp"
+#include "windows/display.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -105,6 +106,7 @@ extern "C" int GetSystemMetrics(int index) {
 
 extern "C" UINT GetDpiForSystem() {
     if (take_fault(Call::GetDpiForSystem)) return 0;
+    display_open();  // a process with a display reads its scale before answering
     std::lock_guard lock(world().mutex);
     return world().system_dpi;
 }

@@ -1,6 +1,9 @@
 // Window classes, creation, destruction and the window's stored values.
 #include <algorithm>
+#include <span>
+#include <vector>
 
+#include "windows/display.hpp"
 #include "windows/window_moves.hpp"
 #include "world.hpp"
 #include "yat/base/thread_id.hpp"
@@ -42,6 +45,28 @@ void walk_subtree(HWND handle, bool parents_first, std::vector<HWND>& order) {
 }
 
 }  // namespace
+
+void change_window_dpi(HWND window, UINT dpi) {
+    std::vector<HWND> subtree;
+    RECT rect{};
+    UINT before = 0;
+    {
+        std::lock_guard lock(world().mutex);
+        Window* w = find_window(window);
+        if (w == nullptr || w->dpi == dpi) return;
+        before = w->dpi;
+        rect = w->rect;
+        walk_subtree(window, true, subtree);
+        for (HWND h : subtree) find_window(h)->dpi = dpi;
+    }
+    const std::span<const HWND> children = std::span(subtree).subspan(1);
+    for (HWND child : children) SendMessageW(child, WM_DPICHANGED_BEFOREPARENT, 0, 0);
+    auto at_new_dpi = [&](LONG length) { return MulDiv(length, static_cast<int>(dpi), static_cast<int>(before)); };
+    RECT suggested{rect.left, rect.top, rect.left + at_new_dpi(rect.right - rect.left),
+                   rect.top + at_new_dpi(rect.bottom - rect.top)};
+    SendMessageW(window, WM_DPICHANGED, static_cast<WPARAM>(dpi | (dpi << 16)), reinterpret_cast<LPARAM>(&suggested));
+    for (HWND child : children) SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
+}
 
 }  // namespace yat::platform::win32
 
@@ -89,6 +114,8 @@ extern "C" HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR titl
     HWND handle = nullptr;
     bool child = (style & WS_CHILD) != 0;
     bool message_only = parent == HWND_MESSAGE;
+    // A window is made at the system DPI, which a process with a display reads from it first.
+    if (!child && !message_only) display_open();
     {
         std::unique_lock lock(world().mutex);
         const WindowClass* window_class = find_class(class_name);

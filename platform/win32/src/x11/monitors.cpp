@@ -3,7 +3,12 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include "yat/base/white_space.hpp"
 
 namespace yat::platform::win32::x11 {
 
@@ -29,7 +34,41 @@ std::vector<std::uint32_t> words_of(xcb_connection_t* c, xcb_window_t window, xc
     return words;
 }
 
+// The root's resources, as xrdb left them; empty when there are none.
+std::string resources_of(xcb_connection_t* c, xcb_window_t root) {
+    std::string text;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+    if (reply != nullptr && reply->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
+}
+
 }  // namespace
+
+UINT dpi_of_resources(std::string_view resources) {
+    // From half the usual scale to five times it: a value beyond is a mistake,
+    // and a window laid out by it would be unusable.
+    constexpr double kLeast = 48;
+    constexpr double kMost = 480;
+    double dpi = 96;
+    while (!resources.empty()) {
+        const std::size_t end = std::min(resources.find('\n'), resources.size());
+        const std::string_view line = resources.substr(0, end);
+        resources.remove_prefix(std::min(end + 1, resources.size()));
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || yat::trim_white_space(line.substr(0, colon)) != "Xft.dpi") continue;
+        // The last setting counts, as when the resources are merged.
+        const std::string_view value = yat::trim_white_space(line.substr(colon + 1));
+        double read = 0;
+        auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), read);
+        const bool number = error == std::errc{} && rest == value.data() + value.size();
+        dpi = number && read >= kLeast && read <= kMost ? read : 96;
+    }
+    return static_cast<UINT>(std::lround(dpi));
+}
 
 std::vector<DisplayMonitor> monitors_of(std::span<const RandrMonitor> randr, int root_width, int root_height,
                                         std::optional<RECT> work_area) {
@@ -69,6 +108,8 @@ Monitors::Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, Win
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &mask);
     read(false);
+    // Windows made before the display was there (its name set late) take its scale.
+    read_dpi(true);
 }
 
 bool Monitors::handle(const xcb_generic_event_t& event) {
@@ -85,7 +126,12 @@ bool Monitors::handle(const xcb_generic_event_t& event) {
         root_height_ = e.height;
     } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (e.window != root_ || e.atom != workarea_) return false;
+        if (e.window != root_) return false;
+        if (e.atom == XCB_ATOM_RESOURCE_MANAGER) {
+            read_dpi(true);
+            return true;
+        }
+        if (e.atom != workarea_) return false;
     } else {
         return false;
     }
@@ -116,5 +162,7 @@ void Monitors::read(bool tell) {
     }
     set_display_monitors(monitors_of(randr, root_width_, root_height_, work_area), tell);
 }
+
+void Monitors::read_dpi(bool tell) { set_display_dpi(dpi_of_resources(resources_of(connection_, root_)), tell); }
 
 }  // namespace yat::platform::win32::x11

@@ -12,12 +12,16 @@
 // server's answer to a monitor defined or removed, and to a new root size)
 // or as a PropertyNotify of _NET_WORKAREA; each reads the monitors again and
 // hands them to the window layer, which tells the windows what changed.
+//
+// Their scale is the X resource Xft.dpi, how X desktops set it for every
+// program, in the root's RESOURCE_MANAGER; it is followed the same way.
 #pragma once
 
 #include <xcb/xcb.h>
 
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "system/monitors.hpp"
@@ -41,10 +45,16 @@ struct RandrMonitor {
 std::vector<DisplayMonitor> monitors_of(std::span<const RandrMonitor> randr, int root_width, int root_height,
                                         std::optional<RECT> work_area);
 
+// The DPI the resources set (the text of RESOURCE_MANAGER: a line
+// "name:<blanks>value" each), 96 without an Xft.dpi or with one that is no
+// number of a sane DPI.
+UINT dpi_of_resources(std::string_view resources);
+
 class Monitors {
 public:
-    // Reads the monitors and hands them to the window layer, quietly (no window
-    // has read them yet), and asks the server to tell their changes.
+    // Reads the monitors and their DPI and hands them to the window layer,
+    // the monitors quietly (no window has read them yet), and asks the server
+    // to tell their changes.
     Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, WindowManager& window_manager);
 
     // Whether the event was about the monitors (then it is handled).
@@ -52,6 +62,7 @@ public:
 
 private:
     void read(bool tell);
+    void read_dpi(bool tell);
 
     xcb_connection_t* connection_;
     WindowManager& window_manager_;

@@ -25,8 +25,11 @@ namespace {
 LRESULT host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(window, message, wparam, lparam);
 }
+// An island point to the screen pixel it is painted at.
 POINT to_screen(HWND island, double x, double y) {
-    POINT p{static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y))};
+    NodePtr shown = island_of_window(island);
+    const double scale = shown ? island_data(*shown).scale : 1.0;
+    POINT p{static_cast<LONG>(std::floor(x * scale)), static_cast<LONG>(std::floor(y * scale))};
     ClientToScreen(island, &p);
     return p;
 }

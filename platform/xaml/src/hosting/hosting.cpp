@@ -19,6 +19,7 @@
 #include "render/render.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace xaml {
@@ -63,7 +64,7 @@ bool frame_due(Node& island) {
     GetClientRect(data.window, &client);
     bool laid_out = data.frame_layout_settled && data.frame_layout_from == picture_change_count() &&
                     data.frame_layout_w == client.right - client.left &&
-                    data.frame_layout_h == client.bottom - client.top;
+                    data.frame_layout_h == client.bottom - client.top && data.scale == window_scale(data);
     // A held button has work at its own pace: a hold's start, a selection
     // scrolling while the pointer rests past the text's edge.
     return !laid_out || data.repaint || data.press_target || !hosting_state().rendering.empty() ||
@@ -121,6 +122,11 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         auto y = static_cast<double>(static_cast<SHORT>((lparam >> 16) & 0xFFFF));
         POINT screen{static_cast<LONG>(x), static_cast<LONG>(y)};  // pen, touch and wheel messages carry screen points
         ScreenToClient(window, &screen);
+        // Pixels of the window to the island's device-independent points.
+        const double scale = island_data(*island).scale;
+        x /= scale;
+        y /= scale;
+        const double screen_x = screen.x / scale, screen_y = screen.y / scale;
         bool handled = true;
         // Input, and a new size or visibility, may change what the island shows.
         if (message != WM_TIMER && message != WM_PAINT) wake_frames();
@@ -153,7 +159,7 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                     auto id = static_cast<std::uint32_t>(wparam & 0xFFFF);
                     POINTER_INPUT_TYPE type = PT_TOUCH;
                     bool pen = GetPointerType(id, &type) && type == PT_PEN;
-                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen.x, screen.y,
+                    pointer_message(*island, as_mouse, contact ? MK_LBUTTON : 0, screen_x, screen_y,
                                     pen ? Microsoft::UI::Input::PointerDeviceType::Pen
                                         : Microsoft::UI::Input::PointerDeviceType::Touch,
                                     id);
@@ -173,7 +179,7 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                 case WM_MOUSEWHEEL:
                 case WM_MOUSEHWHEEL:
                     wheel_message(*island, static_cast<SHORT>((wparam >> 16) & 0xFFFF), message == WM_MOUSEHWHEEL,
-                                  wparam & 0xFFFF, screen.x, screen.y);
+                                  wparam & 0xFFFF, screen_x, screen_y);
                     return;
                 default:
                     handled = false;
@@ -216,12 +222,22 @@ LPCWSTR window_class(LPCWSTR name, WNDPROC procedure) {
 
 void xaml_root_laid_out(Node& island);  // xaml_root_changes.cpp
 
+double window_scale(const IslandData& island) {
+    const UINT dpi = island.host != nullptr ? GetDpiForWindow(island.host) : 0;
+    return dpi != 0 ? dpi / 96.0 : 1.0;
+}
+
 void layout_island(Node& island) {
     IslandData& data = island_data(island);
     if (!data.content || !data.window) return;
     RECT client{};
     GetClientRect(data.window, &client);
-    run_layout(data.content, client.right - client.left, client.bottom - client.top, open_popups(data));
+    const double scale = window_scale(data);
+    // Every pixel is painted anew at another scale, also where nothing moves.
+    if (scale != data.scale) note_picture_change();
+    data.scale = scale;
+    run_layout(data.content, (client.right - client.left) / scale, (client.bottom - client.top) / scale,
+               open_popups(data));
     xaml_root_laid_out(island);
 }
 
@@ -233,7 +249,7 @@ void layout_frame(Node& island) {
     GetClientRect(data.window, &client);
     const LONG w = client.right - client.left, h = client.bottom - client.top;
     if (data.frame_layout_settled && start == data.frame_layout_from && w == data.frame_layout_w &&
-        h == data.frame_layout_h)
+        h == data.frame_layout_h && data.scale == window_scale(data))
         return;
     layout_island(island);
     data.frame_layout_from = start;
@@ -349,6 +365,7 @@ void DesktopWindowXamlSource::Initialize(UI::WindowId host) const {
     d.window = CreateWindowExW(0, window_class(u"yat_xaml_island", &island_procedure), u"", WS_CHILD | WS_VISIBLE, 0, 0,
                                client.right, client.bottom, d.host, nullptr, nullptr, nullptr);
     if (!d.window) throw hresult_error(E_FAIL);
+    d.scale = d.laid_out_scale = window_scale(d);
     SetTimer(d.window, kFrameTimer, kFrameMs, nullptr);
     attach_painting(n);
     watch_host_activation(n);
@@ -399,17 +416,26 @@ WindowsXamlManager WindowsXamlManager::InitializeForCurrentThread() {
 }  // namespace Microsoft::UI::Xaml::Hosting
 
 namespace Microsoft::UI::Xaml {
-UIElement XamlRoot::Content() const {
+namespace {
+NodePtr island_of_root(const XamlRoot& root) {
     for (auto& w : hosting_state().islands)
-        if (NodePtr island = w.lock(); island && island_data(*island).root == self(*this).me.lock())
-            return Hosting::DesktopWindowXamlSource(take_node, island).Content();
+        if (NodePtr island = w.lock(); island && island_data(*island).root == self(root).me.lock()) return island;
     return nullptr;
+}
+}  // namespace
+
+UIElement XamlRoot::Content() const {
+    NodePtr island = island_of_root(*this);
+    return island ? Hosting::DesktopWindowXamlSource(take_node, island).Content() : UIElement(nullptr);
 }
 Windows::Foundation::Size XamlRoot::Size() const {
     UIElement content = Content();
     return content ? content.RenderSize() : Windows::Foundation::Size{};
 }
-double XamlRoot::RasterizationScale() const { return 1.0; }
+double XamlRoot::RasterizationScale() const {
+    NodePtr island = island_of_root(*this);
+    return island ? island_data(*island).scale : 1.0;
+}
 bool XamlRoot::IsHostVisible() const { return static_cast<bool>(Content()); }
 
 Xaml::XamlRoot UIElement::XamlRoot() const {

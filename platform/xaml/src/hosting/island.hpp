@@ -17,6 +17,12 @@ struct IslandData {
     // Open flyouts live while shown, also when the code that showed one kept no reference.
     std::vector<NodePtr> shown_flyouts;
     Windows::Foundation::Size laid_out{};  // the size of the last layout pass, for XamlRoot.Changed
+    // Device pixels per device-independent pixel: the host window's DPI / 96
+    // as the last layout pass found it. The island lays out, takes pointer
+    // points and notes its damage in device-independent pixels, and paints
+    // at this scale.
+    double scale = 1;
+    double laid_out_scale = 1;  // as XamlRoot.Changed last told
     // The picture change count and window size a frame's layout pass started
     // at, and whether that pass changed nothing: then the next frame needs none.
     std::uint64_t frame_layout_from = 0;
@@ -73,6 +79,8 @@ void pointer_left(Node& island);
 // At each frame: when anything changed, the element now under a resting mouse
 // takes the hover (a wheel scroll, a layout change), as a move there would give it.
 void refresh_hover(Node& island);
+// The host window's DPI / 96 now (1 when it has none).
+double window_scale(const IslandData& island);
 // Lays the island's content out now (UpdateLayout on a live element).
 void layout_island(Node& island);
 // A frame's layout: the pass is skipped while nothing changed since one that

@@ -1,4 +1,4 @@
-// XamlRoot.Changed: the island's size as the last layout pass found it.
+// XamlRoot.Changed: the island's size and scale as the last layout pass found them.
 #include "hosting/island.hpp"
 #include "yat/platform/xaml/ui.hpp"
 
@@ -17,8 +17,10 @@ void xaml_root_laid_out(Node& island) {
     IslandData& data = island_data(island);
     if (!data.root) return;
     Windows::Foundation::Size now = mux::XamlRoot(take_node, data.root).Size();
-    if (now.Width == data.laid_out.Width && now.Height == data.laid_out.Height) return;
+    if (now.Width == data.laid_out.Width && now.Height == data.laid_out.Height && data.scale == data.laid_out_scale)
+        return;
     data.laid_out = now;
+    data.laid_out_scale = data.scale;
     NodePtr root = data.root;  // a handler may close the island
     raise(*root, "Changed", handle_of(make_args(mux::XamlRootChangedEventArgs::class_info())));
 }

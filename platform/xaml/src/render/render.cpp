@@ -682,20 +682,27 @@ bool paints_evenly_under(const Node& a, const gfx::Rect& area) {
     return holds(box, area);
 }
 
-// RECTs of the island's pixels the window layer takes.
-RECT pixels_of(const gfx::Rect& r) {
-    return {static_cast<LONG>(std::floor(r.x)), static_cast<LONG>(std::floor(r.y)),
-            static_cast<LONG>(std::ceil(r.x + r.width)), static_cast<LONG>(std::ceil(r.y + r.height))};
+// The window's pixels, as RECTs the window layer takes, that show all of an
+// island rectangle at `scale`.
+RECT pixels_of(const gfx::Rect& r, double scale) {
+    return {static_cast<LONG>(std::floor(r.x * scale)), static_cast<LONG>(std::floor(r.y * scale)),
+            static_cast<LONG>(std::ceil((r.x + r.width) * scale)),
+            static_cast<LONG>(std::ceil((r.y + r.height) * scale))};
 }
+
+bool is_whole(double v) { return v == std::round(v); }
 
 }  // namespace
 
 bool note_content_scrolled(Node& presenter, double dx, double dy) {
-    if (!presenter.live || dx != std::round(dx) || dy != std::round(dy)) return false;
+    if (!presenter.live || !is_whole(dx) || !is_whole(dy)) return false;
     NodePtr island = island_of(presenter);
     if (!island) return false;
     auto& state = state_of<PaintedState>(*island);
     IslandData& data = island_data(*island);
+    const double s = data.scale;
+    // Pixels move whole: a move or viewport that is not whole pixels at the scale is drawn anew.
+    if (!is_whole(dx * s) || !is_whole(dy * s)) return false;
     // All of it is drawn again anyway; an open popup lies over everything.
     if (state.whole || state.seen_anywhere != changes_anywhere || !open_popups(data).empty()) return false;
     const gfx::Matrix m = element_transform(presenter);
@@ -705,6 +712,8 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
     const gfx::Rect area{std::ceil(box.x), std::ceil(box.y), std::floor(box.x + box.width) - std::ceil(box.x),
                          std::floor(box.y + box.height) - std::ceil(box.y)};
     if (area.width <= std::abs(dx) || area.height <= std::abs(dy)) return false;
+    if (!is_whole(area.x * s) || !is_whole(area.y * s) || !is_whole(area.width * s) || !is_whole(area.height * s))
+        return false;
     // What is painted under the content must look the same wherever it moves
     // to, and what is painted over it is drawn again where it was and where
     // the move took its pixels.
@@ -730,7 +739,8 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
         if (at == island->me.lock() || at.get() == data.content.get()) break;
     }
     ++changes;
-    yat::platform::win32::scroll_picture(data.host, pixels_of(area), static_cast<int>(dx), static_cast<int>(dy));
+    yat::platform::win32::scroll_picture(data.host, pixels_of(area, s), static_cast<int>(dx * s),
+                                         static_cast<int>(dy * s));
     // The old pixels of parts to be drawn again moved along.
     const std::size_t waiting = state.damage.size();
     for (std::size_t i = 0; i < waiting; ++i)
@@ -768,7 +778,11 @@ void attach_painting(Node& island) {
                               static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});
         gfx::Painter p(pixels, width, height);
         p.clip(region);
-        paint_island(island_data(*shown), p);
+        // At the scale the island was laid out at: text, strokes and shapes
+        // drawn at the device's resolution.
+        IslandData& data = island_data(*shown);
+        if (data.scale != 1) p.transform(gfx::Matrix::scaling(data.scale, data.scale));
+        paint_island(data, p);
     });
     // Out of sight the caret rests; in sight again it blinks on.
     yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });
@@ -814,11 +828,7 @@ void frame_painted(Node& island) {
     if (!whole && damage.empty()) return;
     ++state.drawn;
     if (whole) return yat::platform::win32::invalidate_picture(data.host);
-    for (const gfx::Rect& r : damage) {
-        RECT part{static_cast<LONG>(std::floor(r.x)), static_cast<LONG>(std::floor(r.y)),
-                  static_cast<LONG>(std::ceil(r.x + r.width)), static_cast<LONG>(std::ceil(r.y + r.height))};
-        yat::platform::win32::invalidate_picture(data.host, part);
-    }
+    for (const gfx::Rect& r : damage) yat::platform::win32::invalidate_picture(data.host, pixels_of(r, data.scale));
 }
 
 std::uint64_t frames_drawn(Node& island) { return state_of<PaintedState>(island).drawn; }

@@ -225,8 +225,13 @@ struct HeldKeys {
     HWND window = nullptr;
     std::bitset<256> down{};
 };
+// The display's scale changed: the window and its children are at `dpi` now.
+struct DpiChange {
+    HWND window = nullptr;
+    UINT dpi = 96;
+};
 using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientPlace, FocusChange, CloseRequest,
-                           PointerLeave, InputTaken, HeldKeys>;
+                           PointerLeave, InputTaken, HeldKeys, DpiChange>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.

@@ -89,6 +89,12 @@ inline constexpr UINT WM_POWERBROADCAST = 0x0218;
 inline constexpr UINT WM_POINTERUPDATE = 0x0245;
 inline constexpr UINT WM_POINTERDOWN = 0x0246;
 inline constexpr UINT WM_POINTERUP = 0x0247;
+// The window's DPI changed: wParam holds the new DPI in both words, lParam
+// points to the suggested window rectangle at it. Its children hear of it
+// before and after it.
+inline constexpr UINT WM_DPICHANGED = 0x02E0;
+inline constexpr UINT WM_DPICHANGED_BEFOREPARENT = 0x02E2;
+inline constexpr UINT WM_DPICHANGED_AFTERPARENT = 0x02E3;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
