@@ -233,7 +233,9 @@ TEST(Win32Screens, AChangedXftDpiIsTheSystemsAndEachWindowHearsIt) {
                                           before.top + 2 * (before.bottom - before.top)}));
         std::vector<UINT> order;
         for (const Recorded& r : recorded()) {
-            if (r.message == WM_DPICHANGED) EXPECT_EQ(r.wparam, 192u | (192u << 16)) << "the DPI in both words";
+            if (r.message == WM_DPICHANGED) {
+                EXPECT_EQ(r.wparam, 192u | (192u << 16)) << "the DPI in both words";
+            }
             if (r.message == WM_DPICHANGED || r.message == WM_DPICHANGED_BEFOREPARENT ||
                 r.message == WM_DPICHANGED_AFTERPARENT)
                 order.push_back(r.message);
