@@ -24,6 +24,7 @@
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/instance.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/testing/child_process.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -122,6 +123,114 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
         pump_until("the exposed part sent again", [&] { return presented_frames(w.window) > frames; });
         EXPECT_EQ(presented_bytes(w.window) - bytes, 120u * 50 * 4) << "only the uncovered part goes again";
         expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
+// A list of rows, each of its own colours along it, scrolled a notch at a time
+// as a scroll viewer does: the picture of the list moved, the strip it
+// uncovered drawn again.
+struct ScrolledList {
+    static constexpr int notch = 48;
+    HWND window;
+    RECT area;
+    std::shared_ptr<int> offset = std::make_shared<int>(0);
+
+    ScrolledList(HWND w, RECT list) : window(w), area(list) {
+        set_paint_source(window, [list, offset = offset](std::uint32_t* pixels, int width, int, UINT,
+                                                          std::span<const RECT> damage) {
+            for (const RECT& r : damage)
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    for (LONG x = r.left; x < r.right; ++x) {
+                        const bool in_list = x >= list.left && x < list.right && y >= list.top && y < list.bottom;
+                        const auto row = static_cast<std::uint32_t>(in_list ? (y - list.top + *offset) / 20 : 0);
+                        pixels[static_cast<std::size_t>(y) * width + x] =
+                            in_list ? 0xFF000000u | ((row * 0x9E3779B1u) & 0xFFFF00u) | static_cast<std::uint32_t>(x & 0xFF)
+                                    : 0xFF406080u;
+                    }
+        });
+    }
+    void scroll() {
+        *offset += notch;
+        scroll_picture(window, area, 0, -notch);
+        invalidate_picture(window, RECT{area.left, area.bottom - notch, area.right, area.bottom});
+    }
+    std::uint64_t strip_bytes() const { return static_cast<std::uint64_t>(area.right - area.left) * notch * 4; }
+};
+
+// The display moves what it shows of a scrolled list and is sent only the
+// strip each notch uncovered, also for notches between two frames. What it
+// cannot copy (rows under another program's window, or off the screen) comes
+// again from the kept picture, and what shows is the whole repaint.
+TEST(Win32Display, AScrolledListIsMovedOnTheDisplayAndOnlyTheUncoveredStripIsSent) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        RECT client{};
+        GetClientRect(w.window, &client);
+        ScrolledList list(w.window, RECT{40, 20, client.right - 40, client.bottom - 20});
+        pump_until("the list shown", [&] { return display_up_to_date(w.window); });
+        User user;
+        xcb_connection_t* c = user.connection();
+        auto notches = [&](int count) {
+            const std::uint64_t bytes = presented_bytes(w.window);
+            for (int i = 0; i < count; ++i) list.scroll();
+            pump_until("the notches shown", [&] { return display_up_to_date(w.window); });
+            return presented_bytes(w.window) - bytes;
+        };
+        EXPECT_EQ(notches(1), list.strip_bytes());
+        expect_display_shows_capture(w.window, w.x_window);
+        EXPECT_EQ(notches(3), 3 * list.strip_bytes()) << "three notches before a frame";
+        expect_display_shows_capture(w.window, w.x_window);
+
+        // The lower rows under another program's window, moved up into sight.
+        const POINT origin = user.origin(w.x_window);
+        const xcb_window_t cover = xcb_generate_id(c);
+        const std::uint32_t values[] = {0xFF0000, 1};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, user.root(), static_cast<std::int16_t>(origin.x + 100),
+                          static_cast<std::int16_t>(origin.y + list.area.bottom - 100), 200, 200, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, cover);
+        ASSERT_TRUE(user.viewable(cover));
+        notches(1);
+        notches(2);
+        const std::uint64_t frames = presented_frames(w.window);
+        xcb_destroy_window(c, cover);
+        ASSERT_FALSE(user.size(cover));
+        pump_until("the uncovered part sent again",
+                   [&] { return presented_frames(w.window) > frames && display_up_to_date(w.window); });
+        expect_display_shows_capture(w.window, w.x_window);
+
+        // The lower rows beyond the screen's bottom edge.
+        RECT placed{};
+        GetWindowRect(w.window, &placed);
+        const int screen_bottom = GetSystemMetrics(SM_CYSCREEN);
+        SetWindowPos(w.window, nullptr, placed.left, screen_bottom - (placed.bottom - placed.top) + 120, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pump_until("the window half off the screen",
+                   [&] { return user.origin(w.x_window).y + client.bottom > screen_bottom && display_up_to_date(w.window); });
+        notches(1);
+        notches(2);
+        // The part on the screen, read from the screen: a window partly off it has no image of its own.
+        const POINT at = user.origin(w.x_window);
+        const int seen_rows = screen_bottom - at.y;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, user.root(), static_cast<std::int16_t>(at.x),
+                          static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(client.right),
+                          static_cast<std::uint16_t>(seen_rows), ~0u),
+            nullptr);
+        ASSERT_NE(image, nullptr);
+        std::vector<std::uint32_t> seen(static_cast<std::size_t>(client.right) * seen_rows);
+        std::memcpy(seen.data(), xcb_get_image_data(image), seen.size() * sizeof(std::uint32_t));
+        std::free(image);
+        std::optional<WindowCapture> capture = capture_window(w.window);
+        ASSERT_TRUE(capture);
+        for (int y = 0; y < seen_rows; ++y)
+            for (int x = 0; x < client.right; ++x)
+                ASSERT_EQ(seen[static_cast<std::size_t>(y) * client.right + x] & 0xFFFFFF,
+                          capture->pixels[static_cast<std::size_t>(y + capture->client_top) * capture->width + x] &
+                              0xFFFFFF)
+                    << "at " << x << ", " << y;
     });
 }
 

@@ -600,6 +600,44 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
     }
 }
 
+// A change of more elements than a frame draws one by one draws the whole
+// picture; the frame after draws only what changed since (a caret's blink after
+// a new task redrew the window drew all of it again).
+TEST(XamlDamage, AfterAFrameDrawnWholeTheNextDrawsOnlyItsChange) {
+    run([] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        muxc::StackPanel panel;
+        std::vector<muxc::Border> swatches;
+        for (int row = 0; row < 8; ++row) {
+            muxc::StackPanel line;
+            line.Orientation(muxc::Orientation::Horizontal);
+            for (int i = 0; i < 10; ++i) {
+                muxc::Border swatch;
+                swatch.Width(20);
+                swatch.Height(10);
+                swatch.Margin({2, 2, 2, 2});
+                swatch.Background(paint(0xFF3366FF));
+                line.Children().Append(swatch);
+                swatches.push_back(swatch);
+            }
+            panel.Children().Append(line);
+        }
+        d.root().Children().Append(panel);
+        d.advance(200);
+        std::uint64_t bytes = win32::presented_bytes(d.window());
+        for (muxc::Border& swatch : swatches) swatch.Background(paint(0xFF22AA44));
+        d.advance(100);
+        ASSERT_EQ(win32::presented_bytes(d.window()) - bytes, kWholeBytes) << "all of them: the whole picture";
+        bytes = win32::presented_bytes(d.window());
+        swatches.front().Background(paint(0xFFAA2244));
+        d.advance(100);
+        EXPECT_LE(win32::presented_bytes(d.window()) - bytes, std::uint64_t{40 * 30 * 4}) << "one swatch and its margin";
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+    });
+}
+
 // Setting properties to the values they hold, as a layout that sets every
 // size at each pass does, changes nothing on the screen and draws nothing.
 TEST(XamlDamage, ValuesSetAgainDrawNothing) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "windows/picture_parts.hpp"
 #include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/messages.hpp"
 
@@ -64,10 +65,18 @@ bool display_open();
 // Makes, moves, sizes, maps or unmaps the window's X11 window.
 void display_place(HWND window, const Placement& placement);
 void display_forget(HWND window);
-// Shows `parts` of the client's opaque pixels (0x..RRGGBB, rows top-down) and
-// waits until the display has taken them, unless they were few and small
-// enough to go in requests that carry them.
-void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts);
+// Shows the client's opaque pixels (0x..RRGGBB, rows top-down), as they are
+// after `moves` and then `parts` changed them: the display makes the moves
+// within the window, in order, and is sent the parts (and what it lost that
+// the moves carried along), then waits until the display has taken them,
+// unless they were few and small enough to go in requests that carry them.
+// Answers the pixel bytes sent.
+std::uint64_t display_show(HWND window, const std::uint32_t* pixels, int width, int height,
+                           std::span<const PictureMove> moves, std::span<const RECT> parts);
+// Whether the display told, for each move it made in the window, what it could
+// not copy there (parts off the screen or under other windows), which the next
+// frame sends again.
+bool display_copies_answered(HWND window);
 std::uint32_t display_window_of(HWND window);
 // Returns once the display has handled every request sent to it so far (a
 // round trip); at once without a display.

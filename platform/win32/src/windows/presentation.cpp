@@ -13,6 +13,7 @@
 
 #include "system/monitors.hpp"
 #include "windows/display.hpp"
+#include "windows/picture_parts.hpp"
 #include "windows/window_moves.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -26,8 +27,6 @@ constexpr std::uint32_t light_backdrop = 0xFFF3F3F3;
 constexpr std::uint32_t dark_backdrop = 0xFF202020;
 // At most 60 frames a second for each window.
 constexpr auto frame_interval = std::chrono::microseconds(1'000'000 / 60);
-// More parts than this go as their bounding box: a request each costs more than the pixels between them.
-constexpr std::size_t max_parts = 8;
 
 // The images of a window's small and big icons, one of each size, smallest
 // first: the icons' own images before the other sizes of their files.
@@ -62,11 +61,7 @@ struct Picture {
     bool made = false;
 };
 
-// The source's picture of `area` moved by (dx, dy) within it, as a scroll moves it.
-struct Move {
-    RECT area;
-    int dx = 0, dy = 0;
-};
+using Move = PictureMove;
 
 struct Surface {
     std::uint64_t thread = 0;
@@ -126,30 +121,10 @@ std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
     return out;
 }
 
-RECT clamped(const RECT& r, int width, int height) {
-    return {std::clamp<LONG>(r.left, 0, width), std::clamp<LONG>(r.top, 0, height), std::clamp<LONG>(r.right, 0, width),
-            std::clamp<LONG>(r.bottom, 0, height)};
-}
-bool nothing_in(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-bool meet(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-RECT united(const RECT& a, const RECT& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-// `parts` as their bounding box once there are more than `max_parts`.
-void bound_parts(std::vector<RECT>& parts) {
-    if (parts.size() <= max_parts) return;
-    RECT all = parts.front();
-    for (const RECT& r : parts) all = united(all, r);
-    parts.assign(1, all);
-}
-
 // The parts inside the picture, overlapping ones joined, so no pixel is drawn
-// or sent twice; past `max_parts`, their bounding box. Never more than
-// `max_parts` are held while joining, so each rectangle costs the same however
-// many come.
+// or sent twice; past `max_picture_parts`, their bounding box. Never more than
+// `max_picture_parts` are held while joining, so each rectangle costs the same
+// however many come.
 std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     std::vector<RECT> parts;
     for (const RECT& r : rects) {
@@ -172,15 +147,10 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     return parts;
 }
 
-RECT shifted(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-RECT common(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
 // Moves the rows of `pixels` inside `move.area` by its offsets; what the move
 // leaves uncovered keeps its old pixels.
 void move_pixels(std::vector<std::uint32_t>& pixels, int width, const Move& move) {
-    const RECT to = common(move.area, shifted(move.area, move.dx, move.dy));
+    const RECT to = filled_by(move);
     if (nothing_in(to)) return;
     const auto row_of = [&](LONG y) { return pixels.data() + static_cast<std::size_t>(y) * width; };
     const std::size_t count = static_cast<std::size_t>(to.right - to.left);
@@ -194,13 +164,18 @@ void move_pixels(std::vector<std::uint32_t>& pixels, int width, const Move& move
     }
 }
 
+// What a frame changed of a picture: the moves made within it, in order, then
+// the parts drawn again.
+struct Redrawn {
+    std::vector<Move> moved;
+    std::vector<RECT> drawn;
+};
+
 // The window's picture now, of its size, DPI and theme: the parts `moves` name
 // moved, then the parts `whole` or `damage` name drawn again by the source and
-// put over the backdrop. Answers the parts that changed. Window's thread,
-// without the lock.
-std::vector<RECT> redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi,
-                         std::uint32_t backdrop, bool whole, std::vector<RECT> damage,
-                         std::span<const Move> moves = {}) {
+// put over the backdrop. Window's thread, without the lock.
+Redrawn redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi, std::uint32_t backdrop,
+               bool whole, std::vector<RECT> damage, std::span<const Move> moves = {}) {
     if (!picture.made || picture.width != width || picture.height != height || picture.dpi != dpi ||
         picture.backdrop != backdrop) {
         picture.width = width;
@@ -212,31 +187,29 @@ std::vector<RECT> redraw(Picture& picture, const PaintSource* source, int width,
         picture.made = true;
         whole = true;
     }
-    std::vector<RECT> moved;
+    Redrawn redrawn;
     if (!whole)
         for (Move move : moves) {
             move.area = clamped(move.area, width, height);
             move_pixels(picture.drawn, width, move);
             move_pixels(picture.shown, width, move);
-            moved.push_back(move.area);
+            redrawn.moved.push_back(move);
         }
-    std::vector<RECT> parts = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
-                                    : parts_of(std::move(damage), width, height);
-    if (parts.empty()) return parts_of(std::move(moved), width, height);
-    for (const RECT& r : parts)
+    redrawn.drawn = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
+                          : parts_of(std::move(damage), width, height);
+    for (const RECT& r : redrawn.drawn)
         for (LONG y = r.top; y < r.bottom; ++y)
             std::fill_n(picture.drawn.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0u);
-    if (source != nullptr && *source) (*source)(picture.drawn.data(), width, height, dpi, parts);
-    for (const RECT& r : parts)
+    if (!redrawn.drawn.empty() && source != nullptr && *source)
+        (*source)(picture.drawn.data(), width, height, dpi, redrawn.drawn);
+    for (const RECT& r : redrawn.drawn)
         for (LONG y = r.top; y < r.bottom; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * width;
             const std::uint32_t* drawn = picture.drawn.data() + row;
             std::uint32_t* shown = picture.shown.data() + row;
             for (LONG x = r.left; x < r.right; ++x) shown[x] = over(drawn[x], backdrop);
         }
-    if (moved.empty()) return parts;
-    parts.insert(parts.end(), moved.begin(), moved.end());
-    return parts_of(std::move(parts), width, height);
+    return redrawn;
 }
 
 }  // namespace
@@ -299,16 +272,12 @@ void scroll_picture(HWND window, const RECT& area, int dx, int dy) {
         thread = surface.thread;
         surface.dirty = true;
         if (surface.whole) return;  // all of it is drawn again anyway
-        // What waits to be drawn again inside the area moves along: its old pixels do.
-        const std::size_t waiting = surface.damage.size();
-        for (std::size_t i = 0; i < waiting; ++i) {
-            const RECT stale = common(shifted(common(surface.damage[i], area), dx, dy), area);
-            if (!nothing_in(stale)) surface.damage.push_back(stale);
-        }
-        // Each move adds a copy of what waits: held to the frame's limit, notches
-        // between two frames cost the same.
-        bound_parts(surface.damage);
-        surface.moves.push_back(Move{area, dx, dy});
+        // What waits to be drawn again inside the area moves along: its old
+        // pixels do. Each move adds a copy of what waits: held to the frame's
+        // limit, notches between two frames cost the same.
+        const Move move{area, dx, dy};
+        move_along(surface.damage, move);
+        surface.moves.push_back(move);
     }
     wake_thread(thread);
 }
@@ -466,9 +435,14 @@ bool display_up_to_date(HWND window) {
             return false;
     }
     // A small picture goes without waiting for the display: once it has been
-    // handled, another client reading the window sees it.
+    // handled, another client reading the window sees it. A copy within the
+    // window is not done until the display told what it could not copy and
+    // that went again.
     display_sync();
-    return true;
+    if (!display_copies_answered(window)) return false;
+    std::lock_guard own(surfaces().mutex);
+    auto found = surfaces().by_window.find(window);
+    return found != surfaces().by_window.end() && !found->second.dirty;
 }
 
 void picture_window_changed(HWND window) {
@@ -586,13 +560,20 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         std::optional<ClientLook> look = look_of(d.window, "present");
         if (!look || look->width == 0 || look->height == 0) continue;
         bool fresh = !d.picture->made;
-        std::vector<RECT> sent = redraw(*d.picture, d.source.get(), look->width, look->height, look->dpi,
-                                        look->backdrop, d.whole, std::move(d.damage), d.moves);
+        Redrawn redrawn = redraw(*d.picture, d.source.get(), look->width, look->height, look->dpi, look->backdrop,
+                                 d.whole, std::move(d.damage), d.moves);
+        std::vector<RECT> sent = std::move(redrawn.drawn);
         if (!fresh) sent.insert(sent.end(), d.exposed.begin(), d.exposed.end());
         sent = parts_of(std::move(sent), look->width, look->height);
+        // What moved is moved by the display within the window: only the parts
+        // drawn or lost go to it.
         std::uint64_t bytes = 0;
-        for (const RECT& r : sent) bytes += static_cast<std::uint64_t>(r.right - r.left) * (r.bottom - r.top) * 4;
-        if (connected.load() && !sent.empty()) display_show(d.window, d.picture->shown.data(), look->width, look->height, sent);
+        if (connected.load()) {
+            if (!sent.empty() || !redrawn.moved.empty())
+                bytes = display_show(d.window, d.picture->shown.data(), look->width, look->height, redrawn.moved, sent);
+        } else {
+            for (const RECT& r : sent) bytes += static_cast<std::uint64_t>(r.right - r.left) * (r.bottom - r.top) * 4;
+        }
         std::lock_guard own(surfaces().mutex);
         if (auto found = surfaces().by_window.find(d.window); found != surfaces().by_window.end()) {
             ++found->second.frames;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "windows/display.hpp"
+#include "windows/picture_parts.hpp"
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
 #include "x11/latin1.hpp"
@@ -65,6 +66,17 @@ struct XWindow {
     // As the display last told: whether the window is mapped, and wholly covered by others.
     bool map_told = false;
     bool covered = false;
+    // Moves the server was asked to make within the window (a scroll's copy)
+    // whose answer has not come, by request: the parts it could not copy, or
+    // none. A part lost before a copy the server made after was carried along.
+    struct Copy {
+        unsigned int sequence;
+        PictureMove move;
+    };
+    std::deque<Copy> copies;
+    // Parts the server lost (their background shows) that the window's thread
+    // has not sent again: a copy made meanwhile carries that background along.
+    std::vector<RECT> lost;
 };
 
 struct Presenter {
@@ -316,16 +328,60 @@ void on_error(Presenter& p, const xcb_generic_error_t& error) {
     for (const auto& [window, all] : lost) picture_exposed(window, all);
 }
 
+// The server lost `part` of the window's pixels (an Expose, or a
+// GraphicsExpose for what a copy could not fill) having taken our requests up
+// to `sequence`: the copies it took after carried the loss along. All of it
+// goes again from the kept picture.
+void on_lost(Presenter& p, xcb_window_t id, const RECT& part, unsigned int sequence) {
+    HWND window = nullptr;
+    std::vector<RECT> parts{part};
+    {
+        std::lock_guard lock(p.mutex);
+        auto found = p.by_id.find(id);
+        if (found == p.by_id.end()) return;
+        window = found->second;
+        XWindow& w = p.windows[window];
+        for (const XWindow::Copy& copy : w.copies)
+            if (static_cast<std::int32_t>(copy.sequence - sequence) > 0) move_along(parts, copy.move);
+        for (RECT& r : parts) r = clamped(r, w.width, w.height);
+        std::erase_if(parts, [](const RECT& r) { return nothing_in(r); });
+        w.lost.insert(w.lost.end(), parts.begin(), parts.end());
+        bound_parts(w.lost);
+    }
+    for (const RECT& r : parts) picture_exposed(window, r);
+}
+
+// The server answered each copy up to `sequence`: later exposures come after
+// those copies were made.
+void on_copies_answered(Presenter& p, xcb_window_t id, unsigned int sequence) {
+    std::lock_guard lock(p.mutex);
+    auto found = p.by_id.find(id);
+    if (found == p.by_id.end()) return;
+    std::deque<XWindow::Copy>& copies = p.windows[found->second].copies;
+    while (!copies.empty() && static_cast<std::int32_t>(sequence - copies.front().sequence) >= 0) copies.pop_front();
+}
+
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
     if (p.monitors->handle(event) || p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case 0: on_error(p, reinterpret_cast<const xcb_generic_error_t&>(event)); break;
         case XCB_EXPOSE: {
             const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
-            if (HWND window = window_of(p, e.window))
-                picture_exposed(window, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+            on_lost(p, e.window, RECT{e.x, e.y, e.x + e.width, e.y + e.height}, event.full_sequence);
             break;
         }
+        // What a copy within the window could not fill (its source off the
+        // screen or under another window), then the copy's end; or none of it.
+        case XCB_GRAPHICS_EXPOSURE: {
+            const auto& e = reinterpret_cast<const xcb_graphics_exposure_event_t&>(event);
+            on_lost(p, e.drawable, RECT{e.x, e.y, e.x + e.width, e.y + e.height}, event.full_sequence);
+            if (e.count == 0) on_copies_answered(p, e.drawable, event.full_sequence);
+            break;
+        }
+        case XCB_NO_EXPOSURE:
+            on_copies_answered(p, reinterpret_cast<const xcb_no_exposure_event_t&>(event).drawable,
+                               event.full_sequence);
+            break;
         case XCB_CONFIGURE_NOTIFY: on_configure(p, reinterpret_cast<const xcb_configure_notify_event_t&>(event)); break;
         case XCB_REPARENT_NOTIFY: on_reparent(p, reinterpret_cast<const xcb_reparent_notify_event_t&>(event)); break;
         case XCB_MAP_NOTIFY: on_sight(p, reinterpret_cast<const xcb_map_notify_event_t&>(event).window, true, {}); break;
@@ -424,7 +480,9 @@ Presenter* connect(const std::string& name) {
     std::array<char, 256> host{};
     if (gethostname(host.data(), host.size() - 1) == 0) p->host = host.data();
     p->gc = xcb_generate_id(c);
-    xcb_create_gc(c, p->gc, p->screen->root, 0, nullptr);
+    // A copy within a window tells what it could not copy (GraphicsExpose), or that it copied all (NoExpose).
+    const std::uint32_t exposures = 1;
+    xcb_create_gc(c, p->gc, p->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &exposures);
     p->upload = std::make_unique<x11::Upload>(c, p->gc);
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
@@ -696,14 +754,16 @@ void display_forget(HWND window) {
     xcb_flush(p->connection);
 }
 
-void display_show(HWND window, const std::uint32_t* pixels, int width, int height, std::span<const RECT> parts) {
+std::uint64_t display_show(HWND window, const std::uint32_t* pixels, int width, int height,
+                           std::span<const PictureMove> moves, std::span<const RECT> parts) {
     Presenter* p = presenter();
-    if (p == nullptr || width <= 0 || height <= 0) return;
+    if (p == nullptr || width <= 0 || height <= 0) return 0;
     xcb_window_t id = 0;
+    std::vector<RECT> sent(parts.begin(), parts.end());
     {
         std::lock_guard lock(p->mutex);
         auto found = p->windows.find(window);
-        if (found == p->windows.end()) return;
+        if (found == p->windows.end()) return 0;
         // A picture of another size than the X window was drawn for a size the
         // window no longer has: resized from outside, its ConfigureNotify is on
         // its way to the window's thread, which draws the picture anew at the new
@@ -711,11 +771,49 @@ void display_show(HWND window, const std::uint32_t* pixels, int width, int heigh
         // window, cut or beside the background, as a frame never drawn for it;
         // nothing is lost by waiting, since the X window's next change of size
         // exposes all of it again.
-        if (found->second.width != width || found->second.height != height) return;
-        id = found->second.id;
+        if (found->second.width != width || found->second.height != height) return 0;
+        XWindow& w = found->second;
+        id = w.id;
+        // The server moves what the window shows, after the puts of earlier
+        // frames (one connection keeps its requests in order). What it lost and
+        // was not sent again yet is background the copies carry along: where it
+        // went goes too, from the picture as the moves left it, and the lost
+        // parts with it. Under the lock, so an exposure heard meanwhile is
+        // either carried here or told after these copies.
+        if (!moves.empty()) {
+            std::vector<RECT> carried = std::move(w.lost);
+            w.lost.clear();
+            for (const PictureMove& move : moves) {
+                const RECT to = filled_by(move);
+                if (nothing_in(to)) continue;
+                const xcb_void_cookie_t copy = xcb_copy_area(
+                    p->connection, id, id, p->gc, static_cast<std::int16_t>(to.left - move.dx),
+                    static_cast<std::int16_t>(to.top - move.dy), static_cast<std::int16_t>(to.left),
+                    static_cast<std::int16_t>(to.top), static_cast<std::uint16_t>(to.right - to.left),
+                    static_cast<std::uint16_t>(to.bottom - to.top));
+                w.copies.push_back(XWindow::Copy{copy.sequence, move});
+                move_along(carried, move);
+            }
+            for (const RECT& r : carried)
+                if (RECT inside = clamped(r, width, height); !nothing_in(inside)) sent.push_back(inside);
+        }
+        std::erase_if(w.lost, [&](const RECT& lost) {
+            return std::ranges::any_of(parts, [&](const RECT& part) { return holds(part, lost); });
+        });
     }
+    std::uint64_t bytes = 0;
+    for (const RECT& r : sent) bytes += static_cast<std::uint64_t>(r.right - r.left) * (r.bottom - r.top) * 4;
     // Taken before the next put may write the shared segment again.
-    p->upload->put(id, pixels, width, height, parts, [c = p->connection] { wait_until_taken(c); });
+    p->upload->put(id, pixels, width, height, sent, [c = p->connection] { wait_until_taken(c); });
+    return bytes;
+}
+
+bool display_copies_answered(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return true;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    return found == p->windows.end() || found->second.copies.empty();
 }
 
 void display_sync() {

@@ -799,7 +799,10 @@ void frame_painted(Node& island) {
     std::vector<gfx::Rect> damage = std::move(state.damage);
     std::vector<std::weak_ptr<Node>> changed = std::move(state.changed);
     std::vector<std::weak_ptr<Node>> in_parts = std::move(state.in_parts);
-    bool whole = anywhere || std::exchange(state.whole, false);
+    // Both taken now: a frame drawn whole for a change anywhere must not leave
+    // the next one to be drawn whole again.
+    const bool noted_whole = std::exchange(state.whole, false);
+    bool whole = anywhere || noted_whole;
     state.damage.clear();
     state.changed.clear();
     state.in_parts.clear();

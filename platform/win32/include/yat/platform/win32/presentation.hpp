@@ -14,7 +14,10 @@
 // wheel, key, resize, focus and close input comes back through `inject`. The
 // layer keeps each window's picture between frames: a frame draws and sends only
 // the parts invalidated since the last (all of it after a new size, DPI or
-// theme), and an Expose sends again what it names from the kept picture.
+// theme), and an Expose sends again what it names from the kept picture. A
+// scroll's move (`scroll_picture`) is made by the display within the window:
+// only what it uncovers is sent, and what the display could not copy (under
+// another program's window, off the screen) goes again from the kept picture.
 //
 // Threads: the source runs on the window's thread, with the window layer's lock
 // released, when the thread retrieves messages (GetMessageW, PeekMessageW) or

@@ -1,0 +1,66 @@
+// Rectangles of a window's picture, as the presentation and the display share
+// them: the parts a frame draws or sends, and the moves a scroll makes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "yat/platform/win32/messages.hpp"
+
+namespace yat::platform::win32 {
+
+// More parts than this go as their bounding box: a request each costs more than the pixels between them.
+inline constexpr std::size_t max_picture_parts = 8;
+
+// The picture of `area` moved by (dx, dy) within it, as a scroll moves it.
+struct PictureMove {
+    RECT area;
+    int dx = 0, dy = 0;
+};
+
+inline bool nothing_in(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline bool meet(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+inline RECT united(const RECT& a, const RECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+inline RECT common(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+inline RECT shifted(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+inline RECT clamped(const RECT& r, int width, int height) {
+    return {std::clamp<LONG>(r.left, 0, width), std::clamp<LONG>(r.top, 0, height), std::clamp<LONG>(r.right, 0, width),
+            std::clamp<LONG>(r.bottom, 0, height)};
+}
+inline bool holds(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// `parts` as their bounding box once there are more than `max_picture_parts`.
+inline void bound_parts(std::vector<RECT>& parts) {
+    if (parts.size() <= max_picture_parts) return;
+    RECT all = parts.front();
+    for (const RECT& r : parts) all = united(all, r);
+    parts.assign(1, all);
+}
+
+// Where the move takes what `parts` name inside its area, added to them: the
+// parts still to be drawn or sent again after the picture moved.
+inline void move_along(std::vector<RECT>& parts, const PictureMove& move) {
+    const std::size_t before = parts.size();
+    for (std::size_t i = 0; i < before; ++i) {
+        const RECT moved = common(shifted(common(parts[i], move.area), move.dx, move.dy), move.area);
+        if (!nothing_in(moved)) parts.push_back(moved);
+    }
+    bound_parts(parts);
+}
+
+// The part of `move.area` the move fills with pixels from within it.
+inline RECT filled_by(const PictureMove& move) {
+    return common(move.area, shifted(move.area, move.dx, move.dy));
+}
+
+}  // namespace yat::platform::win32
