@@ -78,8 +78,13 @@ void* yat_xaml_canvas_new(std::uint64_t, YatXamlKeyQueryFn, YatXamlKeyQueryFn, Y
         control.Draw([weak](const canvas_ui::CanvasControl& sender, const canvas_ui::CanvasDrawEventArgs& args) {
             std::shared_ptr<CanvasState> held = weak.lock();
             if (!held) return;
+            // The session's pixels are the device's: the list, in device-independent
+            // pixels, is drawn at the window's scale.
             auto size = sender.Size();
-            paint_canvas(args.DrawingSession().Drawing(), held->list, size.Width, size.Height, 1.0f, &held->scratch);
+            const auto root = sender.XamlRoot();
+            const double scale = root ? root.RasterizationScale() : 1.0;
+            paint_canvas(args.DrawingSession().Drawing(), held->list, size.Width * scale, size.Height * scale,
+                         static_cast<float>(scale), &held->scratch);
         });
     muxc::Grid grid;
     grid.Children().Append(control);

@@ -22,9 +22,10 @@ namespace {
 
 struct CanvasData {
     Windows::UI::Color clear{};
-    gfx::Surface picture;  // what the last Draw drew
+    gfx::Surface picture;  // what the last Draw drew, in device pixels
     bool dirty = true;
     double drawn_w = -1, drawn_h = -1;
+    double drawn_scale = 1;  // device pixels per device-independent pixel of the picture
 };
 struct SessionData {
     std::weak_ptr<Node> control;
@@ -56,11 +57,15 @@ void canvas_frame(Node& island) {
         NodePtr control = w.lock();
         if (!control || !control->live || island_of(*control).get() != &island || !control->layout.arranged) continue;
         auto& c = state_of<CanvasData>(*control);
-        if (!c.dirty && c.drawn_w == control->layout.w && c.drawn_h == control->layout.h) continue;
+        // Drawn at the island's scale, as the rest of it is: sharp, not enlarged.
+        const double scale = island_data(island).scale;
+        if (!c.dirty && c.drawn_w == control->layout.w && c.drawn_h == control->layout.h && c.drawn_scale == scale)
+            continue;
         c.dirty = false;
         c.drawn_w = control->layout.w;
         c.drawn_h = control->layout.h;
-        c.picture = gfx::Surface(picture_side(c.drawn_w), picture_side(c.drawn_h));
+        c.drawn_scale = scale;
+        c.picture = gfx::Surface(picture_side(c.drawn_w * scale), picture_side(c.drawn_h * scale));
         NodePtr session = make_node(w2d::CanvasDrawingSession::class_info());
         auto& s = state_of<SessionData>(*session);
         s.control = control;
@@ -85,8 +90,11 @@ void paint_canvas_control(gfx::Painter& p, const Node& element) {
     if (c.picture.width() == 0 || c.picture.height() == 0) return;
     p.save();
     p.clip(gfx::Rect{0, 0, element.layout.w, element.layout.h});
-    p.draw_image(c.picture, {0, 0, static_cast<double>(c.picture.width()), static_cast<double>(c.picture.height())},
-                 gfx::Stretch::none);
+    // The picture's pixels are the device's: its box in the island's units.
+    const double scale = c.drawn_scale;
+    p.draw_image(c.picture,
+                 {0, 0, static_cast<double>(c.picture.width()) / scale, static_cast<double>(c.picture.height()) / scale},
+                 scale == 1 ? gfx::Stretch::none : gfx::Stretch::fill);
     p.restore();
 }
 
