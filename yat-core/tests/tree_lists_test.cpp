@@ -71,6 +71,7 @@ public:
     std::shared_ptr<std::vector<std::uint64_t>> ids = std::make_shared<std::vector<std::uint64_t>>();
     std::vector<std::shared_ptr<Content>> built;  // in build order
     std::map<CellKind, int> fixed_builds;
+    bool native_rows = false;  // row contents get native views of their own
 
     // A native list 320 x 480 under the main root.
     NodeId list_node(bool native = true) {
@@ -88,7 +89,7 @@ public:
         content->scope = reactive::create_child_scope();
         with_tree([&](TreeHost& t) {
             content->child = t.create_node("yat.row", PropsRef(), std::make_shared<SizedLayout>(100, content->height),
-                                           LayoutParams{}, false, false, content->scope);
+                                           LayoutParams{}, native_rows, false, content->scope);
             t.append_child(cell, content->child);
         });
         built.push_back(content);
@@ -513,6 +514,62 @@ TEST_F(TreeListsTest, CellsEndWithTheirRecordTheirListOrAReconfiguration) {
     });
 }
 
+// Containers are the list's and outlive the cells bound to them. A real list keeps
+// a released view filed among a container's children, and the next content put
+// into that container (or into a new one at the recycled handle) is placed
+// against the stale view: the content of an ended cell must leave first.
+TEST_F(TreeListsTest, EndedCellsLeaveNoViewsInTheirContainers) {
+    run([&](auto&) {
+        make_tree();
+        native_rows = true;
+        rows(30);
+        const NodeId list = list_node();
+        ListDriver* native = &configure(list, model());
+        const auto holds_only_its_content = [&](const ListDriver& driver) {
+            for (const ListDriver::Container& c : driver.containers) {
+                const Content* content = content_in(c.handle);
+                ASSERT_NE(content, nullptr);
+                EXPECT_EQ(fake->native_children(c.handle), std::vector<NativeHandle>{view_of(content->child)});
+            }
+        };
+        const auto emptied = [&](const std::vector<NativeHandle>& containers) {
+            for (NativeHandle c : containers) EXPECT_EQ(fake->native_children(c), std::vector<NativeHandle>{}) << c;
+        };
+        const auto handles = [](const ListDriver& driver) {
+            std::vector<NativeHandle> out;
+            for (const ListDriver::Container& c : driver.containers) out.push_back(c.handle);
+            return out;
+        };
+
+        // Switching models again and again, with rows scrolled and recycled between.
+        for (int round = 0; round < 3; ++round) {
+            native->realize(0, 9, 300);
+            native->realize(12, 20, 300);
+            holds_only_its_content(*native);
+            const std::vector<NativeHandle> before = handles(*native);
+            native = &configure(list, model());
+            emptied(before);
+            tree->layout_if_needed();
+        }
+
+        // A kind change on a live container ends the cell bound there.
+        native->realize(0, 4, 300);
+        const NativeHandle c0 = native->containers[0].handle;
+        const BoundCell header = tree->list_bind_cell(list, c0, c0, CellKind::SectionHeader, 5);
+        EXPECT_EQ(fake->native_children(c0), std::vector<NativeHandle>{});
+        tree->remove_node(header.cell);
+
+        // A container the list let go is not touched again.
+        native->drop(native->containers[1].handle);
+
+        // The list's end ends its cells while their containers still stand.
+        const std::vector<NativeHandle> last = handles(*native);
+        tree->remove_node(list);
+        tree->layout_if_needed();
+        emptied(last);
+    });
+}
+
 TEST_F(TreeListsTest, AThousandRowsScrollRecycleAndFollowTheirItemsThroughChanges) {
     run([&](auto&) {
         make_tree();
@@ -596,7 +653,7 @@ TEST_F(TreeListsTest, TheCheckerFlagsADriftingMirrorAndACellThatOutlivesItsConta
         const NativeHandle c1 = native.containers[0].handle;
         const NodeId cell = content_in(c1)->cell;
         tree->append_child(tree->main_root(), cell);
-        tree->list_remove_cell(list, c1);
+        tree->remove_node(cell);
         found = problems();
         ASSERT_EQ(found.size(), 2u);
         EXPECT_NE(found[0].find("insert_view on row container"), std::string::npos);

@@ -107,6 +107,12 @@ struct FakeImpl {
         if (f.outlines_.erase(view) != 0)
             for (auto& [handle, other] : f.views_)
                 if (other.list == view) other.released = true;
+        // A container outlives the cells the tree binds to it; a real list keeps
+        // a released child filed among its children, and the next content put
+        // into the container is placed against that stale one.
+        if (const F::View* p = f.find(v->parent); p && p->list != 0 && !p->released)
+            f.problems_.push_back(fmt::format("release_view: view {} is still a native child of row container {}",
+                                              view, v->parent));
         if (v->parent != 0) f.detach(*v);
         for (NativeHandle child : v->children)
             if (F::View* c = f.find(child)) c->parent = 0;

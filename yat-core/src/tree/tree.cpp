@@ -344,8 +344,17 @@ void Tree::destroy_subtree(NodeId start) {
             applied_direction_.erase(id);
             spec::view_flags_forget(id.bits());
             if (n.transition && transition_count_ > 0) --transition_count_;
-            // Row cells' views belong to their list.
-            if (n.native_view && n.kind != "yat.list_cell") pending_releases_.push_back({n.kind, *n.native_view});
+            // Row cells' views belong to their list and outlive the cell: its content
+            // leaves the container now, while the content's views are still live, or
+            // the container (or the next one the list makes at its recycled handle)
+            // would still count the released views among its children.
+            if (n.native_view && n.kind == "yat.list_cell") {
+                for (NodeId child : n.children)
+                    for (NodeId native : native_views_of(child))
+                        backend_->remove_view(*n.native_view, *nodes_.at(native).native_view);
+                return;
+            }
+            if (n.native_view) pending_releases_.push_back({n.kind, *n.native_view});
         },
         RowCells::walked);
     for (NodeId content : popover_contents) destroy_subtree(content);

@@ -175,6 +175,8 @@ void Tree::list_remove_cell(NodeId list, std::uint64_t container) {
     if (found == it->second.cells.end()) return;
     ListEntry::Cell old = std::move(found->second);
     it->second.cells.erase(found);
+    // The list let the container go: the content ends without leaving it.
+    if (Node* n = node(old.cell)) n->native_view.reset();
     discard_row_cell(old.cell, old.content_scope);
 }
 
