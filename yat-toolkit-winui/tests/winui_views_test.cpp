@@ -398,6 +398,33 @@ TEST(WinuiViews, NavMenuPatchesReachTheSplitViewOrTheStandAloneList) {
     EXPECT_EQ(counts, (std::optional<NavListCounts>({4, 1})));
 }
 
+// The sidebar's items are built again only when they change: rows that differ
+// in their counts alone keep their items and take the new badges.
+TEST(WinuiViews, ASplitViewKeepsItsItemsWhenOnlyTheCountsChange) {
+    std::vector<std::string> trace;
+    on_ui_thread(trace, [&] {
+        Views v;
+        v.create("yat.nav", nav_style(0), 50);
+        const NativeHandle host = v.create("yat.nav_menu", menu_of(3, 1), 51);
+        ASSERT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), 1u);
+        core::nav_menu_update::Rows rows;
+        rows.rows = menu_of(3, 1).rows;
+        rows.rows.badges[0] = "18";
+        trace.clear();
+        patch(v.backend, host, "yat.nav_menu", core::NavMenuUpdate{rows});
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), 0u) << "the same places";
+        const std::vector<std::string> badges = with_prefix(trace, "yat_xaml_nav_set_badges(");
+        ASSERT_EQ(badges.size(), 1u);
+        EXPECT_NE(badges[0].find("18"), std::string::npos) << badges[0];
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_selected(").size(), 1u);
+
+        rows.rows.titles[2] = "Renamed";
+        trace.clear();
+        patch(v.backend, host, "yat.nav_menu", core::NavMenuUpdate{rows});
+        EXPECT_EQ(with_prefix(trace, "yat_xaml_nav_set_items(").size(), 1u) << "a place renamed";
+    });
+}
+
 // A creation the shim could not make (a platform call failed inside it, or it
 // answered null) files nothing under handle 0, where a record would answer for
 // every later failure too; and a failed navigation view is not the split view

@@ -59,10 +59,26 @@ void fill_split_view(NativeHandle split, const core::NavMenuRows& rows, std::int
     const ShimText second_vectors = to_c_string(icon_lines(column(rows.details, n)));
     const ShimText second_tints = to_c_string(tint_lines(column(rows.accents, n)));
     const ShimText headers = to_c_string(joined(rows.header_titles, n, '\n', text_or_empty));
-    yat_xaml_nav_set_items(shim_element(split), titles.c_str(), first_files.c_str(), first_vectors.c_str(),
-                           first_tints.c_str(), second_files.c_str(), second_vectors.c_str(), second_tints.c_str(),
-                           headers.c_str());
-    // Rebuilt items have none: every fill sends the badges again.
+    // Items the sidebar shows already are not built again (a new task changes
+    // only the counts): rebuilding every row and its symbols redraws the window.
+    std::string items;
+    for (const ShimText* list : {&titles, &first_files, &first_vectors, &first_tints, &second_files, &second_vectors,
+                                 &second_tints, &headers}) {
+        items += list->c_str();
+        items += '\0';
+    }
+    bool shown = false;
+    if (auto records = view_records().split_views.write(); records->contains(split)) {
+        std::string& filled = (*records)[split].filled_items;
+        shown = filled == items;
+        filled = std::move(items);
+    }
+    if (!shown)
+        yat_xaml_nav_set_items(shim_element(split), titles.c_str(), first_files.c_str(), first_vectors.c_str(),
+                               first_tints.c_str(), second_files.c_str(), second_vectors.c_str(),
+                               second_tints.c_str(), headers.c_str());
+    // Rebuilt items have none, and kept ones may show other counts: every fill
+    // sends the badges again.
     const ShimText badges = to_c_string(joined(rows.badges, n, '\n', text_or_empty));
     yat_xaml_nav_set_badges(shim_element(split), badges.c_str());
     yat_xaml_nav_set_selected(shim_element(split), selected);

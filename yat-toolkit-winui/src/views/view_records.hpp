@@ -41,6 +41,8 @@ struct SplitViewRecord {
     std::uint64_t menu_node = 0;
     std::int32_t menu_selected = 0;
     std::vector<std::pair<core::NativeHandle, std::string>> pages;
+    // The sidebar items it was last filled with, every list as given.
+    std::string filled_items;
 };
 
 struct ViewRecords {
