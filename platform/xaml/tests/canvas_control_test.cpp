@@ -1,7 +1,6 @@
 #include "capture_support.hpp"
 #include "yat/platform/gfx/win2d.hpp"
 #include "yat/platform/win32/input.hpp"
-#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/canvas_control.hpp"
 
 namespace xaml_tests {
@@ -66,10 +65,7 @@ TEST(XamlCanvasControl, DrawsOnShowingResizingAndInvalidateAndShowsWhatItDrew) {
 // sharp (a unit-wide bar two whole pixels), and a change of DPI draws it anew.
 TEST(XamlCanvasControl, AtTwiceTheDpiItsPictureHasTheDevicesPixels) {
     run([] {
-        struct SystemDpi {
-            SystemDpi() { win32::set_system_dpi(192); }
-            ~SystemDpi() { win32::set_system_dpi(96); }
-        } at_192;
+        AtSystemDpi at_192(192);
         driver::Driver d(200, 120);
         w2d::UI::Xaml::CanvasControl canvas;
         canvas.Width(40);

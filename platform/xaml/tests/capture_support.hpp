@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "xaml_fixture.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/presentation.hpp"
 
 namespace xaml_tests {
@@ -13,6 +14,15 @@ namespace xaml_tests {
 inline constexpr std::uint32_t kBackdrop = 0xFFF3F3F3;
 
 inline media::SolidColorBrush paint(std::uint32_t color) { return media::SolidColorBrush(argb(color)); }
+
+// The system at another DPI while it lives (windows made meanwhile take it),
+// at 96 again after.
+struct AtSystemDpi {
+    explicit AtSystemDpi(UINT dpi) { yat::platform::win32::set_system_dpi(dpi); }
+    ~AtSystemDpi() { yat::platform::win32::set_system_dpi(96); }
+    AtSystemDpi(const AtSystemDpi&) = delete;
+    AtSystemDpi& operator=(const AtSystemDpi&) = delete;
+};
 
 // The capture's client pixels, (x, y) from the client's top-left.
 struct Client {

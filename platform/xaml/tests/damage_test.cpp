@@ -146,10 +146,7 @@ template <class P>
 void expect_whole_repaints(const std::vector<DamageCase<P>>& cases, UINT dpi = 96) {
     run([&] {
         PresentedHeadless headless;
-        struct SystemDpi {
-            explicit SystemDpi(UINT dpi) { win32::set_system_dpi(dpi); }
-            ~SystemDpi() { win32::set_system_dpi(96); }
-        } at(dpi);
+        AtSystemDpi at(dpi);
         const double scale = dpi / 96.0;
         driver::Driver d(static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale));
         P page(d);

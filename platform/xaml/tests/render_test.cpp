@@ -5,7 +5,6 @@
 #include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/win32/input.hpp"
-#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/xaml/imaging.hpp"
 
@@ -36,10 +35,7 @@ TEST(XamlRender, ARectangleShowsInItsFillBelowTheTitleStrip) {
 // takes pointer points in pixels to its own, and follows a change of DPI.
 TEST(XamlRender, AtTwiceTheDpiTheIslandLaysOutInItsOwnUnitsAndPaintsEachAtTwoPixels) {
     run([] {
-        struct SystemDpi {
-            SystemDpi() { win32::set_system_dpi(192); }
-            ~SystemDpi() { win32::set_system_dpi(96); }
-        } at_192;
+        AtSystemDpi at_192(192);
         driver::Driver d(400, 200);
         d.root().Children().Append(rectangle(0xFFFF3366, 10, 10, 50, 20));
         d.root().Children().Append(rectangle(0xFF000000, 70.5, 10, 1, 20));
