@@ -1,4 +1,6 @@
+#include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -15,6 +17,7 @@ using ::xaml::Windows::Foundation::Collections::IVector;
 // Rows of a fixed height made of Borders, pooled as a list's factory pools its cells.
 struct Rows : ::xaml::implements<Rows, muxc::IElementFactory> {
     double height = 44;
+    std::function<double(std::int32_t)> height_of;  // by item, in place of `height`
     int made = 0;
     std::vector<std::int32_t> got, recycled;
     std::vector<mux::UIElement> pool;
@@ -29,7 +32,8 @@ struct Rows : ::xaml::implements<Rows, muxc::IElementFactory> {
             row = muxc::Border();
             ++made;
         }
-        row.Height(height);
+        const std::int32_t item = unbox_value<std::int32_t>(args.Data());
+        row.Height(height_of ? height_of(item) : height);
         row.Tag(args.Data());
         if (inside_get) inside_get();
         return row;
@@ -372,6 +376,52 @@ TEST(XamlLists, TheScrollBarPagesOnItsTrackAndTracksItsThumb) {
         list.repeater.ItemsSource(numbers(5));
         d.frame();
         EXPECT_EQ(bar.Visibility(), mux::Visibility::Collapsed);
+    });
+}
+
+// Items of many heights, as a planner's rows with and without a second line:
+// the mean of those realised changes with every notch.
+TEST(XamlLists, ItemsOfManySizesStayWhereTheyAreWhileTheListScrollsAndItSettles) {
+    run([] {
+        driver::Driver d(400, 600);
+        for (double cache : {1.0, 2.0}) {
+            List list(d, 0, cache);
+            list.rows->height_of = [](std::int32_t i) { return 30.0 + (i * 7919) % 41; };
+            list.repeater.ItemsSource(numbers(1000));
+            d.frame();
+            auto top_of = [&](std::int32_t i) {
+                return list.repeater.TryGetElement(i).TransformToVisual(list.viewer).TransformPoint({0, 0}).Y;
+            };
+            for (int notch = 0; notch < 60; ++notch) {
+                const double offset = list.viewer.VerticalOffset();
+                std::map<std::int32_t, double> before;
+                for (std::int32_t i : list.realised()) before[i] = top_of(i);
+                d.wheel(list.viewer, notch < 50 ? -120 : 120);
+                d.frame();
+                const double moved = list.viewer.VerticalOffset() - offset;
+                EXPECT_EQ(std::abs(moved), 48) << "notch " << notch;
+                for (std::int32_t i : list.realised()) {
+                    if (!before.contains(i)) continue;
+                    EXPECT_EQ(top_of(i), before[i] - moved) << "item " << i << ", notch " << notch;
+                }
+                // Settled: another layout realises and clears nothing.
+                const std::size_t got = list.rows->got.size(), recycled = list.rows->recycled.size();
+                list.viewer.InvalidateMeasure();
+                list.repeater.InvalidateMeasure();
+                list.viewer.UpdateLayout();
+                EXPECT_EQ(list.rows->got.size(), got) << "notch " << notch;
+                EXPECT_EQ(list.rows->recycled.size(), recycled) << "notch " << notch;
+            }
+            // Back at the top after a jump far down, the first item starts the content.
+            list.viewer.ChangeView(nullptr, 30000.0, nullptr, true);
+            d.frame();
+            list.viewer.ChangeView(nullptr, 0.0, nullptr, true);
+            d.frame();
+            d.frame();
+            EXPECT_EQ(top_of(0), 0);
+            EXPECT_EQ(top_of(2), 30 + 30 + 7919 % 41) << "each at the end of the one before";
+            d.root().Children().Clear();
+        }
     });
 }
 

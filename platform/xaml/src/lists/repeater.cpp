@@ -177,34 +177,61 @@ std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
         lo = view->start - cache * view->length / 2;
         hi = view->start + view->length + cache * view->length / 2;
     }
-    double step = s.mean + spacing;
-    std::int32_t first = 0, predicted_last = -1;
-    if (n > 0) {
-        first = static_cast<std::int32_t>(std::clamp(std::floor(std::max(0.0, lo) / step), 0.0, n - 1.0));
-        predicted_last = std::isfinite(hi) ? static_cast<std::int32_t>(std::clamp(std::ceil(hi / step), 0.0, n - 1.0))
-                                           : n - 1;
+    auto measured = [&](std::int32_t index, const NodePtr& e) {
+        measure(*e, vertical ? w : kInfinity, vertical ? kInfinity : h);
+        double size = vertical ? e->layout.desired_h : e->layout.desired_w;
+        if (auto it = s.realised.find(index); it != s.realised.end()) it->second.size = size;
+        return size;
+    };
+    // Realised items the window still meets stay where they are and the rest
+    // is placed from them: a scroll then only moves what was shown, and a
+    // mean that changes with the items realised moves nothing (placed by it,
+    // every item would move at each change of it, and the window's first item
+    // could turn from one to another and back, layout after layout).
+    std::optional<std::int32_t> anchor;
+    std::vector<std::int32_t> outside;
+    for (auto& [index, r] : s.realised) {
+        const bool meets = r.at < hi && (r.at + r.size > lo || (r.size == 0 && r.at >= lo));
+        if (index < n && meets)
+            anchor = anchor.value_or(index);
+        else
+            outside.push_back(index);
     }
     // Clearing first lets the factory hand the same elements out again.
-    std::vector<std::int32_t> outside;
-    for (auto& [index, r] : s.realised)
-        if (index < first || index > predicted_last) outside.push_back(index);
     for (std::int32_t index : outside) clear_element(repeater, index);
 
-    double at = first * step, across = 0;
+    double step = s.mean + spacing;
+    std::int32_t first = 0;
+    double at = 0;
+    if (anchor) {
+        first = *anchor;
+        at = s.realised[first].at;
+        // The items before it up to the window's start, and on to the first
+        // item when they do not fit above it, which then starts the content.
+        while (first > 0 && (at > lo || at < 0)) {
+            NodePtr e = realise(repeater, first - 1, at);
+            at -= (e ? measured(first - 1, e) : 0) + spacing;
+            --first;
+        }
+        if (first == 0) at = 0;
+    } else if (n > 0) {
+        // A jump past everything realised: the window's first item where the estimate puts it.
+        first = static_cast<std::int32_t>(std::clamp(std::floor(std::max(0.0, lo) / step), 0.0, n - 1.0));
+        at = first * step;
+    }
+
+    double across = 0;
     std::int32_t last = first - 1;
     for (std::int32_t i = first; i < n && at < hi; ++i) {
         NodePtr e = realise(repeater, i, at);
         last = i;
         if (!e) continue;
-        measure(*e, vertical ? w : kInfinity, vertical ? kInfinity : h);
-        double size = vertical ? e->layout.desired_h : e->layout.desired_w;
-        if (auto it = s.realised.find(i); it != s.realised.end()) it->second.size = size;
+        at += measured(i, e) + spacing;
         across = std::max(across, vertical ? e->layout.desired_w : e->layout.desired_h);
-        at += size + spacing;
     }
     outside.clear();
     for (auto& [index, r] : s.realised)
-        if (index > last) outside.push_back(index);
+        if (index < first || index > last) outside.push_back(index);
     for (std::int32_t index : outside) clear_element(repeater, index);
 
     if (!s.realised.empty()) {
