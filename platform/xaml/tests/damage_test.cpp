@@ -7,6 +7,7 @@
 #include "capture_support.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/composition.hpp"
 #include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
@@ -433,13 +434,18 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
 }
 
 // A sidebar beside a long list in a scroll viewer, a button with a menu, and a
-// path whose geometry reaches far beyond its small box.
+// path whose geometry reaches far beyond its small box; as the planner holds
+// them, the list stands in a canvas of no size of its own, a card with a drop
+// shadow of its composition visual lies in the sidebar and a badge is raised
+// over its siblings.
 struct ListPage {
     muxc::Grid page;
     muxc::StackPanel sidebar;
     muxc::Button menu_button;
     muxc::MenuFlyout menu;
     shapes::Path path;
+    muxc::Border card, badge;
+    muxc::Canvas holder;
     muxc::ScrollViewer viewer;
     muxc::ItemsRepeater repeater;
     ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> rows = lines(1000, "Task");
@@ -470,18 +476,48 @@ struct ListPage {
         path.Fill(paint(0xFF3366FF));
         path.Stroke(paint(0xFF222222));
         path.StrokeThickness(2);
+        card.Height(40);
+        card.Margin({8, 8, 40, 8});  // its shadow short of the list
+        card.Background(paint(0xFFFFFFFF));
         sidebar.Children().Append(menu_button);
         sidebar.Children().Append(path);
+        sidebar.Children().Append(card);
+        badge.Width(12);
+        badge.Height(12);
+        badge.Background(paint(0xFF0066CC));
+        badge.HorizontalAlignment(mux::HorizontalAlignment::Right);
+        badge.VerticalAlignment(mux::VerticalAlignment::Bottom);
+        muxc::Canvas::SetZIndex(badge, 1);
         repeater.Layout(muxc::StackLayout());
         repeater.ItemsSource(rows);
         viewer.HorizontalScrollBarVisibility(muxc::ScrollBarVisibility::Disabled);
         viewer.VerticalScrollBarVisibility(muxc::ScrollBarVisibility::Auto);
         viewer.Content(repeater);
-        muxc::Grid::SetColumn(viewer, 1);
+        viewer.Width(kWidth - 120);
+        viewer.Height(kHeight);
+        holder.Width(0);
+        holder.Height(0);
+        holder.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        holder.VerticalAlignment(mux::VerticalAlignment::Top);
+        holder.Children().Append(viewer);
+        muxc::Grid::SetColumn(holder, 1);
+        page.Width(kWidth);
         page.Height(kHeight);
         page.Children().Append(sidebar);
-        page.Children().Append(viewer);
+        page.Children().Append(holder);
+        page.Children().Append(badge);
         d.root().Children().Append(page);
+        d.advance(200);
+        // The card's shadow falls below it and a little to its right, as a card's does.
+        auto c = mux::Hosting::ElementCompositionPreview::GetElementVisual(card).Compositor();
+        auto shadow = c.CreateDropShadow();
+        shadow.Color(argb(0x60000000));
+        shadow.BlurRadius(12);
+        shadow.Offset({2, 6, 0});
+        auto sprite = c.CreateSpriteVisual();
+        sprite.Shadow(shadow);
+        sprite.Size({static_cast<float>(card.ActualWidth()), 40});
+        mux::Hosting::ElementCompositionPreview::SetElementChildVisual(card, sprite);
         d.advance(200);
     }
 };
@@ -494,9 +530,11 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
     using Case = DamageCase<ListPage>;
     // The list's column and no more: the sidebar is not sent again.
     constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
+    // A notch's strip across the list and its scroll bar's length: the rows moved are not sent again.
+    constexpr std::uint64_t notch = std::uint64_t{kWidth - 120} * 48 * 4 + std::uint64_t{16} * kHeight * 4;
     const std::vector<Case> cases{
-        {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
-        {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
+        {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
+        {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
         {"notches down and back up before a frame",
          [](driver::Driver& d, ListPage& p) {
              d.wheel(p.viewer, -120);

@@ -73,7 +73,6 @@ void yat_winui_list_action_add(void* list, void* cell, uint64_t key, int32_t edg
         if (l->callbacks.action_invoked != nullptr) l->callbacks.action_invoked(l->handle, row, key, edge, index);
     };
     swipe_item.Invoked([invoke](const muxc::SwipeItem&, const muxc::SwipeItemInvokedEventArgs&) { invoke(); });
-    (edge == 0 ? target->cell->leading : target->cell->trailing).Append(swipe_item);
     muxc::MenuFlyoutItem menu_item;
     menu_item.Text(text);
     menu_item.Click([invoke](const ::xaml::IInspectable&, const mux::RoutedEventArgs&) { invoke(); });
@@ -86,6 +85,8 @@ void yat_winui_list_action_add(void* list, void* cell, uint64_t key, int32_t edg
         icon.Glyph(::xaml::hstring(std::u16string(1, code)));
         swipe_item.IconSource(icon);
     }
+    // Made whole before anything holds it: an item being made ready changes no picture.
+    (edge == 0 ? target->cell->leading : target->cell->trailing).Append(swipe_item);
     target->cell->menu.Items().Append(menu_item);
 }
 

@@ -80,7 +80,8 @@ D& geometry_record(const IInspectable& handle) {
 template <class D, class V>
 void write_geometry(const IInspectable& handle, V D::*member, const V& value) {
     geometry_record<D>(handle).*member = value;
-    note_picture_change();
+    // One its maker alone holds is used nowhere yet.
+    if (!held_by_its_maker_alone(self(handle))) note_picture_change();
 }
 
 gfx::Point to_gfx_point(Point p) { return {p.X, p.Y}; }

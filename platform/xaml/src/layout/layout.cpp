@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "graphics/graphics.hpp"
 #include "layout/scrolling.hpp"
@@ -371,11 +375,58 @@ bool collapsed(const Node& n) {
            get_as<mux::Visibility>(n, P_UIElement_Visibility) == mux::Visibility::Collapsed;
 }
 
+namespace {
+// Bumped to lay out everything again; a record of another epoch is stale.
+thread_local std::uint64_t layout_epoch = 1;
+
+// With YAT_XAML_CHECK_LAYOUT set, every measure and arrange a record would
+// have spared runs and must find what the record holds: a change that did not
+// invalidate what it changed ends the process, named.
+bool checking_layout() {
+    static const bool on = std::getenv("YAT_XAML_CHECK_LAYOUT") != nullptr;
+    return on;
+}
+
+[[noreturn]] void stale_layout(const Node& n, const char* what, double was_w, double was_h, double now_w,
+                               double now_h) {
+    std::string path;
+    for (NodePtr at = n.me.lock(); at; at = parent_of(*at))
+        path = std::string(at->cls->name) + (path.empty() ? "" : " > ") + path;
+    std::fprintf(stderr, "stale %s of %s: kept %g x %g, now %g x %g\n", what, path.c_str(), was_w, was_h, now_w,
+                 now_h);
+    std::abort();
+}
+
+void measure_own(Node& n, double aw, double ah);
+}  // namespace
+
+void invalidate_every_layout() { ++layout_epoch; }
+
 void measure(Node& n, double aw, double ah) {
+    LayoutRecord& l = n.layout;
+    const bool kept = l.measure_valid && l.epoch == layout_epoch && aw == l.measured_w && ah == l.measured_h;
+    if (kept && !checking_layout()) return;
+    const double kept_w = l.desired_w, kept_h = l.desired_h;
+    // Not valid while it is measured (a factory's handler may lay the island
+    // out meanwhile), and not after when a change during it asked for another.
+    l.measure_valid = l.arrange_valid = false;
+    const std::uint32_t invalidations = l.invalidations;
+    const std::uint64_t epoch = layout_epoch;
     if (collapsed(n)) {
-        n.layout.desired_w = n.layout.desired_h = 0;
-        return;
+        l.desired_w = l.desired_h = 0;
+    } else {
+        measure_own(n, aw, ah);
     }
+    l.measured_w = aw;
+    l.measured_h = ah;
+    l.epoch = epoch;
+    l.measure_valid = l.invalidations == invalidations;
+    if (kept && (l.desired_w != kept_w || l.desired_h != kept_h))
+        stale_layout(n, "measure", kept_w, kept_h, l.desired_w, l.desired_h);
+}
+
+namespace {
+void measure_own(Node& n, double aw, double ah) {
     mux::Thickness m = margin(n);
     MinMax mm = min_max(n);
     double w = std::clamp(shrink(aw, horizontal(m)), mm.min_w, mm.max_w);
@@ -385,25 +436,56 @@ void measure(Node& n, double aw, double ah) {
     ch = std::min(std::max(ch, mm.min_h), mm.max_h);
     n.layout.desired_w = std::max(0.0, std::min(cw + horizontal(m), aw));
     n.layout.desired_h = std::max(0.0, std::min(ch + vertical(m), ah));
-    n.layout.measure_valid = true;
 }
 
-namespace {
 void mark_arranged(Node& n) {
     n.layout.arranged = n.live;
     n.layout.w = n.layout.h = 0;
+    n.layout.arrange_valid = false;  // shown again, it is arranged afresh
     for (auto& c : n.children)
         if (!is_popup(n)) mark_arranged(*c);
+}
+
+void arrange_own(Node& n, double x, double y, double w, double h);
+
+// Where the subtree of `n` lies, to check a spared arrange against a fresh one.
+void layout_of(const Node& n, std::vector<double>& out) {
+    out.insert(out.end(), {n.layout.x, n.layout.y, n.layout.w, n.layout.h});
+    for (auto& c : n.children)
+        if (!is_popup(n)) layout_of(*c, out);
 }
 }  // namespace
 
 void arrange(Node& n, double x, double y, double w, double h) {
+    LayoutRecord& l = n.layout;
     if (collapsed(n)) {
-        n.layout.x = x;
-        n.layout.y = y;
+        l.x = x;
+        l.y = y;
         mark_arranged(n);
         return;
     }
+    const bool kept = l.arrange_valid && l.epoch == layout_epoch && l.slot_x == x && l.slot_y == y &&
+                      l.slot_w == w && l.slot_h == h;
+    if (kept && !checking_layout()) return;
+    std::vector<double> before;
+    if (kept) layout_of(n, before);
+    l.arrange_valid = false;
+    const std::uint32_t invalidations = l.invalidations;
+    arrange_own(n, x, y, w, h);
+    l.slot_x = x;
+    l.slot_y = y;
+    l.slot_w = w;
+    l.slot_h = h;
+    l.arrange_valid = l.invalidations == invalidations;
+    if (kept) {
+        std::vector<double> after;
+        layout_of(n, after);
+        if (after != before) stale_layout(n, "arrange", before[2], before[3], l.w, l.h);
+    }
+}
+
+namespace {
+void arrange_own(Node& n, double x, double y, double w, double h) {
     mux::Thickness m = margin(n);
     MinMax mm = min_max(n);
     double sw = shrink(w, horizontal(m)), sh = shrink(h, vertical(m));
@@ -430,6 +512,7 @@ void arrange(Node& n, double x, double y, double w, double h) {
     n.layout.arranged = n.live;
     arrange_content(n, rw, rh);
 }
+}  // namespace
 
 std::pair<double, double> origin_of(const Node& node) {
     double x = 0, y = 0;
@@ -496,6 +579,8 @@ void set_live(const NodePtr& node, const std::shared_ptr<Node>& island) {
     node->island = island;
     node->loaded = false;
     node->layout.arranged = false;
+    // What it inherits there may differ, and it is due its Loaded after an arrange.
+    node->layout.measure_valid = node->layout.arrange_valid = false;
     node->layout.reported_w = node->layout.reported_h = 0;
     for (auto& c : node->children) set_live(c, island);
 }
@@ -520,9 +605,23 @@ void invalidate_layout(Node& node) {
 
 void invalidate_measure(Node& node) {
     for (Node* n = &node; n;) {
-        n->layout.measure_valid = false;
+        n->layout.measure_valid = n->layout.arrange_valid = false;
+        ++n->layout.invalidations;
         NodePtr p = parent_of(*n);
         n = p.get();
+    }
+}
+
+void invalidate_subtree_measure(Node& node) {
+    invalidate_measure(node);
+    std::vector<Node*> below;
+    for (auto& c : node.children) below.push_back(c.get());
+    while (!below.empty()) {
+        Node* n = below.back();
+        below.pop_back();
+        n->layout.measure_valid = n->layout.arrange_valid = false;
+        ++n->layout.invalidations;
+        for (auto& c : n->children) below.push_back(c.get());
     }
 }
 

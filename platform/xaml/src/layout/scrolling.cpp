@@ -34,6 +34,7 @@ struct ScrollState {
     double from_h = 0, from_v = 0, from_zoom = 1, to_h = 0, to_v = 0, to_zoom = 1;
     ULONGLONG start = 0;
     NodePtr presenter, vertical_bar, horizontal_bar;
+    std::vector<std::weak_ptr<Node>> window_readers;  // what measures itself by the view (view_window)
 };
 // A template part's scroll viewer.
 struct PartData {
@@ -58,6 +59,17 @@ NodePtr viewer_of(const Node& presenter) {
     return state_of<PartData>(const_cast<Node&>(presenter)).viewer.lock();
 }
 
+// A new view: the content is arranged at its offsets and what measures itself
+// by the view (a repeater realising the items it shows) is measured again.
+void view_moved(ScrollState& s) {
+    if (s.presenter) invalidate_measure(*s.presenter);
+    std::erase_if(s.window_readers, [](const std::weak_ptr<Node>& w) {
+        NodePtr reader = w.lock();
+        if (reader) invalidate_measure(*reader);
+        return !reader;
+    });
+}
+
 void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
     auto& s = state_of<ScrollState>(viewer);
     s.from_h = s.h;
@@ -74,6 +86,7 @@ void ask_view(Node& viewer, double h, double v, double zoom, bool animated) {
         s.v = std::clamp(v, 0.0, scrollable(s.extent_h, s.viewport_h));
         s.zoom = zoom;
         invalidate_layout(viewer);
+        view_moved(s);
         return;
     }
     if (!s.moving) {
@@ -152,8 +165,10 @@ void arrange_presenter(Node& presenter, double w, double h) {
     s.extent_w = content ? content->layout.desired_w * s.zoom : 0;
     s.extent_h = content ? content->layout.desired_h * s.zoom : 0;
     // Content that shrank takes the view back within it.
+    const double h_was = s.h, v_was = s.v;
     s.h = std::clamp(s.h, 0.0, scrollable(s.extent_w, w));
     s.v = std::clamp(s.v, 0.0, scrollable(s.extent_h, h));
+    if (s.h != h_was || s.v != v_was) view_moved(s);
     // Scrolled, the pixels already shown move, as the platform's scrolling
     // moves them: the content is then where the move put it, no change of its own.
     if (content && content->layout.arranged && (s.h != s.arranged_h || s.v != s.arranged_v) &&
@@ -182,6 +197,8 @@ std::optional<ViewWindow> view_window(const Node& element, bool vertical) {
         NodePtr viewer = viewer_of(*n);
         if (!viewer) return std::nullopt;
         auto& s = state_of<ScrollState>(*viewer);
+        if (std::ranges::none_of(s.window_readers, [&](const auto& w) { return w.lock().get() == &element; }))
+            s.window_readers.push_back(element.me);
         // Where the element sat in the content at the last arrange, then the view now.
         auto [ex, ey] = origin_of(element);
         auto [px, py] = origin_of(*n);
@@ -303,6 +320,7 @@ void pan_view_step(Node& viewer, double h, double v, bool inertial) {
     s.h = std::clamp(h, 0.0, scrollable(s.extent_w, s.viewport_w));
     s.v = std::clamp(v, 0.0, scrollable(s.extent_h, s.viewport_h));
     invalidate_layout(viewer);
+    view_moved(s);
     raise_view_event(viewer, "ViewChanging", inertial);
     if (NodePtr island = island_of(viewer)) layout_island(*island);
     raise_view_event(viewer, "ViewChanged", true);
@@ -337,6 +355,7 @@ void scroll_frame(Node& island) {
         // A new offset changes nothing but the content's place, which its arrange notes.
         if (s.zoom != zoom) invalidate_layout(*n);
         else invalidate_measure(*n);
+        view_moved(s);
         stepped.emplace_back(n, !s.moving);
     }
     std::erase_if(moving_views(), [](const std::weak_ptr<Node>& w) {

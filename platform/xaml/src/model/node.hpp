@@ -81,7 +81,14 @@ struct LayoutRecord {
     double desired_w = 0, desired_h = 0;
     double x = 0, y = 0, w = 0, h = 0;
     double reported_w = 0, reported_h = 0;  // the size SizeChanged last reported
+    // What the last measure and arrange were given: a pass that gives the
+    // same again to an element nothing changed in keeps what they found.
+    double measured_w = kNaN, measured_h = kNaN;
+    double slot_x = kNaN, slot_y = kNaN, slot_w = kNaN, slot_h = kNaN;
+    std::uint64_t epoch = 0;  // the thread's layout epoch of the last measure
+    std::uint32_t invalidations = 0;  // counted, to tell one made while it was laid out
     bool measure_valid = false;
+    bool arrange_valid = false;
     bool arranged = false;  // arranged since it entered the live tree
 };
 
@@ -160,6 +167,10 @@ const T* find_state(const Node& node) {
     return nullptr;
 }
 bool class_is(const Node& node, const ClassInfo& cls);
+// Whether nothing holds `node` but the one handle it is being changed through:
+// an object still being made ready, which nothing shows yet (an object held
+// anywhere else, by an element, a collection or a record, is held twice).
+inline bool held_by_its_maker_alone(const Node& node) { return node.me.use_count() <= 1; }
 
 // Properties: the value in effect (local, style, inherited, default), and writes
 // that raise the change callbacks of every element whose value changed.
@@ -209,6 +220,12 @@ void remove_child(Node& parent, std::size_t index);
 void invalidate_layout(Node& node);
 // As invalidate_layout, for a change whose element notes what it draws anew.
 void invalidate_measure(Node& node);
+// The same for the element and everything below it: a change they all inherit.
+void invalidate_subtree_measure(Node& node);
+// Every element of the thread is measured and arranged again at its next
+// layout: a change whose place is not known (a brush, a geometry, the
+// resources) may change what any of them needs.
+void invalidate_every_layout();
 NodePtr parent_of(const Node& node);
 
 // Entering and leaving an island's tree (layout.cpp): Loaded waits for the

@@ -441,6 +441,10 @@ void take_property_fault(const Node& node, const PropertyInfo& property) {
 
 template <class Mutate>
 void change(Node& node, const PropertyInfo& property, Mutate mutate) {
+    // An object only the handle it is changed through holds (a brush, a swipe
+    // item being made ready) is shown nowhere yet: the change draws nothing.
+    // Asked first, before this change takes references of its own.
+    const bool unseen = held_by_its_maker_alone(node) && !class_is(node, mux::UIElement::class_info());
     std::vector<Watched> watched;
     NodePtr me = node.me.lock();
     bool whole_style = &property == &P_FrameworkElement_Style;
@@ -448,10 +452,12 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     // Noted before the change: where the element is painted is known from its
     // state now; collapsed or without its transform, it paints nowhere or
     // elsewhere after, and its old place would stay on the screen.
-    const bool parts = (property.flags & PARTS) != 0;
-    if (!parts) note_picture_change_in(node);
+    const bool noted = !(property.flags & PARTS) && !unseen;
+    if (noted) note_picture_change_in(node);
     mutate();
-    if (property.flags & LAYOUT) parts ? invalidate_measure(node) : invalidate_layout(node);
+    if (property.flags & LAYOUT) noted ? invalidate_layout(node) : invalidate_measure(node);
+    // What every element below inherits, or a style's setters may set, is theirs to measure again.
+    if ((property.flags & LAYOUT) && ((property.flags & INHERITS) || whole_style)) invalidate_subtree_measure(node);
     announce(watched);
 }
 }  // namespace

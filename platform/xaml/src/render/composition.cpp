@@ -51,26 +51,36 @@ T made_with(IInspectable CompositionData::*member, const IInspectable& value) {
     return object;
 }
 
-std::optional<gfx::Path> geometry_path(const IInspectable& geometry) {
+// A rounded rectangle geometry's box and the radius of its corners.
+std::optional<std::pair<gfx::Rect, double>> rounded_box(const IInspectable& geometry) {
     auto rounded = geometry.try_as<comp::CompositionRoundedRectangleGeometry>();
     if (!rounded) return std::nullopt;
     const CompositionData& g = data(rounded);
     double w = std::max(0.0f, g.size.x), h = std::max(0.0f, g.size.y);
     double r = std::clamp(static_cast<double>(std::min(g.corner.x, g.corner.y)), 0.0, std::min(w, h) / 2);
-    return gfx::Path::rounded_rectangle({g.geometry_offset.x, g.geometry_offset.y, w, h},
-                                        gfx::CornerRadius::uniform(r));
+    return std::pair{gfx::Rect{g.geometry_offset.x, g.geometry_offset.y, w, h}, r};
 }
 
-// The outline a shadow follows: its mask's first shape, as far as the mask leads to one.
-std::optional<gfx::Path> mask_path(const IInspectable& mask) {
+std::optional<gfx::Path> geometry_path(const IInspectable& geometry) {
+    auto box = rounded_box(geometry);
+    if (!box) return std::nullopt;
+    return gfx::Path::rounded_rectangle(box->first, gfx::CornerRadius::uniform(box->second));
+}
+
+// The geometry a shadow follows: its mask's first shape, as far as the mask leads to one.
+IInspectable mask_geometry(const IInspectable& mask) {
     auto brush = mask.try_as<comp::CompositionSurfaceBrush>();
-    if (!brush) return std::nullopt;
+    if (!brush) return nullptr;
     auto surface = data(brush).surface.try_as<comp::CompositionVisualSurface>();
-    if (!surface) return std::nullopt;
+    if (!surface) return nullptr;
     auto visual = data(surface).source.try_as<comp::ShapeVisual>();
-    if (!visual || !data(visual).shapes || data(visual).shapes.Size() == 0) return std::nullopt;
+    if (!visual || !data(visual).shapes || data(visual).shapes.Size() == 0) return nullptr;
     auto shape = data(visual).shapes.GetAt(0).try_as<comp::CompositionSpriteShape>();
-    return shape ? geometry_path(data(shape).geometry) : std::nullopt;
+    return shape ? data(shape).geometry : nullptr;
+}
+std::optional<gfx::Path> mask_path(const IInspectable& mask) {
+    IInspectable geometry = mask_geometry(mask);
+    return geometry ? geometry_path(geometry) : std::nullopt;
 }
 
 gfx::Color colour(const Windows::UI::Color& c) { return {c.A, c.R, c.G, c.B}; }
@@ -90,6 +100,26 @@ void clip_to_element_visual(gfx::Painter& p, const Node& element) {
 bool has_element_visual(const Node& element) {
     const ElementVisuals* v = find_state<ElementVisuals>(element);
     return v != nullptr && (v->visual || v->child);
+}
+
+std::optional<gfx::Rect> child_visual_box(const Node& element) {
+    const ElementVisuals* v = find_state<ElementVisuals>(element);
+    if (!v || !v->child || !class_is(*v->child, comp::SpriteVisual::class_info())) return std::nullopt;
+    const CompositionData& d = state_of<CompositionData>(*v->child);
+    gfx::Rect box{d.offset.x, d.offset.y, std::max(0.0f, d.size.x), std::max(0.0f, d.size.y)};
+    auto shadow = d.shadow.try_as<comp::DropShadow>();
+    if (!shadow || data(shadow).color.A == 0) return box;
+    // As paint_child_visual draws it: the outline at the visual's and the shadow's offsets, blurred.
+    const CompositionData& s = data(shadow);
+    gfx::Rect outline{0, 0, box.width, box.height};
+    if (IInspectable geometry = mask_geometry(s.mask))
+        if (auto rounded = rounded_box(geometry)) outline = rounded->first;
+    const double reach = gfx::shadow_reach(s.blur);
+    const gfx::Rect fallen{box.x + s.offset.x + outline.x - reach, box.y + s.offset.y + outline.y - reach,
+                           outline.width + 2 * reach, outline.height + 2 * reach};
+    const double left = std::min(box.x, fallen.x), top = std::min(box.y, fallen.y);
+    return gfx::Rect{left, top, std::max(box.x + box.width, fallen.x + fallen.width) - left,
+                     std::max(box.y + box.height, fallen.y + fallen.height) - top};
 }
 
 void paint_child_visual(gfx::Painter& p, const Node& element) {

@@ -128,10 +128,10 @@ bool is_row(const Node& n);
 
 // What `n` paints itself, in its coordinates: its box, and what its look draws
 // beyond it (a focus ring, a flyout's shadow, a path's geometry and stroke, an
-// icon's glyph). Nothing when that is not known (a visual of its own).
-std::optional<gfx::Rect> own_painted_box(const Node& n, const Node* focused) {
-    if (has_element_visual(n)) return std::nullopt;
+// icon's glyph, a child visual and its shadow).
+gfx::Rect own_painted_box(const Node& n, const Node* focused) {
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
+    if (auto visual = child_visual_box(n)) box = united(box, *visual);
     // A row's ring stands inside it.
     if (&n == focused && class_is(n, muxc::Control::class_info()) && !is_row(n))
         box = widened(box, kFocusRingOverhang);
@@ -157,26 +157,23 @@ std::optional<gfx::Rect> own_painted_box(const Node& n, const Node* focused) {
     return box;
 }
 
-// What `n`'s children and what lies below them paint, added to `box` in `n`'s
-// coordinates; false when one paints where its layout does not say (a visual).
-bool children_box(const Node& n, gfx::Rect& box, const Node* focused) {
+// What `n`'s children and what lies below them paint, added to `box` in `n`'s coordinates.
+void add_children_box(const Node& n, gfx::Rect& box, const Node* focused) {
     for (const NodePtr& c : n.children) {
         if (!is_element(*c) || collapsed(*c)) continue;
-        std::optional<gfx::Rect> own = own_painted_box(*c, focused);
-        if (!own || !children_box(*c, *own, focused)) return false;
-        box = united(box, mapped(local_transform(*c), *own));
+        gfx::Rect own = own_painted_box(*c, focused);
+        add_children_box(*c, own, focused);
+        box = united(box, mapped(local_transform(*c), own));
     }
-    return true;
 }
 
-// Where `element` (and with `subtree` what lies below it) is painted now, in
-// island coordinates; nothing when that is not known from the layout.
-std::optional<gfx::Rect> painted_bounds(const Node& element, bool subtree = true) {
+// Where `element` (and with `subtree` what lies below it) is painted now, in island coordinates.
+gfx::Rect painted_bounds(const Node& element, bool subtree = true) {
     NodePtr island = element.live ? island_of(element) : nullptr;
     const Node* focused = island ? island_data(*island).focused.get() : nullptr;
-    std::optional<gfx::Rect> box = own_painted_box(element, focused);
-    if (!box || (subtree && !children_box(element, *box, focused))) return std::nullopt;
-    gfx::Rect painted = mapped(element_transform(element), *box);
+    gfx::Rect box = own_painted_box(element, focused);
+    if (subtree) add_children_box(element, box, focused);
+    gfx::Rect painted = mapped(element_transform(element), box);
     // Nothing of it shows outside the viewports of the scroll viewers it lies in.
     for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
         if (class_is(*at, muxc::ScrollContentPresenter::class_info()))
@@ -184,36 +181,42 @@ std::optional<gfx::Rect> painted_bounds(const Node& element, bool subtree = true
     return painted;
 }
 
-// A change whose place is not known; out of line, as the one place to look
-// for why a frame drew all of its picture.
+// A change whose place in the picture is not known; out of line, as the one
+// place to look for why a frame drew all of its picture.
 [[gnu::noinline]] void note_change_anywhere() { ++changes_anywhere; }
 
-// Notes where `element` is painted now, and that it changed; where that is
-// not known, the island's whole picture is to be drawn.
+// A change of what is not known to lie where: it may change what any element
+// needs, too, so every one is laid out again.
+void note_unplaced_change() {
+    invalidate_every_layout();
+    note_change_anywhere();
+}
+
+// Notes where `element` is painted now, and that it changed; past so many
+// changed elements in sight, the island's whole picture is to be drawn.
 void note_changed_element(Node& element, bool with_subtree) {
-    if (!is_element(element)) return note_change_anywhere();  // a brush, a transform: used who knows where
+    if (!is_element(element)) return note_unplaced_change();  // a brush, a transform: used who knows where
     // An element in no live tree is painted nowhere; being added to one is a change of its own.
     if (!element.live) return;
     NodePtr island = island_of(element);
-    if (!island) return note_change_anywhere();
+    if (!island) return note_unplaced_change();
     auto& state = state_of<PaintedState>(*island);
     if (state.whole) return;
     NodePtr me = element.me.lock();
     for (const auto& w : state.changed)
         if (w.lock() == me) return;  // its place before this frame is noted already
-    std::optional<gfx::Rect> before = painted_bounds(element, with_subtree);
+    const gfx::Rect before = painted_bounds(element, with_subtree);
     // Rows realised beyond a list's viewport cost a walk but no drawing: only
     // the elements in sight count towards those a frame draws one by one.
-    const bool in_sight = before && before->width > 0 && before->height > 0;
-    if (!before || (in_sight && ++state.in_sight >= kMaxChangedElements) ||
-        state.changed.size() >= 4 * kMaxChangedElements) {
+    const bool in_sight = before.width > 0 && before.height > 0;
+    if ((in_sight && ++state.in_sight >= kMaxChangedElements) || state.changed.size() >= 4 * kMaxChangedElements) {
         note_change_anywhere();
         state.whole = true;
         state.damage.clear();
         state.changed.clear();
         return;
     }
-    if (in_sight) state.damage.push_back(*before);
+    if (in_sight) state.damage.push_back(before);
     state.changed.push_back(me);
 }
 
@@ -382,19 +385,20 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
 
 void paint_node(gfx::Painter& p, const Node& n);
 
-void paint_children(gfx::Painter& p, const Node& n) {
-    if (class_is(n, prim::Popup::class_info())) return;  // an open popup's child is painted over everything
-    // Higher ZIndex over lower, then later over earlier, as hit testing finds them.
-    auto z = [](const Node* c) { return get_as<std::int32_t>(*c, P_Canvas_ZIndex); };
-    if (std::ranges::none_of(n.children, [&](const NodePtr& c) { return z(c.get()) != 0; })) {
-        for (const NodePtr& c : n.children) paint_node(p, *c);
-        return;
-    }
+// The children of `n` in the order they are painted: higher ZIndex over
+// lower, then later over earlier, as hit testing finds them.
+std::vector<const Node*> paint_order(const Node& n) {
     std::vector<const Node*> order;
     order.reserve(n.children.size());
     for (const NodePtr& c : n.children) order.push_back(c.get());
-    std::ranges::stable_sort(order, {}, z);
-    for (const Node* c : order) paint_node(p, *c);
+    auto z = [](const Node* c) { return get_as<std::int32_t>(*c, P_Canvas_ZIndex); };
+    if (std::ranges::any_of(order, [&](const Node* c) { return z(c) != 0; })) std::ranges::stable_sort(order, {}, z);
+    return order;
+}
+
+void paint_children(gfx::Painter& p, const Node& n) {
+    if (class_is(n, prim::Popup::class_info())) return;  // an open popup's child is painted over everything
+    for (const Node* c : paint_order(n)) paint_node(p, *c);
 }
 
 void paint_node(gfx::Painter& p, const Node& n) {
@@ -587,7 +591,7 @@ void paint_element(const Node& element, gfx::Surface& target) {
 
 void note_picture_change() {
     ++changes;
-    note_change_anywhere();
+    note_unplaced_change();
     wake_frames();
 }
 
@@ -610,11 +614,13 @@ void note_parts_changed(Node& box) {
 void note_hover_moved(const NodePtr& from, const NodePtr& to) {
     ++changes;
     // Only the elements whose hover changed (the ancestors both share keep
-    // theirs), and of those the controls: paint_node gives no other a hover look.
+    // theirs), and of those the buttons and rows: paint_node gives no other a
+    // hover look (a scroll viewer the pointer comes onto looks the same).
     std::vector<const Node*> left = from ? with_ancestors(from) : std::vector<const Node*>{};
     std::vector<const Node*> entered = to ? with_ancestors(to) : std::vector<const Node*>{};
     auto note = [](const Node* n, const std::vector<const Node*>& other) {
-        if (std::ranges::find(other, n) == other.end() && class_is(*n, muxc::Control::class_info()))
+        if (std::ranges::find(other, n) == other.end() &&
+            (class_is(*n, prim::ButtonBase::class_info()) || is_row(*n)))
             note_changed_element(const_cast<Node&>(*n), false);
     };
     for (const Node* n : left) note(n, entered);
@@ -657,8 +663,17 @@ gfx::Rect moved_by(gfx::Rect r, double dx, double dy) { return {r.x + dx, r.y + 
 // Whether what `a` paints of its own (under its children) is the same at every
 // pixel of `area` (island coordinates), so pixels moved within it stay right.
 // Only the plain containers a list lies in; any other look is not known to.
-bool paints_evenly_under(const Node& a, const gfx::Rect& area) {
-    if (has_element_visual(a) || nav_pane_scroller_lies_over_content(a) || is_row(a)) return false;
+bool paints_evenly_under(const Node& a, const gfx::Rect& area, const Node* focused) {
+    // A clip across the pixels moved would take some over its edge.
+    if (has_element_visual(a)) return false;
+    const gfx::Matrix m = element_transform(a);
+    if (auto clip = get_as<media::RectangleGeometry>(a, P_UIElement_Clip)) {
+        const auto r = clip.Rect();
+        if (!holds(mapped(m, {r.X, r.Y, r.Width, r.Height}), area)) return false;
+    }
+    // Nothing of its own there (a canvas whose children stand outside it).
+    if (!meets(mapped(m, own_painted_box(a, focused)), area)) return true;
+    if (nav_pane_scroller_lies_over_content(a) || is_row(a)) return false;
     double rim = 0;  // how far in from its edges its rim and its corners reach
     if (class_is(a, muxc::Border::class_info())) {
         if (is_flyout_presenter(a)) return false;
@@ -678,8 +693,7 @@ bool paints_evenly_under(const Node& a, const gfx::Rect& area) {
                !class_is(a, muxc::ScrollContentPresenter::class_info())) {
         return false;
     }
-    const gfx::Rect box = mapped(element_transform(a), {rim, rim, a.layout.w - 2 * rim, a.layout.h - 2 * rim});
-    return holds(box, area);
+    return holds(mapped(m, {rim, rim, a.layout.w - 2 * rim, a.layout.h - 2 * rim}), area);
 }
 
 // The window's pixels, as RECTs the window layer takes, that show all of an
@@ -721,20 +735,18 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
     const Node* below = &presenter;
     for (NodePtr at = parent_of(presenter); at; below = at.get(), at = parent_of(*at)) {
         if (class_is(*at, prim::Popup::class_info())) return false;
-        if (!paints_evenly_under(*at, area)) return false;
+        if (!paints_evenly_under(*at, area, data.focused.get())) return false;
         bool after = false;
-        for (const NodePtr& c : at->children) {
-            if (get_as<std::int32_t>(*c, P_Canvas_ZIndex) != 0) return false;
-            if (c.get() == below) {
+        for (const Node* c : paint_order(*at)) {
+            if (c == below) {
                 after = true;
                 continue;
             }
             if (!is_element(*c) || collapsed(*c)) continue;
-            const std::optional<gfx::Rect> bounds = painted_bounds(*c);
-            if (!bounds) return false;
-            if (!meets(*bounds, area)) continue;
+            const gfx::Rect bounds = painted_bounds(*c);
+            if (!meets(bounds, area)) continue;
             if (!after) return false;
-            over.push_back(*bounds);
+            over.push_back(bounds);
         }
         if (at == island->me.lock() || at.get() == data.content.get()) break;
     }
@@ -824,9 +836,7 @@ void frame_painted(Node& island) {
     for (const auto& w : changed) {
         NodePtr n = w.lock();
         if (!n || !n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
-        std::optional<gfx::Rect> now = painted_bounds(*n);
-        if (!now) whole = true;
-        else damage.push_back(*now);
+        damage.push_back(painted_bounds(*n));
     }
     if (!whole && damage.empty()) return;
     ++state.drawn;
