@@ -154,17 +154,43 @@ void Painter::stroke(const Path& shape, const Brush& brush, const StrokeStyle& s
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
+double shadow_reach(double blur_radius) {
+    // Three box passes of half-width h, each spreading the coverage by h, past
+    // the shape's own antialiased edge.
+    return 3 * std::lround((std::sqrt(blur_radius * blur_radius + 1) - 1) / 2) + 2;
+}
+
 void Painter::drop_shadow(const Path& shape, Color color, Point offset, double blur_radius) {
     cairo_t* cr = state_->cr;
     int width = cairo_image_surface_get_width(state_->surface);
     int height = cairo_image_surface_get_height(state_->surface);
     if (width == 0 || height == 0) return;
     // The shape's coverage in device pixels, blurred there: three box passes
-    // approach a Gaussian of deviation radius / 2.
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* mc = cairo_create(mask);
+    // approach a Gaussian of deviation radius / 2. Only the part of the surface
+    // the shadow can reach is blurred, the same there as a blur of all of it;
+    // none where the clip leaves nothing of it.
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_translate(cr, offset.x, offset.y);
+    append_path(cr, shape);
+    cairo_identity_matrix(cr);
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    const double reach = shadow_reach(blur_radius);
+    const int left = std::max(0, static_cast<int>(std::floor(x0 - reach)));
+    const int top = std::max(0, static_cast<int>(std::floor(y0 - reach)));
+    const int right = std::min(width, static_cast<int>(std::ceil(x1 + reach)));
+    const int bottom = std::min(height, static_cast<int>(std::ceil(y1 + reach)));
+    if (right <= left || bottom <= top || cx1 <= left || cx0 >= right || cy1 <= top || cy0 >= bottom) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
+    cairo_t* mc = cairo_create(mask);
+    m.x0 -= left;
+    m.y0 -= top;
     cairo_set_matrix(mc, &m);
     cairo_translate(mc, offset.x, offset.y);
     append_path(mc, shape);
@@ -177,7 +203,7 @@ void Painter::drop_shadow(const Path& shape, Color color, Point offset, double b
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
-    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_mask_surface(cr, mask, left, top);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +179,55 @@ TEST(Painter, DropShadowIsTheOffsetShapeBlurred) {
     EXPECT_GT(blurred.color_at(56, 35).a, 0);    // the blur reaches past the edge
     EXPECT_LT(blurred.color_at(53, 35).a, 255);  // and softens inside it
     EXPECT_EQ(blurred.color_at(78, 78), clear);
+}
+
+// Across a long straight edge the shadow is the edge's step blurred by three
+// box passes of its half-width: it fades out over all of its reach, also where
+// the shape is moved there by a transform, and a clip keeps just its own part.
+TEST(Painter, ADropShadowFadesOverItsWholeReachWhereverItIsDrawnAndClipped) {
+    const Color shadow = Color::from_argb(0xFF000000);
+    const double blur = 8;
+    const int h = static_cast<int>(std::lround((std::sqrt(blur * blur + 1) - 1) / 2));
+    ASSERT_EQ(gfx::shadow_reach(blur), 3 * h + 2);
+    // The step at x = 100, blurred as the painter blurs along a row.
+    std::vector<double> expected(400, 0.0);
+    for (int x = 100; x < 400; ++x) expected[static_cast<std::size_t>(x)] = 255;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<double> was = expected;
+        for (int x = 0; x < 400; ++x) {
+            double sum = 0;
+            for (int k = x - h; k <= x + h; ++k)
+                if (k >= 0 && k < 400) sum += was[static_cast<std::size_t>(k)];
+            expected[static_cast<std::size_t>(x)] = sum / (2 * h + 1);
+        }
+    }
+    gfx::Surface plain(400, 400), moved(400, 400), clipped(400, 400);
+    {
+        Painter p(plain);
+        p.drop_shadow(Path::rectangle({100, 100, 200, 200}), shadow, {0, 0}, blur);
+    }
+    {
+        Painter p(moved);
+        p.transform(gfx::Matrix::translation(60, 70));
+        p.drop_shadow(Path::rectangle({40, 30, 200, 200}), shadow, {0, 0}, blur);
+    }
+    {
+        Painter p(clipped);
+        p.clip(Rect{90, 150, 20, 20});
+        p.drop_shadow(Path::rectangle({100, 100, 200, 200}), shadow, {0, 0}, blur);
+    }
+    for (int x = 100 - 3 * h - 2; x <= 100 + 3 * h + 2; ++x) {
+        const double want = expected[static_cast<std::size_t>(x)];
+        EXPECT_NEAR(plain.color_at(x, 200).a, want, 1) << "x " << x;
+        EXPECT_EQ(moved.pixel(x, 200), plain.pixel(x, 200)) << "x " << x;
+    }
+    EXPECT_GT(plain.color_at(100 - 2 * h, 200).a, 0) << "the blur reaches past its half-width twice over";
+    EXPECT_EQ(plain.color_at(100 - 3 * h - 2, 200), clear);
+    for (int y = 80; y < 190; ++y)
+        for (int x = 80; x < 120; ++x) {
+            const bool inside = x >= 90 && x < 110 && y >= 150 && y < 170;
+            EXPECT_EQ(clipped.pixel(x, y), inside ? plain.pixel(x, y) : 0u) << x << ", " << y;
+        }
 }
 
 TEST(Painter, ImagesStretchIntoTheirBoxAndTake_a_tint) {

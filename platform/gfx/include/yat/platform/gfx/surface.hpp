@@ -46,6 +46,9 @@ private:
 // How an image fills its box: Image.Stretch's values.
 enum class Stretch { none, fill, uniform, uniform_to_fill };
 
+// How far past its shape a drop shadow of `blur_radius` paints, in device pixels.
+double shadow_reach(double blur_radius);
+
 class Painter {
 public:
     explicit Painter(Surface& target);
@@ -84,7 +87,8 @@ public:
     void fill_rectangle(Rect r, const Brush& brush) { fill(Path::rectangle(r), brush); }
 
     // The shape filled with `color` at `offset`, blurred by `blur_radius` pixels,
-    // below whatever is painted next: a DropShadow.
+    // below whatever is painted next: a DropShadow. It reaches `shadow_reach`
+    // device pixels past the shape.
     void drop_shadow(const Path& shape, Color color, Point offset, double blur_radius);
 
     // `image` placed in `box` by `stretch`, centred, clipped to the box. With a
