@@ -39,6 +39,24 @@ inline bool holds(const RECT& outer, const RECT& inner) {
            inner.bottom <= outer.bottom;
 }
 
+inline long long area_of(const RECT& r) {
+    return nothing_in(r) ? 0 : static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+
+// What of `r` lies outside `cut`, added to `out`: up to four rectangles,
+// meeting neither `cut` nor each other.
+inline void add_outside(std::vector<RECT>& out, const RECT& r, const RECT& cut) {
+    if (!meet(r, cut)) {
+        out.push_back(r);
+        return;
+    }
+    if (r.top < cut.top) out.push_back({r.left, r.top, r.right, cut.top});
+    if (cut.bottom < r.bottom) out.push_back({r.left, cut.bottom, r.right, r.bottom});
+    const LONG top = std::max(r.top, cut.top), bottom = std::min(r.bottom, cut.bottom);
+    if (r.left < cut.left) out.push_back({r.left, top, cut.left, bottom});
+    if (cut.right < r.right) out.push_back({cut.right, top, r.right, bottom});
+}
+
 // `parts` as their bounding box once there are more than `max_picture_parts`.
 inline void bound_parts(std::vector<RECT>& parts) {
     if (parts.size() <= max_picture_parts) return;

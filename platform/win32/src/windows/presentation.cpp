@@ -121,27 +121,36 @@ std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
     return out;
 }
 
-// The parts inside the picture, overlapping ones joined, so no pixel is drawn
-// or sent twice; past `max_picture_parts`, their bounding box. Never more than
-// `max_picture_parts` are held while joining, so each rectangle costs the same
-// however many come.
+// The parts inside the picture, none overlapping another, so no pixel is
+// drawn or sent twice; past `max_picture_parts`, their bounding box. Two that
+// overlap are joined when their bounding box is no larger than the two
+// together; otherwise a part keeps only what those held do not cover (a
+// scroll's strip across the list beside its scroll bar's length is two parts,
+// not the whole list). Never more than `max_picture_parts` are held, so each
+// rectangle costs the same however many come.
 std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     std::vector<RECT> parts;
     for (const RECT& r : rects) {
         RECT part = clamped(r, width, height);
         if (nothing_in(part)) continue;
-        // Joining may make a part meet one it did not: go on until none meets another.
+        // Joining may make a part meet one it did not: go on until none is joined.
         for (bool joined = true; joined;) {
             joined = false;
             for (auto it = parts.begin(); it != parts.end(); ++it)
-                if (meet(*it, part)) {
+                if (meet(*it, part) && area_of(united(*it, part)) <= area_of(*it) + area_of(part)) {
                     part = united(*it, part);
                     parts.erase(it);
                     joined = true;
                     break;
                 }
         }
-        parts.push_back(part);
+        std::vector<RECT> pieces{part};
+        for (const RECT& held : parts) {
+            std::vector<RECT> outside;
+            for (const RECT& piece : pieces) add_outside(outside, piece, held);
+            pieces = std::move(outside);
+        }
+        parts.insert(parts.end(), pieces.begin(), pieces.end());
         bound_parts(parts);
     }
     return parts;
