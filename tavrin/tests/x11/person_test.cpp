@@ -43,8 +43,11 @@ TEST(PlannerInHand, TextTypedIntoTheCaptureFieldOutlivesANarrowWindow) {
     });
     planner.resize(320, 700);
     planner.resize(1220, 800);
-    planner.wait_for_pixels("the capture field at 1220 again",
-                            [&](const Shot& shot) { return !yat::platform::testing::region_blank(shot, field); });
+    // Settled, as a person sees the window before aiming at the field: frames
+    // on the way to the wide layout may show something else where it will be.
+    planner.wait_for_still_pixels("the capture field at 1220 again", [&](const Shot& shot) {
+        return yat::platform::testing::ink_runs(shot, field).size() >= 4;
+    }, 5, field);
     planner.click(kCaptureField);
     planner.press(keys::end);
     planner.press(keys::enter);
