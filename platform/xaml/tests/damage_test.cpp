@@ -293,6 +293,23 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
              page.grows.Background().as<media::SolidColorBrush>().Color(argb(0xFF884400));
          },
          0},
+        // Objects made ready before anything holds them show nowhere until they are given.
+        {"a brush coloured before it is set",
+         [](driver::Driver&, Page& page) {
+             media::SolidColorBrush brush;
+             brush.Color(argb(0xFF008877));
+             page.swatch.Background(brush);
+         },
+         small},
+        {"a clip shaped before it is set",
+         [](driver::Driver&, Page& page) {
+             media::RectangleGeometry clip;
+             clip.Rect({0, 0, 40, 14});
+             page.swatch.Clip(clip);
+         },
+         small},
+        {"the clip an element holds shaped again",
+         [](driver::Driver&, Page& page) { page.swatch.Clip().Rect({10, 2, 40, 16}); }, 0},
         // A box of lines draws the lines an edit touches, and all below when they move.
         {"a click into a box of lines", [](driver::Driver& d, Page& page) { d.click(page.note); }, 0},
         {"typing at the end of a line",
