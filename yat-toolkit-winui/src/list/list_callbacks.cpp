@@ -112,7 +112,7 @@ void handle_action(NativeHandle list, std::int32_t row, std::uint64_t key, std::
     } else if (index >= 0 && a.swipe_apply) {
         a.swipe_apply(r, static_cast<std::uint8_t>(edge != 0 ? 1 : 0), static_cast<std::uint64_t>(index));
     }
-    post_list_refresh(list, true);
+    post_list_refresh(list, ListRefresh::reload);
 }
 
 std::int32_t reorder_answer(NativeHandle list, std::int32_t from, std::int32_t to) {
@@ -134,7 +134,7 @@ namespace callbacks {
 using namespace list;
 
 void on_list_refresh(void* list) noexcept {
-    spec::ffi_guard_void([&] { post_list_refresh(handle_of(list), false); });
+    spec::ffi_guard_void([&] { post_list_refresh(handle_of(list), ListRefresh::layout); });
 }
 void on_list_row_event(void* list, std::int32_t row, std::int32_t flags) noexcept {
     spec::ffi_guard_void([&] { handle_row_event(handle_of(list), row, flags); });
@@ -157,7 +157,7 @@ void on_list_move_row(void* list, std::int32_t source, std::int32_t target) noex
             static_cast<std::uint64_t>(target) >= count)
             return;
         adapter->reorder_apply(static_cast<std::uint64_t>(source), static_cast<std::uint64_t>(target));
-        post_list_refresh(handle_of(list), true);
+        post_list_refresh(handle_of(list), ListRefresh::reload);
     });
 }
 void on_list_scroll_began(void* list) noexcept {

@@ -21,6 +21,7 @@ void* shim(NativeHandle h) { return reinterpret_cast<void*>(h); }
 
 struct Snapshot {
     std::shared_ptr<core::ListAdapter> adapter;
+    bool recount = false;
     bool reload = false;
     std::unordered_map<NativeHandle, CellBinding> bindings;
     std::optional<PinnedHeader> pinned;
@@ -174,8 +175,8 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
             r.requested_at.reset();
             return std::nullopt;
         }
-        Snapshot s{r.adapter, r.reload_requested, r.bindings, r.pinned, r.options};
-        r.reload_requested = false;
+        Snapshot s{r.adapter, r.recount_requested, r.reload_requested, r.bindings, r.pinned, r.options};
+        r.recount_requested = r.reload_requested = false;
         return s;
     });
     if (!snapshot || !*snapshot) return;
@@ -191,7 +192,7 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
     bool asked = true;
     for (int layouts = 0; asked && layouts < max_layouts; ++layouts) {
         asked = as_own_pass(list, node, [&] {
-            if (s.reload && layouts == 0) {
+            if (s.recount && layouts == 0) {
                 const std::int32_t n = shim_row(a.item_count ? a.item_count() : 0);
                 if (a.is_section_header) {
                     const auto rows = rows_where(a.is_section_header, n);
@@ -207,7 +208,7 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
             bind_realized(list, node, a, s.options, s.reload && layouts == 0, bindings, visible);
         });
     }
-    if (asked) post_list_refresh(list, false);
+    if (asked) post_list_refresh(list, ListRefresh::layout);
     const std::uint64_t count = a.item_count ? a.item_count() : 0;
 
     if (a.is_section_header) draw_pinned_header(list, node, s, count);

@@ -19,13 +19,14 @@ namespace list {
 
 NativeLists& native_lists() { return ThreadRecord<NativeLists>::get(); }
 
-void post_list_refresh(NativeHandle list, bool reload) {
+void post_list_refresh(NativeHandle list, ListRefresh refresh) {
     const auto node = with_record(list, [&](NativeListState& r) -> std::optional<std::uint64_t> {
-        if (r.own_pass && !reload) {
+        if (r.own_pass && refresh == ListRefresh::layout) {
             r.relayout_asked = true;
             return std::nullopt;
         }
-        r.reload_requested = r.reload_requested || reload;
+        r.recount_requested = r.recount_requested || refresh != ListRefresh::layout;
+        r.reload_requested = r.reload_requested || refresh == ListRefresh::reload;
         if (r.refresh_pending) return std::nullopt;
         r.refresh_pending = true;
         if (!r.requested_at) r.requested_at = monotonic_now();
@@ -71,7 +72,7 @@ void post_reveal(NativeHandle list, std::optional<std::uint64_t> position, std::
         });
         if (!job.existed || !node || *node != job.node) return;
         yat_winui_list_reveal_row(reinterpret_cast<void*>(list), job.row, job.alignment, job.animated ? 1 : 0);
-        post_list_refresh(list, false);
+        post_list_refresh(list, ListRefresh::layout);
     });
 }
 
@@ -108,15 +109,17 @@ void configure_native_list(NativeHandle list, std::shared_ptr<core::ListAdapter>
                        }).has_value();
     // The old adapter (or the new one, when there is no record) is dropped here.
     old.reset();
-    if (known) post_list_refresh(list, true);
+    if (known) post_list_refresh(list, ListRefresh::reload);
 }
 
 void apply_list_command(NativeHandle list, const core::ListCommand& command) {
     namespace lc = core::list_command;
     std::visit(Overloaded{
-                   [&](const lc::Reload&) { post_list_refresh(list, true); },
-                   [&](const lc::ApplyChanges&) { post_list_refresh(list, true); },
-                   [&](const lc::RowHeightChanged&) { post_list_refresh(list, false); },
+                   [&](const lc::Reload&) { post_list_refresh(list, ListRefresh::reload); },
+                   // The core has bound its live cells to their rows' new content: only
+                   // cells whose row now shows another item are bound again.
+                   [&](const lc::ApplyChanges&) { post_list_refresh(list, ListRefresh::recount); },
+                   [&](const lc::RowHeightChanged&) { post_list_refresh(list, ListRefresh::layout); },
                    [&](const lc::RevealNone&) { post_reveal(list, std::nullopt, 3, false); },
                    [&](const lc::RevealRow& r) { post_reveal(list, r.position, 1, false); },
                    [&](const lc::SetSelection& s) {
@@ -145,7 +148,7 @@ void list_viewport_changed(NativeHandle view, double width, double height) {
                          }).value_or(false);
     if (!changed) return;
     yat_winui_list_set_size(reinterpret_cast<void*>(view), width, height);
-    post_list_refresh(view, false);
+    post_list_refresh(view, ListRefresh::layout);
 }
 
 void forget_native_list(NativeHandle list) {

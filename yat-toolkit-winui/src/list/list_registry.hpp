@@ -54,6 +54,9 @@ struct NativeListState {
     double viewport_height = 0.0;
     std::uint32_t pending_reveals = 0;
     bool refresh_pending = false;
+    // Rows added or taken away (the row count and the section rows read again),
+    // and every cell bound again however it shows its row.
+    bool recount_requested = false;
     bool reload_requested = false;
     // The list's own refresh pass runs: a refresh asked for meanwhile is noted in
     // `relayout_asked` for the pass to do itself, not posted.
@@ -76,8 +79,12 @@ auto with_record(NativeHandle list, F&& f) -> std::optional<std::invoke_result_t
     return std::forward<F>(f)(found->second);
 }
 
+// What a refresh is asked to do besides laying the list out and binding the
+// cells whose row shows another item: read the rows again (rows came or went,
+// each row keeping its item's cell), or bind every cell again as well.
+enum class ListRefresh { layout, recount, reload };
 // Marks a refresh wanted; posts its pass unless one is already waiting.
-void post_list_refresh(NativeHandle list, bool reload);
+void post_list_refresh(NativeHandle list, ListRefresh refresh);
 // The posted pass.
 void refresh_native_list(NativeHandle list, std::uint64_t node);
 // Clear, add each action, commit, for a bound row cell.
