@@ -101,24 +101,30 @@ void wake_thread(std::uint64_t thread) {
     if (auto queue = queue_of(thread)) queue->wake.notify_all();
 }
 
-// `x` / 255 rounded to nearest, for x up to 255 * 255 + 255, without a division:
-// exact over that range (a frame composites every drawn pixel).
-constexpr std::uint32_t div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+// The colour channels of a pixel in 16-bit lanes of one word, and back: three
+// channels blended for the cost of one, none carrying into the next.
+constexpr std::uint64_t kLanes = 0x0000'00FF'00FF'00FFull;
+constexpr std::uint64_t spread(std::uint32_t c) {
+    return (c & 0xFFu) | (std::uint64_t{c & 0xFF00u} << 8) | (std::uint64_t{c & 0xFF0000u} << 16);
+}
+constexpr std::uint32_t gathered(std::uint64_t lanes) {
+    return static_cast<std::uint32_t>((lanes & 0xFF) | ((lanes >> 8) & 0xFF00) | ((lanes >> 16) & 0xFF0000));
+}
 
-// Premultiplied `pixel` over an opaque backdrop, rounded to nearest. Opaque and
-// empty pixels, most of a frame, take no arithmetic.
+// Premultiplied `pixel` over an opaque backdrop, each channel clipped at 255.
+// The backdrop's share x is divided by 255 as (x + 128 + ((x + 128) >> 8)) >> 8
+// in every lane: rounded to nearest, exact for x up to 255 * 255, without a
+// division (a frame composites every drawn pixel). Opaque and empty pixels,
+// most of a frame, take no arithmetic.
 std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
     const std::uint32_t alpha = pixel >> 24;
     if (alpha == 255) return pixel;
     if (pixel == 0) return backdrop;
-    const std::uint32_t rest = 255 - alpha;
-    std::uint32_t out = 0xFF000000;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const std::uint32_t top = (pixel >> shift) & 0xFF;
-        const std::uint32_t below = (backdrop >> shift) & 0xFF;
-        out |= std::min<std::uint32_t>(255, top + div255(below * rest)) << shift;
-    }
-    return out;
+    std::uint64_t below = spread(backdrop) * (255 - alpha) + 0x0080'0080'0080ull;  // under 65536 a lane
+    below = ((below + ((below >> 8) & kLanes)) >> 8) & kLanes;
+    std::uint64_t sum = spread(pixel) + below;               // at most 510 a lane
+    sum |= ((sum >> 8) & 0x0001'0001'0001ull) * 0xFF;       // past 255: 255
+    return 0xFF000000u | gathered(sum & kLanes);
 }
 
 // The parts inside the picture, none overlapping another, so no pixel is
