@@ -215,6 +215,27 @@ TEST(WinuiListAdapter, ARowAddedToALongListSettlesInOnePass) {
     });
 }
 
+// Rows the core added where they do not show, as a task created among many that
+// sorts below the view: the row count follows and no cell is bound again, for
+// every cell still shows its item (the core bound the live cells' content
+// itself); a reload binds them all.
+TEST(WinuiListAdapter, ARowAddedOutOfSightBindsNoCellAgain) {
+    testing::on_ui_thread([] {
+        ListBench b({}, 100);
+        const int binds = b.rows->binds, releases = b.rows->releases;
+        b.rows->keys.push_back(5000);
+        b.rows->keys.insert(b.rows->keys.begin() + 60, 5001);
+        apply_list_command(b.list, core::list_command::ApplyChanges{});
+        b.settle();
+        EXPECT_EQ(b.rows->binds, binds);
+        EXPECT_EQ(b.rows->releases, releases);
+        EXPECT_EQ(b.repeater().ItemsSource().Size(), 102u) << "the rows counted again";
+        apply_list_command(b.list, core::list_command::Reload{});
+        b.settle();
+        EXPECT_EQ(b.rows->binds, binds + static_cast<int>(b.rows->bound.size()));
+    });
+}
+
 struct GestureCase {
     const char* name;
     bool multiple;
