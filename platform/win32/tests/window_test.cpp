@@ -341,15 +341,17 @@ TEST(Win32Windows, AThreadSendingToItsOwnWindowIsNeverHung) {
 
 // Every premultiplied pixel a source can draw (each alpha with each colour value,
 // also values above their alpha) over both backdrops, as the picture shows it:
-// the exact blend rounded to nearest, clipped at 255.
+// the exact blend rounded to nearest, clipped at 255. A row of 257 pixels ends
+// in one that is blended on its own, past the groups of four.
 TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
     on_fresh_thread([] {
-        HWND window = make_window(WS_POPUP, {0, 0, 256, 256});
+        constexpr int kWidth = 257;
+        HWND window = make_window(WS_POPUP, {0, 0, kWidth, 256});
         set_paint_source(window, [](std::uint32_t* pixels, int width, int, UINT, std::span<const RECT> damage) {
             for (const RECT& r : damage)
                 for (int y = r.top; y < r.bottom; ++y)
                     for (int x = r.left; x < r.right; ++x) {
-                        const auto value = static_cast<std::uint32_t>(x);
+                        const auto value = static_cast<std::uint32_t>(x % 256);
                         pixels[y * width + x] =
                             static_cast<std::uint32_t>(y) << 24 | value << 16 | (value / 2) << 8 | (255 - value);
                     }
@@ -360,11 +362,12 @@ TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
             set_system_values(values);
             std::optional<WindowCapture> capture = capture_window(window);
             ASSERT_TRUE(capture);
-            ASSERT_EQ(capture->pixels.size(), 256u * 256u);
+            ASSERT_EQ(capture->pixels.size(), std::size_t{kWidth} * 256u);
             const std::uint32_t below = dark ? 0x20 : 0xF3;
             int wrong = 0;
             for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
-                for (std::uint32_t value = 0; value < 256; ++value) {
+                for (std::uint32_t x = 0; x < kWidth; ++x) {
+                    const std::uint32_t value = x % 256;
                     std::uint32_t expected = 0xFF000000;
                     const std::uint32_t channels[] = {255 - value, value / 2, value};
                     for (int c = 0; c < 3; ++c) {
@@ -374,9 +377,10 @@ TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
                                          : std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
                         expected |= blended << (8 * c);
                     }
-                    if (capture->pixels[alpha * 256 + value] != expected && ++wrong <= 5)
-                        ADD_FAILURE() << std::hex << "alpha " << alpha << " value " << value << ": "
-                                      << capture->pixels[alpha * 256 + value] << ", not " << expected;
+                    const std::uint32_t shown = capture->pixels[alpha * kWidth + x];
+                    if (shown != expected && ++wrong <= 5)
+                        ADD_FAILURE() << std::hex << "alpha " << alpha << " at " << x << ": " << shown << ", not "
+                                      << expected;
                 }
             EXPECT_EQ(wrong, 0) << (dark ? "dark" : "light");
         }

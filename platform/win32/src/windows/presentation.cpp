@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -127,6 +128,32 @@ std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
     return 0xFF000000u | gathered(sum & kLanes);
 }
 
+// Four pixels at a time in 16-bit lanes, as `over` blends one, the same to the
+// bit: an opaque pixel's backdrop share rounds to 0, an empty one's to the
+// backdrop, and the alpha lane always comes to 255 over an opaque backdrop.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+void over_row(const std::uint32_t* drawn, std::uint32_t* shown, std::size_t count, std::uint32_t backdrop) {
+    const Pixels4 below4 = {backdrop, backdrop, backdrop, backdrop};
+    const Words16 below = __builtin_convertvector(std::bit_cast<Bytes16>(below4), Words16);
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Pixels4 pixels;
+        std::memcpy(&pixels, drawn + x, sizeof pixels);
+        const Pixels4 alpha = (pixels >> 24) * 0x01010101u;
+        const Words16 rest = 255 - __builtin_convertvector(std::bit_cast<Bytes16>(alpha), Words16);
+        Words16 share = below * rest + 128;  // under 65536 a lane
+        share = (share + (share >> 8)) >> 8;
+        Words16 sum = __builtin_convertvector(std::bit_cast<Bytes16>(pixels), Words16) + share;
+        sum |= (sum >> 8) * 255;  // past 255: 255 in the byte kept
+        const Bytes16 out = __builtin_convertvector(sum, Bytes16);
+        std::memcpy(shown + x, &out, sizeof out);
+    }
+    for (; x < count; ++x) shown[x] = over(drawn[x], backdrop);
+}
+
 // The parts inside the picture, none overlapping another, so no pixel is
 // drawn or sent twice; past `max_picture_parts`, their bounding box. Two that
 // overlap are joined when their bounding box is no larger than the two
@@ -219,10 +246,9 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         (*source)(picture.drawn.data(), width, height, dpi, redrawn.drawn);
     for (const RECT& r : redrawn.drawn)
         for (LONG y = r.top; y < r.bottom; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * width;
-            const std::uint32_t* drawn = picture.drawn.data() + row;
-            std::uint32_t* shown = picture.shown.data() + row;
-            for (LONG x = r.left; x < r.right; ++x) shown[x] = over(drawn[x], backdrop);
+            const std::size_t at = static_cast<std::size_t>(y) * width + r.left;
+            over_row(picture.drawn.data() + at, picture.shown.data() + at, static_cast<std::size_t>(r.right - r.left),
+                     backdrop);
         }
     return redrawn;
 }
