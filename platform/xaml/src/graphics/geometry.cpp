@@ -18,8 +18,12 @@ using namespace impl;
 
 namespace impl::geometry_model {
 
+// Counts the writes to the thread's geometries, figures and segments: paths
+// built before the last are built again.
+thread_local std::uint64_t geometry_writes = 0;
+
 // A list whose every change shows on the next frame: figures and segments are
-// read when painting, not kept.
+// read when paths are built.
 template <class T>
 struct PaintedList final : Windows::Foundation::Collections::VectorStore<T> {
     std::vector<T> items;
@@ -28,15 +32,19 @@ struct PaintedList final : Windows::Foundation::Collections::VectorStore<T> {
     void insert(std::uint32_t i, const T& v) override {
         if (!v) throw hresult_error(E_INVALIDARG);
         items.insert(items.begin() + i, v);
-        note_picture_change();
+        changed();
     }
     void set(std::uint32_t i, const T& v) override {
         if (!v) throw hresult_error(E_INVALIDARG);
         items[i] = v;
-        note_picture_change();
+        changed();
     }
     void remove(std::uint32_t i) override {
         items.erase(items.begin() + i);
+        changed();
+    }
+    static void changed() {
+        ++geometry_writes;
         note_picture_change();
     }
 };
@@ -70,6 +78,9 @@ struct FigureData {
 struct PathGeometryData {
     media::FillRule rule = media::FillRule::EvenOdd;
     std::shared_ptr<PaintedList<media::PathFigure>> figures = std::make_shared<PaintedList<media::PathFigure>>();
+    // Its paths as last built, and the count of writes then.
+    std::shared_ptr<const GeometryPaths> built;
+    std::uint64_t built_at = 0;
 };
 
 template <class D>
@@ -80,6 +91,7 @@ D& geometry_record(const IInspectable& handle) {
 template <class D, class V>
 void write_geometry(const IInspectable& handle, V D::*member, const V& value) {
     geometry_record<D>(handle).*member = value;
+    ++geometry_writes;
     // One its maker alone holds is used nowhere yet.
     if (!held_by_its_maker_alone(self(handle))) note_picture_change();
 }
@@ -134,31 +146,37 @@ gfx::Matrix matrix_of(const IInspectable& transform) {
     return {};
 }
 
-std::optional<GeometryPaths> paths_of(const IInspectable& geometry) {
-    if (!geometry) return std::nullopt;
+std::shared_ptr<const GeometryPaths> paths_of(const IInspectable& geometry) {
+    if (!geometry) return nullptr;
     const Node& g = self(geometry);
-    GeometryPaths out;
-    out.transform = matrix_of(geometry_record<GeometryData>(geometry).transform);
+    const gfx::Matrix transform = matrix_of(geometry_record<GeometryData>(geometry).transform);
+    auto out = std::make_shared<GeometryPaths>();
+    out->transform = transform;
     if (class_is(g, media::RectangleGeometry::class_info())) {
         auto r = geometry_record<RectangleData>(geometry).rect;
-        out.filled = gfx::Path::rectangle({r.X, r.Y, r.Width, r.Height});
+        out->filled = gfx::Path::rectangle({r.X, r.Y, r.Width, r.Height});
     } else if (class_is(g, media::EllipseGeometry::class_info())) {
         auto& e = geometry_record<EllipseData>(geometry);
-        out.filled = gfx::Path::ellipse(
+        out->filled = gfx::Path::ellipse(
             {e.centre.X - e.radius_x, e.centre.Y - e.radius_y, 2 * e.radius_x, 2 * e.radius_y});
     } else if (class_is(g, media::PathGeometry::class_info())) {
+        // Built from its figures' and segments' records: read at every paint
+        // and damage note of what shows it, and costly to read.
         auto& p = geometry_record<PathGeometryData>(geometry);
+        if (p.built && p.built_at == geometry_writes && p.built->transform == transform) return p.built;
         auto rule = p.rule == media::FillRule::EvenOdd ? gfx::FillRule::even_odd : gfx::FillRule::nonzero;
-        out.filled.fill_rule = out.outline.fill_rule = rule;
+        out->filled.fill_rule = out->outline.fill_rule = rule;
         for (const auto& figure : p.figures->items) {
-            add_figure(out.outline, figure);
-            if (geometry_record<FigureData>(figure).filled) add_figure(out.filled, figure);
+            add_figure(out->outline, figure);
+            if (geometry_record<FigureData>(figure).filled) add_figure(out->filled, figure);
         }
+        p.built = out;
+        p.built_at = geometry_writes;
         return out;
     } else {
-        return std::nullopt;
+        return nullptr;
     }
-    out.outline = out.filled;
+    out->outline = out->filled;
     return out;
 }
 
@@ -450,18 +468,20 @@ void Viewbox::Child(const UIElement& child) const { set_single_child(self(*this)
 }  // namespace xaml
 
 namespace xaml::impl {
+std::optional<gfx::Matrix> render_transform_of(const Node& node) {
+    if (!class_is(node, mux::UIElement::class_info())) return std::nullopt;
+    auto transform = get_as<media::Transform>(node, P_UIElement_RenderTransform);
+    if (!transform) return std::nullopt;
+    // Reading the origin's record must not make one on a const element: look it up instead.
+    Point o{};
+    if (const auto* origin = find_state<geometry_model::RenderOrigin>(node)) o = origin->at;
+    double ox = o.X * node.layout.w, oy = o.Y * node.layout.h;
+    return gfx::Matrix::translation(-ox, -oy).then(matrix_of(transform)).then(gfx::Matrix::translation(ox, oy));
+}
+
 void apply_render_transform(gfx::Painter& painter, const Node& node) {
     if (!class_is(node, mux::UIElement::class_info())) return;
-    if (auto transform = get_as<media::Transform>(node, P_UIElement_RenderTransform)) {
-        // Reading the origin's record must not make one on a const element: look it up instead.
-        Point o{};
-        for (auto& [tag, record] : node.states)
-            if (tag == state_tag<geometry_model::RenderOrigin>())
-                o = static_cast<const geometry_model::RenderOrigin*>(record.get())->at;
-        double ox = o.X * node.layout.w, oy = o.Y * node.layout.h;
-        painter.transform(
-            gfx::Matrix::translation(-ox, -oy).then(matrix_of(transform)).then(gfx::Matrix::translation(ox, oy)));
-    }
+    if (auto m = render_transform_of(node)) painter.transform(*m);
     // The clip is in the element's own coordinates: it moves with the render transform.
     if (auto clip = get_as<media::RectangleGeometry>(node, P_UIElement_Clip)) {
         auto r = clip.Rect();

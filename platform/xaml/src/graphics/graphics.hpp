@@ -24,7 +24,9 @@ struct GeometryPaths {
     gfx::Path outline;
     gfx::Matrix transform;
 };
-std::optional<GeometryPaths> paths_of(const IInspectable& geometry);
+// Those of a path geometry are built once and kept until a geometry of the
+// thread changes; none for no geometry.
+std::shared_ptr<const GeometryPaths> paths_of(const IInspectable& geometry);
 // The geometry's extent after its Transform; nothing for an empty geometry.
 // An arc counts its end points, not its bulge.
 std::optional<gfx::Rect> bounds_of(const IInspectable& geometry);
@@ -41,6 +43,9 @@ bool arrange_graphic(Node& node, double w, double h);
 
 // Inside the element's own coordinates: its RenderTransform and Clip.
 void apply_render_transform(gfx::Painter& painter, const Node& node);
+// The element's RenderTransform about its origin, as apply_render_transform
+// applies it; none without one.
+std::optional<gfx::Matrix> render_transform_of(const Node& node);
 // Paints the element's own graphic in `box`; true when it saved the painter
 // (a Viewbox's scale) and the caller restores it after the children.
 bool paint_graphic(gfx::Painter& painter, const Node& node, gfx::Rect box);

@@ -58,10 +58,6 @@ struct PaintedState {
 
 bool is_element(const Node& n) { return class_is(n, mux::UIElement::class_info()); }
 
-bool has_render_transform(const Node& n) {
-    return is_element(n) && get_as<IInspectable>(n, P_UIElement_RenderTransform);
-}
-
 gfx::Rect united(gfx::Rect a, gfx::Rect b) {
     if (a.width <= 0 || a.height <= 0) return b;
     double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -88,40 +84,27 @@ gfx::Rect mapped(const gfx::Matrix& m, gfx::Rect r) {
     return {left, top, right - left, bottom - top};
 }
 
-// The transform from `element`'s own coordinates to the island's, as
-// paint_node and paint_island compose it: the places and render transforms of
-// the element and its ancestors, from the open popup they lie in or from the
-// content.
-gfx::Matrix element_transform(const Node& element) {
-    std::vector<const Node*> chain{&element};
-    NodePtr popup;
-    for (NodePtr at = parent_of(element); at; at = parent_of(*at)) {
-        if (class_is(*at, prim::Popup::class_info())) {
-            popup = at;
-            break;
-        }
-        chain.push_back(at.get());
-    }
-    // The painter does the composing, so the order and the origins are the painting's own.
-    gfx::Painter probe(nullptr, 0, 0);
-    if (popup) {
-        auto [x, y] = origin_of(*popup);
-        probe.transform(gfx::Matrix::translation(x, y));
-    }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        probe.transform(gfx::Matrix::translation((*it)->layout.x, (*it)->layout.y));
-        apply_render_transform(probe, **it);
-    }
-    return probe.current_transform();
+// The transform from `n`'s coordinates to its parent's, as paint_node applies
+// it: its render transform, then its place.
+gfx::Matrix local_transform(const Node& n) {
+    const gfx::Matrix place = gfx::Matrix::translation(n.layout.x, n.layout.y);
+    const std::optional<gfx::Matrix> turned = render_transform_of(n);
+    return turned ? turned->then(place) : place;
 }
 
-// The transform from `n`'s coordinates to its parent's, as paint_node applies it.
-gfx::Matrix local_transform(const Node& n) {
-    if (!has_render_transform(n)) return gfx::Matrix::translation(n.layout.x, n.layout.y);
-    gfx::Painter probe(nullptr, 0, 0);
-    probe.transform(gfx::Matrix::translation(n.layout.x, n.layout.y));
-    apply_render_transform(probe, n);
-    return probe.current_transform();
+// The transform from `element`'s own coordinates to the island's, as
+// paint_node and paint_island compose it: the places and render transforms of
+// the element and its ancestors, up to the open popup they lie in or the content.
+gfx::Matrix element_transform(const Node& element) {
+    gfx::Matrix m = local_transform(element);
+    for (NodePtr at = parent_of(element); at; at = parent_of(*at)) {
+        if (class_is(*at, prim::Popup::class_info())) {
+            auto [x, y] = origin_of(*at);
+            return m.then(gfx::Matrix::translation(x, y));
+        }
+        m = m.then(local_transform(*at));
+    }
+    return m;
 }
 
 bool is_row(const Node& n);
@@ -140,7 +123,7 @@ gfx::Rect own_painted_box(const Node& n, const Node* focused) {
     const bool path = class_is(n, shapes::Path::class_info());
     if (path || class_is(n, muxc::PathIcon::class_info())) {
         const IInspectable data = get_as<IInspectable>(n, path ? P_Path_Data : P_PathIcon_Data);
-        if (auto paths = data ? paths_of(data) : std::nullopt) {
+        if (auto paths = paths_of(data)) {
             // The end points, widened by what a stroke, its joins and an arc's bulge add.
             double beyond = path ? get_as<double>(n, P_Shape_StrokeThickness) * 2 : 0;
             for (const auto& segment : paths->outline.segments())
