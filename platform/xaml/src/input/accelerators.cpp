@@ -110,10 +110,31 @@ bool open_by_access_key(IslandData& d, WORD key) {
     return false;
 }
 
+// The thread's accelerators, wherever they are: most keys are none's, and the
+// island is searched for the owners only of a key that is one's.
+std::vector<std::weak_ptr<Node>>& made_accelerators() {
+    static thread_local std::vector<std::weak_ptr<Node>> made;
+    return made;
+}
+void forget_made_accelerators() { made_accelerators().clear(); }
+
+bool any_accelerator_for(WORD key, std::uint32_t mods) {
+    auto& made = made_accelerators();
+    bool found = false;
+    std::erase_if(made, [&](const std::weak_ptr<Node>& w) {
+        NodePtr acc = w.lock();
+        if (!acc) return true;
+        found = found || (get_as<std::int32_t>(*acc, P_KeyboardAccelerator_Key) == key &&
+                          static_cast<std::uint32_t>(get_as<std::int32_t>(*acc, P_KeyboardAccelerator_Modifiers)) == mods);
+        return false;
+    });
+    return found;
+}
+
 bool run_accelerators(Node& island, const NodePtr& target, WORD key) {
     if (key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU) return false;
     std::uint32_t mods = modifiers_down();
-    if (accelerators_taken(target, key, mods)) return false;
+    if (!any_accelerator_for(key, mods) || accelerators_taken(target, key, mods)) return false;
     for (const NodePtr& owner : accelerator_owners(island, target)) {
         const AcceleratorList* list = accelerators_of(*owner);
         if (!list || !owner_enabled(*owner)) continue;
@@ -179,7 +200,10 @@ YAT_XAML_EVENT_IMPL_SENT_AS(UIElement, ContextRequestedHandler, UIElement, Input
 }  // namespace Microsoft::UI::Xaml
 
 namespace Microsoft::UI::Xaml::Input {
-KeyboardAccelerator::KeyboardAccelerator() : DependencyObject(take_node, make_node(class_info())) {}
+KeyboardAccelerator::KeyboardAccelerator() : DependencyObject(take_node, make_node(class_info())) {
+    made_accelerators().push_back(node_);
+    at_release(&forget_made_accelerators);
+}
 YAT_XAML_EVENT_IMPL_SENT_AS(KeyboardAccelerator, InvokedHandler, KeyboardAccelerator,
                             KeyboardAcceleratorInvokedEventArgs, Invoked)
 bool KeyboardAcceleratorInvokedEventArgs::Handled() const { return self(*this).event.handled; }
