@@ -105,6 +105,10 @@ Value unbox(const IInspectable& object) {
     return object;
 }
 
+const Value* boxed_of(const IInspectable& object) {
+    return object && object.node()->cls == &box_class() ? &object.node()->boxed : nullptr;
+}
+
 std::optional<bool> unbox_bool(const IInspectable& b) {
     Value v = unbox(b);
     if (auto x = std::get_if<bool>(&v)) return *x;

@@ -185,6 +185,8 @@ void clear_local(Node& node, const PropertyInfo& property);
 void restyled(Node& node);
 IInspectable box(const Value& value);
 Value unbox(const IInspectable& object);
+// The value a box holds, read in place; none for an object that is no box.
+const Value* boxed_of(const IInspectable& object);
 
 // Class defaults other than the property's own (Button's Padding, ...).
 const Value* class_default(const ClassInfo& cls, const PropertyInfo& property);

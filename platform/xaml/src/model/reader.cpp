@@ -24,6 +24,9 @@ namespace impl {
 mux::ResourceDictionary application_resources();                                                       // resources.cpp
 bool application_dark();                                                                               // resources.cpp
 IInspectable lookup_resource(const Node& dictionary, const IInspectable& key, const char16_t* theme);  // resources.cpp
+// A resource as `element` in `theme` finds it: its dictionaries and its
+// ancestors', then the application's (resources.cpp).
+IInspectable find_resource(const Node& element, const hstring& key, mux::ElementTheme theme);
 IInspectable make_markup_object(std::string_view name);                                                 // markup_objects.cpp
 std::function<void(const IInspectable&)> markup_collection(const IInspectable& target, std::string_view name);
 bool append_markup_child(const IInspectable& parent, const IInspectable& child);
@@ -34,17 +37,6 @@ struct ThemeBindings {
     std::vector<std::pair<const PropertyInfo*, hstring>> bindings;
 };
 
-IInspectable find_resource(const Node& element, const hstring& key, mux::ElementTheme theme) {
-    const char16_t* name = theme == mux::ElementTheme::Dark ? u"Dark" : u"Light";
-    // The element's own dictionary and its ancestors', then the application's.
-    for (NodePtr n = element.me.lock(); n; n = parent_of(*n))
-        if (class_is(*n, mux::FrameworkElement::class_info()))
-            if (IInspectable found =
-                    lookup_resource(self(as_handle<mux::FrameworkElement>(n).Resources()), box_value(key), name))
-                return found;
-    if (mux::ResourceDictionary app = application_resources()) return lookup_resource(self(app), box_value(key), name);
-    return nullptr;
-}
 
 std::optional<Value> theme_resource_value(const Node& element, const hstring& key) {
     IInspectable found = find_resource(element, key, actual_dark(element) ? mux::ElementTheme::Dark : mux::ElementTheme::Light);

@@ -1,5 +1,9 @@
 // Styles, setters, resource dictionaries, the application object and the
 // controls' theme resources.
+#include <map>
+#include <string>
+#include <utility>
+
 #include "hosting/island.hpp"
 #include "model/properties.hpp"
 #include "render/render.hpp"
@@ -14,14 +18,21 @@ using namespace impl;
 namespace impl {
 namespace {
 // Elements look some resources up whenever they are drawn or laid out (a
-// style's theme resources): a change of a dictionary is a change of the picture.
+// style's theme resources): a change of a dictionary is a change of the
+// picture, and of what the application's dictionaries were found to answer.
+thread_local std::uint64_t dictionaries_changed = 0;
+void note_dictionary_change() {
+    ++dictionaries_changed;
+    note_picture_change();
+}
+
 struct DictionaryData {
     std::vector<std::pair<IInspectable, IInspectable>> entries;
     Windows::Foundation::Collections::IVector<mux::ResourceDictionary> merged =
         single_threaded_vector<mux::ResourceDictionary>();
     mux::ResourceDictionary themes{nullptr};
     DictionaryData() {
-        merged.VectorChanged([](const auto&, const auto&) { note_picture_change(); });
+        merged.VectorChanged([](const auto&, const auto&) { note_dictionary_change(); });
     }
 };
 
@@ -55,6 +66,12 @@ bool same_key(const IInspectable& a, const IInspectable& b) {
     if (a == b) return true;
     return a && b && same_value(unbox(a), unbox(b)) && !std::holds_alternative<IInspectable>(unbox(a));
 }
+// Whether a dictionary's key `k` is `key` (as unboxed): a box of the same value, or the object itself.
+bool is_key(const IInspectable& k, const Value& key) {
+    if (const Value* boxed = boxed_of(k)) return same_value(*boxed, key);
+    auto object = std::get_if<IInspectable>(&key);
+    return object && *object == k;
+}
 
 struct ApplicationData {
     mux::ResourceDictionary resources{nullptr};
@@ -62,29 +79,47 @@ struct ApplicationData {
 };
 thread_local std::weak_ptr<Node> current_application;
 
-IInspectable find_in(const Node& dictionary, const IInspectable& key, const char16_t* theme);
+IInspectable find_in(const Node& dictionary, const Value& key, const char16_t* theme);
+
+struct ElementResources {
+    mux::ResourceDictionary resources{nullptr};
+};
 }  // namespace
 
 // A resource as an element of `theme` ("Light" or "Dark") finds it.
 IInspectable lookup_resource(const Node& dictionary, const IInspectable& key, const char16_t* theme) {
-    return find_in(dictionary, key, theme);
+    return find_in(dictionary, unbox(key), theme);
 }
 
 namespace {
-IInspectable find_in(const Node& dictionary, const IInspectable& key, const char16_t* theme) {
+IInspectable find_in(const Node& dictionary, const Value& key, const char16_t* theme) {
     auto& data = state_of<DictionaryData>(const_cast<Node&>(dictionary));
     for (auto& [k, v] : data.entries)
-        if (same_key(k, key)) return v;
+        if (is_key(k, key)) return v;
     for (std::uint32_t i = data.merged.Size(); i-- > 0;)
         if (IInspectable found = find_in(self(data.merged.GetAt(i)), key, theme)) return found;
     if (data.themes)
         for (const char16_t* name : {theme, u"Default"})
-            if (IInspectable t = find_in(self(data.themes), box_value(name), theme))
+            if (IInspectable t = find_in(self(data.themes), Value(hstring(name)), theme))
                 if (auto d = t.try_as<mux::ResourceDictionary>())
                     if (IInspectable found = find_in(self(d), key, theme)) return found;
     return nullptr;
 }
+
+// What the application's dictionaries answer for a key in a theme, kept until
+// one of the thread's dictionaries changes: theme resources are asked for at
+// every read of a style's themed value.
+struct AppAnswers {
+    std::uint64_t seen = 0;
+    std::map<std::pair<std::u16string, bool>, IInspectable> answers;
+};
+AppAnswers& app_answers() {
+    static thread_local AppAnswers kept;
+    return kept;
+}
+void forget_app_answers() { app_answers() = {}; }
 }  // namespace
+
 
 mux::ResourceDictionary application_resources() {
     NodePtr app = current_application.lock();
@@ -93,6 +128,27 @@ mux::ResourceDictionary application_resources() {
 bool application_dark() {
     NodePtr app = current_application.lock();
     return app && state_of<ApplicationData>(*app).theme == mux::ApplicationTheme::Dark;
+}
+
+IInspectable find_resource(const Node& element, const hstring& key, mux::ElementTheme theme) {
+    const bool dark = theme == mux::ElementTheme::Dark;
+    const char16_t* name = dark ? u"Dark" : u"Light";
+    const Value wanted(key);
+    // The element's own dictionary and its ancestors' (those that have one), then the application's.
+    for (NodePtr n = element.me.lock(); n; n = parent_of(*n))
+        if (const ElementResources* own = find_state<ElementResources>(*n); own && own->resources)
+            if (IInspectable found = find_in(self(own->resources), wanted, name)) return found;
+    mux::ResourceDictionary app = application_resources();
+    if (!app) return nullptr;
+    AppAnswers& kept = app_answers();
+    if (kept.seen != dictionaries_changed) {
+        kept.answers.clear();
+        kept.seen = dictionaries_changed;
+        at_release(&forget_app_answers);
+    }
+    auto [at, added] = kept.answers.try_emplace({key.str(), dark});
+    if (added) at->second = find_in(self(app), wanted, name);
+    return at->second;
 }
 
 void seal_style(const Value& style) {
@@ -156,7 +212,7 @@ bool Style::IsSealed() const { return state_of<StyleData>(self(*this)).sealed; }
 ResourceDictionary::ResourceDictionary() : DependencyObject(take_node, make_node(class_info())) {}
 void ResourceDictionary::Insert(const IInspectable& key, const IInspectable& value) const {
     auto& data = state_of<DictionaryData>(self(*this));
-    note_picture_change();
+    note_dictionary_change();
     for (auto& [k, v] : data.entries)
         if (same_key(k, key)) {
             v = value;
@@ -176,7 +232,7 @@ IInspectable ResourceDictionary::Lookup(const IInspectable& key) const {
 bool ResourceDictionary::HasKey(const IInspectable& key) const { return static_cast<bool>(TryLookup(key)); }
 void ResourceDictionary::Remove(const IInspectable& key) const {
     if (std::erase_if(state_of<DictionaryData>(self(*this)).entries, [&](auto& e) { return same_key(e.first, key); }))
-        note_picture_change();
+        note_dictionary_change();
 }
 std::uint32_t ResourceDictionary::Size() const {
     return static_cast<std::uint32_t>(state_of<DictionaryData>(self(*this)).entries.size());
@@ -186,7 +242,10 @@ Windows::Foundation::Collections::IVector<ResourceDictionary> ResourceDictionary
 }
 ResourceDictionary ResourceDictionary::ThemeDictionaries() const {
     auto& data = state_of<DictionaryData>(self(*this));
-    if (!data.themes) data.themes = ResourceDictionary();
+    if (!data.themes) {
+        data.themes = ResourceDictionary();
+        note_dictionary_change();
+    }
     return data.themes;
 }
 
@@ -202,7 +261,7 @@ Application Application::Current() {
 ResourceDictionary Application::Resources() const { return state_of<ApplicationData>(self(*this)).resources; }
 void Application::Resources(const ResourceDictionary& resources) const {
     state_of<ApplicationData>(self(*this)).resources = resources;
-    note_picture_change();
+    note_dictionary_change();
 }
 ApplicationTheme Application::RequestedTheme() const { return state_of<ApplicationData>(self(*this)).theme; }
 void Application::RequestedTheme(ApplicationTheme theme) const {
@@ -223,11 +282,6 @@ void Application::UnhandledException(const event_token& token) const {
     remove_handler(self(*this), "UnhandledException", token);
 }
 
-namespace {
-struct ElementResources {
-    ResourceDictionary resources{nullptr};
-};
-}  // namespace
 ResourceDictionary FrameworkElement::Resources() const {
     auto& r = state_of<ElementResources>(self(*this));
     if (!r.resources) r.resources = ResourceDictionary();
@@ -235,7 +289,7 @@ ResourceDictionary FrameworkElement::Resources() const {
 }
 void FrameworkElement::Resources(const ResourceDictionary& resources) const {
     state_of<ElementResources>(self(*this)).resources = resources;
-    note_picture_change();
+    note_dictionary_change();
 }
 ElementTheme FrameworkElement::ActualTheme() const {
     for (NodePtr n = self(*this).me.lock(); n; n = parent_of(*n))
