@@ -90,6 +90,31 @@ TEST(XamlReaderTest, StylesAndResourcesComeFromTheMarkupAndTheApplication) {
     });
 }
 
+// A style's theme resource is looked up as it is read: a dictionary changed
+// after an element has shown it gives the element the new value, the
+// application's and then an ancestor's own.
+TEST(XamlReaderTest, AStylesThemeResourceFollowsTheDictionariesAsTheyChange) {
+    run([] {
+        mux::Application app;
+        app.Resources().MergedDictionaries().Append(muxc::XamlControlsResources());
+        auto root = load(u"<StackPanel><StackPanel.Resources>"
+                         u"<Style x:Key=\"card\" TargetType=\"Border\">"
+                         u"<Setter Property=\"Background\" Value=\"{ThemeResource CardBackgroundFillColorDefaultBrush}\"/>"
+                         u"</Style></StackPanel.Resources>"
+                         u"<Border Style=\"{StaticResource card}\"/></StackPanel>")
+                        .as<muxc::StackPanel>();
+        auto card = root.Children().GetAt(0).as<muxc::Border>();
+        auto colour = [&] { return card.Background().as<media::SolidColorBrush>().Color(); };
+        EXPECT_EQ(colour(), argb(0xB3FFFFFF));
+        EXPECT_EQ(colour(), argb(0xB3FFFFFF)) << "asked again";
+        const auto key = box_value(u"CardBackgroundFillColorDefaultBrush");
+        app.Resources().Insert(key, media::SolidColorBrush(argb(0xFF112233)));
+        EXPECT_EQ(colour(), argb(0xFF112233)) << "the application's own entry comes first";
+        root.Resources().Insert(key, media::SolidColorBrush(argb(0xFF445566)));
+        EXPECT_EQ(colour(), argb(0xFF445566)) << "an ancestor's dictionary comes before the application's";
+    });
+}
+
 TEST(XamlReaderTest, MarkupItCannotReadThrowsTheParseError) {
     run([] {
         const char16_t* cases[] = {
