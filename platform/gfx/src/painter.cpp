@@ -87,13 +87,6 @@ void Painter::clip(const Path& p) {
     cairo_clip(state_->cr);
 }
 
-void Painter::clip(std::span<const Rect> region) {
-    cairo_new_path(state_->cr);
-    for (const Rect& r : region) cairo_rectangle(state_->cr, r.x, r.y, r.width, r.height);
-    cairo_set_fill_rule(state_->cr, CAIRO_FILL_RULE_WINDING);
-    cairo_clip(state_->cr);
-}
-
 bool Painter::clip_meets(Rect r) const {
     double x1, y1, x2, y2;
     // The clip's bounding box in the current coordinates, under any rotation too.

@@ -49,13 +49,6 @@ TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
          {{28, 15, pink}, {31, 15, clear}}},
         {"rounded clip", [](Painter& p) { p.clip(Rect{10, 10, 40, 40}, gfx::CornerRadius::uniform(20)); p.fill_rectangle({0, 0, 80, 60}, pink); },
          {{30, 30, pink}, {11, 11, clear}, {48, 48, clear}, {30, 11, pink}}},
-        {"a region clips to its rectangles, overlapping or not", [](Painter& p) {
-             const Rect region[] = {{0, 0, 20, 20}, {10, 10, 20, 20}, {50, 40, 10, 10}};
-             p.clip(region);
-             p.fill_rectangle({0, 0, 80, 60}, pink); },
-         {{1, 1, pink}, {15, 15, pink}, {28, 28, pink}, {55, 45, pink}, {25, 5, clear}, {5, 25, clear}, {40, 40, clear}, {61, 45, clear}}},
-        {"an empty region clips everything", [](Painter& p) { p.clip(std::span<const Rect>{}); p.fill_rectangle({0, 0, 80, 60}, pink); },
-         {{1, 1, clear}, {40, 30, clear}}},
         {"restore lifts the clip", [](Painter& p) { p.save(); p.clip(Rect{0, 0, 5, 5}); p.restore(); p.fill_rectangle({10, 10, 10, 10}, pink); },
          {{11, 11, pink}}},
         {"translation", [](Painter& p) { p.transform(gfx::Matrix::translation(20, 5)); p.fill_rectangle({0, 0, 10, 10}, pink); },
@@ -99,8 +92,7 @@ TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
 TEST(Painter, ClipMeetsTellsWhichBoxesCanShow) {
     gfx::Surface surface(80, 60);
     Painter p(surface);
-    const Rect region[] = {{10, 10, 10, 10}, {40, 40, 5, 5}};
-    p.clip(region);
+    p.clip(Rect{10, 10, 35, 35});
     EXPECT_TRUE(p.clip_meets({0, 0, 11, 11}));
     EXPECT_TRUE(p.clip_meets({42, 42, 1, 1}));
     EXPECT_FALSE(p.clip_meets({50, 0, 30, 30}));

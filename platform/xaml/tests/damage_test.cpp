@@ -549,6 +549,8 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
     constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
     // A notch's strip across the list and its scroll bar's length: the rows moved are not sent again.
     constexpr std::uint64_t notch = std::uint64_t{kWidth - 120} * 48 * 4 + std::uint64_t{16} * kHeight * 4;
+    // The scroll bar's length alone: the list grew where it does not show.
+    constexpr std::uint64_t bar = std::uint64_t{16} * kHeight * 4;
     const std::vector<Case> cases{
         {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
         {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
@@ -592,6 +594,8 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
          [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(ListPage::lines(3, "Note")); },
          list_only},
         {"a view of many rows again", [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(p.rows); }, list_only},
+        {"a row added at the end, below the view",
+         [](driver::Driver&, ListPage& p) { p.rows.Append(::xaml::box_value(u"The last task")); }, bar},
         {"another view in the pane",
          [](driver::Driver&, ListPage& p) {
              muxc::TextBlock empty;
@@ -639,6 +643,11 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
         {"a view scrolled far by the program",
          [](driver::Driver&, ListPage& p) {
              p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(4000.0), nullptr, true);
+         },
+         list_only},
+        {"back to the top",
+         [](driver::Driver&, ListPage& p) {
+             p.viewer.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(0.0), nullptr, true);
          },
          list_only},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},

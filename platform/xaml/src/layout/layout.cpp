@@ -503,8 +503,12 @@ void arrange_own(Node& n, double x, double y, double w, double h) {
     // An element that moves or resizes changes the picture though no property
     // did: a popup opened by a handler of the layout's own events is first
     // arranged by the next pass, after a frame showed it unarranged. Only the
-    // element's old and new bounds are drawn again.
-    if (nx != n.layout.x || ny != n.layout.y || rw != n.layout.w || rh != n.layout.h) note_picture_change_in(n);
+    // element's old and new bounds are drawn again, and of one that only took
+    // another size, what it paints itself (a list that grew below its view).
+    if (nx != n.layout.x || ny != n.layout.y)
+        note_picture_change_in(n);
+    else if (rw != n.layout.w || rh != n.layout.h)
+        note_resized(n);
     n.layout.w = rw;
     n.layout.h = rh;
     n.layout.x = nx;

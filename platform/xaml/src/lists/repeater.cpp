@@ -6,6 +6,7 @@
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 
 namespace xaml {
 
@@ -325,11 +326,15 @@ void ItemsRepeater::ItemsSource(const IVector<IInspectable>& source) const {
     s.source = source;
     s.source_watch = {};
     // A change of the items changes what the repeater shows, though no property
-    // of it changed: the next frame lays it out again.
+    // of it changed: the next frame lays it out again, and the rows it realises,
+    // takes back or moves note where they were and are painted.
     std::weak_ptr<Node> weak = n.me;
     if (source)
         s.source_watch = source.VectorChanged([weak](const auto&, const auto&) {
-            if (NodePtr repeater = weak.lock()) invalidate_layout(*repeater);
+            if (NodePtr repeater = weak.lock()) {
+                invalidate_measure(*repeater);
+                note_frame_wanted();
+            }
         });
     invalidate_layout(n);
 }

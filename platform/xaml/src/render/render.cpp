@@ -50,7 +50,8 @@ struct PaintedState {
     // Since the last frame: where changed elements were painted, and the
     // elements, to find where they are painted now.
     std::vector<gfx::Rect> damage;
-    std::vector<std::weak_ptr<Node>> changed;
+    // With whether what lies below them is drawn again too.
+    std::vector<std::pair<std::weak_ptr<Node>, bool>> changed;
     std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
     std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
@@ -186,8 +187,9 @@ void note_changed_element(Node& element, bool with_subtree) {
     auto& state = state_of<PaintedState>(*island);
     if (state.whole) return;
     NodePtr me = element.me.lock();
-    for (const auto& w : state.changed)
-        if (w.lock() == me) return;  // its place before this frame is noted already
+    // Its place before this frame is noted already, the subtree's too when it is wanted now.
+    auto noted = std::ranges::find_if(state.changed, [&](const auto& c) { return c.first.lock() == me; });
+    if (noted != state.changed.end() && (noted->second || !with_subtree)) return;
     const gfx::Rect before = painted_bounds(element, with_subtree);
     // Rows realised beyond a list's viewport cost a walk but no drawing: only
     // the elements in sight count towards those a frame draws one by one.
@@ -200,7 +202,10 @@ void note_changed_element(Node& element, bool with_subtree) {
         return;
     }
     if (in_sight) state.damage.push_back(before);
-    state.changed.push_back(me);
+    if (noted != state.changed.end())
+        noted->second = true;
+    else
+        state.changed.emplace_back(me, with_subtree);
 }
 
 constexpr double kControlRadius = 4;
@@ -584,6 +589,41 @@ void note_picture_change_in(Node& element) {
     wake_frames();
 }
 
+namespace {
+// Whether `n` paints nothing of its own at any size: a plain container with no
+// fill, rim, focus ring or visual, whose children paint themselves.
+bool paints_nothing_itself(const Node& n, const Node* focused) {
+    if (&n == focused || has_element_visual(n)) return false;
+    if (class_is(n, muxc::Panel::class_info()))
+        return !brush(n, P_Panel_Background) && !nav_pane_lies_over_content(n) &&
+               !nav_pane_scroller_lies_over_content(n);
+    if (class_is(n, muxc::Border::class_info()))
+        return !brush(n, P_Border_Background) && !brush(n, P_Border_BorderBrush) && !is_flyout_presenter(n);
+    if (class_is(n, muxc::ScrollViewer::class_info()) || class_is(n, muxc::SwipeControl::class_info()))
+        return !brush(n, P_Control_Background) && !brush(n, P_Control_BorderBrush);
+    return class_is(n, muxc::ScrollContentPresenter::class_info());
+}
+
+// Whether what lies below `n` shows otherwise at another size of `n`: clipped
+// to its box or its rim, scaled to it, or turned about a point of its size.
+bool size_shapes_what_lies_below(const Node& n) {
+    if (class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, muxc::Viewbox::class_info()) ||
+        render_transform_of(n))
+        return true;
+    return class_is(n, muxc::Border::class_info()) && !radius(get_as<mux::CornerRadius>(n, P_Border_CornerRadius)).is_zero();
+}
+}  // namespace
+
+void note_resized(Node& element) {
+    ++changes;
+    NodePtr island = element.live ? island_of(element) : nullptr;
+    const Node* focused = island ? island_data(*island).focused.get() : nullptr;
+    // Its children were arranged in it again: each that moved or changed noted itself.
+    const bool below = size_shapes_what_lies_below(element);
+    if (below || !paints_nothing_itself(element, focused)) note_changed_element(element, below);
+    wake_frames();
+}
+
 void note_parts_changed(Node& box) {
     ++changes;
     wake_frames();
@@ -766,18 +806,19 @@ void attach_painting(Node& island) {
                                                              std::span<const RECT> damage) {
         NodePtr shown = weak.lock();
         if (!shown) return;
-        std::vector<gfx::Rect> region;
-        region.reserve(damage.size());
-        for (const RECT& r : damage)
-            region.push_back({static_cast<double>(r.left), static_cast<double>(r.top),
-                              static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});
-        gfx::Painter p(pixels, width, height);
-        p.clip(region);
-        // At the scale the island was laid out at: text, strokes and shapes
-        // drawn at the device's resolution.
         IslandData& data = island_data(*shown);
-        if (data.scale != 1) p.transform(gfx::Matrix::scaling(data.scale, data.scale));
-        paint_island(data, p);
+        // Part by part: under a clip of several rectangles the rasteriser
+        // covers an edge between pixels otherwise than under one, and a part
+        // must show what the whole picture shows there.
+        for (const RECT& r : damage) {
+            gfx::Painter p(pixels, width, height);
+            p.clip(gfx::Rect{static_cast<double>(r.left), static_cast<double>(r.top),
+                             static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});
+            // At the scale the island was laid out at: text, strokes and shapes
+            // drawn at the device's resolution.
+            if (data.scale != 1) p.transform(gfx::Matrix::scaling(data.scale, data.scale));
+            paint_island(data, p);
+        }
     });
     // Out of sight the caret rests; in sight again it blinks on.
     yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });
@@ -792,7 +833,7 @@ void frame_painted(Node& island) {
     const bool anywhere = state.seen_anywhere != changes_anywhere;
     state.seen_anywhere = changes_anywhere;
     std::vector<gfx::Rect> damage = std::move(state.damage);
-    std::vector<std::weak_ptr<Node>> changed = std::move(state.changed);
+    std::vector<std::pair<std::weak_ptr<Node>, bool>> changed = std::move(state.changed);
     std::vector<std::weak_ptr<Node>> in_parts = std::move(state.in_parts);
     // Both taken now: a frame drawn whole for a change anywhere must not leave
     // the next one to be drawn whole again.
@@ -809,17 +850,17 @@ void frame_painted(Node& island) {
         std::optional<std::vector<gfx::Rect>> parts = text_box_damage(*n);
         if (!n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
         if (!parts) {
-            changed.push_back(w);
+            changed.emplace_back(w, true);
             continue;
         }
         const gfx::Matrix to_island = element_transform(*n);
         for (const gfx::Rect& r : *parts) damage.push_back(mapped(to_island, r));  // each with its own margin
     }
     // Where the changed elements are painted now, after this frame's layout.
-    for (const auto& w : changed) {
+    for (const auto& [w, subtree] : changed) {
         NodePtr n = w.lock();
         if (!n || !n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
-        damage.push_back(painted_bounds(*n));
+        damage.push_back(painted_bounds(*n, subtree));
     }
     if (!whole && damage.empty()) return;
     ++state.drawn;

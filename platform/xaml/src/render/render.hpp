@@ -18,6 +18,10 @@ void note_picture_change();
 // Something changed in `element` or its subtree (a property, its place): only
 // where they were painted before and are painted after is drawn again.
 void note_picture_change_in(Node& element);
+// `element` took another size where it stood: what it paints of its own is
+// drawn again at both sizes; what lies below it, which notes its own moves,
+// only where the element clips it, scales it or turns it about a point of its size.
+void note_resized(Node& element);
 // Something changed in a text box that finds for itself, at the next frame,
 // the parts of it that look otherwise (its lines, caret and selection).
 void note_parts_changed(Node& box);

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "yat/platform/gfx/geometry.hpp"
@@ -71,9 +70,6 @@ public:
     void clip(Rect r);
     void clip(Rect r, CornerRadius radius);
     void clip(const Path& p);
-    // To the union of `region`'s rectangles: a repaint of the damaged parts of a
-    // picture. An empty region clips everything away.
-    void clip(std::span<const Rect> region);
     // Whether any of `r` (in the current coordinates) lies inside the clip: false
     // lets a caller skip the work of painting there. Errs towards true.
     bool clip_meets(Rect r) const;
