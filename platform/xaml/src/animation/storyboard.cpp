@@ -1,6 +1,7 @@
 // Storyboards and key-frame animations, stepped by the islands' frame ticks
 // from the clock's time since Begin.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -62,8 +63,11 @@ struct AnimatedEntry {
     Value value;
     const Node* storyboard = nullptr;  // the one that wrote it
 };
+// Values storyboards hold over all elements: with none, a property read looks for none.
+std::atomic<std::size_t> animated_entries{0};
 struct AnimatedValues {
     std::map<const PropertyInfo*, AnimatedEntry> values;
+    ~AnimatedValues() { animated_entries -= values.size(); }
 };
 
 thread_local bool reading_base = false;
@@ -90,13 +94,16 @@ void write_animated(Node& node, const PropertyInfo& property, const Node& storyb
         it->second.storyboard = &storyboard;
         return;
     }
+    if (it == record.values.end()) ++animated_entries;
     change_animated(node, property, [&] { record.values[&property] = {std::move(value), &storyboard}; });
 }
 void drop_animated(Node& node, const PropertyInfo& property, const Node& storyboard) {
-    auto& record = state_of<AnimatedValues>(node);
-    auto it = record.values.find(&property);
-    if (it == record.values.end() || it->second.storyboard != &storyboard) return;
-    change_animated(node, property, [&] { record.values.erase(&property); });
+    auto* record = const_cast<AnimatedValues*>(animated_record(node));
+    if (!record) return;
+    auto it = record->values.find(&property);
+    if (it == record->values.end() || it->second.storyboard != &storyboard) return;
+    change_animated(node, property, [&] { record->values.erase(&property); });
+    --animated_entries;
 }
 
 double ticks(TimeSpan span) { return static_cast<double>(span.count()); }
@@ -298,7 +305,7 @@ bool apply_storyboard(Node& storyboard) {
 }  // namespace
 
 const Value* animated_value(const Node& node, const PropertyInfo& property) {
-    if (reading_base) return nullptr;
+    if (reading_base || animated_entries.load(std::memory_order_relaxed) == 0) return nullptr;
     const AnimatedValues* record = animated_record(node);
     if (!record) return nullptr;
     auto it = record->values.find(&property);

@@ -256,15 +256,15 @@ const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
     // Asked on every read of a property without a local or style value, for
     // every element of every layout pass: most properties have no class default.
     static const auto by_property = [] {
-        std::unordered_map<const PropertyInfo*, std::vector<const ClassDefault*>> m;
-        for (const ClassDefault& d : class_defaults()) m[d.property].push_back(&d);
+        std::unordered_map<const PropertyInfo*, std::vector<std::pair<const ClassInfo*, const Value*>>> m;
+        for (const ClassDefault& d : class_defaults()) m[d.property].emplace_back(d.cls(), &d.value);
         return m;
     }();
     auto found = by_property.find(&property);
     if (found == by_property.end()) return nullptr;
     for (const ClassInfo* c = &cls; c; c = c->base)
-        for (const ClassDefault* d : found->second)
-            if (d->cls() == c) return &d->value;
+        for (const auto& [owner, value] : found->second)
+            if (owner == c) return value;
     return nullptr;
 }
 
@@ -321,14 +321,20 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
         auto& data = state_of<StyleData>(*s);
         const ClassInfo* target = style_target(data);
         if (!target || class_is(node, *target)) {
-            std::uint32_t n = data.setters ? data.setters.Size() : 0;
-            for (std::uint32_t i = n; i-- > 0;) {
-                NodePtr setter = data.setters.GetAt(i).node();
-                auto& sd = state_of<SetterData>(*setter);
-                if (sd.property != &property) continue;
+            const auto value_of = [&](const SetterData& sd) -> Value {
                 if (!sd.theme_key.empty())
-                    if (auto themed = theme_resource_value(node, sd.theme_key)) return themed;
+                    if (auto themed = theme_resource_value(node, sd.theme_key)) return *themed;
                 return sd.value;
+            };
+            if (data.sealed) {
+                for (const auto& [p, sd] : data.sealed_setters)
+                    if (p == &property) return value_of(*sd);
+            } else {
+                for (std::uint32_t i = data.setters ? data.setters.Size() : 0; i-- > 0;) {
+                    NodePtr setter = data.setters.GetAt(i).node();
+                    auto& sd = state_of<SetterData>(*setter);
+                    if (sd.property == &property) return value_of(sd);
+                }
             }
         }
         s = data.based_on.node();
@@ -352,9 +358,9 @@ const std::vector<const PropertyInfo*>& inherited_named(const PropertyInfo& prop
     return found == by_name.end() ? none : found->second;
 }
 
-// The value an element itself gives a property of this name: its local value or its style's.
-std::optional<Value> own_value_by_name(const Node& node, const PropertyInfo& property) {
-    for (const PropertyInfo* p : inherited_named(property)) {
+// The value an element itself gives one of `named`, the inherited properties of a name: its local value or its style's.
+std::optional<Value> own_value_by_name(const Node& node, const std::vector<const PropertyInfo*>& named) {
+    for (const PropertyInfo* p : named) {
         if (!class_is(node, *p->owner())) continue;
         if (auto it = node.local.find(p); it != node.local.end()) return it->second;
         if (auto v = style_value(node, *p)) return v;
@@ -369,9 +375,11 @@ Value effective(const Node& node, const PropertyInfo& property) {
     if (const Value* animated = animated_value(node, property)) return *animated;
     if (auto it = node.local.find(&property); it != node.local.end()) return it->second;
     if (auto v = style_value(node, property)) return *v;
-    if (property.flags & INHERITS)
+    if (property.flags & INHERITS) {
+        const std::vector<const PropertyInfo*>& named = inherited_named(property);
         for (NodePtr a = parent_of(node); a; a = parent_of(*a))
-            if (auto v = own_value_by_name(*a, property)) return *v;
+            if (auto v = own_value_by_name(*a, named)) return *v;
+    }
     if (const Value* d = class_default(*node.cls, property)) return *d;
     return property.fallback;
 }

@@ -40,6 +40,9 @@ struct StyleData {
     Windows::Foundation::Collections::IVector<mux::SetterBase> setters{nullptr};
     IInspectable based_on;
     bool sealed = false;
+    // Once sealed, its setters by property, the last first: read at every
+    // property read of every styled element.
+    std::vector<std::pair<const PropertyInfo*, const SetterData*>> sealed_setters;
 };
 // A style applied to an element is sealed, with the styles it is based on and
 // their setters: its elements read their values from it, so a later change

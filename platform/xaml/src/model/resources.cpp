@@ -158,9 +158,12 @@ void seal_style(const Value& style) {
         if (data.sealed) return;  // and so is what it is based on
         data.sealed = true;
         state_of<StyleSetters>(*s).list->sealed = true;
-        for (std::uint32_t i = 0, n = data.setters.Size(); i < n; ++i)
-            if (NodePtr setter = data.setters.GetAt(i).node(); setter && class_is(*setter, mux::Setter::class_info()))
-                state_of<SetterData>(*setter).sealed = true;
+        for (std::uint32_t n = data.setters ? data.setters.Size() : 0, i = n; i-- > 0;)
+            if (NodePtr setter = data.setters.GetAt(i).node(); setter && class_is(*setter, mux::Setter::class_info())) {
+                auto& setter_data = state_of<SetterData>(*setter);
+                setter_data.sealed = true;
+                data.sealed_setters.emplace_back(setter_data.property, &setter_data);
+            }
         s = data.based_on.node();
     }
 }
