@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "graphics/canvas_hooks.hpp"
 #include "render/composition_paint.hpp"
@@ -52,6 +53,7 @@ struct PaintedState {
     std::vector<gfx::Rect> damage;
     // With whether what lies below them is drawn again too.
     std::vector<std::pair<std::weak_ptr<Node>, bool>> changed;
+    std::unordered_map<const Node*, std::size_t> changed_at;  // where each is in `changed`
     std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
     std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
@@ -187,9 +189,23 @@ void note_changed_element(Node& element, bool with_subtree) {
     auto& state = state_of<PaintedState>(*island);
     if (state.whole) return;
     NodePtr me = element.me.lock();
+    // The entry of `n` in this frame's changes, if it has one (not of another
+    // element made where a gone one was).
+    const auto entry_of = [&](const Node& n) -> std::pair<std::weak_ptr<Node>, bool>* {
+        auto at = state.changed_at.find(&n);
+        if (at == state.changed_at.end()) return nullptr;
+        auto& entry = state.changed[at->second];
+        return entry.first.lock().get() == &n ? &entry : nullptr;
+    };
     // Its place before this frame is noted already, the subtree's too when it is wanted now.
-    auto noted = std::ranges::find_if(state.changed, [&](const auto& c) { return c.first.lock() == me; });
-    if (noted != state.changed.end() && (noted->second || !with_subtree)) return;
+    auto* noted = entry_of(element);
+    if (noted && (noted->second || !with_subtree)) return;
+    // So it is when it lies in a subtree noted whole this frame: where it was
+    // then and where it is after the frame's layout are that subtree's (an
+    // element of a new subtree is arranged for the first time). A popup's
+    // child is painted where the popup is opened, not where its parent is.
+    for (NodePtr a = parent_of(element); a && !class_is(*a, prim::Popup::class_info()); a = parent_of(*a))
+        if (auto* above = entry_of(*a); above && above->second) return;
     const gfx::Rect before = painted_bounds(element, with_subtree);
     // Rows realised beyond a list's viewport cost a walk but no drawing: only
     // the elements in sight count towards those a frame draws one by one.
@@ -199,13 +215,16 @@ void note_changed_element(Node& element, bool with_subtree) {
         state.whole = true;
         state.damage.clear();
         state.changed.clear();
+        state.changed_at.clear();
         return;
     }
     if (in_sight) state.damage.push_back(before);
-    if (noted != state.changed.end())
+    if (noted) {
         noted->second = true;
-    else
+    } else {
+        state.changed_at[&element] = state.changed.size();
         state.changed.emplace_back(me, with_subtree);
+    }
 }
 
 constexpr double kControlRadius = 4;
@@ -877,6 +896,7 @@ void frame_painted(Node& island) {
     bool whole = anywhere || noted_whole;
     state.damage.clear();
     state.changed.clear();
+    state.changed_at.clear();
     state.in_parts.clear();
     state.in_sight = 0;
     // Asked even when all is drawn: each box's record of its changes starts afresh.
