@@ -5,6 +5,7 @@
 #include "render/render.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "yat/platform/xaml/lists.hpp"
@@ -252,9 +253,8 @@ const PropertyInfo* find_attached_property(std::string_view owner, std::string_v
     return nullptr;
 }
 
-const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
-    // Asked on every read of a property without a local or style value, for
-    // every element of every layout pass: most properties have no class default.
+namespace {
+const Value* find_class_default(const ClassInfo& cls, const PropertyInfo& property) {
     static const auto by_property = [] {
         std::unordered_map<const PropertyInfo*, std::vector<std::pair<const ClassInfo*, const Value*>>> m;
         for (const ClassDefault& d : class_defaults()) m[d.property].emplace_back(d.cls(), &d.value);
@@ -266,6 +266,25 @@ const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
         for (const auto& [owner, value] : found->second)
             if (owner == c) return value;
     return nullptr;
+}
+}  // namespace
+
+const Value* class_default(const ClassInfo& cls, const PropertyInfo& property) {
+    // Asked on every read of a property without a local or style value, for
+    // every element of every layout pass and frame: the answers, fixed for
+    // the process, are kept by class and property where they were last found.
+    struct Kept {
+        const ClassInfo* cls = nullptr;
+        const PropertyInfo* property = nullptr;
+        const Value* value = nullptr;
+    };
+    thread_local std::array<Kept, 1024> kept{};
+    const auto mixed = (reinterpret_cast<std::uintptr_t>(&cls) ^ (reinterpret_cast<std::uintptr_t>(&property) << 7)) *
+                       std::uint64_t{0x9E3779B97F4A7C15};
+    const std::size_t at = static_cast<std::size_t>(mixed >> 54);  // the top ten bits
+    Kept& k = kept[at];
+    if (k.cls != &cls || k.property != &property) k = {&cls, &property, find_class_default(cls, property)};
+    return k.value;
 }
 
 Value coerce(const PropertyInfo& property, Value value) {
