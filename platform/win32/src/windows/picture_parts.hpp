@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "yat/platform/win32/messages.hpp"
@@ -63,6 +64,33 @@ inline void bound_parts(std::vector<RECT>& parts) {
     RECT all = parts.front();
     for (const RECT& r : parts) all = united(all, r);
     parts.assign(1, all);
+}
+
+// The boxes a frame's `parts` are painted in, each by itself: parts near each
+// other go in one box round them while it holds fewer pixels beyond them than
+// a walk of the source's tree costs, so the source walks once for a frame of
+// neighbouring changes and not over the whole window for two far apart.
+inline std::vector<RECT> paint_boxes(const std::vector<RECT>& parts) {
+    constexpr long long kWalkPixels = 256 * 1024;
+    // Each box with the pixels of the parts it holds.
+    std::vector<std::pair<RECT, long long>> boxes;
+    for (const RECT& r : parts) boxes.emplace_back(r, area_of(r));
+    for (;;) {
+        std::size_t best_a = 0, best_b = 0;
+        long long least = kWalkPixels + 1;
+        for (std::size_t a = 0; a < boxes.size(); ++a)
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                const long long beyond =
+                    area_of(united(boxes[a].first, boxes[b].first)) - boxes[a].second - boxes[b].second;
+                if (beyond < least) least = beyond, best_a = a, best_b = b;
+            }
+        if (least > kWalkPixels) break;
+        boxes[best_a] = {united(boxes[best_a].first, boxes[best_b].first), boxes[best_a].second + boxes[best_b].second};
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best_b));
+    }
+    std::vector<RECT> out;
+    for (const auto& [box, _] : boxes) out.push_back(box);
+    return out;
 }
 
 // Where the move takes what `parts` name inside its area, added to them: the

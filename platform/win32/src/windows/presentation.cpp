@@ -239,11 +239,12 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         }
     redrawn.drawn = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
                           : parts_of(std::move(damage), width, height);
-    for (const RECT& r : redrawn.drawn)
+    // What a box holds beyond the parts is drawn again to what the picture shows there already.
+    const std::vector<RECT> boxes = paint_boxes(redrawn.drawn);
+    for (const RECT& r : boxes)
         for (LONG y = r.top; y < r.bottom; ++y)
             std::fill_n(picture.drawn.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0u);
-    if (!redrawn.drawn.empty() && source != nullptr && *source)
-        (*source)(picture.drawn.data(), width, height, dpi, redrawn.drawn);
+    if (!boxes.empty() && source != nullptr && *source) (*source)(picture.drawn.data(), width, height, dpi, boxes);
     for (const RECT& r : redrawn.drawn)
         for (LONG y = r.top; y < r.bottom; ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * width + r.left;

@@ -818,41 +818,6 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
     return true;
 }
 
-namespace {
-// The boxes to paint a frame's damaged parts in, each under a clip of one
-// rectangle: under a clip of several the rasteriser covers an edge between
-// pixels otherwise than under one, and a part must show what the whole picture
-// shows there. Parts go in one box while it paints fewer pixels beyond them
-// than a walk of the tree costs.
-std::vector<RECT> painting_boxes(std::span<const RECT> parts) {
-    constexpr long long kWalkPixels = 256 * 1024;
-    const auto area = [](const RECT& r) { return static_cast<long long>(r.right - r.left) * (r.bottom - r.top); };
-    const auto box_round = [](const RECT& a, const RECT& b) {
-        return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-    };
-    // Each box with the pixels of parts it holds.
-    std::vector<std::pair<RECT, long long>> boxes;
-    for (const RECT& r : parts) boxes.emplace_back(r, area(r));
-    for (;;) {
-        std::size_t best_a = 0, best_b = 0;
-        long long least = kWalkPixels + 1;
-        for (std::size_t a = 0; a < boxes.size(); ++a)
-            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
-                const long long beyond =
-                    area(box_round(boxes[a].first, boxes[b].first)) - boxes[a].second - boxes[b].second;
-                if (beyond < least) least = beyond, best_a = a, best_b = b;
-            }
-        if (least > kWalkPixels) break;
-        boxes[best_a] = {box_round(boxes[best_a].first, boxes[best_b].first), boxes[best_a].second + boxes[best_b].second};
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(best_b));
-    }
-    std::vector<RECT> out;
-    for (const auto& [box, _] : boxes) out.push_back(box);
-    return out;
-}
-}  // namespace
-
 void attach_painting(Node& island) {
     IslandData& data = island_data(island);
     std::weak_ptr<Node> weak = island.me;
@@ -861,11 +826,7 @@ void attach_painting(Node& island) {
         NodePtr shown = weak.lock();
         if (!shown) return;
         IslandData& data = island_data(*shown);
-        for (const RECT& r : painting_boxes(damage)) {
-            // What the box holds beyond the parts is drawn again too, to what it shows already.
-            for (LONG y = r.top; y < r.bottom; ++y)
-                std::fill(pixels + static_cast<std::size_t>(y) * width + r.left,
-                          pixels + static_cast<std::size_t>(y) * width + r.right, 0u);
+        for (const RECT& r : damage) {  // each under a clip of its own, as the window layer asks
             gfx::Painter p(pixels, width, height);
             p.clip(gfx::Rect{static_cast<double>(r.left), static_cast<double>(r.top),
                              static_cast<double>(r.right - r.left), static_cast<double>(r.bottom - r.top)});

@@ -46,10 +46,13 @@ BOOL WaitMessage();
 
 namespace yat::platform::win32 {
 
-// Draws the parts `damage` names (client rectangles inside width x height, not
-// overlapping) of the client into `pixels` (width * height), at the window's
-// `dpi`. Those parts are cleared to transparent; the rest holds the source's
-// last picture of this size and DPI, which stays as it is.
+// Draws the parts `damage` names (client rectangles inside width x height) of
+// the client into `pixels` (width * height), at the window's `dpi`, each part
+// by itself: under a clip of several rectangles a rasteriser covers an edge
+// between pixels otherwise than under one, and a part must show what the whole
+// picture shows. Those parts are cleared to transparent; they may reach beyond
+// what changed, and overlap. The rest holds the source's last picture of this
+// size and DPI, which stays as it is.
 using PaintSource = std::function<void(std::uint32_t* pixels, int width, int height, UINT dpi,
                                        std::span<const RECT> damage)>;
 
