@@ -200,6 +200,7 @@ TEST(WinuiListAdapter, ARowAddedToALongListSettlesInOnePass) {
     testing::on_ui_thread([] {
         ListBench b({}, 100);
         const int releases = b.rows->releases;
+        const NativeHandle first = b.cell(0), second = b.cell(1);
         b.rows->keys.insert(b.rows->keys.begin(), 999);
         b.rows->heights[999] = 15;
         apply_list_command(b.list, core::list_command::ApplyChanges{});
@@ -207,11 +208,19 @@ TEST(WinuiListAdapter, ARowAddedToALongListSettlesInOnePass) {
         b.posts.run_next();
         EXPECT_TRUE(b.posts.posts.empty()) << "the pass left another waiting";
         EXPECT_TRUE(lists_settled());
-        EXPECT_EQ(b.rows->releases, releases) << "the cells stay: only their rows' items changed";
+        EXPECT_EQ(b.cell(1), first) << "the cells move along with their items";
+        EXPECT_EQ(b.cell(2), second);
+        EXPECT_LE(b.rows->releases, releases + 1) << "only a cell the new row pushed out of the window goes";
         ASSERT_NE(b.cell(0), 0u);
         EXPECT_EQ(b.row(0).ActualHeight(), 15) << "the new first row is measured";
         b.driver.frame();
         EXPECT_TRUE(b.posts.posts.empty()) << "the next frame finds nothing to bind";
+        // Taken out again, the rows after it move back with their cells.
+        b.rows->keys.erase(b.rows->keys.begin());
+        apply_list_command(b.list, core::list_command::ApplyChanges{});
+        b.settle();
+        EXPECT_EQ(b.cell(0), first);
+        EXPECT_EQ(b.cell(1), second);
     });
 }
 

@@ -281,6 +281,18 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
          },
          small},
         {"the pointer leaving for an empty place", [](driver::Driver& d, Page&) { d.move_to(390, 290); }, small},
+        {"the focus given to the other box",
+         [](driver::Driver&, Page& page) { page.note.Focus(mux::FocusState::Programmatic); }, small},
+        {"the focus back in the first box by the keys",
+         [](driver::Driver& d, Page& page) {
+             page.box.Focus(mux::FocusState::Keyboard);
+             d.press(VK_END);
+         },
+         small},
+        {"a button focused by the keys, its ring round it",
+         [](driver::Driver&, Page& page) { page.first.Focus(mux::FocusState::Keyboard); }, small},
+        {"and the focus gone on from it", [](driver::Driver&, Page& page) { page.second.Focus(mux::FocusState::Keyboard); },
+         small},
         {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
          small},
         {"a brush set on an element inside a turned one",
@@ -466,6 +478,8 @@ struct ListPage {
     muxc::ScrollViewer viewer;
     muxc::ItemsRepeater repeater;
     ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> rows = lines(1000, "Task");
+    ::xaml::Microsoft::UI::Composition::DropShadow shadow{nullptr};
+    ::xaml::Microsoft::UI::Composition::CompositionRoundedRectangleGeometry corners{nullptr};
 
     static ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> lines(int count,
                                                                                         const std::string& name) {
@@ -527,7 +541,7 @@ struct ListPage {
         d.advance(200);
         // The card's shadow falls below it and a little to its right, as a card's does.
         auto c = mux::Hosting::ElementCompositionPreview::GetElementVisual(card).Compositor();
-        auto shadow = c.CreateDropShadow();
+        shadow = c.CreateDropShadow();
         shadow.Color(argb(0x60000000));
         shadow.BlurRadius(12);
         shadow.Offset({2, 6, 0});
@@ -551,6 +565,8 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
     constexpr std::uint64_t notch = std::uint64_t{kWidth - 120} * 48 * 4 + std::uint64_t{16} * kHeight * 4;
     // The scroll bar's length alone: the list grew where it does not show.
     constexpr std::uint64_t bar = std::uint64_t{16} * kHeight * 4;
+    // What the sidebar shows, and not the list beside it.
+    constexpr std::uint64_t sidebar = std::uint64_t{120} * kHeight * 4;
     const std::vector<Case> cases{
         {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
         {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, notch},
@@ -581,7 +597,8 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
              row.Background(paint(0xFFCC2200));
              p.rows.InsertAt(1, row);
          },
-         list_only},
+         notch},
+        {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
         {"a row moved up",
          [](driver::Driver&, ListPage& p) {
@@ -606,6 +623,18 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"the list back in the pane", [](driver::Driver&, ListPage& p) { p.viewer.Content(p.repeater); }, 0},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        {"the card's corners rounded by a clip of its visual",
+         [](driver::Driver&, ListPage& p) {
+             auto visual = mux::Hosting::ElementCompositionPreview::GetElementVisual(p.card);
+             p.corners = visual.Compositor().CreateRoundedRectangleGeometry();
+             p.corners.CornerRadius({8, 8});
+             p.corners.Size({static_cast<float>(p.card.ActualWidth()), 40});
+             visual.Clip(visual.Compositor().CreateGeometricClip(p.corners));
+         },
+         sidebar},
+        {"the clip's corners rounder", [](driver::Driver&, ListPage& p) { p.corners.CornerRadius({16, 16}); },
+         sidebar},
+        {"the card's shadow darker", [](driver::Driver&, ListPage& p) { p.shadow.Color(argb(0xA0000000)); }, sidebar},
         {"a path larger than its box recoloured",
          [](driver::Driver&, ListPage& p) { p.path.Fill(paint(0xFF22AA44)); }, 0},
         {"the path moved", [](driver::Driver&, ListPage& p) { p.path.Margin({6, 4, 0, 0}); }, 0},
@@ -637,6 +666,7 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
         {"a view scrolled by the wheel", [](driver::Driver& d, Page& page) { d.wheel(page.scroller, -120); }, 0},
     };
     constexpr std::uint64_t list_only = std::uint64_t{kWidth - 120} * kHeight * 4;
+    constexpr std::uint64_t notch = std::uint64_t{kWidth - 120} * 48 * 4 + std::uint64_t{16} * kHeight * 4;
     const std::vector<DamageCase<ListPage>> moves{
         {"a wheel notch down the list", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
         {"another notch down", [](driver::Driver& d, ListPage& p) { d.wheel(p.viewer, -120); }, list_only},
@@ -651,6 +681,15 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
          },
          list_only},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
+        {"a row of whole pixels added",
+         [](driver::Driver&, ListPage& p) {
+             muxc::Border row;
+             row.Height(20);
+             row.Background(paint(0xFFCC2200));
+             p.rows.InsertAt(1, row);
+         },
+         notch},
+        {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
     };

@@ -26,7 +26,51 @@ struct Snapshot {
     std::unordered_map<NativeHandle, CellBinding> bindings;
     std::optional<PinnedHeader> pinned;
     ListOptions options;
+    std::int32_t row_count = 0;
 };
+
+// Rows added (`delta` > 0) or taken out at `at`, in one place.
+struct RowShift {
+    std::int32_t at = 0, delta = 0;
+};
+
+// Where rows came or went since the cells were bound, as the items the bound
+// cells show tell: before the place each row shows the item it showed, after
+// it the item it showed is `delta` rows on, and between them lie the rows
+// taken out. None when the cells tell of no such one place (a row moved, rows
+// added in two places), or when no bound cell lies after it.
+std::optional<RowShift> shift_of(const std::unordered_map<NativeHandle, CellBinding>& bindings,
+                                 const core::ListAdapter& a, std::int32_t was, std::int32_t now) {
+    if (!a.item_id || was == now || bindings.empty()) return std::nullopt;
+    const std::int32_t delta = now - was;
+    std::vector<std::pair<std::int32_t, std::uint64_t>> shown;  // row, item
+    for (const auto& [cell, b] : bindings)
+        if (b.row >= 0 && b.row < was) shown.emplace_back(b.row, b.key);
+    std::ranges::sort(shown);
+    const auto shows = [&](std::int64_t row, std::uint64_t key) {
+        return row >= 0 && row < now && a.item_id(static_cast<std::uint64_t>(row)) == key;
+    };
+    std::int32_t last_kept = -1;
+    std::optional<std::int32_t> first_gone, last_gone, first_moved;
+    for (const auto& [row, key] : shown) {
+        if (!first_gone && !first_moved && shows(row, key)) {
+            last_kept = row;
+        } else if (shows(std::int64_t{row} + delta, key)) {
+            first_moved = first_moved.value_or(row);
+        } else if (delta < 0 && !first_moved) {
+            first_gone = first_gone.value_or(row);
+            last_gone = row;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!first_moved) return std::nullopt;
+    const std::int32_t at = delta > 0 ? *first_moved : first_gone.value_or(*first_moved + delta);
+    const std::int32_t end = delta > 0 ? at : at - delta;  // the first row moved, as it was
+    if (at <= last_kept || at < 0 || end > *first_moved) return std::nullopt;
+    if (last_gone && *last_gone >= end) return std::nullopt;
+    return RowShift{at, delta};
+}
 
 std::vector<std::int32_t> rows_where(const std::function<bool(std::uint64_t)>& test, std::int32_t count) {
     std::vector<std::int32_t> rows;
@@ -113,11 +157,13 @@ void bind_realized(NativeHandle list, std::uint64_t node, const core::ListAdapte
         if (c.row >= 0) realized[reinterpret_cast<NativeHandle>(c.cell)] = &c;
     const std::uint64_t count = a.item_count ? a.item_count() : 0;
 
-    // Cells that no longer show the row they were bound to are released.
+    // Cells that no longer show the row they were bound to are released; one
+    // moved along with its item, as rows came or went before it, keeps it.
     for (const auto& [cell, binding] : bindings) {
         auto now = realized.find(cell);
-        const bool kept = now != realized.end() && now->second->generation == binding.generation &&
-                          now->second->row == binding.row && static_cast<std::uint64_t>(binding.row) < count;
+        const auto row = now != realized.end() ? static_cast<std::uint64_t>(now->second->row) : count;
+        const bool kept = now != realized.end() && now->second->generation == binding.generation && row < count &&
+                          (now->second->row == binding.row || (a.item_id && a.item_id(row) == binding.key));
         if (!kept && a.cell_unbound) a.cell_unbound(cell);
     }
 
@@ -175,7 +221,7 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
             r.requested_at.reset();
             return std::nullopt;
         }
-        Snapshot s{r.adapter, r.recount_requested, r.reload_requested, r.bindings, r.pinned, r.options};
+        Snapshot s{r.adapter, r.recount_requested, r.reload_requested, r.bindings, r.pinned, r.options, r.row_count};
         r.recount_requested = r.reload_requested = false;
         return s;
     });
@@ -194,6 +240,10 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
         asked = as_own_pass(list, node, [&] {
             if (s.recount && layouts == 0) {
                 const std::int32_t n = shim_row(a.item_count ? a.item_count() : 0);
+                // The cells after rows that came or went move along with their items, and keep their pixels.
+                if (!s.reload)
+                    if (const auto shift = shift_of(bindings, a, s.row_count, n))
+                        yat_winui_list_shift_rows(shim(list), shift->at, shift->delta);
                 if (a.is_section_header) {
                     const auto rows = rows_where(a.is_section_header, n);
                     yat_winui_list_headers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
@@ -203,6 +253,10 @@ void refresh_native_list(NativeHandle list, std::uint64_t node) {
                     yat_winui_list_footers(shim(list), rows.data(), static_cast<std::int32_t>(rows.size()));
                 }
                 yat_winui_list_set_row_count(shim(list), n);
+                with_record(list, [&](NativeListState& r) {
+                    if (r.node == node) r.row_count = n;
+                    return true;
+                });
             }
             yat_winui_list_update_layout(shim(list));
             bind_realized(list, node, a, s.options, s.reload && layouts == 0, bindings, visible);

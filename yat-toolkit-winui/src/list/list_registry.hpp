@@ -54,6 +54,7 @@ struct NativeListState {
     double viewport_height = 0.0;
     std::uint32_t pending_reveals = 0;
     bool refresh_pending = false;
+    std::int32_t row_count = 0;  // as the list was last told
     // Rows added or taken away (the row count and the section rows read again),
     // and every cell bound again however it shows its row.
     bool recount_requested = false;

@@ -13,49 +13,44 @@ namespace {
 
 using ::xaml::IInspectable;
 
+CellPtr cell_of(const WinuiList& list, const mux::UIElement& element) {
+    for (const CellPtr& cell : list.cells)
+        if (mux::UIElement(cell->root()) == element) return cell;
+    return nullptr;
+}
+
 // The repeater's factory; it holds the list weakly, so it never keeps it alive.
 struct WinuiListFactory : ::xaml::implements<WinuiListFactory, muxc::IElementFactory> {
     explicit WinuiListFactory(std::weak_ptr<WinuiList> owner) : list(std::move(owner)) {}
 
+    // The item is the row's kind; the row is the index the repeater prepares the cell at.
     mux::UIElement GetElement(const muxc::ElementFactoryGetArgs& args) override {
         ListPtr owner = list.lock();
         if (!owner) return nullptr;
-        const std::int32_t row = ::xaml::unbox_value<std::int32_t>(args.Data());
-        const bool header = is_header_row(*owner, row);
+        const bool header = ::xaml::unbox_value<std::int32_t>(args.Data()) == kHeaderKind;
         CellPtr cell;
         for (const CellPtr& candidate : owner->cells)
-            if (candidate->row < 0 && candidate->header_kind == header) {
+            if (candidate->row < 0 && !candidate->handed_out && candidate->header_kind == header) {
                 cell = candidate;
                 break;
             }
         if (!cell) cell = make_cell(owner, header);
-        cell->row = row;
+        cell->handed_out = true;
         ++cell->generation;
-        if (header) {
+        if (header)
             cell->header_element.Height(owner->header_height);
-        } else {
-            owner->binding = true;
-            cell->container.IsSelected(owner->selected_rows.contains(row));
-            owner->binding = false;
+        else
             cell->container.Height(owner->row_height);
-        }
-        if (owner->handle != nullptr && owner->callbacks.request_refresh != nullptr)
-            owner->callbacks.request_refresh(owner->handle);
         return cell->root();
     }
 
     void RecycleElement(const muxc::ElementFactoryRecycleArgs& args) override {
         ListPtr owner = list.lock();
         if (!owner) return;
-        const mux::UIElement element = args.Element();
-        CellPtr cell;
-        for (const CellPtr& candidate : owner->cells)
-            if (mux::UIElement(candidate->root()) == element) {
-                cell = candidate;
-                break;
-            }
+        CellPtr cell = cell_of(*owner, args.Element());
         if (!cell) return;
         cell->row = -1;
+        cell->handed_out = false;
         ++cell->generation;
         if (!cell->header_kind) {
             cell->swipe.Close();
@@ -71,12 +66,34 @@ struct WinuiListFactory : ::xaml::implements<WinuiListFactory, muxc::IElementFac
     std::weak_ptr<WinuiList> list;
 };
 
+// A cell shows the row at its index, from when it is prepared there and as
+// rows added or taken out before it move it along.
+void place_cell(WinuiList& list, const mux::UIElement& element, std::int32_t row) {
+    CellPtr cell = cell_of(list, element);
+    if (!cell) return;
+    cell->row = row;
+    cell->handed_out = false;
+    if (!cell->header_kind) {
+        list.binding = true;
+        cell->container.IsSelected(list.selected_rows.contains(row));
+        list.binding = false;
+    }
+    request_refresh(list);
+}
+
 void report_scroll_began(const WinuiList& list) {
     if (list.handle != nullptr && list.callbacks.scroll_began != nullptr) list.callbacks.scroll_began(list.handle);
 }
 
 void attach_list_handlers(const ListPtr& list) {
     std::weak_ptr<WinuiList> weak = list;
+    list->repeater.ElementPrepared([weak](const muxc::ItemsRepeater&, const muxc::ItemsRepeaterElementPreparedEventArgs& args) {
+        if (ListPtr l = weak.lock()) place_cell(*l, args.Element(), args.Index());
+    });
+    list->repeater.ElementIndexChanged(
+        [weak](const muxc::ItemsRepeater&, const muxc::ItemsRepeaterElementIndexChangedEventArgs& args) {
+            if (ListPtr l = weak.lock()) place_cell(*l, args.Element(), args.NewIndex());
+        });
     const muxc::ScrollViewer& viewer = list->scroll_viewer;
     viewer.ViewChanged([weak](const IInspectable&, const muxc::ScrollViewerViewChangedEventArgs& args) {
         ListPtr l = weak.lock();
@@ -228,6 +245,10 @@ void request_refresh(const WinuiList& list) {
 
 bool is_header_row(const WinuiList& list, std::int32_t row) {
     return list.header_rows.contains(row) || list.footer_rows.contains(row);
+}
+
+::xaml::IInspectable row_item(const WinuiList& list, std::int32_t row) {
+    return ::xaml::box_value(is_header_row(list, row) ? kHeaderKind : kRowKind);
 }
 
 void note_user_scroll(WinuiList& list) {

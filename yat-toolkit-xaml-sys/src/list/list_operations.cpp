@@ -63,15 +63,42 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     if (source && !l->row_kinds_changed) {
         while (source.Size() > static_cast<std::uint32_t>(count)) source.RemoveAtEnd();
         while (source.Size() < static_cast<std::uint32_t>(count))
-            source.Append(::xaml::box_value(static_cast<std::int32_t>(source.Size())));
+            source.Append(row_item(*l, static_cast<std::int32_t>(source.Size())));
         l->repeater.InvalidateMeasure();
         return;
     }
     l->row_kinds_changed = false;
     std::vector<::xaml::IInspectable> items;
     items.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t row = 0; row < count; ++row) items.push_back(::xaml::box_value(row));
+    for (std::int32_t row = 0; row < count; ++row) items.push_back(row_item(*l, row));
     l->repeater.ItemsSource(::xaml::single_threaded_vector(std::move(items)));
+}
+
+void yat_winui_list_shift_rows(void* list, int32_t at, int32_t delta) {
+    ListPtr l = find_list(list);
+    if (!l || delta == 0) return;
+    const auto source = l->repeater.ItemsSource();
+    const std::int32_t count = source ? static_cast<std::int32_t>(source.Size()) : 0;
+    if (!source || at < 0 || at > count || (delta < 0 && at - delta > count)) return;
+    // The rows after `at` keep their kind, selection and focus as they move;
+    // those taken out lose theirs.
+    const auto moved = [&](std::int32_t row) { return row < at ? row : delta < 0 && row < at - delta ? -1 : row + delta; };
+    const auto shift = [&](std::set<std::int32_t>& rows) {
+        std::set<std::int32_t> after;
+        for (std::int32_t row : rows)
+            if (const std::int32_t r = moved(row); r >= 0) after.insert(r);
+        rows = std::move(after);
+    };
+    shift(l->header_rows);
+    shift(l->footer_rows);
+    shift(l->selected_rows);
+    if (l->focus_row >= 0) l->focus_row = moved(l->focus_row);
+    l->row_count = count + delta;
+    // The repeater moves the realised cells after them with their items, and
+    // clears those of the rows taken out.
+    for (std::int32_t i = 0; i < delta; ++i) source.InsertAt(static_cast<std::uint32_t>(at), row_item(*l, at + i));
+    for (std::int32_t i = 0; i < -delta; ++i) source.RemoveAt(static_cast<std::uint32_t>(at));
+    l->repeater.InvalidateMeasure();
 }
 
 void yat_winui_list_update_layout(void* list) {
@@ -131,9 +158,14 @@ void yat_winui_list_set_cell_size(void* list, void* cell, uint64_t generation, d
     c->content.Height(height);
     if (c->header_kind && l->header_rows.contains(c->row)) l->header_height = height;
     const mux::FrameworkElement root = c->root();
+    // Rows of whole device pixels, as layout rounding makes them: rows moved
+    // along by rows added or taken out before them keep their pixels.
+    const auto xaml_root = root.XamlRoot();
+    const double scale = xaml_root ? xaml_root.RasterizationScale() : 1.0;
+    const double rounded = scale > 0 ? std::max(std::round(height * scale), 1.0) / scale : height;
     const double current = root.Height();
-    if (std::isnan(current) || std::abs(current - height) > 0.25) {
-        root.Height(height);
+    if (std::isnan(current) || std::abs(current - rounded) > 0.25) {
+        root.Height(rounded);
         request_refresh(*l);
     }
 }

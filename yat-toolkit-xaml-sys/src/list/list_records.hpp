@@ -39,6 +39,7 @@ struct WinuiListCell {
     void* handle = nullptr;  // of `content`
     std::int32_t row = -1;
     std::uint64_t generation = 0;
+    bool handed_out = false;  // to the repeater, which prepares it at its row next
 
     WinuiListCell() = default;
     WinuiListCell(const WinuiListCell&) = delete;
@@ -130,6 +131,10 @@ std::uint64_t now_ms();
 bool ctrl_down();
 bool shift_down();
 bool is_header_row(const WinuiList& list, std::int32_t row);
+// The repeater's items are the rows' kinds, each boxed on its own: a cell of
+// the kind is made for it, and follows it as rows come and go before it.
+inline constexpr std::int32_t kRowKind = 0, kHeaderKind = 1;
+::xaml::IInspectable row_item(const WinuiList& list, std::int32_t row);
 // Calls `request_refresh` unless the list was released.
 void request_refresh(const WinuiList& list);
 

@@ -243,7 +243,10 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
-            note_picture_change();  // the pressed look
+            // All of the picture, for the pressed look and for changes no note
+            // places yet: drawn only where the look changes, a long note's
+            // scroll thumb could still show as it did before a paste.
+            note_picture_change();
             caret_moved(d);
             d.press_target = hit;
             d.press_x = x;

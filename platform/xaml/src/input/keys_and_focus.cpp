@@ -65,7 +65,7 @@ bool focus_element(Node& node, mux::FocusState state) {
     if (!island) return false;
     IslandData& d = island_data(*island);
     NodePtr me = node.me.lock();
-    note_picture_change();  // focus visuals and the caret move
+    note_focus_moved(d.focused && d.focused->live ? d.focused : nullptr, me);
     caret_moved(d);
     if (d.focused == me) {
         d.focus_state = state;

@@ -2,10 +2,13 @@
 // the element factory, recycling the rest, and a stack layout over them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
+#include "render/painted.hpp"
 #include "render/render.hpp"
 
 namespace xaml {
@@ -247,9 +250,45 @@ std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
     return {s.desired_w, s.desired_h};
 }
 
+namespace {
+// Realised items that only moved along the layout's axis, all by one offset
+// (below an item added or taken out), keep the pixels shown of them: the
+// picture moves them, as a scroll moves the rows, and they are placed where
+// the move put them. Items moved otherwise each note their own move.
+void move_shown_items(Node& repeater, RepeaterState& s, bool vertical, double w, double h) {
+    using yat::platform::gfx::Rect;
+    std::optional<double> by;
+    std::vector<const Node*> moving;
+    std::vector<LayoutRecord*> placed;
+    Rect band;
+    for (auto& [index, r] : s.realised) {
+        LayoutRecord& l = r.element->layout;
+        if (!l.arranged) continue;  // arranged for the first time, it notes where
+        const Rect was{l.slot_x, l.slot_y, l.slot_w, l.slot_h};
+        const Rect now = vertical ? Rect{0, r.at, w, r.size} : Rect{r.at, 0, r.size, h};
+        if (was.x == now.x && was.y == now.y && was.width == now.width && was.height == now.height) continue;
+        const double along = vertical ? now.y - was.y : now.x - was.x;
+        const bool across = vertical ? was.x == now.x : was.y == now.y;
+        if (!across || was.width != now.width || was.height != now.height || (by && *by != along)) return;
+        by = along;
+        moving.push_back(r.element.get());
+        placed.push_back(&l);
+        band = united(united(band, was), now);
+    }
+    if (!by) return;
+    const double dx = vertical ? 0 : *by, dy = vertical ? *by : 0;
+    if (!note_children_moved(repeater, band, dx, dy, moving)) return;
+    for (LayoutRecord* l : placed) {
+        l->x += dx;
+        l->y += dy;
+    }
+}
+}  // namespace
+
 void arrange_repeater(Node& repeater, double w, double h) {
     auto& s = state(repeater);
     bool vertical = vertical_of(s);
+    move_shown_items(repeater, s, vertical, w, h);
     for (auto& [index, r] : s.realised) {
         if (vertical)
             arrange(*r.element, 0, r.at, w, r.size);

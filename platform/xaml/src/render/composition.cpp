@@ -23,8 +23,34 @@ struct CompositionData {
     float blur = 9;
     IInspectable clip, geometry, brush, shadow, mask, surface, source;
     Windows::Foundation::Collections::IVector<comp::CompositionShape> shapes{nullptr};
+    // The element whose picture shows the object, once it was given to one.
+    std::weak_ptr<Node> shown_in;
 };
 CompositionData& data(const IInspectable& object) { return state_of<CompositionData>(self(object)); }
+
+// `object` and what it holds show in `element`'s picture now.
+void show_in(const IInspectable& object, const std::weak_ptr<Node>& element) {
+    if (!object) return;
+    CompositionData& d = data(object);
+    if (d.shown_in.lock() == element.lock()) return;
+    d.shown_in = element;
+    for (const IInspectable* member : {&d.clip, &d.geometry, &d.brush, &d.shadow, &d.mask, &d.surface, &d.source})
+        show_in(*member, element);
+    if (d.shapes)
+        for (std::uint32_t i = 0; i < d.shapes.Size(); ++i) show_in(d.shapes.GetAt(i), element);
+}
+
+// A write to `object`: the element it shows in is drawn again (one in no
+// live tree shows nowhere yet: being added to one is a change of its own);
+// one its maker alone holds shows nowhere yet either, and one given to what is
+// not known to show in an element may show anywhere.
+void note_written(const IInspectable& object) {
+    if (NodePtr element = data(object).shown_in.lock()) {
+        if (element->live) note_picture_change_in(*element);
+        return;
+    }
+    if (!held_by_its_maker_alone(self(object))) note_picture_change();
+}
 
 struct ElementVisuals {
     NodePtr visual;
@@ -168,13 +194,14 @@ YAT_XAML_CLASS_RECORD(Compositor, IInspectable, "Compositor")
     Type Cls::Name() const { return data(*this).field; }                  \
     void Cls::Name(const Type& value) const {                             \
         data(*this).field = value;                                        \
-        note_picture_change();                                            \
+        note_written(*this);                                              \
     }
 #define YAT_COMPOSITION_OBJECT(Cls, Type, Name, field)                     \
     Type Cls::Name() const { return data(*this).field.as<Type>(); }       \
     void Cls::Name(const Type& value) const {                             \
         data(*this).field = value;                                        \
-        note_picture_change();                                            \
+        show_in(value, data(*this).shown_in);                             \
+        note_written(*this);                                              \
     }
 
 Composition::Compositor CompositionObject::Compositor() const {
@@ -199,7 +226,7 @@ float DropShadow::BlurRadius() const { return data(*this).blur; }
 void DropShadow::BlurRadius(float value) const {
     if (!(value >= 0)) throw hresult_error(E_INVALIDARG);
     data(*this).blur = value;
-    note_picture_change();
+    note_written(*this);
 }
 YAT_COMPOSITION_VALUE(DropShadow, float3, Offset, offset)
 YAT_COMPOSITION_OBJECT(DropShadow, CompositionBrush, Mask, mask)
@@ -244,13 +271,21 @@ namespace Microsoft::UI::Xaml::Hosting {
 comp::Visual ElementCompositionPreview::GetElementVisual(const UIElement& element) {
     take_fault("ElementCompositionPreview.GetElementVisual");
     auto& v = state_of<ElementVisuals>(self(element));
-    if (!v.visual) v.visual = make_node(comp::ContainerVisual::class_info());
+    if (!v.visual) {
+        v.visual = make_node(comp::ContainerVisual::class_info());
+        state_of<CompositionData>(*v.visual).shown_in = self(element).me;
+    }
     return as_handle<comp::Visual>(v.visual);
 }
 void ElementCompositionPreview::SetElementChildVisual(const UIElement& element, const comp::Visual& visual) {
     take_fault("ElementCompositionPreview.SetElementChildVisual");
-    state_of<ElementVisuals>(self(element)).child = visual ? visual.node() : nullptr;
-    note_picture_change();
+    Node& n = self(element);
+    auto& v = state_of<ElementVisuals>(n);
+    const NodePtr was = v.child;
+    v.child = visual ? visual.node() : nullptr;
+    show_in(visual, n.me);
+    // What it painted goes with it: where the element is painted before, and after.
+    if (was != v.child) note_picture_change_in(n);
 }
 comp::Visual ElementCompositionPreview::GetElementChildVisual(const UIElement& element) {
     NodePtr child = state_of<ElementVisuals>(self(element)).child;

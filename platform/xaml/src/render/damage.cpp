@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 
 #include "graphics/graphics.hpp"
@@ -258,6 +259,15 @@ void note_hover_moved(const NodePtr& from, const NodePtr& to) {
     wake_frames();
 }
 
+void note_focus_moved(const NodePtr& from, const NodePtr& to) {
+    ++changes;
+    // Each where it is painted while it holds the focus (its ring beyond its
+    // box) and where it is painted after.
+    if (from) note_changed_element(*from, false);
+    if (to && to != from) note_changed_element(*to, false);
+    wake_frames();
+}
+
 void note_repaint(IslandData& island) {
     island.repaint = true;
     if (!island.focused) return;
@@ -338,9 +348,9 @@ bool is_whole(double v) { return v == std::round(v); }
 
 }  // namespace
 
-bool note_content_scrolled(Node& presenter, double dx, double dy) {
-    if (!presenter.live || !is_whole(dx) || !is_whole(dy)) return false;
-    NodePtr island = island_of(presenter);
+bool note_children_moved(Node& holder, gfx::Rect band, double dx, double dy, std::span<const Node* const> moving) {
+    if (!holder.live || !is_whole(dx) || !is_whole(dy) || moving.empty()) return false;
+    NodePtr island = island_of(holder);
     if (!island) return false;
     auto& state = state_of<PaintedState>(*island);
     IslandData& data = island_data(*island);
@@ -349,23 +359,33 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
     if (!is_whole(dx * s) || !is_whole(dy * s)) return false;
     // All of it is drawn again anyway; an open popup lies over everything.
     if (state.whole || state.seen_anywhere != changes_anywhere || !open_popups(data).empty()) return false;
-    const gfx::Matrix m = element_transform(presenter);
+    const gfx::Matrix m = element_transform(holder);
     if (m.m11 != 1 || m.m12 != 0 || m.m21 != 0 || m.m22 != 1) return false;
-    const gfx::Rect box = mapped(m, {0, 0, presenter.layout.w, presenter.layout.h});
-    // The whole pixels of the viewport: those at a fractional edge mix it with what lies beside.
-    const gfx::Rect area{std::ceil(box.x), std::ceil(box.y), std::floor(box.x + box.width) - std::ceil(box.x),
-                         std::floor(box.y + box.height) - std::ceil(box.y)};
+    gfx::Rect box = mapped(m, band);
+    // What shows of it: nothing outside the viewports it lies in.
+    for (NodePtr at = parent_of(holder); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
+        if (class_is(*at, muxc::ScrollContentPresenter::class_info()))
+            box = common(box, mapped(element_transform(*at), {0, 0, at->layout.w, at->layout.h}));
+    // The whole pixels of the box: those at a fractional edge mix it with what lies beside.
+    const RECT pixels{static_cast<LONG>(std::ceil(box.x * s)), static_cast<LONG>(std::ceil(box.y * s)),
+                      static_cast<LONG>(std::floor((box.x + box.width) * s)),
+                      static_cast<LONG>(std::floor((box.y + box.height) * s))};
+    const gfx::Rect area{pixels.left / s, pixels.top / s, (pixels.right - pixels.left) / s,
+                         (pixels.bottom - pixels.top) / s};
     if (area.width <= std::abs(dx) || area.height <= std::abs(dy)) return false;
-    if (!is_whole(area.x * s) || !is_whole(area.y * s) || !is_whole(area.width * s) || !is_whole(area.height * s))
-        return false;
-    // What is painted under the content must look the same wherever it moves
-    // to, and what is painted over it is drawn again where it was and where
-    // the move took its pixels.
+    const Node* focused = data.focused.get();
+    // What is painted under the moving children must look the same wherever
+    // it moves to, and what is painted over them, or among them without
+    // moving, is drawn again where it was and where the move took its pixels.
+    if (!paints_evenly_under(holder, area, focused)) return false;
     std::vector<gfx::Rect> over;
-    const Node* below = &presenter;
-    for (NodePtr at = parent_of(presenter); at; below = at.get(), at = parent_of(*at)) {
+    for (const NodePtr& c : holder.children)
+        if (is_element(*c) && !collapsed(*c) && std::ranges::find(moving, c.get()) == moving.end())
+            if (const gfx::Rect bounds = painted_bounds(*c); meets(bounds, area)) over.push_back(bounds);
+    const Node* below = &holder;
+    for (NodePtr at = parent_of(holder); at; below = at.get(), at = parent_of(*at)) {
         if (class_is(*at, prim::Popup::class_info())) return false;
-        if (!paints_evenly_under(*at, area, data.focused.get())) return false;
+        if (!paints_evenly_under(*at, area, focused)) return false;
         bool after = false;
         for (const Node* c : paint_order(*at)) {
             if (c == below) {
@@ -381,8 +401,7 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
         if (at == island->me.lock() || at.get() == data.content.get()) break;
     }
     ++changes;
-    yat::platform::win32::scroll_picture(data.host, pixels_of(area, s), static_cast<int>(dx * s),
-                                         static_cast<int>(dy * s));
+    yat::platform::win32::scroll_picture(data.host, pixels, static_cast<int>(dx * s), static_cast<int>(dy * s));
     // The old pixels of parts to be drawn again moved along.
     const std::size_t waiting = state.damage.size();
     for (std::size_t i = 0; i < waiting; ++i)
@@ -392,7 +411,7 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
         state.damage.push_back(r);
         state.damage.push_back(common(moved_by(common(r, area), dx, dy), area));
     }
-    // The strips the move uncovered, and the viewport's fractional edges.
+    // The strips the move uncovered, and the box's fractional edges.
     if (dy > 0) state.damage.push_back({area.x, area.y, area.width, dy});
     if (dy < 0) state.damage.push_back({area.x, area.y + area.height + dy, area.width, -dy});
     if (dx > 0) state.damage.push_back({area.x, area.y, dx, area.height});
@@ -404,6 +423,12 @@ bool note_content_scrolled(Node& presenter, double dx, double dy) {
         state.damage.push_back({area.x + area.width, box.y, box.x + box.width - area.x - area.width, box.height});
     }
     return true;
+}
+
+bool note_content_scrolled(Node& presenter, double dx, double dy) {
+    std::vector<const Node*> content;
+    for (const NodePtr& c : presenter.children) content.push_back(c.get());
+    return note_children_moved(presenter, {0, 0, presenter.layout.w, presenter.layout.h}, dx, dy, content);
 }
 
 void attach_painting(Node& island) {

@@ -358,9 +358,8 @@ std::vector<const Node*> paint_order(const Node& n) {
 gfx::Rect own_painted_box(const Node& n, const Node* focused) {
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     if (auto visual = child_visual_box(n)) box = united(box, *visual);
-    // A row's ring stands inside it.
-    if (&n == focused && class_is(n, muxc::Control::class_info()) && !is_row(n))
-        box = widened(box, kFocusRingOverhang);
+    // A row's ring goes round its fill, and so a pixel over its edges.
+    if (&n == focused && class_is(n, muxc::Control::class_info())) box = widened(box, kFocusRingOverhang);
     if ((class_is(n, muxc::Border::class_info()) && is_flyout_presenter(n)) || nav_pane_scroller_lies_over_content(n))
         box = widened(box, kShadowOverhang);
     const bool path = class_is(n, shapes::Path::class_info());

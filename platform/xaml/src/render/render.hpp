@@ -2,6 +2,8 @@
 // flat look, and the island's picture kept in step with its tree.
 #pragma once
 
+#include <span>
+
 #include "hosting/island.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
@@ -28,6 +30,9 @@ void note_parts_changed(Node& box);
 // The pointer left `from` for `to` (either null): the hover look of the
 // elements it left or entered changes, and theirs alone.
 void note_hover_moved(const NodePtr& from, const NodePtr& to);
+// The focus left `from` for `to` (either null, or the same element in another
+// focus state): their focus visuals and caret change, and nothing else.
+void note_focus_moved(const NodePtr& from, const NodePtr& to);
 // The island's picture alone changed, with nothing to lay out (the caret
 // blinked): this frame hands over the focused element's part.
 void note_repaint(IslandData& island);
@@ -42,6 +47,13 @@ void note_frame_wanted();
 // under the viewport that differs from place to place); the content's move is
 // then drawn as any element's.
 bool note_content_scrolled(Node& presenter, double dx, double dy);
+// The `moving` children of `holder` are to be shown moved by (dx, dy) pixels
+// and nothing else of them changed, as rows below one added or taken out: the
+// pixels shown of `band` (the holder's coordinates, as far as it shows) move
+// within the kept picture, and what the move uncovers, what lies over them
+// and the holder's other children there are drawn again. False as for a scroll.
+bool note_children_moved(Node& holder, yat::platform::gfx::Rect band, double dx, double dy,
+                         std::span<const Node* const> moving);
 // How many changes the thread has noted: a stamp to tell whether anything changed since.
 std::uint64_t picture_change_count();
 // Makes the island its window's paint source.
