@@ -1,6 +1,7 @@
 // The operations through which the data source drives a native list: size,
 // header and footer rows, row count, selection, the realised cells and their
 // sizes, the pinned header, reveals, scroll metrics, settling and release.
+#include <algorithm>
 #include <cmath>
 
 #include "host/guard.hpp"
