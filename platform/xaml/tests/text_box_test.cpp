@@ -663,6 +663,9 @@ TEST(XamlTextBox, ABoxOfLinesTallerThanItScrollsByItsBarAndTheWheelBeforeThePage
             page.Width(400);
             page.Height(240);
             muxc::StackPanel column;
+            muxc::Border above;  // the box stands below the page's top, as in a form
+            above.Height(40);
+            column.Children().Append(above);
             auto box = bare(muxc::TextBox(), 300);
             box.AcceptsReturn(row.accepts_return);
             if (row.wraps) box.TextWrapping(mux::TextWrapping::Wrap);

@@ -136,8 +136,9 @@ bool bar_pressed(Node& box, double x, double y) {
         return false;
     TextBoxState& s = box_state(box);
     double along = y - bar->column.y;
+    // Held where it was taken in the island, where the pointer's moves come.
     if (along >= bar->thumb.at && along < bar->thumb.at + bar->thumb.length)
-        s.thumb_held = std::pair{y, s.scroll_y};
+        s.thumb_held = std::pair{y + oy, s.scroll_y};
     else
         scroll_lines_to(box, *bar, s.scroll_y + (along < bar->thumb.at ? -content.height : content.height));
     return true;
