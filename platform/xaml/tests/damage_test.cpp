@@ -481,6 +481,14 @@ struct ListPage {
     ::xaml::Microsoft::UI::Composition::DropShadow shadow{nullptr};
     ::xaml::Microsoft::UI::Composition::CompositionRoundedRectangleGeometry corners{nullptr};
 
+    // A row of its own look, of whole pixels, second in the list.
+    void add_brushed_row() {
+        muxc::Border row;
+        row.Height(20);
+        row.Background(paint(0xFFCC2200));
+        rows.InsertAt(1, row);
+    }
+
     static ::xaml::Windows::Foundation::Collections::IVector<::xaml::IInspectable> lines(int count,
                                                                                         const std::string& name) {
         std::vector<::xaml::IInspectable> items;
@@ -590,14 +598,7 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
          list_only},
         {"a new row at the top",
          [](driver::Driver&, ListPage& p) { p.rows.InsertAt(0, ::xaml::box_value(u"A new task")); }, list_only},
-        {"a row made with a brush of its own",
-         [](driver::Driver&, ListPage& p) {
-             muxc::Border row;
-             row.Height(20);
-             row.Background(paint(0xFFCC2200));
-             p.rows.InsertAt(1, row);
-         },
-         notch},
+        {"a row made with a brush of its own", [](driver::Driver&, ListPage& p) { p.add_brushed_row(); }, notch},
         {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
         {"a row moved up",
@@ -681,14 +682,7 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
          },
          list_only},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
-        {"a row of whole pixels added",
-         [](driver::Driver&, ListPage& p) {
-             muxc::Border row;
-             row.Height(20);
-             row.Background(paint(0xFFCC2200));
-             p.rows.InsertAt(1, row);
-         },
-         notch},
+        {"a row of whole pixels added", [](driver::Driver&, ListPage& p) { p.add_brushed_row(); }, notch},
         {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
