@@ -117,12 +117,15 @@ struct ListBench {
         forget_native_list(list);
         yat_xaml_destroy(shim_element(list));
     }
-    // Frames and posted passes until nothing more is asked for.
+    // Frames and posted passes until nothing more is asked for and the island rests.
     void settle() {
         for (int i = 0; i < 20; ++i) {
+            const std::uint64_t ticks = driver.frame_ticks();
             driver.frame();
-            if (posts.posts.empty()) return;
-            posts.run_all();
+            if (!posts.posts.empty())
+                posts.run_all();
+            else if (driver.frame_ticks() == ticks)
+                return;
         }
     }
     muxc::ItemsRepeater repeater() const {

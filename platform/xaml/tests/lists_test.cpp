@@ -73,6 +73,7 @@ struct List {
         repeater.ItemsSource(numbers(count));
         d.root().Children().Append(viewer);
         d.frame();
+        d.frame();  // the rows out of sight come a frame after those in sight
     }
     std::set<std::int32_t> realised() const {
         std::set<std::int32_t> out;
@@ -91,8 +92,15 @@ std::set<std::int32_t> range(std::int32_t first, std::int32_t last) {
 TEST(XamlLists, ARepeaterRealisesTheViewportAndHalfACacheOnEachSideAndRecyclesOnScroll) {
     run([] {
         driver::Driver d(400, 600);
-        List list(d, 1000);
-        EXPECT_EQ(list.realised(), range(0, 14));
+        List list(d, 0);
+        list.repeater.ItemsSource(numbers(1000));
+        const std::uint64_t ticks = d.frame_ticks();
+        d.advance(1);
+        ASSERT_EQ(d.frame_ticks(), ticks + 1);
+        EXPECT_EQ(list.realised(), range(0, 9)) << "the first frame of a new list builds no row out of sight";
+        EXPECT_EQ(list.rows->made, 10);
+        d.frame();
+        EXPECT_EQ(list.realised(), range(0, 14)) << "the frame after it builds the cache";
         EXPECT_EQ(list.viewer.ViewportHeight(), 440);
         EXPECT_EQ(list.viewer.ExtentHeight(), 44000);
         EXPECT_EQ(list.rows->made, 15);
@@ -468,6 +476,7 @@ TEST(XamlLists, AFactoryMayCallBackIntoTheRepeaterWhileItRealises) {
             (void)list.viewer.ExtentHeight();
         };
         list.repeater.ItemsSource(numbers(50));
+        d.frame();
         d.frame();
         EXPECT_EQ(calls, 15);
         EXPECT_EQ(list.realised(), range(0, 14));

@@ -68,7 +68,7 @@ bool frame_due(Node& island) {
     // A held button has work at its own pace: a hold's start, a selection
     // scrolling while the pointer rests past the text's edge.
     return !laid_out || data.repaint || data.press_target || !hosting_state().rendering.empty() ||
-           storyboards_running() || views_moving();
+           storyboards_running() || views_moving() || repeater_caches_waiting(island);
 }
 
 // After a frame: keeps the timer at the frame rate while there is work, else
@@ -95,6 +95,7 @@ void tick(Node& island) {
     for (auto& [token, run] : rendering) run(nullptr, args);
     step_storyboards();
     holding_frame(island);
+    fill_repeater_caches(island);
     scroll_frame(island);
     canvas_frame(island);
     blink_caret(island_data(island));

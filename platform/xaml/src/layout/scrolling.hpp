@@ -19,6 +19,13 @@ void arrange_presenter(Node& presenter, double w, double h);
 // An ItemsRepeater realises what its scroll viewer's window needs (repeater.cpp).
 std::pair<double, double> measure_repeater(Node& repeater, double w, double h);
 void arrange_repeater(Node& repeater, double w, double h);
+// A repeater that realises its first items realises only those in sight, and
+// its cache after a frame has shown them: the frame a person waits for after
+// a new list builds no row out of sight, as the platform fills its cache
+// while idle. At the island's frame, before its layout: the caches due now
+// are filled. While one waits, the island's frames go on.
+void fill_repeater_caches(Node& island);
+bool repeater_caches_waiting(Node& island);
 
 // The part of `element`'s own coordinates that its nearest scroll viewer
 // shows along one axis: where the viewport starts and its length. Empty when

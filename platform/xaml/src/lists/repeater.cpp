@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
@@ -38,6 +39,7 @@ struct RepeaterState {
     double mean = kFirstEstimate;
     double desired_w = 0, desired_h = 0;
     bool in_layout = false;  // a factory called back while the repeater realises
+    bool cache_waits = false;  // realising only what is in sight until a frame has shown it
 
     RepeaterState() = default;
     RepeaterState(const RepeaterState&) = delete;
@@ -56,6 +58,16 @@ struct FactoryArgs {
 };
 
 RepeaterState& state(Node& repeater) { return state_of<RepeaterState>(repeater); }
+
+// A repeater whose cache waits, and the island's frames when it started to:
+// its cache is filled at the first frame after one that drew the island, or
+// after a frame that ran past the one it waited for, should none draw.
+struct WaitingCache {
+    std::weak_ptr<Node> repeater;
+    std::uint64_t drawn = 0;
+    std::uint64_t ticks = 0;
+};
+thread_local std::vector<WaitingCache> waiting_caches;
 
 bool vertical_of(const RepeaterState& s) {
     return !s.layout || s.layout.Orientation() == muxc::Orientation::Vertical;
@@ -176,8 +188,14 @@ std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
     // The window: the viewport and half a cache length of it on each side.
     double lo = 0, hi = vertical ? h : w;
     if (auto view = view_window(repeater, vertical)) {
-        double cache = get_as<double>(repeater, vertical ? P_ItemsRepeater_VerticalCacheLength
-                                                         : P_ItemsRepeater_HorizontalCacheLength);
+        if (s.realised.empty() && !s.cache_waits && n > 0)
+            if (NodePtr island = island_of(repeater)) {
+                s.cache_waits = true;
+                waiting_caches.push_back({repeater.me, frames_drawn(*island), frame_ticks(*island)});
+            }
+        double cache = s.cache_waits ? 0.0
+                                     : get_as<double>(repeater, vertical ? P_ItemsRepeater_VerticalCacheLength
+                                                                         : P_ItemsRepeater_HorizontalCacheLength);
         lo = view->start - cache * view->length / 2;
         hi = view->start + view->length + cache * view->length / 2;
     }
@@ -211,8 +229,10 @@ std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
         first = *anchor;
         at = s.realised[first].at;
         // The items before it up to the window's start, and on to the first
-        // item when they do not fit above it, which then starts the content.
-        while (first > 0 && (at > lo || at < 0)) {
+        // item when they do not fit above it, which then starts the content
+        // (an item added above one at the top: without a cache the window
+        // starts where that one does).
+        while (first > 0 && (at > lo || at <= 0)) {
             NodePtr e = realise(repeater, first - 1, at);
             at -= (e ? measured(first - 1, e) : 0) + spacing;
             --first;
@@ -284,6 +304,26 @@ void move_shown_items(Node& repeater, RepeaterState& s, bool vertical, double w,
     }
 }
 }  // namespace
+
+void fill_repeater_caches(Node& island) {
+    const std::uint64_t drawn = frames_drawn(island), ticks = frame_ticks(island);
+    std::erase_if(waiting_caches, [&](const WaitingCache& w) {
+        NodePtr repeater = w.repeater.lock();
+        if (!repeater) return true;
+        if (island_of(*repeater).get() != &island || (drawn == w.drawn && ticks < w.ticks + 3)) return false;
+        state(*repeater).cache_waits = false;
+        invalidate_measure(*repeater);
+        note_frame_wanted();
+        return true;
+    });
+}
+
+bool repeater_caches_waiting(Node& island) {
+    return std::ranges::any_of(waiting_caches, [&](const WaitingCache& w) {
+        NodePtr repeater = w.repeater.lock();
+        return repeater && island_of(*repeater).get() == &island;
+    });
+}
 
 void arrange_repeater(Node& repeater, double w, double h) {
     auto& s = state(repeater);
