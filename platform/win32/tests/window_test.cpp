@@ -342,7 +342,8 @@ TEST(Win32Windows, AThreadSendingToItsOwnWindowIsNeverHung) {
 // Every premultiplied pixel a source can draw (each alpha with each colour value,
 // also values above their alpha) over both backdrops, as the picture shows it:
 // the exact blend rounded to nearest, clipped at 255. A row of 257 pixels ends
-// in one that is blended on its own, past the groups of four.
+// in one that is blended on its own, past the groups of four; the first row
+// starts with six empty pixels, a group of four and two beside drawn ones.
 TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
     on_fresh_thread([] {
         constexpr int kWidth = 257;
@@ -353,7 +354,9 @@ TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
                     for (int x = r.left; x < r.right; ++x) {
                         const auto value = static_cast<std::uint32_t>(x % 256);
                         pixels[y * width + x] =
-                            static_cast<std::uint32_t>(y) << 24 | value << 16 | (value / 2) << 8 | (255 - value);
+                            y == 0 && x < 6 ? 0u
+                                            : static_cast<std::uint32_t>(y) << 24 | value << 16 | (value / 2) << 8 |
+                                                  (255 - value);
                     }
         });
         for (bool dark : {false, true}) {
@@ -369,7 +372,9 @@ TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
                 for (std::uint32_t x = 0; x < kWidth; ++x) {
                     const std::uint32_t value = x % 256;
                     std::uint32_t expected = 0xFF000000;
-                    const std::uint32_t channels[] = {255 - value, value / 2, value};
+                    const bool empty = alpha == 0 && x < 6;
+                    const std::uint32_t channels[] = {empty ? 0 : 255 - value, empty ? 0 : value / 2,
+                                                      empty ? 0 : value};
                     for (int c = 0; c < 3; ++c) {
                         const std::uint32_t top = channels[c];
                         const std::uint32_t blended =

@@ -131,6 +131,7 @@ std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
 // Four pixels at a time in 16-bit lanes, as `over` blends one, the same to the
 // bit: an opaque pixel's backdrop share rounds to 0, an empty one's to the
 // backdrop, and the alpha lane always comes to 255 over an opaque backdrop.
+// Four opaque or four empty pixels, most of a frame, are copied.
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Words16 = std::uint16_t __attribute__((vector_size(32)));
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
@@ -140,6 +141,19 @@ void over_row(const std::uint32_t* drawn, std::uint32_t* shown, std::size_t coun
     const Words16 below = __builtin_convertvector(std::bit_cast<Bytes16>(below4), Words16);
     std::size_t x = 0;
     for (; x + 4 <= count; x += 4) {
+        // Told apart in plain registers: a lane taken out of a vector costs more than the test.
+        std::uint64_t first, second;
+        std::memcpy(&first, drawn + x, sizeof first);
+        std::memcpy(&second, drawn + x + 2, sizeof second);
+        if ((first | second) == 0) {
+            std::memcpy(shown + x, &below4, sizeof below4);
+            continue;
+        }
+        constexpr std::uint64_t kOpaque = 0xFF000000'FF000000ull;
+        if ((first & second & kOpaque) == kOpaque) {
+            std::memcpy(shown + x, drawn + x, sizeof(Pixels4));
+            continue;
+        }
         Pixels4 pixels;
         std::memcpy(&pixels, drawn + x, sizeof pixels);
         const Pixels4 alpha = (pixels >> 24) * 0x01010101u;
