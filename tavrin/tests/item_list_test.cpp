@@ -261,6 +261,12 @@ YAT_CORE_TEST(ViewTest, RowActionsAndSwipeByKindAndTrash) {
     EXPECT_TRUE(row_swipe_actions(2, scene).empty()) << "past the end";
     swipe[0].handler();
     EXPECT_EQ(scene.documents.get_untracked().at(task).value("done"), "1");
+    scene.view.set(std::optional<std::string>("completed"));
+    auto reopen = row_swipe_actions(0, scene);
+    ASSERT_EQ(reopen.size(), 1u);
+    EXPECT_EQ(yat::pieces::read(reopen[0].title), "Reopen");
+    reopen[0].handler();
+    EXPECT_EQ(scene.documents.get_untracked().at(task).value("done"), "0") << "the row's copy holds its done";
     scene.view.set(std::optional<std::string>("trash"));
     store_field(scene, task, "trash", "1");
     EXPECT_TRUE(row_swipe_actions(0, scene).empty()) << "in the trash";

@@ -149,14 +149,17 @@ std::vector<yat::pieces::RowAction> row_swipe_actions(std::uint64_t row, const S
     const std::shared_ptr<const VisibleItems> items = scene.visible_items();
     const std::string* id = items->id_at(row);
     if (id == nullptr) return {};
+    // The row's copy holds what the flip reads, its id and "done": a task's
+    // notes may be long, and every row in sight is given its action.
     std::optional<Document> found = scene.documents.with([&](const Documents& map) -> std::optional<Document> {
         auto it = map.find(*id);
-        if (it == map.end()) return std::nullopt;
-        return it->second;
+        if (it == map.end() || it->second.kind != Kind::Task || it->second.value("trash") == "1") return std::nullopt;
+        Document copy{.version = it->second.version, .id = it->second.id, .kind = it->second.kind, .fields = {}};
+        if (auto done = it->second.fields.find("done"); done != it->second.fields.end()) copy.fields.insert(*done);
+        return copy;
     });
     if (!found) return {};
     const Document& document = *found;
-    if (document.kind != Kind::Task || document.value("trash") == "1") return {};
     yat::pieces::RowAction action;
     action.title = app_text(done_action_key(document));
     action.icon = yat::spec::SymbolIcon{done_symbol};
