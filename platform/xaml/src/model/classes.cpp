@@ -337,7 +337,9 @@ namespace Microsoft::UI::Xaml::Media {
 // Made with its colour: nothing can show a brush yet, so its colour is no
 // change to any picture (a change of a brush's colour draws every picture again).
 SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() {
-    impl::self(*this).local.insert_or_assign(&impl::P_SolidColorBrush_Color, impl::Value(color));
+    impl::Node& brush = impl::self(*this);
+    brush.local.insert_or_assign(&impl::P_SolidColorBrush_Color, impl::Value(color));
+    brush.local_marks |= impl::local_mark(impl::P_SolidColorBrush_Color);
 }
 namespace {
 struct FontFamilyData {

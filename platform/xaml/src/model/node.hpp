@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <thread>
@@ -116,6 +117,11 @@ struct Node {
     std::weak_ptr<Node> me;
     std::thread::id thread;
     std::map<const PropertyInfo*, Value> local;
+    // A bit for each property `local` may hold (`local_mark`), set as it is
+    // given one: most reads are of properties an element leaves at their
+    // default, and this answers them without a walk of the map. Written only
+    // with `local`.
+    std::uint64_t local_marks = 0;
     std::vector<std::shared_ptr<Node>> children;  // visual children, in order
     std::weak_ptr<Node> parent;
     std::vector<Handler> handlers;
@@ -138,6 +144,17 @@ struct Node {
     }
 
 NodePtr make_node(const ClassInfo& cls);
+
+// The bit of `local_marks` standing for `property`.
+inline std::uint64_t local_mark(const PropertyInfo& property) {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(&property) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+// The element's own value of `property`; null when it holds none.
+inline const Value* local_value(const Node& node, const PropertyInfo& property) {
+    if ((node.local_marks & local_mark(property)) == 0) return nullptr;
+    auto it = node.local.find(&property);
+    return it == node.local.end() ? nullptr : &it->second;
+}
 // The object behind a handle, on its own thread; throws for an empty handle or another thread.
 Node& self(const IInspectable& handle);
 void check_thread(const Node& node);

@@ -333,9 +333,9 @@ const ClassInfo* style_target(StyleData& data) {
 }  // namespace
 
 std::optional<Value> style_value(const Node& node, const PropertyInfo& property) {
-    auto found = node.local.find(&P_FrameworkElement_Style);
-    if (found == node.local.end()) return std::nullopt;
-    auto style = std::get_if<IInspectable>(&found->second);
+    const Value* found = local_value(node, P_FrameworkElement_Style);
+    if (found == nullptr) return std::nullopt;
+    auto style = std::get_if<IInspectable>(found);
     for (NodePtr s = style ? style->node() : nullptr; s;) {
         auto& data = state_of<StyleData>(*s);
         const ClassInfo* target = style_target(data);
@@ -381,7 +381,7 @@ const std::vector<const PropertyInfo*>& inherited_named(const PropertyInfo& prop
 std::optional<Value> own_value_by_name(const Node& node, const std::vector<const PropertyInfo*>& named) {
     for (const PropertyInfo* p : named) {
         if (!class_is(node, *p->owner())) continue;
-        if (auto it = node.local.find(p); it != node.local.end()) return it->second;
+        if (const Value* own = local_value(node, *p)) return *own;
         if (auto v = style_value(node, *p)) return v;
     }
     return std::nullopt;
@@ -392,7 +392,7 @@ Value effective(const Node& node, const PropertyInfo& property) {
     if (&property == &P_FrameworkElement_ActualWidth) return node.layout.w;
     if (&property == &P_FrameworkElement_ActualHeight) return node.layout.h;
     if (const Value* animated = animated_value(node, property)) return *animated;
-    if (auto it = node.local.find(&property); it != node.local.end()) return it->second;
+    if (const Value* own = local_value(node, property)) return *own;
     if (auto v = style_value(node, property)) return *v;
     if (property.flags & INHERITS) {
         const std::vector<const PropertyInfo*>& named = inherited_named(property);
@@ -491,8 +491,8 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
 
 namespace {
 bool holds_local(const Node& node, const PropertyInfo& property, const Value& value) {
-    auto held = node.local.find(&property);
-    return held != node.local.end() && same_value(held->second, value);
+    const Value* held = local_value(node, property);
+    return held != nullptr && same_value(*held, value);
 }
 }  // namespace
 
@@ -504,7 +504,10 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
     // The value it holds already: nothing to draw or lay out again, as a
     // binding or a layout that sets every size at each pass would make it.
     if (holds_local(node, property, value)) return;
-    change(node, property, [&] { node.local[&property] = std::move(value); });
+    change(node, property, [&] {
+        node.local[&property] = std::move(value);
+        node.local_marks |= local_mark(property);
+    });
 }
 
 void settle_local(Node& node, const PropertyInfo& property, Value value) {
