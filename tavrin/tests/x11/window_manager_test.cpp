@@ -163,10 +163,27 @@ std::vector<std::string> task_titles(PlannerOnDisplay& planner) {
     return titles;
 }
 
+// Whether another client, the window manager, holds the key with Alt for its
+// own: a grab of it is then refused. It takes its keys again now and then (a
+// new keyboard mapping), and a key pressed meanwhile goes to the planner.
+bool window_manager_holds(X11User& user, xcb_keycode_t key) {
+    xcb_connection_t* c = user.connection();
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_grab_key_checked(c, 0, user.root(), XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool refused = error != nullptr;
+    std::free(error);
+    if (!refused) {
+        xcb_ungrab_key(c, key, user.root(), XCB_MOD_MASK_1);
+        xcb_flush(c);
+    }
+    return refused;
+}
+
 // Alt+Tab as a person presses it: Alt held until the window manager shows its
 // cycle of windows (it takes the keyboard for the cycle only after Tab).
 void alt_tab(X11User& user) {
     const xcb_keycode_t alt = user.keycode(keys::alt), tab = user.keycode(keys::tab);
+    yat::testing::wait_until("the window manager holding Alt+Tab", [&] { return window_manager_holds(user, tab); });
     const std::size_t shown = user.shown_windows().size();
     user.key(alt, true);
     user.key(tab, true);
@@ -236,6 +253,8 @@ TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortc
     planner.press(',', {keys::control});
     const xcb_window_t settings = planner.wait_for_window("Settings");
     yat::platform::testing::wait_for_pixels(user, settings, "the content of Settings", shows_settings_page);
+    yat::testing::wait_until("the window manager holding Alt+F4",
+                             [&] { return window_manager_holds(user, user.keycode(0xFFC1)); });
     user.press(0xFFC1, {keys::alt});  // F4
     yat::testing::wait_until("Settings closed by Alt+F4", [&] { return !user.viewable(settings); });
     yat::testing::wait_until("the main window active", [&] { return user.active_window() == main; });
