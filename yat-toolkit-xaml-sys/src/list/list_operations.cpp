@@ -55,11 +55,11 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     l->row_count = count;
     l->drag_source.reset();
     if (l->focus_row >= 0) l->focus_row = count > 0 ? std::min(l->focus_row, count - 1) : -1;
-    // The items are the rows' kinds, one box each. While every row keeps its kind, the source
-    // only grows or shrinks at its end, and the repeater keeps the cells it
-    // realised (the refresh binds again those whose row shows another item): a new
-    // source would recycle and realise every cell again at each row added or taken
-    // away, however long the list.
+    // The items are the rows' kinds, one box each. While every row keeps its
+    // kind, the source only grows or shrinks at its end, and the repeater keeps
+    // the cells it realised (the refresh binds again those whose row shows
+    // another item): a new source would recycle and realise every cell again at
+    // each row added or taken away, however long the list.
     const auto source = l->repeater.ItemsSource();
     if (source && !l->row_kinds_changed) {
         while (source.Size() > static_cast<std::uint32_t>(count)) source.RemoveAtEnd();
