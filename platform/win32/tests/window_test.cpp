@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "window_fixture.hpp"
 #include "yat/base/panic.hpp"
@@ -339,53 +341,39 @@ TEST(Win32Windows, AThreadSendingToItsOwnWindowIsNeverHung) {
     });
 }
 
-// Every premultiplied pixel a source can draw (each alpha with each colour value,
-// also values above their alpha) over both backdrops, as the picture shows it:
-// the exact blend rounded to nearest, clipped at 255. A row of 257 pixels ends
-// in one that is blended on its own, past the groups of four; the first row
-// starts with six empty pixels, a group of four and two beside drawn ones.
-TEST(Win32Windows, APictureShowsEachPixelOverTheBackdropRoundedToNearest) {
+// A source draws over the window's backdrop: each part it is given holds the
+// backdrop of the theme, and what it leaves there is what the picture shows.
+TEST(Win32Windows, ASourceDrawsOverTheBackdropOfTheTheme) {
     on_fresh_thread([] {
-        constexpr int kWidth = 257;
-        HWND window = make_window(WS_POPUP, {0, 0, kWidth, 256});
-        set_paint_source(window, [](std::uint32_t* pixels, int width, int, UINT, std::span<const RECT> damage) {
+        constexpr int kWidth = 257, kHeight = 64;
+        HWND window = make_window(WS_POPUP, {0, 0, kWidth, kHeight});
+        // Every other column drawn opaque; the rest left as the source found it.
+        const auto drawn = [](int x, int y) { return 0xFF000000u | ((x * 0x010203u + y) & 0xFFFFFFu); };
+        std::vector<std::uint32_t> found;  // what the source found under its parts
+        set_paint_source(window, [&found, drawn](std::uint32_t* pixels, int width, int, UINT, std::span<const RECT> damage) {
             for (const RECT& r : damage)
                 for (int y = r.top; y < r.bottom; ++y)
                     for (int x = r.left; x < r.right; ++x) {
-                        const auto value = static_cast<std::uint32_t>(x % 256);
-                        pixels[y * width + x] =
-                            y == 0 && x < 6 ? 0u
-                                            : static_cast<std::uint32_t>(y) << 24 | value << 16 | (value / 2) << 8 |
-                                                  (255 - value);
+                        std::uint32_t& pixel = pixels[y * width + x];
+                        found.push_back(pixel);
+                        if (x % 2 == 0) pixel = drawn(x, y);
                     }
         });
         for (bool dark : {false, true}) {
             SystemValues values;
             values.dark_theme = dark;
             set_system_values(values);
+            found.clear();
             std::optional<WindowCapture> capture = capture_window(window);
             ASSERT_TRUE(capture);
-            ASSERT_EQ(capture->pixels.size(), std::size_t{kWidth} * 256u);
-            const std::uint32_t below = dark ? 0x20 : 0xF3;
+            ASSERT_EQ(capture->pixels.size(), std::size_t{kWidth} * kHeight);
+            const std::uint32_t backdrop = dark ? 0xFF202020u : 0xFFF3F3F3u;
+            EXPECT_EQ(found.size(), capture->pixels.size());
+            EXPECT_EQ(std::ranges::count(found, backdrop), std::ssize(found)) << (dark ? "dark" : "light");
             int wrong = 0;
-            for (std::uint32_t alpha = 0; alpha < 256; ++alpha)
-                for (std::uint32_t x = 0; x < kWidth; ++x) {
-                    const std::uint32_t value = x % 256;
-                    std::uint32_t expected = 0xFF000000;
-                    const bool empty = alpha == 0 && x < 6;
-                    const std::uint32_t channels[] = {empty ? 0 : 255 - value, empty ? 0 : value / 2,
-                                                      empty ? 0 : value};
-                    for (int c = 0; c < 3; ++c) {
-                        const std::uint32_t top = channels[c];
-                        const std::uint32_t blended =
-                            alpha == 255 ? top
-                                         : std::min<std::uint32_t>(255, top + (below * (255 - alpha) + 127) / 255);
-                        expected |= blended << (8 * c);
-                    }
-                    const std::uint32_t shown = capture->pixels[alpha * kWidth + x];
-                    if (shown != expected && ++wrong <= 5)
-                        ADD_FAILURE() << std::hex << "alpha " << alpha << " at " << x << ": " << shown << ", not "
-                                      << expected;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    if (capture->pixels[y * kWidth + x] != (x % 2 == 0 ? drawn(x, y) : backdrop)) ++wrong;
                 }
             EXPECT_EQ(wrong, 0) << (dark ? "dark" : "light");
         }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -50,14 +49,13 @@ std::vector<IconPixels> icon_sizes(const HICON (&icons)[2]) {
     return sizes;
 }
 
-// A window's picture between frames: what its source drew, and that over the
-// backdrop as the display has it. Only the window's thread touches the pixels.
+// A window's picture between frames: what its source drew over the backdrop,
+// as the display has it. Only the window's thread touches the pixels.
 struct Picture {
     int width = 0;
     int height = 0;
     UINT dpi = 0;
     std::uint32_t backdrop = 0;
-    std::vector<std::uint32_t> drawn;  // the source's premultiplied pixels
     std::vector<std::uint32_t> shown;  // opaque
     bool made = false;
 };
@@ -100,72 +98,6 @@ std::atomic<bool> headless_presents{false};
 void wake_thread(std::uint64_t thread) {
     std::lock_guard lock(world().mutex);
     if (auto queue = queue_of(thread)) queue->wake.notify_all();
-}
-
-// The colour channels of a pixel in 16-bit lanes of one word, and back: three
-// channels blended for the cost of one, none carrying into the next.
-constexpr std::uint64_t kLanes = 0x0000'00FF'00FF'00FFull;
-constexpr std::uint64_t spread(std::uint32_t c) {
-    return (c & 0xFFu) | (std::uint64_t{c & 0xFF00u} << 8) | (std::uint64_t{c & 0xFF0000u} << 16);
-}
-constexpr std::uint32_t gathered(std::uint64_t lanes) {
-    return static_cast<std::uint32_t>((lanes & 0xFF) | ((lanes >> 8) & 0xFF00) | ((lanes >> 16) & 0xFF0000));
-}
-
-// Premultiplied `pixel` over an opaque backdrop, each channel clipped at 255.
-// The backdrop's share x is divided by 255 as (x + 128 + ((x + 128) >> 8)) >> 8
-// in every lane: rounded to nearest, exact for x up to 255 * 255, without a
-// division (a frame composites every drawn pixel). Opaque and empty pixels,
-// most of a frame, take no arithmetic.
-std::uint32_t over(std::uint32_t pixel, std::uint32_t backdrop) {
-    const std::uint32_t alpha = pixel >> 24;
-    if (alpha == 255) return pixel;
-    if (pixel == 0) return backdrop;
-    std::uint64_t below = spread(backdrop) * (255 - alpha) + 0x0080'0080'0080ull;  // under 65536 a lane
-    below = ((below + ((below >> 8) & kLanes)) >> 8) & kLanes;
-    std::uint64_t sum = spread(pixel) + below;               // at most 510 a lane
-    sum |= ((sum >> 8) & 0x0001'0001'0001ull) * 0xFF;       // past 255: 255
-    return 0xFF000000u | gathered(sum & kLanes);
-}
-
-// Four pixels at a time in 16-bit lanes, as `over` blends one, the same to the
-// bit: an opaque pixel's backdrop share rounds to 0, an empty one's to the
-// backdrop, and the alpha lane always comes to 255 over an opaque backdrop.
-// Four opaque or four empty pixels, most of a frame, are copied.
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-using Words16 = std::uint16_t __attribute__((vector_size(32)));
-using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
-
-void over_row(const std::uint32_t* drawn, std::uint32_t* shown, std::size_t count, std::uint32_t backdrop) {
-    const Pixels4 below4 = {backdrop, backdrop, backdrop, backdrop};
-    const Words16 below = __builtin_convertvector(std::bit_cast<Bytes16>(below4), Words16);
-    std::size_t x = 0;
-    for (; x + 4 <= count; x += 4) {
-        // Told apart in plain registers: a lane taken out of a vector costs more than the test.
-        std::uint64_t first, second;
-        std::memcpy(&first, drawn + x, sizeof first);
-        std::memcpy(&second, drawn + x + 2, sizeof second);
-        if ((first | second) == 0) {
-            std::memcpy(shown + x, &below4, sizeof below4);
-            continue;
-        }
-        constexpr std::uint64_t kOpaque = 0xFF000000'FF000000ull;
-        if ((first & second & kOpaque) == kOpaque) {
-            std::memcpy(shown + x, drawn + x, sizeof(Pixels4));
-            continue;
-        }
-        Pixels4 pixels;
-        std::memcpy(&pixels, drawn + x, sizeof pixels);
-        const Pixels4 alpha = (pixels >> 24) * 0x01010101u;
-        const Words16 rest = 255 - __builtin_convertvector(std::bit_cast<Bytes16>(alpha), Words16);
-        Words16 share = below * rest + 128;  // under 65536 a lane
-        share = (share + (share >> 8)) >> 8;
-        Words16 sum = __builtin_convertvector(std::bit_cast<Bytes16>(pixels), Words16) + share;
-        sum |= (sum >> 8) * 255;  // past 255: 255 in the byte kept
-        const Bytes16 out = __builtin_convertvector(sum, Bytes16);
-        std::memcpy(shown + x, &out, sizeof out);
-    }
-    for (; x < count; ++x) shown[x] = over(drawn[x], backdrop);
 }
 
 // The parts inside the picture, none overlapping another, so no pixel is
@@ -228,8 +160,8 @@ struct Redrawn {
 };
 
 // The window's picture now, of its size, DPI and theme: the parts `moves` name
-// moved, then the parts `whole` or `damage` name drawn again by the source and
-// put over the backdrop. Window's thread, without the lock.
+// moved, then the parts `whole` or `damage` name drawn again by the source
+// over the backdrop. Window's thread, without the lock.
 Redrawn redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi, std::uint32_t backdrop,
                bool whole, std::vector<RECT> damage, std::span<const Move> moves = {}) {
     if (!picture.made || picture.width != width || picture.height != height || picture.dpi != dpi ||
@@ -238,7 +170,6 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         picture.height = height;
         picture.dpi = dpi;
         picture.backdrop = backdrop;
-        picture.drawn.assign(static_cast<std::size_t>(width) * height, 0);
         picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
         picture.made = true;
         whole = true;
@@ -247,24 +178,19 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
     if (!whole)
         for (Move move : moves) {
             move.area = clamped(move.area, width, height);
-            move_pixels(picture.drawn, width, move);
             move_pixels(picture.shown, width, move);
             redrawn.moved.push_back(move);
         }
     redrawn.drawn = whole ? parts_of({RECT{0, 0, width, height}}, width, height)
                           : parts_of(std::move(damage), width, height);
-    // What a box holds beyond the parts is drawn again to what the picture shows there already.
+    // What a box holds beyond the parts is drawn again to what the picture shows
+    // there already: each box is drawn under a clip of its own, as a whole picture is.
     const std::vector<RECT> boxes = paint_boxes(redrawn.drawn);
     for (const RECT& r : boxes)
         for (LONG y = r.top; y < r.bottom; ++y)
-            std::fill_n(picture.drawn.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0u);
-    if (!boxes.empty() && source != nullptr && *source) (*source)(picture.drawn.data(), width, height, dpi, boxes);
-    for (const RECT& r : redrawn.drawn)
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * width + r.left;
-            over_row(picture.drawn.data() + at, picture.shown.data() + at, static_cast<std::size_t>(r.right - r.left),
-                     backdrop);
-        }
+            std::fill_n(picture.shown.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left,
+                        backdrop);
+    if (!boxes.empty() && source != nullptr && *source) (*source)(picture.shown.data(), width, height, dpi, boxes);
     return redrawn;
 }
 
@@ -396,13 +322,17 @@ PaintSource test_pattern() {
             for (int y = r.top; y < r.bottom; ++y)
                 for (int x = r.left; x < r.right; ++x) {
                     // A quarter is half transparent, a band fully so: the backdrop shows there.
-                    std::uint32_t alpha = x < width / 4 ? 128 : (y / 16) % 5 == 4 ? 0 : 255;
-                    std::uint32_t red = static_cast<std::uint32_t>(x * 255 / std::max(1, width - 1));
-                    std::uint32_t green = static_cast<std::uint32_t>(y * 255 / std::max(1, height - 1));
-                    std::uint32_t blue = static_cast<std::uint32_t>(((x / 8 + y / 8) % 2) * 200);
-                    auto scaled = [&](std::uint32_t c) { return (c * alpha + 127) / 255; };
-                    pixels[static_cast<std::size_t>(y) * width + x] =
-                        (alpha << 24) | (scaled(red) << 16) | (scaled(green) << 8) | scaled(blue);
+                    const std::uint32_t alpha = x < width / 4 ? 128 : (y / 16) % 5 == 4 ? 0 : 255;
+                    const std::uint32_t colour[] = {static_cast<std::uint32_t>(((x / 8 + y / 8) % 2) * 200),
+                                                    static_cast<std::uint32_t>(y * 255 / std::max(1, height - 1)),
+                                                    static_cast<std::uint32_t>(x * 255 / std::max(1, width - 1))};
+                    std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * width + x];
+                    std::uint32_t out = 0xFF000000;
+                    for (int c = 0; c < 3; ++c) {
+                        const std::uint32_t below = (pixel >> (8 * c)) & 0xFF;
+                        out |= (colour[c] * alpha + below * (255 - alpha) + 127) / 255 << (8 * c);
+                    }
+                    pixel = out;
                 }
     };
 }

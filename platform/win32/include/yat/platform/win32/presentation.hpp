@@ -47,12 +47,13 @@ BOOL WaitMessage();
 namespace yat::platform::win32 {
 
 // Draws the parts `damage` names (client rectangles inside width x height) of
-// the client into `pixels` (width * height), at the window's `dpi`, each part
+// the client over `pixels` (width * height), at the window's `dpi`, each part
 // by itself: under a clip of several rectangles a rasteriser covers an edge
 // between pixels otherwise than under one, and a part must show what the whole
-// picture shows. Those parts are cleared to transparent; they may reach beyond
-// what changed, and overlap. The rest holds the source's last picture of this
-// size and DPI, which stays as it is.
+// picture shows. Those parts hold the window's opaque backdrop, which the
+// source draws over (premultiplied, as a painter's "over" does); they may reach
+// beyond what changed, and overlap. The rest holds the source's last picture
+// of this size and DPI, which stays as it is.
 using PaintSource = std::function<void(std::uint32_t* pixels, int width, int height, UINT dpi,
                                        std::span<const RECT> damage)>;
 
