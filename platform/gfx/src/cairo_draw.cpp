@@ -56,15 +56,45 @@ struct Tracer {
         double cy = sp * cx1 + cp * cy1 + (from.y + s.to.y) / 2;
         double a1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
         double a2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, phi);
-        cairo_scale(cr, rx, ry);
-        if (s.clockwise)
-            cairo_arc(cr, 0, 0, 1, a1, a2);
-        else
-            cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-        cairo_restore(cr);
+        double sweep = a2 - a1;
+        if (s.clockwise && sweep < 0) sweep += 2 * std::numbers::pi;
+        if (!s.clockwise && sweep > 0) sweep -= 2 * std::numbers::pi;
+        ellipse_arc({cx, cy}, rx, ry, phi, a1, sweep, s.to);
+    }
+
+    // Cubic Béziers of at most a quarter turn each (a rounded corner is one),
+    // and shorter ones where a quarter's error would show on a large ellipse,
+    // as cairo's own arcs are; straight into the path, without a transform.
+    void ellipse_arc(Point centre, double rx, double ry, double phi, double from, double sweep, Point to) {
+        // A quarter's Bézier strays from its circle by 2.7e-4 of the radius, as the sixth power of the angle.
+        constexpr double kQuarter = std::numbers::pi / 2, kQuarterError = 2.7e-4, kTolerance = 0.05;
+        double ax = std::max(rx, ry), ay = 0, bx = 0, by = std::max(rx, ry);
+        cairo_user_to_device_distance(cr, &ax, &ay);
+        cairo_user_to_device_distance(cr, &bx, &by);
+        const double device_radius = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+        double most = kQuarter;
+        if (device_radius * kQuarterError > kTolerance)
+            most *= std::pow(kTolerance / (device_radius * kQuarterError), 1.0 / 6);
+        const int count = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / most - 1e-9)));
+        const double step = sweep / count, handle = 4.0 / 3 * std::tan(step / 4);
+        const double cp = std::cos(phi), sp = std::sin(phi);
+        const auto at = [&](double t) {
+            const double x = rx * std::cos(t), y = ry * std::sin(t);
+            return Point{centre.x + cp * x - sp * y, centre.y + sp * x + cp * y};
+        };
+        const auto along = [&](double t) {
+            const double x = -rx * std::sin(t), y = ry * std::cos(t);
+            return Point{cp * x - sp * y, sp * x + cp * y};
+        };
+        Point p = at(from), d = along(from);
+        for (int i = 1; i <= count; ++i) {
+            const double t = from + step * i;
+            const Point q = i == count ? to : at(t), e = along(t);
+            cairo_curve_to(cr, p.x + handle * d.x, p.y + handle * d.y, q.x - handle * e.x, q.y - handle * e.y, q.x,
+                           q.y);
+            p = q;
+            d = e;
+        }
     }
 };
 

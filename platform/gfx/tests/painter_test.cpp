@@ -73,6 +73,13 @@ TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
              path.move_to({10, 30}).arc_to({50, 30}, 20, 20, 0, false, true).close();
              p.fill(path, pink); },
          {{30, 28, pink}, {30, 11, pink}, {30, 32, clear}, {11, 20, clear}}},
+        {"an ellipse turned by 45 degrees", [](Painter& p) {
+             // Centred on (40, 30), radii 25 and 8, as two halves.
+             Path path;
+             path.move_to({57.678, 47.678}).arc_to({22.322, 12.322}, 25, 8, 45, false, true);
+             path.arc_to({57.678, 47.678}, 25, 8, 45, false, true).close();
+             p.fill(path, pink); },
+         {{50, 40, pink}, {30, 20, pink}, {55, 45, pink}, {50, 19, clear}, {30, 41, clear}, {45, 25, pink}}},
         {"clear ignores the clip", [](Painter& p) { p.clip(Rect{0, 0, 1, 1}); p.clear(pink); },
          {{50, 50, pink}, {79, 59, pink}}},
     };
@@ -85,6 +92,39 @@ TEST(Painter, ShapesClipsAndTransformsCoverTheirPixels) {
         for (const Probe& probe : c.probes)
             EXPECT_EQ(surface.color_at(probe.x, probe.y), probe.expected)
                 << c.name << " at (" << probe.x << ", " << probe.y << ")";
+    }
+}
+
+// The large-arc and sweep flags choose among the four arcs through two points:
+// a chord of 40 on a circle of radius 25 cuts it into 280 and 1,684 pixels.
+TEST(Painter, ArcFlagsChooseTheArcAndItsSide) {
+    const auto covered = [](bool large, bool clockwise) {
+        gfx::Surface surface(120, 120);
+        {
+            Painter painter(surface);
+            Path path;
+            path.move_to({40, 60}).arc_to({80, 60}, 25, 25, 0, large, clockwise).close();
+            painter.fill(path, pink);
+        }
+        double area = 0, above = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const double a = surface.color_at(x, y).a / 255.0;
+                area += a;
+                if (y < 60) above += a;
+            }
+        return std::pair{area, above / area};
+    };
+    struct Flags {
+        bool large, clockwise;
+        double area;
+        bool mostly_above;  // y grows downwards: a clockwise sweep from left to right passes above
+    };
+    for (const Flags f : {Flags{false, true, 279.6, true}, Flags{false, false, 279.6, false},
+                          Flags{true, true, 1683.9, true}, Flags{true, false, 1683.9, false}}) {
+        const auto [area, share_above] = covered(f.large, f.clockwise);
+        EXPECT_NEAR(area, f.area, 3) << "large " << f.large << ", clockwise " << f.clockwise;
+        EXPECT_EQ(share_above > 0.5, f.mostly_above) << "large " << f.large << ", clockwise " << f.clockwise;
     }
 }
 
