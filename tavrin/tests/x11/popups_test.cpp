@@ -116,11 +116,15 @@ Point cell_of(cal::year_month_day day) {
             kFirstWeekSunday.y + static_cast<int>(at / 7) * kWeekHeight};
 }
 
-// Whether the calendar in `shot` fills today's day in the accent, where it stands when the week starts on Sunday.
+// Whether the calendar in `shot` fills today's day in the accent, where it
+// stands when the week starts on Sunday: the edge of its cell against the same
+// place in the next day's (the day before's on a Saturday), as the calendar's
+// own edge is inside a Sunday's cell.
 bool marks_today(const Shot& shot, cal::year_month_day today) {
     const Point now = cell_of(today);
+    const int beside = now.x == kFirstWeekSunday.x + 6 * kDayWidth ? -kDayWidth : kDayWidth;
     return contrast_ratio(dominant_colour(shot, {now.x - 16, now.y - 3, 5, 6}),
-                          dominant_colour(shot, {kCalendar.x, now.y - 3, 5, 6})) > 3;
+                          dominant_colour(shot, {now.x - 16 + beside, now.y - 3, 5, 6})) > 3;
 }
 
 // The date's row comes in where the List row was: its label is the wider one,
@@ -130,10 +134,15 @@ bool shows_due_date_row(const Shot& shot) {
     return label.size() == 1 && label[0].right >= 676;
 }
 
+// An open calendar's lines: its month, its weekdays and five or six weeks,
+// less one where today's filled day stands just above the chosen day's ring
+// and the two run into one; its column shows fewer when it is closed.
+constexpr std::size_t kOpenCalendarLines = 6;
+
 // The calendar shows over its text's column, which `closed` showed without it.
 Shot wait_for_calendar(PlannerOnDisplay& planner, const Shot& closed) {
     return planner.wait_for_pixels("the calendar", [&](const Shot& shot) {
-        return region_changed(closed, shot, kCalendar) && text_bands(shot, kCalendar).size() >= 7;
+        return region_changed(closed, shot, kCalendar) && text_bands(shot, kCalendar).size() >= kOpenCalendarLines;
     });
 }
 Shot open_calendar(PlannerOnDisplay& planner) {
@@ -144,7 +153,7 @@ Shot open_calendar(PlannerOnDisplay& planner) {
 // Below the calendar the editor's rows show fewer lines in its column than it has.
 void wait_for_calendar_closed(PlannerOnDisplay& planner, std::string_view how) {
     planner.wait_for_pixels("the calendar closed by " + std::string(how),
-                            [&](const Shot& shot) { return text_bands(shot, kCalendar).size() < 7; });
+                            [&](const Shot& shot) { return text_bands(shot, kCalendar).size() < kOpenCalendarLines; });
 }
 
 // A fresh planner's first task, "Buy milk", open in its editor and due today by its switch.
