@@ -59,13 +59,14 @@ struct Tracer {
         double sweep = a2 - a1;
         if (s.clockwise && sweep < 0) sweep += 2 * std::numbers::pi;
         if (!s.clockwise && sweep > 0) sweep -= 2 * std::numbers::pi;
-        ellipse_arc({cx, cy}, rx, ry, phi, a1, sweep, s.to);
+        ellipse_arc({cx, cy}, rx, ry, cp, sp, a1, sweep, s.to);
     }
 
     // Cubic Béziers of at most a quarter turn each (a rounded corner is one),
     // and shorter ones where a quarter's error would show on a large ellipse,
     // as cairo's own arcs are; straight into the path, without a transform.
-    void ellipse_arc(Point centre, double rx, double ry, double phi, double from, double sweep, Point to) {
+    // The ellipse is turned by the angle of cosine `cp` and sine `sp`.
+    void ellipse_arc(Point centre, double rx, double ry, double cp, double sp, double from, double sweep, Point to) {
         // A quarter's Bézier strays from its circle by 2.7e-4 of the radius, as the sixth power of the angle.
         constexpr double kQuarter = std::numbers::pi / 2, kQuarterError = 2.7e-4, kTolerance = 0.05;
         double ax = std::max(rx, ry), ay = 0, bx = 0, by = std::max(rx, ry);
@@ -77,7 +78,6 @@ struct Tracer {
             most *= std::pow(kTolerance / (device_radius * kQuarterError), 1.0 / 6);
         const int count = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / most - 1e-9)));
         const double step = sweep / count, handle = 4.0 / 3 * std::tan(step / 4);
-        const double cp = std::cos(phi), sp = std::sin(phi);
         const auto at = [&](double t) {
             const double x = rx * std::cos(t), y = ry * std::sin(t);
             return Point{centre.x + cp * x - sp * y, centre.y + sp * x + cp * y};
