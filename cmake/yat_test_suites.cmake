@@ -154,10 +154,12 @@ foreach(index RANGE ${last})
     math(EXPR entry_tests "(${tests} - ${index} + ${shards} - 1) / ${shards}")
   endif()
   entry_cost(${entry_tests} cost)
+  # YAT_TEST_TIMEOUT: the test main reports a hang before the runner ends the entry.
   string(APPEND script
     "add_test([=[${entry}]=] [=[${EXE}]=])\n"
+    "set(yat_environment [=[${environment}]=] \"YAT_TEST_TIMEOUT=\${yat_timeout}\")\n"
     "set_tests_properties([=[${entry}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKING_DIR}]=]"
-    " ENVIRONMENT [=[${environment}]=]"
+    " ENVIRONMENT \"\${yat_environment}\""
     " TIMEOUT \${yat_timeout} COST ${cost} SKIP_RETURN_CODE ${SKIP_CODE} LABELS [=[${labels}]=])\n")
 endforeach()
 # The entries' names, for properties set after this file (test_servers.cmake).

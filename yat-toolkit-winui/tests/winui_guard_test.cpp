@@ -92,7 +92,6 @@ int first_failures_of_a_process() {
 }
 
 TEST(WinuiGuardDeathTest, BeforeTheHookNothingIsCalledAndWithLoggingOffTheHookStillRuns) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(first_failures_of_a_process()), ::testing::ExitedWithCode(0), "");
 }
 
