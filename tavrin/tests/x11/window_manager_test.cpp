@@ -253,6 +253,9 @@ TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortc
     planner.press(',', {keys::control});
     const xcb_window_t settings = planner.wait_for_window("Settings");
     yat::platform::testing::wait_for_pixels(user, settings, "the content of Settings", shows_settings_page);
+    // Alt+F4 closes the active window: the other program's, which takes no
+    // WM_DELETE_WINDOW, would have its client (the test's connection) killed.
+    yat::testing::wait_until("Settings active", [&] { return user.active_window() == settings; });
     yat::testing::wait_until("the window manager holding Alt+F4",
                              [&] { return window_manager_holds(user, user.keycode(0xFFC1)); });
     user.press(0xFFC1, {keys::alt});  // F4
