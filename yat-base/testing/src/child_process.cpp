@@ -191,6 +191,21 @@ ChildResult StartedChild::wait() {
     }
 }
 
+void end_spawned(pid_t pid, std::string_view name) {
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) return;
+        if (std::chrono::steady_clock::now() > deadline) break;
+        ::usleep(5'000);
+    }
+    fmt::print(stderr, "{} did not end within 10 s of SIGTERM; killed\n", name);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
 std::string test_binary_dir() {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

@@ -1,6 +1,7 @@
 #include "yat/testing/own_xvfb.hpp"
 
 #include "spawn.hpp"
+#include "yat/testing/child_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,13 +31,6 @@ std::string read_display_number(int fd) {
     return number;
 }
 
-void end_process(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 }  // namespace
 
 OwnXvfb::OwnXvfb(int width, int height) {
@@ -63,14 +57,14 @@ OwnXvfb::OwnXvfb(int width, int height) {
     std::string number = read_display_number(pipe_fds[0]);
     ::close(pipe_fds[0]);
     if (number.empty()) {
-        end_process(pid_);
+        end_spawned(pid_, "Xvfb");
         throw std::runtime_error("OwnXvfb: Xvfb ended before it reported its display");
     }
     display_ = ":" + number;
 }
 
 OwnXvfb::~OwnXvfb() {
-    if (pid_ > 0) end_process(pid_);
+    if (pid_ > 0) end_spawned(pid_, "Xvfb");
 }
 
 }  // namespace yat::testing

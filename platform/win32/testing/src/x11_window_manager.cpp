@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "yat/platform/testing/x11_user.hpp"
+#include "yat/testing/child_process.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -39,13 +40,6 @@ constexpr std::string_view rc = R"(<?xml version="1.0" encoding="UTF-8"?>
   </mouse>
 </openbox_config>
 )";
-
-void end_process(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
 
 bool has_ended(pid_t pid) {
     int status = 0;
@@ -108,7 +102,7 @@ OwnWindowManager::OwnWindowManager(const std::string& display, Bindings bindings
 }
 
 OwnWindowManager::~OwnWindowManager() {
-    if (pid_ > 0) end_process(pid_);
+    if (pid_ > 0) yat::testing::end_spawned(pid_, "openbox");
 }
 
 }  // namespace yat::platform::testing

@@ -4,8 +4,11 @@
 // being the first to touch in its own process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace yat::testing {
@@ -48,6 +51,12 @@ private:
     int pid_ = -1;
     std::string stderr_path_;
 };
+
+// Ends a server this process spawned (an X server, a window manager): SIGTERM,
+// then SIGKILL when it has not ended a few seconds later, said on standard
+// error with `name`; reaped either way, so a server stuck at its end cannot
+// stall the test past its own report.
+void end_spawned(pid_t pid, std::string_view name);
 
 // The directory of the running test executable, where helper programs are built.
 std::string test_binary_dir();
