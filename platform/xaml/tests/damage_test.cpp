@@ -614,6 +614,12 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"a view of many rows again", [](driver::Driver&, ListPage& p) { p.repeater.ItemsSource(p.rows); }, list_only},
         {"a row added at the end, below the view",
          [](driver::Driver&, ListPage& p) { p.rows.Append(::xaml::box_value(u"The last task")); }, bar},
+        {"another, and the list asked to measure again, as a list control whose row count grew asks",
+         [](driver::Driver&, ListPage& p) {
+             p.rows.Append(::xaml::box_value(u"The very last task"));
+             p.repeater.InvalidateMeasure();
+         },
+         bar},
         {"another view in the pane",
          [](driver::Driver&, ListPage& p) {
              muxc::TextBlock empty;

@@ -5,6 +5,7 @@
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 #include "text/text_box.hpp"
 #include "values/value_controls.hpp"
 
@@ -202,8 +203,14 @@ void UIElement::UpdateLayout() const {
         arrange(*top, top->layout.x, top->layout.y, top->layout.w, top->layout.h);
     }
 }
-void UIElement::InvalidateMeasure() const { invalidate_layout(self(*this)); }
-void UIElement::InvalidateArrange() const { invalidate_layout(self(*this)); }
+// A layout pass wanted, not a new look: what the pass moves or resizes notes
+// where it was and is painted, and the rest keeps its pixels (a list whose
+// source grew beyond its viewport shows the same rows).
+void UIElement::InvalidateMeasure() const {
+    invalidate_measure(self(*this));
+    note_frame_wanted();
+}
+void UIElement::InvalidateArrange() const { InvalidateMeasure(); }
 Size UIElement::DesiredSize() const {
     auto& l = self(*this).layout;
     return {static_cast<float>(l.desired_w), static_cast<float>(l.desired_h)};
