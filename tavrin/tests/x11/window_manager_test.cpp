@@ -164,32 +164,46 @@ std::vector<std::string> task_titles(PlannerOnDisplay& planner) {
 }
 
 // Whether another client, the window manager, holds the key with Alt for its
-// own: a grab of it is then refused. It takes its keys again now and then (a
-// new keyboard mapping), and a key pressed meanwhile goes to the planner.
+// own: a grab of it is then refused.
 bool window_manager_holds(X11User& user, xcb_keycode_t key) {
     xcb_connection_t* c = user.connection();
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_grab_key_checked(c, 0, user.root(), XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     const bool refused = error != nullptr;
     std::free(error);
-    if (!refused) {
-        xcb_ungrab_key(c, key, user.root(), XCB_MOD_MASK_1);
-        xcb_flush(c);
-    }
+    if (!refused) xcb_ungrab_key(c, key, user.root(), XCB_MOD_MASK_1);
     return refused;
+}
+
+// Alt and `key` pressed once the window manager holds that shortcut (Alt let
+// go after them when `release_alt`). It takes its keys again now and then (a
+// new keyboard mapping), and a key pressed meanwhile goes to the planner: the
+// server is grabbed from the check to the presses, so it cannot in between.
+void press_held_shortcut(X11User& user, xcb_keycode_t key, bool release_alt, std::string_view what) {
+    xcb_connection_t* c = user.connection();
+    const xcb_keycode_t alt = user.keycode(keys::alt);
+    yat::testing::wait_until(what, [&] {
+        xcb_grab_server(c);
+        const bool held = window_manager_holds(user, key);
+        if (held) {
+            user.key(alt, true);
+            user.key(key, true);
+            user.key(key, false);
+            if (release_alt) user.key(alt, false);
+        }
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+        return held;
+    });
 }
 
 // Alt+Tab as a person presses it: Alt held until the window manager shows its
 // cycle of windows (it takes the keyboard for the cycle only after Tab).
 void alt_tab(X11User& user) {
-    const xcb_keycode_t alt = user.keycode(keys::alt), tab = user.keycode(keys::tab);
-    yat::testing::wait_until("the window manager holding Alt+Tab", [&] { return window_manager_holds(user, tab); });
     const std::size_t shown = user.shown_windows().size();
-    user.key(alt, true);
-    user.key(tab, true);
-    user.key(tab, false);
+    press_held_shortcut(user, user.keycode(keys::tab), false, "the window manager holding Alt+Tab");
     yat::testing::wait_until("the window manager's cycle of windows", [&] { return user.shown_windows().size() > shown; });
-    user.key(alt, false);
+    user.key(user.keycode(keys::alt), false);
 }
 
 // Under openbox as its package configures it, the window manager's own Alt
@@ -256,9 +270,7 @@ TEST(PlannerAmongWindows, AfterTheWindowManagersAltShortcutsTypingTypesAndShortc
     // Alt+F4 closes the active window: the other program's, which takes no
     // WM_DELETE_WINDOW, would have its client (the test's connection) killed.
     yat::testing::wait_until("Settings active", [&] { return user.active_window() == settings; });
-    yat::testing::wait_until("the window manager holding Alt+F4",
-                             [&] { return window_manager_holds(user, user.keycode(0xFFC1)); });
-    user.press(0xFFC1, {keys::alt});  // F4
+    press_held_shortcut(user, user.keycode(0xFFC1), true, "the window manager holding Alt+F4");  // F4
     yat::testing::wait_until("Settings closed by Alt+F4", [&] { return !user.viewable(settings); });
     yat::testing::wait_until("the main window active", [&] { return user.active_window() == main; });
     planner.press(',', {keys::control});
