@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "animation/animated_values.hpp"
 #include "hosting/island.hpp"

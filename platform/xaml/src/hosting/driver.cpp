@@ -195,8 +195,8 @@ std::string number(double v) {
 void dump(const NodePtr& n, int depth, double ox, double oy, std::string& out) {
     double x = ox + n->layout.x, y = oy + n->layout.y;
     out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n->cls->name;
-    if (auto it = n->local.find(&P_FrameworkElement_Name); it != n->local.end())
-        out += " \"" + ::xaml::to_string(std::get<hstring>(it->second).str()) + "\"";
+    if (const Value* held = n->local.find(&P_FrameworkElement_Name))
+        out += " \"" + ::xaml::to_string(std::get<hstring>(*held).str()) + "\"";
     out += " " + number(x) + "," + number(y) + " " + number(n->layout.w) + "x" + number(n->layout.h) + "\n";
     for (auto& c : n->children) dump(c, depth + 1, x, y, out);
 }

@@ -2,6 +2,7 @@
 // the element factory, recycling the rest, and a stack layout over them.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 

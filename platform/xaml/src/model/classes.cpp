@@ -338,7 +338,7 @@ namespace Microsoft::UI::Xaml::Media {
 // change to any picture (a change of a brush's colour draws every picture again).
 SolidColorBrush::SolidColorBrush(Windows::UI::Color color) : SolidColorBrush() {
     impl::Node& brush = impl::self(*this);
-    brush.local.insert_or_assign(&impl::P_SolidColorBrush_Color, impl::Value(color));
+    brush.local[&impl::P_SolidColorBrush_Color] = impl::Value(color);
     brush.local_marks |= impl::local_mark(impl::P_SolidColorBrush_Color);
 }
 namespace {

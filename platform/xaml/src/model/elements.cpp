@@ -242,7 +242,7 @@ IInspectable FrameworkElement::FindName(const hstring& name) const {
     while (!stack.empty()) {
         NodePtr n = stack.back();
         stack.pop_back();
-        if (auto it = n->local.find(&P_FrameworkElement_Name); it != n->local.end() && it->second == Value(name))
+        if (const Value* held = n->local.find(&P_FrameworkElement_Name); held != nullptr && *held == Value(name))
             return handle_of(n);
         stack.insert(stack.end(), n->children.rbegin(), n->children.rend());
     }

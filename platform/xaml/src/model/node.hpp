@@ -6,11 +6,13 @@
 // class record, so a handle class adds members, never state.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
-#include <map>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -110,17 +112,48 @@ struct EventData {
     hstring message;
 };
 
+// An element's own values by property: a few each, read far more often than
+// written, so kept sorted in one block rather than in a tree's nodes. A
+// pointer to a value holds until the next value is given or taken.
+class LocalValues {
+public:
+    using Entry = std::pair<const PropertyInfo*, Value>;
+    const Value* find(const PropertyInfo* property) const {
+        auto at = place_of(property);
+        return at != entries_.end() && at->first == property ? &at->second : nullptr;
+    }
+    bool contains(const PropertyInfo* property) const { return find(property) != nullptr; }
+    Value& operator[](const PropertyInfo* property) {
+        auto at = place_of(property);
+        if (at == entries_.end() || at->first != property) at = entries_.insert(at, Entry{property, Value{}});
+        return at->second;
+    }
+    void erase(const PropertyInfo* property) {
+        if (auto at = place_of(property); at != entries_.end() && at->first == property) entries_.erase(at);
+    }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry>::const_iterator place_of(const PropertyInfo* property) const {
+        return std::ranges::lower_bound(entries_, property, std::less<>{}, &Entry::first);
+    }
+    std::vector<Entry>::iterator place_of(const PropertyInfo* property) {
+        return std::ranges::lower_bound(entries_, property, std::less<>{}, &Entry::first);
+    }
+    std::vector<Entry> entries_;
+};
+
 struct Node {
     explicit Node(const ClassInfo& c);
     ~Node();
     const ClassInfo* cls;
     std::weak_ptr<Node> me;
     std::thread::id thread;
-    std::map<const PropertyInfo*, Value> local;
+    LocalValues local;
     // A bit for each property `local` may hold (`local_mark`), set as it is
     // given one: most reads are of properties an element leaves at their
-    // default, and this answers them without a walk of the map. Written only
-    // with `local`.
+    // default, and this answers them without a search. Written only with
+    // `local`.
     std::uint64_t local_marks = 0;
     std::vector<std::shared_ptr<Node>> children;  // visual children, in order
     std::weak_ptr<Node> parent;
@@ -152,8 +185,7 @@ inline std::uint64_t local_mark(const PropertyInfo& property) {
 // The element's own value of `property`; null when it holds none.
 inline const Value* local_value(const Node& node, const PropertyInfo& property) {
     if ((node.local_marks & local_mark(property)) == 0) return nullptr;
-    auto it = node.local.find(&property);
-    return it == node.local.end() ? nullptr : &it->second;
+    return node.local.find(&property);
 }
 // The object behind a handle, on its own thread; throws for an empty handle or another thread.
 Node& self(const IInspectable& handle);

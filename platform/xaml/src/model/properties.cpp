@@ -588,8 +588,8 @@ void DependencyObject::ClearValue(const DependencyProperty& property) const {
 }
 IInspectable DependencyObject::ReadLocalValue(const DependencyProperty& property) const {
     Node& node = self(*this);
-    auto it = node.local.find(&need(property));
-    return it == node.local.end() ? DependencyProperty::UnsetValue() : box(it->second);
+    const Value* held = node.local.find(&need(property));
+    return held == nullptr ? DependencyProperty::UnsetValue() : box(*held);
 }
 
 std::int64_t DependencyObject::RegisterPropertyChangedCallback(
