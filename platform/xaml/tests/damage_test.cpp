@@ -642,6 +642,21 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"the clip's corners rounder", [](driver::Driver&, ListPage& p) { p.corners.CornerRadius({16, 16}); },
          sidebar},
         {"the card's shadow darker", [](driver::Driver&, ListPage& p) { p.shadow.Color(argb(0xA0000000)); }, sidebar},
+        {"a geometry built for the path as an icon's is, figure by figure and segment by segment",
+         [](driver::Driver&, ListPage& p) {
+             media::PathGeometry built;
+             media::PathFigure figure;
+             figure.StartPoint({0, 0});
+             for (auto [x, y] : {std::pair{60.0f, 20.0f}, {30.0f, 50.0f}}) {
+                 media::LineSegment line;
+                 line.Point({x, y});
+                 figure.Segments().Append(line);
+             }
+             figure.IsClosed(true);
+             built.Figures().Append(figure);
+             p.path.Data(built);
+         },
+         sidebar},
         {"a path larger than its box recoloured",
          [](driver::Driver&, ListPage& p) { p.path.Fill(paint(0xFF22AA44)); }, 0},
         {"the path moved", [](driver::Driver&, ListPage& p) { p.path.Margin({6, 4, 0, 0}); }, 0},

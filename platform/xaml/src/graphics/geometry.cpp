@@ -43,9 +43,13 @@ struct PaintedList final : Windows::Foundation::Collections::VectorStore<T> {
         items.erase(items.begin() + i);
         changed();
     }
-    static void changed() {
+    // The figure or geometry it is of: while its maker alone holds that, as
+    // an icon's paths are being built, the list is shown nowhere yet.
+    std::weak_ptr<Node> owner;
+
+    void changed() const {
         ++geometry_writes;
-        note_picture_change();
+        if (owner.use_count() != 1) note_picture_change();
     }
 };
 
@@ -440,13 +444,19 @@ bool PathFigure::IsClosed() const { return geometry_record<FigureData>(*this).cl
 void PathFigure::IsClosed(bool value) const { write_geometry(*this, &FigureData::closed, value); }
 bool PathFigure::IsFilled() const { return geometry_record<FigureData>(*this).filled; }
 void PathFigure::IsFilled(bool value) const { write_geometry(*this, &FigureData::filled, value); }
-IVector<PathSegment> PathFigure::Segments() const { return IVector<PathSegment>(geometry_record<FigureData>(*this).segments); }
+IVector<PathSegment> PathFigure::Segments() const {
+    auto& segments = geometry_record<FigureData>(*this).segments;
+    segments->owner = self(*this).me;
+    return IVector<PathSegment>(segments);
+}
 
 PathGeometry::PathGeometry() : Geometry(take_node, make_node(class_info())) {}
 Media::FillRule PathGeometry::FillRule() const { return geometry_record<PathGeometryData>(*this).rule; }
 void PathGeometry::FillRule(Media::FillRule rule) const { write_geometry(*this, &PathGeometryData::rule, rule); }
 IVector<PathFigure> PathGeometry::Figures() const {
-    return IVector<PathFigure>(geometry_record<PathGeometryData>(*this).figures);
+    auto& figures = geometry_record<PathGeometryData>(*this).figures;
+    figures->owner = self(*this).me;
+    return IVector<PathFigure>(figures);
 }
 PathGeometry PathGeometry::Parse(std::u16string_view markup) { return geometry_markup::Reader(markup).read(); }
 

@@ -194,7 +194,8 @@ void BitmapSource::SetSource(const Windows::Storage::Streams::InMemoryRandomAcce
     auto decoded = gfx::decode_image(stream.remaining());
     ++state_of<BitmapData>(n).source_count;
     state_of<BitmapData>(n).picture = decoded ? std::make_shared<const gfx::Surface>(std::move(*decoded)) : nullptr;
-    note_picture_change();
+    // One its maker alone holds (an image being made ready) is shown nowhere yet.
+    if (!held_by_its_maker_alone(n)) note_picture_change();
     relayout_users(n);
 }
 BitmapImage::BitmapImage() : BitmapSource(take_node, make_node(class_info())) {}
@@ -208,7 +209,7 @@ void BitmapImage::UriSource(const Windows::Foundation::Uri& uri) const {
     ++data.source_count;
     const bool web = uri && is_web_address(uri);
     data.picture = uri && !web ? decode_picture_file(uri.RawUri()) : nullptr;
-    note_picture_change();
+    if (!held_by_its_maker_alone(n)) note_picture_change();
     relayout_users(n);
     if (web) start_download(n, uri);
 }
