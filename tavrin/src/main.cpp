@@ -3,6 +3,7 @@
 
 #include "tavrin/app.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/run_status.hpp"
 #include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/platform/process_memory.hpp"
 #include "yat/spec/assets.hpp"
@@ -18,5 +19,5 @@ int main() {
     const int status = tavrin::app_main();
     if (auto summary = yat::core::memory_profile_summary(yat::platform::process_working_set()))
         YAT_LOG(info, "tavrin", "Memory usage: {}", *summary);
-    return status;
+    return yat::run_failed() ? EXIT_FAILURE : status;
 }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -50,33 +52,48 @@ std::optional<xcb_window_t> window_titled(xcb_connection_t* c, xcb_window_t root
     return std::nullopt;
 }
 
-TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
+// The planner started as a program on a display of the test's own, with
+// `environment` beside what it needs; `window` is its window once it shows.
+struct PlannerProgram {
     yat::testing::OwnXvfb xvfb;
     yat::testing::TempDir data;
-    yat::testing::StartedChild planner(
-        yat::testing::test_binary_dir() + "/../tavrin", {},
-        {"DISPLAY=" + xvfb.display(), "YAT_DATA_DIR=" + data.path().string(), "HOME=" + data.path().string(),
-         "YAT_APP_ID=test.tavrin.display." + std::to_string(::getpid())},
-        (data.path() / "planner.log").string());
+    yat::testing::StartedChild planner;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection;
+    xcb_window_t window = XCB_WINDOW_NONE;
 
-    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-        xcb_connect(xvfb.display().c_str(), nullptr), &xcb_disconnect);
+    explicit PlannerProgram(std::vector<std::string> environment = {})
+        : planner(yat::testing::test_binary_dir() + "/../tavrin", {},
+                  with_own(std::move(environment), xvfb.display(), data.path().string()),
+                  (data.path() / "planner.log").string()),
+          connection(xcb_connect(xvfb.display().c_str(), nullptr), &xcb_disconnect) {
+        xcb_connection_t* c = connection.get();
+        if (xcb_connection_has_error(c) != 0) throw std::runtime_error("no connection to the test's display");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // The window appears once the planner has started; nothing else tells when.
+        std::optional<xcb_window_t> shown;
+        yat::testing::wait_until("the planner's window",
+                                 [&] { return (shown = window_titled(c, root, "Tavrin")).has_value(); });
+        window = *shown;
+    }
+
+    static std::vector<std::string> with_own(std::vector<std::string> environment, const std::string& display,
+                                             const std::string& folder) {
+        environment.insert(environment.end(),
+                           {"DISPLAY=" + display, "YAT_DATA_DIR=" + folder, "HOME=" + folder,
+                            "YAT_APP_ID=test.tavrin.display." + std::to_string(::getpid())});
+        return environment;
+    }
+
+    // Closes the window as a window manager does, and the planner's result.
+    yat::testing::ChildResult close();
+};
+
+yat::testing::ChildResult PlannerProgram::close() {
     xcb_connection_t* c = connection.get();
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    // The window appears once the planner has started; nothing else tells when.
-    std::optional<xcb_window_t> window;
-    yat::testing::wait_until("the planner's window", [&] { return (window = window_titled(c, root, "Tavrin")).has_value(); });
-
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, *window), nullptr));
-    ASSERT_TRUE(geometry);
-    EXPECT_EQ(geometry->width, 1220);
-    EXPECT_EQ(geometry->height, 800);
-
     xcb_client_message_event_t close{};
     close.response_type = XCB_CLIENT_MESSAGE;
     close.format = 32;
-    close.window = *window;
+    close.window = window;
     close.type = atom_named(c, "WM_PROTOCOLS");
     close.data.data32[0] = atom_named(c, "WM_DELETE_WINDOW");
     close.data.data32[1] = XCB_CURRENT_TIME;
@@ -84,12 +101,34 @@ TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
     // click before the content is there: ask again until the program has ended.
     std::optional<yat::testing::ChildResult> result;
     yat::testing::wait_until("the planner to end when asked to close", [&] {
-        xcb_send_event(c, 0, *window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
         xcb_flush(c);
         return (result = planner.try_wait()).has_value();
     });
-    EXPECT_EQ(result->exit_code, 0) << result->stderr_text;
-    EXPECT_EQ(result->stderr_text.find("running headless"), std::string::npos) << result->stderr_text;
+    return *result;
+}
+
+TEST(TavrinOnDisplay, OpensItsWindowAndEndsWhenTheWindowManagerClosesIt) {
+    PlannerProgram program;
+    xcb_connection_t* c = program.connection.get();
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, program.window), nullptr));
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 1220);
+    EXPECT_EQ(geometry->height, 800);
+
+    const yat::testing::ChildResult result = program.close();
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_EQ(result.stderr_text.find("running headless"), std::string::npos) << result.stderr_text;
+}
+
+// An automation port without its token starts no server and says so, once
+// logging is set up; the planner runs as usual.
+TEST(TavrinOnDisplay, AnEmptyAutomationTokenIsSaidAndThePlannerRunsWithoutTheServer) {
+    PlannerProgram program({"YATSCRIPT_PORT=0", "YATSCRIPT_TOKEN="});
+    const yat::testing::ChildResult result = program.close();
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_NE(result.stderr_text.find("ERROR yat_script: yat-script: YATSCRIPT_TOKEN is empty"), std::string::npos)
+        << result.stderr_text;
 }
 
 // Another client's KillClient (xkill, the usual way to end a window that no
@@ -109,7 +148,9 @@ TEST(TavrinOnDisplay, EndsAsFailedWithItsDisplayAndTheNextStartShowsAWindow) {
          at = ended.stderr_text.find("ERROR", at + 1))
         ++errors;
     EXPECT_EQ(errors, 1u) << ended.stderr_text;
-    EXPECT_NE(ended.stderr_text.find("the display went away"), std::string::npos) << ended.stderr_text;
+    // The application's own close ended it, not the display thread's patience.
+    EXPECT_NE(ended.stderr_text.find("the display went away: no window can show again"), std::string::npos)
+        << ended.stderr_text;
     EXPECT_EQ(ended.stderr_text.find("Clean exit"), std::string::npos) << ended.stderr_text;
 
     planner.restart();

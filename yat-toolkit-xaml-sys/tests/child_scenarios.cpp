@@ -1,5 +1,8 @@
 // Scenarios of start-up, the main window, the loop and the theme.
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 #include "host/message_loop.hpp"
 #include "shim_child.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/run_status.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/system.hpp"
@@ -355,6 +359,25 @@ int throwing_in_an_entry(const std::string& entry) {
     return 0;
 }
 
+// The main window shown on the display DISPLAY names, until that display ends.
+// With `answers` the application closes when asked, as the planner does, and
+// its run ends through its own path; without, its UI thread no longer answers.
+// It tells on standard error, which a child left running keeps.
+int until_the_display_ends(bool answers) {
+    yat::init_logging();
+    std::atexit([] { std::fputs("exit handler\n", stderr); });
+    register_modules();
+    void* window = open_main_window();
+    if (answers) {
+        yat_xaml_set_quit_handler([] { yat_xaml_quit(); });
+    } else {
+        yat_xaml_post([](void*) { for (;;) ::pause(); }, nullptr, nullptr);
+    }
+    yat_xaml_window_show(window);
+    std::fprintf(stderr, "run returned %d\n", yat_xaml_run(window));
+    return yat::run_failed() ? EXIT_FAILURE : 0;
+}
+
 }  // namespace
 
 void add_host_scenarios() {
@@ -377,6 +400,8 @@ void add_host_scenarios() {
     s["resize"] = resize;
     s["theme-change"] = theme_change;
     s["xaml-unhandled"] = xaml_unhandled;
+    s["until-the-display-ends"] = [] { return until_the_display_ends(true); };
+    s["until-the-display-ends-unanswering"] = [] { return until_the_display_ends(false); };
     s["throwing-window-procedure-bad-alloc"] = throwing_window_procedure<std::bad_alloc>;
     s["throwing-window-procedure-runtime-error"] = throwing_window_procedure<std::runtime_error>;
     for (const char* entry : {"main-window", "secondary-window", "snapshot"})

@@ -52,6 +52,8 @@ void run_planner(std::unique_ptr<yat::core::NativeBackend> backend, std::shared_
 }
 
 int app_main() {
+    // Before anything that may log: the automation's start says what it refused.
+    yat::init_logging();
     const std::vector<yat::winui::RendererProducer> renderers =
         yat::winui::gather_renderer_tables({yat::piece_settings::xaml::renderer_table(),
                                             yat::winui::value_control_renderers()});

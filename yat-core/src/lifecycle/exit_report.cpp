@@ -10,6 +10,7 @@
 #include "yat/base/clock.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/run_status.hpp"
 #include "yat/core/lifecycle/lifecycle.hpp"
 #include "yat/core/memory_profile/memory_profile.hpp"
 #include "yat/core/runtime/core_record.hpp"
@@ -82,7 +83,8 @@ void deliver_did_exit(bool with_runtime) {
         shut_down_task_executor();
         run_lifecycle_handlers(LifecyclePhase::DidExit);
     }
-    if (!log_enabled(LogLevel::info)) return;
+    // A failed run said why at ERROR; it did not end clean.
+    if (!log_enabled(LogLevel::info) || run_failed()) return;
     std::string name = "the app";
     std::optional<std::string> version;
     bool version_known = false;

@@ -11,6 +11,7 @@
 #include "host/guard.hpp"
 #include "host/main_window.hpp"
 #include "host/message_loop.hpp"
+#include "host/stop_signals.hpp"
 #include "system/taskbar_button.hpp"
 #include "theme/theme.hpp"
 #include "window/content_layout.hpp"
@@ -222,6 +223,9 @@ void* yat_xaml_window_new(const char* title, int32_t width, int32_t height, int3
                           const YatXamlChrome* chrome) {
     fallback_min_width = min_width;
     fallback_min_height = min_height;
+    // Before the window reaches the display: a display that ends while the
+    // start goes on still closes the application once its loop runs.
+    watch_display_loss();
     try {
         return create_main_window(title, width, height, chrome);
     } catch (const ::xaml::hresult_error& error) {

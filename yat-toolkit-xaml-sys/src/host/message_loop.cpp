@@ -14,6 +14,7 @@
 #include "host/stop_signals.hpp"
 #include "yat/base/clock.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/run_status.hpp"
 #include "yat/platform/dl.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/windows.hpp"
@@ -233,9 +234,15 @@ int32_t yat_xaml_run(void*) {
         dispatch_ending_on_failure(&pump_messages);
     }
     // The application closed through its own path, its store written; it ends
-    // with the display, not as a run that ended well.
-    if (display_lost())
-        end_as_failed("the display went away: no window can show again, so the application has ended");
+    // with the display, not as a run that ended well, and through its own end,
+    // so what its exit handlers finish (replies owed, transfers) is not cut.
+    if (display_lost()) {
+        if (take_end_after_display_loss()) {
+            YAT_LOG(error, "yat_toolkit_xaml", "the display went away: no window can show again, so the application has ended");
+            note_run_failed();
+        }
+        return EXIT_FAILURE;
+    }
     return 0;
 }
 

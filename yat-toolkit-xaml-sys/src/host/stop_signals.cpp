@@ -36,6 +36,9 @@ void close_main_window(void*) {
 }
 
 std::atomic<bool> display_went{false};
+// Set by whichever ends the run after the display's end first: the loop that
+// ended through the application's close, or the display's thread at its patience.
+std::atomic_flag end_taken;
 
 // How long the application's close may take before the display's thread ends
 // the process: a close that stores and ends takes well under a second.
@@ -51,8 +54,9 @@ void watch_display_loss() {
             // This thread has nothing else to do: the display is gone. A run that
             // ended meanwhile ended the process, which this wait never sees end.
             std::this_thread::sleep_for(close_patience);
-            end_as_failed(
-                "the display went away and the application did not close within 5 s: it ends without closing");
+            if (!end_taken.test_and_set())
+                end_as_failed(
+                    "the display went away and the application did not close within 5 s: it ends without closing");
         });
         return true;
     }();
@@ -60,6 +64,8 @@ void watch_display_loss() {
 }
 
 bool display_lost() { return display_went.load(); }
+
+bool take_end_after_display_loss() { return !end_taken.test_and_set(); }
 
 void watch_stop_signals() {
     static const bool watching = [] {

@@ -19,5 +19,9 @@ void watch_stop_signals();
 void watch_display_loss();
 // Whether the display went away: the run's end is then a failure.
 bool display_lost();
+// Takes the end of a run whose display went away for the loop that ended: true
+// when the display's thread had not already ended the process, which it then
+// no longer does (the program's own end is bounded by its own waits).
+bool take_end_after_display_loss();
 
 }  // namespace yat::xaml
