@@ -11,16 +11,22 @@
 # times in a shuffled order, through CTest so that the servers their fixtures
 # need are started as usual. Every library's tests run when the change cannot be
 # pinned to libraries (build files, test servers, scripts) or nothing differs.
+#
+# With --slow N, the same tests as a slow machine runs them: N times shuffled,
+# on two cores only, each shared with a busy loop (an old laptop, or a CI box
+# running two jobs), three entries at once. A test that assumes a fast machine
+# fails here; run it before a stop beside --repeat.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-usage() { echo "usage: $0 [--plain | --repeat N]" >&2; exit 2; }
+usage() { echo "usage: $0 [--plain | --repeat N | --slow N]" >&2; exit 2; }
 presets=(asan)
 repeat=""
+mode=""
 case "${1:-}" in
   "") [ $# -eq 0 ] || usage ;;
   --plain) [ $# -eq 1 ] || usage; presets=(plain asan) ;;
-  --repeat) [ $# -eq 2 ] && [[ $2 =~ ^[1-9][0-9]*$ ]] || usage; repeat=$2 ;;
+  --repeat | --slow) [ $# -eq 2 ] && [[ $2 =~ ^[1-9][0-9]*$ ]] || usage; repeat=$2; mode=$1 ;;
   *) usage ;;
 esac
 
@@ -78,9 +84,23 @@ if [ -n "$repeat" ]; then
   else
     echo "== repeating every test"
   fi
+  runner=()
+  if [ "$mode" = --slow ]; then
+    # The first two cores this process may run on, each kept busy beside the tests.
+    cores=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+    busy=()
+    trap 'kill "${busy[@]}" 2> /dev/null || true' EXIT
+    for core in ${cores//,/ }; do
+      taskset -c "$core" sh -c 'while :; do :; done' &
+      busy+=($!)
+    done
+    echo "== on cores $cores, each shared with a busy loop"
+    runner=(taskset -c "$cores")
+    test_jobs=3
+  fi
   # GoogleTest reads these itself; each CTest entry's time-out grows with N.
   stage "test asan, $repeat times shuffled" env GTEST_SHUFFLE=1 GTEST_REPEAT="$repeat" \
-    ctest --preset asan -j "$test_jobs" "${selection[@]}"
+    "${runner[@]}" ctest --preset asan -j "$test_jobs" "${selection[@]}"
   exit 0
 fi
 for preset in "${presets[@]}"; do

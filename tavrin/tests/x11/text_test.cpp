@@ -26,8 +26,10 @@ constexpr Rect kTitleText{690, 138, 500, 24};
 constexpr Point kNoteField{900, 220};
 constexpr Rect kNoteText{650, 178, 500, 86};
 constexpr Rect kNoteBar{1165, 178, 28, 86};
-// The part of that column right of where a long line's last letters may reach.
-constexpr Rect kNoteThumbs{1186, 178, 14, 86};
+// The part of that column right of where a long line's last letters may reach,
+// inside the box's border: on the focused box's white the border reads as ink,
+// and a band from the top down to the thumb would be taken for the thumb.
+constexpr Rect kNoteThumbs{1186, 178, 7, 86};
 // The editor's details below the note, which move only with the page.
 constexpr Rect kEditorDetails{640, 300, 560, 200};
 // The Edit menu's title on the menu bar, and the column its items' texts stand in once open.
