@@ -279,7 +279,7 @@ void invalidate_subtree_measure(Node& node);
 void invalidate_every_layout();
 NodePtr parent_of(const Node& node);
 
-// Entering and leaving an island's tree (layout.cpp): Loaded waits for the
+// Entering and leaving an island's tree (layout_pass.cpp): Loaded waits for the
 // next arrange, Unloaded is raised at once.
 void set_live(const NodePtr& node, const std::shared_ptr<Node>& island);
 void set_dead(const NodePtr& node);

@@ -1,5 +1,5 @@
-// Dependency properties: the records of properties.def, the projected
-// accessors they generate, and the precedence and change rules.
+// Dependency properties: the records of properties.def, and the precedence and
+// change rules. The projected accessors they generate are in property_accessors.cpp.
 #include "model/properties.hpp"
 #include "animation/animated_values.hpp"
 #include "render/render.hpp"
@@ -524,92 +524,9 @@ void restyled(Node& node) {
     change(node, P_FrameworkElement_Style, [] {});
 }
 
-}  // namespace xaml::impl
-
-namespace xaml {
-
-namespace media = Microsoft::UI::Xaml::Media;
-namespace muxc = Microsoft::UI::Xaml::Controls;
-namespace prim = Microsoft::UI::Xaml::Controls::Primitives;
-namespace shapes = Microsoft::UI::Xaml::Shapes;
-namespace mux = Microsoft::UI::Xaml;
-using namespace impl;
-
-// The projected accessors.
-#define YAT_XAML_P(id, cls, type, name, kind, def, flags)                                        \
-    type cls::name() const { return get_as<type>(self(*this), P_##id); }                         \
-    void cls::name(const type& value) const { set_local(self(*this), P_##id, to_value(value)); } \
-    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#define YAT_XAML_R(id, cls, type, name, kind, def, flags)                \
-    type cls::name() const { return get_as<type>(self(*this), P_##id); } \
-    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#define YAT_XAML_A(id, cls, type, name, kind, def, flags)                                                     \
-    type cls::Get##name(const mux::DependencyObject& element) { return get_as<type>(self(element), P_##id); } \
-    void cls::Set##name(const mux::DependencyObject& element, const type& value) {                            \
-        set_local(self(element), P_##id, to_value(value));                                                    \
-    }                                                                                                         \
-    mux::DependencyProperty cls::name##Property() { return mux::DependencyProperty(&P_##id); }
-#include "model/properties.def"
-#undef YAT_XAML_P
-#undef YAT_XAML_A
-#undef YAT_XAML_R
-
-}  // namespace xaml
-
-namespace xaml::Microsoft::UI::Xaml {
-
-using namespace impl;
-
-std::string DependencyProperty::full_name() const {
-    return info_ ? std::string(info_->owner()->name) + "." + info_->name : std::string();
-}
-
-IInspectable DependencyProperty::UnsetValue() {
-    // One for the process, outside every thread's objects: it is only ever compared.
-    static const IInspectable unset(take_node, std::make_shared<Node>(IInspectable::class_info()));
-    return unset;
-}
-
-namespace {
-const PropertyInfo& need(const DependencyProperty& property) {
-    if (!property) throw hresult_error(E_INVALIDARG);
-    return *property.info();
-}
-}  // namespace
-
-IInspectable DependencyObject::GetValue(const DependencyProperty& property) const {
-    return box(effective(self(*this), need(property)));
-}
-void DependencyObject::SetValue(const DependencyProperty& property, const IInspectable& value) const {
-    set_local(self(*this), need(property), unbox(value));
-}
-void DependencyObject::ClearValue(const DependencyProperty& property) const {
-    clear_local(self(*this), need(property));
-}
-IInspectable DependencyObject::ReadLocalValue(const DependencyProperty& property) const {
-    Node& node = self(*this);
-    const Value* held = node.local.find(&need(property));
-    return held == nullptr ? DependencyProperty::UnsetValue() : box(*held);
-}
-
-std::int64_t DependencyObject::RegisterPropertyChangedCallback(
-    const DependencyProperty& property, const DependencyPropertyChangedCallback& callback) const {
-    Node& node = self(*this);
-    static thread_local std::int64_t next = 0;
-    node.callbacks.push_back({&need(property), ++next, callback});
-    return next;
-}
-void DependencyObject::UnregisterPropertyChangedCallback(const DependencyProperty& property, std::int64_t token) const {
-    Node& node = self(*this);
-    std::erase_if(node.callbacks,
-                  [&](const ChangeCallback& c) { return c.property == property.info() && c.token == token; });
-}
-
-}  // namespace xaml::Microsoft::UI::Xaml
-
-namespace xaml::impl {
 // A storyboard's value changes as a local write does, through the same rules.
 void change_animated(Node& node, const PropertyInfo& property, const std::function<void()>& mutate) {
     change(node, property, mutate);
 }
+
 }  // namespace xaml::impl

@@ -263,7 +263,7 @@ using ContainerUpdate = std::variant<container_update::Fill, container_update::W
 //                  Selection 3
 //   TextAreaPatch  Text 0, Editable 1, Selectable 2, SpellCheck 3
 //   ProgressPatch  Indeterminate 0, Value 1, Active 2
-//   NavMenuPatch   Items 0, Refresh 1, Selection 3
+//   NavMenuPatch   Items 0, Selection 3
 //   NavMenuUpdate  Rows 0, Progress 1, Selected 3, Flag 4
 //   CoverPatch     Show 0 (state byte 0), Shield 1, Hide 2 (state byte 2)
 //   SearchFieldPatch Focus 0, Text 1, Scope 2, Suggestions 3
@@ -316,7 +316,6 @@ struct Active { bool active; };
 }  // namespace progress_patch
 namespace nav_menu_patch {
 struct Items { std::optional<std::uint64_t> selected; std::vector<std::string> titles; };
-struct Refresh {};
 struct Selection { std::optional<std::uint64_t> index; };
 }  // namespace nav_menu_patch
 namespace cover_patch {
@@ -350,7 +349,7 @@ using TextFieldPatch = std::variant<text_field_patch::Text, text_field_patch::Pl
 using TextAreaPatch = std::variant<text_area_patch::Text, text_area_patch::Editable, text_area_patch::Selectable,
                                    text_area_patch::SpellCheck>;
 using ProgressPatch = std::variant<progress_patch::Indeterminate, progress_patch::Value, progress_patch::Active>;
-using NavMenuPatch = std::variant<nav_menu_patch::Items, nav_menu_patch::Refresh, nav_menu_patch::Selection>;
+using NavMenuPatch = std::variant<nav_menu_patch::Items, nav_menu_patch::Selection>;
 using CoverPatch = std::variant<cover_patch::Show, cover_patch::Shield, cover_patch::Hide>;
 using SearchFieldPatch = std::variant<search_field_patch::Focus, search_field_patch::Text, search_field_patch::Scope,
                                       search_field_patch::Suggestions>;
@@ -396,13 +395,6 @@ using ImagePatch = std::variant<image_patch::Tint, image_patch::Source>;
 
 struct DividerProps {
     bool vertical = false;
-};
-
-// A "yat.nav" node: its layout style (0-3) and optional header.
-struct NavProps {
-    std::uint8_t style = 0;
-    std::optional<std::string> header;
-    bool header_flag = false;
 };
 
 // A "yat.tree" node: the outline's look words, its indentation per level (none:
