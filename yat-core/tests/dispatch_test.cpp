@@ -3,6 +3,7 @@
 #include "core_state.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
+#include "yat/core/dispatch/person_input.hpp"
 #include "yat/core/gesture/gesture.hpp"
 #include "yat/core/gesture/input_kind.hpp"
 #include "yat/core/testing/core_test.hpp"
@@ -252,6 +253,45 @@ YAT_CORE_TEST(Dispatch, TheObserverSeesEachEventOnceWithSecureTextsMasked) {
     EXPECT_EQ(observed, (std::vector<std::string>{"TextChanged@" + a + "=********", "Key@" + a + "=********",
                                                   "TextChanged@" + b + "=public", "TextChanged@" + a + "=plain"}));
     EXPECT_EQ(handled, (std::vector<std::string>{"hunter2", "h", "plain"}));
+}
+
+// What the observer and the handlers learn of who caused an event: "person"
+// while a person's input is in progress, "program" when an event posted then
+// comes from the program's own work.
+YAT_CORE_TEST(Dispatch, APersonsInputLastsThroughItsDispatchAndTheProgramsEventsStayItsOwn) {
+    auto cause = [] {
+        return std::string(person_input_in_progress() ? "person" : "-") + "/" + (program_at_work() ? "program" : "-");
+    };
+    std::vector<std::string> observed;
+    install_event_observer([&](std::uint64_t, const NativeEvent& event) {
+        observed.push_back(std::string(event_name(event)) + " " + cause());
+    });
+    std::vector<std::string> handled;
+    attach_event_handler(node_a, [&](NodeId, NativeEvent event) {
+        handled.push_back(std::string(event_name(event)) + " " + cause());
+        // The control reports the selection the handler set on it.
+        if (std::holds_alternative<ev::Pressed>(event)) post_event(node_b, ev::Selected{0});
+    });
+    attach_event_handler(node_b, [&](NodeId, NativeEvent event) {
+        handled.push_back(std::string(event_name(event)) + " " + cause());
+    });
+
+    post_event(node_a, ev::Pressed{});
+    post_event(node_a, ev::WindowResized{800, 600});  // the platform's report, not a person's
+    with_tree([](TreeHost&) { post_event(node_b, ev::Selected{1}); });  // reported while the tree is held
+    {
+        const PersonInputScope driven;
+        handled.push_back("scope " + cause());
+    }
+    handled.push_back("after " + cause());
+
+    EXPECT_EQ(observed, (std::vector<std::string>{"Pressed person/-", "Selected person/program",
+                                                  "WindowResized -/-", "Selected -/program"}));
+    EXPECT_EQ(handled, (std::vector<std::string>{"Pressed person/program", "Selected person/program",
+                                                 "WindowResized -/program", "Selected -/program", "scope person/-",
+                                                 "after -/-"}));
+    EXPECT_TRUE(is_person_input(ev::Key{}));
+    EXPECT_FALSE(is_person_input(ev::FocusChanged{true}));
 }
 
 YAT_CORE_TEST(Dispatch, HandlersRunUnderTheirOwnerAndFallSilentWithIt) {

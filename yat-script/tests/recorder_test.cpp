@@ -23,6 +23,8 @@
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/testing/fake_backend.hpp"
 #include "yat/core/testing/tree_fixture.hpp"
+#include "yat/core/tree_access/with_tree.hpp"
+#include "yat/script/executor/step_executor.hpp"
 #include "yat/script/record/recorder.hpp"
 #include "yat/testing/temp_dir.hpp"
 
@@ -131,6 +133,22 @@ protected:
     }
     void press(NodeId node) { fake->emit(node, ev::Pressed{}); }
     void type(NodeId node, std::string text) { fake->emit(node, ev::TextChanged{std::move(text)}); }
+    // A shortcut a person presses, whose handler goes to `route`.
+    void press_shortcut_to(std::string route) {
+        const NodeId shortcut = element("", std::nullopt);
+        core::attach_event_handler(shortcut, [route = std::move(route)](NodeId, core::NativeEvent event) {
+            if (std::holds_alternative<ev::Key>(event)) core::navigate(route);
+        });
+        fake->emit(shortcut, ev::Key{.text = std::nullopt, .key = spec::Key::of_char(U'1')});
+    }
+    // The window's close, reported by the window manager: its page host goes, and
+    // with it the route.
+    void close_window(std::uint64_t pages) {
+        core::attach_event_handler(tree->main_root(), [pages](NodeId, core::NativeEvent event) {
+            if (std::holds_alternative<ev::CloseRequested>(event)) core::unregister_nav_host(pages);
+        });
+        fake->emit(tree->main_root(), ev::CloseRequested{});
+    }
 };
 
 TEST_F(RecorderTest, TheFileHoldsAnEmptyScriptAtOnceThenEachTapWhole) {
@@ -198,29 +216,89 @@ TEST_F(RecorderTest, TypingSelectingAndTappingMergeAsAScriptWould) {
     });
 }
 
+// The program starts as a planner does: its page stack mounted on the first page
+// unreported, the window's first size reported (here moving the layout to another
+// page), a selection restored in a task of its own; at the end its window closes.
+TEST_F(RecorderTest, WhatTheProgramNavigatesByItselfLeavesAnEmptyFlow) {
+    in_session([&](const Session& session) {
+        const auto& [dir, err, path] = session;
+        start_recording(path);
+        start_action_log();
+        std::string page = "inbox";
+        const std::uint64_t pages = register_pages(page);
+
+        core::attach_event_handler(tree->main_root(), [](NodeId, core::NativeEvent event) {
+            if (std::holds_alternative<ev::WindowResized>(event)) core::navigate("today");
+        });
+        fake->emit(tree->main_root(), ev::WindowResized{800, 600});
+        core::navigate("lists");
+        close_window(pages);
+
+        EXPECT_EQ(core::current_route(), std::nullopt) << "the routes changed, four times";
+        EXPECT_EQ(file_text(path), "flow: []\n");
+        EXPECT_EQ(err.lines(), Lines{});
+    });
+}
+
 TEST_F(RecorderTest, ANavigationInTheTapsPassReplacesItOneLaterDoesNot) {
     in_session([&](const Session& session) {
         const auto& [dir, err, path] = session;
-        std::string page;
-        register_pages(page);
         start_recording(path);
-        const NodeId open = element("open_inbox", "Open inbox");
+        std::string page = "inbox";  // the first page, mounted by the build and not reported yet
+        const std::uint64_t pages = register_pages(page);
+        const NodeId open = element("open_lists", "Open lists");
         core::attach_event_handler(open, [](NodeId, core::NativeEvent event) {
-            if (std::holds_alternative<ev::Pressed>(event)) core::navigate("inbox");
+            if (std::holds_alternative<ev::Pressed>(event)) core::navigate("lists");
         });
         const NodeId later = element("later", "Later");
 
+        press(later);  // the pass it starts reports the first page, which is no step of the person's
         press(open);
-        EXPECT_EQ(flow_of(path), Lines{"navigate inbox"});
-        EXPECT_EQ(err.lines(), (Lines{"yat record ▸ tap open_inbox  \"Open inbox\"", "yat record ▸ navigate → inbox"}));
+        EXPECT_EQ(flow_of(path), (Lines{"tap later", "navigate lists"})) << "one navigate step, in place of the tap";
+        EXPECT_EQ(err.lines(), (Lines{"yat record ▸ tap later  \"Later\"", "yat record ▸ tap open_lists  \"Open lists\"",
+                                      "yat record ▸ navigate → lists"}));
 
         press(later);
         core::post_event(later, ev::Submitted{});  // one more dispatch pass
-        core::navigate("lists");
-        core::navigate("");
-        EXPECT_EQ(flow_of(path), (Lines{"navigate inbox", "tap later", "navigate "})) << "navigations merge";
-        EXPECT_EQ(err.lines().back(), "yat record ▸ navigate → /");
-        EXPECT_NE(file_text(path)->find("- navigate:\n    route: ''\n"), std::string::npos);
+        press_shortcut_to("today");
+        press_shortcut_to("inbox");
+        const Lines recorded{"tap later", "navigate lists", "tap later", "navigate inbox"};
+        EXPECT_EQ(flow_of(path), recorded) << "navigations merge";
+
+        close_window(pages);
+        EXPECT_EQ(flow_of(path), recorded) << "the close's route";
+        EXPECT_EQ(err.lines().size(), 6u);
+    });
+}
+
+// After New task the program selects the new row, fills the editor in and puts the
+// focus in its title; a toolkit reports each (a list its selection, a field its
+// text, as their native controls do), while the handler runs or the tree is held.
+TEST_F(RecorderTest, TheProgramsOwnSelectionTextAndFocusAfterNewTaskRecordNothingBeyondTheTap) {
+    in_session([&](const Session& session) {
+        const auto& [dir, err, path] = session;
+        start_recording(path);
+        const NodeId new_task = element("new_task", "New task");
+        const NodeId items = element("item_list", "Items");
+        const NodeId title = element("item_title", "Title", "yat.text_field");
+        core::attach_event_handler(new_task, [&](NodeId, core::NativeEvent event) {
+            if (!std::holds_alternative<ev::Pressed>(event)) return;
+            fake->emit(items, ev::Selected{0});
+            core::with_tree([&](core::TreeHost& host) {
+                fake->emit(title, ev::TextChanged{""});
+                host.focus(title, 1);
+            });
+            fake->emit(title, ev::FocusChanged{true});
+        });
+
+        press(new_task);
+        // The editor's title, filled in later by a task of the program's own.
+        core::with_tree([&](core::TreeHost&) { fake->emit(title, ev::TextChanged{"Untitled"}); });
+        EXPECT_EQ(flow_of(path), Lines{"tap new_task"});
+        EXPECT_EQ(err.lines(), Lines{"yat record ▸ tap new_task  \"New task\""});
+
+        type(title, "Pay rent");
+        EXPECT_EQ(flow_of(path), (Lines{"tap new_task", "input item_title = Pay rent"})) << "the person's own typing";
     });
 }
 
@@ -232,8 +310,12 @@ TEST_F(RecorderTest, TheLogAloneWritesLinesAndNoFile) {
         start_action_log();
         const NodeId title = element("title", "  Buy\n  milk ", "yat.text_field");
         type(title, "x");
-        core::navigate("inbox");
-        EXPECT_EQ(err.lines(), (Lines{"yatscript ▸ input title = \"x\"  \"Buy milk\"", "yatscript ▸ navigate → inbox"}));
+        core::navigate("inbox");  // the program's own: no line
+        // A route the automation driver asks for stands for a person's.
+        EXPECT_TRUE(execute_step(script_protocol::steps::Navigate{.route = "lists"}, 1).ok);
+        press_shortcut_to("");
+        EXPECT_EQ(err.lines(), (Lines{"yatscript ▸ input title = \"x\"  \"Buy milk\"", "yatscript ▸ navigate → lists",
+                                      "yatscript ▸ navigate → /"}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the stderr file";
         EXPECT_FALSE(recording_on());
     });

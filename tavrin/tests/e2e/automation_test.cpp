@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "yat/platform/testing/x11_user.hpp"
 #include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
+#include "yat/testing/temp_dir.hpp"
 #include "e2e/planner_driver.hpp"
 #include "yat/script/png.hpp"
 #include "yat/script/testing/reference_png.hpp"
@@ -192,6 +196,20 @@ TEST(AutomatedPlanner, KeysTakeAPersonsPath) {
 
     const auto ended = planner.close();
     EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+}
+
+// Started with a recording and left alone, the planner records nothing: its
+// first route, taken before the close, and the close itself are its own.
+TEST(AutomatedPlanner, AStartWithNoActionRecordsAnEmptyFlow) {
+    const yat::testing::TempDir folder("tavrin-recording");
+    const std::filesystem::path recording = folder.path() / "recording.yaml";
+    AutomatedPlanner planner({"YAT_RECORD=" + recording.string(), "YAT_LOG_ACTIONS=1"});
+    planner.act(R"({"op":"assert_route","route":"inbox"})");
+    const auto ended = planner.close();
+    EXPECT_EQ(ended.exit_code, 0) << ended.stderr_text;
+    std::ifstream in(recording, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "flow: []\n");
+    EXPECT_EQ(ended.stderr_text.find("yat record"), std::string::npos) << ended.stderr_text;
 }
 
 // On a display, `resize` sizes the real window: the X window takes the size and

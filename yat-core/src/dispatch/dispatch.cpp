@@ -6,6 +6,7 @@
 #include "yat/base/log.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/core/dispatch/dispatch_handoffs.hpp"
+#include "yat/core/dispatch/person_input.hpp"
 #include "yat/core/gesture/input_kind.hpp"
 #include "yat/core/menu/menu.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
@@ -147,11 +148,34 @@ void handle_event(CoreEvent event) {
     }
 }
 
+// The route published as a pass begins changed before it (in a build, a posted
+// task): the program's, whatever input the pass then handles.
+void publish_earlier_route(DispatchGroup& state) {
+    const bool input = std::exchange(state.person_input, false);
+    handoff::publish_route_if_changed();
+    state.person_input = input;
+}
+
+// Holds `person_input` raised while an event a person posted is observed and
+// dispatched, and puts back what was there before.
+class PersonInputHeld {
+public:
+    PersonInputHeld(DispatchGroup& state, bool raise)
+        : state_(state), previous_(std::exchange(state.person_input, state.person_input || raise)) {}
+    ~PersonInputHeld() { state_.person_input = previous_; }
+    PersonInputHeld(const PersonInputHeld&) = delete;
+    PersonInputHeld& operator=(const PersonInputHeld&) = delete;
+
+private:
+    DispatchGroup& state_;
+    bool previous_;
+};
+
 void dispatch_loop(DispatchGroup& state) {
     do {
         handoff::release_deferred_images();
         ++state.dispatch_passes;
-        handoff::publish_route_if_changed();
+        publish_earlier_route(state);
         while (auto event = pop_front(state)) handle_event(std::move(*event));
         reactive::drain_effects();
         handoff::publish_route_if_changed();
@@ -163,6 +187,9 @@ void dispatch_loop(DispatchGroup& state) {
 
 void post_event(std::uint64_t target, NativeEvent event) {
     auto& state = dispatch_group();
+    // Posted from outside the program's own work, it is dispatched at once, within
+    // this call: the input lasts as long as the call.
+    const PersonInputHeld held(state, !program_at_work() && is_person_input(event));
     std::shared_ptr<const EventObserver> observer = *state.event_observer.read();
     if (observer) {
         if (auto masked = masked_for_observer(state, target, event))

@@ -26,6 +26,8 @@ struct DispatchGroup {
     std::optional<NodeId> focused;      // the node that last reported gaining focus
     bool flush_pending = false;
     bool dispatching = false;
+    // A person's input is being handled (person_input.hpp).
+    bool person_input = false;
     // Text fields in secure entry: what the observer sees of their texts is masked.
     Guarded<std::unordered_set<NodeId>> secure_entry;
 };

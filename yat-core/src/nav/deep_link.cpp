@@ -1,6 +1,7 @@
 // Routes from outside the current turn of the UI thread: the deep link applied
 // at launch, and the process-wide pending route, which any thread may store.
 #include "yat/base/env.hpp"
+#include "yat/core/dispatch/person_input.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/reactive/posters.hpp"
 #include "yat/spec/pending_link.hpp"
@@ -14,6 +15,9 @@ namespace {
 void pending_route_arrived() {
     if (!reactive::main_poster_installed()) return;
     reactive::post_to_main([] {
+        // Handed over by another start: a route a person opened there. The one
+        // waiting at launch is the start-up's own, taken before this listener hears.
+        const PersonInputScope opened_by_a_person;
         if (std::optional<std::string> route = take_pending_route()) open_route(*route);
     });
 }

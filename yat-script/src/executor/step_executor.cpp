@@ -1,21 +1,48 @@
 #include "yat/script/executor/step_executor.hpp"
 
+#include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "executor/element_operations.hpp"
 #include "executor/step_families.hpp"
-#include "yat/script/conformance/conformance_runner.hpp"
 #include "yat/base/overloaded.hpp"
+#include "yat/core/dispatch/person_input.hpp"
+#include "yat/script/conformance/conformance_runner.hpp"
 
 namespace yat::script {
 
 namespace sp = yat::script_protocol;
+
+namespace {
+
+template <class Op, class... Ops>
+constexpr bool one_of = (std::is_same_v<Op, Ops> || ...);
+
+// Steps that stand for a person's command and reach the program without an event:
+// a menu item or a toolbar button chosen, a row moved, a dialog answered, a route
+// asked for. What they cause is a person's input, as what a scripted tap causes is
+// through its events. The window steps stand for the window manager, not a person.
+bool commands_for_a_person(const sp::Step& step) {
+    namespace steps = sp::steps;
+    return std::visit(
+        [](const auto& op) {
+            return one_of<std::decay_t<decltype(op)>, steps::Undo, steps::Redo, steps::Reorder, steps::Expand,
+                          steps::TreeMove, steps::DeleteRow, steps::SwipeRow, steps::ContextMenu, steps::Menu,
+                          steps::Toolbar, steps::Respond, steps::DeepLink, steps::Navigate, steps::NavBack>;
+        },
+        step);
+}
+
+}  // namespace
 
 // One overload per operation and no fallback: an operation added to the step table
 // without a branch here does not compile.
 sp::Response execute_step(sp::Step step, std::uint32_t sequence) {
     using namespace executor;
     namespace steps = sp::steps;
+    std::optional<core::PersonInputScope> for_a_person;
+    if (commands_for_a_person(step)) for_a_person.emplace();
     return std::visit(
         Overloaded{
             [](const steps::IdCatalog&) { return id_catalog(); },

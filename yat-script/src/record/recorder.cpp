@@ -7,6 +7,7 @@
 #include "record/recorder_state.hpp"
 #include "yat/core/automation/element_lookup.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
+#include "yat/core/dispatch/person_input.hpp"
 #include "yat/core/nav/navigation.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
@@ -90,6 +91,10 @@ bool action_log_on() {
 void record_event_hook(std::uint64_t target, const core::NativeEvent& event) {
     Guarded<RecorderState>* state = recorder_state();
     if (!observing(state) || target == core::CoreEvent::untargeted || !is_recorded_kind(event)) return;
+    // Posted while the program works, the event is its own: a handler's, or a control
+    // reporting what the program set on it (the row a create selects, the text of a
+    // field it fills). A replay would do it again by itself.
+    if (core::program_at_work()) return;
     // The tree is asked before the record is borrowed: its access may dispatch.
     const NodeId node = core::CoreEvent{target, {}}.target_node();
     std::optional<std::string> id =
@@ -110,7 +115,9 @@ void record_event_hook(std::uint64_t target, const core::NativeEvent& event) {
 
 void record_route_hook(const std::string& route, const std::optional<std::string>& label) {
     Guarded<RecorderState>* state = recorder_state();
-    if (!observing(state)) return;
+    // A route the program takes by itself (its first route, a selection it restores,
+    // the routes of a window that closes) is no step a person took.
+    if (!observing(state) || !core::person_input_in_progress()) return;
     auto recorder = state->write();
     record_navigation(*recorder, steps::Navigate{.route = route}, label);
 }

@@ -4,7 +4,10 @@
 // Both only observe, on the UI thread: the core shows the recorder every node
 // event it accepts (the event observer) and every new route (the route observer).
 // A tap, a text change, a committed value, a selection, an activation, a toggle or
-// a navigation on an element with an element id becomes one step. While recording,
+// a navigation on an element with an element id becomes one step, when a person
+// did it (yat/core/dispatch/person_input.hpp): what the program does by itself,
+// its start-up route, the row it selects or the text it fills in after a create,
+// the routes of a window that closes, is neither logged nor kept. While recording,
 // the steps are kept (typing into one field keeps only the final text; a tap whose
 // handler navigates at once becomes the navigation) and the recording file is
 // replaced with the whole script after each action: it always holds a complete
