@@ -24,6 +24,12 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The lines the program logged at ERROR; a library's own lines (xkbcommon's,
+// when the display ends while the keyboard map is read) are not the program's.
+std::size_t errors_logged(const std::string& text) {
+    return count_of("\n" + text, "\nERROR ");
+}
+
 TEST(DisplayEnd, EndsTheRunAsFailedThroughTheApplicationsCloseOrAtThePatiencesEnd) {
     struct Case {
         const char* scenario;
@@ -52,7 +58,7 @@ TEST(DisplayEnd, EndsTheRunAsFailedThroughTheApplicationsCloseOrAtThePatiencesEn
         xcb_flush(user.connection());
         const yat::testing::ChildResult ended = child.wait();
         EXPECT_EQ(ended.exit_code, 1) << ended.stderr_text;
-        EXPECT_EQ(count_of(ended.stderr_text, "ERROR"), 1u) << ended.stderr_text;
+        EXPECT_EQ(errors_logged(ended.stderr_text), 1u) << ended.stderr_text;
         EXPECT_NE(ended.stderr_text.find(c.says), std::string::npos) << ended.stderr_text;
         EXPECT_EQ(count_of(ended.stderr_text, "exit handler"), c.exit_handlers ? 1u : 0u) << ended.stderr_text;
         EXPECT_EQ(ended.stderr_text.find("Clean exit"), std::string::npos) << ended.stderr_text;

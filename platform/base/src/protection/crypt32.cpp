@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "winhttp/engines_at_exit.hpp"
 #include "yat/platform/wide_text.hpp"
 
 namespace {
@@ -93,8 +94,12 @@ void load_providers() {
     std::call_once(once, [] {
         static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
         static OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
-        // Let go before OpenSSL's own clean-up at exit, which runs after this.
+        // Let go before OpenSSL's own clean-up at exit, which runs after this,
+        // and after the engines still ending, whose TLS contexts use them: this
+        // handler runs before the engines' own wait when an archive was first
+        // opened after the first session.
         std::atexit([] {
+            yat::platform::winhttp::wait_for_detached_engines();
             if (legacy != nullptr) OSSL_PROVIDER_unload(legacy);
             if (standard != nullptr) OSSL_PROVIDER_unload(standard);
         });

@@ -15,6 +15,7 @@
 #include "yat/platform/wide_text.hpp"
 
 #include "winhttp/engine.hpp"
+#include "winhttp/engines_at_exit.hpp"
 
 namespace yat::platform::winhttp {
 
@@ -143,13 +144,13 @@ DetachedEngines& detached_engines() {
     return *engines;
 }
 
+}  // namespace
+
 void wait_for_detached_engines() {
     DetachedEngines& engines = detached_engines();
     std::unique_lock lock(engines.mutex);
     engines.ended.wait(lock, [&] { return engines.running == 0; });
 }
-
-}  // namespace
 
 extern "C" HINTERNET WinHttpOpen(LPCWSTR agent, DWORD, LPCWSTR, LPCWSTR, DWORD) {
     static const bool initialised = [] {
