@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "x11/clipboard.hpp"
 #include "x11/keys.hpp"
@@ -55,9 +56,7 @@ LostHandler& lost_handler() {
     return *instance;
 }
 
-void run_input(Presenter* p) {
-    std::unique_ptr<x11::Keyboard> keyboard = x11::Keyboard::open(p->connection);
-    if (!keyboard) YAT_LOG(warn, kDisplayLog, "the display has no keyboard map: keys are not passed on");
+void run_input(Presenter* p, std::unique_ptr<x11::Keyboard> keyboard) {
     while (xcb_generic_event_t* event = xcb_wait_for_event(p->connection)) {
         handle(*p, keyboard.get(), *event);
         std::free(event);
@@ -110,7 +109,12 @@ Presenter* connect(const std::string& name) {
     p->clipboard = std::make_unique<x11::ClipboardSelection>(c, *p->screen);
     p->window_manager = std::make_unique<x11::WindowManager>(c, p->screen->root);
     p->monitors = std::make_unique<x11::Monitors>(c, *p->screen, *p->window_manager);
-    std::thread(run_input, p).detach();
+    // Read before the input thread starts: libxcb spun for good in that thread's
+    // wait for the map while the window's thread waited for a reply of its own,
+    // when the display ended meanwhile, and the display's end was never told.
+    std::unique_ptr<x11::Keyboard> keyboard = x11::Keyboard::open(c);
+    if (!keyboard) YAT_LOG(warn, kDisplayLog, "the display has no keyboard map: keys are not passed on");
+    std::thread(run_input, p, std::move(keyboard)).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
     install_shared_clipboard(p->clipboard.get());
     return p;
