@@ -275,16 +275,27 @@ TEST(Win32Screens, AStormOfResourceChangesIsReadOnceAndAnOversizedDatabaseNot) {
             xcb_flush(c);
             pump_until("the marking DPI", [&] { return GetDpiForSystem() == dpi; });
         };
+        // A move of the pointer into the window, after the changes: the input
+        // thread hears the events in order, so once the window has the move,
+        // every change before it was heard.
+        int moves = 0;
+        const auto heard_all = [&] {
+            const POINT origin = user.origin(w.x_window);
+            recorded().clear();
+            user.move_to({origin.x + 40 + ++moves % 2 * 20, origin.y + 40});
+            pump_until("the move after the changes", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        };
         mark(100);
         const std::uint64_t before = display_resource_reads();
         xcb_grab_server(c);
         set(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t120\n");
-        for (int i = 0; i < 1000; ++i) set(XCB_PROP_MODE_APPEND, "");
+        for (int i = 0; i < 1000; ++i) set(XCB_PROP_MODE_APPEND, "!\n");
         set(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t144\n");
         xcb_ungrab_server(c);
         xcb_flush(c);
-        mark(110);
-        EXPECT_LE(display_resource_reads() - before, 3u) << "one read for the storm, one for the mark after";
+        heard_all();
+        EXPECT_LE(display_resource_reads() - before, 2u) << "one read for the storm, not one a change";
+        pump_until("the DPI at 144", [] { return GetDpiForSystem() == 144; });
 
         struct Row {
             const char* name;
@@ -300,17 +311,17 @@ TEST(Win32Screens, AStormOfResourceChangesIsReadOnceAndAnOversizedDatabaseNot) {
             mark(marked += 2);
             std::string resources = "Xft.dpi:\t192\n";
             while (resources.size() < row.padding) resources += "! a comment line of no setting\n";
-            const std::uint64_t reads = display_resource_reads();
+            recorded().clear();
             // In parts under the request limit, the server held so that they are read as one.
             xcb_grab_server(c);
             for (std::size_t at = 0; at < resources.size(); at += 128 * 1024)
                 set(at == 0 ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND, resources.substr(at, 128 * 1024));
             xcb_ungrab_server(c);
             xcb_flush(c);
-            pump_until("the resources read", [&] {
-                return display_resource_reads() > reads && (!row.read || GetDpiForSystem() == 192);
-            });
-            EXPECT_EQ(GetDpiForSystem(), row.read ? 192u : marked);
+            heard_all();
+            if (row.read) pump_until("the DPI at 192", [] { return GetDpiForSystem() == 192; });
+            mark(marked += 2);
+            EXPECT_EQ(was_recorded(w.window, WM_DPICHANGED, 192), row.read);
         }
         xcb_delete_property(c, user.root(), XCB_ATOM_RESOURCE_MANAGER);
         xcb_flush(c);
