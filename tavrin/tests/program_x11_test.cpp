@@ -131,6 +131,31 @@ TEST(TavrinOnDisplay, AnEmptyAutomationTokenIsSaidAndThePlannerRunsWithoutTheSer
         << result.stderr_text;
 }
 
+// A start whose display does not answer yet (an autostart before the X server
+// takes connections) ends as failed, naming the display once, rather than run
+// on unseen: its single-instance claim goes with it, so the next start, on a
+// display that answers, shows a window of its own rather than hand over.
+TEST(TavrinOnDisplay, AStartWhoseDisplayDoesNotAnswerEndsAsFailedAndTheNextStartShowsAWindow) {
+    yat::testing::TempDir data;
+    const std::string unreachable = "unix:/nonexistent/tavrin/x11-socket";
+    const yat::testing::ChildResult ended =
+        yat::testing::run_child(yat::testing::test_binary_dir() + "/../tavrin", {},
+                                PlannerProgram::with_own({}, unreachable, data.path().string()));
+    EXPECT_EQ(ended.exit_code, 1) << ended.stderr_text;
+    std::size_t errors = 0;
+    for (std::size_t at = ended.stderr_text.find("ERROR"); at != std::string::npos;
+         at = ended.stderr_text.find("ERROR", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << ended.stderr_text;
+    EXPECT_NE(ended.stderr_text.find("cannot reach the display " + unreachable), std::string::npos)
+        << ended.stderr_text;
+    EXPECT_EQ(ended.stderr_text.find("Clean exit"), std::string::npos) << ended.stderr_text;
+
+    PlannerProgram program;  // the same application id, its window on a display that answers
+    const yat::testing::ChildResult result = program.close();
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+}
+
 // Another client's KillClient (xkill, the usual way to end a window that no
 // longer answers) ends the planner's connection to its display. The planner
 // ends with it, as failed, saying so once; its database keeps what it had, and

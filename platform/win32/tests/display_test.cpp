@@ -839,6 +839,53 @@ TEST(Win32Display, TheFocusIsTheServersToSay) {
     });
 }
 
+// Another client's ConfigureNotify, sent as a window manager sends one, tells
+// a place: the size is the one the server gave the window, so no client can
+// make the layer keep a picture of whatever size it names.
+TEST(Win32Display, ASentConfigureNotifyMovesTheWindowAndNeverSizesIt) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        RECT before{};
+        GetClientRect(w.window, &before);
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        struct Row {
+            const char* name;
+            std::uint16_t width, height;
+        };
+        const Row rows[] = {{"larger than the screen", 20000, 20000},
+                            {"the protocol's largest", 65535, 65535},
+                            {"smaller than the window", 200, 100}};
+        int step = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            ++step;
+            xcb_configure_notify_event_t e{};
+            e.response_type = XCB_CONFIGURE_NOTIFY;
+            e.event = w.x_window;
+            e.window = w.x_window;
+            e.x = static_cast<std::int16_t>(origin.x + 10 * step);
+            e.y = static_cast<std::int16_t>(origin.y + 5 * step);
+            e.width = row.width;
+            e.height = row.height;
+            std::array<char, 32> sent{};  // every event goes as 32 bytes
+            std::memcpy(sent.data(), &e, sizeof e);
+            xcb_send_event(user.connection(), 0, w.x_window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, sent.data());
+            xcb_flush(user.connection());
+            pump_until("the place it told", [&] {
+                POINT client{};
+                ClientToScreen(w.window, &client);
+                return client.x == e.x && client.y == e.y;
+            });
+            RECT client{};
+            GetClientRect(w.window, &client);
+            EXPECT_EQ(client.right, before.right);
+            EXPECT_EQ(client.bottom, before.bottom);
+        }
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
 // Another client's KillClient (xkill's way) ends the process's connection:
 // the layer tells the one the process installed, and warns of nothing itself.
 TEST(Win32Display, TheDisplaysEndIsToldToTheProcessesHandler) {
@@ -861,31 +908,40 @@ TEST(Win32Display, TheDisplaysEndIsToldToTheProcessesHandler) {
     EXPECT_EQ(result.stderr_text.find("went away"), std::string::npos) << result.stderr_text;
 }
 
-TEST(Win32Display, WithoutAReachableDisplayTheLayerRunsHeadlessAfterOneWarning) {
+// Without a display asked for the layer runs headless, quietly; a display
+// named that does not answer ends the process as failed, naming it once, as X
+// programs do: run on unseen, a program would hold what its next start needs.
+TEST(Win32Display, WithoutADisplayTheLayerRunsHeadlessAndAnUnreachableOneEndsTheProcess) {
     use_own_display();
     std::string child = yat::testing::test_binary_dir() + "/yat_platform_win32_display_child";
     struct Case {
         const char* display;  // null: unset
+        int exit_code;
         const char* shows;
-        int warnings;
+        int errors;
     };
     // A display name no server answers: a socket path that cannot exist.
-    const Case cases[] = {{nullptr, "headless\n", 0},
-                          {"", "headless\n", 0},
-                          {"unix:/nonexistent/yat/x11-socket", "headless\n", 1},
-                          {std::getenv("DISPLAY"), "display\n", 0}};
+    const Case cases[] = {{nullptr, 0, "headless\n", 0},
+                          {"", 0, "headless\n", 0},
+                          {"unix:/nonexistent/yat/x11-socket", 1, "", 1},
+                          {std::getenv("DISPLAY"), 0, "display\n", 0}};
     for (const Case& c : cases) {
         std::vector<std::string> environment;
         if (c.display != nullptr) environment.push_back(std::string("DISPLAY=") + c.display);
         auto result = yat::testing::run_child(child, {}, environment);
         std::string name = c.display == nullptr ? "unset" : c.display;
-        EXPECT_EQ(result.exit_code, 0) << name << ": " << result.stderr_text;
+        EXPECT_EQ(result.exit_code, c.exit_code) << name << ": " << result.stderr_text;
         EXPECT_EQ(result.stdout_text, c.shows) << name;
-        std::size_t warnings = 0;
-        for (std::size_t at = result.stderr_text.find("cannot reach the display"); at != std::string::npos;
-             at = result.stderr_text.find("cannot reach the display", at + 1))
-            ++warnings;
-        EXPECT_EQ(warnings, static_cast<std::size_t>(c.warnings)) << name << ": " << result.stderr_text;
+        std::size_t errors = 0;
+        for (std::size_t at = result.stderr_text.find("ERROR"); at != std::string::npos;
+             at = result.stderr_text.find("ERROR", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, static_cast<std::size_t>(c.errors)) << name << ": " << result.stderr_text;
+        if (c.errors > 0) {
+            EXPECT_NE(result.stderr_text.find(std::string("cannot reach the display ") + c.display), std::string::npos)
+                << name << ": " << result.stderr_text;
+        }
+        EXPECT_EQ(result.stderr_text.find("WARN"), std::string::npos) << name << ": " << result.stderr_text;
     }
 }
 

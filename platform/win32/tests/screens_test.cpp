@@ -17,6 +17,7 @@
 #include "x11_user.hpp"
 #include "yat/platform/testing/x11_window_manager.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
@@ -371,6 +372,82 @@ TEST(Win32Screens, AScaleChangeRescalesTheNormalPlaceInEveryStateAndARoundTripGi
             xcb_flush(user.connection());
             set_answer(nullptr);
         });
+}
+
+// Another client's storm of changes to the resources (appends in a loop, each
+// a PropertyNotify) is read once for the run, not once a change, on the thread
+// that carries the keys. Held by the server's grab, the layer's read waits and
+// the whole storm comes in behind it. A database past what a desktop's
+// settings take is not read at all: the DPI stays.
+TEST(Win32Screens, AStormOfResourceChangesIsReadOnceAndAnOversizedDatabaseNot) {
+    use_large_display();
+    on_fresh_thread([] {
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        User user;
+        xcb_connection_t* c = user.connection();
+        const auto set = [&](std::uint8_t mode, const std::string& text) {
+            xcb_change_property(c, mode, user.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(text.size()), text.data());
+        };
+        // A DPI no row sets, set alone: once the layer has it, every change
+        // before was read, and its own read was counted.
+        const auto mark = [&](UINT dpi) {
+            set(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t" + std::to_string(dpi) + "\n");
+            xcb_flush(c);
+            pump_until("the marking DPI", [&] { return GetDpiForSystem() == dpi; });
+        };
+        // A move of the pointer into the window, after the changes: the input
+        // thread hears the events in order, so once the window has the move,
+        // every change before it was heard.
+        int moves = 0;
+        const auto heard_all = [&] {
+            const POINT origin = user.origin(w.x_window);
+            recorded().clear();
+            user.move_to({origin.x + 40 + ++moves % 2 * 20, origin.y + 40});
+            pump_until("the move after the changes", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        };
+        mark(100);
+        const std::uint64_t before = display_resource_reads();
+        xcb_grab_server(c);
+        set(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t120\n");
+        for (int i = 0; i < 1000; ++i) set(XCB_PROP_MODE_APPEND, "!\n");
+        set(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t144\n");
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+        heard_all();
+        EXPECT_LE(display_resource_reads() - before, 2u) << "one read for the storm, not one a change";
+        pump_until("the DPI at 144", [] { return GetDpiForSystem() == 144; });
+
+        struct Row {
+            const char* name;
+            std::size_t padding;  // bytes of comment lines after the setting
+            bool read;    // whether its 192 is taken, else the mark before stays
+        };
+        const Row rows[] = {{"a database of a desktop's size", 4 * 1024, true},
+                            {"one past a few hundred KiB", 300 * 1024, false},
+                            {"one of 16 MiB", 16 * 1024 * 1024, false}};
+        UINT marked = 110;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            mark(marked += 2);
+            std::string resources = "Xft.dpi:\t192\n";
+            while (resources.size() < row.padding) resources += "! a comment line of no setting\n";
+            recorded().clear();
+            // In parts under the request limit, the server held so that they are read as one.
+            xcb_grab_server(c);
+            for (std::size_t at = 0; at < resources.size(); at += 128 * 1024)
+                set(at == 0 ? XCB_PROP_MODE_REPLACE : XCB_PROP_MODE_APPEND, resources.substr(at, 128 * 1024));
+            xcb_ungrab_server(c);
+            xcb_flush(c);
+            heard_all();
+            if (row.read) pump_until("the DPI at 192", [] { return GetDpiForSystem() == 192; });
+            mark(marked += 2);
+            EXPECT_EQ(was_recorded(w.window, WM_DPICHANGED, 192), row.read);
+        }
+        xcb_delete_property(c, user.root(), XCB_ATOM_RESOURCE_MANAGER);
+        xcb_flush(c);
+        pump_until("the DPI at 96", [] { return GetDpiForSystem() == 96; });
+    });
 }
 
 TEST(Win32Screens, TheScreensSizeIsTheServersAndMaximisingFillsIt) {

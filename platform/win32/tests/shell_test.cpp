@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,96 @@ TEST(Win32Shell, AnIconFileLoadsAtTheSizeAskedAndKeepsItsOtherSizes) {
     EXPECT_EQ(GetLastError(), 13u) << "no icon in the file";
     EXPECT_EQ(LoadImageW(nullptr, (file + u".missing").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(GetLastError(), 2u);
+}
+
+// An icon file written byte by byte: one 32-bit bitmap of each side in
+// `sides`, and a directory of `count` entries naming them in turn, so entries
+// past the images name the same bytes again.
+std::string write_raw_icon_file(const yat::testing::TempDir& folder, const std::vector<int>& sides, std::size_t count) {
+    std::vector<std::vector<std::uint8_t>> bitmaps;
+    for (int side : sides) {
+        const std::size_t mask_row = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+        std::vector<std::uint8_t> b(40 + static_cast<std::size_t>(side) * side * 4 + mask_row * side, 0xFF);
+        const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        };
+        std::fill_n(b.begin(), 40, 0);
+        put(0, 40, 4);
+        put(4, static_cast<std::uint32_t>(side), 4);
+        put(8, static_cast<std::uint32_t>(side * 2), 4);
+        put(12, 1, 2);
+        put(14, 32, 2);
+        bitmaps.push_back(std::move(b));
+    }
+    std::vector<std::uint8_t> bytes{0, 0, 1, 0, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
+    std::size_t offset = 6 + count * 16;
+    std::vector<std::size_t> offsets;
+    for (const auto& b : bitmaps) offsets.push_back(std::exchange(offset, offset + b.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t which = i % bitmaps.size();
+        const std::uint32_t size = static_cast<std::uint32_t>(bitmaps[which].size());
+        const std::uint32_t at = static_cast<std::uint32_t>(offsets[which]);
+        const std::uint8_t entry[16] = {0, 0, 0, 0, 1, 0, 32, 0,
+                                        static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                                        static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24),
+                                        static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(at >> 8),
+                                        static_cast<std::uint8_t>(at >> 16), static_cast<std::uint8_t>(at >> 24)};
+        bytes.insert(bytes.end(), entry, entry + 16);
+    }
+    for (const auto& b : bitmaps) bytes.insert(bytes.end(), b.begin(), b.end());
+    const std::string path = folder.str() + "/raw-" + std::to_string(sides.size()) + "-" + std::to_string(count) + ".ico";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+HICON load_icon(const std::string& path) {
+    return static_cast<HICON>(
+        LoadImageW(nullptr, std::u16string(path.begin(), path.end()).c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+}
+
+// An icon file is what another program, or a person, leaves beside the
+// planner: it is decoded only as far as windows ask (16, 32 and 48 px and the
+// largest up to 256), each size once however many entries name it, and only a
+// regular file of a bounded size is read at all.
+TEST(Win32Shell, AnIconFileIsReadOnlyAsFarAsWindowsAsk) {
+    yat::testing::TempDir folder("yat-shell");
+    struct Row {
+        const char* name;
+        std::vector<int> sides;
+        std::size_t count;
+        std::vector<int> kept;  // the sides the icon keeps, the one asked for (16) first
+    };
+    const Row rows[] = {
+        {"entries naming the same bytes", {256}, 1000, {16, 256}},
+        {"the largest count of entries", {16}, 65535, {16}},
+        {"sizes no window asks for past the largest up to 256", {16, 20, 32, 48, 64, 512}, 6, {16, 32, 48, 64}},
+        {"repeated sizes", {32, 32, 32, 48}, 4, {16, 32, 48}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HICON icon = load_icon(write_raw_icon_file(folder, row.sides, row.count));
+        ASSERT_NE(icon, nullptr);
+        std::vector<int> kept;
+        for (const IconPixels& image : icon_images(icon)) kept.push_back(image.width);
+        EXPECT_EQ(kept, row.kept);
+        DestroyIcon(icon);
+    }
+
+    const std::string fifo = folder.str() + "/fifo.ico";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = folder.str() + "/large.ico";
+    {
+        const std::string icon = write_raw_icon_file(folder, {16}, 1);
+        std::ifstream in(icon, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        bytes.resize(5 * 1024 * 1024);
+        std::ofstream(large, std::ios::binary) << bytes;
+    }
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.str(), large}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(load_icon(path), nullptr);
+    }
 }
 
 template <class T>

@@ -23,7 +23,7 @@ std::optional<IconPixels> read_bitmap(std::span<const std::uint8_t> image) {
     const auto height = static_cast<std::int32_t>(little(image, 8, 4)) / 2;
     const std::uint32_t bits = little(image, 14, 2);
     const std::uint32_t compression = little(image, 16, 4);
-    if (bits != 32 || compression != 0 || width <= 0 || height <= 0 || width > 1024 || height > 1024)
+    if (bits != 32 || compression != 0 || width <= 0 || height <= 0 || width > kLargestIcon || height > kLargestIcon)
         return std::nullopt;
     const std::size_t colour_at = little(image, 0, 4);
     const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -81,6 +81,19 @@ IconPixels scaled(const IconPixels& from, int width, int height) {
 std::vector<IconPixels> read_icon_file(std::span<const std::uint8_t> bytes) {
     std::vector<IconPixels> images;
     if (bytes.size() < 6 || little(bytes, 0, 2) != 0 || little(bytes, 2, 2) != 1) return images;
+    // Only what windows ask for is decoded: entries are looked at by their
+    // headers alone, however many the directory names (entries may name the
+    // same bytes), and each size is taken once.
+    struct Entry {
+        std::uint32_t index;
+        std::span<const std::uint8_t> image;
+        int width, height;
+    };
+    std::vector<Entry> entries;
+    const auto taken = [&](int width, int height) {
+        return std::ranges::any_of(entries, [&](const Entry& e) { return e.width == width && e.height == height; });
+    };
+    std::optional<Entry> largest;
     const std::uint32_t count = little(bytes, 4, 2);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t entry = 6 + std::size_t{i} * 16;
@@ -88,8 +101,27 @@ std::vector<IconPixels> read_icon_file(std::span<const std::uint8_t> bytes) {
         const std::size_t size = little(bytes, entry + 8, 4);
         const std::size_t offset = little(bytes, entry + 12, 4);
         if (offset > bytes.size() || size > bytes.size() - offset) continue;
-        if (std::optional<IconPixels> image = read_bitmap(bytes.subspan(offset, size))) images.push_back(*image);
+        const std::span<const std::uint8_t> image = bytes.subspan(offset, size);
+        if (image.size() < 40 || little(image, 0, 4) < 40 || little(image, 14, 2) != 32 || little(image, 16, 4) != 0)
+            continue;
+        const auto width = static_cast<std::int32_t>(little(image, 4, 4));
+        const auto height = static_cast<std::int32_t>(little(image, 8, 4)) / 2;
+        if (width <= 0 || height <= 0 || width > kLargestIcon || height > kLargestIcon) continue;
+        const Entry e{i, image, width, height};
+        const bool asked = width == height && (width == 16 || width == 32 || width == 48);
+        if (asked && !taken(width, height))
+            entries.push_back(e);
+        else if (!largest || std::int64_t{width} * height > std::int64_t{largest->width} * largest->height)
+            largest = e;
     }
+    if (largest && !taken(largest->width, largest->height) &&
+        std::ranges::all_of(entries, [&](const Entry& e) {
+            return std::int64_t{e.width} * e.height < std::int64_t{largest->width} * largest->height;
+        }))
+        entries.push_back(*largest);
+    std::ranges::sort(entries, {}, &Entry::index);
+    for (const Entry& e : entries)
+        if (std::optional<IconPixels> image = read_bitmap(e.image)) images.push_back(std::move(*image));
     return images;
 }
 

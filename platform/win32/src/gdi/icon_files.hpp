@@ -13,8 +13,13 @@
 
 namespace yat::platform::win32 {
 
-// The file's images in its order, straight (not premultiplied) BGRA; none when
-// the bytes are not an icon file or it holds no image read here.
+// The largest side of an image read: past it no window asks.
+inline constexpr int kLargestIcon = 256;
+
+// The file's images windows ask for, in its order, straight (not
+// premultiplied) BGRA: those of 16, 32 and 48 px and the largest up to
+// kLargestIcon, each size once; none when the bytes are not an icon file or it
+// holds no image read here.
 std::vector<IconPixels> read_icon_file(std::span<const std::uint8_t> bytes);
 
 // The image for `width` x `height`, as the system chooses it: the one of that

@@ -2,7 +2,14 @@
 // recording what they are told.
 #include "yat/platform/win32/shell.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -295,19 +302,51 @@ extern "C" HRESULT PropVariantClear(PROPVARIANT* value) {
     return S_OK;
 }
 
+namespace {
+
+// An icon file of every size windows ask for in 32-bit bitmaps is well under
+// this; a larger one is no icon file read here.
+constexpr off_t kMostIconFileBytes = 4 * 1024 * 1024;
+
+// The bytes of a regular file of a bounded size, nothing for any other: a FIFO
+// would hold the thread that loads the icon for good, a device read for ever.
+// Opened without waiting, so a FIFO with no writer is told at once.
+std::optional<std::vector<std::uint8_t>> icon_file_bytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMostIconFileBytes)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);  // a file cut meanwhile is read as far as it goes
+    return bytes;
+}
+
+}  // namespace
+
 extern "C" HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags) {
     if (take_fault(Call::LoadImageW)) return nullptr;
     if (name == nullptr || type != IMAGE_ICON || (flags & LR_LOADFROMFILE) == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::ifstream file(yat::platform::from_wide(name), std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (!file.is_open() || file.bad()) {
+    std::optional<std::vector<std::uint8_t>> bytes = icon_file_bytes(yat::platform::from_wide(name));
+    if (!bytes) {
         SetLastError(2);  // ERROR_FILE_NOT_FOUND
         return nullptr;
     }
-    std::vector<IconPixels> images = read_icon_file(bytes);
+    std::vector<IconPixels> images = read_icon_file(*bytes);
     if (images.empty()) {
         SetLastError(13);  // ERROR_INVALID_DATA
         return nullptr;

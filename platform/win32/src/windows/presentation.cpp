@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -170,7 +171,14 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         picture.height = height;
         picture.dpi = dpi;
         picture.backdrop = backdrop;
-        picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
+        // A size the process cannot hold a picture of is refused, not its end:
+        // the window shows nothing until it has one that fits.
+        try {
+            picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
+        } catch (const std::bad_alloc&) {
+            picture = Picture{};
+            return {};
+        }
         picture.made = true;
         whole = true;
     }
@@ -548,6 +556,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         bool fresh = !d.picture->made;
         Redrawn redrawn = redraw(*d.picture, d.source.get(), look->width, look->height, look->dpi, look->backdrop,
                                  d.whole, std::move(d.damage), d.moves);
+        if (!d.picture->made) continue;
         std::vector<RECT> sent = std::move(redrawn.drawn);
         if (!fresh) sent.insert(sent.end(), d.exposed.begin(), d.exposed.end());
         sent = parts_of(std::move(sent), look->width, look->height);

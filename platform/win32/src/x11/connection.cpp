@@ -1,6 +1,9 @@
 // The presenter's connection to the display: opened on the first call when
 // DISPLAY names one that takes our pixels, then read by the input thread, which
-// hands every event on until the display goes and then tells that it went.
+// hands every event on until the display goes and then tells that it went. A
+// display named that does not answer ends the process as failed, as X programs
+// do: run on unseen, it would keep its single-instance claim and take every
+// later start, which hands over to it and shows nothing.
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -25,6 +28,7 @@
 #include "x11/window_manager.hpp"
 #include "yat/base/env.hpp"
 #include "yat/base/log.hpp"
+#include "yat/base/run_status.hpp"
 #include "yat/platform/shared_clipboard.hpp"
 #include "yat/platform/win32/presentation.hpp"
 
@@ -58,8 +62,13 @@ LostHandler& lost_handler() {
 
 void run_input(Presenter* p, std::unique_ptr<x11::Keyboard> keyboard) {
     while (xcb_generic_event_t* event = xcb_wait_for_event(p->connection)) {
-        handle(*p, keyboard.get(), *event);
-        std::free(event);
+        // Every event come so far is handled before what they changed is read:
+        // a storm of changes costs one read.
+        do {
+            handle(*p, keyboard.get(), *event);
+            std::free(event);
+        } while ((event = xcb_poll_for_event(p->connection)) != nullptr);
+        p->monitors->settle();
     }
     install_shared_clipboard(nullptr);
     p->clipboard->display_gone();
@@ -74,13 +83,15 @@ void run_input(Presenter* p, std::unique_ptr<x11::Keyboard> keyboard) {
         YAT_LOG(warn, kDisplayLog, "the display went away: windows are no longer shown");
 }
 
-Presenter* connect(const std::string& name) {
+// What the first call made of DISPLAY.
+enum class Reached { shown, headless, unreachable };
+
+Reached connect(const std::string& name) {
     int screen_number = 0;
     xcb_connection_t* c = xcb_connect(name.c_str(), &screen_number);
     if (xcb_connection_has_error(c) != 0) {
         xcb_disconnect(c);
-        YAT_LOG(warn, kDisplayLog, "cannot reach the display {}: running without one", name);
-        return nullptr;
+        return Reached::unreachable;
     }
     const xcb_setup_t* setup = xcb_get_setup(c);
     auto screens = xcb_setup_roots_iterator(setup);
@@ -88,7 +99,7 @@ Presenter* connect(const std::string& name) {
     if (screens.rem == 0 || !takes_our_pixels(setup, screens.data)) {
         xcb_disconnect(c);
         YAT_LOG(warn, kDisplayLog, "the display {} has no 24-bit screen in 32-bit pixels: running without one", name);
-        return nullptr;
+        return Reached::headless;
     }
     auto* p = new Presenter();
     p->connection = c;
@@ -117,7 +128,8 @@ Presenter* connect(const std::string& name) {
     std::thread(run_input, p, std::move(keyboard)).detach();
     // Text copied here reaches other programs, and theirs pastes here, while the display is open.
     install_shared_clipboard(p->clipboard.get());
-    return p;
+    the_presenter.store(p, std::memory_order_release);
+    return Reached::shown;
 }
 
 }  // namespace
@@ -133,11 +145,25 @@ void on_display_lost(std::function<void()> lost) {
 
 bool display_open() {
     static std::once_flag opened;
+    static std::string unreachable;  // the name DISPLAY gave, when it does not answer
     std::call_once(opened, [] {
         std::optional<std::string> name = yat::env_utf8("DISPLAY");
-        if (name && !name->empty()) the_presenter.store(connect(*name), std::memory_order_release);
+        if (name && !name->empty() && connect(*name) == Reached::unreachable) unreachable = *name;
     });
+    // Ended outside the once: an exit handler that opens a window asks again,
+    // and finds the process already ending, headless.
+    static std::atomic_flag ending;
+    if (!unreachable.empty() && !ending.test_and_set()) {
+        YAT_LOG(error, kDisplayLog, "cannot reach the display {}: no window can show, so the program ends", unreachable);
+        yat::note_run_failed();
+        std::exit(EXIT_FAILURE);
+    }
     return presenter() != nullptr;
+}
+
+std::uint64_t display_resource_reads() {
+    Presenter* p = presenter();
+    return p == nullptr ? 0 : p->monitors->resource_reads();
 }
 
 void display_sync() {

@@ -83,7 +83,11 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
         if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
         w.last_asked.reset();
-        std::pair<int, int> size{e.width, e.height};
+        // A synthetic ConfigureNotify (a window manager's, or any client's)
+        // tells a place; the size is the one the server gave the window. Past
+        // the largest screen the server can have, no picture is kept.
+        const bool synthetic = (e.response_type & 0x80) != 0;
+        const std::pair<int, int> size = synthetic ? std::pair{w.width, w.height} : p.monitors->bounded(e.width, e.height);
         // A full-screen window stands where the layer put it, over its monitor:
         // what the window manager says on the way there is no place of its own.
         const bool full_screen = w.placed.full_screen && w.states_asked;
@@ -94,8 +98,8 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         const bool fixed = !w.role.resizable && p.window_manager->running();
         if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen && !fixed)
             sized = size;
-        w.width = e.width;
-        w.height = e.height;
+        w.width = size.first;
+        w.height = size.second;
         if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen) moved = origin;
         w.origin = origin;
         // The layer goes where the window manager put it: the echo of a place

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "yat/base/log.hpp"
 #include "yat/base/white_space.hpp"
 
 namespace yat::platform::win32::x11 {
@@ -34,14 +35,21 @@ std::vector<std::uint32_t> words_of(xcb_connection_t* c, xcb_window_t window, xc
     return words;
 }
 
-// The root's resources, as xrdb left them; empty when there are none.
-std::string resources_of(xcb_connection_t* c, xcb_window_t root) {
-    std::string text;
+// A resource database holds a desktop's settings, a few KiB; one past this is
+// no database a program reads, and reading it would cost the input thread.
+constexpr std::uint32_t kMostResourceBytes = 256 * 1024;
+
+// The root's resources, as xrdb left them; empty when there are none, nothing
+// when they are past the bound.
+std::optional<std::string> resources_of(xcb_connection_t* c, xcb_window_t root) {
+    std::optional<std::string> text = std::string();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
-    if (reply != nullptr && reply->format == 8)
-        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                    static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMostResourceBytes / 4), nullptr);
+    if (reply != nullptr && reply->bytes_after > 0)
+        text.reset();
+    else if (reply != nullptr && reply->format == 8)
+        text->assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
     std::free(reply);
     return text;
 }
@@ -92,6 +100,8 @@ Monitors::Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, Win
       root_(screen.root),
       root_width_(screen.width_in_pixels),
       root_height_(screen.height_in_pixels),
+      largest_width_(screen.width_in_pixels),
+      largest_height_(screen.height_in_pixels),
       workarea_(intern(connection, "_NET_WORKAREA")),
       current_desktop_(intern(connection, "_NET_CURRENT_DESKTOP")) {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_randr_id);
@@ -99,7 +109,15 @@ Monitors::Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, Win
         xcb_randr_query_version_reply_t* version = xcb_randr_query_version_reply(
             connection, xcb_randr_query_version(connection, 1, 5), nullptr);
         randr_ = version != nullptr && (version->major_version > 1 || version->minor_version >= 5);
+        const bool sizes = version != nullptr && (version->major_version > 1 || version->minor_version >= 2);
         std::free(version);
+        if (sizes)
+            if (xcb_randr_get_screen_size_range_reply_t* range = xcb_randr_get_screen_size_range_reply(
+                    connection, xcb_randr_get_screen_size_range(connection, root_), nullptr)) {
+                largest_width_ = std::max<int>(largest_width_, range->max_width);
+                largest_height_ = std::max<int>(largest_height_, range->max_height);
+                std::free(range);
+            }
         if (randr_) {
             randr_event_ = extension->first_event;
             xcb_randr_select_input(connection, root_, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
@@ -114,6 +132,11 @@ Monitors::Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, Win
 
 bool Monitors::handle(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
+    const bool synthetic = (event.response_type & 0x80) != 0;
+    if (synthetic && (type == XCB_CONFIGURE_NOTIFY || (randr_ && type == randr_event_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY))) {
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        return type != XCB_CONFIGURE_NOTIFY || e.window == root_;
+    }
     if (randr_ && type == randr_event_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
         const auto& e = reinterpret_cast<const xcb_randr_screen_change_notify_event_t&>(event);
         if (e.root != root_) return false;
@@ -128,7 +151,7 @@ bool Monitors::handle(const xcb_generic_event_t& event) {
         const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (e.window != root_) return false;
         if (e.atom == XCB_ATOM_RESOURCE_MANAGER) {
-            read_dpi(true);
+            resources_changed_ = true;
             return true;
         }
         if (e.atom != workarea_) return false;
@@ -137,6 +160,10 @@ bool Monitors::handle(const xcb_generic_event_t& event) {
     }
     read(true);
     return true;
+}
+
+std::pair<int, int> Monitors::bounded(int width, int height) const {
+    return {std::min(width, largest_width_), std::min(height, largest_height_)};
 }
 
 void Monitors::read(bool tell) {
@@ -163,6 +190,25 @@ void Monitors::read(bool tell) {
     set_display_monitors(monitors_of(randr, root_width_, root_height_, work_area), tell);
 }
 
-void Monitors::read_dpi(bool tell) { set_display_dpi(dpi_of_resources(resources_of(connection_, root_)), tell); }
+void Monitors::settle() {
+    if (!resources_changed_) return;
+    resources_changed_ = false;
+    read_dpi(true);
+}
+
+void Monitors::read_dpi(bool tell) {
+    std::optional<std::string> resources = resources_of(connection_, root_);
+    // Counted before the DPI is told: a test that sees a DPI it set sees its read.
+    resource_reads_.fetch_add(1, std::memory_order_release);
+    if (!resources) {
+        if (!told_too_large_)
+            YAT_LOG(warn, "yat_platform::display", "the display's resources are past {} KiB: their DPI is not read",
+                    kMostResourceBytes / 1024);
+        told_too_large_ = true;
+    } else {
+        told_too_large_ = false;
+        set_display_dpi(dpi_of_resources(*resources), tell);
+    }
+}
 
 }  // namespace yat::platform::win32::x11

@@ -9,19 +9,25 @@
 // panel holds space, and a _NET_WORKAREA left behind says nothing.
 //
 // A change comes as RRScreenChangeNotify, as the root's ConfigureNotify (the
-// server's answer to a monitor defined or removed, and to a new root size)
+// server's answer to a monitor defined or removed, and to a new root size;
+// never one another client sent, which would make a screen of any size)
 // or as a PropertyNotify of _NET_WORKAREA; each reads the monitors again and
 // hands them to the window layer, which tells the windows what changed.
 //
 // Their scale is the X resource Xft.dpi, how X desktops set it for every
-// program, in the root's RESOURCE_MANAGER; it is followed the same way.
+// program, in the root's RESOURCE_MANAGER; it is followed the same way, read
+// once for a run of its changes (another client may append to it a thousand
+// times a second) and never past a bound, on the thread that carries the keys.
 #pragma once
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "system/monitors.hpp"
@@ -57,8 +63,16 @@ public:
     // to tell their changes.
     Monitors(xcb_connection_t* connection, const xcb_screen_t& screen, WindowManager& window_manager);
 
-    // Whether the event was about the monitors (then it is handled).
+    // Whether the event was about the monitors (then it is handled). The
+    // root's size is the server's alone: one another client sent is dropped.
     bool handle(const xcb_generic_event_t& event);
+    // A window's size held to the largest screen the server can have (RandR's
+    // bound, else the root's): no window's picture is kept larger.
+    std::pair<int, int> bounded(int width, int height) const;
+    // Once the events read so far are handled: reads what they changed.
+    void settle();
+    // Times the resources were read and taken (or refused), for tests of a storm of their changes.
+    std::uint64_t resource_reads() const { return resource_reads_.load(std::memory_order_acquire); }
 
 private:
     void read(bool tell);
@@ -69,10 +83,15 @@ private:
     xcb_window_t root_;
     int root_width_;
     int root_height_;
+    int largest_width_;
+    int largest_height_;
     bool randr_ = false;  // RandR 1.5 answers
     std::uint8_t randr_event_ = 0;
     xcb_atom_t workarea_ = 0;
     xcb_atom_t current_desktop_ = 0;
+    bool resources_changed_ = false;  // a change heard whose resources are not read yet
+    bool told_too_large_ = false;
+    std::atomic<std::uint64_t> resource_reads_{0};
 };
 
 }  // namespace yat::platform::win32::x11

@@ -86,14 +86,19 @@ struct WindowCapture {
 std::optional<WindowCapture> capture_window(HWND window);
 
 // Whether windows are shown on a display. Decided when the first top-level
-// window shows: without `DISPLAY`, or when it cannot be reached (one warning),
-// the layer runs headless for the rest of the process.
+// window shows: without `DISPLAY` (or on a display whose pixels it cannot
+// send, one warning) the layer runs headless for the rest of the process. A
+// `DISPLAY` that cannot be reached ends the process as failed there, with one
+// ERROR naming it, as X programs do.
 bool display_connected();
 // Runs `lost` once, on the display's own thread, when the connection to the
 // display ends under the process (its server ended, or another client closed
 // the connection, as xkill does): no window shows again. Without one the layer
 // warns and the process runs on unseen. Any thread; an empty function for none.
 void on_display_lost(std::function<void()> lost);
+// Times the display's resources (its DPI) were read, 0 without a display: for
+// tests of a storm of their changes.
+std::uint64_t display_resource_reads();
 // The X11 window that shows `window`, 0 for none; for tests that look at the display.
 std::uint32_t display_window(HWND window);
 // Frames the display has shown of `window` so far.
