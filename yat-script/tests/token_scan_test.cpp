@@ -23,6 +23,11 @@ TEST(TokenScanTest, FindsTheRequestsOwnTokenAsTheLineArrives) {
         {R"({"token":"s3cret)", false},  // the text may go on
         {R"({"token":"s3cret2"})", false},
         {R"({"token":"s3cre"})", false},
+        // Of the right length: every byte counts, not the last alone.
+        {R"({"token":"S3cret"})", false},
+        {R"({"token":"s3Cret"})", false},
+        {R"({"token":"s3cres"})", false},
+        {R"({"Token":"s3cret"})", false},
         {R"(  {  "token" : "s3cret"})", true},
         {"\u00a0\u3000\t{\"token\":\"s3cret\"}", true},
         {"\xc2 {\"token\":\"s3cret\"}", false},  // not White_Space, not UTF-8

@@ -10,7 +10,10 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -120,7 +123,10 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
         const std::uint64_t bytes = presented_bytes(w.window);
         xcb_destroy_window(c, cover);
         ASSERT_FALSE(user.size(cover));
-        pump_until("the exposed part sent again", [&] { return presented_frames(w.window) > frames; });
+        // Up to date too: a part this small goes in requests the layer does not
+        // wait for, and the display may not have taken them when the frame is counted.
+        pump_until("the exposed part sent again",
+                   [&] { return presented_frames(w.window) > frames && display_up_to_date(w.window); });
         EXPECT_EQ(presented_bytes(w.window) - bytes, 120u * 50 * 4) << "only the uncovered part goes again";
         expect_display_shows_capture(w.window, w.x_window);
     });
@@ -284,6 +290,30 @@ TEST(Win32Display, AFloodOfExposuresIsHeldInAFewPartsAndSentAsAWholeRepaint) {
     });
 }
 
+// The window's shot once the layer holds its picture shown and the display has
+// said nothing since that could change it: a pointer move sent after the layer
+// was up to date comes to the window after anything the display told it before
+// (a put it refused, a part it lost), so when the move came and no frame
+// went meanwhile, what shows now is all that will. A picture that did not
+// come is then told at once, not after a wait that can only give up.
+yat::platform::testing::Shot settled_shot(User& user, const ShownWindow& w) {
+    for (int step = 0; step < 100; ++step) {
+        pump_until("the picture up to date", [&] { return display_up_to_date(w.window); });
+        const std::uint64_t frames = presented_frames(w.window);
+        const POINT origin = user.origin(w.x_window);
+        const LPARAM at = (20 << 16) | (20 + step % 2);
+        take_messages();
+        user.move_to({origin.x + 20 + step % 2, origin.y + 20});
+        pump_until("the pointer's move after the picture", [&] {
+            return std::ranges::any_of(recorded(), [&](const Recorded& r) {
+                return r.window == w.window && r.message == WM_MOUSEMOVE && r.lparam == at;
+            });
+        });
+        if (presented_frames(w.window) == frames && display_up_to_date(w.window)) return user.shot(w.x_window);
+    }
+    throw std::runtime_error("the picture went on changing: it never settled");
+}
+
 // Another client can detach the segment pictures go through (its id is easily
 // guessed). The puts the server then refuses tell the layer, whose next frames
 // go through a new segment or in requests, the picture whole.
@@ -308,11 +338,12 @@ TEST(Win32Display, FramesStillShowAfterAnotherClientDetachesTheSharedSegment) {
                 for (LONG y = r.top; y < r.bottom; ++y)
                     std::fill_n(pixels + static_cast<std::size_t>(y) * width + r.left, r.right - r.left, 0xFF2060A0u);
         });
-        pump_until("the new picture on the display", [&] {
-            const yat::platform::testing::Shot shot = user.shot(w.x_window);
-            return !shot.pixels.empty() &&
-                   std::ranges::all_of(shot.pixels, [](std::uint32_t pixel) { return pixel == 0x2060A0u; });
-        });
+        const yat::platform::testing::Shot shot = settled_shot(user, w);
+        const auto other = std::ranges::find_if(shot.pixels, [](std::uint32_t pixel) { return pixel != 0x2060A0u; });
+        ASSERT_FALSE(shot.pixels.empty());
+        ASSERT_TRUE(other == shot.pixels.end())
+            << "the new picture did not show: " << std::hex << *other << " at pixel " << std::dec
+            << other - shot.pixels.begin();
         set_paint_source(w.window, test_pattern());
         pump_until("the next frame", [&] { return display_up_to_date(w.window); });
         expect_display_shows_capture(w.window, w.x_window);
@@ -486,6 +517,53 @@ TEST(Win32Display, ClickWheelAndShiftAArriveAsTheSystemsMessages) {
             if (r.message == WM_CHAR) {
                 EXPECT_EQ(r.wparam, WPARAM{'A'});
             }
+        }
+    });
+}
+
+// The right and middle buttons held while the pointer moves are in the move's
+// key state and the queue's, each as itself.
+TEST(Win32Display, ARightOrMiddleButtonHeldWhileThePointerMovesIsInTheMovesKeyState) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        WORD asked = 0;
+        std::vector<std::pair<LPARAM, SHORT>> held_at_moves;
+        set_answer([&](HWND, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+            if (message == WM_MOUSEMOVE) held_at_moves.emplace_back(lparam, GetKeyState(asked));
+            return std::nullopt;
+        });
+        User user;
+        const POINT origin = user.origin(w.x_window);
+        struct Case {
+            const char* name;
+            std::uint8_t button;
+            WPARAM mask;
+            WORD key;
+            UINT released;
+        };
+        const Case cases[] = {{"right", 3, MK_RBUTTON, VK_RBUTTON, WM_RBUTTONUP},
+                              {"middle", 2, MK_MBUTTON, VK_MBUTTON, WM_MBUTTONUP}};
+        int x = 50;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            asked = c.key;
+            user.move_to({origin.x + x, origin.y + 40});
+            user.button(c.button, true);
+            x += 10;
+            user.move_to({origin.x + x, origin.y + 40});
+            user.button(c.button, false);
+            const LPARAM at = (40 << 16) | x;
+            pump_until("the button's release", [&] { return was_recorded(w.window, c.released); });
+            const auto move = std::ranges::find_if(recorded(), [&](const Recorded& r) {
+                return r.window == w.window && r.message == WM_MOUSEMOVE && r.lparam == at;
+            });
+            ASSERT_NE(move, recorded().end()) << "the move while the button was held";
+            EXPECT_EQ(move->wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON), c.mask);
+            const auto held = std::ranges::find(held_at_moves, at, &std::pair<LPARAM, SHORT>::first);
+            ASSERT_NE(held, held_at_moves.end());
+            EXPECT_LT(held->second, 0) << "the button is down in the key state";
+            take_messages();
+            held_at_moves.clear();
         }
     });
 }
@@ -762,6 +840,44 @@ TEST(Win32Display, AModifierWhoseReleaseAnotherProgramsGrabTookIsUpForTheNextKey
     });
 }
 
+// A key that is no modifier carries no state in later events: once the grab
+// that took its release ends, it is up as the server holds it.
+TEST(Win32Display, AKeyWhoseReleaseAnotherProgramsGrabTookIsUpOnceTheGrabEnds) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        WORD held = 0;
+        SHORT held_at_next = 0;
+        set_answer([&](HWND, UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_KEYDOWN && wparam == 'B') held_at_next = GetKeyState(held);
+            return std::nullopt;
+        });
+        User user;
+        Grabber other;
+        struct Case {
+            xcb_keysym_t keysym;
+            WORD key;
+        };
+        const Case cases[] = {{'a', 'A'}, {0xFF54, VK_DOWN}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            held = c.key;
+            user.focus(w.x_window);
+            take_messages();
+            const xcb_keycode_t code = user.keycode(c.keysym);
+            user.key(code, true);
+            pump_until("the key's press", [&] { return first_index(WM_KEYDOWN, c.key) < recorded().size(); });
+            other.grab_keyboard();
+            user.key(code, false);  // the grab's
+            other.ungrab_keyboard();
+            user.key(user.keycode('b'), true);
+            user.key(user.keycode('b'), false);
+            pump_until("the next key's release", [&] { return key_up_recorded('B'); });
+            EXPECT_FALSE(key_up_recorded(c.key)) << "the release was the grab's";
+            EXPECT_GE(held_at_next, 0) << "the key is up for the next one";
+        }
+    });
+}
+
 TEST(Win32Display, AButtonPressAnotherProgramsPointerGrabTookBetweenAltsPressAndReleaseEndsTheMode) {
     on_fresh_thread([] {
         ShownWindow w;
@@ -888,24 +1004,53 @@ TEST(Win32Display, ASentConfigureNotifyMovesTheWindowAndNeverSizesIt) {
 
 // Another client's KillClient (xkill's way) ends the process's connection:
 // the layer tells the one the process installed, and warns of nothing itself.
+// The handler counts as it is when the display ends, also one installed after
+// the windows showed, as the planner installs its own. A child that warns
+// instead runs on unseen: its warning ends the wait. The display ends once the
+// child's input has come to its window (it has taken a pointer move): ended
+// while the input thread still reads the keyboard map, as the window's thread
+// waits for a frame to be taken, both wait for answers, and libxcb 1.15 does
+// not survive a connection that breaks under two waits (the later spins on).
 TEST(Win32Display, TheDisplaysEndIsToldToTheProcessesHandler) {
     use_own_display();
-    yat::testing::TempDir folder;
-    yat::testing::StartedChild child(yat::testing::test_binary_dir() + "/yat_platform_win32_display_child",
-                                     {"until-lost"}, {std::string("DISPLAY=") + std::getenv("DISPLAY")},
-                                     (folder.path() / "child.log").string());
-    User user;
-    std::optional<xcb_window_t> window;
-    yat::testing::wait_until("the child's window", [&] {
-        if (auto ended = child.try_wait()) throw std::runtime_error("the child ended: " + ended->stderr_text);
-        window = user.window_titled("until lost");
-        return window && user.viewable(*window);
-    });
-    xcb_kill_client(user.connection(), *window);
-    xcb_flush(user.connection());
-    const yat::testing::ChildResult result = child.wait();
-    EXPECT_EQ(result.exit_code, 3) << result.stderr_text;
-    EXPECT_EQ(result.stderr_text.find("went away"), std::string::npos) << result.stderr_text;
+    for (const char* mode : {"until-lost", "watched-late"}) {
+        SCOPED_TRACE(mode);
+        yat::testing::TempDir folder;
+        const std::filesystem::path log = folder.path() / "child.log";
+        yat::testing::StartedChild child(yat::testing::test_binary_dir() + "/yat_platform_win32_display_child",
+                                         {mode}, {std::string("DISPLAY=") + std::getenv("DISPLAY")}, log.string());
+        User user;
+        const auto written = [&] {
+            std::ifstream file(log);
+            return std::string{std::istreambuf_iterator<char>(file), {}};
+        };
+        // A child that ended, or runs without the display, shows no window: said at once.
+        auto wait_for_window = [&](const char* title) {
+            std::optional<xcb_window_t> window;
+            yat::testing::wait_until(std::string("the child's window titled ") + title, [&] {
+                if (auto ended = child.try_wait()) throw std::runtime_error("the child ended: " + ended->stderr_text);
+                if (const std::string text = written(); text.find("cannot reach the display") != std::string::npos)
+                    throw std::runtime_error("the child runs without the display: " + text);
+                window = user.window_titled(title);
+                return window && user.viewable(*window);
+            });
+            return *window;
+        };
+        const xcb_window_t window = wait_for_window("until lost");
+        const POINT origin = user.origin(window);
+        user.move_to({origin.x + 50, origin.y + 40});
+        wait_for_window("moved");
+        xcb_kill_client(user.connection(), window);
+        xcb_flush(user.connection());
+        std::optional<yat::testing::ChildResult> result;
+        yat::testing::wait_until("the child's end, or its warning", [&] {
+            result = child.try_wait();
+            return result || written().find("went away") != std::string::npos;
+        });
+        ASSERT_TRUE(result) << "the child warned and runs on";
+        EXPECT_EQ(result->exit_code, 3) << result->stderr_text;
+        EXPECT_EQ(result->stderr_text.find("went away"), std::string::npos) << result->stderr_text;
+    }
 }
 
 // Without a display asked for the layer runs headless, quietly; a display

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -486,6 +487,55 @@ TEST(Win32Screens, APanelNarrowsTheWorkAreaAndAMaximisedWindowLeavesItFree) {
             ShowWindow(w.window, SW_MAXIMIZE);
             pump_until("the window filling the work area",
                        [&] { return fills(user, w.x_window, {0, 0, kWidth, kHeight - 40}); });
+        }
+        pump_until("the work area whole again once the panel went", [] { return layer_sees(kWholeScreen); });
+    });
+}
+
+// Full screen is the whole monitor, not its work area: beside a panel, a
+// window without a frame that covers its monitor is full screen, and the
+// window manager puts it over the panel. The layer's request goes to the root,
+// where a connection of the test's own hears it too, so a window the layer
+// does not take for full screen fails at once, not after the wait gives up.
+TEST(Win32Screens, AWindowCoveringItsMonitorBesideAPanelIsFullScreenOverThePanel) {
+    use_large_display();
+    on_fresh_thread([] {
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        {
+            User user;
+            open_panel(user, 40);
+            pump_until("the layer's work area without the panel", [] {
+                return layer_sees({{{0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight - 40}}});
+            });
+            User watch;
+            const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            xcb_change_window_attributes(watch.connection(), watch.root(), XCB_CW_EVENT_MASK, &mask);
+            const xcb_atom_t state = watch.atom("_NET_WM_STATE");
+            const xcb_atom_t full = watch.atom("_NET_WM_STATE_FULLSCREEN");
+            const LONG_PTR style = GetWindowLongPtrW(w.window, GWL_STYLE);
+            SetWindowLongPtrW(w.window, GWL_STYLE,
+                              (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP);
+            SetWindowPos(w.window, nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
+            // Up to date, the layer has had the server take its requests (a round
+            // trip): what it sent the root came here before this round trip's answer.
+            pump_until("the frameless window's picture", [&] { return display_up_to_date(w.window); });
+            std::free(xcb_get_input_focus_reply(watch.connection(), xcb_get_input_focus(watch.connection()), nullptr));
+            bool asked = false;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(watch.connection())) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message->window == w.x_window &&
+                    message->type == state && message->data.data32[0] == 1 && message->data.data32[1] == full)
+                    asked = true;
+                std::free(event);
+            }
+            ASSERT_TRUE(asked) << "the window manager was not asked to make the window full screen";
+            pump_until("the window full screen over the panel", [&] {
+                const POINT at = user.origin(w.x_window);
+                const std::optional<std::pair<int, int>> size = user.size(w.x_window);
+                const std::vector<std::uint32_t> states = user.words(w.x_window, "_NET_WM_STATE");
+                return std::ranges::find(states, full) != states.end() && at.x == 0 && at.y == 0 &&
+                       size == std::pair{kWidth, kHeight};
+            });
         }
         pump_until("the work area whole again once the panel went", [] { return layer_sees(kWholeScreen); });
     });

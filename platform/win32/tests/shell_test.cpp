@@ -170,6 +170,92 @@ TEST(Win32Shell, AnIconFileIsReadOnlyAsFarAsWindowsAsk) {
     }
 }
 
+// An image in the old form: colour words whose alpha is all zero, and a 1-bit
+// mask saying what is transparent, each mask row padded to whole 32-bit words.
+// The mask clears the pixels where `clear` holds.
+struct MaskedImage {
+    int side;
+    bool (*clear)(int x, int y);
+    std::uint32_t colour(int x, int y) const { return 0x800000u | std::uint32_t(y * 9) << 8 | std::uint32_t(x * 9); }
+};
+
+void append_little(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::u16string write_masked_icon_file(const yat::testing::TempDir& folder, const std::vector<MaskedImage>& images) {
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t value, int size) { append_little(bytes, value, size); };
+    put(0, 2);
+    put(1, 2);  // an icon
+    put(static_cast<std::uint32_t>(images.size()), 2);
+    std::vector<std::vector<std::uint8_t>> bitmaps;
+    for (const MaskedImage& image : images) {
+        std::vector<std::uint8_t>& b = bitmaps.emplace_back();
+        auto add = [&](std::uint32_t value, int size) { append_little(b, value, size); };
+        // BITMAPINFOHEADER: its height counts the colour rows and the mask's.
+        add(40, 4);
+        add(static_cast<std::uint32_t>(image.side), 4);
+        add(static_cast<std::uint32_t>(image.side * 2), 4);
+        add(1, 2);
+        add(32, 2);
+        for (int i = 0; i < 6; ++i) add(0, 4);
+        for (int y = image.side - 1; y >= 0; --y)  // bottom-up
+            for (int x = 0; x < image.side; ++x) add(image.colour(x, y), 4);
+        const int mask_row = (image.side + 31) / 32 * 4;
+        for (int y = image.side - 1; y >= 0; --y) {
+            std::vector<std::uint8_t> row(static_cast<std::size_t>(mask_row), 0);
+            for (int x = 0; x < image.side; ++x)
+                if (image.clear(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            b.insert(b.end(), row.begin(), row.end());
+        }
+    }
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        put(static_cast<std::uint32_t>(images[i].side), 1);
+        put(static_cast<std::uint32_t>(images[i].side), 1);
+        put(0, 2);
+        put(1, 2);
+        put(32, 2);
+        put(static_cast<std::uint32_t>(bitmaps[i].size()), 4);
+        put(offset, 4);
+        offset += static_cast<std::uint32_t>(bitmaps[i].size());
+    }
+    for (const std::vector<std::uint8_t>& b : bitmaps) bytes.insert(bytes.end(), b.begin(), b.end());
+    const std::string path = folder.str() + "/masked.ico";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return std::u16string(path.begin(), path.end());
+}
+
+// An icon of the old form takes its transparency from its mask, row by row:
+// at sides whose mask rows are padded (16 and 24 pixels) and one whose are not (32).
+TEST(Win32Shell, AnIconWithoutAlphaIsTransparentWhereItsMaskSays) {
+    yat::testing::TempDir folder("yat-shell");
+    const std::vector<MaskedImage> images{
+        {16, [](int x, int y) { return (x + 2 * y) % 5 == 0; }},
+        {24, [](int x, int y) { return x > y; }},
+        {32, [](int x, int y) { return (x ^ y) % 3 == 0; }},
+    };
+    const std::u16string file = write_masked_icon_file(folder, images);
+    for (const MaskedImage& image : images) {
+        SCOPED_TRACE(image.side);
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, file.c_str(), IMAGE_ICON, image.side, image.side, LR_LOADFROMFILE));
+        ASSERT_NE(icon, nullptr);
+        const std::vector<IconPixels> loaded = icon_images(icon);
+        ASSERT_FALSE(loaded.empty());
+        ASSERT_EQ(loaded[0].width, image.side);
+        ASSERT_EQ(loaded[0].height, image.side);
+        for (int y = 0; y < image.side; ++y)
+            for (int x = 0; x < image.side; ++x) {
+                const std::uint32_t expected = image.clear(x, y) ? 0u : 0xFF000000u | image.colour(x, y);
+                ASSERT_EQ(loaded[0].pixels[static_cast<std::size_t>(y) * image.side + x], expected)
+                    << "at " << x << ", " << y;
+            }
+        DestroyIcon(icon);
+    }
+}
+
 template <class T>
 T* create(const GUID& clsid, const GUID& iid) {
     void* out = nullptr;

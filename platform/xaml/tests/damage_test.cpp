@@ -430,6 +430,7 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
         {"a collapsed element shown again", [](Cell& c) { c.badge.Visibility(mux::Visibility::Visible); }},
         {"a child placed beyond its parent's box taken out", [](Cell& c) { c.stage.Children().Clear(); }},
         {"a fill sized by its parent's SizeChanged, the parent widened", [](Cell& c) { c.card.Width(300); }},
+        {"the parent made taller alone, in place", [](Cell& c) { c.card.Height(90); }},
         {"an element made fully transparent", [](Cell& c) { c.badge.Opacity(0); }},
         {"a transform put on an element",
          [](Cell& c) {

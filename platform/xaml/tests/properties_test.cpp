@@ -1,8 +1,13 @@
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "xaml_fixture.hpp"
+#include "yat/platform/xaml/automation.hpp"
+#include "yat/platform/xaml/geometry.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/text_input.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -163,6 +168,128 @@ TEST(XamlProperties, SetValueTakesBoxesOfTheRightKindOnly) {
             ADD_FAILURE() << "a read-only property was written";
         } catch (const hresult_error& e) {
             EXPECT_EQ(e.code(), ::xaml::E_ILLEGAL_METHOD_CALL);
+        }
+    });
+}
+
+// An element notes which properties it holds values of in 64 bits, each bit
+// standing for many properties, and which properties share a bit follows from
+// where they lie in memory. A text box given a value of each of more than 64 of
+// its properties holds two that share a bit, whatever the build: clearing any
+// one value leaves every other the box holds.
+TEST(XamlProperties, ClearingOneValueLeavesEveryOtherValueTheElementHolds) {
+    run([] {
+        namespace automation = mux::Automation;
+        struct Row {
+            const char* name;
+            mux::DependencyProperty property;
+            std::function<void(const muxc::TextBox&)> set;
+            std::function<bool(const muxc::TextBox&)> holds;
+        };
+        const media::SolidColorBrush background, foreground, border;
+        const media::FontFamily family(u"Serif");
+        const media::TranslateTransform transform;
+        const media::RectangleGeometry clip;
+        const muxc::MenuFlyout flyout;
+        const mux::Input::InputScope scope;
+        // Objects, not boxes: a box is boxed anew as it is set, and compares by identity.
+        const muxc::TextBlock tag, tip;
+        const mux::Thickness margin{1, 2, 3, 4}, thickness{2, 2, 2, 2}, padding{3, 4, 5, 6};
+        const mux::CornerRadius corners{4, 4, 4, 4};
+        const ::xaml::Windows::UI::Text::FontWeight bold{700};
+        const hstring text = u"text", hint = u"hint", name = u"named", language = u"fr-FR", key = u"K";
+#define OWN(member, value)                                               \
+    Row{#member, muxc::TextBox::member##Property(),                      \
+        [&](const muxc::TextBox& b) { b.member(value); },                \
+        [&](const muxc::TextBox& b) { return b.member() == (value); }}
+#define ATTACHED(owner, member, value)                                   \
+    Row{#owner "." #member, owner::member##Property(),                   \
+        [&](const muxc::TextBox& b) { owner::Set##member(b, value); },   \
+        [&](const muxc::TextBox& b) { return owner::Get##member(b) == (value); }}
+        const std::vector<Row> rows{
+            OWN(Visibility, mux::Visibility::Collapsed),
+            OWN(Opacity, 0.5),
+            OWN(IsHitTestVisible, false),
+            OWN(AllowFocusOnInteraction, false),
+            OWN(RenderTransform, transform),
+            OWN(Clip, clip),
+            OWN(ContextFlyout, flyout),
+            OWN(AccessKey, key),
+            OWN(TabFocusNavigation, mux::Input::KeyboardNavigationMode::Cycle),
+            OWN(KeyboardAcceleratorPlacementMode, mux::Input::KeyboardAcceleratorPlacementMode::Hidden),
+            OWN(CanDrag, true),
+            OWN(AllowDrop, true),
+            OWN(IsHoldingEnabled, false),
+            OWN(Width, 100.0),
+            OWN(Height, 50.0),
+            OWN(MinWidth, 10.0),
+            OWN(MinHeight, 5.0),
+            OWN(MaxWidth, 500.0),
+            OWN(MaxHeight, 400.0),
+            OWN(Margin, margin),
+            OWN(HorizontalAlignment, mux::HorizontalAlignment::Center),
+            OWN(VerticalAlignment, mux::VerticalAlignment::Bottom),
+            OWN(Name, name),
+            OWN(Tag, tag),
+            OWN(RequestedTheme, mux::ElementTheme::Dark),
+            OWN(FlowDirection, mux::FlowDirection::RightToLeft),
+            OWN(Language, language),
+            OWN(Background, background),
+            OWN(Foreground, foreground),
+            OWN(BorderBrush, border),
+            OWN(BorderThickness, thickness),
+            OWN(Padding, padding),
+            OWN(CornerRadius, corners),
+            OWN(FontSize, 20.0),
+            OWN(FontWeight, bold),
+            OWN(FontFamily, family),
+            OWN(UseSystemFocusVisuals, false),
+            OWN(BackgroundSizing, muxc::BackgroundSizing::OuterBorderEdge),
+            OWN(IsEnabled, false),
+            OWN(IsTabStop, false),
+            OWN(TabIndex, 3),
+            OWN(HorizontalContentAlignment, mux::HorizontalAlignment::Center),
+            OWN(VerticalContentAlignment, mux::VerticalAlignment::Bottom),
+            OWN(Text, text),
+            OWN(PlaceholderText, hint),
+            OWN(IsReadOnly, true),
+            OWN(AcceptsReturn, true),
+            OWN(MaxLength, 9),
+            OWN(IsSpellCheckEnabled, false),
+            OWN(TextWrapping, mux::TextWrapping::Wrap),
+            OWN(IsTextPredictionEnabled, false),
+            OWN(InputScope, scope),
+            ATTACHED(muxc::Canvas, Left, 3.0),
+            ATTACHED(muxc::Canvas, Top, 4.0),
+            ATTACHED(muxc::Canvas, ZIndex, 5),
+            ATTACHED(muxc::Grid, Row, 1),
+            ATTACHED(muxc::Grid, Column, 2),
+            ATTACHED(muxc::Grid, RowSpan, 3),
+            ATTACHED(muxc::Grid, ColumnSpan, 4),
+            ATTACHED(muxc::ToolTipService, ToolTip, tip),
+            ATTACHED(automation::AutomationProperties, Name, name),
+            ATTACHED(automation::AutomationProperties, AutomationId, key),
+            ATTACHED(automation::AutomationProperties, HelpText, hint),
+            ATTACHED(automation::AutomationProperties, ItemStatus, text),
+            ATTACHED(automation::AutomationProperties, LocalizedControlType, language),
+            ATTACHED(automation::AutomationProperties, HeadingLevel, automation::AutomationHeadingLevel::Level2),
+            ATTACHED(automation::AutomationProperties, AccessibilityView, automation::AccessibilityView::Raw),
+            ATTACHED(automation::AutomationProperties, LiveSetting, automation::AutomationLiveSetting::Polite),
+        };
+#undef OWN
+#undef ATTACHED
+        ASSERT_GT(rows.size(), 64u) << "more properties than bits, so that two share one";
+        muxc::TextBox box;
+        for (const Row& row : rows) row.set(box);
+        for (const Row& row : rows) ASSERT_TRUE(row.holds(box)) << row.name << " as set";
+        for (const Row& cleared : rows) {
+            box.ClearValue(cleared.property);
+            EXPECT_FALSE(cleared.holds(box)) << cleared.name << " cleared";
+            for (const Row& row : rows) {
+                if (&row == &cleared) continue;
+                EXPECT_TRUE(row.holds(box)) << row.name << " after " << cleared.name << " was cleared";
+            }
+            cleared.set(box);
         }
     });
 }
