@@ -183,5 +183,25 @@ TEST(PlannerAtScale, AScaleChangeUnderAWindowManagerFitsTheWorkAreaAndBackGivesT
     planner.close();
 }
 
+// Maximised at 96, then Xft.dpi 192, then given back: the window comes back
+// at twice its size, cut to the work area, rather than at its pixels of 96.
+TEST(PlannerAtScale, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, large_monitor());
+    X11User& user = planner.user();
+    const Seen at_96 = seen_at_rest(planner, 1);
+    user.ask_to_maximise(planner.window(), true);
+    planner.wait_for_still_pixels("the window maximised", [](const Shot& shot) { return shot.width > 2400; });
+    set_xft_dpi(user, 192);
+    planner.wait_for_still_pixels("the window at the new scale",
+                                  [&](const Shot& shot) { return prompt_at(shot, 2, at_96.text_height); });
+    user.ask_to_maximise(planner.window(), false);
+    planner.wait_for_still_pixels("the window given back", [](const Shot& shot) { return shot.width < 2500; });
+    const Seen back = seen_at_rest(planner, 2);
+    EXPECT_EQ(back.width, 2 * at_96.width);
+    EXPECT_GT(back.height, at_96.height + at_96.height / 2) << "its height at 192, cut to the work area";
+    EXPECT_TRUE(inside_work_area(user, frame_of(user, planner.window())));
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

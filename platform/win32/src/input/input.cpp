@@ -295,6 +295,7 @@ HWND window_of(const Input& input) {
                                       [](const InputTaken& t) { return t.window; },
                                       [](const HeldKeys& h) { return h.window; },
                                       [](const DpiChange& d) { return d.window; },
+                                      [](const MaximisedChange& m) { return m.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
 }
@@ -328,6 +329,18 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
     if (const auto* change = std::get_if<DpiChange>(&input)) {
         lock.unlock();
         change_window_dpi(window, change->dpi);
+        lock.lock();
+        return std::nullopt;
+    }
+    if (const auto* change = std::get_if<MaximisedChange>(&input)) {
+        // The echo of the window's own ShowWindow, or a state a minimised window
+        // leaves to its restore, changes nothing.
+        const bool maximised = (w->style & WS_MAXIMIZE) != 0;
+        if (maximised == change->maximised || (w->style & WS_MINIMIZE) != 0) return std::nullopt;
+        lock.unlock();
+        // Given back, the window takes the normal place the layer keeps (rescaled
+        // by a DPI change meanwhile), not the one the window manager remembers.
+        ShowWindow(window, change->maximised ? SW_MAXIMIZE : SW_SHOWNOACTIVATE);
         lock.lock();
         return std::nullopt;
     }

@@ -227,7 +227,9 @@ void display_place(HWND window, const Placement& given) {
         else
             xcb_map_window(p->connection, w.id);
     }
-    if (ask && placement.maximised != w.placed.maximised)
+    // A state the window manager already gave (its own maximise, or giving
+    // back) is not asked again: its answer would make the sizes it sent past.
+    if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told)
         w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
     // Full screen, the window manager puts it above its panels; left again, it
     // gives the window back the frame it had.
@@ -236,6 +238,7 @@ void display_place(HWND window, const Placement& given) {
     // After the request to leave: asked before, the place would be refused while
     // still full screen or maximised, or lost to the window manager's memory.
     if (place_now && given_back) configure(*p, window, w, placement, width, height);
+    if (!placement.maximised) w.given_back_told = false;
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
