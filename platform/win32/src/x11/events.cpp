@@ -228,6 +228,9 @@ void on_property(Presenter& p, const xcb_property_notify_event_t& e) {
         auto found = p.windows.find(window);
         if (found == p.windows.end()) return;
         XWindow& w = found->second;
+        // Told before the server took the layer's last request, the state is past.
+        const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
+        if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
         w.maximised_told = *maximised;
         if (!w.mapped || !w.placed.shown || w.placed.minimised || w.placed.full_screen ||
             w.placed.maximised == *maximised)

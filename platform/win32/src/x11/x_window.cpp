@@ -229,8 +229,10 @@ void display_place(HWND window, const Placement& given) {
     }
     // A state the window manager already gave (its own maximise, or giving
     // back) is not asked again: its answer would make the sizes it sent past.
-    if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told)
+    if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told) {
         w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+        w.maximised_told = placement.maximised;  // until the window manager says otherwise
+    }
     // Full screen, the window manager puts it above its panels; left again, it
     // gives the window back the frame it had.
     if (ask && placement.full_screen != w.placed.full_screen)
