@@ -424,16 +424,24 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
         msg = pointer_message(lock, queue, input);
         if (leaves_tracked(queue, input, msg)) left = leave_message(queue);
         // A press in a window that is not the active one activates it first, as
-        // the system's default answer to WM_MOUSEACTIVATE does.
+        // the system's default answer to WM_MOUSEACTIVATE does; a press in the
+        // active window gives it the display's focus too, which it may lack
+        // (active from its start while the keys went elsewhere).
         const auto* press = std::get_if<PointerPress>(&input);
         if (msg && press != nullptr && press->down) {
             const Window* top = find_window(msg->hwnd);
             while (top != nullptr && top->parent != nullptr) top = find_window(top->parent);
-            if (top != nullptr && top->handle != queue.active && (top->style & WS_DISABLED) == 0) {
+            if (top != nullptr && (top->style & WS_DISABLED) == 0) {
                 HWND window = top->handle;
+                const bool inactive = window != queue.active;
                 lock.unlock();
-                activate(window);
+                if (inactive) activate(window);
                 lock.lock();
+                if (queue.active == window) {
+                    lock.unlock();
+                    display_take_focus(window);
+                    lock.lock();
+                }
             }
         }
     }

@@ -264,6 +264,17 @@ void display_activate(HWND window) {
     xcb_flush(p->connection);
 }
 
+void display_take_focus(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end() || !found->second.mapped || p->window_manager->running()) return;
+    // Back to the keys following the pointer when the window goes, as before the click.
+    xcb_set_input_focus(p->connection, XCB_INPUT_FOCUS_POINTER_ROOT, found->second.id, p->last_time.load());
+    xcb_flush(p->connection);
+}
+
 void display_forget(HWND window) {
     Presenter* p = presenter();
     if (p == nullptr) return;
