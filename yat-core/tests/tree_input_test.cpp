@@ -235,6 +235,59 @@ TEST_F(TreeInputTest, FocusStateMarksWrappersAndTheRuntime) {
     });
 }
 
+// A layout built again (a window crossing a size class) replaces the focused
+// field by a new one of the same element id: the new one takes the focus in the
+// pass that builds it, whether the id sits on the field or on its wrapper.
+TEST_F(TreeInputTest, TheFocusedElementsSuccessorTakesTheFocus) {
+    struct Case {
+        const char* name;
+        bool id_on_wrapper;
+        bool focused;            // the old field held the focus
+        bool same_id;            // the new field has the old one's id
+        bool other_took_focus;   // another element gained the focus before the pass
+        bool handed;
+    } cases[] = {
+        {"id on the wrapper", true, true, true, false, true},
+        {"id on the field", false, true, true, false, true},
+        {"not focused", true, false, true, false, false},
+        {"another id", true, true, false, false, false},
+        {"another element took the focus", true, true, true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        run([&](auto&) {
+            make_tree();
+            NodeId root = tree->main_root();
+            NodeId other = child(root, "yat.button");
+            auto build = [&](std::string id) {
+                NodeId region = child(root, "layout", false);
+                NodeId wrapper = child(region, "layout", false);
+                NodeId field = child(wrapper, "yat.text_field");
+                const NodeId named = k.id_on_wrapper ? wrapper : field;
+                tree->set_element_id(named, std::move(id));
+                return std::tuple{region, field, named};
+            };
+            auto [region, field, named] = build("capture");
+            tree->layout_if_needed();
+            if (k.focused) tree->set_focus_state(field, true);
+            const std::size_t before = fake->count(BackendOp::focus);
+            tree->remove_node(region);
+            auto [next_region, next_field, next_named] = build(k.same_id ? "capture" : "search");
+            if (k.other_took_focus) tree->set_focus_state(other, true);
+            tree->layout_if_needed();
+            const auto calls = fake->args_of(BackendOp::focus);
+            if (!k.handed) {
+                EXPECT_EQ(calls.size(), before);
+                return;
+            }
+            ASSERT_EQ(calls.size(), before + 1);
+            EXPECT_EQ(calls.back(), fmt::format("{}, {}, 1", view_of(next_field), next_named.bits()));
+            tree->layout_if_needed();
+            EXPECT_EQ(fake->count(BackendOp::focus), before + 1) << "handed over once";
+        });
+    }
+}
+
 TEST_F(TreeInputTest, MenusRegisterTheirIdNames) {
     run([&](auto&) {
         make_tree();

@@ -45,6 +45,45 @@ void Tree::focus(NodeId id, std::uint8_t flag) {
     if (auto walk = only_child_walk(*this, id); walk.view) backend_->focus(*walk.view, id.bits(), flag);
 }
 
+void Tree::note_focus_leaving(NodeId start) {
+    const std::optional<NodeId> focused = focused_node();
+    if (!focused || focus_successor_) return;
+    bool inside = false;
+    NodeId current = *focused;
+    for (std::size_t steps = 0; steps <= nodes_.size(); ++steps) {
+        const Node* n = node(current);
+        if (!n) break;
+        if (current == start) {
+            inside = true;
+            break;
+        }
+        if (n->parent.is_null() || n->parent == current) break;
+        current = n->parent;
+    }
+    if (!inside) return;
+    // The id may sit on the element or on the wrappers a descriptor put around it;
+    // an element without one has no successor anyone could name.
+    if (const Node* n = node(*focused); n && n->element_id) {
+        focus_successor_ = n->element_id;
+        return;
+    }
+    for (NodeId wrapper : wrapper_chain(*focused))
+        if (const Node* w = node(wrapper); w && w->element_id) {
+            focus_successor_ = w->element_id;
+            return;
+        }
+}
+
+void Tree::hand_focus_to_successor() {
+    if (!focus_successor_) return;
+    // Another element took the focus meanwhile (a click, a dialog): it keeps it.
+    if (focused_node()) return void(focus_successor_.reset());
+    const std::optional<NodeId> successor = find_by_element_id(*focus_successor_);
+    if (!successor) return;  // not built yet: a later pass may build it
+    focus_successor_.reset();
+    focus(*successor, 1);
+}
+
 void Tree::set_focusable(NodeId id, bool focusable) {
     if (!contains(id)) return;
     const auto walk = only_child_walk(*this, id);
