@@ -439,10 +439,15 @@ private:
         NativeHandle view;
     };
     std::vector<PendingRelease> pending_releases_;
-    // The element id of a focused element whose subtree was destroyed: the layout
-    // pass gives the focus to the live element of that id, its successor in a
-    // rebuilt layout (see `note_focus_leaving`).
-    std::optional<std::string> focus_successor_;
+    // A focused element whose subtree was destroyed: the layout pass gives the
+    // focus to the live element of its element id, its successor in a rebuilt
+    // layout, and a text field's successor the selection it had (see
+    // `note_focus_leaving`).
+    struct FocusSuccessor {
+        std::string element_id;
+        std::optional<FieldSelection> selection;
+    };
+    std::optional<FocusSuccessor> focus_successor_;
     std::unordered_map<NodeId, ListEntry> list_models_;
     std::unordered_map<NodeId, OutlineEntry> outline_models_;
     std::unordered_map<NodeId, ContextMenuEntry> context_menus_;
