@@ -22,8 +22,22 @@ void keys_survive_the_narrow_layout(int scale) {
     const Shot start = planner.wait_for_still_pixels("the planner at rest", [](const Shot&) { return true; });
     ASSERT_EQ(start.width, 1220 * scale);
 
+    // Inside the capture field's frame: its prompt, then the caret (as tall as
+    // the frame's inside) once the field has the keys, the window manager
+    // having given the window the keyboard on its own time.
+    const Rect field{262 * scale, 211 * scale, 200 * scale, 16 * scale};
+    auto ink = [&](const Shot& shot) { return yat::platform::testing::text_bands(shot, field); };
     planner.click({kCaptureField.x * scale, kCaptureField.y * scale});
+    planner.wait_for_pixels("the caret in the capture field", [&](const Shot& shot) {
+        const std::vector<Band> bands = ink(shot);
+        return bands.size() == 1 && bands.front().bottom - bands.front().top >= 14 * scale;
+    });
     planner.type("a");
+    // As a person narrows the window: once the letter shows where the prompt was.
+    planner.wait_for_pixels("the a in the capture field", [&](const Shot& shot) {
+        const std::vector<Band> bands = ink(shot);
+        return bands.size() == 1 && bands.front().right - bands.front().left <= 14 * scale;
+    });
     planner.resize(320 * scale, start.height);
     planner.type("b");
     planner.resize(start.width, start.height);
