@@ -235,6 +235,86 @@ TEST_F(TreeInputTest, FocusStateMarksWrappersAndTheRuntime) {
     });
 }
 
+// A layout built again (a window crossing a size class) replaces the focused
+// field by a new one of the same element id: the new one takes the focus in the
+// pass that builds it, whether the id sits on the field or on its wrapper, and
+// the selection the old field's control held when it went.
+TEST_F(TreeInputTest, TheFocusedElementsSuccessorTakesTheFocusAndTheSelection) {
+    using Selection = std::optional<FieldSelection>;
+    struct Case {
+        const char* name;
+        bool id_on_wrapper;
+        bool focused;            // the old field held the focus
+        bool same_id;            // the new field has the old one's id
+        bool other_took_focus;   // another element gained the focus before the pass
+        Selection held;          // what the old field's control answers
+        bool handed;
+    } cases[] = {
+        {"id on the wrapper", true, true, true, false, FieldSelection{1, 1}, true},
+        {"id on the field", false, true, true, false, FieldSelection{1, 1}, true},
+        {"a selection", true, true, true, false, FieldSelection{2, 5}, true},
+        {"the control keeps its caret to itself", true, true, true, false, std::nullopt, true},
+        {"not focused", true, false, true, false, FieldSelection{1, 1}, false},
+        {"another id", true, true, false, false, FieldSelection{1, 1}, false},
+        {"another element took the focus", true, true, true, true, FieldSelection{1, 1}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        run([&](auto&) {
+            make_tree();
+            NodeId root = tree->main_root();
+            NodeId other = child(root, "yat.button");
+            auto build = [&](std::string id) {
+                NodeId region = child(root, "layout", false);
+                NodeId wrapper = child(region, "layout", false);
+                NodeId field = child(wrapper, "yat.text_field");
+                const NodeId named = k.id_on_wrapper ? wrapper : field;
+                tree->set_element_id(named, std::move(id));
+                return std::tuple{region, field, named};
+            };
+            auto [region, field, named] = build("capture");
+            tree->layout_if_needed();
+            if (k.focused) tree->set_focus_state(field, true);
+            const NativeHandle old_view = view_of(field);
+            std::vector<NativeHandle> asked;
+            fake->answers.field_selection = [&](NativeHandle view) {
+                asked.push_back(view);
+                return view == old_view && !fake->view_at(view).released ? k.held : std::nullopt;
+            };
+            std::vector<std::pair<NativeHandle, FieldSelection>> selected;
+            fake->update_observer = [&](NativeHandle view, std::string_view, const BoxedProps& patch) {
+                if (const auto* change = patch.get<TextFieldPatch>())
+                    if (const auto* s = std::get_if<text_field_patch::Selection>(change))
+                        selected.emplace_back(view, FieldSelection{s->start, s->end});
+            };
+            const std::size_t before = fake->count(BackendOp::focus);
+            tree->remove_node(region);
+            auto [next_region, next_field, next_named] = build(k.same_id ? "capture" : "search");
+            if (k.other_took_focus) tree->set_focus_state(other, true);
+            tree->layout_if_needed();
+            const auto calls = fake->args_of(BackendOp::focus);
+            if (!k.handed) {
+                EXPECT_EQ(calls.size(), before);
+                EXPECT_TRUE(selected.empty());
+                return;
+            }
+            EXPECT_EQ(asked, std::vector<NativeHandle>{old_view}) << "asked while the old control lived";
+            ASSERT_EQ(calls.size(), before + 1);
+            EXPECT_EQ(calls.back(), fmt::format("{}, {}, 1", view_of(next_field), next_named.bits()));
+            if (k.held) {
+                ASSERT_EQ(selected.size(), 1u);
+                EXPECT_EQ(selected.front().first, view_of(next_field));
+                EXPECT_EQ(selected.front().second, *k.held);
+            } else {
+                EXPECT_TRUE(selected.empty());
+            }
+            tree->layout_if_needed();
+            EXPECT_EQ(fake->count(BackendOp::focus), before + 1) << "handed over once";
+            EXPECT_EQ(selected.size(), k.held ? 1u : 0u);
+        });
+    }
+}
+
 TEST_F(TreeInputTest, MenusRegisterTheirIdNames) {
     run([&](auto&) {
         make_tree();

@@ -50,11 +50,14 @@ TEST(ControlsFields, TextIsReportedOnceAndAnUnchangedTextNever) {
     });
 }
 
+// Set and read back in code points: the read gives what the box selected, a
+// range past the end or before the start cut to the text.
 TEST(ControlsFields, SelectionCountsCodePoints) {
     struct Case {
-        int32_t start, end, index, length;
+        int32_t start, end, index, length, read_start, read_end;
     };
-    const Case cases[] = {{1, 2, 1, 2}, {0, 3, 0, 4}, {-4, 1, 0, 1}, {2, 9, 3, 1}, {3, 3, 4, 0}};
+    const Case cases[] = {{1, 2, 1, 2, 1, 2}, {0, 3, 0, 4, 0, 3}, {-4, 1, 0, 1, 0, 1}, {2, 9, 3, 1, 2, 3},
+                          {3, 3, 4, 0, 3, 3}};
     with_driver([&](Driver&) {
         void* field = yat_xaml_text_field_new("a\U0001F600b", "", 1, &report_text);
         auto box = element_as<muxc::TextBox>(field);
@@ -63,8 +66,34 @@ TEST(ControlsFields, SelectionCountsCodePoints) {
             yat_xaml_text_field_set_selection(field, c.start, c.end);
             EXPECT_EQ(box.SelectionStart(), c.index);
             EXPECT_EQ(box.SelectionLength(), c.length);
+            int32_t start = -1, end = -1;
+            ASSERT_EQ(yat_xaml_text_field_selection(field, &start, &end), 1);
+            EXPECT_EQ(start, c.read_start);
+            EXPECT_EQ(end, c.read_end);
         }
         yat_xaml_destroy(field);
+    });
+}
+
+// Typed into, the box's caret stands after the text; a password box keeps its own.
+TEST(ControlsFields, TheCaretAfterTypingIsReadAndAPasswordsIsNot) {
+    with_driver([&](Driver& d) {
+        void* field = yat_xaml_text_field_new("", "", 1, &report_text);
+        auto box = element_as<muxc::TextBox>(field);
+        show(d, field);
+        d.click(box);
+        d.type(u"ab\U0001F600");
+        int32_t start = -1, end = -1;
+        ASSERT_EQ(yat_xaml_text_field_selection(field, &start, &end), 1);
+        EXPECT_EQ(start, 3);
+        EXPECT_EQ(end, 3);
+        void* secure = yat_xaml_field_set_secure(field, 1, 2, &report_text, nullptr);
+        ASSERT_NE(secure, nullptr);
+        EXPECT_EQ(yat_xaml_text_field_selection(secure, &start, &end), 0);
+        d.root().Children().Clear();
+        yat_xaml_destroy(field);
+        yat_xaml_destroy(secure);
+        take_reports();
     });
 }
 

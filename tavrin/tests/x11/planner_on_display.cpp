@@ -286,6 +286,13 @@ bool is_titled(const std::string& json, std::string_view kind, std::string_view 
     return json.find("\"kind\":\"" + std::string(kind) + "\"") != std::string::npos && field_of(json, "title") == title;
 }
 
+std::vector<std::string> task_titles(const PlannerOnDisplay& planner) {
+    std::vector<std::string> titles;
+    for (const std::string& json : planner.documents())
+        if (json.find("\"kind\":\"task\"") != std::string::npos) titles.push_back(field_of(json, "title"));
+    return titles;
+}
+
 void expect_names_the_planner(PlannerOnDisplay& planner, xcb_window_t window) {
     const std::string& id = planner.app_id();
     EXPECT_EQ(planner.user().property(window, "WM_CLASS"), id + '\0' + id + '\0');

@@ -194,6 +194,8 @@ inline constexpr Point kPointerAtRest{1100, 700};
 std::string field_of(const std::string& json, std::string_view name);
 // Whether a stored document is a `kind` (task, note, list ...) titled `title`.
 bool is_titled(const std::string& json, std::string_view kind, std::string_view title);
+// The tasks the database file keeps, by title, in the file's order.
+std::vector<std::string> task_titles(const PlannerOnDisplay& planner);
 
 // Checks that a window of the planner names it as task bars and window switchers
 // read it: WM_CLASS with the app id as instance and class, and the process by

@@ -79,6 +79,51 @@ TEST(PlannerAtScale, AtXftDpi192TheWindowAndItsTextAreTwiceTheSizeAndTakeKeysAnd
     planner.close();
 }
 
+// Whether `pixel` is `colour`, give or take what rounding leaves: an edge's
+// blend of two colours is neither.
+bool near(std::uint32_t pixel, std::uint32_t colour) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 4)
+            return false;
+    return true;
+}
+
+// The header card's picture at twice the scale is drawn at the screen's
+// pixels: across the middle of its sun, the edge passes from the card's colour
+// to the sun's within two pixels each side (a 1x picture scaled up smears it
+// over four), and the sun is twice its 18 px wide.
+TEST(PlannerAtScale, AtXftDpi192TheHeaderCardsPictureIsDrawnAtTheScreensPixels) {
+    constexpr std::uint32_t kSun = 0xF4D58A;
+    PlannerOnDisplay planner({}, std::nullopt, large_screen("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"));
+    const Rect picture = scaled(Rect{430, 110, 150, 76}, 2);
+    const Shot shot = planner.wait_for_still_pixels("the header card's picture", [&](const Shot& shot) {
+        for (int y = picture.y; y < picture.y + picture.height; ++y)
+            for (int x = picture.x; x < picture.x + picture.width; ++x)
+                if (near(shot.at(x, y), kSun)) return true;
+        return false;
+    });
+    // The sun's middle row: the one with the most of its colour.
+    int middle = 0, widest = 0;
+    for (int y = picture.y; y < picture.y + picture.height; ++y) {
+        int sun = 0;
+        for (int x = picture.x; x < picture.x + picture.width; ++x) sun += near(shot.at(x, y), kSun);
+        if (sun > widest) widest = sun, middle = y;
+    }
+    EXPECT_NEAR(widest, 36, 3);
+    int first = picture.x, last = picture.x + picture.width - 1;
+    while (first < last && !near(shot.at(first, middle), kSun)) ++first;
+    while (last > first && !near(shot.at(last, middle), kSun)) --last;
+    // The card's colour beside the sun, clear of its edge.
+    const std::uint32_t card = shot.at(first - 12, middle);
+    ASSERT_FALSE(near(card, kSun));
+    int left_edge = 0, right_edge = 0;
+    for (int x = first - 1; x > first - 12 && !near(shot.at(x, middle), card); --x) ++left_edge;
+    for (int x = last + 1; x < last + 12 && !near(shot.at(x, middle), card); ++x) ++right_edge;
+    EXPECT_LE(left_edge, 2) << "pixels between the card and the sun's left edge, at y " << middle;
+    EXPECT_LE(right_edge, 2) << "pixels between the sun's right edge and the card, at y " << middle;
+    planner.close();
+}
+
 // Xft.dpi set while the planner shows (as a desktop's scale setting does):
 // the window grows to keep its size in its units, and the sidebar's rows are
 // drawn at twice their size.

@@ -155,14 +155,6 @@ TEST(PlannerAmongWindows, TheCaretRestsAwayASizeBelowTheMinimumKeepsThePlaceAndA
     planner.close();
 }
 
-// The tasks the database file keeps, by title.
-std::vector<std::string> task_titles(PlannerOnDisplay& planner) {
-    std::vector<std::string> titles;
-    for (const std::string& json : planner.documents())
-        if (json.find("\"kind\":\"task\"") != std::string::npos) titles.push_back(field_of(json, "title"));
-    return titles;
-}
-
 // Whether another client, the window manager, holds the key with Alt for its
 // own: a grab of it is then refused.
 bool window_manager_holds(X11User& user, xcb_keycode_t key) {

@@ -293,6 +293,7 @@ void Tree::end_cell_scope(NodeId cell) {
 }
 
 void Tree::destroy_subtree(NodeId start) {
+    note_focus_leaving(start);
     // A popover's content is a window root, not a child: it ends after the subtree.
     std::vector<NodeId> popover_contents;
     auto forget = [&](NodeId id) {

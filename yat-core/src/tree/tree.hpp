@@ -383,6 +383,11 @@ public:
     void invalidate_measure_subtree(NodeId id);
     void invalidate_upward(NodeId start);
     void withdraw_element_ids(NodeId id);
+    // Before `start`'s subtree goes: when it holds the focused element, remembers
+    // the element id it is known by, so its successor can take the focus.
+    void note_focus_leaving(NodeId start);
+    // After a pass built the successor: focuses it and forgets the note.
+    void hand_focus_to_successor();
     void restore_element_ids(NodeId id);
     bool resolve_layout_direction(NodeId id) const;
     void apply_layout_direction(NodeId id, bool right_to_left);
@@ -434,6 +439,15 @@ private:
         NativeHandle view;
     };
     std::vector<PendingRelease> pending_releases_;
+    // A focused element whose subtree was destroyed: the layout pass gives the
+    // focus to the live element of its element id, its successor in a rebuilt
+    // layout, and a text field's successor the selection it had (see
+    // `note_focus_leaving`).
+    struct FocusSuccessor {
+        std::string element_id;
+        std::optional<FieldSelection> selection;
+    };
+    std::optional<FocusSuccessor> focus_successor_;
     std::unordered_map<NodeId, ListEntry> list_models_;
     std::unordered_map<NodeId, OutlineEntry> outline_models_;
     std::unordered_map<NodeId, ContextMenuEntry> context_menus_;

@@ -1,11 +1,14 @@
 // Keyboard focus, focus bookkeeping, the application menu bar, static context
 // menus and native toolbars. The tree records the static names of the menu and
 // toolbar ids it installs, so automation can list them.
+#include <utility>
+
 #include "tree/tree.hpp"
 #include "yat/base/log.hpp"
 #include "yat/core/dispatch/dispatch.hpp"
 #include "yat/core/element_id/element_id.hpp"
 #include "yat/core/menu/menu.hpp"
+#include "yat/core/tree/native_props.hpp"
 
 namespace yat::core {
 
@@ -16,18 +19,30 @@ constexpr int only_child_limit = 16;  // the node and 15 descendants
 struct OnlyChildWalk {
     std::optional<NativeHandle> view;
     bool stale_child = false;  // the walk met a child that is not live
+    NodeId native;             // the node of `view`
 };
 
 OnlyChildWalk only_child_walk(const Tree& tree, NodeId id) {
     NodeId current = id;
     for (int examined = 0; examined < only_child_limit; ++examined) {
         const Node* n = tree.node(current);
-        if (!n) return {std::nullopt, examined > 0};
-        if (n->native_view) return {n->native_view, false};
+        if (!n) return {std::nullopt, examined > 0, {}};
+        if (n->native_view) return {n->native_view, false, current};
         if (n->children.size() != 1) return {};
         current = n->children.front();
     }
     return {};
+}
+
+constexpr std::string_view text_field_kind = "yat.text_field";
+
+// The selection of the text field `id` stands for, as its control holds it now.
+std::optional<FieldSelection> selection_of_field(const Tree& tree, NativeBackend& backend, NodeId id) {
+    const OnlyChildWalk walk = only_child_walk(tree, id);
+    if (!walk.view) return std::nullopt;
+    const Node* n = tree.node(walk.native);
+    if (!n || n->kind != text_field_kind) return std::nullopt;
+    return backend.field_selection(*walk.view);
 }
 
 }  // namespace
@@ -43,6 +58,54 @@ void Tree::register_menu_names(const std::vector<MenuEntry>& entries) {
 void Tree::focus(NodeId id, std::uint8_t flag) {
     if (!contains(id)) return;
     if (auto walk = only_child_walk(*this, id); walk.view) backend_->focus(*walk.view, id.bits(), flag);
+}
+
+void Tree::note_focus_leaving(NodeId start) {
+    const std::optional<NodeId> focused = focused_node();
+    if (!focused || focus_successor_) return;
+    bool inside = false;
+    NodeId current = *focused;
+    for (std::size_t steps = 0; steps <= nodes_.size(); ++steps) {
+        const Node* n = node(current);
+        if (!n) break;
+        if (current == start) {
+            inside = true;
+            break;
+        }
+        if (n->parent.is_null() || n->parent == current) break;
+        current = n->parent;
+    }
+    if (!inside) return;
+    // The id may sit on the element or on the wrappers a descriptor put around it;
+    // an element without one has no successor anyone could name.
+    std::optional<std::string> id;
+    if (const Node* n = node(*focused); n && n->element_id) id = n->element_id;
+    if (!id)
+        for (NodeId wrapper : wrapper_chain(*focused))
+            if (const Node* w = node(wrapper); w && w->element_id) {
+                id = w->element_id;
+                break;
+            }
+    if (!id) return;
+    // Read now: the control goes with the subtree, and only it knows its caret.
+    focus_successor_ = FocusSuccessor{std::move(*id), selection_of_field(*this, *backend_, *focused)};
+}
+
+void Tree::hand_focus_to_successor() {
+    if (!focus_successor_) return;
+    // Another element took the focus meanwhile (a click, a dialog): it keeps it.
+    if (focused_node()) return void(focus_successor_.reset());
+    const std::optional<NodeId> successor = find_by_element_id(focus_successor_->element_id);
+    if (!successor) return;  // not built yet: a later pass may build it
+    const std::optional<FieldSelection> selection = std::exchange(focus_successor_, std::nullopt)->selection;
+    focus(*successor, 1);
+    // After the focus: a control that takes the focus may place its caret itself.
+    const OnlyChildWalk walk = only_child_walk(*this, *successor);
+    const Node* field = walk.view ? node(walk.native) : nullptr;
+    if (selection && field && field->kind == text_field_kind)
+        update_props(walk.native,
+                     BoxedProps::make(TextFieldPatch{text_field_patch::Selection{selection->start, selection->end}}),
+                     false);
 }
 
 void Tree::set_focusable(NodeId id, bool focusable) {

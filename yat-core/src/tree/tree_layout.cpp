@@ -178,6 +178,9 @@ void Tree::layout_if_needed() {
     for (const auto& [outline, container] : outline_cells) tree_layout_cell(outline, container);
     for (const auto& [list, container] : list_cells) list_layout_cell(list, container);
 
+    // Before the old views are released: the backend hands its focus over while
+    // the window still has a focused control to take it from.
+    hand_focus_to_successor();
     auto releases = std::exchange(pending_releases_, {});
     for (auto& release : releases) {
         backend_->run_release_hook(release.kind, release.view);

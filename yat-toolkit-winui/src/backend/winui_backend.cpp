@@ -1,5 +1,6 @@
 #include "yat/winui/backend/winui_backend.hpp"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "yat/core/frame/frames.hpp"
@@ -202,6 +203,13 @@ struct WinuiRows {
     static std::optional<core::NativeState> behave(B&, Of<std::optional<core::NativeState>>, rows::native_state,
                                                     NativeHandle& view) {
         return winui_native_state(view);
+    }
+    static std::optional<core::FieldSelection> behave(B&, Of<std::optional<core::FieldSelection>>,
+                                                       rows::field_selection, NativeHandle& field) {
+        std::int32_t start = 0, end = 0;
+        if (field == 0 || yat_xaml_text_field_selection(shim_element(field), &start, &end) == 0) return std::nullopt;
+        return core::FieldSelection{static_cast<std::uint64_t>(std::max(start, 0)),
+                                    static_cast<std::uint64_t>(std::max(end, 0))};
     }
 
     static void behave(B&, Of<void>, rows::configure_list, NativeHandle& view, std::shared_ptr<ListAdapter>& adapter) {

@@ -18,6 +18,7 @@
 #include "input/gesture_records.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 #include "yat/platform/xaml/holding.hpp"
 #include "yat/platform/xaml/manipulation.hpp"
 #include "yat/platform/xaml/menus.hpp"
@@ -169,9 +170,11 @@ void attach_long_press(const mux::UIElement& element, const std::shared_ptr<YatG
         [g](const ::xaml::IInspectable& sender, const muxi::PointerRoutedEventArgs& args) {
             run_contained([&] {
                 if (!g->long_press_armed) return;
-                auto at = args.GetCurrentPoint(gesture_sender(sender)).Position();
-                if (std::abs(at.X - g->long_press_x) > GetSystemMetrics(SM_CXDRAG) ||
-                    std::abs(at.Y - g->long_press_y) > GetSystemMetrics(SM_CYDRAG)) {
+                mux::UIElement on = gesture_sender(sender);
+                auto at = args.GetCurrentPoint(on).Position();
+                mux::XamlRoot root = on.XamlRoot();
+                const auto box = yat::platform::xaml::drag_box(root ? root.RasterizationScale() : 1.0);
+                if (!box.holds(at.X - g->long_press_x, at.Y - g->long_press_y)) {
                     g->long_press_armed = false;
                     ++g->long_press_generation;
                 }

@@ -1,5 +1,6 @@
 // Text fields: creation and change reports, text, placeholder, selection and
 // the input settings.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -33,6 +34,18 @@ int32_t utf16_offset(std::u16string_view text, int32_t count) {
         at += pair ? 2 : 1;
     }
     return static_cast<int32_t>(at);
+}
+
+// Code points in the first `units` UTF-16 units of `text`; a pair cut in two
+// counts as one, so an offset inside it reads as the one after it.
+int32_t code_points_before(std::u16string_view text, int32_t units) {
+    int32_t count = 0;
+    for (std::size_t at = 0; at < text.size() && at < static_cast<std::size_t>(std::max(units, 0)); ++count) {
+        bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF && text[at + 1] >= 0xDC00 &&
+                    text[at + 1] <= 0xDFFF;
+        at += pair ? 2 : 1;
+    }
+    return count;
 }
 
 muxi::InputScopeNameValue scope_for(int32_t kind, bool password) {
@@ -140,6 +153,18 @@ void yat_xaml_text_field_set_selection(void* field, int32_t start, int32_t end) 
         ::xaml::hstring text = password.Password();
         if (start == 0 && utf16_offset(text, end) == static_cast<int32_t>(text.size())) password.SelectAll();
     }
+}
+
+int32_t yat_xaml_text_field_selection(void* field, int32_t* start, int32_t* end) {
+    mux::UIElement element = element_of(field);
+    // A password box keeps its caret to itself.
+    auto box = element.try_as<muxc::TextBox>();
+    if (!box) return 0;
+    ::xaml::hstring text = box.Text();
+    const int32_t from = box.SelectionStart();
+    if (start != nullptr) *start = code_points_before(text, from);
+    if (end != nullptr) *end = code_points_before(text, from + box.SelectionLength());
+    return 1;
 }
 
 void yat_xaml_field_set_input_scope(void* field, int32_t read_only, int32_t content_kind, int32_t no_spell_check) {

@@ -9,7 +9,7 @@
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
 #include "popups/menus.hpp"
-#include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 
 namespace xaml {
 
@@ -59,8 +59,8 @@ void raise_holding(const NodePtr& target, mui::HoldingState state, const Hold& h
     for (NodePtr n = target; n; n = parent_of(*n)) raise(*n, "Holding", handle_of(args), args->event.handled);
 }
 
-bool beyond_drag_box(const Hold& h, double x, double y) {
-    return std::abs(x - h.x) > GetSystemMetrics(SM_CXDRAG) || std::abs(y - h.y) > GetSystemMetrics(SM_CYDRAG);
+bool beyond_drag_box(Node& island, const Hold& h, double x, double y) {
+    return !yat::platform::xaml::drag_box(island_data(island).scale).holds(x - h.x, y - h.y);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void hold_pointer(Node& island, UINT message, const NodePtr& hit, double x, doub
     }
     if (message != WM_MOUSEMOVE) return;
     Hold& h = hold_of(island);
-    if (!h.armed || !beyond_drag_box(h, x, y)) return;
+    if (!h.armed || !beyond_drag_box(island, h, x, y)) return;
     h.armed = false;
     NodePtr target = h.target.lock();
     if (h.started && target) raise_holding(target, mui::HoldingState::Canceled, h, h.x, h.y);

@@ -19,6 +19,7 @@
 #include "text/text_box.hpp"
 #include "values/value_controls.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 #include "yat/platform/xaml/hosting.hpp"
 
 namespace xaml {
@@ -296,8 +297,8 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             if (clicked) click(pressed);
             if (message == WM_LBUTTONUP) menu_pointer_released(d.press_target, hit);
             if (message == WM_LBUTTONUP && hold_released(island, x, y)) return void(d.press_target = nullptr);
-            int drag_x = GetSystemMetrics(SM_CXDRAG), drag_y = GetSystemMetrics(SM_CYDRAG);
-            bool still = std::abs(x - d.press_x) <= drag_x && std::abs(y - d.press_y) <= drag_y;
+            const auto slop = yat::platform::xaml::drag_box(d.scale);
+            bool still = slop.holds(x - d.press_x, y - d.press_y);
             NodePtr target = std::exchange(d.press_target, nullptr);
             if (!hit || hit != target || !still) return;
             if (message == WM_RBUTTONUP) {
@@ -307,7 +308,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
             ULONGLONG now = GetTickCount64();
             // The second tap of a double tap is the DoubleTapped event, not a second Tapped.
             if (d.last_tap_target == hit && now - d.last_tap_time <= GetDoubleClickTime() &&
-                std::abs(x - d.last_tap_x) <= drag_x && std::abs(y - d.last_tap_y) <= drag_y) {
+                slop.holds(x - d.last_tap_x, y - d.last_tap_y)) {
                 if (!clicked) item_tapped(hit, keys & MK_CONTROL);
                 tap_event(d, hit, "DoubleTapped", x, y);
                 d.last_tap_target = nullptr;

@@ -2,6 +2,7 @@
 // in UTF-16 units of the shown text, highlighters and the selection.
 #include <algorithm>
 
+#include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "popups/menus.hpp"
 #include "model/properties.hpp"
@@ -12,6 +13,7 @@
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/wide_text.hpp"
 #include "yat/platform/xaml/documents.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 
 namespace xaml {
 
@@ -312,9 +314,9 @@ void text_pointer(const NodePtr& hit, const NodePtr& pressed, UINT message, bool
     auto& s = state_of<BlockState>(*block);
     if (message == WM_LBUTTONDOWN && selectable) {
         ULONGLONG now = GetTickCount64();
+        NodePtr island = island_of(*block);
         bool twice = s.pressed_once && now - s.last_press <= GetDoubleClickTime() &&
-                     std::abs(x - s.press_x) <= GetSystemMetrics(SM_CXDRAG) &&
-                     std::abs(y - s.press_y) <= GetSystemMetrics(SM_CYDRAG);
+                     yat::platform::xaml::drag_box(island ? island_data(*island).scale : 1).holds(x - s.press_x, y - s.press_y);
         s.pressed_once = !twice;
         s.last_press = now;
         s.press_x = x;

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 
 namespace xaml::impl {
 
@@ -44,9 +46,9 @@ void text_box_pointer(Node& box, UINT message, bool left_down, double x, double 
     if (message == WM_LBUTTONDOWN && bar_pressed(box, x, y)) return;
     if (message == WM_LBUTTONDOWN) {
         ULONGLONG now = GetTickCount64();
+        NodePtr island = island_of(box);
         bool again = s.presses > 0 && now - s.last_press <= GetDoubleClickTime() &&
-                     std::abs(x - s.last_x) <= GetSystemMetrics(SM_CXDRAG) &&
-                     std::abs(y - s.last_y) <= GetSystemMetrics(SM_CYDRAG);
+                     yat::platform::xaml::drag_box(island ? island_data(*island).scale : 1).holds(x - s.last_x, y - s.last_y);
         s.presses = again ? s.presses + 1 : 1;
         s.last_press = now;
         s.last_x = x;

@@ -10,6 +10,7 @@
 #include "model/properties.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
+#include "yat/platform/xaml/drag_box.hpp"
 #include "yat/platform/xaml/transfer.hpp"
 
 namespace xaml {
@@ -201,8 +202,7 @@ void drop(DragSession& s, double x, double y) {
 }
 
 bool start_drag(Node& island, DragSession& s, IslandData& d, double x, double y) {
-    int box_x = GetSystemMetrics(SM_CXDRAG), box_y = GetSystemMetrics(SM_CYDRAG);
-    if (std::abs(x - d.press_x) <= box_x && std::abs(y - d.press_y) <= box_y) return false;
+    if (yat::platform::xaml::drag_box(d.scale).holds(x - d.press_x, y - d.press_y)) return false;
     if (s.declined_press == d.press_target.get()) return false;
     NodePtr source = nearest_with(d.press_target, P_UIElement_CanDrag);
     if (!source) return false;

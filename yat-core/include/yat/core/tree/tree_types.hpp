@@ -177,6 +177,14 @@ struct AutomationSnapshot {
     friend bool operator==(const AutomationSnapshot&, const AutomationSnapshot&) = default;
 };
 
+// A text field's selection as its control holds it, in code points from the
+// start of its text; a caret where `start` and `end` are equal.
+struct FieldSelection {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    friend bool operator==(const FieldSelection&, const FieldSelection&) = default;
+};
+
 // The backend's reading of a native control, as the platform's accessibility layer
 // reports it. A backend fills what its controls report; an absent member was not
 // read, which the automation engine tells apart from a wrong value.
