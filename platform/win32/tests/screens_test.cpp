@@ -320,7 +320,6 @@ void set_xft_dpi(User& user, UINT dpi) {
 // work area, and its size again at 96, though the work area cut it at 192.
 TEST(Win32Screens, AScaleChangeRescalesTheNormalPlaceInEveryStateAndARoundTripGivesTheSizeBack) {
     use_large_display();
-    constexpr int by_window_manager = -1;
     const struct {
         const char* name;
         int state;  // the ShowWindow command it waits in, 0 normal
@@ -330,9 +329,6 @@ TEST(Win32Screens, AScaleChangeRescalesTheNormalPlaceInEveryStateAndARoundTripGi
         {"normal, cut at 192", 0, {100, 100, 1400, 900}},
         {"maximised", SW_MAXIMIZE, {100, 100, 900, 700}},
         {"maximised, cut at 192", SW_MAXIMIZE, {100, 100, 1400, 900}},
-        // By the frame's button: the window manager gives back the size it
-        // remembers, of the old scale, and the layer asks for its own.
-        {"maximised by the window manager", by_window_manager, {100, 100, 900, 700}},
     };
     for (const auto& row : rows)
         on_fresh_thread([&] {
@@ -343,20 +339,10 @@ TEST(Win32Screens, AScaleChangeRescalesTheNormalPlaceInEveryStateAndARoundTripGi
             set_answer(take_suggested);
             User user;
             auto at = [&](UINT dpi) {
-                if (row.state == by_window_manager) {
-                    user.ask_to_maximise(w.x_window, true);
-                    pump_until("the layer hearing the window maximised", [&] { return IsZoomed(w.window) != FALSE; });
-                } else if (row.state != 0) {
-                    ShowWindow(w.window, row.state);
-                }
+                if (row.state != 0) ShowWindow(w.window, row.state);
                 set_xft_dpi(user, dpi);
                 pump_until("the window at the new DPI", [&] { return GetDpiForWindow(w.window) == dpi; });
-                if (row.state == by_window_manager) {
-                    user.ask_to_maximise(w.x_window, false);
-                    pump_until("the layer hearing the window given back", [&] { return IsZoomed(w.window) == FALSE; });
-                } else if (row.state != 0) {
-                    ShowWindow(w.window, SW_RESTORE);
-                }
+                if (row.state != 0) ShowWindow(w.window, SW_RESTORE);
                 // The window manager's answer taken in: the display's window has the layer's size.
                 RECT client{};
                 pump_until("the display's window at the layer's size", [&] {

@@ -179,17 +179,7 @@ RECT fitted_to_work_area(const RECT& outer) {
 }
 
 void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
-    if (chrome == nullptr) return;
-    RECT outer{};
-    if (!GetWindowRect(window, &outer)) return;
-    if (chrome->position_mode == 0) {
-        // The window manager places it; a size too large for the work area is cut there.
-        const RECT fitted = fitted_to_work_area(outer);
-        if (fitted.right - fitted.left != outer.right - outer.left || fitted.bottom - fitted.top != outer.bottom - outer.top)
-            SetWindowPos(window, nullptr, 0, 0, fitted.right - fitted.left, fitted.bottom - fitted.top,
-                         SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
-        return;
-    }
+    if (chrome == nullptr || chrome->position_mode == 0) return;
     int left = 0, top = 0;
     if (chrome->position_mode == 1) {
         HWND foreground = GetForegroundWindow();
@@ -200,7 +190,8 @@ void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
                                              : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO info{};
         info.cbSize = sizeof info;
-        if (!GetMonitorInfoW(monitor, &info)) return;
+        RECT outer{};
+        if (!GetMonitorInfoW(monitor, &info) || !GetWindowRect(window, &outer)) return;
         left = info.rcWork.left + ((info.rcWork.right - info.rcWork.left) - (outer.right - outer.left)) / 2;
         top = info.rcWork.top + ((info.rcWork.bottom - info.rcWork.top) - (outer.bottom - outer.top)) / 2;
     } else if (chrome->position_mode == 2) {
@@ -210,10 +201,7 @@ void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
     } else {
         return;
     }
-    const RECT placed = fitted_to_work_area(
-        RECT{left, top, left + (outer.right - outer.left), top + (outer.bottom - outer.top)});
-    SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
-                 SWP_NOACTIVATE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
 }
 
 void refresh_frame(HWND window) {

@@ -227,12 +227,8 @@ void display_place(HWND window, const Placement& given) {
         else
             xcb_map_window(p->connection, w.id);
     }
-    // A state the window manager already gave (its own maximise, or giving
-    // back) is not asked again: its answer would make the sizes it sent past.
-    if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told) {
+    if (ask && placement.maximised != w.placed.maximised)
         w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
-        w.maximised_told = placement.maximised;  // until the window manager says otherwise
-    }
     // Full screen, the window manager puts it above its panels; left again, it
     // gives the window back the frame it had.
     if (ask && placement.full_screen != w.placed.full_screen)
@@ -240,7 +236,6 @@ void display_place(HWND window, const Placement& given) {
     // After the request to leave: asked before, the place would be refused while
     // still full screen or maximised, or lost to the window manager's memory.
     if (place_now && given_back) configure(*p, window, w, placement, width, height);
-    if (!placement.maximised) w.given_back_told = false;
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
@@ -261,17 +256,6 @@ void display_activate(HWND window) {
     auto found = p->windows.find(window);
     if (found == p->windows.end() || !found->second.mapped || !p->window_manager->running()) return;
     p->window_manager->ask_to_activate(found->second.id, p->last_time.load());
-    xcb_flush(p->connection);
-}
-
-void display_take_focus(HWND window) {
-    Presenter* p = presenter();
-    if (p == nullptr) return;
-    std::lock_guard lock(p->mutex);
-    auto found = p->windows.find(window);
-    if (found == p->windows.end() || !found->second.mapped || p->window_manager->running()) return;
-    // Back to the keys following the pointer when the window goes, as before the click.
-    xcb_set_input_focus(p->connection, XCB_INPUT_FOCUS_POINTER_ROOT, found->second.id, p->last_time.load());
     xcb_flush(p->connection);
 }
 
