@@ -1,8 +1,6 @@
 #include "window/frame.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "host/guard.hpp"
@@ -161,21 +159,6 @@ bool install_frame(HWND window, std::uint64_t context, const YatXamlChrome* chro
                      SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     }
     return stored.backdrop_applied;
-}
-
-RECT fitted_to_work_area(const RECT& outer) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &info)) return outer;
-    const RECT& work = info.rcWork;
-    auto fit = [](LONG start, LONG end, LONG low, LONG high) {
-        const LONG length = std::min(end - start, high - low);
-        start = std::clamp(start, low, high - length);
-        return std::pair{start, start + length};
-    };
-    auto [left, right] = fit(outer.left, outer.right, work.left, work.right);
-    auto [top, bottom] = fit(outer.top, outer.bottom, work.top, work.bottom);
-    return RECT{left, top, right, bottom};
 }
 
 void apply_initial_position(HWND window, const YatXamlChrome* chrome) {

@@ -15,9 +15,6 @@ namespace yat::xaml {
 // Creates or resets the window's table entry; answers whether a backdrop was applied.
 bool install_frame(HWND window, std::uint64_t context, const YatXamlChrome* chrome);
 void apply_initial_position(HWND window, const YatXamlChrome* chrome);
-// A window's outer rectangle moved, then cut, into the work area of the monitor
-// sharing most of it.
-RECT fitted_to_work_area(const RECT& outer);
 void refresh_frame(HWND window);
 // Handled messages answer their result; others go on to the window procedure.
 std::optional<LRESULT> frame_hook(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -205,19 +205,14 @@ void display_place(HWND window, const Placement& given) {
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
     // Leaving full screen, the window takes the frame the layer gives it back
-    // (the window manager's own memory of it is of a window without a frame);
-    // back to normal from any state, the place the layer gives it (the window
-    // manager's memory is of its place before, maybe at another scale).
+    // (the window manager's own memory of it is of a window without a frame).
     const bool leaves_full_screen = state_changed && w.placed.full_screen && !placement.full_screen &&
                                     placement.minimised == w.placed.minimised &&
                                     placement.maximised == w.placed.maximised;
-    const bool back_to_normal =
-        state_changed && !placement.minimised && !placement.maximised && !placement.full_screen;
-    const bool given_back = leaves_full_screen || back_to_normal;
-    const bool place_now = !made && !(w.states_asked && ((state_changed && !given_back) ||
+    const bool place_now = !made && !(w.states_asked && ((state_changed && !leaves_full_screen) ||
                                                           placement.minimised || placement.maximised ||
                                                           placement.full_screen));
-    if (place_now && !given_back) configure(*p, window, w, placement, width, height);
+    if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
     if (made || placement.icons != w.placed.icons) set_icons(*p, w.id, placement.icons);
     if (ask && placement.minimised != w.placed.minimised) {
@@ -233,9 +228,8 @@ void display_place(HWND window, const Placement& given) {
     // gives the window back the frame it had.
     if (ask && placement.full_screen != w.placed.full_screen)
         w.last_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
-    // After the request to leave: asked before, the place would be refused while
-    // still full screen or maximised, or lost to the window manager's memory.
-    if (place_now && given_back) configure(*p, window, w, placement, width, height);
+    // After the request to leave: asked before, the place would be refused while still full screen.
+    if (place_now && leaves_full_screen) configure(*p, window, w, placement, width, height);
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
