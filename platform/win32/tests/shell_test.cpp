@@ -229,12 +229,13 @@ std::u16string write_masked_icon_file(const yat::testing::TempDir& folder, const
 }
 
 // An icon of the old form takes its transparency from its mask, row by row:
-// at sides whose mask rows are padded (16 and 24 pixels) and one whose are not (32).
+// at sides whose mask rows are padded (16 and 48 pixels) and one whose are not
+// (32), each a size windows ask for, so the file's reader keeps it.
 TEST(Win32Shell, AnIconWithoutAlphaIsTransparentWhereItsMaskSays) {
     yat::testing::TempDir folder("yat-shell");
     const std::vector<MaskedImage> images{
         {16, [](int x, int y) { return (x + 2 * y) % 5 == 0; }},
-        {24, [](int x, int y) { return x > y; }},
+        {48, [](int x, int y) { return x > y; }},
         {32, [](int x, int y) { return (x ^ y) % 3 == 0; }},
     };
     const std::u16string file = write_masked_icon_file(folder, images);
