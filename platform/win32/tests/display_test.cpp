@@ -120,7 +120,10 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
         const std::uint64_t bytes = presented_bytes(w.window);
         xcb_destroy_window(c, cover);
         ASSERT_FALSE(user.size(cover));
-        pump_until("the exposed part sent again", [&] { return presented_frames(w.window) > frames; });
+        // Sent is not yet shown: the server takes the put on the layer's own
+        // connection, in its own time, and the shot is read on another.
+        pump_until("the exposed part sent again and shown",
+                   [&] { return presented_frames(w.window) > frames && display_up_to_date(w.window); });
         EXPECT_EQ(presented_bytes(w.window) - bytes, 120u * 50 * 4) << "only the uncovered part goes again";
         expect_display_shows_capture(w.window, w.x_window);
     });
