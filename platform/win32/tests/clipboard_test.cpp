@@ -497,10 +497,14 @@ TEST(Win32Clipboard, AReaderNamingAWindowOfThePlannersLeavesItsKeysArriving) {
 // A flood of requests into distinct properties is answered, each at the cost
 // of one, as the planner keeps at most 16 transfers into one reader's window
 // and 256 in all (the ones last moved), and another reader still reads the text.
+// The clock stands still: on a slow machine the planner may take longer than
+// the 30 s after which a transfer is abandoned to reach the flood's deletions,
+// and the caps alone are to decide what is kept.
 TEST(Win32Clipboard, AFloodOfRequestsKeepsTheTransfersUnderTheirCaps) {
     connect_display();
     const std::u16string text = large_text(45000, u'e');
     copy(text);
+    ManualClock clock;
     X11Clipboard flood(display());
     struct Case {
         std::size_t requests, windows, cap;

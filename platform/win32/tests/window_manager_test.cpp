@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window_fixture.hpp"
@@ -18,6 +19,7 @@
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/hang_guard.hpp"
 #include "yat/testing/own_xvfb.hpp"
 
 namespace yat::platform::win32 {
@@ -459,6 +461,53 @@ TEST(Win32WindowManager, ATopLeftCornerDragKeepsTheBottomRightCorner) {
         const std::pair<int, int> now = *user.size(w.x_window);
         EXPECT_EQ(at.x + now.first, corner.x);
         EXPECT_EQ(at.y + now.second, corner.y);
+    });
+}
+
+// The window manager moves and sizes the window while its thread is busy: the
+// place waits in the queue, and a change of the window's own meanwhile (its
+// title) asks for none of the place the layer still has. Asked for, that would
+// put the window back where it stood, and the layer, taking the window
+// manager's place in after, would believe it there.
+TEST(Win32WindowManager, AChangeMadeBeforeTheLayerTakesInTheWindowManagersPlaceLeavesTheWindowThere) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {200, 150, 840, 630});
+        wait_for_the_layer_at_the_window_place(user, w);
+        pump_until("the queue empty", [] { return GetQueueStatus(QS_INPUT) == 0; });
+        const POINT before = user.origin(w.x_window);
+        const POINT moved{before.x + 120, before.y + 80};
+        constexpr int width = 700, height = 420;
+        user.move(w.x_window, {moved.x, moved.y});
+        user.resize(w.x_window, width, height);
+        // Not pumping: the place waits for the window's thread.
+        yat::testing::wait_until("the window manager's place on its way to the layer", [&] {
+            const POINT at = user.origin(w.x_window);
+            const auto size = user.size(w.x_window);
+            return at.x == moved.x && at.y == moved.y && size == std::pair{width, height} &&
+                   GetQueueStatus(QS_INPUT) != 0;
+        });
+        SetWindowTextW(w.window, u"renamed");
+        // The title comes after any place the change asked for, and the window
+        // manager handles that before it shows another program's window.
+        yat::testing::wait_until("the title on the server",
+                                 [&] { return user.property(w.x_window, "WM_NAME") == "renamed"; });
+        const xcb_window_t other = user.open_window("another program", {1300, 800}, 200, 100);
+        yat::testing::wait_until("the other program's window shown", [&] { return user.viewable(other); });
+        const POINT at = user.origin(w.x_window);
+        EXPECT_EQ(at.x, moved.x) << "the window was moved back";
+        EXPECT_EQ(at.y, moved.y) << "the window was moved back";
+        EXPECT_EQ(user.size(w.x_window), (std::pair{width, height})) << "the window was sized back";
+        pump_until("the layer at the window manager's place", [&] {
+            RECT client{};
+            GetClientRect(w.window, &client);
+            const POINT l = client_origin(w.window);
+            return l.x == moved.x && l.y == moved.y && client.right == width && client.bottom == height;
+        });
+        const POINT after = user.origin(w.x_window);
+        EXPECT_EQ(after.x, moved.x);
+        EXPECT_EQ(after.y, moved.y);
     });
 }
 

@@ -130,15 +130,21 @@ x11::WindowRole role_of(Presenter& p, const Placement& placement, int width, int
     return role;
 }
 
-// Moves and sizes the X window where the layer changed its place or size: a
-// place the window manager gave (ConfigureNotify) is not asked for again, since
-// asking it anew would move a framed window. While the layer takes one in, it
-// is measured against that place, not the newer one the window manager may
-// have given since (which the layer takes in next).
+// Moves and sizes the X window where the layer changed its place or size since
+// it last placed it, unless the X window stands so already. A place the layer
+// kept is no request: the window manager may have moved the window since (a
+// ConfigureNotify on its way to the layer), and asked for, the old place would
+// put the window back while the layer, taking the window manager's place in
+// next, believes it there. Nor is a place the window manager gave, as asking
+// it anew would move a framed window: while the layer takes one in, it is
+// measured against that place, not the newer one the window manager may have
+// given since (which the layer takes in next).
 void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement, int width, int height) {
     std::pair<int, int> origin{placement.client.left, placement.client.top};
-    std::pair<int, int> known_origin = w.origin;
-    std::pair<int, int> known_size{w.width, w.height};
+    const RECT& kept = w.placed.client;
+    std::pair<int, int> known_origin{kept.left, kept.top};
+    std::pair<int, int> known_size{std::max(1, static_cast<int>(kept.right - kept.left)),
+                                   std::max(1, static_cast<int>(kept.bottom - kept.top))};
     if (const WindowManagerPlace* given = WindowManagerPlace::taking(window)) {
         RECT client = given->client();
         known_origin = {client.left, client.top};
@@ -147,14 +153,14 @@ void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement
     std::uint32_t values[4];
     std::uint16_t mask = 0;
     int n = 0;
-    if (origin != known_origin) {
+    if (origin != known_origin && origin != w.origin) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
         values[n++] = static_cast<std::uint32_t>(origin.first);
         values[n++] = static_cast<std::uint32_t>(origin.second);
         w.asked_places.push_back(origin);
         w.origin = origin;
     }
-    if (std::pair{width, height} != known_size) {
+    if (std::pair{width, height} != known_size && std::pair{width, height} != std::pair{w.width, w.height}) {
         mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
         values[n++] = static_cast<std::uint32_t>(width);
         values[n++] = static_cast<std::uint32_t>(height);
