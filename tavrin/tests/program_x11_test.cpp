@@ -43,6 +43,13 @@ std::string window_name(xcb_connection_t* c, xcb_window_t window) {
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
+// The lines the planner logged at ERROR.
+std::size_t errors_logged(const std::string& log) {
+    std::size_t errors = 0;
+    for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1)) ++errors;
+    return errors;
+}
+
 std::optional<xcb_window_t> window_titled(xcb_connection_t* c, xcb_window_t root, const std::string& title) {
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!tree) return std::nullopt;
@@ -142,11 +149,7 @@ TEST(TavrinOnDisplay, AStartWhoseDisplayDoesNotAnswerEndsAsFailedAndTheNextStart
         yat::testing::run_child(yat::testing::test_binary_dir() + "/../tavrin", {},
                                 PlannerProgram::with_own({}, unreachable, data.path().string()));
     EXPECT_EQ(ended.exit_code, 1) << ended.stderr_text;
-    std::size_t errors = 0;
-    for (std::size_t at = ended.stderr_text.find("ERROR"); at != std::string::npos;
-         at = ended.stderr_text.find("ERROR", at + 1))
-        ++errors;
-    EXPECT_EQ(errors, 1u) << ended.stderr_text;
+    EXPECT_EQ(errors_logged(ended.stderr_text), 1u) << ended.stderr_text;
     EXPECT_NE(ended.stderr_text.find("cannot reach the display " + unreachable), std::string::npos)
         << ended.stderr_text;
     EXPECT_EQ(ended.stderr_text.find("Clean exit"), std::string::npos) << ended.stderr_text;
@@ -168,11 +171,7 @@ TEST(TavrinOnDisplay, EndsAsFailedWithItsDisplayAndTheNextStartShowsAWindow) {
     xcb_flush(planner.user().connection());
     const yat::testing::ChildResult ended = planner.wait_for_end();
     EXPECT_NE(ended.exit_code, 0) << ended.stderr_text;
-    std::size_t errors = 0;
-    for (std::size_t at = ended.stderr_text.find("ERROR"); at != std::string::npos;
-         at = ended.stderr_text.find("ERROR", at + 1))
-        ++errors;
-    EXPECT_EQ(errors, 1u) << ended.stderr_text;
+    EXPECT_EQ(errors_logged(ended.stderr_text), 1u) << ended.stderr_text;
     // The application's own close ended it, not the display thread's patience.
     EXPECT_NE(ended.stderr_text.find("the display went away: no window can show again"), std::string::npos)
         << ended.stderr_text;
