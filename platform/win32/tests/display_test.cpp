@@ -793,6 +793,20 @@ struct Grabber : User {
         ASSERT_TRUE(reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS);
         std::free(reply);
     }
+    // Until the grab has taken the key's release: a faked event waits in the
+    // server's input queue past the request that made it, and ungrabbed first,
+    // the release would go to the window.
+    void wait_for_release(xcb_keycode_t code) {
+        yat::testing::wait_until("the grab's key release", [&] {
+            bool taken = false;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(connection())) {
+                taken = taken || ((e->response_type & 0x7F) == XCB_KEY_RELEASE &&
+                                  reinterpret_cast<const xcb_key_release_event_t*>(e)->detail == code);
+                std::free(e);
+            }
+            return taken;
+        });
+    }
     void ungrab_keyboard() {
         xcb_ungrab_keyboard(connection(), XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
@@ -826,6 +840,7 @@ TEST(Win32Display, AModifierWhoseReleaseAnotherProgramsGrabTookIsUpForTheNextKey
                                                           first_index(WM_SYSKEYDOWN, c.key) < recorded().size(); });
             other.grab_keyboard();
             user.key(code, false);  // the grab's
+            other.wait_for_release(code);
             other.ungrab_keyboard();
             user.key(user.keycode('a'), true);
             user.key(user.keycode('a'), false);
@@ -868,6 +883,7 @@ TEST(Win32Display, AKeyWhoseReleaseAnotherProgramsGrabTookIsUpOnceTheGrabEnds) {
             pump_until("the key's press", [&] { return first_index(WM_KEYDOWN, c.key) < recorded().size(); });
             other.grab_keyboard();
             user.key(code, false);  // the grab's
+            other.wait_for_release(code);
             other.ungrab_keyboard();
             user.key(user.keycode('b'), true);
             user.key(user.keycode('b'), false);
