@@ -1,5 +1,6 @@
 #include "yat/core/dispatch/dispatch.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "dispatch/dispatch_group.hpp"
@@ -156,21 +157,6 @@ void publish_earlier_route(DispatchGroup& state) {
     state.person_input = input;
 }
 
-// Holds `person_input` raised while an event a person posted is observed and
-// dispatched, and puts back what was there before.
-class PersonInputHeld {
-public:
-    PersonInputHeld(DispatchGroup& state, bool raise)
-        : state_(state), previous_(std::exchange(state.person_input, state.person_input || raise)) {}
-    ~PersonInputHeld() { state_.person_input = previous_; }
-    PersonInputHeld(const PersonInputHeld&) = delete;
-    PersonInputHeld& operator=(const PersonInputHeld&) = delete;
-
-private:
-    DispatchGroup& state_;
-    bool previous_;
-};
-
 void dispatch_loop(DispatchGroup& state) {
     do {
         handoff::release_deferred_images();
@@ -189,7 +175,8 @@ void post_event(std::uint64_t target, NativeEvent event) {
     auto& state = dispatch_group();
     // Posted from outside the program's own work, it is dispatched at once, within
     // this call: the input lasts as long as the call.
-    const PersonInputHeld held(state, !program_at_work() && is_person_input(event));
+    std::optional<PersonInputScope> held;
+    if (!program_at_work() && is_person_input(event)) held.emplace();
     std::shared_ptr<const EventObserver> observer = *state.event_observer.read();
     if (observer) {
         if (auto masked = masked_for_observer(state, target, event))
