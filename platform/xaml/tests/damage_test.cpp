@@ -12,6 +12,7 @@
 #include "yat/platform/xaml/hosting.hpp"
 #include "yat/platform/xaml/lists.hpp"
 #include "yat/platform/xaml/menus.hpp"
+#include "yat/platform/xaml/navigation.hpp"
 
 namespace xaml_tests {
 namespace {
@@ -751,6 +752,47 @@ TEST(XamlDamage, AfterAFrameDrawnWholeTheNextDrawsOnlyItsChange) {
         EXPECT_LE(win32::presented_bytes(d.window()) - bytes, std::uint64_t{40 * 30 * 4}) << "one swatch and its margin";
         const Differing differing = differing_from_whole(d);
         EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+    });
+}
+
+// A pane of three places, the first selected, beside an empty content.
+struct PlacesPage {
+    muxc::NavigationView view;
+    muxc::NavigationViewItem inbox, today, later;
+
+    explicit PlacesPage(driver::Driver& d) {
+        inbox.Content(::xaml::box_value(u"Inbox"));
+        today.Content(::xaml::box_value(u"Today"));
+        later.Content(::xaml::box_value(u"Later"));
+        for (const auto& item : {inbox, today, later}) view.MenuItems().Append(item);
+        view.PaneDisplayMode(muxc::NavigationViewPaneDisplayMode::Left);
+        view.OpenPaneLength(200);
+        view.IsBackButtonVisible(muxc::NavigationViewBackButtonVisible::Collapsed);
+        view.Content(muxc::Canvas());
+        view.Width(kWidth);
+        view.Height(kHeight);
+        view.SelectedItem(inbox);
+        d.root().Children().Append(view);
+        d.advance(200);
+    }
+};
+
+// A place chosen changes no property of its own, and nothing else of the
+// picture need change with it (its content is the application's to switch,
+// in a frame of its own on a slow machine): the place left loses its fill and
+// the one chosen takes it all the same.
+TEST(XamlDamage, APlaceChosenIsDrawnSelectedAndTheOneItLeavesPlain) {
+    expect_whole_repaints<PlacesPage>({
+        {"a place selected by the program", [](driver::Driver&, PlacesPage& page) { page.view.SelectedItem(page.today); },
+         kWholeBytes / 4},
+        {"a place chosen by the keys",
+         [](driver::Driver& d, PlacesPage& page) {
+             page.later.Focus(mux::FocusState::Keyboard);
+             d.press(VK_RETURN);
+         },
+         kWholeBytes / 4},
+        {"the selection taken away", [](driver::Driver&, PlacesPage& page) { page.view.SelectedItem(nullptr); },
+         kWholeBytes / 4},
     });
 }
 

@@ -1,6 +1,7 @@
 // What the composites share, DataTemplate, SplitView and NavigationView.
 #include "navigation/composites.hpp"
 #include "popups/menus.hpp"
+#include "render/render.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,10 @@ struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspecta
 void select(Node& view, const IInspectable& item) {
     auto& p = parts_of(view);
     if (item == p.selected) return;
+    // The selection is no property of the places: the look of the one left and
+    // of the one chosen changes here, whatever else the choice changes.
+    for (const IInspectable& place : {p.selected, item})
+        if (NodePtr n = place ? place.node() : nullptr) note_picture_change_in(*n);
     p.selected = item;
     raise_with(view, "SelectionChanged", muxc::NavigationViewSelectionChangedEventArgs::class_info(),
                [&](Node& args) { state_of<SelectionArgs>(args).item = item; });
