@@ -95,6 +95,8 @@ Surfaces& surfaces() {
 
 std::atomic<bool> connected{false};
 std::atomic<bool> headless_presents{false};
+std::atomic<bool> refuse_next{false};  // a test's picture that finds no memory
+std::atomic<std::uint64_t> refused{0};
 
 void wake_thread(std::uint64_t thread) {
     std::lock_guard lock(world().mutex);
@@ -174,9 +176,11 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         // A size the process cannot hold a picture of is refused, not its end:
         // the window shows nothing until it has one that fits.
         try {
+            if (refuse_next.exchange(false)) throw std::bad_alloc();
             picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
         } catch (const std::bad_alloc&) {
             picture = Picture{};
+            refused.fetch_add(1);
             return {};
         }
         picture.made = true;
@@ -408,6 +412,12 @@ std::uint64_t presented_bytes(HWND window) {
 }
 
 void present_without_display(bool on) { headless_presents.store(on); }
+
+std::uint64_t refused_pictures() { return refused.load(); }
+
+namespace testing {
+void refuse_next_picture() { refuse_next.store(true); }
+}  // namespace testing
 
 std::optional<WindowCapture> presented_picture(HWND window) {
     std::shared_ptr<Picture> picture;
