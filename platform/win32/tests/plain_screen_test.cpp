@@ -137,10 +137,16 @@ TEST(Win32PlainScreen, ARootSizeAnotherClientSendsIsNotTheMonitors) {
 // A window's size comes from the server: one another client sends is no size,
 // and one another client asks the server for (it may, with no window manager
 // running) is held to the screen, the largest this server can have, so no
-// picture of the window is larger.
+// picture of the window is larger. The window takes any size its program
+// allows, as a program may allow one past the screen.
 TEST(Win32PlainScreen, AWindowsSizeFromTheDisplayIsHeldToTheScreen) {
     on_fresh_thread([] {
         PlainWindow w;
+        set_answer([&](HWND window, UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+            if (window != w.window || message != WM_GETMINMAXINFO) return std::nullopt;
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMaxTrackSize = {32767, 32767};
+            return 0;
+        });
         User user;
         struct Row {
             const char* name;
@@ -186,6 +192,7 @@ TEST(Win32PlainScreen, AWindowsSizeFromTheDisplayIsHeldToTheScreen) {
             EXPECT_EQ(presented->height, kept.cy);
         }
         expect_display_shows_capture(w.window, w.x_window);
+        set_answer(nullptr);
     });
 }
 
