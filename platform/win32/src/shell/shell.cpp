@@ -8,12 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
-#include <string>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "gdi/icon_files.hpp"
 #include "yat/platform/win32/counted.hpp"
