@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "yat/base/clock.hpp"
+#include "yat/platform/win32/gdi.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/messages.hpp"
 
@@ -123,6 +124,9 @@ struct Window {
     DWORD last_size_state = 0;  // WS_MINIMIZE or WS_MAXIMIZE as the last WM_SIZE told it
     std::vector<HWND> children;  // topmost first
     HICON icons[2] = {};  // ICON_SMALL, ICON_BIG as WM_SETICON set them
+    // Their images, one of each size, smallest first, taken as they were set
+    // and shared with the display's placement; none for no icon.
+    std::shared_ptr<const std::vector<IconPixels>> icon_sizes;
 };
 
 struct WindowSlot {
@@ -219,6 +223,9 @@ LRESULT send_to_proxy(HWND proxy, UINT message, LPARAM lparam, UINT timeout_ms, 
 // The display follows a top-level window's place, visibility and title; called
 // after each change, without the lock.
 void picture_window_changed(HWND window);
+// A top-level window's icons changed (WM_SETICON): their images are taken now,
+// once, and the display shows them. Without the lock.
+void picture_icons_changed(HWND window);
 void picture_window_gone(HWND window);
 // The theme changed: every picture is drawn again.
 void invalidate_all_pictures();

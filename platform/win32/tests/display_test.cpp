@@ -767,6 +767,79 @@ TEST(Win32Display, AWindowsIconsShowOnTheDisplayAndFollowEachChange) {
     });
 }
 
+// An icon's image of one colour, straight.
+IconPixels image_of(int side, std::uint32_t argb) {
+    return IconPixels{side, side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side, argb)};
+}
+
+// A window's icons go to the display as they are set, each size once, the
+// icons' own images before their files' others: another client reads them, and
+// hears no change of them while the window moves and is sized, where each move
+// once took every image of both icons again. A new icon it hears at once.
+TEST(Win32Display, AWindowsIconsGoToTheDisplayOnceAsTheyAreSet) {
+    use_own_display();
+    on_fresh_thread([] {
+        // As LoadImageW gives them: the size asked for, and the file's others.
+        const std::vector<IconPixels> file{image_of(16, 0xFF000010), image_of(32, 0xFF000020),
+                                           image_of(48, 0xFF000030), image_of(256, 0xFF000100)};
+        HICON big = keep_icon(image_of(32, 0xFF00FF00), {file[0], file[2], file[3]});
+        HICON small = keep_icon(image_of(16, 0x80FF0000), {file[1], file[2], file[3]});
+        HWND window = make_window(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        set_paint_source(window, test_pattern());
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+        ShowWindow(window, SW_SHOW);
+        pump_until("the first frame", [&] { return display_up_to_date(window); });
+        const xcb_window_t x_window = display_window(window);
+        User user;
+        using Sizes = std::vector<std::pair<int, std::uint32_t>>;  // the side and the first pixel of each image
+        const auto sizes = [&] {
+            Sizes seen;
+            for (const User::IconImage& image : user.icon_images(x_window)) seen.emplace_back(image.width, image.pixels[0]);
+            return seen;
+        };
+        EXPECT_EQ(sizes(), (Sizes{{16, 0x80FF0000}, {32, 0xFF00FF00}, {48, 0xFF000030}, {256, 0xFF000100}}));
+
+        // Another client listening for the window's properties: what it heard
+        // of _NET_WM_ICON once the layer's requests so far are taken (the
+        // display up to date) and its own round trip after them.
+        const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
+            xcb_connect(std::getenv("DISPLAY"), nullptr), xcb_disconnect);
+        xcb_connection_t* listener = connection.get();
+        ASSERT_EQ(xcb_connection_has_error(listener), 0);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::free(xcb_request_check(listener, xcb_change_window_attributes_checked(listener, x_window,
+                                                                                   XCB_CW_EVENT_MASK, &mask)));
+        const xcb_atom_t net_wm_icon = user.atom("_NET_WM_ICON");
+        const auto icon_changes = [&] {
+            std::free(xcb_get_input_focus_reply(listener, xcb_get_input_focus(listener), nullptr));
+            int changes = 0;
+            while (xcb_generic_event_t* e = xcb_poll_for_event(listener)) {
+                const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property->atom == net_wm_icon) ++changes;
+                std::free(e);
+            }
+            return changes;
+        };
+        EXPECT_EQ(icon_changes(), 0);
+        for (int step = 1; step <= 6; ++step) {
+            SetWindowPos(window, nullptr, 100 + 20 * step, 100 + 10 * step, 640 + 8 * step, 480 + 4 * step,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            pump_until("the frame after the move", [&] { return display_up_to_date(window); });
+        }
+        EXPECT_EQ(user.origin(x_window).x, client_origin(window).x) << "the moves reached the display";
+        EXPECT_EQ(icon_changes(), 0) << "sent again with a move";
+
+        HICON other = keep_icon(image_of(48, 0xFF0000FF), {});
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(other));
+        pump_until("the new big icon", [&] { return sizes() == Sizes{{16, 0x80FF0000}, {32, 0xFF000020}, {48, 0xFF0000FF},
+                                                                      {256, 0xFF000100}}; });
+        EXPECT_EQ(icon_changes(), 1);
+        DestroyWindow(window);
+        for (HICON icon : {small, big, other}) DestroyIcon(icon);
+    });
+}
+
 // What another program's grab takes (a window manager's Alt+Tab, Alt+drag,
 // Alt+F4) never comes here: the key state follows the server's, and what waited
 // for a release ends.

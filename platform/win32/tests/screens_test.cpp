@@ -20,6 +20,7 @@
 #include "yat/platform/win32/presentation.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/testing/fresh_thread.hpp"
+#include "yat/testing/log_capture.hpp"
 
 namespace yat::platform::win32 {
 namespace {
@@ -324,6 +325,44 @@ TEST(Win32Screens, AStormOfResourceChangesIsReadOnceAndAnOversizedDatabaseNot) {
             mark(marked += 2);
             EXPECT_EQ(was_recorded(w.window, WM_DPICHANGED, 192), row.read);
         }
+        xcb_delete_property(c, user.root(), XCB_ATOM_RESOURCE_MANAGER);
+        xcb_flush(c);
+        pump_until("the DPI at 96", [] { return GetDpiForSystem() == 96; });
+    });
+}
+
+// A database past the bound is told once for a run of its changes, each read
+// by itself: another client appending to it again and again writes no line
+// each time. Once one that fits was read, one past the bound is told again.
+TEST(Win32Screens, AnOversizedDatabaseIsToldOnceForARunOfItsChanges) {
+    use_large_display();
+    on_fresh_thread([] {
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 900, 700});
+        User user;
+        xcb_connection_t* c = user.connection();
+        yat::testing::LogCapture log(LogLevel::warn);
+        const auto told = [&] { return log.count("resources are past"); };
+        // Each change waits for its own read.
+        const auto change = [&](std::uint8_t mode, const std::string& text) {
+            const std::uint64_t reads = display_resource_reads();
+            xcb_change_property(c, mode, user.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(text.size()), text.data());
+            xcb_flush(c);
+            pump_until("the resources read", [&] { return display_resource_reads() > reads; });
+        };
+        const std::string part(128 * 1024, '!');  // comment bytes, under the request limit
+        change(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t96\n" + part);
+        change(XCB_PROP_MODE_APPEND, "\n" + part);
+        EXPECT_EQ(told(), 1u) << "past 256 KiB";
+        for (int i = 0; i < 5; ++i) change(XCB_PROP_MODE_APPEND, i % 2 == 0 ? "" : "\n! more\n");
+        EXPECT_EQ(told(), 1u) << "a run of changes past the bound";
+        change(XCB_PROP_MODE_REPLACE, "Xft.dpi:\t96\n");
+        EXPECT_EQ(told(), 1u);
+        change(XCB_PROP_MODE_APPEND, part);
+        EXPECT_EQ(told(), 1u) << "within the bound";
+        change(XCB_PROP_MODE_APPEND, part);
+        change(XCB_PROP_MODE_APPEND, "");
+        EXPECT_EQ(told(), 2u) << "past the bound again after one that fits";
         xcb_delete_property(c, user.root(), XCB_ATOM_RESOURCE_MANAGER);
         xcb_flush(c);
         pump_until("the DPI at 96", [] { return GetDpiForSystem() == 96; });

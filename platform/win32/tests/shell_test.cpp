@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <string>
@@ -167,6 +172,96 @@ TEST(Win32Shell, AnIconFileIsReadOnlyAsFarAsWindowsAsk) {
     for (const std::string& path : {fifo, std::string("/dev/zero"), folder.str(), large}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(load_icon(path), nullptr);
+    }
+}
+
+// What the process did with the files of a folder since the last look, as
+// inotify tells it: the names opened, and those read.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~FolderWatch() { ::close(fd_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    struct Seen {
+        int opened = 0;
+        int read = 0;
+    };
+    // The kernel queues an event within the call that caused it, so what a
+    // call returned from did is here already.
+    Seen take(const std::string& name) {
+        Seen seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && name == e->name) {
+                    seen.opened += (e->mask & IN_OPEN) != 0;
+                    seen.read += (e->mask & IN_ACCESS) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+// A window's big and small icon are loaded from one file in turn, and each
+// later window's again: the file is opened and read once for them all, and
+// again once it is another file or changed.
+TEST(Win32Shell, AnIconFileIsReadOnceForEverySizeLoadedFromIt) {
+    yat::testing::TempDir folder("yat-shell");
+    const std::string path = folder.str() + "/app.ico";
+    const auto write = [&](const std::vector<int>& sides) {
+        ASSERT_EQ(::rename(write_raw_icon_file(folder, sides, sides.size()).c_str(), path.c_str()), 0);
+    };
+    write({16, 32, 48});
+    FolderWatch watch(folder.str());
+    watch.take("app.ico");
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        int side;  // the size asked for
+        bool read;
+        std::vector<int> kept;  // the icon's sides, its own first
+    };
+    const Row rows[] = {
+        {"the first load", [] {}, 32, true, {32, 16, 48}},
+        {"the small icon after the big", [] {}, 16, false, {16, 32, 48}},
+        {"the next window's big icon", [] {}, 32, false, {32, 16, 48}},
+        {"another file put in its place", [&] { write({16, 64}); }, 16, true, {16, 64}},
+        {"the same file, changed where it is",
+         [&] {
+             // Its bytes stay; what tells a change is its time.
+             const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+         },
+         64, true, {64, 16}},
+        {"that one again", [] {}, 16, false, {16, 64}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.before();
+        watch.take("app.ico");
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, std::u16string(path.begin(), path.end()).c_str(),
+                                                  IMAGE_ICON, row.side, row.side, LR_LOADFROMFILE));
+        ASSERT_NE(icon, nullptr);
+        const FolderWatch::Seen seen = watch.take("app.ico");
+        EXPECT_EQ(seen.opened, row.read ? 1 : 0);
+        if (row.read) {
+            EXPECT_GT(seen.read, 0);
+        } else {
+            EXPECT_EQ(seen.read, 0);
+        }
+        std::vector<int> kept;
+        for (const IconPixels& image : icon_images(icon)) kept.push_back(image.width);
+        EXPECT_EQ(kept, row.kept);
+        DestroyIcon(icon);
     }
 }
 

@@ -33,7 +33,7 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-OwnXvfb::OwnXvfb(int width, int height) {
+OwnXvfb::OwnXvfb(int width, int height, const std::vector<std::string>& options) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("OwnXvfb: no pipe");
     // The write end goes to the child as fd 3, the one place it is not close-on-exec.
@@ -47,6 +47,7 @@ OwnXvfb::OwnXvfb(int width, int height) {
     std::vector<std::string> argv{"Xvfb",  "-displayfd", std::to_string(child_fd), "-nolisten", "tcp",
                                   "-screen", "0",
                                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nocursor"};
+    argv.insert(argv.end(), options.begin(), options.end());
     int spawned = spawn_with_path_only(pid_, std::move(argv), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);

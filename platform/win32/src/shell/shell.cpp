@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <fstream>
-#include <iterator>
-#include <mutex>
 
 #include "gdi/icon_files.hpp"
 #include "yat/platform/win32/counted.hpp"
@@ -308,29 +307,80 @@ namespace {
 // this; a larger one is no icon file read here.
 constexpr off_t kMostIconFileBytes = 4 * 1024 * 1024;
 
-// The bytes of a regular file of a bounded size, nothing for any other: a FIFO
-// would hold the thread that loads the icon for good, a device read for ever.
+// Whether `status` is of a file read here at all: a FIFO would hold the thread
+// that loads the icon for good, a device be read for ever.
+bool readable_icon_file(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_size <= kMostIconFileBytes;
+}
+
+struct IconFileBytes {
+    struct stat status {};  // of the file the bytes were read from
+    std::vector<std::uint8_t> bytes;
+};
+
+// The bytes of a regular file of a bounded size, nothing for any other.
 // Opened without waiting, so a FIFO with no writer is told at once.
-std::optional<std::vector<std::uint8_t>> icon_file_bytes(const std::string& path) {
+std::optional<IconFileBytes> icon_file_bytes(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMostIconFileBytes)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    IconFileBytes file;
+    if (::fstat(fd, &file.status) != 0 || !readable_icon_file(file.status)) return std::nullopt;
+    file.bytes.resize(static_cast<std::size_t>(file.status.st_size));
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    while (got < file.bytes.size()) {
+        const ssize_t n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    bytes.resize(got);  // a file cut meanwhile is read as far as it goes
-    return bytes;
+    file.bytes.resize(got);  // a file cut meanwhile is read as far as it goes
+    return file;
+}
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The images of the icon file read last, and what that file was then. A
+// window's big and small icon are loaded from one file in turn (and each later
+// window's again): a load of the same path while it names the same unchanged
+// file takes them without opening it. Only the last file is kept, at most the
+// few sizes its reader keeps.
+struct LastIconFile {
+    std::mutex mutex;
+    std::string path;
+    struct stat status {};
+    std::shared_ptr<const std::vector<IconPixels>> images;
+};
+LastIconFile& last_icon_file() {
+    static LastIconFile* const instance = new LastIconFile();
+    return *instance;
+}
+
+// The file's images (none when it holds no image read here); nothing when it
+// cannot be read or is no file read here.
+std::shared_ptr<const std::vector<IconPixels>> icon_file_images(const std::string& path) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || !readable_icon_file(named)) return nullptr;
+    LastIconFile& last = last_icon_file();
+    {
+        std::lock_guard lock(last.mutex);
+        const struct stat& kept = last.status;
+        if (last.images && last.path == path && kept.st_dev == named.st_dev && kept.st_ino == named.st_ino &&
+            kept.st_size == named.st_size && same_time(kept.st_mtim, named.st_mtim) &&
+            same_time(kept.st_ctim, named.st_ctim))
+            return last.images;
+    }
+    std::optional<IconFileBytes> file = icon_file_bytes(path);
+    if (!file) return nullptr;
+    auto images = std::make_shared<const std::vector<IconPixels>>(read_icon_file(file->bytes));
+    std::lock_guard lock(last.mutex);
+    last.path = path;
+    last.status = file->status;
+    last.images = images;
+    return images;
 }
 
 }  // namespace
@@ -341,12 +391,12 @@ extern "C" HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int 
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = icon_file_bytes(yat::platform::from_wide(name));
-    if (!bytes) {
+    std::shared_ptr<const std::vector<IconPixels>> file = icon_file_images(yat::platform::from_wide(name));
+    if (!file) {
         SetLastError(2);  // ERROR_FILE_NOT_FOUND
         return nullptr;
     }
-    std::vector<IconPixels> images = read_icon_file(*bytes);
+    std::vector<IconPixels> images = *file;
     if (images.empty()) {
         SetLastError(13);  // ERROR_INVALID_DATA
         return nullptr;

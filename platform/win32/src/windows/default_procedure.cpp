@@ -175,7 +175,7 @@ extern "C" LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wparam, LPAR
                 if (message == WM_GETICON) return reinterpret_cast<LRESULT>(previous);
                 w->icons[wparam] = reinterpret_cast<HICON>(lparam);
             }
-            picture_window_changed(handle);
+            picture_icons_changed(handle);
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_ERASEBKGND: return 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ struct Placement {
     SIZE min_client{};          // the client sizes the window takes (resizable windows)
     SIZE max_client{};
     // Its icons' images, one of each size, smallest first: what task bars and
-    // window lists show beside its title.
-    std::vector<IconPixels> icons;
+    // window lists show beside its title. Shared with the window, as its icons
+    // were set: a new place copies none of them. None for no icon.
+    std::shared_ptr<const std::vector<IconPixels>> icons;
 };
 
 // Set on a window's thread while the layer takes in a place its window manager

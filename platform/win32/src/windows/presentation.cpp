@@ -95,6 +95,8 @@ Surfaces& surfaces() {
 
 std::atomic<bool> connected{false};
 std::atomic<bool> headless_presents{false};
+std::atomic<bool> refuse_next{false};  // a test's picture that finds no memory
+std::atomic<std::uint64_t> refused{0};
 
 void wake_thread(std::uint64_t thread) {
     std::lock_guard lock(world().mutex);
@@ -174,9 +176,11 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         // A size the process cannot hold a picture of is refused, not its end:
         // the window shows nothing until it has one that fits.
         try {
+            if (refuse_next.exchange(false)) throw std::bad_alloc();
             picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
         } catch (const std::bad_alloc&) {
             picture = Picture{};
+            refused.fetch_add(1);
             return {};
         }
         picture.made = true;
@@ -409,6 +413,12 @@ std::uint64_t presented_bytes(HWND window) {
 
 void present_without_display(bool on) { headless_presents.store(on); }
 
+std::uint64_t refused_pictures() { return refused.load(); }
+
+namespace testing {
+void refuse_next_picture() { refuse_next.store(true); }
+}  // namespace testing
+
 std::optional<WindowCapture> presented_picture(HWND window) {
     std::shared_ptr<Picture> picture;
     {
@@ -439,9 +449,32 @@ bool display_up_to_date(HWND window) {
     return found != surfaces().by_window.end() && !found->second.dirty;
 }
 
+void picture_icons_changed(HWND window) {
+    HICON icons[2] = {};
+    {
+        std::lock_guard lock(world().mutex);
+        Window* w = find_window(window);
+        if (w == nullptr) return;
+        icons[ICON_SMALL] = w->icons[ICON_SMALL];
+        icons[ICON_BIG] = w->icons[ICON_BIG];
+    }
+    // Read once, here: a window is moved and sized far more often than its
+    // icons change, and each change of place would copy every image again.
+    std::vector<IconPixels> sizes = icon_sizes(icons);
+    auto shared = sizes.empty() ? nullptr : std::make_shared<const std::vector<IconPixels>>(std::move(sizes));
+    {
+        std::lock_guard lock(world().mutex);
+        Window* w = find_window(window);
+        if (w == nullptr) return;
+        // Another thread's change meanwhile takes its own images after this.
+        if (w->icons[ICON_SMALL] == icons[ICON_SMALL] && w->icons[ICON_BIG] == icons[ICON_BIG])
+            w->icon_sizes = std::move(shared);
+    }
+    picture_window_changed(window);
+}
+
 void picture_window_changed(HWND window) {
     Placement placement;
-    HICON icons[2] = {};
     std::uint64_t thread;
     RECT outer{};
     {
@@ -457,12 +490,10 @@ void picture_window_changed(HWND window) {
         placement.style = w->style;
         placement.owner = w->owner;
         placement.positioned = w->positioned;
-        icons[ICON_SMALL] = w->icons[ICON_SMALL];
-        icons[ICON_BIG] = w->icons[ICON_BIG];
+        placement.icons = w->icon_sizes;
         thread = w->thread;
         outer = w->rect;
     }
-    placement.icons = icon_sizes(icons);
     // A window without a frame that covers its monitor is full screen, as the
     // system takes it.
     placement.covers_monitor = placement.shown && !placement.minimised && same_rect(monitor_nearest(outer).rect, outer);

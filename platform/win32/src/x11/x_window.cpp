@@ -44,6 +44,13 @@ void set_title(Presenter& p, xcb_window_t id, const std::u16string& title) {
                         static_cast<std::uint32_t>(latin1.size()), latin1.data());
 }
 
+// Whether two windows' icons are the same images: the same shared ones, as
+// every change of a window's place but a new icon gives.
+bool same_icons(const std::shared_ptr<const std::vector<IconPixels>>& a,
+                const std::shared_ptr<const std::vector<IconPixels>>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
 // _NET_WM_ICON: each image as its width, its height and its pixels, straight
 // ARGB words row by row, smallest first. Only as many as one request carries
 // go: a larger one would close the connection.
@@ -220,7 +227,8 @@ void display_place(HWND window, const Placement& given) {
                                                           placement.full_screen));
     if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
-    if (made || placement.icons != w.placed.icons) set_icons(*p, w.id, placement.icons);
+    if (made || !same_icons(placement.icons, w.placed.icons))
+        set_icons(*p, w.id, placement.icons ? *placement.icons : std::vector<IconPixels>{});
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
         if (placement.minimised)

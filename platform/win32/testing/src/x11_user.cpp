@@ -67,9 +67,10 @@ std::optional<std::string> X11User::property(xcb_window_t window, std::string_vi
 }
 
 std::vector<std::uint32_t> X11User::words(xcb_window_t window, std::string_view name) {
-    // As many words as an icon property of a few sizes holds.
+    // As many words as an icon property of every size windows ask for holds,
+    // 256 px the largest, with room to spare.
     auto value = reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1u << 16), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_ANY, 0, 1u << 18), nullptr));
     if (!value || value->format != 32) return {};
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
     return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(value.get()) / 4);

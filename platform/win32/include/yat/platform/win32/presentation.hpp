@@ -105,6 +105,9 @@ std::uint32_t display_window(HWND window);
 std::uint64_t presented_frames(HWND window);
 // Pixel bytes of `window` handed to the display so far: what its frames cost to send.
 std::uint64_t presented_bytes(HWND window);
+// Pictures refused so far, of any window, for want of memory to hold them: the
+// window shows nothing until a picture of a later size or a later frame fits.
+std::uint64_t refused_pictures();
 // The parts the display lost that the next frame sends again: however many
 // it reported, no more than a frame sends one by one.
 std::size_t pending_exposures(HWND window);
@@ -125,5 +128,12 @@ void watch_picture_seen(HWND window, std::function<void()> changed);
 // Whether the display shows the window's latest picture: shown once, and no
 // change since (a place, size, theme or `invalidate_picture`) waits for a frame.
 bool display_up_to_date(HWND window);
+
+namespace testing {
+// The next picture the layer makes (a window's at a new size, DPI or theme,
+// or a capture's) finds no memory for its pixels, as one the process cannot
+// hold does.
+void refuse_next_picture();
+}  // namespace testing
 
 }  // namespace yat::platform::win32
