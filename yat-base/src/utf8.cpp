@@ -51,12 +51,12 @@ void append_utf8(std::string& out, char32_t scalar) {
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     for (std::size_t pos = 0; pos < bytes.size();) {
-        // Eight bytes of ASCII at a time: a long note is checked at each key.
-        std::uint64_t eight = 0;
-        if (bytes.size() - pos >= sizeof eight) {
-            std::memcpy(&eight, bytes.data() + pos, sizeof eight);
-            if ((eight & 0x8080808080808080u) == 0) {
-                pos += sizeof eight;
+        // ASCII 32 bytes at a time: a long note is checked at each key.
+        std::uint64_t words[4];
+        if (bytes.size() - pos >= sizeof words) {
+            std::memcpy(words, bytes.data() + pos, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0) {
+                pos += sizeof words;
                 continue;
             }
         }
