@@ -1,6 +1,7 @@
 // The planner's window as the user meets it, over the in-memory toolkit: the
 // start-up on a file of many tasks until the item list shows its first rows, one
-// keystroke in an item's title until its row shows the new title, and one task
+// keystroke in an item's title until its row shows the new title, one in the
+// middle of a long note, and one task
 // captured or completed among many until the list shows the change.
 //
 // Planner files are made once per size, outside the timed spans, from a fixed
@@ -107,6 +108,58 @@ void BM_TypeInTitle(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TypeInTitle)->Unit(benchmark::kMicrosecond);
+
+// Lines of some fifty characters, a note's.
+std::string note_lines(std::size_t characters) {
+    std::string text;
+    for (std::size_t line = 0; text.size() < characters; ++line)
+        text += fmt::format("line {} lorem ipsum dolor sit amet consectetur\n", line);
+    text.resize(characters);
+    return text;
+}
+
+// A key typed in the middle of a task's note of N characters, and the next one
+// taking it back: the text the box reports after each until the turn is idle.
+// What a key costs should not grow with the note; the store's write of a note's
+// text comes after the key's frame, for the keys typed by then, and is not in it.
+void BM_TypeInANote(benchmark::State& state) {
+    const auto home = seeded_copy(state);  // of 10 tasks, its own: the turn writes the note
+    if (!home) return;
+    tavrin::e2e::run_turn(*home, [&](Planner& p) {
+        if (!p.find("item_list")) {
+            state.SkipWithError("the window has no \"item_list\" yet");
+            return;
+        }
+        ListDriver& list = p.list("item_list");
+        list.realize(0, 9, 800.0);
+        list.select(0);
+        p.settle();
+        const auto body = p.find("item_body");
+        if (!body) {
+            state.SkipWithError("selecting a row shows no \"item_body\"");
+            return;
+        }
+        const std::string note = note_lines(static_cast<std::size_t>(state.range(1)));
+        p.emit(*body, yat::core::ev::TextChanged{note});
+        p.wait(1000);
+        const std::string typed = note.substr(0, note.size() / 2) + "x" + note.substr(note.size() / 2);
+        bool odd = false;
+        for (auto _ : state) {
+            odd = !odd;
+            p.emit(*body, yat::core::ev::TextChanged{odd ? typed : note});
+        }
+        p.wait(1000);
+        const std::string& last = odd ? typed : note;
+        const tavrin::Documents stored = home->stored_documents();
+        if (std::ranges::none_of(stored, [&](const auto& entry) { return entry.second.value("body") == last; }))
+            state.SkipWithError("the file does not keep the typed note");
+    });
+}
+BENCHMARK(BM_TypeInANote)
+    ->Args({10, 10000})
+    ->Args({10, 100000})
+    ->Args({10, 250000})
+    ->Unit(benchmark::kMicrosecond);
 
 // The stand-in backend logs every call it gets; a log grown over earlier rounds
 // would make a round pay for moving it, which no window does.

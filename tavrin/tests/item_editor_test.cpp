@@ -476,7 +476,8 @@ YAT_CORE_TEST(ViewTest, ARefusedEditNeverStaysOnScreen) {
     ASSERT_NE(step_title, NodeId{});
     for (const Case& c : cases) {
         c.act();
-        loop.run_pending();
+        // A note's text is written, and refused, a little after its keys.
+        loop.advance(1000);
         EXPECT_TRUE(c.shows_stored()) << c.name;
         EXPECT_FALSE(scene.notice.get_untracked().empty()) << c.name;
         if (c.blur) {

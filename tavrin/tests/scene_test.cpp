@@ -11,6 +11,7 @@
 #include "tavrin/scene/scene.hpp"
 #include "yat/localization/localizer.hpp"
 #include "yat/reactive/effect.hpp"
+#include "yat/reactive/scope.hpp"
 #include "yat/reactive/testing/loop_test.hpp"
 #include "yat/testing/log_capture.hpp"
 
@@ -236,7 +237,11 @@ YAT_LOOP_TEST(SceneTest, ASaveTheStoreRefusesIsLoggedWithTheStoresError) {
     const std::string title(4000, 'x');
     const std::string body(200'000, 'y');
     EXPECT_EQ(scene.create_item(Kind::Task, title, ""), std::nullopt);
-    EXPECT_FALSE(scene.edit(id, "body", body));
+    // A note's text is refused when it is written, after its keys; the editor
+    // then shows what the store kept.
+    EXPECT_TRUE(scene.edit(id, "body", body));
+    loop.advance(1000);
+    EXPECT_EQ(scene.documents.get_untracked().at(id).value("body"), "");
     EXPECT_EQ(scene.notice.get_untracked(),
               "Couldn\u2019t save this edit. Check its length and the storage available on this device.");
     EXPECT_EQ(log.count("a new item was not saved: "), 1u);
@@ -244,6 +249,51 @@ YAT_LOOP_TEST(SceneTest, ASaveTheStoreRefusesIsLoggedWithTheStoresError) {
     EXPECT_EQ(log.count("full"), 2u) << ::testing::PrintToString(log.lines());
     EXPECT_EQ(log.count(title), 0u);  // the texts stay out of the log
     EXPECT_EQ(log.count(body), 0u);
+}
+
+// Typed into, a note's text shows at once and is written once after its keys,
+// as the store would have kept each; before any other edit; and when the scene
+// goes, so closing the window right after a key keeps it.
+YAT_LOOP_TEST(SceneTest, ANotesTextIsShownAtOnceAndWrittenOnceAfterItsKeys) {
+    std::shared_ptr<PlannerStore> store;  // outlives the scene, as the window's last frame does
+    auto stored_body = [&](const std::string& id) {
+        auto document = store->read_document(id);
+        return document && *document ? std::string((*document)->value("body")) : std::string("<none>");
+    };
+    auto writes = [&] {
+        return std::ranges::count_if(self.statements,
+                                     [](const std::string& s) { return s.starts_with("INSERT INTO planner_document"); });
+    };
+    const yat::reactive::ScopeKey owner = yat::reactive::create_child_scope();
+    yat::reactive::with_owner(owner, [&] {
+        const Scene scene = self.open_scene();
+        store = scene.store.get_untracked();
+        const std::string id = create(scene, Kind::Note, "n");
+        self.statements.clear();
+        for (std::string typed : {"a", "ab", "abc"}) ASSERT_TRUE(scene.edit(id, "body", typed));
+        EXPECT_EQ(scene.documents.get_untracked().at(id).value("body"), "abc");
+        EXPECT_EQ(writes(), 0);
+        loop.advance(1000);
+        EXPECT_EQ(writes(), 1) << "one write for the three keys";
+        EXPECT_EQ(stored_body(id), "abc");
+        EXPECT_TRUE(scene.pending_sync.get_untracked());
+        auto document = store->read_document(id);
+        ASSERT_TRUE(document && *document);
+        EXPECT_EQ(scene.documents.get_untracked().at(id), **document) << "shown as the store keeps it";
+
+        ASSERT_TRUE(scene.edit(id, "body", "held"));
+        ASSERT_TRUE(scene.edit(id, "title", "m"));
+        EXPECT_EQ(stored_body(id), "held") << "written before the title";
+        ASSERT_TRUE(scene.edit(id, "body", "held again"));
+        EXPECT_TRUE(scene.create_item(Kind::Task, "t", ""));
+        EXPECT_EQ(stored_body(id), "held again") << "written before the new item";
+
+        ASSERT_TRUE(scene.edit(id, "body", "last key"));
+        yat::reactive::dispose_scope(owner);
+        EXPECT_EQ(stored_body(id), "last key") << "written as the scene went";
+        loop.advance(1000);
+        EXPECT_EQ(stored_body(id), "last key");
+    });
 }
 
 YAT_LOOP_TEST(SceneTest, AnEditDeletesReceiptsThenUpsertsTheJsonInOneTransaction) {

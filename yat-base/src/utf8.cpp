@@ -1,5 +1,8 @@
 #include "yat/base/utf8.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace yat {
 
 DecodedScalar decode_utf8_scalar(std::string_view text, std::size_t pos) noexcept {
@@ -48,6 +51,15 @@ void append_utf8(std::string& out, char32_t scalar) {
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // ASCII 32 bytes at a time: a long note is checked at each key.
+        std::uint64_t words[4];
+        if (bytes.size() - pos >= sizeof words) {
+            std::memcpy(words, bytes.data() + pos, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) == 0) {
+                pos += sizeof words;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
             ++pos;
             continue;

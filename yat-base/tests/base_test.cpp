@@ -230,7 +230,13 @@ TEST(Utf8, Validation) {
         {"\xe2\x82", false}, {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false}, {"\xe0\x80\x80", false},
         {"\x80", false},     {"a\xf8", false},
     };
-    for (auto& c : cases) EXPECT_EQ(yat::is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    // Alone, and amid runs of ASCII long enough to be checked many bytes at a time.
+    for (auto& c : cases)
+        for (std::string_view before : {"", "0123456789abc", "0123456789abcdefghijklmnopqrstuvwxyzABCDE"})
+            for (std::string_view after : {"", "defghijkl", "defghijklmnopqrstuvwxyz0123456789ABCD"}) {
+                const std::string bytes = std::string(before) + std::string(c.bytes) + std::string(after);
+                EXPECT_EQ(yat::is_valid_utf8(bytes), c.valid) << testing::PrintToString(bytes);
+            }
     EXPECT_EQ(yat::utf8_char_count("h\xc3\xa9llo"), 5u);
     EXPECT_FALSE(yat::is_char_boundary("\xc3\xa9", 1));
     EXPECT_TRUE(yat::is_char_boundary("\xc3\xa9", 2));

@@ -117,6 +117,13 @@ TEST(WideText, ReplacesWhatCannotBeDecoded) {
     EXPECT_EQ(yat::platform::to_wide("a\xFF"), u"a\uFFFD");
     EXPECT_EQ(yat::platform::from_wide(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
     EXPECT_EQ(yat::platform::from_wide(std::u16string{u'x', char16_t(0xD800), u'y'}), "x\xEF\xBF\xBDy");
+    // Amid runs of ASCII long enough to be converted many units at a time.
+    const std::u16string ascii = u"0123456789abcdefghi";
+    const std::string narrow = "0123456789abcdefghi";
+    EXPECT_EQ(yat::platform::from_wide(ascii + u"\u00E9" + ascii + u"\U0001F600" + ascii),
+              narrow + "\xC3\xA9" + narrow + "\xF0\x9F\x98\x80" + narrow);
+    EXPECT_EQ(yat::platform::from_wide(ascii + std::u16string(1, char16_t(0xDC00)) + ascii),
+              narrow + "\xEF\xBF\xBD" + narrow);
 }
 
 TEST(ModuleTable, LoadsKnownModulesByNameInAnyCase) {

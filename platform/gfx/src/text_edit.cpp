@@ -11,6 +11,17 @@ namespace yat::platform::gfx {
 using namespace breaking;
 using detail::BidiControl;
 
+namespace {
+
+// A line's glyphs at their offsets in the text, before the edit takes them.
+void settle_glyphs(TextLayout::Line& line) {
+    if (line.shift == 0) return;
+    for (TextLayout::Glyph& g : line.glyphs) g.offset = glyph_offset(line, g);
+    line.shift = 0;
+}
+
+}  // namespace
+
 TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::string_view text) {
     std::string& whole = runs_.front().text;
     to = std::min(to, whole.size());
@@ -68,6 +79,7 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
     } else {
         stolen = at;
         Line& old = lines_[at];
+        settle_glyphs(old);
         pos = std::min(start, old.end);
         auto cut = std::ranges::lower_bound(old.glyphs, pos, {}, &Glyph::offset);
         // Only the glyphs after the edit may be taken back: an edit to the
@@ -111,6 +123,7 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
             if (!breaker.wraps) {
                 std::size_t k = old_line_of(old_pos);
                 if (old_pos <= lines_[k].end) {
+                    if (k != stolen) settle_glyphs(lines_[k]);
                     const std::vector<Glyph>& glyphs = k == stolen ? tail : lines_[k].glyphs;
                     const std::vector<BidiControl>& controls = k == stolen ? tail_controls : breaking_[k].controls;
                     std::size_t base = k == stolen ? tail_base : 0;
@@ -157,7 +170,8 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
     breaking_.erase(breaking_.begin() + first_at, breaking_.begin() + resume_at);
     breaking_.insert(breaking_.begin() + first_at, std::make_move_iterator(broken.begin()),
                      std::make_move_iterator(broken.end()));
-    // The old lines after the edit keep their glyphs, moved by its length.
+    // The old lines after the edit keep their glyphs, moved by its length:
+    // their glyphs' offsets are left as they are, short by the line's shift.
     if (delta != 0) {
         auto move = [&](std::size_t& offset) {
             offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset) + delta);
@@ -165,28 +179,29 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
         for (std::size_t i = first + laid.size(); i < lines_.size(); ++i) {
             move(lines_[i].begin);
             move(lines_[i].end);
-            for (Glyph& g : lines_[i].glyphs) move(g.offset);
+            lines_[i].shift += delta;
             for (BidiControl& control : breaking_[i].controls) move(control.offset);
         }
     }
-    stack_lines(first);
     // Lines are of one height: those after stay in place while their count does.
-    return {first, laid.size(), laid.size() != resume - first};
+    const bool moved = laid.size() != resume - first;
+    stack_lines(first, moved ? lines_.size() : first + laid.size());
+    return {first, laid.size(), moved};
 }
 
-void TextLayout::stack_lines(std::size_t first) {
+void TextLayout::stack_lines(std::size_t first, std::size_t end) {
     std::vector<RunMetrics> metrics = run_metrics(runs_);
     double ascent = metrics.front().ascent, pitch = ascent + metrics.front().descent;
     double height = options_.line_height > 0 ? options_.line_height : pitch;
     double top = first == 0 ? 0 : lines_[first - 1].top + lines_[first - 1].height;
-    for (std::size_t i = first; i < lines_.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         Line& line = lines_[i];
         line.height = height;
         line.top = top;
         line.baseline = top + (line.height - pitch) / 2 + ascent;
         top += line.height;
     }
-    height_ = top;
+    if (end == lines_.size()) height_ = top;
     width_ = 0;
     for (const Line& line : lines_) width_ = std::max(width_, line.width);
 }

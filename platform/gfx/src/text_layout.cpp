@@ -331,10 +331,11 @@ TextLayout::~TextLayout() {
 namespace {
 
 // The byte just past the character a glyph shows.
-std::size_t glyph_end(const TextLayout& text, const TextLayout::Glyph& g) {
+std::size_t glyph_end(const TextLayout& text, const TextLayout::Line& line, const TextLayout::Glyph& g) {
     const std::string& run = text.runs()[g.run].text;
-    DecodedScalar d = decode_utf8_scalar(run, g.offset);
-    return std::min(run.size(), g.offset + (d.length == 0 ? 1 : d.length));
+    const std::size_t offset = glyph_offset(line, g);
+    DecodedScalar d = decode_utf8_scalar(run, offset);
+    return std::min(run.size(), offset + (d.length == 0 ? 1 : d.length));
 }
 
 // The line a position belongs to: the last one starting at or before it.
@@ -359,6 +360,8 @@ CaretPlace caret_place(const TextLayout& text, std::size_t offset) {
         auto by_offset = [&](auto from, std::size_t wanted) {
             return std::ranges::lower_bound(from, glyphs.end(), wanted, {}, &TextLayout::Glyph::offset);
         };
+        // The offsets as the glyphs hold them.
+        offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(offset) - line.shift);
         auto it = by_offset(glyphs.begin(), offset);
         if (it != glyphs.end() && it->offset == offset) {
             place.x = it->right_to_left ? it->x + it->advance : it->x;
@@ -369,11 +372,11 @@ CaretPlace caret_place(const TextLayout& text, std::size_t offset) {
         return place;
     }
     for (const TextLayout::Glyph& g : line.glyphs) {
-        if (g.offset == offset) {
+        if (glyph_offset(line, g) == offset) {
             place.x = g.right_to_left ? g.x + g.advance : g.x;
             return place;
         }
-        if (g.offset < offset && (!before || g.offset > before->offset)) before = &g;
+        if (glyph_offset(line, g) < offset && (!before || g.offset > before->offset)) before = &g;
     }
     if (before) place.x = before->right_to_left ? before->x : before->x + before->advance;
     return place;
@@ -388,7 +391,7 @@ std::size_t offset_at_point(const TextLayout& text, double x, double y) {
     if (line.glyphs.empty()) return line.begin;
     // A glyph's two edges: where the caret before it and after it stands.
     auto edge = [&](const TextLayout::Glyph& g, bool right) {
-        return right != g.right_to_left ? glyph_end(text, g) : g.offset;
+        return right != g.right_to_left ? glyph_end(text, line, g) : glyph_offset(line, g);
     };
     const TextLayout::Glyph* leftmost = &line.glyphs.front();
     const TextLayout::Glyph* rightmost = leftmost;
@@ -403,7 +406,7 @@ std::size_t offset_at_point(const TextLayout& text, double x, double y) {
     // caret stays on this line and not at the start of the next.
     if (end == line.end && at + 1 < lines.size() && lines[at + 1].begin == end && is_space(rightmost->code_point) &&
         !rightmost->right_to_left)
-        return rightmost->offset;
+        return glyph_offset(line, *rightmost);
     return end;
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "yat/base/utf8.hpp"
 #include "yat/platform/gfx/text.hpp"
 
 namespace gfx = yat::platform::gfx;
@@ -41,11 +42,12 @@ std::string difference(const gfx::TextLayout& edited, const gfx::TextLayout& ane
         for (std::size_t g = 0; g < a.glyphs.size(); ++g) {
             const auto& x = a.glyphs[g];
             const auto& y = b.glyphs[g];
+            const std::size_t x_at = gfx::glyph_offset(a, x), y_at = gfx::glyph_offset(b, y);
             if (x.code_point != y.code_point || x.index != y.index || x.x != y.x || x.advance != y.advance ||
-                x.run != y.run || x.offset != y.offset || x.icon != y.icon || x.right_to_left != y.right_to_left) {
+                x.run != y.run || x_at != y_at || x.icon != y.icon || x.right_to_left != y.right_to_left) {
                 out << "line " << i << " glyph " << g << ": U+" << std::hex << x.code_point << " at " << std::dec
-                    << x.offset << " x " << x.x << (x.right_to_left ? " rtl" : "") << " != U+" << std::hex
-                    << y.code_point << " at " << std::dec << y.offset << " x " << y.x
+                    << x_at << " x " << x.x << (x.right_to_left ? " rtl" : "") << " != U+" << std::hex
+                    << y.code_point << " at " << std::dec << y_at << " x " << y.x
                     << (y.right_to_left ? " rtl" : "") << "; ";
                 break;
             }
@@ -146,6 +148,16 @@ RC_GTEST_PROP(TextEdit, AnEditedLayoutIsTheLayoutOfTheEditedTextLaidOutAnew, ())
         gfx::TextLayout anew(edited.runs().front().text, font, options);
         const std::string differs = difference(edited, anew);
         RC_ASSERT(differs == std::string());
+        // Carets and hits find the same places, on lines the edit moved too.
+        const std::string& edited_text = edited.runs().front().text;
+        for (std::size_t at = 0; at <= edited_text.size(); ++at) {
+            if (!yat::is_char_boundary(edited_text, at)) continue;
+            const gfx::CaretPlace a = gfx::caret_place(edited, at), b = gfx::caret_place(anew, at);
+            RC_ASSERT(a.x == b.x && a.top == b.top && a.line == b.line);
+        }
+        for (const gfx::TextLayout::Line& line : anew.lines())
+            for (double x : {-5.0, 3.0, 40.0, 500.0})
+                RC_ASSERT(gfx::offset_at_point(edited, x, line.top + 1) == gfx::offset_at_point(anew, x, line.top + 1));
         // Every line it does not name is drawn as before.
         const std::vector<gfx::TextLayout::Line>& after = edited.lines();
         RC_ASSERT(relaid.first + relaid.count <= after.size());

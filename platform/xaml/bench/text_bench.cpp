@@ -1,6 +1,7 @@
 // Long texts: laying a line out costs its length (the per-character cost of a
 // line of a million characters is that of a thousand), typing at the end of a
-// text box of a million characters lays out only what the key changed, painting
+// text box of a million characters lays out only what the key changed, and so
+// does typing in the middle of a note of as many characters, painting
 // a long line costs what the box shows, and a word step over a run of blanks
 // costs one scan of it.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include "yat/platform/gfx/surface.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
 
@@ -63,6 +65,52 @@ void BM_TypeAtTheEndOf(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TypeAtTheEndOf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Lines of some fifty characters, a note's.
+std::string note_lines(std::size_t characters) {
+    std::string text;
+    text.reserve(characters + 60);
+    for (std::size_t line = 0; text.size() < characters; ++line)
+        text += "line " + std::to_string(line) + " lorem ipsum dolor sit amet consectetur\n";
+    text.resize(characters);
+    return text;
+}
+
+// A key typed in the middle line of a note's box (many lines, wrapped) and
+// Backspace after it, each followed by the frame that lays the window out and
+// paints it: two keys' cost to the UI thread, which should not grow with the
+// note. The line stays as long as it was, as typing along a line keeps it.
+void BM_TypeInTheMiddleOfANote(benchmark::State& state) {
+    const std::u16string text = ::xaml::to_hstring(note_lines(static_cast<std::size_t>(state.range(0)))).str();
+    yat::testing::on_fresh_thread([&] {
+        {
+            yat::platform::xaml::testing::Driver d(800, 400);
+            muxc::TextBox box;
+            box.Width(600);
+            box.Height(300);
+            box.AcceptsReturn(true);
+            box.TextWrapping(::xaml::Microsoft::UI::Xaml::TextWrapping::Wrap);
+            box.Text(text);
+            d.root().Children().Append(box);
+            d.frame();
+            box.Focus(::xaml::Microsoft::UI::Xaml::FocusState::Programmatic);
+            std::size_t middle = text.size() / 2;
+            while (middle > 0 && text[middle - 1] != u'\n') --middle;
+            box.Select(static_cast<std::int32_t>(middle), 0);
+            d.frame();
+            for (auto _ : state) {
+                d.type(u"x");
+                d.frame();
+                d.press(VK_BACK);
+                d.frame();
+            }
+            if (box.Text().str() != text || box.SelectionStart() != static_cast<std::int32_t>(middle))
+                state.SkipWithError("the keys did not type and take back a letter");
+        }
+        yat::platform::xaml::testing::release_thread_objects();
+    });
+}
+BENCHMARK(BM_TypeInTheMiddleOfANote)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // A long line painted into a box of a few hundred pixels: the glyphs the box
 // shows, not the line's.

@@ -6,6 +6,7 @@
 
 #include "tavrin/catalog.hpp"
 #include "tavrin/navigation/vocabulary.hpp"
+#include "tavrin/scene/held_edit.hpp"
 #include "tavrin/model/views.hpp"
 #include "tavrin/scene/scene.hpp"
 #include "yat/base/log.hpp"
@@ -46,6 +47,7 @@ StoreResult<Scene> build_scene(PlannerStore store) {
     scene.sync_status = create_signal(std::string());
     scene.sort = create_signal(SortOrder::Focus);
     scene.changes = std::make_shared<DocumentChanges>();
+    hold_edits_of(scene);
     create_scene_memos(scene);
     return scene;
 }
@@ -57,6 +59,8 @@ std::string parent_for_view(const Documents& documents, std::string_view view) {
 }
 
 bool Scene::edit(std::string_view id, std::string_view field, std::string value) const {
+    if (held && held_field(field)) return hold_edit(*this, id, field, std::move(value));
+    (void)write_held_edit();
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto committed = planner->apply_edit(id, {FieldChange{std::string(field), std::move(value)}});
     if (!committed) {
@@ -89,6 +93,7 @@ std::optional<std::string> Scene::create_item(Kind kind, std::string title, std:
         else if (selected_view == "today") fields.push_back({"day", today.get_untracked()});
         else if (selected_view.size() >= 4 && selected_view.starts_with("tag:")) fields.push_back({selected_view, "1"});
     }
+    (void)write_held_edit();
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto created = planner->create_item(kind, fields);
     if (!created) {

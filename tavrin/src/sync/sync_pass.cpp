@@ -76,6 +76,8 @@ yat::localization::LocalizedText server_problem_message(std::string reason, std:
 void start_sync(const Scene& scene) {
     if (scene.syncing.get_untracked()) return;
     if (servers_empty(scene, Tracking::untracked)) return;
+    // The pass sends what the store holds: a note's text typed just now too.
+    (void)scene.write_held_edit();
     scene.syncing.set(true);
     scene.pending_sync.set(false);
     scene.sync_status.set(yat::localization::translate(key::syncing));

@@ -358,6 +358,27 @@ TEST(EditingText, ALongNotesThumbDragsItsLines) {
     planner.close();
 }
 
+// A note's last key, typed just before the window is closed, is in the file
+// once the planner has ended: the planner writes a note's text a little after
+// its keys, and at its end what it has not written yet.
+TEST(EditingText, ANotesLastKeyBeforeTheWindowClosesIsKept) {
+    PlannerOnDisplay planner;
+    planner.click(kNewTask);
+    planner.type("Last key");
+    wait_for_title(planner, "Last key");
+    planner.click(kNoteField);
+    planner.type("almost");
+    planner.wait_for_document("the note typed so far", [](const std::string& json) { return has_note(json, "almost"); });
+    const Shot before = planner.shot();
+    planner.type("w");
+    // Shown, the key has reached the planner: the window's close comes after it.
+    planner.wait_for_change(before, kNoteText, "the last key in the note");
+    planner.close();
+    const std::vector<std::string> documents = planner.documents();
+    EXPECT_TRUE(std::ranges::any_of(documents, [](const std::string& json) { return has_note(json, "almostw"); }))
+        << ::testing::PrintToString(documents);
+}
+
 // A paste longer than any text box holds is cut like a shorter one: the note
 // keeps what the store can hold, the first 262,144 bytes, and the notice below
 // the panes says that not all of it was kept.

@@ -6,6 +6,7 @@
 // the edit menu stays shut; the flag is shared by the area's handlers and
 // kept under its handle until the handle is destroyed.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,7 +28,10 @@ std::map<void*, std::shared_ptr<bool>>& text_area_registry() {
 
 std::string with_line_feeds(const ::xaml::hstring& text) {
     std::string utf8 = hstring_to_utf8(text);
-    std::ranges::replace_if(utf8, [](char c) { return c == '\r' || c == '\v'; }, '\n');
+    // Found by memchr rather than tried byte by byte: a long note is reported at every key.
+    for (char other : {'\r', '\v'})
+        for (char* at = utf8.data(); (at = static_cast<char*>(std::memchr(at, other, utf8.data() + utf8.size() - at)));)
+            *at++ = '\n';
     return utf8;
 }
 

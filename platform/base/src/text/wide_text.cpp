@@ -1,6 +1,7 @@
 #include "yat/platform/wide_text.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "yat/base/utf8.hpp"
 
@@ -52,6 +53,16 @@ std::string from_wide(std::u16string_view utf16) {
         char* o = begin;
         const std::size_t n = utf16.size();
         for (std::size_t i = 0; i < n; ++i) {
+            // Eight ASCII units at a time, the common case of a long text.
+            std::uint64_t units[2];
+            while (n - i >= 8) {
+                std::memcpy(units, utf16.data() + i, sizeof units);
+                if (((units[0] | units[1]) & 0xFF80FF80FF80FF80u) != 0) break;
+                for (std::size_t k = 0; k < 8; ++k) o[k] = static_cast<char>(utf16[i + k]);
+                o += 8;
+                i += 8;
+            }
+            if (i == n) break;
             char32_t cp = utf16[i];
             if (cp < 0x80) {
                 *o++ = static_cast<char>(cp);

@@ -44,12 +44,21 @@ bool same_font(const gfx::FontSpec& a, const gfx::FontSpec& b) {
 }
 
 // The byte offset in the laid-out text of a position of the shown text,
-// counted from its nearer end: at the end of a long text it costs nothing.
+// counted from the nearest place known: its ends, or the position asked for
+// last (the caret's, in the middle of a long text as at its end).
 std::size_t byte_of(const LaidOut& l, std::size_t at) {
     std::u16string_view shown = l.shown;
     at = std::min(at, shown.size());
-    if (at <= shown.size() / 2) return utf8_offset(shown, at);
-    return l.layout->runs().front().text.size() - utf8_offset(shown.substr(at), shown.size() - at);
+    const auto [known, known_byte] = l.known_byte;
+    const std::size_t to_end = shown.size() - at, to_known = at > known ? at - known : known - at;
+    std::size_t byte = 0;
+    if (at <= to_known && at <= to_end) byte = utf8_offset(shown, at);
+    else if (to_end <= to_known) byte = l.layout->runs().front().text.size() - utf8_offset(shown.substr(at), to_end);
+    else if (at >= known) byte = known_byte + utf8_offset(shown.substr(known), to_known);
+    else byte = known_byte - utf8_offset(shown.substr(at), to_known);
+    // Never between the halves of a pair, which count as one character from either side.
+    if (at == 0 || !is_high_surrogate(shown[at - 1])) l.known_byte = {at, byte};
+    return byte;
 }
 
 // Lays out again only what changed from the text laid out to `shown`: the edit
@@ -78,6 +87,8 @@ gfx::TextLayout::Relaid lay_out_change(LaidOut& l, std::u16string_view shown, co
     gfx::TextLayout::Relaid relaid =
         l.layout->replace(from, from + utf8_offset(removed, removed.size()), to_string(inserted));
     l.shown.replace(head, removed.size(), inserted);
+    // What comes before the edit is as it was.
+    l.known_byte = {head, from};
     return relaid;
 }
 
@@ -138,6 +149,7 @@ const LaidOut& laid_out(const Node& box, double width) {
         options.max_width = width;
     }
     l.shown = shown;
+    l.known_byte = {0, 0};
     l.layout.emplace(to_string(l.shown), font, options);
     l.version = s.version;
     l.font = std::move(font);

@@ -47,6 +47,9 @@ struct LaidOut {
     double width = 0;  // the width it wraps at; any for a box that does not wrap
     std::u16string shown;
     std::optional<yat::platform::gfx::TextLayout> layout;
+    // A position of `shown` and its byte offset in the layout's text, the last
+    // one asked for: the caret's, near which the next is asked, in a long text too.
+    mutable std::pair<std::size_t, std::size_t> known_byte{0, 0};
 };
 
 // What the box showed at the last frame, as far as its changes since need: the

@@ -227,7 +227,8 @@ void paint_text_box(gfx::Painter& p, const Node& box, gfx::Rect content, bool fo
             if (origin.y + line.top + line.height < content.y || origin.y + line.top > content.y + content.height)
                 continue;
             for (const auto& g : line.glyphs) {
-                if (g.offset < from || g.offset >= to) continue;
+                const std::size_t at = gfx::glyph_offset(line, g);
+                if (at < from || at >= to) continue;
                 gfx::Rect r{origin.x + g.x, origin.y + line.top, g.advance, line.height};
                 if (!selected.empty() && selected.back().y == r.y && std::abs(selected.back().x + selected.back().width - r.x) < 0.01)
                     selected.back().width += r.width;

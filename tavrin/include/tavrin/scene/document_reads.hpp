@@ -41,9 +41,10 @@ public:
     FieldBinding(Scene scene_, std::string_view document_id_, std::string_view field_, Read read_, Write write_)
         : document_id(document_id_), field(field_), scene(std::move(scene_)), read(read_), write(write_) {}
 
-    T get() const override { return look(scene.documents.with([&](const Documents& map) { return stored(map); })); }
+    // Read where the text lies: a note's text is copied once, into the value.
+    T get() const override { return scene.documents.with([&](const Documents& map) { return look(map); }); }
     T get_untracked() const override {
-        return look(scene.documents.with_untracked([&](const Documents& map) { return stored(map); }));
+        return scene.documents.with_untracked([&](const Documents& map) { return look(map); });
     }
     bool set(T value) const override { return scene.edit(document_id, field, write(std::move(value))); }
 
@@ -54,13 +55,10 @@ public:
     Write write = nullptr;
 
 private:
-    std::optional<std::string> stored(const Documents& map) const {
+    T look(const Documents& map) const {
         auto document = map.find(document_id);
-        if (document == map.end() || !document->second.fields.contains(field)) return std::nullopt;
-        return std::string(document->second.value(field));
-    }
-    T look(const std::optional<std::string>& text) const {
-        return read(text ? std::optional<std::string_view>(*text) : std::nullopt);
+        if (document == map.end() || !document->second.fields.contains(field)) return read(std::nullopt);
+        return read(document->second.value(field));
     }
 };
 

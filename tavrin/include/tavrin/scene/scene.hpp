@@ -7,7 +7,11 @@
 //
 // Every change of a document is one `edit` or `create_item`, which is one store
 // transaction; `documents` then holds what was committed. A refused write sets
-// `notice` to the localized "edit_failed" text and changes nothing else. The reads
+// `notice` to the localized "edit_failed" text and changes nothing else. A note's
+// text is the exception: typed into, it is held (`held`) and written a little
+// after the key's frame, every key typed by then in one write, and before any
+// other store operation of the scene's and when the scene goes; `documents` shows
+// it at once, as the store will keep it. The reads
 // an operation makes for itself are untracked, so calling one from an effect does
 // not subscribe the effect; `visible_items` reads tracked.
 //
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<Table> table_;
 };
 
+struct HeldEdit;
+
 struct Scene {
     template <class T>
     using Signal = yat::reactive::Signal<T>;
@@ -134,6 +140,8 @@ struct Scene {
     // What `put_document` wrote, beside `documents`; null: nothing is recorded and
     // every memo rebuilds from the whole map.
     std::shared_ptr<DocumentChanges> changes;
+    // The note's text typed and not yet written; null: every edit is written at once.
+    std::shared_ptr<HeldEdit> held;
     yat::reactive::Memo<std::shared_ptr<const VisibleItems>> listed;  // behind `visible_items`
     std::shared_ptr<const VisibleItems::Texts> listed_texts;          // where `listed` numbers its ids
     yat::reactive::Memo<std::vector<std::size_t>> smart_view_counts;  // by sidebar position
@@ -153,8 +161,12 @@ struct Scene {
     void put_document(Document document) const;
 
     // ---- Operations --------------------------------------------------------------------
-    // Writes one field; answers whether the edit was committed.
+    // Writes one field; answers whether the edit was committed. A note's text is
+    // held: the answer is whether the store will take it, and `documents` has it.
     bool edit(std::string_view id, std::string_view field, std::string value) const;
+    // Writes the held text, if any; a refusal then sets `notice` and puts the
+    // stored document back into `documents`. Answers whether nothing held was lost.
+    bool write_held_edit() const;
     // A new document with its title, its parent (empty: none) and the field of the
     // selected view; answers its id, or none when the store refused.
     std::optional<std::string> create_item(Kind kind, std::string title, std::string_view parent) const;

@@ -96,8 +96,9 @@ public:
         double x = 0;               // from the line's left
         double advance = 0;
         std::size_t run = 0;
-        std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections;
-                                    // an ellipsis: of the first character it hides
+        std::size_t offset = 0;     // of its UTF-8 sequence in the run's text, for selections,
+                                    // less its line's `shift` (`glyph_offset`); an ellipsis:
+                                    // of the first character it hides
         bool icon = false;          // drawn from the icon font, centred in its cell
         bool right_to_left = false; // in a right-to-left run: its leading edge is on the right
     };
@@ -111,6 +112,10 @@ public:
         // and a byte offset in its text: an empty line has its own place too.
         std::size_t begin_run = 0, begin = 0;
         std::size_t end_run = 0, end = 0;
+        // How far the line moved in its run's text since its glyphs were
+        // placed: an edit before it moves it without rewriting every glyph
+        // after it. 0 but in a layout edited by `replace`.
+        std::ptrdiff_t shift = 0;
     };
 
     TextLayout(std::vector<TextRun> runs, const TextOptions& options);
@@ -146,8 +151,9 @@ public:
     bool trimmed() const { return trimmed_; }
 
 private:
-    // Puts the lines from `first` on below those before it (a layout of one run).
-    void stack_lines(std::size_t first);
+    // Puts the lines from `first` up to `end` on below those before it (a
+    // layout of one run); the lines from `end` on stay where they are.
+    void stack_lines(std::size_t first, std::size_t end);
 
     std::vector<TextRun> runs_;
     TextOptions options_;
@@ -157,6 +163,11 @@ private:
     double height_ = 0;
     bool trimmed_ = false;
 };
+
+// Where a glyph's UTF-8 sequence starts in its run's text.
+inline std::size_t glyph_offset(const TextLayout::Line& line, const TextLayout::Glyph& glyph) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(glyph.offset) + line.shift);
+}
 
 // Caret places in a laid-out text of one run, a text box's: positions are byte
 // offsets into the run's text, at character boundaries.
