@@ -72,7 +72,7 @@ void BM_StartWithItems(benchmark::State& state) {
     }
     if (!listed) state.SetLabel("no item list: until the workspace settled");
 }
-BENCHMARK(BM_StartWithItems)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithItems)->Arg(10)->Arg(100)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TypeInTitle(benchmark::State& state) {
     std::string error;
@@ -143,7 +143,7 @@ void BM_CreateAmong(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CreateAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAmong)->Arg(10)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The first task of the Inbox of N tasks completed with its row's done button,
 // until the list holds one row less.
