@@ -1,6 +1,9 @@
 #include "tavrin/store/planner_store.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <span>
+#include <thread>
 #include <utility>
 
 #include "tavrin/store/device_marker.hpp"
@@ -329,18 +332,78 @@ StoreResult<> set_server(Driver& driver, std::string_view url, std::optional<std
     });
 }
 
+namespace {
+
+// Past this many documents a start decodes on a few threads: decoding is most of
+// the start on a large file, and each document's is its own.
+constexpr std::size_t documents_per_thread = 4096;
+constexpr std::size_t most_decoding_threads = 4;
+
+struct StoredDocument {
+    std::string id;
+    std::string json;
+    std::optional<Document> document;
+};
+
+// Decodes every row's text in place, the rows split in contiguous runs between
+// this thread and a few others; an exception of another thread is raised here.
+void decode_rows(std::vector<StoredDocument>& rows) {
+    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(rows.size() / documents_per_thread, 1,
+                                                        std::min(hardware, most_decoding_threads));
+    auto decode_run = [&rows](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            rows[i].document = decode_document(rows[i].id, rows[i].json);
+            // The text is done with: freed here, on the thread that decoded it.
+            std::string().swap(rows[i].json);
+        }
+    };
+    const std::size_t run = (rows.size() + threads - 1) / threads;
+    std::vector<std::exception_ptr> failures(threads);
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t t = 1; t < threads; ++t)
+            others.emplace_back([&, t] {
+                try {
+                    decode_run(std::min(rows.size(), t * run), std::min(rows.size(), (t + 1) * run));
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        decode_run(0, std::min(rows.size(), run));
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 StoreResult<Documents> load_documents(Database& database) {
-    auto pairs = YAT_TRY(load_pairs(
-        database, "SELECT id,json FROM planner_document", {},
-        [](SqlValue id_value, SqlValue json_value) -> StoreResult<std::pair<std::string, Document>> {
-            auto id = YAT_TRY(yat::persistence::value_into_text(std::move(id_value)));
-            auto json = YAT_TRY(yat::persistence::value_into_text(std::move(json_value)));
-            auto document = decode_document(id, json);
-            if (!document) return std::unexpected(planner_error("planner.invalid_document"));
-            return std::pair{std::move(id), std::move(*document)};
+    YAT_TRY_VOID(database.flush());
+    std::vector<StoredDocument> rows;
+    std::optional<yat::persistence::StoreError> failed;
+    {
+        auto driver = database.driver_mut();
+        YAT_TRY_VOID(driver->query("SELECT id,json FROM planner_document", {}, [&](const Row& row) {
+            if (failed) return;
+            const std::span<const SqlValue> values = row.values();
+            const std::string* id = values.size() > 0 ? values[0].as_text() : nullptr;
+            const std::string* json = values.size() > 1 ? values[1].as_text() : nullptr;
+            if (!id || !json) {
+                failed = yat::persistence::value_into_text(id ? row.get(1) : row.get(0)).error();
+                return;
+            }
+            rows.push_back({*id, *json, std::nullopt});
         }));
+    }
+    if (failed) return std::unexpected(std::move(*failed));
+    decode_rows(rows);
+    if (std::ranges::any_of(rows, [](const StoredDocument& row) { return !row.document; }))
+        return std::unexpected(planner_error("planner.invalid_document"));
+    // Sorted by id, each document goes in at the map's end rather than searched for.
+    std::ranges::sort(rows, {}, &StoredDocument::id);
     Documents out;
-    for (auto& [id, document] : pairs) out.insert_or_assign(std::move(id), std::move(document));
+    for (StoredDocument& row : rows) out.emplace_hint(out.end(), std::move(row.id), std::move(*row.document));
     return out;
 }
 
