@@ -397,11 +397,13 @@ StoreResult<Documents> load_documents(Database& database) {
         }));
     }
     if (failed) return std::unexpected(std::move(*failed));
+    // Sorted by id before decoding: each document goes in at the map's end rather
+    // than searched for, and a thread's documents lie in memory in the map's order,
+    // which every pass over the map at the start walks.
+    std::ranges::sort(rows, {}, &StoredDocument::id);
     decode_rows(rows);
     if (std::ranges::any_of(rows, [](const StoredDocument& row) { return !row.document; }))
         return std::unexpected(planner_error("planner.invalid_document"));
-    // Sorted by id, each document goes in at the map's end rather than searched for.
-    std::ranges::sort(rows, {}, &StoredDocument::id);
     Documents out;
     for (StoredDocument& row : rows) out.emplace_hint(out.end(), std::move(row.id), std::move(*row.document));
     return out;
