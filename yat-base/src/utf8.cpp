@@ -1,8 +1,5 @@
 #include "yat/base/utf8.hpp"
 
-#include <cstdint>
-#include <cstring>
-
 namespace yat {
 
 DecodedScalar decode_utf8_scalar(std::string_view text, std::size_t pos) noexcept {
@@ -51,16 +48,6 @@ void append_utf8(std::string& out, char32_t scalar) {
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
     for (std::size_t pos = 0; pos < bytes.size();) {
-        // Eight bytes at a time while they are ASCII: most stored text is, and every
-        // document text is judged whole when it is read.
-        std::uint64_t word;
-        if (bytes.size() - pos >= sizeof word) {
-            std::memcpy(&word, bytes.data() + pos, sizeof word);
-            if ((word & 0x8080808080808080u) == 0) {
-                pos += sizeof word;
-                continue;
-            }
-        }
         if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
             ++pos;
             continue;
