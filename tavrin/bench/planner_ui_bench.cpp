@@ -20,6 +20,8 @@
 
 #include "planner_driver.hpp"
 #include "seeded_homes.hpp"
+#include "tavrin/store/planner_store.hpp"
+#include "yat/persistence/store_options.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
 #include "yat/core/tree_access/with_tree.hpp"
 
@@ -73,7 +75,37 @@ void BM_StartWithItems(benchmark::State& state) {
     }
     if (!listed) state.SetLabel("no item list: until the workspace settled");
 }
-BENCHMARK(BM_StartWithItems)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartWithItems)->Arg(10)->Arg(100)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The documents of a file of N tasks read and decoded, as a start reads them
+// before the window is built.
+void BM_LoadDocuments(benchmark::State& state) {
+    std::string error;
+    const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
+    if (!home) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    yat::persistence::StoreOptions options;
+    options.path = home->planner_file();
+    auto database = tavrin::Database::open(std::move(options));
+    if (!database) {
+        state.SkipWithError(database.error().display().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto documents = tavrin::load_documents(**database);
+        if (!documents || documents->size() != static_cast<std::size_t>(state.range(0))) {
+            state.SkipWithError("the file does not load whole");
+            return;
+        }
+        // Freed outside the span: a start keeps its documents.
+        state.PauseTiming();
+        documents = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadDocuments)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_TypeInTitle(benchmark::State& state) {
     std::string error;
@@ -196,7 +228,7 @@ void BM_CreateAmong(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CreateAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAmong)->Arg(10)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The first task of the Inbox of N tasks completed with its row's done button,
 // until the list holds one row less.

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "tavrin/app.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/persistence/store_options.hpp"
 
@@ -18,17 +19,24 @@ namespace {
 
 std::unique_ptr<PlannerHome> make_home(std::size_t n, std::string& error) {
     auto home = std::make_unique<PlannerHome>();
+    if (!seed_home(home->path(), n, error)) return nullptr;
+    return home;
+}
+
+}  // namespace
+
+bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error) {
     yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
-    options.path = home->planner_file();
+    options.path = folder / tavrin::planner_database_file;
     auto database = tavrin::Database::open(std::move(options));
     if (!database) {
         error = database.error().display();
-        return nullptr;
+        return false;
     }
-    auto store = tavrin::PlannerStore::open(*database, home->path() / "config");
+    auto store = tavrin::PlannerStore::open(*database, folder / "config");
     if (!store) {
         error = store.error().display();
-        return nullptr;
+        return false;
     }
     std::mt19937 random(0x7A5C);
     const char* tags[] = {"home", "work", "errands", "garden", "reading"};
@@ -43,13 +51,11 @@ std::unique_ptr<PlannerHome> make_home(std::size_t n, std::string& error) {
         if (random() % 2 == 0) fields.push_back({fmt::format("tag:{}", tags[random() % 5]), "1"});
         if (auto created = store->create_item(tavrin::Kind::Task, fields); !created) {
             error = created.error().display();
-            return nullptr;
+            return false;
         }
     }
-    return home;
+    return true;
 }
-
-}  // namespace
 
 const PlannerHome* home_of(std::size_t n, std::string& error) {
     static std::map<std::size_t, std::unique_ptr<PlannerHome>> homes;

@@ -5,12 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "planner_driver.hpp"
 
 namespace tavrin::bench {
+
+// Writes the planner file of `n` Inbox tasks into `folder` (the planner's
+// YAT_DATA_DIR, its device under "config" there); false, with the reason in
+// `error`, when it could not.
+bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error);
 
 // The home of `n` Inbox tasks with titles, tags and due dates; the first task alone
 // is starred and due earliest, so every order lists it first whatever its title.

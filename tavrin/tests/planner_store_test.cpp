@@ -245,6 +245,45 @@ TEST(PlannerStore, RefusesABrokenDeviceRow) {
     }
 }
 
+// A file of many documents is decoded on several threads, each taking a run of
+// the rows: the load holds every row under its id whatever run it fell in, and a
+// row that does not decode fails the load from any run, the last too.
+TEST(PlannerStore, LoadsManyDocumentsWhole) {
+    PlannerFiles files;
+    auto store = files.open();
+    constexpr int count = 9000;
+    Documents written;
+    {
+        auto driver = store.database().driver_mut();
+        ASSERT_TRUE(driver->execute_batch("BEGIN"));
+        // Inserted in an order other than the ids': the load sorts what it reads.
+        for (int i = count - 1; i >= 0; --i) {
+            Document document;
+            document.id = testing::fmt_id(i + 1);
+            ASSERT_FALSE(document.set_field(store.actor(), "title", fmt::format("Task {}", i)));
+            if (i % 3 == 0) ASSERT_FALSE(document.set_field(store.actor(), "star", "1"));
+            ASSERT_TRUE(driver->execute("INSERT INTO planner_document VALUES(?,?)",
+                                        {SqlValue(document.id), SqlValue(*encode_document(document))}));
+            written.emplace(document.id, std::move(document));
+        }
+        ASSERT_TRUE(driver->execute_batch("COMMIT"));
+    }
+    auto loaded = load_documents(store.database());
+    ASSERT_TRUE(loaded) << error_of(loaded);
+    EXPECT_EQ(*loaded, written);
+    auto set_json = [&](int row, const std::string& json) {
+        auto driver = store.database().driver_mut();
+        ASSERT_TRUE(driver->execute("UPDATE planner_document SET json=? WHERE id=?",
+                                    {SqlValue(json), SqlValue(testing::fmt_id(row))}));
+    };
+    for (int bad : {1, count / 2, count}) {
+        set_json(bad, "{}");
+        EXPECT_EQ(error_of(load_documents(store.database())), "planner.invalid_document") << "row " << bad;
+        set_json(bad, *encode_document(written.at(testing::fmt_id(bad))));
+    }
+    EXPECT_EQ(*load_documents(store.database()), written);
+}
+
 TEST(PlannerStore, CreateAndEdit) {
     PlannerFiles files;
     auto store = files.open();

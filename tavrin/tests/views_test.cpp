@@ -144,6 +144,15 @@ TEST(Orders, ItemListInEachOrder) {
         for (const auto& id : list) out.push_back(id[0]);
         return out;
     };
+    // The visible items' ids, read in place, come in the same order.
+    for (SortOrder order : {SortOrder::Focus, SortOrder::Title, SortOrder::Due})
+        for (std::string_view search : {"", "  find me ", "APP"}) {
+            const std::vector<std::string_view> in_place =
+                item_list_ids(docs, "all", today, search_needle(search), order, untitled);
+            EXPECT_EQ(std::vector<std::string>(in_place.begin(), in_place.end()),
+                      item_list(docs, "all", today, search, order, untitled))
+                << sort_order_label(order) << " '" << search << "'";
+        }
     EXPECT_EQ(ids(SortOrder::Focus), "342516");
     EXPECT_EQ(ids(SortOrder::Title), "251346");  // lower-cased titles; "untitled note" last
     EXPECT_EQ(ids(SortOrder::Due), "425136");

@@ -1,5 +1,6 @@
 #include "yat/base/text_case.hpp"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -31,15 +32,15 @@ void convert_growing(std::vector<Char>& out, Convert&& convert) {
 }  // namespace
 
 std::string lower_case(std::string_view bytes) {
-    const std::string text = decode_utf8_lossy(bytes);
-    bool ascii = true;
-    for (unsigned char c : text) ascii = ascii && c < 0x80;
-    if (ascii) {
-        std::string out = text;
+    // ASCII is valid UTF-8 as it is: one copy, lowered in place, the common case
+    // of every title an item list sorts by.
+    if (std::ranges::all_of(bytes, [](unsigned char c) { return c < 0x80; })) {
+        std::string out(bytes);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
+    const std::string text = decode_utf8_lossy(bytes);
     std::vector<UChar> wide(text.size() + 1);
     convert_growing(wide, [&](UChar* dest, int32_t capacity, UErrorCode* status) {
         int32_t length = 0;

@@ -74,7 +74,8 @@ namespace {
 using yat::json::Token;
 
 // Walks the fixed document shape on the pull reader; every method answers false
-// at the first token that does not fit.
+// at the first token that does not fit. Keys are placed with the map's end as the
+// hint: the encoder writes them in order, so each goes in without a search.
 class DocumentReader {
 public:
     explicit DocumentReader(std::string_view text) : reader_(text) {}
@@ -161,7 +162,7 @@ private:
             std::string name(reader_.text());
             Register reg;
             if (!read_register(reg)) return false;
-            fields.insert_or_assign(std::move(name), std::move(reg));  // a later entry replaces
+            fields.insert_or_assign(fields.end(), std::move(name), std::move(reg));  // a later entry replaces
         }
     }
 
@@ -196,7 +197,7 @@ private:
             if (next() != Token::Number) return false;
             auto counter = yat::json::parse_unsigned(reader_.text());
             if (!counter) return false;
-            seen.insert_or_assign(std::move(actor), *counter);
+            seen.insert_or_assign(seen.end(), std::move(actor), *counter);
         }
     }
 
@@ -208,7 +209,7 @@ private:
             if (t != Token::Key) return false;
             std::string actor(reader_.text());
             if (next() != Token::String) return false;
-            tips.insert_or_assign(std::move(actor), std::string(reader_.text()));
+            tips.insert_or_assign(tips.end(), std::move(actor), std::string(reader_.text()));
         }
     }
 

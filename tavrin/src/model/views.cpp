@@ -2,6 +2,7 @@
 #include "tavrin/model/views.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 #include "yat/base/text_case.hpp"
 #include "yat/base/white_space.hpp"
@@ -211,6 +212,46 @@ std::vector<ItemSortKey> item_list_keys(const Documents& documents, std::string_
     // The keys end with the unique id: a total order, so any sort gives one result.
     std::ranges::sort(keys, item_key_order);
     return keys;
+}
+
+namespace {
+
+// `ItemSortKey` with its due date and id read in place: the documents outlive the
+// sort, and only the lower-cased title is a text of its own.
+struct ListedKey {
+    bool not_starred = false;
+    bool no_due = false;
+    std::string_view due;
+    std::string title;
+    std::string_view id;
+};
+
+bool listed_key_order(const ListedKey& a, const ListedKey& b) noexcept {
+    return std::tie(a.not_starred, a.no_due, a.due, a.title, a.id) <
+           std::tie(b.not_starred, b.no_due, b.due, b.title, b.id);
+}
+
+}  // namespace
+
+std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
+                                            std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
+    std::vector<ListedKey> keys;
+    for (const auto& [id, doc] : documents) {
+        if (!doc.in_view(view, documents, today) || !matches_search(doc, needle)) continue;
+        ListedKey& key = keys.emplace_back();
+        if (order == SortOrder::Focus) key.not_starred = doc.value("star") != "1";
+        if (order != SortOrder::Title) {
+            key.due = doc.value("due");
+            key.no_due = key.due.empty();
+        }
+        key.title = yat::lower_case(display_title(doc, untitled));
+        key.id = id;
+    }
+    std::ranges::sort(keys, listed_key_order);
+    std::vector<std::string_view> ids;
+    ids.reserve(keys.size());
+    for (const ListedKey& key : keys) ids.push_back(key.id);
+    return ids;
 }
 
 std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,

@@ -51,9 +51,13 @@ std::optional<VisibleItems::Id> VisibleItems::Texts::find(std::string_view text)
 
 const std::string& VisibleItems::Texts::text(Id id) const { return table_->texts[id]; }
 
-VisibleItems::VisibleItems(std::shared_ptr<Texts> texts, std::vector<std::string> ids) : texts_(std::move(texts)) {
+void VisibleItems::Texts::reserve(std::size_t count) { table_->numbers.reserve(count); }
+
+VisibleItems::VisibleItems(std::shared_ptr<Texts> texts, const std::vector<std::string_view>& ids)
+    : texts_(std::move(texts)) {
+    texts_->reserve(ids.size());
     ids_.reserve(ids.size());
-    for (const std::string& id : ids) ids_.push_back(texts_->number(id));
+    for (std::string_view id : ids) ids_.push_back(texts_->number(id));
 }
 
 VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
@@ -170,11 +174,8 @@ constexpr std::size_t most_followed = 256;
 
 void rebuild_rows(RowsState& state, const Documents& map) {
     const RowsInputs& in = state.inputs;
-    std::vector<ItemSortKey> keys = item_list_keys(map, in.view, in.today, in.needle, in.order, in.untitled);
-    std::vector<std::string> ids;
-    ids.reserve(keys.size());
-    for (ItemSortKey& key : keys) ids.push_back(std::move(key.id));
-    state.items = std::make_shared<const VisibleItems>(state.texts, std::move(ids));
+    state.items = std::make_shared<const VisibleItems>(
+        state.texts, item_list_ids(map, in.view, in.today, in.needle, in.order, in.untitled));
 }
 
 // The rows with the changed documents taken out where they were and put in where

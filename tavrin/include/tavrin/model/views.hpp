@@ -75,6 +75,11 @@ std::optional<ItemSortKey> item_list_key(const Document& document, const Documen
 std::vector<ItemSortKey> item_list_keys(const Documents& documents, std::string_view view, std::string_view today,
                                         std::string_view needle, SortOrder order, const UntitledTitles& untitled);
 
+// The ids of `item_list_keys`, in its order, as views of the map's keys: what
+// the visible items are built from, without a key's texts kept per row.
+std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
+                                            std::string_view needle, SortOrder order, const UntitledTitles& untitled);
+
 // The ids of the item list of a view: members matching the search, ordered by
 // their keys in `order`.
 std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,

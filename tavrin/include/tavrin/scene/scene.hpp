@@ -68,7 +68,7 @@ public:
     class Texts;
 
     // The ids in list order, numbered in `texts`.
-    VisibleItems(std::shared_ptr<Texts> texts, std::vector<std::string> ids);
+    VisibleItems(std::shared_ptr<Texts> texts, const std::vector<std::string_view>& ids);
     // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
     // `inserted` put in at their rows of the result (ascending, none repeated). A
     // change out of order or past the rows is a Panic.
@@ -111,6 +111,8 @@ public:
     std::optional<Id> find(std::string_view text) const;
     // The text of a number this table gave.
     const std::string& text(Id id) const;
+    // Room for `count` texts in all, made at once rather than as they come.
+    void reserve(std::size_t count);
 
 private:
     struct Table;
