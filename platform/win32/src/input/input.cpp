@@ -295,6 +295,7 @@ HWND window_of(const Input& input) {
                                       [](const InputTaken& t) { return t.window; },
                                       [](const HeldKeys& h) { return h.window; },
                                       [](const DpiChange& d) { return d.window; },
+                                      [](const MaximisedChange& m) { return m.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
 }
@@ -328,6 +329,18 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
     if (const auto* change = std::get_if<DpiChange>(&input)) {
         lock.unlock();
         change_window_dpi(window, change->dpi);
+        lock.lock();
+        return std::nullopt;
+    }
+    if (const auto* change = std::get_if<MaximisedChange>(&input)) {
+        // The echo of the window's own ShowWindow, or a state a minimised window
+        // leaves to its restore, changes nothing.
+        const bool maximised = (w->style & WS_MAXIMIZE) != 0;
+        if (maximised == change->maximised || (w->style & WS_MINIMIZE) != 0) return std::nullopt;
+        lock.unlock();
+        // Given back, the window takes the normal place the layer keeps (rescaled
+        // by a DPI change meanwhile), not the one the window manager remembers.
+        ShowWindow(window, change->maximised ? SW_MAXIMIZE : SW_SHOWNOACTIVATE);
         lock.lock();
         return std::nullopt;
     }
@@ -411,16 +424,24 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
         msg = pointer_message(lock, queue, input);
         if (leaves_tracked(queue, input, msg)) left = leave_message(queue);
         // A press in a window that is not the active one activates it first, as
-        // the system's default answer to WM_MOUSEACTIVATE does.
+        // the system's default answer to WM_MOUSEACTIVATE does; a press in the
+        // active window gives it the display's focus too, which it may lack
+        // (active from its start while the keys went elsewhere).
         const auto* press = std::get_if<PointerPress>(&input);
         if (msg && press != nullptr && press->down) {
             const Window* top = find_window(msg->hwnd);
             while (top != nullptr && top->parent != nullptr) top = find_window(top->parent);
-            if (top != nullptr && top->handle != queue.active && (top->style & WS_DISABLED) == 0) {
+            if (top != nullptr && (top->style & WS_DISABLED) == 0) {
                 HWND window = top->handle;
+                const bool inactive = window != queue.active;
                 lock.unlock();
-                activate(window);
+                if (inactive) activate(window);
                 lock.lock();
+                if (queue.active == window) {
+                    lock.unlock();
+                    display_take_focus(window);
+                    lock.lock();
+                }
             }
         }
     }

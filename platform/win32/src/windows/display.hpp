@@ -84,6 +84,12 @@ void display_sync();
 // Asks the window manager, when one runs, to activate the shown window (raise
 // it, restore it from the icon, give it the focus); without one it does nothing.
 void display_activate(HWND window);
+// Without a window manager, gives the shown window the display's keyboard focus,
+// as a click into it does on a desktop: the keys no longer follow the pointer
+// away, and another program taking the focus later tells the window it lost
+// it (with the focus at PointerRoot and the pointer elsewhere, nothing would).
+// With one running the focus is its to give, and this does nothing.
+void display_take_focus(HWND window);
 
 // From the presenter: the display lost `part` of the window's picture (client
 // coordinates), which is sent again from the kept picture without drawing.

@@ -53,6 +53,11 @@ struct XWindow {
     x11::WindowRole role;
     bool mapped = false;
     bool states_asked = false;  // the window manager was asked to iconify or maximise it
+    // Whether the window manager's _NET_WM_STATE says maximised, as last read;
+    // and, once it gave the window back by its own doing, that the layer's
+    // place is on its way: the place the window manager remembers is no news.
+    bool maximised_told = false;
+    bool given_back_told = false;
     // As the display last told: whether the window is mapped, and wholly covered by others.
     bool map_told = false;
     bool covered = false;

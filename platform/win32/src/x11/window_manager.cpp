@@ -161,4 +161,21 @@ unsigned int WindowManager::ask_full_screen(xcb_window_t window, bool full_scree
     return send_to_root(window, state_, {full_screen ? 1u : 0u, fullscreen_, 0, from_application, 0});
 }
 
+std::optional<bool> WindowManager::maximised_by(const xcb_property_notify_event_t& change) {
+    if (change.atom != state_ || state_ == 0) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, change.window, state_, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    bool vertical = false, horizontal = false;
+    if (reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        for (int i = 0, n = xcb_get_property_value_length(reply) / 4; i < n; ++i) {
+            vertical = vertical || atoms[i] == maximized_vert_;
+            horizontal = horizontal || atoms[i] == maximized_horz_;
+        }
+    }
+    std::free(reply);
+    return vertical && horizontal;
+}
+
 }  // namespace yat::platform::win32::x11

@@ -230,8 +230,15 @@ struct DpiChange {
     HWND window = nullptr;
     UINT dpi = 96;
 };
+// The window manager maximised the window or gave it back (its title's
+// double-click, its maximise button): the window's own state follows, as
+// ShowWindow would set it, so the place it comes back to is the layer's.
+struct MaximisedChange {
+    HWND window = nullptr;
+    bool maximised = false;
+};
 using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientPlace, FocusChange, CloseRequest,
-                           PointerLeave, InputTaken, HeldKeys, DpiChange>;
+                           PointerLeave, InputTaken, HeldKeys, DpiChange, MaximisedChange>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.
