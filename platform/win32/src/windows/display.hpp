@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +59,20 @@ private:
     RECT client_;
     const WindowManagerPlace* outer_;
 };
+
+// What of a place or state the window manager told while the display had taken
+// `told` requests still stands: a place, size or state the layer asked of the
+// display after that is newer. The window's thread may take such news late,
+// after it asked for more (a restore following a maximise whose place was on
+// its way); taken in then, the old place would stand in the layer while the
+// display shows the new one, whose report says nothing new. Without a count,
+// or a display, all of it stands.
+struct StillTold {
+    bool origin = true;
+    bool size = true;
+    bool state = true;
+};
+StillTold display_still_told(HWND window, std::optional<unsigned int> told);
 
 // Connects on the first call when `DISPLAY` names a reachable display; false,
 // after one warning when it names one that is not, for the rest of the process.

@@ -116,6 +116,7 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
     }
     if (!moved && !sized) return;
     ClientPlace place{window};
+    place.told = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
     if (moved) place.client_origin = POINT{moved->first, moved->second};
     if (sized) place.client_size = SIZE{sized->first, sized->second};
     inject(place);
@@ -235,13 +236,18 @@ void on_property(Presenter& p, const xcb_property_notify_event_t& e) {
         // Told before the server took the layer's last request, the state is past.
         const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
         if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
+        // The state it said before, said again, is no news: a window manager
+        // may still tell of its last change (a maximise) after the server took
+        // the layer's next request (a restore), which it has yet to read.
+        if (*maximised == w.said_maximised) return;
+        w.said_maximised = *maximised;
         w.maximised_told = *maximised;
         if (!w.mapped || !w.placed.shown || w.placed.minimised || w.placed.full_screen ||
             w.placed.maximised == *maximised)
             return;
         if (!*maximised) w.given_back_told = true;
     }
-    inject(MaximisedChange{window, *maximised});
+    inject(MaximisedChange{window, *maximised, reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence});
 }
 
 // A window unmapped or wholly covered shows nothing: its blinks and frames

@@ -151,7 +151,9 @@ void WindowManager::ask_to_activate(xcb_window_t window, xcb_timestamp_t time) {
     send_to_root(window, active_window_, {from_application, time, 0, 0, 0});
 }
 
-void WindowManager::ask_to_iconify(xcb_window_t window) { send_to_root(window, change_state_, {iconic_state, 0, 0, 0, 0}); }
+unsigned int WindowManager::ask_to_iconify(xcb_window_t window) {
+    return send_to_root(window, change_state_, {iconic_state, 0, 0, 0, 0});
+}
 
 unsigned int WindowManager::ask_to_maximise(xcb_window_t window, bool maximised) {
     return send_to_root(window, state_, {maximised ? 1u : 0u, maximized_vert_, maximized_horz_, from_application, 0});

@@ -60,7 +60,7 @@ public:
     // that change where the window stands answer the request's sequence number:
     // what the server told of the window before it took the request is past.
     void ask_to_activate(xcb_window_t window, xcb_timestamp_t time);
-    void ask_to_iconify(xcb_window_t window);
+    unsigned int ask_to_iconify(xcb_window_t window);
     unsigned int ask_to_maximise(xcb_window_t window, bool maximised);
     unsigned int ask_full_screen(xcb_window_t window, bool full_screen);
     // Whether the window manager keeps the window maximised, both ways, when the

@@ -168,7 +168,10 @@ void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement
         w.width = width;
         w.height = height;
     }
-    if (mask != 0) w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
+    if (mask == 0) return;
+    w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
+    if ((mask & XCB_CONFIG_WINDOW_X) != 0) w.origin_asked = w.last_asked;
+    if ((mask & XCB_CONFIG_WINDOW_WIDTH) != 0) w.size_asked = w.last_asked;
 }
 
 }  // namespace
@@ -228,25 +231,23 @@ void display_place(HWND window, const Placement& given) {
     if (made || placement.icons != w.placed.icons) set_icons(*p, w.id, placement.icons);
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
-        if (placement.minimised)
-            p->window_manager->ask_to_iconify(w.id);
-        else
-            xcb_map_window(p->connection, w.id);
+        w.state_asked = placement.minimised ? p->window_manager->ask_to_iconify(w.id)
+                                            : xcb_map_window(p->connection, w.id).sequence;
     }
     // A state the window manager already gave (its own maximise, or giving
     // back) is not asked again: its answer would make the sizes it sent past.
     if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told) {
-        w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+        w.last_asked = w.state_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
         w.maximised_told = placement.maximised;  // until the window manager says otherwise
     }
     // Full screen, the window manager puts it above its panels; left again, it
     // gives the window back the frame it had.
     if (ask && placement.full_screen != w.placed.full_screen)
-        w.last_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
+        w.last_asked = w.state_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
     // After the request to leave: asked before, the place would be refused while
     // still full screen or maximised, or lost to the window manager's memory.
     if (place_now && given_back) configure(*p, window, w, placement, width, height);
-    if (!placement.maximised) w.given_back_told = false;
+    if (!placement.maximised || state_changed) w.given_back_told = false;
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
@@ -258,6 +259,20 @@ void display_place(HWND window, const Placement& given) {
     if (!placement.minimised && !placement.maximised && !placement.full_screen) w.states_asked = false;
     w.placed = placement;
     xcb_flush(p->connection);
+}
+
+StillTold display_still_told(HWND window, std::optional<unsigned int> told) {
+    Presenter* p = presenter();
+    if (p == nullptr || !told) return {};
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end()) return {};
+    const XWindow& w = found->second;
+    auto stands = [&](const std::optional<unsigned int>& asked) {
+        return !asked || static_cast<std::int32_t>(*told - *asked) >= 0;
+    };
+    const bool state = stands(w.state_asked);
+    return StillTold{state && stands(w.origin_asked), state && stands(w.size_asked), state};
 }
 
 void display_activate(HWND window) {

@@ -195,11 +195,14 @@ struct KeyStroke {
 // What the display's window manager does to a top-level window; each goes to
 // that window alone.
 // The window was moved or sized, or both at once (a corner dragged): its client
-// area's top-left is here on the screen now, and it is this big.
+// area's top-left is here on the screen now, and it is this big. `told` is the
+// display's count of the requests it had taken when it said so: what the
+// window asked for after that count is newer than this news.
 struct ClientPlace {
     HWND window = nullptr;
     std::optional<POINT> client_origin{};
     std::optional<SIZE> client_size{};
+    std::optional<unsigned int> told{};
 };
 struct FocusChange {  // the window became (or stopped being) the one keys go to
     HWND window = nullptr;
@@ -236,6 +239,7 @@ struct DpiChange {
 struct MaximisedChange {
     HWND window = nullptr;
     bool maximised = false;
+    std::optional<unsigned int> told{};  // as a ClientPlace's
 };
 using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientPlace, FocusChange, CloseRequest,
                            PointerLeave, InputTaken, HeldKeys, DpiChange, MaximisedChange>;
