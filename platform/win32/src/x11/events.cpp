@@ -233,14 +233,16 @@ void on_property(Presenter& p, const xcb_property_notify_event_t& e) {
         auto found = p.windows.find(window);
         if (found == p.windows.end()) return;
         XWindow& w = found->second;
+        // The state it said before, said again, is no news: a window manager
+        // may still tell of its last change (a maximise) after the server took
+        // the layer's next request (a restore), which it has yet to read. Each
+        // read counts, also one of a report past by the count below, as a read
+        // says what holds now.
+        const bool said_before = std::exchange(w.said_maximised, *maximised);
         // Told before the server took the layer's last request, the state is past.
         const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
         if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
-        // The state it said before, said again, is no news: a window manager
-        // may still tell of its last change (a maximise) after the server took
-        // the layer's next request (a restore), which it has yet to read.
-        if (*maximised == w.said_maximised) return;
-        w.said_maximised = *maximised;
+        if (*maximised == said_before) return;
         w.maximised_told = *maximised;
         if (!w.mapped || !w.placed.shown || w.placed.minimised || w.placed.full_screen ||
             w.placed.maximised == *maximised)
