@@ -3,6 +3,7 @@
 #include "shim_child.hpp"
 #include "system/system_queries.hpp"
 #include "window/frame.hpp"
+#include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/windows.hpp"
 #include "yat/xaml/testing.hpp"
@@ -51,6 +52,43 @@ int full_screen() {
     LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
     say("maximised %d caption %d", IsZoomed(hwnd), (style & WS_CAPTION) == WS_CAPTION);
     yat_xaml_window_destroy(window);
+    return 0;
+}
+
+// Each state through a change of scale to 192 and back to 96: the window
+// given back to normal has its size in DIPs at the scale it comes back at,
+// whether normal, maximised, minimised or full screen meanwhile.
+int scale_change_states() {
+    register_modules();
+    open_main_window();
+    const struct {
+        const char* name;
+        int32_t state;
+    } rows[] = {{"normal", 0}, {"maximised", 2}, {"minimised", 1}, {"full screen", 3}};
+    for (const auto& row : rows) {
+        void* window = yat_xaml_window_new2("second", 300, 200, 7, 0, nullptr);
+        HWND hwnd = hwnd_of(window);
+        auto normal_at = [&](UINT dpi) {
+            yat_xaml_window_set_state(window, row.state);
+            yat::platform::win32::set_system_dpi(dpi);
+            yat::platform::win32::inject(yat::platform::win32::DpiChange{hwnd, dpi});
+            while (GetDpiForWindow(hwnd) != dpi) {
+                MSG msg;
+                if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            yat_xaml_window_set_state(window, 0);
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            return client;
+        };
+        const RECT at_192 = normal_at(192);
+        const RECT at_96 = normal_at(96);
+        say("%s %d %d then %d %d", row.name, static_cast<int>(at_192.right), static_cast<int>(at_192.bottom),
+            static_cast<int>(at_96.right), static_cast<int>(at_96.bottom));
+        yat_xaml_window_destroy(window);
+    }
     return 0;
 }
 
@@ -213,6 +251,7 @@ void add_window_scenarios() {
     auto& s = scenarios();
     s["full-screen"] = full_screen;
     s["limits"] = limits;
+    s["scale-change-states"] = scale_change_states;
     s["hit-tests"] = hit_tests;
     s["title-inset"] = title_inset;
     s["closable"] = closable;

@@ -16,6 +16,11 @@ TEST(Windows, ScenariosInAChildProcess) {
         {"full-screen", {}, "state 7 3\npopup 1 caption 0\npopup 1 caption 0\nstate 7 2\nmaximised 1 caption 1\n"},
         // 400 DIPs at 150 % allow no client area narrower than 600 pixels.
         {"limits", {}, "client width 600\n"},
+        // A state left after a change of scale gives back the size in DIPs at
+        // the scale then: twice as many pixels at 192, the first at 96 again.
+        {"scale-change-states", {},
+         "normal 600 400 then 300 200\nmaximised 600 400 then 300 200\nminimised 600 400 then 300 200\n"
+         "full screen 600 400 then 300 200\n"},
         // Caption band: controls are client area, the rest caption; drag elements below it.
         {"hit-tests", {},
          "enabled button 1\ndisabled button 2\nempty caption 2\ndrag element 2\ncovered drag element 1\n"

@@ -122,6 +122,11 @@ struct Window {
     bool needs_paint = false;
     bool destroying = false;
     DWORD last_size_state = 0;  // WS_MINIMIZE or WS_MAXIMIZE as the last WM_SIZE told it
+    // The client size in 96-DPI units the last DPI change kept, and the pixels
+    // it suggested for it: while the normal client still has those pixels, the
+    // next change starts from the units, so a fit's loss does not stay.
+    SIZE dpi_units{};
+    SIZE dpi_pixels{};
     std::vector<HWND> children;  // topmost first
     HICON icons[2] = {};  // ICON_SMALL, ICON_BIG as WM_SETICON set them
     // Their images, one of each size, smallest first, taken as they were set
@@ -203,6 +208,9 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
 // window WM_DPICHANGED with its rectangle grown or shrunk by the change about
 // its top-left, then the children WM_DPICHANGED_AFTERPARENT.
 void change_window_dpi(HWND window, UINT dpi);
+// Every window of the subtree in `order`, each window before its children when
+// `parents_first`, else after them; the lock held.
+void walk_subtree(HWND handle, bool parents_first, std::vector<HWND>& order);
 // Starts a frame drag from the pressed point (screen coordinates in `at`), for
 // default processing of SC_MOVE and SC_SIZE.
 void start_frame_drag(HWND window, LRESULT hit, LPARAM at);

@@ -1044,6 +1044,31 @@ TEST(Win32Display, TheFocusIsTheServersToSay) {
     });
 }
 
+// Without a window manager a click gives the window the display's focus: the
+// window was active before it, the focus at PointerRoot, and another program
+// taking the focus while the pointer is on that program's window told the
+// window nothing; now it is deactivated.
+TEST(Win32Display, AClickGivesTheFocusSoAnotherProgramTakingItDeactivatesTheWindow) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        User user;
+        user.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+        const xcb_window_t elsewhere = user.open_window("another program", {900, 100}, 200, 200);
+        SetForegroundWindow(w.window);
+        const POINT origin = user.origin(w.x_window);
+        user.click(w.x_window, {50, 40});
+        pump_until("the click", [&] { return was_recorded(w.window, WM_LBUTTONUP); });
+        user.move_to({950, 150});  // onto the other program's window
+        take_messages();
+        user.focus(elsewhere);
+        // A move of the pointer back marks when the server's events have come.
+        user.move_to({origin.x + 60, origin.y + 40});
+        pump_until("the move", [&] { return was_recorded(w.window, WM_MOUSEMOVE); });
+        EXPECT_LT(first_index(WM_ACTIVATE, WA_INACTIVE), recorded().size()) << "the focus went to another program";
+        user.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+    });
+}
+
 // Another client's ConfigureNotify, sent as a window manager sends one, tells
 // a place: the size is the one the server gave the window, so no client can
 // make the layer keep a picture of whatever size it names.

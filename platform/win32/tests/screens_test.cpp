@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "window_fixture.hpp"
+#include "windows/dpi_change.hpp"
 #include "x11/monitors.hpp"
 #include "x11_user.hpp"
 #include "yat/platform/testing/x11_window_manager.hpp"
@@ -232,8 +233,12 @@ TEST(Win32Screens, AChangedXftDpiIsTheSystemsAndEachWindowHearsIt) {
                   S_OK);
         EXPECT_EQ(dpi_x, 192u);
         ASSERT_TRUE(suggested.has_value());
-        EXPECT_TRUE(same(*suggested, RECT{before.left, before.top, before.left + 2 * (before.right - before.left),
-                                          before.top + 2 * (before.bottom - before.top)}));
+        // Twice the size about the client's top-left, which stays where it was.
+        const RECT frame = frame_insets(WS_OVERLAPPEDWINDOW, 0, 96);
+        const POINT client{before.left + frame.left, before.top + frame.top};
+        EXPECT_TRUE(same(*suggested, RECT{client.x - 2 * frame.left, client.y - 2 * frame.top,
+                                          client.x - 2 * frame.left + 2 * (before.right - before.left),
+                                          client.y - 2 * frame.top + 2 * (before.bottom - before.top)}));
         std::vector<UINT> order;
         for (const Recorded& r : recorded()) {
             if (r.message == WM_DPICHANGED) {
@@ -253,6 +258,136 @@ TEST(Win32Screens, AChangedXftDpiIsTheSystemsAndEachWindowHearsIt) {
         EXPECT_EQ(GetDpiForWindow(child), 96u);
         set_answer(nullptr);
     });
+}
+
+// The place a window is suggested at a new DPI: its client's size in units at
+// that DPI about the client's top-left, fitted into the work area of the monitor
+// it lands on.
+TEST(Win32Screens, AtANewDpiTheSuggestedRectangleKeepsTheUnitsInsideTheWorkAreaItLandsOn) {
+    const RECT frame_192{16, 62, 16, 16};
+    const DisplayMonitor screen{{0, 0, 2560, 1440}, {0, 0, 2560, 1400}};
+    const DisplayMonitor left{{0, 0, 1600, 1000}, {0, 0, 1600, 980}};
+    const DisplayMonitor right{{1600, 0, 3200, 1200}, {1600, 30, 3200, 1200}};
+    const struct {
+        const char* name;
+        POINT client;
+        SIZE units;
+        UINT dpi;
+        RECT frame;
+        std::vector<DisplayMonitor> monitors;
+        RECT expected;
+    } rows[] = {
+        {"room for it", {108, 131}, {800, 600}, 192, frame_192, {screen}, {92, 69, 1724, 1347}},
+        {"back at 96", {108, 131}, {800, 600}, 96, {8, 31, 8, 8}, {screen}, {100, 100, 916, 739}},
+        {"past the right and bottom edges: moved in", {2000, 1000}, {400, 300}, 192, frame_192, {screen},
+         {1728, 722, 2560, 1400}},
+        {"taller than the work area: moved up and cut", {148, 138}, {1220, 800}, 192, frame_192, {screen},
+         {88, 0, 2560, 1400}},
+        {"at 144", {100, 100}, {1000, 600}, 144, {12, 46, 12, 12}, {screen}, {88, 54, 1612, 1012}},
+        {"no frame (full screen)", {0, 0}, {2560, 1440}, 192, {0, 0, 0, 0}, {screen}, {0, 0, 2560, 1400}},
+        {"two monitors, most of it on the right one", {1500, 100}, {400, 300}, 192, frame_192, {left, right},
+         {1600, 38, 2432, 716}},
+        {"two monitors, on the left one", {200, 100}, {400, 300}, 192, frame_192, {left, right},
+         {184, 38, 1016, 716}},
+        {"off every monitor: the nearest", {4000, 100}, {100, 100}, 96, {0, 0, 0, 0}, {left, right},
+         {3100, 100, 3200, 200}},
+    };
+    for (const auto& row : rows) {
+        const RECT got = rect_at_dpi(row.client, row.units, row.dpi, row.frame, row.monitors);
+        EXPECT_TRUE(same(got, row.expected)) << row.name << ": " << got.left << ',' << got.top << ' ' << got.right
+                                             << ',' << got.bottom;
+    }
+}
+
+// A program that takes the suggested rectangle in its normal state, as the
+// toolkit does; minimised or maximised it keeps its place.
+std::optional<LRESULT> take_suggested(HWND window, UINT message, WPARAM, LPARAM lparam) {
+    if (message != WM_DPICHANGED || IsZoomed(window) || IsIconic(window)) return std::nullopt;
+    const RECT* r = reinterpret_cast<const RECT*>(lparam);
+    SetWindowPos(window, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+void set_xft_dpi(User& user, UINT dpi) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, user.root(), XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()), resources.data());
+    xcb_flush(user.connection());
+}
+
+// A scale change while normal or maximised: the place a normal window stands,
+// or a maximised one comes back to, is twice its size at 192 within the
+// work area, and its size again at 96, though the work area cut it at 192.
+TEST(Win32Screens, AScaleChangeRescalesTheNormalPlaceInEveryStateAndARoundTripGivesTheSizeBack) {
+    use_large_display();
+    constexpr int by_window_manager = -1;
+    const struct {
+        const char* name;
+        int state;  // the ShowWindow command it waits in, 0 normal
+        RECT rect;
+    } rows[] = {
+        {"normal", 0, {100, 100, 900, 700}},
+        {"normal, cut at 192", 0, {100, 100, 1400, 900}},
+        {"maximised", SW_MAXIMIZE, {100, 100, 900, 700}},
+        {"maximised, cut at 192", SW_MAXIMIZE, {100, 100, 1400, 900}},
+        // By the frame's button: the window manager gives back the size it
+        // remembers, of the old scale, and the layer asks for its own.
+        {"maximised by the window manager", by_window_manager, {100, 100, 900, 700}},
+    };
+    for (const auto& row : rows)
+        on_fresh_thread([&] {
+            SCOPED_TRACE(row.name);
+            ManagedWindow w(WS_OVERLAPPEDWINDOW, row.rect);
+            RECT client_96{};
+            GetClientRect(w.window, &client_96);
+            set_answer(take_suggested);
+            User user;
+            auto at = [&](UINT dpi) {
+                if (row.state == by_window_manager) {
+                    user.ask_to_maximise(w.x_window, true);
+                    pump_until("the layer hearing the window maximised", [&] { return IsZoomed(w.window) != FALSE; });
+                } else if (row.state != 0) {
+                    ShowWindow(w.window, row.state);
+                }
+                set_xft_dpi(user, dpi);
+                pump_until("the window at the new DPI", [&] { return GetDpiForWindow(w.window) == dpi; });
+                if (row.state == by_window_manager) {
+                    user.ask_to_maximise(w.x_window, false);
+                    pump_until("the layer hearing the window given back", [&] { return IsZoomed(w.window) == FALSE; });
+                } else if (row.state != 0) {
+                    ShowWindow(w.window, SW_RESTORE);
+                }
+                // The window manager's answer taken in: the display's window has the layer's size.
+                RECT client{};
+                pump_until("the display's window at the layer's size", [&] {
+                    GetClientRect(w.window, &client);
+                    std::optional<std::pair<int, int>> size = user.size(w.x_window);
+                    return size && size->first == client.right && size->second == client.bottom;
+                });
+                RECT rect{};
+                GetWindowRect(w.window, &rect);
+                MONITORINFO info{};
+                info.cbSize = sizeof info;
+                GetMonitorInfoW(MonitorFromWindow(w.window, MONITOR_DEFAULTTONEAREST), &info);
+                EXPECT_TRUE(rect.left >= info.rcWork.left && rect.top >= info.rcWork.top &&
+                            rect.right <= info.rcWork.right && rect.bottom <= info.rcWork.bottom)
+                    << "at " << dpi << ": " << rect.left << ',' << rect.top << ' ' << rect.right << ',' << rect.bottom;
+                return client;
+            };
+            const RECT client_192 = at(192);
+            const bool cut = 2 * (row.rect.right - row.rect.left) > 2560 - 40;
+            if (!cut) {
+                EXPECT_EQ(client_192.right, 2 * client_96.right);
+                EXPECT_EQ(client_192.bottom, 2 * client_96.bottom);
+            }
+            const RECT back = at(96);
+            EXPECT_NEAR(back.right, client_96.right, 1);
+            EXPECT_NEAR(back.bottom, client_96.bottom, 1);
+            xcb_delete_property(user.connection(), user.root(), XCB_ATOM_RESOURCE_MANAGER);
+            xcb_flush(user.connection());
+            set_answer(nullptr);
+        });
 }
 
 // Another client's storm of changes to the resources (appends in a loop, each

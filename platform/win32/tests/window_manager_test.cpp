@@ -309,6 +309,48 @@ TEST(Win32WindowManager, ActivationAndShowStatesAreAskedOfTheWindowManager) {
     });
 }
 
+// The window manager's place for the maximised window waits for the window's
+// thread, which restores the window before it takes that place in: the place
+// is past, since the restore asked for the normal one after it, and the window
+// manager's report of the normal place says nothing new. Taken in, it would
+// leave the layer at the maximised place with the window shown at the normal.
+TEST(Win32WindowManager, AMaximisedPlaceTakenInAfterARestoreLeavesTheWindowAtItsNormalPlace) {
+    use_display_with_window_manager();
+    on_fresh_thread([] {
+        User user;
+        ManagedWindow w(WS_OVERLAPPEDWINDOW, {100, 100, 740, 580});
+        wait_for_the_layer_at_the_window_place(user, w);
+        pump_until("the queue empty", [] { return GetQueueStatus(QS_INPUT) == 0; });
+        const POINT normal = user.origin(w.x_window);
+        const auto normal_size = user.size(w.x_window);
+        auto maximised = [&] {
+            std::vector<std::uint32_t> state = user.words(w.x_window, "_NET_WM_STATE");
+            return contains(state, user.atom("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+                   contains(state, user.atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+        };
+        ShowWindow(w.window, SW_MAXIMIZE);
+        // Not pumping: the maximised place waits for the window's thread.
+        yat::testing::wait_until("the maximised place on its way to the layer", [&] {
+            const POINT at = user.origin(w.x_window);
+            return maximised() && (at.x != normal.x || at.y != normal.y) && GetQueueStatus(QS_INPUT) != 0;
+        });
+        ShowWindow(w.window, SW_RESTORE);
+        pump_until("the window restored on the display", [&] {
+            const POINT at = user.origin(w.x_window);
+            return !maximised() && at.x == normal.x && at.y == normal.y && user.size(w.x_window) == normal_size;
+        });
+        // The maximised place that waited is taken in, or left.
+        pump_until("the queue empty", [] { return GetQueueStatus(QS_INPUT) == 0; });
+        pump_until("the layer at the window's normal place", [&] {
+            RECT client{};
+            GetClientRect(w.window, &client);
+            const POINT l = client_origin(w.window);
+            return l.x == normal.x && l.y == normal.y && normal_size &&
+                   std::pair{static_cast<int>(client.right), static_cast<int>(client.bottom)} == *normal_size;
+        });
+    });
+}
+
 TEST(Win32WindowManager, LosingTheFocusToAnotherProgramDeactivatesTheWindow) {
     use_display_with_window_manager();
     on_fresh_thread([] {

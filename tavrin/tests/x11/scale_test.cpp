@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,151 @@ TEST(PlannerAtScale, AChangeOfXftDpiWhileItShowsScalesTheWindowAndItsContent) {
     ASSERT_GE(now.size(), 2u);
     EXPECT_NEAR(now[1].top, 2 * rows[1].top, 2);
     EXPECT_NEAR(now[1].bottom - now[1].top, 2 * (rows[1].bottom - rows[1].top), 2);
+    planner.close();
+}
+
+// Sets Xft.dpi on the root, as a desktop's scale setting does with xrdb.
+void set_xft_dpi(X11User& user, int dpi) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    xcb_change_property(user.connection(), XCB_PROP_MODE_REPLACE, user.root(), XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()), resources.data());
+    xcb_flush(user.connection());
+}
+
+// The window manager's frame around the window, on the screen: the window's
+// ancestor just below the root.
+Rect frame_of(X11User& user, xcb_window_t window) {
+    xcb_connection_t* c = user.connection();
+    xcb_window_t frame = window;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr);
+        if (tree == nullptr) break;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == user.root() || parent == 0) break;
+        frame = parent;
+    }
+    const Point at = user.origin(frame);
+    const auto size = user.size(frame);
+    return size ? Rect{at.x, at.y, size->first, size->second} : Rect{at.x, at.y, 0, 0};
+}
+
+// Whether the frame lies inside the window manager's work area (_NET_WORKAREA).
+::testing::AssertionResult inside_work_area(X11User& user, Rect frame) {
+    const std::vector<std::uint32_t> work = user.words(user.root(), "_NET_WORKAREA");
+    if (work.size() < 4) return ::testing::AssertionFailure() << "no _NET_WORKAREA";
+    const int left = static_cast<int>(work[0]), top = static_cast<int>(work[1]);
+    const int right = left + static_cast<int>(work[2]), bottom = top + static_cast<int>(work[3]);
+    if (frame.x >= left && frame.y >= top && frame.x + frame.width <= right && frame.y + frame.height <= bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame " << frame.width << 'x' << frame.height << " at " << frame.x
+                                         << ',' << frame.y << " is not inside the work area " << work[2] << 'x'
+                                         << work[3] << " at " << left << ',' << top;
+}
+
+// Openbox on a 2560 x 1440 screen, where the window at twice its size is taller than the screen.
+DisplaySetup large_monitor() { return DisplaySetup{2560, 1440, ""}; }
+
+// Whether the shot's capture prompt is drawn at `scale` times the height seen at 96.
+bool prompt_at(const Shot& shot, int scale, int height_at_96) {
+    const Rect field = scaled(kCaptureText, scale);
+    if (shot.width < field.x + field.width || shot.height < field.y + field.height) return false;
+    const std::vector<Band> text = yat::platform::testing::text_bands(shot, field);
+    return text.size() == 1 && std::abs((text.front().bottom - text.front().top) - scale * height_at_96) <= 2;
+}
+
+// Xft.dpi 192 under a window manager while the planner shows: its window,
+// grown to keep its size in its units, is fitted into the work area, and back
+// at 96 it has its first size again, not the fitted one halved.
+TEST(PlannerAtScale, AScaleChangeUnderAWindowManagerFitsTheWorkAreaAndBackGivesTheFirstSize) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, large_monitor());
+    X11User& user = planner.user();
+    const Seen at_96 = seen_at_rest(planner, 1);
+    ASSERT_EQ(at_96.width, 1220);
+    set_xft_dpi(user, 192);
+    planner.wait_for_still_pixels("the window at the new scale",
+                                  [&](const Shot& shot) { return prompt_at(shot, 2, at_96.text_height); });
+    const Seen at_192 = seen_at_rest(planner, 2);
+    EXPECT_EQ(at_192.width, 2 * at_96.width);
+    EXPECT_LT(at_192.height, 2 * at_96.height) << "cut to the work area";
+    EXPECT_TRUE(inside_work_area(user, frame_of(user, planner.window())));
+
+    set_xft_dpi(user, 96);
+    planner.wait_for_still_pixels("the window at 96 again",
+                                  [&](const Shot& shot) { return prompt_at(shot, 1, at_96.text_height); });
+    const Seen back = seen_at_rest(planner, 1);
+    EXPECT_NEAR(back.width, at_96.width, 1);
+    EXPECT_NEAR(back.height, at_96.height, 1);
+    EXPECT_TRUE(inside_work_area(user, frame_of(user, planner.window())));
+    planner.close();
+}
+
+// Maximised at 96, then Xft.dpi 192, then given back: the window comes back
+// at twice its size, cut to the work area, rather than at its pixels of 96.
+TEST(PlannerAtScale, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, large_monitor());
+    X11User& user = planner.user();
+    const Seen at_96 = seen_at_rest(planner, 1);
+    user.ask_to_maximise(planner.window(), true);
+    planner.wait_for_still_pixels("the window maximised", [](const Shot& shot) { return shot.width > 2400; });
+    set_xft_dpi(user, 192);
+    planner.wait_for_still_pixels("the window at the new scale",
+                                  [&](const Shot& shot) { return prompt_at(shot, 2, at_96.text_height); });
+    user.ask_to_maximise(planner.window(), false);
+    planner.wait_for_still_pixels("the window given back", [](const Shot& shot) { return shot.width < 2500; });
+    const Seen back = seen_at_rest(planner, 2);
+    EXPECT_EQ(back.width, 2 * at_96.width);
+    EXPECT_GT(back.height, at_96.height + at_96.height / 2) << "its height at 192, cut to the work area";
+    EXPECT_TRUE(inside_work_area(user, frame_of(user, planner.window())));
+    planner.close();
+}
+
+// A panel along the bottom of the screen, as a desktop's task bar is: a dock
+// whose strut the window manager keeps free.
+xcb_window_t open_panel(X11User& user, int width, int height, int thickness) {
+    xcb_connection_t* c = user.connection();
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, user.root(), 0, static_cast<std::int16_t>(height - thickness),
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(thickness), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t dock = user.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &dock);
+    const std::uint32_t strut[12] = {0, 0, 0, static_cast<std::uint32_t>(thickness), 0, 0, 0, 0, 0, 0, 0,
+                                     static_cast<std::uint32_t>(width - 1)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32,
+                        12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, user.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(c, panel);
+    xcb_flush(c);
+    return panel;
+}
+
+// Settings at 2x on a 1600 x 1000 screen with a panel is taller than the work
+// area: the planner fits it there, above the panel, as it fits its main window.
+TEST(PlannerAtScale, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus,
+                             DisplaySetup{1600, 1000, "Xft.dpi:\t192\n"});
+    X11User& user = planner.user();
+    open_panel(user, 1600, 1000, 19);
+    yat::testing::wait_until("the work area above the panel", [&] {
+        const std::vector<std::uint32_t> work = user.words(user.root(), "_NET_WORKAREA");
+        return work.size() >= 4 && work[1] + work[3] == 981;
+    });
+    planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
+    planner.press(',', {keys::control});
+    const xcb_window_t settings = planner.wait_for_window("Settings");
+    // Settled: the same frame in two looks a round trip apart. (A shot of the
+    // window would wait for ever while the window runs past the screen.)
+    Rect frame{};
+    yat::testing::wait_until("Settings placed", [&] {
+        const Rect before = frame_of(user, settings);
+        std::free(xcb_get_input_focus_reply(user.connection(), xcb_get_input_focus(user.connection()), nullptr));
+        frame = frame_of(user, settings);
+        return frame.x == before.x && frame.y == before.y && frame.width == before.width &&
+               frame.height == before.height && frame.width > 0;
+    });
+    EXPECT_TRUE(inside_work_area(user, frame));
     planner.close();
 }
 

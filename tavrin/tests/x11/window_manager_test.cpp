@@ -411,5 +411,35 @@ TEST(PlannerOnABareDisplay, FullScreenByTheViewMenuCoversTheScreenAndGivesTheFra
     full_screen_by_the_view_menu(false);
 }
 
+// Without a window manager another program may take the X focus for itself
+// (a desktop without one does, as does a command typed in a terminal): the
+// planner's window is no longer the one keys go to, and its caret rests,
+// wherever the pointer stands when the focus moves.
+TEST(PlannerOnABareDisplay, TheCaretRestsOnceAnotherProgramTakesTheFocus) {
+    const struct {
+        const char* name;
+        bool pointer_on_the_other;  // else it stays on the planner's window
+    } rows[] = {
+        {"the pointer on the planner", false},
+        {"the pointer on the other program, as when a command typed there takes the focus", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlannerOnDisplay planner;
+        X11User& user = planner.user();
+        const xcb_window_t other = user.open_window("another program", {1500, 900}, 300, 150);
+        planner.click(kCaptureField);
+        planner.wait_for_pixels("the caret", shows_caret);
+        planner.wait_for_pixels("the caret blinking", [](const Shot& shot) { return !shows_caret(shot); });
+        if (row.pointer_on_the_other) user.move_to(other, {150, 75});
+        user.focus(other);
+        planner.wait_for_pixels("the caret gone", [](const Shot& shot) { return !shows_caret(shot); });
+        const auto blinks = std::chrono::milliseconds(3 * 530);  // three of the system's caret blinks
+        EXPECT_FALSE(yat::testing::poll_until([&] { return shows_caret(planner.shot()); }, blinks))
+            << "a caret blinks while another program has the keyboard";
+        planner.close();
+    }
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

@@ -16,8 +16,9 @@ bool focus_island(const ShimWindow* window);
 std::pair<std::uint32_t, std::uint32_t> layout_window_content(ShimWindow& window);
 // WM_DPICHANGED: a window in its normal state takes the rectangle suggested at
 // the new DPI, so it keeps its size in DIPs (its WM_SIZE lays it out again);
-// a maximised, minimised or full-screen one keeps its place. Either way its
-// caller lays the content out again, in DIPs of the new size.
+// a maximised, minimised or full-screen one keeps its place, and the place it
+// comes back to is rescaled (by the window layer, or on leaving full screen).
+// Either way its caller lays the content out again, in DIPs of the new size.
 void take_suggested_rect(HWND window, LPARAM suggested);
 // From WM_SIZE's size type: tells the window state handler when the state changed.
 void report_window_state(HWND window, WPARAM size_type);

@@ -1,6 +1,8 @@
 #include "window/frame.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "host/guard.hpp"
@@ -161,8 +163,33 @@ bool install_frame(HWND window, std::uint64_t context, const YatXamlChrome* chro
     return stored.backdrop_applied;
 }
 
+RECT fitted_to_work_area(const RECT& outer) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(MonitorFromRect(&outer, MONITOR_DEFAULTTONEAREST), &info)) return outer;
+    const RECT& work = info.rcWork;
+    auto fit = [](LONG start, LONG end, LONG low, LONG high) {
+        const LONG length = std::min(end - start, high - low);
+        start = std::clamp(start, low, high - length);
+        return std::pair{start, start + length};
+    };
+    auto [left, right] = fit(outer.left, outer.right, work.left, work.right);
+    auto [top, bottom] = fit(outer.top, outer.bottom, work.top, work.bottom);
+    return RECT{left, top, right, bottom};
+}
+
 void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
-    if (chrome == nullptr || chrome->position_mode == 0) return;
+    if (chrome == nullptr) return;
+    RECT outer{};
+    if (!GetWindowRect(window, &outer)) return;
+    if (chrome->position_mode == 0) {
+        // The window manager places it; a size too large for the work area is cut there.
+        const RECT fitted = fitted_to_work_area(outer);
+        if (fitted.right - fitted.left != outer.right - outer.left || fitted.bottom - fitted.top != outer.bottom - outer.top)
+            SetWindowPos(window, nullptr, 0, 0, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                         SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+        return;
+    }
     int left = 0, top = 0;
     if (chrome->position_mode == 1) {
         HWND foreground = GetForegroundWindow();
@@ -173,8 +200,7 @@ void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
                                              : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
         MONITORINFO info{};
         info.cbSize = sizeof info;
-        RECT outer{};
-        if (!GetMonitorInfoW(monitor, &info) || !GetWindowRect(window, &outer)) return;
+        if (!GetMonitorInfoW(monitor, &info)) return;
         left = info.rcWork.left + ((info.rcWork.right - info.rcWork.left) - (outer.right - outer.left)) / 2;
         top = info.rcWork.top + ((info.rcWork.bottom - info.rcWork.top) - (outer.bottom - outer.top)) / 2;
     } else if (chrome->position_mode == 2) {
@@ -184,7 +210,10 @@ void apply_initial_position(HWND window, const YatXamlChrome* chrome) {
     } else {
         return;
     }
-    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+    const RECT placed = fitted_to_work_area(
+        RECT{left, top, left + (outer.right - outer.left), top + (outer.bottom - outer.top)});
+    SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 void refresh_frame(HWND window) {

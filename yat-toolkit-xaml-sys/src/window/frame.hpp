@@ -14,7 +14,12 @@ namespace yat::xaml {
 
 // Creates or resets the window's table entry; answers whether a backdrop was applied.
 bool install_frame(HWND window, std::uint64_t context, const YatXamlChrome* chrome);
+// Where the chrome says a new window goes, fitted into the work area there; a
+// window the window manager places has only its size cut to it.
 void apply_initial_position(HWND window, const YatXamlChrome* chrome);
+// A window's outer rectangle moved, then cut, into the work area of the monitor
+// sharing most of it: a window the program places stays clear of the panels.
+RECT fitted_to_work_area(const RECT& outer);
 void refresh_frame(HWND window);
 // Handled messages answer their result; others go on to the window procedure.
 std::optional<LRESULT> frame_hook(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -92,7 +92,19 @@ void yat_xaml_window_set_content_size(void* handle, int32_t has_position, double
                        (entry != nullptr ? entry->top_bar_height : 0);
         flags &= ~SWP_NOSIZE;
     }
-    SetWindowPos(window, nullptr, left, top, outer_width, outer_height, flags);
+    // The place the program asks for, fitted into the work area; a window it
+    // only sizes moves only when the fit moves it.
+    RECT now{};
+    GetWindowRect(window, &now);
+    const RECT asked{(flags & SWP_NOMOVE) != 0 ? now.left : left, (flags & SWP_NOMOVE) != 0 ? now.top : top, 0, 0};
+    const RECT wanted{asked.left, asked.top,
+                      asked.left + ((flags & SWP_NOSIZE) != 0 ? now.right - now.left : outer_width),
+                      asked.top + ((flags & SWP_NOSIZE) != 0 ? now.bottom - now.top : outer_height)};
+    const RECT fitted = fitted_to_work_area(wanted);
+    if (fitted.left != wanted.left || fitted.top != wanted.top) flags &= ~SWP_NOMOVE;
+    if (fitted.right - fitted.left != wanted.right - wanted.left || fitted.bottom - fitted.top != wanted.bottom - wanted.top)
+        flags &= ~SWP_NOSIZE;
+    SetWindowPos(window, nullptr, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, flags);
 }
 
 void yat_xaml_window_set_limits(void* handle, double min_width, double min_height, double max_width,

@@ -79,6 +79,7 @@ struct WindowStateEntry {
     std::int32_t state = 0;  // 0 normal, 1 minimised, 2 maximised, 3 full screen
     bool full_screen = false;
     WINDOWPLACEMENT saved_placement{44, 0, 0, {}, {}, {}};
+    UINT saved_dpi = 96;  // the window's DPI when its placement was saved
     LONG_PTR saved_style = 0;
     LONG_PTR saved_ex_style = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "host/guard.hpp"
 #include "window/content_layout.hpp"
+#include "window/frame.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/system.hpp"
 
 namespace yat::xaml {
@@ -16,6 +18,18 @@ void restore_if_minimised(HWND window) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
 }
 
+// The normal place saved at another DPI, at the window's DPI now: its size
+// scaled about its top-left and fitted into its monitor's work area. It is kept
+// as saved, so changes to and fro while full screen lose nothing to a fit.
+RECT normal_place_now(HWND window, const WindowStateEntry& entry) {
+    const RECT& saved = entry.saved_placement.rcNormalPosition;
+    const int dpi = static_cast<int>(GetDpiForWindow(window));
+    const int before = static_cast<int>(entry.saved_dpi);
+    if (dpi == before || before == 0) return saved;
+    return fitted_to_work_area(RECT{saved.left, saved.top, saved.left + MulDiv(saved.right - saved.left, dpi, before),
+                                    saved.top + MulDiv(saved.bottom - saved.top, dpi, before)});
+}
+
 void leave_full_screen(HWND window) {
     WindowStateEntry& entry = window_states()[window];
     if (!entry.full_screen) return;
@@ -24,6 +38,7 @@ void leave_full_screen(HWND window) {
     SetWindowLongPtrW(window, GWL_STYLE, entry.saved_style);
     SetWindowLongPtrW(window, GWL_EXSTYLE, entry.saved_ex_style);
     WINDOWPLACEMENT placement = entry.saved_placement;
+    placement.rcNormalPosition = normal_place_now(window, entry);
     placement.showCmd = SW_SHOWNORMAL;
     placement.flags &= ~WPF_RESTORETOMAXIMIZED;
     SetWindowPlacement(window, &placement);
@@ -45,6 +60,7 @@ void enter_full_screen(HWND window) {
         !GetWindowPlacement(window, &placement))
         return;
     entry.saved_placement = placement;
+    entry.saved_dpi = GetDpiForWindow(window);
     if (IsIconic(window) || IsZoomed(window)) ShowWindow(window, SW_RESTORE);
     entry.saved_style = GetWindowLongPtrW(window, GWL_STYLE);
     entry.saved_ex_style = GetWindowLongPtrW(window, GWL_EXSTYLE);

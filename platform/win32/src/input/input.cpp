@@ -295,6 +295,7 @@ HWND window_of(const Input& input) {
                                       [](const InputTaken& t) { return t.window; },
                                       [](const HeldKeys& h) { return h.window; },
                                       [](const DpiChange& d) { return d.window; },
+                                      [](const MaximisedChange& m) { return m.window; },
                                       [](const auto&) -> HWND { return nullptr; }},
                       input);
 }
@@ -331,15 +332,40 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
         lock.lock();
         return std::nullopt;
     }
+    if (const auto* change = std::get_if<MaximisedChange>(&input)) {
+        // The echo of the window's own ShowWindow, or a state a minimised window
+        // leaves to its restore, changes nothing; nor does one the window asked
+        // anew since.
+        const bool maximised = (w->style & WS_MAXIMIZE) != 0;
+        if (maximised == change->maximised || (w->style & WS_MINIMIZE) != 0) return std::nullopt;
+        lock.unlock();
+        if (!display_still_told(window, change->told).state) {
+            lock.lock();
+            return std::nullopt;
+        }
+        // Given back, the window takes the normal place the layer keeps (rescaled
+        // by a DPI change meanwhile), not the one the window manager remembers.
+        ShowWindow(window, change->maximised ? SW_MAXIMIZE : SW_SHOWNOACTIVATE);
+        lock.lock();
+        return std::nullopt;
+    }
     RECT rect = w->rect;
     RECT client = w->client;
     lock.unlock();
     if (const auto* place = std::get_if<ClientPlace>(&input)) {
-        POINT origin = place->client_origin.value_or(POINT{client.left, client.top});
-        SIZE size = place->client_size.value_or(SIZE{client.right - client.left, client.bottom - client.top});
+        // What the window asked for since the window manager said this is newer.
+        const StillTold still = display_still_told(window, place->told);
+        const std::optional<POINT> told_origin = still.origin ? place->client_origin : std::nullopt;
+        const std::optional<SIZE> told_size = still.size ? place->client_size : std::nullopt;
+        if (!told_origin && !told_size) {
+            lock.lock();
+            return std::nullopt;
+        }
+        POINT origin = told_origin.value_or(POINT{client.left, client.top});
+        SIZE size = told_size.value_or(SIZE{client.right - client.left, client.bottom - client.top});
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-        if (!place->client_origin) flags |= SWP_NOMOVE;
-        if (!place->client_size) flags |= SWP_NOSIZE;
+        if (!told_origin) flags |= SWP_NOMOVE;
+        if (!told_size) flags |= SWP_NOSIZE;
         WindowManagerPlace taking(window, RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy});
         SetWindowPos(window, nullptr, origin.x - (client.left - rect.left), origin.y - (client.top - rect.top),
                      rect.right - rect.left + size.cx - (client.right - client.left),
@@ -411,16 +437,24 @@ void route_input(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, std::ui
         msg = pointer_message(lock, queue, input);
         if (leaves_tracked(queue, input, msg)) left = leave_message(queue);
         // A press in a window that is not the active one activates it first, as
-        // the system's default answer to WM_MOUSEACTIVATE does.
+        // the system's default answer to WM_MOUSEACTIVATE does; a press in the
+        // active window gives it the display's focus too, which it may lack
+        // (active from its start while the keys went elsewhere).
         const auto* press = std::get_if<PointerPress>(&input);
         if (msg && press != nullptr && press->down) {
             const Window* top = find_window(msg->hwnd);
             while (top != nullptr && top->parent != nullptr) top = find_window(top->parent);
-            if (top != nullptr && top->handle != queue.active && (top->style & WS_DISABLED) == 0) {
+            if (top != nullptr && (top->style & WS_DISABLED) == 0) {
                 HWND window = top->handle;
+                const bool inactive = window != queue.active;
                 lock.unlock();
-                activate(window);
+                if (inactive) activate(window);
                 lock.lock();
+                if (queue.active == window) {
+                    lock.unlock();
+                    display_take_focus(window);
+                    lock.lock();
+                }
             }
         }
     }

@@ -167,6 +167,12 @@ void set_display_dpi(UINT dpi, bool tell) {
 
 RECT primary_monitor_rect() { return all_monitors().front().rect; }
 
+std::vector<DisplayMonitor> every_monitor() {
+    std::vector<DisplayMonitor> every;
+    for (const Monitor& m : all_monitors()) every.push_back(DisplayMonitor{m.rect, m.work});
+    return every;
+}
+
 DisplayMonitor monitor_nearest(const RECT& rect) {
     std::vector<Monitor> all = all_monitors();
     std::size_t index = *index_of(monitor_for(rect, MONITOR_DEFAULTTONEAREST), all.size());

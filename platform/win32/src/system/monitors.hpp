@@ -32,6 +32,8 @@ void set_display_dpi(UINT dpi, bool tell);
 
 // The primary monitor's rectangle.
 RECT primary_monitor_rect();
+// Every monitor, the primary first.
+std::vector<DisplayMonitor> every_monitor();
 // The monitor sharing most of `rect`, else the nearest one. Neither reads a
 // failure switch, so the layer's own use never takes a failure a test meant for
 // the program's call.

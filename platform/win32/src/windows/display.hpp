@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,6 +62,20 @@ private:
     const WindowManagerPlace* outer_;
 };
 
+// What of a place or state the window manager told while the display had taken
+// `told` requests still stands: a place, size or state the layer asked of the
+// display after that is newer. The window's thread may take such news late,
+// after it asked for more (a restore following a maximise whose place was on
+// its way); taken in then, the old place would stand in the layer while the
+// display shows the new one, whose report says nothing new. Without a count,
+// or a display, all of it stands.
+struct StillTold {
+    bool origin = true;
+    bool size = true;
+    bool state = true;
+};
+StillTold display_still_told(HWND window, std::optional<unsigned int> told);
+
 // Connects on the first call when `DISPLAY` names a reachable display; false,
 // after one warning when it names one that is not, for the rest of the process.
 bool display_open();
@@ -86,6 +101,12 @@ void display_sync();
 // Asks the window manager, when one runs, to activate the shown window (raise
 // it, restore it from the icon, give it the focus); without one it does nothing.
 void display_activate(HWND window);
+// Without a window manager, gives the shown window the display's keyboard focus,
+// as a click into it does on a desktop: the keys no longer follow the pointer
+// away, and another program taking the focus later tells the window it lost
+// it (with the focus at PointerRoot and the pointer elsewhere, nothing would).
+// With one running the focus is its to give, and this does nothing.
+void display_take_focus(HWND window);
 
 // From the presenter: the display lost `part` of the window's picture (client
 // coordinates), which is sent again from the kept picture without drawing.

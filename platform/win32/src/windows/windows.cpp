@@ -1,6 +1,5 @@
 // Window classes, creation, destruction and the window's stored values.
 #include <algorithm>
-#include <span>
 #include <vector>
 
 #include "windows/display.hpp"
@@ -34,38 +33,14 @@ RECT placed_rect(int x, int y, int width, int height, bool child) {
     return RECT{x, y, x + width, y + height};
 }
 
-// Hands every window of the subtree to `visit`, the window before its children
-// when `parents_first`, else after them.
+}  // namespace
+
 void walk_subtree(HWND handle, bool parents_first, std::vector<HWND>& order) {
     Window* window = find_window(handle);
     if (window == nullptr) return;
     if (parents_first) order.push_back(handle);
     for (HWND child : window->children) walk_subtree(child, parents_first, order);
     if (!parents_first) order.push_back(handle);
-}
-
-}  // namespace
-
-void change_window_dpi(HWND window, UINT dpi) {
-    std::vector<HWND> subtree;
-    RECT rect{};
-    UINT before = 0;
-    {
-        std::lock_guard lock(world().mutex);
-        Window* w = find_window(window);
-        if (w == nullptr || w->dpi == dpi) return;
-        before = w->dpi;
-        rect = w->rect;
-        walk_subtree(window, true, subtree);
-        for (HWND h : subtree) find_window(h)->dpi = dpi;
-    }
-    const std::span<const HWND> children = std::span(subtree).subspan(1);
-    for (HWND child : children) SendMessageW(child, WM_DPICHANGED_BEFOREPARENT, 0, 0);
-    auto at_new_dpi = [&](LONG length) { return MulDiv(length, static_cast<int>(dpi), static_cast<int>(before)); };
-    RECT suggested{rect.left, rect.top, rect.left + at_new_dpi(rect.right - rect.left),
-                   rect.top + at_new_dpi(rect.bottom - rect.top)};
-    SendMessageW(window, WM_DPICHANGED, static_cast<WPARAM>(dpi | (dpi << 16)), reinterpret_cast<LPARAM>(&suggested));
-    for (HWND child : children) SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
 }
 
 }  // namespace yat::platform::win32

@@ -96,11 +96,16 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
         // size, after the next was asked) is no news. Without one, another
         // client's resize is the server's own.
         const bool fixed = !w.role.resizable && p.window_manager->running();
-        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen && !fixed)
+        // Given back by the window manager, the window is on its way to the
+        // layer's place: the one the window manager remembered is past.
+        const bool superseded = w.given_back_told;
+        if (!answers_asked(w.asked, size) && size != std::pair{w.width, w.height} && !full_screen && !fixed &&
+            !superseded)
             sized = size;
         w.width = size.first;
         w.height = size.second;
-        if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen) moved = origin;
+        if (!answers_asked(w.asked_places, origin) && origin != w.origin && !full_screen && !superseded)
+            moved = origin;
         w.origin = origin;
         // The layer goes where the window manager put it: the echo of a place
         // asked before is news again when it comes.
@@ -111,6 +116,7 @@ void on_configure(Presenter& p, const xcb_configure_notify_event_t& e) {
     }
     if (!moved && !sized) return;
     ClientPlace place{window};
+    place.told = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
     if (moved) place.client_origin = POINT{moved->first, moved->second};
     if (sized) place.client_size = SIZE{sized->first, sized->second};
     inject(place);
@@ -208,6 +214,44 @@ void on_leave(Presenter& p, const xcb_leave_notify_event_t& e) {
     if (HWND window = window_of(p, e.event)) inject(PointerLeave{window});
 }
 
+// The window manager maximised a window of ours or gave it back by its own
+// doing (its frame's button): the layer's state follows. A change the layer
+// asked for is its own echo; a window the layer hides, minimises or shows full
+// screen keeps the state it has there.
+void on_property(Presenter& p, const xcb_property_notify_event_t& e) {
+    HWND window = nullptr;
+    {
+        std::lock_guard lock(p.mutex);
+        auto id = p.by_id.find(e.window);
+        if (id == p.by_id.end()) return;
+        window = id->second;
+    }
+    const std::optional<bool> maximised = p.window_manager->maximised_by(e);
+    if (!maximised) return;
+    {
+        std::lock_guard lock(p.mutex);
+        auto found = p.windows.find(window);
+        if (found == p.windows.end()) return;
+        XWindow& w = found->second;
+        // The state it said before, said again, is no news: a window manager
+        // may still tell of its last change (a maximise) after the server took
+        // the layer's next request (a restore), which it has yet to read. Each
+        // read counts, also one of a report past by the count below, as a read
+        // says what holds now.
+        const bool said_before = std::exchange(w.said_maximised, *maximised);
+        // Told before the server took the layer's last request, the state is past.
+        const unsigned int sequence = reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence;
+        if (w.last_asked && static_cast<std::int32_t>(sequence - *w.last_asked) < 0) return;
+        if (*maximised == said_before) return;
+        w.maximised_told = *maximised;
+        if (!w.mapped || !w.placed.shown || w.placed.minimised || w.placed.full_screen ||
+            w.placed.maximised == *maximised)
+            return;
+        if (!*maximised) w.given_back_told = true;
+    }
+    inject(MaximisedChange{window, *maximised, reinterpret_cast<const xcb_generic_event_t&>(e).full_sequence});
+}
+
 // A window unmapped or wholly covered shows nothing: its blinks and frames
 // there would cost without being seen.
 void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::optional<bool> covered) {
@@ -229,6 +273,9 @@ void on_sight(Presenter& p, xcb_window_t id, std::optional<bool> mapped, std::op
 }  // namespace
 
 void handle(Presenter& p, x11::Keyboard* keyboard, const xcb_generic_event_t& event) {
+    // Read before the clipboard takes every property change for its own.
+    if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+        on_property(p, reinterpret_cast<const xcb_property_notify_event_t&>(event));
     if (p.monitors->handle(event) || p.clipboard->handle(event)) return;
     switch (event.response_type & 0x7F) {
         case 0: on_error(p, reinterpret_cast<const xcb_generic_error_t&>(event)); break;

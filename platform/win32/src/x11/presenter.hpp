@@ -49,10 +49,22 @@ struct XWindow {
     // event the server sent before it took that request tells a place the
     // request overrides.
     std::optional<unsigned int> last_asked;
+    // The last requests that moved, sized, or changed the state of the window
+    // (maximise, full screen, iconify, map): what the window manager told
+    // before the server took one is past for that part, also once the layer's
+    // thread takes it in.
+    std::optional<unsigned int> origin_asked, size_asked, state_asked;
     xcb_window_t parent = 0;  // a window manager's frame once it reparented the window, else 0
     x11::WindowRole role;
     bool mapped = false;
     bool states_asked = false;  // the window manager was asked to iconify or maximise it
+    // Whether the window manager's _NET_WM_STATE says maximised, as last read;
+    // the same, or what the layer asked of it until it says otherwise; and,
+    // once it gave the window back by its own doing, that the layer's place is
+    // on its way: the place the window manager remembers is no news.
+    bool said_maximised = false;
+    bool maximised_told = false;
+    bool given_back_told = false;
     // As the display last told: whether the window is mapped, and wholly covered by others.
     bool map_told = false;
     bool covered = false;

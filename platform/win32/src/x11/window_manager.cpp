@@ -151,7 +151,9 @@ void WindowManager::ask_to_activate(xcb_window_t window, xcb_timestamp_t time) {
     send_to_root(window, active_window_, {from_application, time, 0, 0, 0});
 }
 
-void WindowManager::ask_to_iconify(xcb_window_t window) { send_to_root(window, change_state_, {iconic_state, 0, 0, 0, 0}); }
+unsigned int WindowManager::ask_to_iconify(xcb_window_t window) {
+    return send_to_root(window, change_state_, {iconic_state, 0, 0, 0, 0});
+}
 
 unsigned int WindowManager::ask_to_maximise(xcb_window_t window, bool maximised) {
     return send_to_root(window, state_, {maximised ? 1u : 0u, maximized_vert_, maximized_horz_, from_application, 0});
@@ -159,6 +161,23 @@ unsigned int WindowManager::ask_to_maximise(xcb_window_t window, bool maximised)
 
 unsigned int WindowManager::ask_full_screen(xcb_window_t window, bool full_screen) {
     return send_to_root(window, state_, {full_screen ? 1u : 0u, fullscreen_, 0, from_application, 0});
+}
+
+std::optional<bool> WindowManager::maximised_by(const xcb_property_notify_event_t& change) {
+    if (change.atom != state_ || state_ == 0) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, change.window, state_, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    bool vertical = false, horizontal = false;
+    if (reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        for (int i = 0, n = xcb_get_property_value_length(reply) / 4; i < n; ++i) {
+            vertical = vertical || atoms[i] == maximized_vert_;
+            horizontal = horizontal || atoms[i] == maximized_horz_;
+        }
+    }
+    std::free(reply);
+    return vertical && horizontal;
 }
 
 }  // namespace yat::platform::win32::x11

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace yat::platform::win32::x11 {
@@ -59,9 +60,12 @@ public:
     // that change where the window stands answer the request's sequence number:
     // what the server told of the window before it took the request is past.
     void ask_to_activate(xcb_window_t window, xcb_timestamp_t time);
-    void ask_to_iconify(xcb_window_t window);
+    unsigned int ask_to_iconify(xcb_window_t window);
     unsigned int ask_to_maximise(xcb_window_t window, bool maximised);
     unsigned int ask_full_screen(xcb_window_t window, bool full_screen);
+    // Whether the window manager keeps the window maximised, both ways, when the
+    // property change is of the window's state (_NET_WM_STATE); a round trip.
+    std::optional<bool> maximised_by(const xcb_property_notify_event_t& change);
 
 private:
     unsigned int send_to_root(xcb_window_t window, xcb_atom_t type, const std::uint32_t (&data)[5]);

@@ -175,7 +175,10 @@ void configure(Presenter& p, HWND window, XWindow& w, const Placement& placement
         w.width = width;
         w.height = height;
     }
-    if (mask != 0) w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
+    if (mask == 0) return;
+    w.last_asked = xcb_configure_window(p.connection, w.id, mask, values).sequence;
+    if ((mask & XCB_CONFIG_WINDOW_X) != 0) w.origin_asked = w.last_asked;
+    if ((mask & XCB_CONFIG_WINDOW_WIDTH) != 0) w.size_asked = w.last_asked;
 }
 
 }  // namespace
@@ -218,32 +221,41 @@ void display_place(HWND window, const Placement& given) {
     if (made || role != w.role) p->window_manager->describe(w.id, role);
     w.role = role;
     // Leaving full screen, the window takes the frame the layer gives it back
-    // (the window manager's own memory of it is of a window without a frame).
+    // (the window manager's own memory of it is of a window without a frame);
+    // back to normal from any state, the place the layer gives it (the window
+    // manager's memory is of its place before, maybe at another scale).
     const bool leaves_full_screen = state_changed && w.placed.full_screen && !placement.full_screen &&
                                     placement.minimised == w.placed.minimised &&
                                     placement.maximised == w.placed.maximised;
-    const bool place_now = !made && !(w.states_asked && ((state_changed && !leaves_full_screen) ||
+    const bool back_to_normal =
+        state_changed && !placement.minimised && !placement.maximised && !placement.full_screen;
+    const bool given_back = leaves_full_screen || back_to_normal;
+    const bool place_now = !made && !(w.states_asked && ((state_changed && !given_back) ||
                                                           placement.minimised || placement.maximised ||
                                                           placement.full_screen));
-    if (place_now && !leaves_full_screen) configure(*p, window, w, placement, width, height);
+    if (place_now && !given_back) configure(*p, window, w, placement, width, height);
     if (made || placement.title != w.placed.title) set_title(*p, w.id, placement.title);
     if (made || !same_icons(placement.icons, w.placed.icons))
         set_icons(*p, w.id, placement.icons ? *placement.icons : std::vector<IconPixels>{});
     if (ask && placement.minimised != w.placed.minimised) {
         // Mapping an iconic window is how a program asks for it back.
-        if (placement.minimised)
-            p->window_manager->ask_to_iconify(w.id);
-        else
-            xcb_map_window(p->connection, w.id);
+        w.state_asked = placement.minimised ? p->window_manager->ask_to_iconify(w.id)
+                                            : xcb_map_window(p->connection, w.id).sequence;
     }
-    if (ask && placement.maximised != w.placed.maximised)
-        w.last_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+    // A state the window manager already gave (its own maximise, or giving
+    // back) is not asked again: its answer would make the sizes it sent past.
+    if (ask && placement.maximised != w.placed.maximised && placement.maximised != w.maximised_told) {
+        w.last_asked = w.state_asked = p->window_manager->ask_to_maximise(w.id, placement.maximised);
+        w.maximised_told = placement.maximised;  // until the window manager says otherwise
+    }
     // Full screen, the window manager puts it above its panels; left again, it
     // gives the window back the frame it had.
     if (ask && placement.full_screen != w.placed.full_screen)
-        w.last_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
-    // After the request to leave: asked before, the place would be refused while still full screen.
-    if (place_now && leaves_full_screen) configure(*p, window, w, placement, width, height);
+        w.last_asked = w.state_asked = p->window_manager->ask_full_screen(w.id, placement.full_screen);
+    // After the request to leave: asked before, the place would be refused while
+    // still full screen or maximised, or lost to the window manager's memory.
+    if (place_now && given_back) configure(*p, window, w, placement, width, height);
+    if (!placement.maximised || state_changed) w.given_back_told = false;
     const bool mapped = placement.shown && (w.states_asked || !placement.minimised);
     if (mapped != w.mapped) {
         if (mapped)
@@ -257,6 +269,20 @@ void display_place(HWND window, const Placement& given) {
     xcb_flush(p->connection);
 }
 
+StillTold display_still_told(HWND window, std::optional<unsigned int> told) {
+    Presenter* p = presenter();
+    if (p == nullptr || !told) return {};
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end()) return {};
+    const XWindow& w = found->second;
+    auto stands = [&](const std::optional<unsigned int>& asked) {
+        return !asked || static_cast<std::int32_t>(*told - *asked) >= 0;
+    };
+    const bool state = stands(w.state_asked);
+    return StillTold{state && stands(w.origin_asked), state && stands(w.size_asked), state};
+}
+
 void display_activate(HWND window) {
     Presenter* p = presenter();
     if (p == nullptr) return;
@@ -264,6 +290,17 @@ void display_activate(HWND window) {
     auto found = p->windows.find(window);
     if (found == p->windows.end() || !found->second.mapped || !p->window_manager->running()) return;
     p->window_manager->ask_to_activate(found->second.id, p->last_time.load());
+    xcb_flush(p->connection);
+}
+
+void display_take_focus(HWND window) {
+    Presenter* p = presenter();
+    if (p == nullptr) return;
+    std::lock_guard lock(p->mutex);
+    auto found = p->windows.find(window);
+    if (found == p->windows.end() || !found->second.mapped || p->window_manager->running()) return;
+    // Back to the keys following the pointer when the window goes, as before the click.
+    xcb_set_input_focus(p->connection, XCB_INPUT_FOCUS_POINTER_ROOT, found->second.id, p->last_time.load());
     xcb_flush(p->connection);
 }
 

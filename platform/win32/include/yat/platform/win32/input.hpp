@@ -195,11 +195,14 @@ struct KeyStroke {
 // What the display's window manager does to a top-level window; each goes to
 // that window alone.
 // The window was moved or sized, or both at once (a corner dragged): its client
-// area's top-left is here on the screen now, and it is this big.
+// area's top-left is here on the screen now, and it is this big. `told` is the
+// display's count of the requests it had taken when it said so: what the
+// window asked for after that count is newer than this news.
 struct ClientPlace {
     HWND window = nullptr;
     std::optional<POINT> client_origin{};
     std::optional<SIZE> client_size{};
+    std::optional<unsigned int> told{};
 };
 struct FocusChange {  // the window became (or stopped being) the one keys go to
     HWND window = nullptr;
@@ -230,8 +233,16 @@ struct DpiChange {
     HWND window = nullptr;
     UINT dpi = 96;
 };
+// The window manager maximised the window or gave it back (its title's
+// double-click, its maximise button): the window's own state follows, as
+// ShowWindow would set it, so the place it comes back to is the layer's.
+struct MaximisedChange {
+    HWND window = nullptr;
+    bool maximised = false;
+    std::optional<unsigned int> told{};  // as a ClientPlace's
+};
 using Input = std::variant<PointerMove, PointerPress, WheelTurn, KeyStroke, ClientPlace, FocusChange, CloseRequest,
-                           PointerLeave, InputTaken, HeldKeys, DpiChange>;
+                           PointerLeave, InputTaken, HeldKeys, DpiChange, MaximisedChange>;
 
 // False when no window would take it: no window under the point and no capture,
 // no foreground window for a key, or a window that is gone.

@@ -125,6 +125,9 @@ public:
     xcb_window_t open_window(std::string_view title, Point at, int width, int height);
     // Asks the window manager, as a task bar does, to iconify a window.
     void ask_to_iconify(xcb_window_t window);
+    // Asks the window manager, as its frame's maximise button does, to maximise
+    // a window or give it back.
+    void ask_to_maximise(xcb_window_t window, bool maximised);
 
     // What a window manager does.
     void focus(xcb_window_t window);
