@@ -261,7 +261,9 @@ TEST(PlannerStore, LoadsManyDocumentsWhole) {
             Document document;
             document.id = testing::fmt_id(i + 1);
             ASSERT_FALSE(document.set_field(store.actor(), "title", fmt::format("Task {}", i)));
-            if (i % 3 == 0) ASSERT_FALSE(document.set_field(store.actor(), "star", "1"));
+            if (i % 3 == 0) {
+                ASSERT_FALSE(document.set_field(store.actor(), "star", "1"));
+            }
             ASSERT_TRUE(driver->execute("INSERT INTO planner_document VALUES(?,?)",
                                         {SqlValue(document.id), SqlValue(*encode_document(document))}));
             written.emplace(document.id, std::move(document));
