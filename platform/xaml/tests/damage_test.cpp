@@ -293,6 +293,21 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
          [](driver::Driver&, Page& page) { page.first.Focus(mux::FocusState::Keyboard); }, small},
         {"and the focus gone on from it", [](driver::Driver&, Page& page) { page.second.Focus(mux::FocusState::Keyboard); },
          small},
+        // A press and its release draw the pressed look of what lies under the pointer, and what they change.
+        {"a button held down",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.press_at(at.X, at.Y);
+         },
+         small},
+        {"and let go",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.release_at(at.X, at.Y);
+         },
+         small},
+        {"a click on the other button, its release come with its press",
+         [](driver::Driver& d, Page& page) { d.click(page.second); }, small},
         {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
          small},
         {"a brush set on an element inside a turned one",
@@ -631,6 +646,9 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"the list back in the pane", [](driver::Driver&, ListPage& p) { p.viewer.Content(p.repeater); }, 0},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        // Nothing else changes as it opens where it was: its opening alone draws it.
+        {"the menu opening again, unchanged", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"and closing again", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
         {"the card's corners rounded by a clip of its visual",
          [](driver::Driver&, ListPage& p) {
              auto visual = mux::Hosting::ElementCompositionPreview::GetElementVisual(p.card);
@@ -708,6 +726,9 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
         {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        // Nothing else changes as it opens where it was: its opening alone draws it.
+        {"the menu opening again, unchanged", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"and closing again", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
     };
     for (UINT dpi : {192u, 144u}) {
         SCOPED_TRACE(dpi);

@@ -1,6 +1,7 @@
 // What the composites share, DataTemplate, SplitView and NavigationView.
 #include "navigation/composites.hpp"
 #include "popups/menus.hpp"
+#include "render/render.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,10 @@ struct MenuStore final : Windows::Foundation::Collections::VectorStore<IInspecta
 void select(Node& view, const IInspectable& item) {
     auto& p = parts_of(view);
     if (item == p.selected) return;
+    // The selection is the view's, not a property of its items: the item that
+    // loses its selected look and the one that gains it are noted here.
+    for (const IInspectable& row : {p.selected, item})
+        if (row) note_picture_change_in(*row.node());
     p.selected = item;
     raise_with(view, "SelectionChanged", muxc::NavigationViewSelectionChangedEventArgs::class_info(),
                [&](Node& args) { state_of<SelectionArgs>(args).item = item; });
