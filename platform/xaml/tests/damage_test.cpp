@@ -229,6 +229,36 @@ TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
     });
 }
 
+// A click whose release comes with its press: the press's pressed look is
+// shown first, and the change the click makes follows within milliseconds,
+// as the first frame drew little; a frame of the whole window holds the next
+// a frame's time.
+TEST(XamlDamage, AClicksPressIsShownBeforeItsReleaseAndWhatTheClickChangesFollowsIt) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Page page(d);
+        page.first.Click([&page](const ::xaml::IInspectable&, const mux::RoutedEventArgs&) {
+            page.panel.Background(page.green);
+        });
+        d.advance(1000);
+        const ULONGLONG now = GetTickCount64();
+        const std::uint64_t presented = win32::presented_frames(d.window());
+        d.click(page.first);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1) << "the press";
+        d.advance(2);  // the press's frame, a twelfth of the window, holds the next for as much of a frame's time
+        EXPECT_EQ(GetTickCount64(), now + 2);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 2) << "then the click's change";
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+        page.panel.Background(paint(0xFF3366FF));
+        d.pump();
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 2) << "held back by the whole frame before";
+        d.advance(17);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 3);
+    });
+}
+
 // A wheel notch whose ViewChanged handler posts work that changes the page,
 // as a list filling the rows its view realised does, is presented once, with
 // that work in it.
