@@ -182,7 +182,9 @@ void BM_CompleteAmong(benchmark::State& state) {
 BENCHMARK(BM_CompleteAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // A click on a sidebar row in a planner of N tasks, Inbox and My Day in turn,
-// until the list shows the first screen of the view's rows.
+// until the list shows the first screen of the view's rows; without a content
+// column of the toolkit's, as the WinUI toolkit has none, the row's page holds
+// the list and the editor.
 void BM_SwitchView(benchmark::State& state) {
     std::string error;
     const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
@@ -190,7 +192,9 @@ void BM_SwitchView(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    tavrin::e2e::run_turn(*home, [&](Planner& p) {
+    tavrin::e2e::TurnOptions options;
+    options.split_view = false;
+    tavrin::e2e::run_turn(*home, options, [&](Planner& p) {
         if (!p.find("item_list") || !p.sidebar_row("My Day") || !p.sidebar_row("Inbox")) {
             state.SkipWithError("the window shows no item list, or no My Day or Inbox row");
             return;
