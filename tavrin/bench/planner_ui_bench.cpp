@@ -266,6 +266,49 @@ void BM_CompleteAmong(benchmark::State& state) {
 }
 BENCHMARK(BM_CompleteAmong)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// A click on a sidebar row in a planner of N tasks, Inbox and My Day in turn,
+// until the list shows the first screen of the view's rows; without a content
+// column of the toolkit's, as the WinUI toolkit has none, the row's page holds
+// the list and the editor.
+void BM_SwitchView(benchmark::State& state) {
+    std::string error;
+    const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
+    if (!home) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    tavrin::e2e::TurnOptions options;
+    options.split_view = false;
+    tavrin::e2e::run_turn(*home, options, [&](Planner& p) {
+        if (!p.find("item_list") || !p.sidebar_row("My Day") || !p.sidebar_row("Inbox")) {
+            state.SkipWithError("the window shows no item list, or no My Day or Inbox row");
+            return;
+        }
+        const auto show_first_screen = [&] {
+            ListDriver& list = p.list("item_list");
+            if (!list.mirror.empty())
+                list.realize(0, std::min<std::uint64_t>(list.mirror.size(), first_screen_rows) - 1, 800.0);
+            p.settle();
+            return list.mirror.size();
+        };
+        const std::size_t inbox = show_first_screen();
+        bool today = true;
+        for (auto _ : state) {
+            clear_call_log(p);
+            const auto start = Clock::now();
+            p.choose_in_sidebar(today ? "My Day" : "Inbox");
+            const std::size_t rows = show_first_screen();
+            state.SetIterationTime(seconds_since(start));
+            if ((rows == inbox) == today) {
+                state.SkipWithError("the list does not show the chosen view's rows");
+                return;
+            }
+            today = !today;
+        }
+    });
+}
+BENCHMARK(BM_SwitchView)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -256,6 +256,62 @@ TEST_F(SplitViewTest, WithoutAContentColumnAGatedRowShowsTheColumnBesideItsOwnPa
     });
 }
 
+// Rows "a", "b" and "c" with no builder of their own (the fallback's; "a" and
+// "b" gated), and "t" with one: a selection from "a" to the next row keeps the
+// page only when the fallback is shared and the rows' gates agree.
+TEST_F(SplitViewTest, ASharedFallbackKeepsItsPageBetweenTheRowsItServesAlike) {
+    struct Row {
+        const char* name;
+        bool shared;
+        std::string to;
+        std::vector<std::string> log;
+        std::vector<std::string> built;  // fallback pages, by key, after the one of "a"
+        std::size_t columns;             // the gated rows' columns built, the one of "a" with them
+    };
+    const Row rows[] = {
+        {"shared, gated alike", true, "b", {"SetTitle(B)", "menu:Selected(1)"}, {}, 1},
+        {"not shared", false, "b", {"Pop", "remove", "page:B", "Push(B,0)", "menu:Selected(1)"}, {"b"}, 2},
+        {"shared, gated otherwise", true, "c", {"Pop", "remove", "page:C", "Push(C,0)", "menu:Selected(2)"}, {"c"}, 1},
+        {"shared, a row of its own", true, "t", {"Pop", "remove", "page:T", "Push(T,0)", "menu:Selected(3)"}, {}, 1},
+    };
+    for (const Row& row : rows) {
+        run([&](auto& loop) {
+            start_split(1000.0, 600.0);
+            const auto selection = selection_cell("a");
+            std::vector<std::string> fallback_built;
+            std::size_t columns = 0;
+            NavSplitView view{.selection = selection};
+            view = std::move(view).item(NavItem("a", "A")).item(NavItem("b", "B")).item(NavItem("c", "C")).item(item("t", "T"));
+            view.content_fallback = std::make_shared<const std::function<core::BoxedPiece(const std::string&)>>(
+                [&](const std::string& key) {
+                    fallback_built.push_back(key);
+                    return empty_piece();
+                });
+            view.fallback_shared = row.shared;
+            view.gate = std::make_shared<const std::function<bool(const std::string&)>>(
+                [](const std::string& key) { return key == "a" || key == "b"; });
+            view.gate_content = std::make_shared<const std::function<core::BoxedPiece()>>([&] {
+                ++columns;
+                return empty_piece();
+            });
+            const NavSplitHandle handle = build_split(std::move(view));
+            loop.run_pending();
+            ASSERT_EQ(fallback_built, (std::vector<std::string>{"a"})) << row.name;
+            log.clear();
+            fallback_built.clear();
+            reactive::binding_write(selection, row.to);
+            loop.run_pending();
+            EXPECT_EQ(log, row.log) << row.name;
+            EXPECT_EQ(fallback_built, row.built) << row.name;
+            EXPECT_EQ(columns, row.columns) << row.name;
+            const auto pages = handle.selection->pages->read();
+            ASSERT_EQ(pages->size(), 1u) << row.name;
+            EXPECT_EQ(pages->back().row_id, row.to) << row.name;
+            EXPECT_EQ(back_actions(handle), 1u) << row.name;
+        });
+    }
+}
+
 // ---- Mode changes ---------------------------------------------------------------------------
 
 TEST_F(SplitViewTest, LeavingTheTabsKeepsTheSelectedPageAndOneBackAction) {

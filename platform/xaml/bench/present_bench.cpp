@@ -210,6 +210,7 @@ struct ListWindow {
     muxc::StackPanel sidebar;
     muxc::ScrollViewer viewer;
     muxc::ItemsRepeater repeater;
+    muxc::Button button{nullptr};  // what a click goes to, in the cases that add it
 
     ListWindow(Driver& d, std::int64_t count) {
         muxc::ColumnDefinition side;
@@ -241,13 +242,16 @@ struct ListWindow {
 // first frame. Counters: the driver's clock to that frame ("waited_ms"), the
 // bytes handed over until the window is at rest again ("bytes") and the
 // frames that took ("frames"), per change.
-template <class Change>
-void to_presented_pixels(benchmark::State& state, std::int64_t count, Change&& change) {
+// `setup` adds to the window before it settles.
+template <class Setup, class Change>
+void to_presented_pixels(benchmark::State& state, std::int64_t count, Setup&& setup, Change&& change) {
     yat::testing::on_fresh_thread([&] {
         {
             PresentedHeadless headless;
             Driver d(kWidth, kHeight);
             ListWindow list(d, count);
+            setup(list);
+            d.advance(500);
             std::uint64_t waited = 0, bytes = 0, frames = 0;
             std::int64_t turn = 0;
             for (auto _ : state) {
@@ -270,6 +274,10 @@ void to_presented_pixels(benchmark::State& state, std::int64_t count, Change&& c
         yat::platform::xaml::testing::release_thread_objects();
     });
 }
+template <class Change>
+void to_presented_pixels(benchmark::State& state, std::int64_t count, Change&& change) {
+    to_presented_pixels(state, count, [](ListWindow&) {}, std::forward<Change>(change));
+}
 
 // A wheel notch over the list, down and up in turn.
 void BM_WheelNotchToPresentedPixels(benchmark::State& state) {
@@ -286,6 +294,21 @@ void BM_ViewSwitchToPresentedPixels(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ViewSwitchToPresentedPixels)->Unit(benchmark::kMillisecond);
+
+// A click on a button below the sidebar's views, its press and release come
+// at once: the press's pressed look and the release's, each drawn where it changes.
+void BM_ClickToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(
+        state, 1000,
+        [](ListWindow& list) {
+            list.button = muxc::Button();
+            list.button.Content(::xaml::box_value(u"New list"));
+            list.button.Margin({16, 10, 16, 10});
+            list.sidebar.Children().Append(list.button);
+        },
+        [](Driver& d, ListWindow& list, std::int64_t) { d.click(list.button); });
+}
+BENCHMARK(BM_ClickToPresentedPixels)->Unit(benchmark::kMillisecond);
 
 // A new task at the top of the list, as Return in the capture field adds it.
 void BM_CreateToPresentedPixels(benchmark::State& state) {

@@ -230,6 +230,36 @@ TEST(XamlDamage, AChangeAfterRestIsPresentedBeforeTheClockMoves) {
     });
 }
 
+// A click whose release comes with its press: the press's pressed look is
+// shown first, and the change the click makes follows within milliseconds,
+// as the first frame drew little; a frame of the whole window holds the next
+// a frame's time.
+TEST(XamlDamage, AClicksPressIsShownBeforeItsReleaseAndWhatTheClickChangesFollowsIt) {
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        Page page(d);
+        page.first.Click([&page](const ::xaml::IInspectable&, const mux::RoutedEventArgs&) {
+            page.panel.Background(page.green);
+        });
+        d.advance(1000);
+        const ULONGLONG now = GetTickCount64();
+        const std::uint64_t presented = win32::presented_frames(d.window());
+        d.click(page.first);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 1) << "the press";
+        d.advance(2);  // the press's frame, a twelfth of the window, holds the next for as much of a frame's time
+        EXPECT_EQ(GetTickCount64(), now + 2);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 2) << "then the click's change";
+        const Differing differing = differing_from_whole(d);
+        EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+        page.panel.Background(paint(0xFF3366FF));
+        d.pump();
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 2) << "held back by the whole frame before";
+        d.advance(17);
+        EXPECT_EQ(win32::presented_frames(d.window()), presented + 3);
+    });
+}
+
 // A wheel notch whose ViewChanged handler posts work that changes the page,
 // as a list filling the rows its view realised does, is presented once, with
 // that work in it.
@@ -294,6 +324,21 @@ TEST(XamlDamage, AFramesDamagedPartsAddUpToAWholeRepaint) {
          [](driver::Driver&, Page& page) { page.first.Focus(mux::FocusState::Keyboard); }, small},
         {"and the focus gone on from it", [](driver::Driver&, Page& page) { page.second.Focus(mux::FocusState::Keyboard); },
          small},
+        // A press and its release draw the pressed look of what lies under the pointer, and what they change.
+        {"a button held down",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.press_at(at.X, at.Y);
+         },
+         small},
+        {"and let go",
+         [](driver::Driver& d, Page& page) {
+             auto at = driver::centre_of(page.first);
+             d.release_at(at.X, at.Y);
+         },
+         small},
+        {"a click on the other button, its release come with its press",
+         [](driver::Driver& d, Page& page) { d.click(page.second); }, small},
         {"a brush set on an element", [](driver::Driver&, Page& page) { page.swatch.Background(page.green); },
          small},
         {"a brush set on an element inside a turned one",
@@ -632,6 +677,9 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
         {"the list back in the pane", [](driver::Driver&, ListPage& p) { p.viewer.Content(p.repeater); }, 0},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        // Nothing else changes as it opens where it was: its opening alone draws it.
+        {"the menu opening again, unchanged", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"and closing again", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
         {"the card's corners rounded by a clip of its visual",
          [](driver::Driver&, ListPage& p) {
              auto visual = mux::Hosting::ElementCompositionPreview::GetElementVisual(p.card);
@@ -709,6 +757,9 @@ TEST(XamlDamage, AtOtherScalesWhatChangesAndMovesAddsUpToAWholeRepaint) {
         {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
         {"a menu opening", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
         {"the menu closing", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
+        // Nothing else changes as it opens where it was: its opening alone draws it.
+        {"the menu opening again, unchanged", [](driver::Driver&, ListPage& p) { p.menu.ShowAt(p.menu_button); }, 0},
+        {"and closing again", [](driver::Driver&, ListPage& p) { p.menu.Hide(); }, 0},
     };
     for (UINT dpi : {192u, 144u}) {
         SCOPED_TRACE(dpi);

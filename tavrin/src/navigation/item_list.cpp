@@ -175,6 +175,14 @@ BoxedPiece item_list(const Scene& scene) {
     list->on_select = [scene](const std::string& id) { scene.selected.set(std::optional<std::string>(id)); };
     list->leading_actions = [scene](std::uint64_t row) { return row_swipe_actions(row, scene); };
     list->empty = [scene] { return empty_state(scene); };
+    // The list stays as the view changes: each view's rows start at the top, as
+    // a list built for the view would show them.
+    list->scroll_request = yat::pieces::ScrollRequestSource{[scene] {
+                                                                (void)scene.view.get();
+                                                                return std::optional<yat::pieces::ScrollRequest>(
+                                                                    yat::pieces::ScrollRequest{0, true, false});
+                                                            },
+                                                            {}};
     return yat::core::box_piece(PieceDescriptor(BoxedPiece(std::move(list)))
                                     .element_id(app_element_id("item_list"))
                                     .push_flex(yat::core::FlexAxis::both));

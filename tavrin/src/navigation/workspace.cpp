@@ -30,6 +30,9 @@ yat::core::BoxedPiece workspace_split_view(const Scene& scene, WorkspaceColumns 
     // Smart views, lists and tags have no page of their own: theirs is the detail column.
     view.content_fallback = std::make_shared<const std::function<yat::core::BoxedPiece(const std::string&)>>(
         [detail = std::move(columns.detail)](const std::string&) { return detail(); });
+    // Their page is one whatever the view: the item list and the editor follow the
+    // scene's view and selection, so a view switch keeps the page and its rows.
+    view.fallback_shared = true;
     return yat::core::box_piece(yat::core::PieceDescriptor(std::move(view).boxed())
                                     .element_id(app_element_id("nav"))
                                     .push_flex(yat::core::FlexAxis::both));

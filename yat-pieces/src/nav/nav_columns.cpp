@@ -57,6 +57,13 @@ core::BoxedPiece nav_find_row_by_key(NavRowsCell& rows, const std::string& key) 
     return empty_piece();
 }
 
+bool nav_page_is_fallback(NavRowsCell& rows, const std::string& key) {
+    if (!rows.fallback || rows.static_content.contains(key)) return false;
+    auto map = rows.dynamic_content.read();
+    auto found = map->find(key);
+    return found == map->end() || !found->second;
+}
+
 std::optional<TextSource> nav_row_title_by_key(const NavRowsCell& rows, const std::string& key) {
     for (const NavRow& row : rows.rows)
         if (const auto* item = std::get_if<NavItem>(&row); item && item->id == key) return item->title;

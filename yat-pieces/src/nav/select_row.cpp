@@ -108,6 +108,61 @@ core::BoxedPiece split_row_page_content(const NavSelection& state, const std::st
     return nav_find_row_by_key(*state.rows, id);
 }
 
+bool shares_page(const NavSelection& state, const std::string& a, const std::string& b) {
+    return state.shared_page && (*state.shared_page)(a, b);
+}
+
+// Keeps a page's title its row's while the row's title source is computed: a
+// binding in a scope of its own under the page's, answered for the page to
+// keep; a row the page moves to ends it.
+ScopeKey bind_page_title(const NavSelection& state, ScopeKey page, const std::string& title,
+                         const std::optional<TextSource>& source) {
+    if (!source || !is_computed(*source)) return ScopeKey::none();
+    const ScopeKey scope = reactive::with_owner(page, [] { return reactive::create_child_scope(); });
+    reactive::with_owner(scope, [&] {
+        bind_value_seeded(
+            title, [source = *source] { return read(source); },
+            [split = state.split_node](const std::string& text) {
+                send_nav_page_update(split, core::nav_page_update::SetTitle{text});
+            });
+    });
+    return scope;
+}
+
+// Moves the open page of the selected row to the row of `id`, which the same
+// page serves: nothing is built again, the page's content follows the selection
+// by itself. False when the open page is not one `id` shares.
+bool move_open_page(const NavSelection& state, const std::string& id) {
+    const std::optional<std::string> shown = *state.selected->read();
+    if (!shown || shown->empty() || id.empty() || !shares_page(state, *shown, id)) return false;
+    const std::optional<std::size_t> index = nav_row_index(state, id);
+    {
+        auto pages = state.pages->read();
+        if (!index || pages->empty() || pages->back().row_id != *shown) return false;
+    }
+    if (state.on_select) state.on_select(id);
+    std::string title;
+    {
+        auto titles = state.row_titles->read();
+        if (*index < titles->size()) title = (*titles)[*index];
+    }
+    send_nav_page_update(state.split_node, core::nav_page_update::SetTitle{title});
+    ScopeKey page_scope;
+    ScopeKey old_title;
+    {
+        auto pages = state.pages->write();
+        pages->back().row_id = id;
+        page_scope = pages->back().scope;
+        old_title = std::exchange(pages->back().title_scope, ScopeKey::none());
+    }
+    if (!old_title.is_none()) reactive::dispose_scope(old_title);
+    const ScopeKey title_scope = bind_page_title(state, page_scope, title, nav_row_title_by_key(*state.rows, id));
+    state.pages->write()->back().title_scope = title_scope;
+    *state.selected->write() = id;
+    nav_publish_row(state, *index);
+    return true;
+}
+
 }  // namespace
 
 void select_row(const NavSelection& state, const std::string& id) {
@@ -116,6 +171,7 @@ void select_row(const NavSelection& state, const std::string& id) {
     const bool tabbed = mode >= 2;
     const bool gate_active = mode == 1 && state.gate_enabled && state.unlock.has_value();
 
+    if (!tabbed && move_open_page(state, id)) return;
     if (!tabbed) nav_close_last_page(state, true);
     *state.selected->write() = std::nullopt;
 
@@ -184,9 +240,13 @@ void select_row(const NavSelection& state, const std::string& id) {
     }
 
     const ScopeKey scope = reactive::with_owner(state.owner, [] { return reactive::create_child_scope(); });
-    NavGate selected_is_row = std::make_shared<const std::function<bool()>>([selection = state.selection, id] {
-        return reactive::binding_value(selection) == id;
-    });
+    // A page that serves other rows too is theirs as well while it stays open;
+    // tabs keep a page for each row.
+    NavGate selected_is_row = std::make_shared<const std::function<bool()>>(
+        [selection = state.selection, id, shared = tabbed ? nullptr : state.shared_page] {
+            const std::string now = reactive::binding_value(selection);
+            return now == id || (shared && !now.empty() && (*shared)(now, id));
+        });
     reactive::with_owner(scope, [&] {
         NavGateFrame gate(selected_is_row);
         std::optional<NavContextFrame> context;
@@ -202,14 +262,10 @@ void select_row(const NavSelection& state, const std::string& id) {
     }
     if (tabbed) send_nav_page_update(state.split_node, core::nav_page_update::ShowPage{position});
     nav_relayout();
-    if (title_source && is_computed(*title_source)) {
-        reactive::with_owner(scope, [&] {
-            bind_value_seeded(
-                title, [source = *title_source] { return read(source); },
-                [split = state.split_node](const std::string& text) {
-                    send_nav_page_update(split, core::nav_page_update::SetTitle{text});
-                });
-        });
+    const ScopeKey title_scope = bind_page_title(state, scope, title, title_source);
+    {
+        auto pages = state.pages->write();
+        if (pages->size() > position && (*pages)[position].node == page) (*pages)[position].title_scope = title_scope;
     }
     *state.selected->write() = id;
     nav_publish_row(state, *index);

@@ -367,6 +367,18 @@ NavSplitHandle build_nav_split_view(NavSplitView view, const NodeId& parent) {
             });
     }
 
+    // Gated and not, a page the content column is not in: the fallback's page
+    // serves each row with the same gate and page flag alike.
+    if (view.fallback_shared && view.content_fallback && !column_in_use)
+        state->shared_page = std::make_shared<const std::function<bool(const std::string&, const std::string&)>>(
+            [rows, gate = view.gate, wrapped = static_cast<bool>(state->content)](const std::string& a,
+                                                                                   const std::string& b) {
+                const auto gated = [&](const std::string& key) { return !gate || (*gate)(key); };
+                if (wrapped && gated(a) != gated(b)) return false;
+                return nav_page_is_fallback(*rows, a) && nav_page_is_fallback(*rows, b) &&
+                       nav_row_flag_by_key(*rows, a) == nav_row_flag_by_key(*rows, b);
+            });
+
     const core::SupportLevel reorder = core::supports(core::Cap::NavReorder);
     SplitSidebarInputs sidebar{state,          rows,          columns,          view.row_move, reorder,
                                view.header_image.has_value(), view.menu_flag, view.on_event, view.section_set,

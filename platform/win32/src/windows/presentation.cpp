@@ -26,8 +26,19 @@ namespace {
 
 constexpr std::uint32_t light_backdrop = 0xFFF3F3F3;
 constexpr std::uint32_t dark_backdrop = 0xFF202020;
-// At most 60 frames a second for each window.
+// At most 60 frames a second for each window, of the whole window: a frame
+// holds the next back for its share of the window's pixels, so a small one
+// (a button's pressed look) lets the larger change that follows it (the view
+// a click opens) show as soon as it is drawn.
 constexpr auto frame_interval = std::chrono::microseconds(1'000'000 / 60);
+
+std::chrono::microseconds hold_after(const std::vector<RECT>& drawn, int width, int height) {
+    if (width <= 0 || height <= 0) return frame_interval;
+    std::int64_t pixels = 0;
+    for (const RECT& r : drawn) pixels += std::int64_t{r.right - r.left} * (r.bottom - r.top);
+    const std::int64_t all = std::int64_t{width} * height;
+    return std::chrono::microseconds(frame_interval.count() * std::min(pixels, all) / all);
+}
 
 // The images of a window's small and big icons, one of each size, smallest
 // first: the icons' own images before the other sizes of their files.
@@ -75,6 +86,7 @@ struct Surface {
     int width = 0;              // the client's size as last placed: where exposures count
     int height = 0;
     Instant last_frame{};
+    std::chrono::microseconds hold = frame_interval;  // after the last frame, before the next
     std::uint64_t frames = 0;
     std::uint64_t bytes = 0;
     std::shared_ptr<Picture> picture = std::make_shared<Picture>();
@@ -551,6 +563,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         bool whole;
         std::vector<RECT> damage, exposed;
         std::vector<Move> moves;
+        bool paced;  // a frame, not only what the display lost sent again
     };
     std::vector<Due> due;
     std::vector<std::shared_ptr<const std::function<void()>>> told;
@@ -561,7 +574,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             if (surface.thread == thread && std::exchange(surface.seen_news, false) && surface.seen_watcher)
                 told.push_back(surface.seen_watcher);
             if (surface.thread != thread || !surface.shown || !surface.dirty) continue;
-            Instant next = surface.last_frame + frame_interval;
+            Instant next = surface.last_frame + surface.hold;
             // Sending again what the display lost waits for no frame: it draws nothing.
             bool only_exposed = !surface.whole && surface.damage.empty() && surface.moves.empty();
             if (now < next && !only_exposed) {
@@ -571,7 +584,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
             surface.dirty = false;
             if (!only_exposed) surface.last_frame = now;
             due.push_back(Due{window, surface.source, surface.picture, surface.whole, std::move(surface.damage),
-                              std::move(surface.exposed), std::move(surface.moves)});
+                              std::move(surface.exposed), std::move(surface.moves), !only_exposed});
             surface.whole = false;
             surface.damage.clear();
             surface.exposed.clear();
@@ -591,6 +604,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         std::vector<RECT> sent = std::move(redrawn.drawn);
         if (!fresh) sent.insert(sent.end(), d.exposed.begin(), d.exposed.end());
         sent = parts_of(std::move(sent), look->width, look->height);
+        const std::chrono::microseconds hold = hold_after(sent, look->width, look->height);
         // What moved is moved by the display within the window: only the parts
         // drawn or lost go to it.
         std::uint64_t bytes = 0;
@@ -604,6 +618,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
         if (auto found = surfaces().by_window.find(d.window); found != surfaces().by_window.end()) {
             ++found->second.frames;
             found->second.bytes += bytes;
+            if (d.paced) found->second.hold = hold;
         }
     }
     lock.lock();

@@ -142,10 +142,20 @@ LRESULT island_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam
                     DefWindowProcW(window, message, wparam, lparam);
                     tick(*island);
                     return;
-                case WM_MOUSEMOVE:
                 case WM_LBUTTONDOWN:
-                case WM_LBUTTONUP:
                 case WM_RBUTTONDOWN:
+                    pointer_message(*island, message, wparam, x, y);
+                    // The pressed look shows before the input behind the press
+                    // (its release, already come) is handled: a click's first
+                    // pixels are its press's, as when the button is held, and
+                    // not the work its release starts.
+                    if ((GetQueueStatus(QS_INPUT) >> 16) != 0 && island_data(*island).window) {
+                        state_of<FrameTimer>(*island).held = true;  // this frame waits for nothing
+                        tick(*island);
+                    }
+                    return;
+                case WM_MOUSEMOVE:
+                case WM_LBUTTONUP:
                 case WM_RBUTTONUP:
                     pointer_message(*island, message, wparam, x, y);
                     return;
@@ -322,8 +332,16 @@ void popup_opened(Node& popup, bool open) {
         auto& list = island_data(*island).open_popups;
         std::erase_if(list, [&](auto& w) { return w.lock() == me; });
         if (open) list.push_back(me);
-        if (child && !open && child->live) set_dead(child);
-        if (child && open) set_live(child, island);
+        // Where the child shows, and showed: noted here, as no other change may
+        // come with an opening (a menu shown again where it was, unchanged).
+        if (child && !open && child->live) {
+            note_picture_change_in(*child);
+            set_dead(child);
+        }
+        if (child && open) {
+            set_live(child, island);
+            note_picture_change_in(*child);
+        }
     }
     NodePtr args = make_args(mux::RoutedEventArgs::class_info());
     raise(popup, open ? "Opened" : "Closed", handle_of(args));

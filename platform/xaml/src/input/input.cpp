@@ -244,10 +244,10 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             if (message == WM_LBUTTONDOWN) value_control_pointer(d, hit, message, x, y);
-            // All of the picture, for the pressed look and for changes no note
-            // places yet: drawn only where the look changes, a long note's
-            // scroll thumb could still show as it did before a paste.
-            note_picture_change();
+            // The pressed look of the elements under the pointer, as a hover's;
+            // what the press itself changes (the focus, a caret) notes its own.
+            note_press_moved(d.press_target, hit);
+            if (!d.caret_shown) note_repaint(d);  // a blink had hidden it: it shows at once
             caret_moved(d);
             d.press_target = hit;
             d.press_x = x;
@@ -282,7 +282,7 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
                 text_box_pointer(*d.focused, message, false, x, y);
             if (message == WM_LBUTTONUP && GetCapture() == d.window) ReleaseCapture();
             NodePtr captor = end_pointer_capture(island, pointer_id);
-            note_picture_change();
+            note_press_moved(d.press_target, nullptr);
             pointer_event(d, captor ? captor : hit, "PointerReleased", x, y, keys);
             if (message == WM_LBUTTONUP) value_control_pointer(d, hit, message, x, y);
             if (d.press_target && message == WM_LBUTTONUP && class_is(*d.press_target, prim::ScrollBar::class_info()))

@@ -242,11 +242,14 @@ void note_parts_changed(Node& box) {
     if (std::ranges::none_of(parts, [&](const auto& w) { return w.lock() == me; })) parts.push_back(me);
 }
 
-void note_hover_moved(const NodePtr& from, const NodePtr& to) {
+namespace {
+// The pointer's look (its hover or its press) left the elements of `from`
+// and its ancestors for those of `to`: only the elements that gained or lost
+// it (the ancestors both share keep theirs), and of those the buttons and
+// rows, paint_node giving no other a hover or pressed look (a scroll viewer
+// the pointer comes onto looks the same).
+void note_pointer_look_moved(const NodePtr& from, const NodePtr& to) {
     ++changes;
-    // Only the elements whose hover changed (the ancestors both share keep
-    // theirs), and of those the buttons and rows: paint_node gives no other a
-    // hover look (a scroll viewer the pointer comes onto looks the same).
     std::vector<const Node*> left = from ? with_ancestors(from) : std::vector<const Node*>{};
     std::vector<const Node*> entered = to ? with_ancestors(to) : std::vector<const Node*>{};
     auto note = [](const Node* n, const std::vector<const Node*>& other) {
@@ -258,6 +261,11 @@ void note_hover_moved(const NodePtr& from, const NodePtr& to) {
     for (const Node* n : entered) note(n, left);
     wake_frames();
 }
+}  // namespace
+
+void note_hover_moved(const NodePtr& from, const NodePtr& to) { note_pointer_look_moved(from, to); }
+
+void note_press_moved(const NodePtr& from, const NodePtr& to) { note_pointer_look_moved(from, to); }
 
 void note_focus_moved(const NodePtr& from, const NodePtr& to) {
     ++changes;

@@ -30,6 +30,9 @@ void note_parts_changed(Node& box);
 // The pointer left `from` for `to` (either null): the hover look of the
 // elements it left or entered changes, and theirs alone.
 void note_hover_moved(const NodePtr& from, const NodePtr& to);
+// A press moved from `from` to `to` (either null: pressed, let go): the
+// pressed look of the elements it left or came to changes, and theirs alone.
+void note_press_moved(const NodePtr& from, const NodePtr& to);
 // The focus left `from` for `to` (either null, or the same element in another
 // focus state): their focus visuals and caret change, and nothing else.
 void note_focus_moved(const NodePtr& from, const NodePtr& to);

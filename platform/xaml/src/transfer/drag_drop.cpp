@@ -8,6 +8,7 @@
 #include "hosting/island.hpp"
 #include "layout/layout.hpp"
 #include "model/properties.hpp"
+#include "render/render.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/xaml/drag_box.hpp"
@@ -222,7 +223,8 @@ bool start_drag(Node& island, DragSession& s, IslandData& d, double x, double y)
     s.active = true;
     s.source = source;
     s.args = args;
-    // The press is a drag now: no click, tap or capture follows it.
+    // The press is a drag now: no click, tap or capture follows it, nor its pressed look.
+    note_press_moved(d.press_target, nullptr);
     d.pressed_button = nullptr;
     d.press_target = nullptr;
     std::weak_ptr<Node> where = island.me;

@@ -48,6 +48,9 @@ NavColumns nav_flatten_rows(NavRowsCell& rows);
 // The page for a key: the fixed items' builder first, then the one a custom row
 // yielded, then the fallback, else an empty piece.
 core::BoxedPiece nav_find_row_by_key(NavRowsCell& rows, const std::string& key);
+// Whether the page for a key is the fallback's: no fixed item's builder nor a
+// custom row's serves it.
+bool nav_page_is_fallback(NavRowsCell& rows, const std::string& key);
 // A copy of the title source of the first fixed row with the key.
 std::optional<TextSource> nav_row_title_by_key(const NavRowsCell& rows, const std::string& key);
 // Whether a row with the key, fixed or yielded by a custom row (asked untracked),

@@ -44,12 +44,18 @@ namespace yat::pieces {
 // A shared question about a row key.
 using NavKeyPredicate = std::shared_ptr<const std::function<bool(const std::string& key)>>;
 
-// One open page: its row, the scope that owns everything built for it, its node.
+// One open page: its row, the scope that owns everything built for it, its
+// node, and the scope of the binding that keeps its title that row's.
 struct NavPageRecord {
     std::string row_id;
     ScopeKey scope;
     NodeId node;
+    ScopeKey title_scope{};
 };
+
+// Whether the rows of two keys are served by one page, which a selection moving
+// between them keeps; none: every row has a page of its own.
+using NavSharedPage = std::shared_ptr<const std::function<bool(const std::string& a, const std::string& b)>>;
 
 struct NavSelection {
     std::optional<TextSource> gate_title;  // the page title of gated rows
@@ -71,6 +77,7 @@ struct NavSelection {
     std::optional<reactive::BindingCell<bool>> unlock;
     NavKeyPredicate gate;  // none: every row is gated
     NavFallback content;   // builds a row's page in place of the row's own builder
+    NavSharedPage shared_page;
     bool gate_enabled = false;     // the content column is in use and only partly supported
     bool gate_configured = false;  // the content column is in use
 };

@@ -99,6 +99,10 @@ struct NavSplitView {
     NavContent gate_content{};
     double gate_width = 300.0;
     NavFallback content_fallback{};  // pages of keys no row's builder serves
+    // The fallback builds one page whatever the key, its content following the
+    // selection by itself: a selection moving between two rows it serves (of
+    // the same gate and page flag) keeps the open page rather than build it again.
+    bool fallback_shared = false;
     bool route_host = true;
     std::uint8_t mode_policy = 2;      // 0 adaptive tabs, 1 tabs, 2 split
     std::uint8_t mode_override = 255;  // 0-3 fixes the mode; 255 follows the window
