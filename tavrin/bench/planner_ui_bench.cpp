@@ -1,8 +1,9 @@
 // The planner's window as the user meets it, over the in-memory toolkit: the
 // start-up on a file of many tasks until the item list shows its first rows, one
 // keystroke in an item's title until its row shows the new title, one in the
-// middle of a long note, and one task
-// captured or completed among many until the list shows the change.
+// middle of a long note, one task
+// captured or completed among many until the list shows the change, and another
+// task chosen until the editor shows it.
 //
 // Planner files are made once per size, outside the timed spans, from a fixed
 // seed; a case that changes its file works on a copy of its own. Each start is a
@@ -229,6 +230,41 @@ void BM_CreateAmong(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CreateAmong)->Arg(10)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Another task of the Inbox of N tasks chosen in the list, until the editor
+// shows it: the part of a capture that builds the new selection's editor (its
+// scope, sections, fields and scroll view) and lays it out, without the store's
+// write. Rounds alternate between the first two rows, each building a fresh editor.
+void BM_SelectAmong(benchmark::State& state) {
+    const auto home = seeded_copy(state);
+    if (!home) return;
+    tavrin::e2e::run_turn(*home, [&](Planner& p) {
+        if (!p.find("item_list")) {
+            state.SkipWithError("the window shows no item list");
+            return;
+        }
+        ListDriver& list = p.list("item_list");
+        list.realize(0, std::min<std::uint64_t>(list.mirror.size(), first_screen_rows) - 1, 800.0);
+        p.settle();
+        if (list.mirror.size() < 2) {
+            state.SkipWithError("the list shows fewer than two rows");
+            return;
+        }
+        std::uint64_t round = 0;
+        for (auto _ : state) {
+            clear_call_log(p);
+            const auto start = Clock::now();
+            list.select(round++ % 2);
+            p.settle();
+            state.SetIterationTime(seconds_since(start));
+            if (!p.find("item_title")) {
+                state.SkipWithError("the editor does not show the chosen task");
+                return;
+            }
+        }
+    });
+}
+BENCHMARK(BM_SelectAmong)->Arg(10)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The first task of the Inbox of N tasks completed with its row's done button,
 // until the list holds one row less.
