@@ -16,11 +16,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 
 #include "planner_driver.hpp"
 #include "seeded_homes.hpp"
+#include "tavrin/model/views.hpp"
+#include "tavrin/navigation/vocabulary.hpp"
 #include "tavrin/store/planner_store.hpp"
 #include "yat/persistence/store_options.hpp"
 #include "yat/core/tree_access/tree_operations.hpp"
@@ -107,6 +110,43 @@ void BM_LoadDocuments(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadDocuments)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The passes a start makes over the documents once they are read: the smart
+// views' counts and the tags for the sidebar, and the inbox's rows, each over
+// every document of a file of N tasks as the load laid them out in memory.
+void BM_StartPasses(benchmark::State& state) {
+    std::string error;
+    const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
+    if (!home) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    yat::persistence::StoreOptions options;
+    options.path = home->planner_file();
+    auto database = tavrin::Database::open(std::move(options));
+    if (!database) {
+        state.SkipWithError(database.error().display().c_str());
+        return;
+    }
+    const auto documents = tavrin::load_documents(**database);
+    if (!documents) {
+        state.SkipWithError(documents.error().display().c_str());
+        return;
+    }
+    std::array<std::string_view, tavrin::SmartView::count> views;
+    for (std::size_t position = 0; position < views.size(); ++position) views[position] = tavrin::SmartView::key(position);
+    const tavrin::UntitledTitles untitled{
+        {"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+    for (auto _ : state) {
+        auto counts = tavrin::view_counts(*documents, views, "2027-06-15");
+        auto tags = tavrin::tag_names(*documents);
+        auto ids = tavrin::item_list_ids(*documents, "inbox", "2027-06-15", "", tavrin::SortOrder::Focus, untitled);
+        benchmark::DoNotOptimize(counts);
+        benchmark::DoNotOptimize(tags);
+        benchmark::DoNotOptimize(ids);
+    }
+}
+BENCHMARK(BM_StartPasses)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_TypeInTitle(benchmark::State& state) {
     std::string error;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 #include "yat/base/text_case.hpp"
 #include "yat/base/white_space.hpp"
@@ -15,16 +16,32 @@ bool in_trash(const Document& d) { return d.value("trash") == "1"; }
 
 bool is_task_or_note(const Document& d) { return d.kind == Kind::Task || d.kind == Kind::Note; }
 
-// What view membership reads of a document, read once, so that one pass can test
-// a document against several views.
+// What view membership reads of a document, read in one walk over its fields, so
+// that one pass can test a document against several views without a search of
+// its fields for each: the counts test every document against every smart view.
 struct MembershipFields {
-    explicit MembershipFields(const Document& d)
-        : listed(is_task_or_note(d)), document(&d), trashed(listed && in_trash(d)),
-          done(listed && !trashed && d.value("done") == "1") {}
+    explicit MembershipFields(const Document& d) : listed(is_task_or_note(d)), document(&d) {
+        if (!listed) return;
+        for (const auto& [key, reg] : d.fields) {
+            const std::string_view name = key;
+            std::string_view* kept = nullptr;
+            switch (name.size()) {
+                case 3: kept = name == "day" ? &day : name == "due" ? &due : nullptr; break;
+                case 4: kept = name == "done" ? &done_value : name == "star" ? &star : nullptr; break;
+                case 5: kept = name == "trash" ? &trash_value : nullptr; break;
+                case 6: kept = name == "parent" ? &parent : nullptr; break;
+                default: break;
+            }
+            if (kept && !reg.tips.empty()) *kept = reg.winner(name).value;
+        }
+        trashed = trash_value == "1";
+        done = !trashed && done_value == "1";
+    }
     bool listed;
     const Document* document;
-    bool trashed;
-    bool done;
+    std::string_view day, done_value, due, parent, star, trash_value;
+    bool trashed = false;
+    bool done = false;
 };
 
 bool member_of(const MembershipFields& m, std::string_view view, const Documents& documents, std::string_view today) {
@@ -34,24 +51,22 @@ bool member_of(const MembershipFields& m, std::string_view view, const Documents
     if (view == "completed") return m.done;
     if (m.done) return false;
     const Document& d = *m.document;
-    if (view == "planned") return !d.value("due").empty();
-    if (view == "starred") return d.value("star") == "1";
+    if (view == "planned") return !m.due.empty();
+    if (view == "starred") return m.star == "1";
     if (view == "inbox") {
-        const std::string_view parent_id = d.value("parent");
-        if (parent_id.empty()) return true;  // no lookup of "" among every id
-        auto parent = documents.find(parent_id);
+        if (m.parent.empty()) return true;  // no lookup of "" among every id
+        auto parent = documents.find(m.parent);
         if (parent == documents.end() || parent->second.kind != Kind::List) return true;
         return in_trash(parent->second);
     }
     if (view == "today") {
-        if (d.value("day") == today) return true;
-        std::string_view due = d.value("due");
-        return !due.empty() && due <= today;
+        if (m.day == today) return true;
+        return !m.due.empty() && m.due <= today;
     }
     if (view == "notes") return d.kind == Kind::Note;
     if (view == "all") return true;
     if (view.size() >= 4 && view.starts_with("tag:")) return d.value(view) == "1";
-    return d.value("parent") == view;
+    return m.parent == view;
 }
 
 // Calls `visit` with each tag the document carries (its field name after "tag:"),
@@ -102,11 +117,16 @@ std::vector<std::size_t> view_counts(const Documents& documents, std::span<const
 std::vector<std::string> tag_names(const Documents& documents) {
     // Views into the documents until the distinct names are known: one text made
     // per tag in use, not one per document that carries it.
+    // Each name is kept once as it is met: most documents carry one of a few tags,
+    // and sorting a view per carrier would cost more than the pass.
+    std::unordered_set<std::string_view> seen;
     std::vector<std::string_view> names;
     for (const auto& [id, doc] : documents)
-        if (!in_trash(doc)) visit_tags(doc, [&](std::string_view tag) { names.push_back(tag); });
+        if (!in_trash(doc))
+            visit_tags(doc, [&](std::string_view tag) {
+                if (seen.insert(tag).second) names.push_back(tag);
+            });
     std::ranges::sort(names);
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     return {names.begin(), names.end()};
 }
 
@@ -237,11 +257,12 @@ std::vector<std::string_view> item_list_ids(const Documents& documents, std::str
                                             std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
     std::vector<ListedKey> keys;
     for (const auto& [id, doc] : documents) {
-        if (!doc.in_view(view, documents, today) || !matches_search(doc, needle)) continue;
+        const MembershipFields fields(doc);
+        if (!member_of(fields, view, documents, today) || !matches_search(doc, needle)) continue;
         ListedKey& key = keys.emplace_back();
-        if (order == SortOrder::Focus) key.not_starred = doc.value("star") != "1";
+        if (order == SortOrder::Focus) key.not_starred = fields.star != "1";
         if (order != SortOrder::Title) {
-            key.due = doc.value("due");
+            key.due = fields.due;
             key.no_due = key.due.empty();
         }
         key.title = yat::lower_case(display_title(doc, untitled));

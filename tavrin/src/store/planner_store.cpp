@@ -1,7 +1,9 @@
 #include "tavrin/store/planner_store.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <span>
 #include <thread>
@@ -339,6 +341,7 @@ namespace {
 // the start on a large file, and each document's is its own.
 constexpr std::size_t documents_per_thread = 4096;
 constexpr std::size_t most_decoding_threads = 4;
+constexpr std::size_t documents_per_run = 512;
 
 struct StoredDocument {
     std::string id;
@@ -379,34 +382,64 @@ std::vector<std::size_t> id_order(const std::vector<StoredDocument>& rows) {
     return order;
 }
 
-// Decodes every row's text in place, in the order given, which is split in
-// contiguous runs between this thread and a few others: a thread's documents lie
-// in memory in that order. An exception of another thread is raised here.
+// Grows this thread's heap by about `bytes` at once. A thread's first allocations
+// come from a heap of its own that the C library grows a page at a time, a system
+// call each, and a decoding thread allocates tens of megabytes: blocks taken and
+// given back leave the heap its size, and the decoding allocates in it without a
+// call. The blocks are kept below the size the library maps on its own.
+void widen_thread_heap(std::size_t bytes) {
+    constexpr std::size_t block = 64 * 1024;
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / block + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += block)
+        if (void* got = std::malloc(block)) blocks.push_back(got);
+    for (void* got : blocks) std::free(got);
+}
+
+// Decodes every row's text in place, in the order given, in runs of it that this
+// thread and a few others take in turn, each the next one left: a run's documents
+// lie in memory in that order, and a thread slowed by the machine's other work
+// leaves more runs to the others rather than holding up the start. An exception of
+// another thread is raised here.
 void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_t>& order) {
     const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t threads = std::clamp<std::size_t>(rows.size() / documents_per_thread, 1,
                                                         std::min(hardware, most_decoding_threads));
-    auto decode_run = [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-            StoredDocument& row = rows[order[i]];
-            row.document = decode_document(row.id, row.json);
-            // The text is done with: freed here, on the thread that decoded it.
-            std::string().swap(row.json);
+    // A document takes about four times its text in memory once decoded.
+    std::size_t text_bytes = 0;
+    for (const StoredDocument& row : rows) text_bytes += row.json.size();
+    const std::size_t heap_per_thread = text_bytes * 4 / threads;
+    std::atomic<std::size_t> next_run{0};
+    auto decode_runs = [&] {
+        for (;;) {
+            const std::size_t first = next_run.fetch_add(documents_per_run, std::memory_order_relaxed);
+            if (first >= order.size()) return;
+            const std::size_t last = std::min(order.size(), first + documents_per_run);
+            for (std::size_t i = first; i < last; ++i) {
+                StoredDocument& row = rows[order[i]];
+                row.document = decode_document(row.id, row.json);
+                // The text is done with: freed here, on the thread that decoded it.
+                std::string().swap(row.json);
+            }
         }
     };
-    const std::size_t run = (order.size() + threads - 1) / threads;
     std::vector<std::exception_ptr> failures(threads);
     {
         std::vector<std::jthread> others;
         for (std::size_t t = 1; t < threads; ++t)
             others.emplace_back([&, t] {
                 try {
-                    decode_run(std::min(order.size(), t * run), std::min(order.size(), (t + 1) * run));
+                    widen_thread_heap(heap_per_thread);
+                    decode_runs();
                 } catch (...) {
                     failures[t] = std::current_exception();
                 }
             });
-        decode_run(0, std::min(order.size(), run));
+        try {
+            decode_runs();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
