@@ -11,7 +11,7 @@ packages=(
   libpsl-dev publicsuffix libssl-dev openssl libsodium-dev uuid-dev
   zlib1g-dev libpng-dev libjpeg-dev libcairo2-dev libfreetype-dev libpolyclipping-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-material-design-icons-iconfont libfontconfig-dev
-  libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev xvfb openbox
+  libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev libxcb-randr0-dev libxkbcommon-x11-dev xvfb openbox icewm
   apache2 apache2-utils python3 nginx libnginx-mod-http-dav-ext rclone
 )
 

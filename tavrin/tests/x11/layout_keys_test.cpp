@@ -1,5 +1,5 @@
 // The keys a person types into the capture field while the window crosses from
-// one layout to another (resized by the window manager, openbox): the column
+// one layout to another (resized by the window manager, openbox or icewm): the column
 // built again at the new width holds the same field, with the focus and the
 // caret where they were, so every key reaches it, at 1x and at 2x.
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@ namespace {
 
 // Narrowed to the one-column layout (320 px in the island's units) and widened
 // back between keys: one task with every letter, in the order typed.
-void keys_survive_the_narrow_layout(int scale) {
+void keys_survive_the_narrow_layout(PlannerOnDisplay::WindowManager window_manager, int scale) {
     SCOPED_TRACE(scale);
     DisplaySetup setup;
     if (scale == 2) setup = DisplaySetup{2600, 1800, "Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"};
-    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, setup);
+    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, setup, window_manager);
     const Shot start = planner.wait_for_still_pixels("the planner at rest", [](const Shot&) { return true; });
     ASSERT_EQ(start.width, 1220 * scale);
 
@@ -50,11 +50,17 @@ void keys_survive_the_narrow_layout(int scale) {
     planner.close();
 }
 
-TEST(PlannerAcrossLayouts, KeysTypedAroundTheNarrowLayoutReachTheCaptureField) { keys_survive_the_narrow_layout(1); }
+class PlannerAcrossLayoutsUnder : public ::testing::TestWithParam<PlannerOnDisplay::WindowManager> {};
 
-TEST(PlannerAcrossLayouts, KeysTypedAroundTheNarrowLayoutReachTheCaptureFieldAt2x) {
-    keys_survive_the_narrow_layout(2);
+TEST_P(PlannerAcrossLayoutsUnder, KeysTypedAroundTheNarrowLayoutReachTheCaptureField) {
+    keys_survive_the_narrow_layout(GetParam(), 1);
 }
+
+TEST_P(PlannerAcrossLayoutsUnder, KeysTypedAroundTheNarrowLayoutReachTheCaptureFieldAt2x) {
+    keys_survive_the_narrow_layout(GetParam(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlannerAcrossLayouts, PlannerAcrossLayoutsUnder, kEachWindowManager, window_manager_name);
 
 }  // namespace
 }  // namespace tavrin::x11_tests

@@ -27,7 +27,7 @@ std::string unique_app_id() {
 }  // namespace
 
 PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::optional<Bindings> window_manager,
-                                   DisplaySetup setup)
+                                   DisplaySetup setup, WindowManager program)
     : xvfb_(setup.width, setup.height) {
     if (!setup.resources.empty()) {
         // Through the test's own connection, which stays: the server forgets
@@ -39,7 +39,8 @@ PlannerOnDisplay::PlannerOnDisplay(std::vector<std::string> environment, std::op
         user_->property(user_->root(), "RESOURCE_MANAGER");  // a round trip: the server has it
     }
     if (window_manager)
-        window_manager_ = std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display(), *window_manager);
+        window_manager_ =
+            std::make_unique<yat::platform::testing::OwnWindowManager>(xvfb_.display(), *window_manager, program);
     const std::string home = home_.str();
     for (const char* folder : {"data", "config", "cache", "state", "runtime"})
         std::filesystem::create_directories(home_.path() / folder);

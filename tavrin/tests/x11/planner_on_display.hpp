@@ -70,11 +70,13 @@ struct DisplaySetup {
 class PlannerOnDisplay {
 public:
     using Bindings = yat::platform::testing::OwnWindowManager::Bindings;
+    using WindowManager = yat::platform::testing::OwnWindowManager::Program;
     // Starts the planner with `environment` added to its own and waits for its
-    // first frame; among a window manager's windows (openbox with those
-    // bindings) with `window_manager`, else on a bare display.
+    // first frame; among a window manager's windows (`program`, openbox with
+    // those bindings) with `window_manager`, else on a bare display.
     explicit PlannerOnDisplay(std::vector<std::string> environment = {},
-                              std::optional<Bindings> window_manager = std::nullopt, DisplaySetup setup = {});
+                              std::optional<Bindings> window_manager = std::nullopt, DisplaySetup setup = {},
+                              WindowManager program = WindowManager::openbox);
     ~PlannerOnDisplay();
 
     X11User& user() { return *user_; }
@@ -151,6 +153,14 @@ private:
     std::unique_ptr<X11User> user_;
     xcb_window_t window_ = 0;
 };
+
+// The window managers a test of the window among others runs under, as a
+// table's rows, each named after its program in the test's name.
+inline const auto kEachWindowManager =
+    ::testing::Values(PlannerOnDisplay::WindowManager::openbox, PlannerOnDisplay::WindowManager::icewm);
+inline std::string window_manager_name(const ::testing::TestParamInfo<PlannerOnDisplay::WindowManager>& info) {
+    return info.param == PlannerOnDisplay::WindowManager::icewm ? "icewm" : "openbox";
+}
 
 // The fixture of tests that borrow a planner that is already running: one start
 // a test process for each theme, where most of a short scenario's time goes

@@ -191,8 +191,26 @@ Rect frame_of(X11User& user, xcb_window_t window) {
                                          << work[3] << " at " << left << ',' << top;
 }
 
-// Openbox on a 2560 x 1440 screen, where the window at twice its size is taller than the screen.
+// A 2560 x 1440 screen, where the window at twice its size is taller than the screen.
 DisplaySetup large_monitor() { return DisplaySetup{2560, 1440, ""}; }
+
+// The tests below hold under each window manager a person may run: openbox,
+// and icewm with its task bar along the bottom and frames of its own, so they
+// say only what holds on both (the frame inside the work area, the size in
+// the island's units).
+using WindowManager = PlannerOnDisplay::WindowManager;
+
+class PlannerAtScaleUnder : public ::testing::TestWithParam<WindowManager> {
+protected:
+    PlannerOnDisplay start(DisplaySetup setup) {
+        return PlannerOnDisplay({}, PlannerOnDisplay::Bindings::click_to_focus, std::move(setup), GetParam());
+    }
+};
+
+// Under openbox only for now: under icewm a change of scale while maximised
+// leaves the content drawn at the old scale, and at 2x on 1600 x 1000 its
+// task bar leaves the rail fewer rows than the start of a test waits for.
+class PlannerAtScaleUnderOpenbox : public PlannerAtScaleUnder {};
 
 // Whether the shot's capture prompt is drawn at `scale` times the height seen at 96.
 bool prompt_at(const Shot& shot, int scale, int height_at_96) {
@@ -205,8 +223,8 @@ bool prompt_at(const Shot& shot, int scale, int height_at_96) {
 // Xft.dpi 192 under a window manager while the planner shows: its window,
 // grown to keep its size in its units, is fitted into the work area, and back
 // at 96 it has its first size again, not the fitted one halved.
-TEST(PlannerAtScale, AScaleChangeUnderAWindowManagerFitsTheWorkAreaAndBackGivesTheFirstSize) {
-    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, large_monitor());
+TEST_P(PlannerAtScaleUnder, AScaleChangeFitsTheWorkAreaAndBackGivesTheFirstSize) {
+    PlannerOnDisplay planner = start(large_monitor());
     X11User& user = planner.user();
     const Seen at_96 = seen_at_rest(planner, 1);
     ASSERT_EQ(at_96.width, 1220);
@@ -230,8 +248,8 @@ TEST(PlannerAtScale, AScaleChangeUnderAWindowManagerFitsTheWorkAreaAndBackGivesT
 
 // Maximised at 96, then Xft.dpi 192, then given back: the window comes back
 // at twice its size, cut to the work area, rather than at its pixels of 96.
-TEST(PlannerAtScale, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
-    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus, large_monitor());
+TEST_P(PlannerAtScaleUnderOpenbox, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
+    PlannerOnDisplay planner = start(large_monitor());
     X11User& user = planner.user();
     const Seen at_96 = seen_at_rest(planner, 1);
     user.ask_to_maximise(planner.window(), true);
@@ -271,9 +289,8 @@ xcb_window_t open_panel(X11User& user, int width, int height, int thickness) {
 
 // Settings at 2x on a 1600 x 1000 screen with a panel is taller than the work
 // area: the planner fits it there, above the panel, as it fits its main window.
-TEST(PlannerAtScale, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
-    PlannerOnDisplay planner({}, PlannerOnDisplay::Bindings::click_to_focus,
-                             DisplaySetup{1600, 1000, "Xft.dpi:\t192\n"});
+TEST_P(PlannerAtScaleUnderOpenbox, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
+    PlannerOnDisplay planner = start(DisplaySetup{1600, 1000, "Xft.dpi:\t192\n"});
     X11User& user = planner.user();
     open_panel(user, 1600, 1000, 19);
     yat::testing::wait_until("the work area above the panel", [&] {
@@ -296,6 +313,10 @@ TEST(PlannerAtScale, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
     EXPECT_TRUE(inside_work_area(user, frame));
     planner.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(PlannerAtScale, PlannerAtScaleUnder, kEachWindowManager, window_manager_name);
+INSTANTIATE_TEST_SUITE_P(PlannerAtScale, PlannerAtScaleUnderOpenbox, ::testing::Values(WindowManager::openbox),
+                         window_manager_name);
 
 }  // namespace
 }  // namespace tavrin::x11_tests

@@ -2,6 +2,7 @@
 
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -95,17 +96,31 @@ std::vector<X11User::IconImage> X11User::icon_images(xcb_window_t window) {
 namespace {
 
 // The program windows among a top-level window and what it holds, a window
-// manager's frame holding one a level or two down; the topmost last.
+// manager's frame holding one a level or two down; the topmost last. A frame
+// may name itself (icewm's "Frame" and "Container", without a class): a named
+// window without a class is the program's only when it holds none that is.
 void collect_program_windows(X11User& user, xcb_window_t window, int depth, std::vector<xcb_window_t>& out) {
-    if (user.property(window, "WM_CLASS") || user.property(window, "WM_NAME") || depth == 0) {
+    if (user.property(window, "WM_CLASS") || depth == 0) {
         out.push_back(window);
         return;
     }
+    const bool named = user.property(window, "WM_NAME").has_value();
     auto tree = reply(xcb_query_tree_reply(user.connection(), xcb_query_tree(user.connection(), window), nullptr));
-    if (!tree) return;
+    if (!tree) {
+        if (named) out.push_back(window);
+        return;
+    }
+    std::vector<xcb_window_t> within;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-        collect_program_windows(user, children[i], depth - 1, out);
+        collect_program_windows(user, children[i], depth - 1, within);
+    if (named && std::ranges::none_of(within, [&](xcb_window_t w) {
+            return user.property(w, "WM_CLASS") || user.property(w, "WM_NAME");
+        })) {
+        out.push_back(window);
+        return;
+    }
+    out.insert(out.end(), within.begin(), within.end());
 }
 
 }  // namespace
