@@ -81,24 +81,32 @@ void BM_StartWithItems(benchmark::State& state) {
 }
 BENCHMARK(BM_StartWithItems)->Arg(10)->Arg(100)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The documents of a file of N tasks read and decoded, as a start reads them
-// before the window is built.
-void BM_LoadDocuments(benchmark::State& state) {
+// The database of the seeded file of N tasks (the benchmark's argument), or
+// none with the benchmark skipped.
+std::shared_ptr<tavrin::Database> seeded_database(benchmark::State& state) {
     std::string error;
     const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
     if (!home) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
     yat::persistence::StoreOptions options;
     options.path = home->planner_file();
     auto database = tavrin::Database::open(std::move(options));
     if (!database) {
         state.SkipWithError(database.error().display().c_str());
-        return;
+        return nullptr;
     }
+    return *std::move(database);
+}
+
+// The documents of a file of N tasks read and decoded, as a start reads them
+// before the window is built.
+void BM_LoadDocuments(benchmark::State& state) {
+    const std::shared_ptr<tavrin::Database> database = seeded_database(state);
+    if (!database) return;
     for (auto _ : state) {
-        auto documents = tavrin::load_documents(**database);
+        auto documents = tavrin::load_documents(*database);
         if (!documents || documents->size() != static_cast<std::size_t>(state.range(0))) {
             state.SkipWithError("the file does not load whole");
             return;
@@ -115,20 +123,9 @@ BENCHMARK(BM_LoadDocuments)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecon
 // views' counts and the tags for the sidebar, and the inbox's rows, each over
 // every document of a file of N tasks as the load laid them out in memory.
 void BM_StartPasses(benchmark::State& state) {
-    std::string error;
-    const PlannerHome* home = home_of(static_cast<std::size_t>(state.range(0)), error);
-    if (!home) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    yat::persistence::StoreOptions options;
-    options.path = home->planner_file();
-    auto database = tavrin::Database::open(std::move(options));
-    if (!database) {
-        state.SkipWithError(database.error().display().c_str());
-        return;
-    }
-    const auto documents = tavrin::load_documents(**database);
+    const std::shared_ptr<tavrin::Database> database = seeded_database(state);
+    if (!database) return;
+    const auto documents = tavrin::load_documents(*database);
     if (!documents) {
         state.SkipWithError(documents.error().display().c_str());
         return;
