@@ -806,6 +806,127 @@ TEST(XamlDamage, AfterAFrameDrawnWholeTheNextDrawsOnlyItsChange) {
     });
 }
 
+// A strip, and beside it elements whose boxes stand clear of it but whose
+// paint reaches onto it: a child placed beyond the box of a canvas of no size,
+// an element moved by its render transform, a card's drop shadow, a button's
+// focus ring and a menu opened over it; and on the strip a viewbox scaling
+// its child up. A change of the strip alone draws each of them over it again.
+struct Overhangs {
+    muxc::Grid page;
+    muxc::Border strip;
+    muxc::Border card;
+    muxc::Button button, menu_button;
+    muxc::MenuFlyout menu;
+
+    // An element of the page's first row, clear of the strip below it.
+    template <class E>
+    static E above(E e, double left, mux::VerticalAlignment at) {
+        e.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        e.VerticalAlignment(at);
+        e.Margin({left, 0, 0, 0});
+        return e;
+    }
+
+    explicit Overhangs(driver::Driver& d) {
+        for (double height : {100.0, 60.0}) {
+            muxc::RowDefinition row;
+            row.Height(mux::GridLength{height, mux::GridUnitType::Pixel});
+            page.RowDefinitions().Append(row);
+        }
+        page.RowDefinitions().Append(muxc::RowDefinition());
+        strip.Background(paint(0xFFDDEEFF));
+        muxc::Grid::SetRow(strip, 1);
+        muxc::Canvas stage = above(muxc::Canvas(), 10, mux::VerticalAlignment::Top);
+        stage.Width(0);
+        stage.Height(0);
+        muxc::Border placed;
+        placed.Width(30);
+        placed.Height(20);
+        placed.Background(paint(0xFF6622CC));
+        muxc::Canvas::SetTop(placed, 110);
+        stage.Children().Append(placed);
+        muxc::Border moved = above(muxc::Border(), 60, mux::VerticalAlignment::Top);
+        moved.Width(30);
+        moved.Height(20);
+        moved.Background(paint(0xFF00AA88));
+        media::TranslateTransform down;
+        down.Y(110);
+        moved.RenderTransform(down);
+        card = above(muxc::Border(), 110, mux::VerticalAlignment::Bottom);
+        card.Width(60);
+        card.Height(40);
+        card.Background(paint(0xFFFFFFFF));
+        button = above(muxc::Button(), 200, mux::VerticalAlignment::Bottom);
+        button.Content(::xaml::box_value(u"Ring"));
+        menu_button = above(muxc::Button(), 300, mux::VerticalAlignment::Bottom);
+        menu_button.Content(::xaml::box_value(u"Menu"));
+        muxc::MenuFlyoutItem open, rename;
+        open.Text(u"Open");
+        rename.Text(u"Rename");
+        menu.Items().Append(open);
+        menu.Items().Append(rename);
+        shapes::Rectangle small;
+        small.Width(10);
+        small.Height(10);
+        small.Fill(paint(0xFF0066CC));
+        muxc::Viewbox scaled;
+        scaled.Width(40);
+        scaled.Height(40);
+        scaled.HorizontalAlignment(mux::HorizontalAlignment::Left);
+        scaled.Margin({250, 0, 0, 0});
+        scaled.Child(small);
+        muxc::Grid::SetRow(scaled, 1);
+        page.Width(kWidth);
+        page.Height(kHeight);
+        for (mux::UIElement e : {mux::UIElement(strip), mux::UIElement(stage), mux::UIElement(moved),
+                                 mux::UIElement(card), mux::UIElement(button), mux::UIElement(menu_button),
+                                 mux::UIElement(scaled)})
+            page.Children().Append(e);
+        d.root().Children().Append(page);
+        d.advance(200);
+        auto c = mux::Hosting::ElementCompositionPreview::GetElementVisual(card).Compositor();
+        auto shadow = c.CreateDropShadow();
+        shadow.Color(argb(0x80000000));
+        shadow.BlurRadius(12);
+        shadow.Offset({2, 6, 0});
+        auto sprite = c.CreateSpriteVisual();
+        sprite.Shadow(shadow);
+        sprite.Size({60, 40});
+        mux::Hosting::ElementCompositionPreview::SetElementChildVisual(card, sprite);
+        d.advance(200);
+    }
+
+    void recolour(std::uint32_t color) { strip.Background(paint(color)); }
+};
+
+// A frame draws of each element only what paints inside its parts: what
+// reaches into a part from an element standing outside it is drawn there all
+// the same.
+TEST(XamlDamage, WhatReachesIntoAChangedPartIsDrawnThere) {
+    const std::vector<DamageCase<Overhangs>> cases{
+        {"the strip recoloured", [](driver::Driver&, Overhangs& o) { o.recolour(0xFFFFEEDD); }, 0},
+        {"and again, a button above it holding the focus by the keys",
+         [](driver::Driver& d, Overhangs& o) {
+             o.button.Focus(mux::FocusState::Keyboard);
+             d.advance(100);
+             o.recolour(0xFFDDFFEE);
+         },
+         0},
+        {"and again under an open menu",
+         [](driver::Driver& d, Overhangs& o) {
+             o.menu.ShowAt(o.menu_button);
+             d.advance(100);
+             o.recolour(0xFFEEDDFF);
+         },
+         0},
+        {"and the menu closed", [](driver::Driver&, Overhangs& o) { o.menu.Hide(); }, 0},
+    };
+    for (UINT dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        expect_whole_repaints<Overhangs>(cases, dpi);
+    }
+}
+
 // A pane of three places, the first selected, beside an empty content.
 struct PlacesPage {
     muxc::NavigationView view;

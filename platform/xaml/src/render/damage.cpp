@@ -61,26 +61,6 @@ gfx::Rect common(const gfx::Rect& a, const gfx::Rect& b) {
             std::max(0.0, std::min(a.y + a.height, b.y + b.height) - y)};
 }
 
-// The box round `r` as `m` maps it.
-gfx::Rect mapped(const gfx::Matrix& m, gfx::Rect r) {
-    const gfx::Point corners[] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x, r.y + r.height}),
-                                  m.apply({r.x + r.width, r.y + r.height})};
-    double left = corners[0].x, top = corners[0].y, right = left, bottom = top;
-    for (const gfx::Point& c : corners) {
-        left = std::min(left, c.x), right = std::max(right, c.x);
-        top = std::min(top, c.y), bottom = std::max(bottom, c.y);
-    }
-    return {left, top, right - left, bottom - top};
-}
-
-// The transform from `n`'s coordinates to its parent's, as paint_node applies
-// it: its render transform, then its place.
-gfx::Matrix local_transform(const Node& n) {
-    const gfx::Matrix place = gfx::Matrix::translation(n.layout.x, n.layout.y);
-    const std::optional<gfx::Matrix> turned = render_transform_of(n);
-    return turned ? turned->then(place) : place;
-}
-
 // The transform from `element`'s own coordinates to the island's, as
 // paint_node and paint_island compose it: the places and render transforms of
 // the element and its ancestors, up to the open popup they lie in or the content.
@@ -447,6 +427,11 @@ void attach_painting(Node& island) {
         NodePtr shown = weak.lock();
         if (!shown) return;
         IslandData& data = island_data(*shown);
+        // One part the size of the picture gains nothing from knowing where subtrees paint.
+        const bool all = damage.size() == 1 && damage[0].left <= 0 && damage[0].top <= 0 &&
+                         damage[0].right >= width && damage[0].bottom >= height;
+        std::optional<PaintedExtents> measured;
+        if (!all) measured.emplace(data);
         for (const RECT& r : damage) {  // each under a clip of its own, as the window layer asks
             gfx::Painter p(pixels, width, height);
             p.clip(gfx::Rect{static_cast<double>(r.left), static_cast<double>(r.top),
@@ -454,7 +439,7 @@ void attach_painting(Node& island) {
             // At the scale the island was laid out at: text, strokes and shapes
             // drawn at the device's resolution.
             if (data.scale != 1) p.transform(gfx::Matrix::scaling(data.scale, data.scale));
-            paint_island(data, p);
+            paint_island(data, p, measured ? &*measured : nullptr);
         }
     });
     // Out of sight the caret rests; in sight again it blinks on.

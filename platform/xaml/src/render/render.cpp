@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "graphics/canvas_hooks.hpp"
 #include "render/composition_paint.hpp"
@@ -47,6 +48,8 @@ struct Pointed {
     bool caret_shown = true;      // the blink's phase
 };
 thread_local const Pointed* pointed = nullptr;
+// Where the subtrees of the island being painted paint, when its parts are not all of it.
+thread_local PaintedExtents* extents = nullptr;
 
 bool hovered(const Node& n) { return pointed && std::ranges::find(pointed->hovered, &n) != pointed->hovered.end(); }
 bool pressed(const Node& n) { return pointed && std::ranges::find(pointed->pressed, &n) != pointed->pressed.end(); }
@@ -193,7 +196,12 @@ void paint_node(gfx::Painter& p, const Node& n);
 
 void paint_children(gfx::Painter& p, const Node& n) {
     if (class_is(n, prim::Popup::class_info())) return;  // an open popup's child is painted over everything
-    for (const Node* c : paint_order(n)) paint_node(p, *c);
+    for (const Node* c : paint_order(n)) {
+        // A subtree that paints nothing inside the part being drawn costs no
+        // walk, no property read and no clip.
+        if (extents && !collapsed(*c) && !p.clip_meets(extents->in_parent(*c))) continue;
+        paint_node(p, *c);
+    }
 }
 
 void paint_node(gfx::Painter& p, const Node& n) {
@@ -394,7 +402,48 @@ gfx::FontSpec font_of(const Node& n) {
     return font;
 }
 
-void paint_island(IslandData& island, gfx::Painter& p) {
+gfx::Rect mapped(const gfx::Matrix& m, gfx::Rect r) {
+    const gfx::Point corners[] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x, r.y + r.height}),
+                                  m.apply({r.x + r.width, r.y + r.height})};
+    double left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (const gfx::Point& c : corners) {
+        left = std::min(left, c.x), right = std::max(right, c.x);
+        top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+gfx::Matrix local_transform(const Node& n) {
+    const gfx::Matrix place = gfx::Matrix::translation(n.layout.x, n.layout.y);
+    const std::optional<gfx::Matrix> turned = render_transform_of(n);
+    return turned ? turned->then(place) : place;
+}
+
+PaintedExtents::PaintedExtents(const IslandData& island)
+    // Focused with the window or not: a ring that is not shown only widens the box.
+    : focused_(island.focused && island.focused->live ? island.focused.get() : nullptr) {}
+
+gfx::Rect PaintedExtents::in_parent(const Node& n) {
+    if (const auto at = in_parent_.find(&n); at != in_parent_.end()) return at->second;
+    const gfx::Rect r = mapped(local_transform(n), subtree(n));
+    in_parent_.emplace(&n, r);
+    return r;
+}
+
+gfx::Rect PaintedExtents::subtree(const Node& n) {
+    gfx::Rect box = own_painted_box(n, focused_);
+    // An open popup's child is painted where it opens; a scroll viewer's
+    // viewport and a viewbox show their children inside their box alone, and
+    // so what lies below them is measured only where a part meets them.
+    if (class_is(n, prim::Popup::class_info()) || class_is(n, muxc::ScrollContentPresenter::class_info()) ||
+        class_is(n, muxc::Viewbox::class_info()))
+        return box;
+    for (const NodePtr& c : n.children)
+        if (!collapsed(*c)) box = united(box, in_parent(*c));
+    return box;
+}
+
+void paint_island(IslandData& island, gfx::Painter& p, PaintedExtents* measured) {
     Pointed now;
     now.hovered = with_ancestors(island.hovered);
     if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
@@ -406,8 +455,12 @@ void paint_island(IslandData& island, gfx::Painter& p) {
         now.caret_shown = island.caret_shown;
     }
     pointed = &now;
+    extents = measured;
     struct Reset {
-        ~Reset() { pointed = nullptr; }
+        ~Reset() {
+            pointed = nullptr;
+            extents = nullptr;
+        }
     } reset;
     if (island.content) {
         LookScope look(*island.content);

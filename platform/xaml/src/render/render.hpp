@@ -3,15 +3,34 @@
 #pragma once
 
 #include <span>
+#include <unordered_map>
 
 #include "hosting/island.hpp"
 #include "yat/platform/gfx/surface.hpp"
 
 namespace xaml::impl {
 
+// Where the elements of an island paint with what lies below them, in their
+// parents' coordinates (the painted boxes damage is noted by): measured once
+// for all the parts of a frame, as the parts come to them, so that each part
+// visits only the subtrees that paint inside it. For one frame: the island
+// must not change while it is held.
+class PaintedExtents {
+public:
+    explicit PaintedExtents(const IslandData& island);
+    yat::platform::gfx::Rect in_parent(const Node& n);
+
+private:
+    yat::platform::gfx::Rect subtree(const Node& n);
+    const Node* focused_;
+    std::unordered_map<const Node*, yat::platform::gfx::Rect> in_parent_;
+};
+
 // Paints the island's content and then its open popups with `painter`, over a
-// target of the island's client size, inside the painter's clip.
-void paint_island(IslandData& island, yat::platform::gfx::Painter& painter);
+// target of the island's client size, inside the painter's clip; with
+// `measured` (of the island as it is now), only the subtrees that paint
+// inside the clip.
+void paint_island(IslandData& island, yat::platform::gfx::Painter& painter, PaintedExtents* measured = nullptr);
 
 // Something an island may show changed (a property, a child): the next frame
 // tells the window layer its picture is stale, and resting islands wake for it.
