@@ -1,0 +1,167 @@
+// The documents' load at the start: the rows read as they are, then decoded
+// in the order of their ids, on a few threads for a large file.
+#include "tavrin/store/planner_store.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <span>
+#include <thread>
+#include <utility>
+
+#include "tavrin/store/document_rows.hpp"
+#include "yat/base/try.hpp"
+#include "yat/persistence/sql_value.hpp"
+
+namespace tavrin {
+
+using yat::persistence::Row;
+using yat::persistence::SqlValue;
+
+namespace {
+
+// Past this many documents a start decodes on a few threads: decoding is most of
+// the start on a large file, and each document's is its own.
+constexpr std::size_t documents_per_thread = 4096;
+constexpr std::size_t most_decoding_threads = 4;
+constexpr std::size_t documents_per_run = 512;
+
+struct StoredDocument {
+    std::string id;
+    std::string json;
+    std::optional<Document> document;
+};
+
+// The rows' places in the order of their ids. Sorted by the ids' first sixteen
+// bytes read as two big-endian numbers, which order as the bytes do, and by the
+// whole ids only where those are equal: random ids almost never share them, and a
+// comparison of two numbers costs less than one of two texts.
+std::vector<std::size_t> id_order(const std::vector<StoredDocument>& rows) {
+    struct Place {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::size_t row = 0;
+    };
+    auto big_endian = [](std::string_view bytes) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            value = value << 8 | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+        return value;
+    };
+    std::vector<Place> places;
+    places.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const std::string_view id = rows[row].id;
+        places.push_back({big_endian(id), big_endian(id.size() > 8 ? id.substr(8) : std::string_view()), row});
+    }
+    std::ranges::sort(places, [&rows](const Place& a, const Place& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return rows[a.row].id < rows[b.row].id;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(places.size());
+    for (const Place& place : places) order.push_back(place.row);
+    return order;
+}
+
+// Grows this thread's heap by about `bytes` at once. A thread's first allocations
+// come from a heap of its own that the C library grows a page at a time, a system
+// call each, and a decoding thread allocates tens of megabytes: blocks taken and
+// given back leave the heap its size, and the decoding allocates in it without a
+// call. The blocks are kept below the size the library maps on its own.
+void widen_thread_heap(std::size_t bytes) {
+    constexpr std::size_t block = 64 * 1024;
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / block + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += block)
+        if (void* got = std::malloc(block)) blocks.push_back(got);
+    for (void* got : blocks) std::free(got);
+}
+
+// Decodes every row's text in place, in the order given, in runs of it that this
+// thread and a few others take in turn, each the next one left: a run's documents
+// lie in memory in that order, and a thread slowed by the machine's other work
+// leaves more runs to the others rather than holding up the start. An exception of
+// another thread is raised here.
+void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_t>& order) {
+    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(rows.size() / documents_per_thread, 1,
+                                                        std::min(hardware, most_decoding_threads));
+    // A document takes about four times its text in memory once decoded.
+    std::size_t text_bytes = 0;
+    for (const StoredDocument& row : rows) text_bytes += row.json.size();
+    const std::size_t heap_per_thread = text_bytes * 4 / threads;
+    std::atomic<std::size_t> next_run{0};
+    auto decode_runs = [&] {
+        for (;;) {
+            const std::size_t first = next_run.fetch_add(documents_per_run, std::memory_order_relaxed);
+            if (first >= order.size()) return;
+            const std::size_t last = std::min(order.size(), first + documents_per_run);
+            for (std::size_t i = first; i < last; ++i) {
+                StoredDocument& row = rows[order[i]];
+                row.document = decode_document(row.id, row.json);
+                // The text is done with: freed here, on the thread that decoded it.
+                std::string().swap(row.json);
+            }
+        }
+    };
+    std::vector<std::exception_ptr> failures(threads);
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t t = 1; t < threads; ++t)
+            others.emplace_back([&, t] {
+                try {
+                    widen_thread_heap(heap_per_thread);
+                    decode_runs();
+                } catch (...) {
+                    failures[t] = std::current_exception();
+                }
+            });
+        try {
+            decode_runs();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+StoreResult<Documents> load_documents(Database& database) {
+    YAT_TRY_VOID(database.flush());
+    std::vector<StoredDocument> rows;
+    std::optional<yat::persistence::StoreError> failed;
+    {
+        auto driver = database.driver_mut();
+        YAT_TRY_VOID(driver->query("SELECT id,json FROM planner_document", {}, [&](const Row& row) {
+            if (failed) return;
+            const std::span<const SqlValue> values = row.values();
+            const std::string* id = values.size() > 0 ? values[0].as_text() : nullptr;
+            const std::string* json = values.size() > 1 ? values[1].as_text() : nullptr;
+            if (!id || !json) {
+                failed = yat::persistence::value_into_text(id ? row.get(1) : row.get(0)).error();
+                return;
+            }
+            rows.push_back({*id, *json, std::nullopt});
+        }));
+    }
+    if (failed) return std::unexpected(std::move(*failed));
+    // Decoded in the order of the ids: the map is walked in that order by every
+    // pass at the start, and each document goes in at the map's end rather than
+    // searched for.
+    const std::vector<std::size_t> order = id_order(rows);
+    decode_rows(rows, order);
+    if (std::ranges::any_of(rows, [](const StoredDocument& row) { return !row.document; }))
+        return std::unexpected(planner_error("planner.invalid_document"));
+    Documents out;
+    for (std::size_t row : order) out.emplace_hint(out.end(), std::move(rows[row].id), std::move(*rows[row].document));
+    return out;
+}
+
+}  // namespace tavrin
