@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "window_fixture.hpp"
+#include "yat/platform/win32/frame.hpp"
 #include "yat/platform/win32/input.hpp"
+#include "yat/platform/win32/metrics.hpp"
 #include "yat/platform/win32/system.hpp"
 #include "yat/testing/fresh_thread.hpp"
 

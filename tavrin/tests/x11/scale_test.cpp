@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "planner_on_display.hpp"
+#include "yat/testing/hang_guard.hpp"
 
 namespace tavrin::x11_tests {
 namespace {
