@@ -114,6 +114,16 @@ struct Window {
     RECT rect{};             // outer rectangle: screen for top-level windows, parent client for children
     RECT client{};           // client rectangle, in the same coordinates as `rect`
     RECT restored{};         // the rectangle to come back to from minimised or maximised
+    // The last run of places the window manager gave the normal window, by the
+    // sequence they were told at, and the rectangle to come back to before it.
+    // A window manager may place the window it maximises before it says so
+    // (icewm), with no request of the layer's between: that run then is the
+    // maximised place, not a normal one.
+    struct PlacesTold {
+        unsigned int told;
+        RECT restored;
+    };
+    std::optional<PlacesTold> normal_places_told;
     HWND owner = nullptr;
     bool positioned = false;  // the program chose where it stands, rather than leaving it to the system
     UINT dpi = 96;

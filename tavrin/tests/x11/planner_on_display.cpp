@@ -73,11 +73,12 @@ void PlannerOnDisplay::start() {
     // The window maps before its content is laid out; the first frame of the
     // content has the sidebar's rows, or in a window too narrow for the sidebar
     // (one fitted to a small screen at a large scale) the rail's symbols, in a
-    // strip along the left edge clear of the rail's scroll bar even at 2x.
+    // strip along the left edge clear of the rail's scroll bar even at 2x. Above
+    // a task bar at 2x the rail has room for the menu's button and six of them.
     wait_for_pixels("the planner's first frame", [](const Shot& shot) {
         using yat::platform::testing::text_bands;
         return text_bands(shot, {0, 80, shot.width / 5, shot.height - 80}).size() >= 8 ||
-               text_bands(shot, {0, 80, 72, shot.height - 80}).size() >= 8;
+               text_bands(shot, {0, 80, 72, shot.height - 80}).size() >= 7;
     });
 }
 

@@ -208,11 +208,6 @@ protected:
     }
 };
 
-// Under openbox only for now: under icewm a change of scale while maximised
-// leaves the content drawn at the old scale, and at 2x on 1600 x 1000 its
-// task bar leaves the rail fewer rows than the start of a test waits for.
-class PlannerAtScaleUnderOpenbox : public PlannerAtScaleUnder {};
-
 // Whether the shot's capture prompt is drawn at `scale` times the height seen at 96.
 bool prompt_at(const Shot& shot, int scale, int height_at_96) {
     const Rect field = scaled(kCaptureText, scale);
@@ -249,7 +244,7 @@ TEST_P(PlannerAtScaleUnder, AScaleChangeFitsTheWorkAreaAndBackGivesTheFirstSize)
 
 // Maximised at 96, then Xft.dpi 192, then given back: the window comes back
 // at twice its size, cut to the work area, rather than at its pixels of 96.
-TEST_P(PlannerAtScaleUnderOpenbox, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
+TEST_P(PlannerAtScaleUnder, AScaleChangeWhileMaximisedGivesTheWindowBackAtTwiceItsSize) {
     PlannerOnDisplay planner = start(large_monitor());
     X11User& user = planner.user();
     const Seen at_96 = seen_at_rest(planner, 1);
@@ -290,13 +285,13 @@ xcb_window_t open_panel(X11User& user, int width, int height, int thickness) {
 
 // Settings at 2x on a 1600 x 1000 screen with a panel is taller than the work
 // area: the planner fits it there, above the panel, as it fits its main window.
-TEST_P(PlannerAtScaleUnderOpenbox, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
+TEST_P(PlannerAtScaleUnder, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAPanel) {
     PlannerOnDisplay planner = start(DisplaySetup{1600, 1000, "Xft.dpi:\t192\n"});
     X11User& user = planner.user();
     open_panel(user, 1600, 1000, 19);
     yat::testing::wait_until("the work area above the panel", [&] {
         const std::vector<std::uint32_t> work = user.words(user.root(), "_NET_WORKAREA");
-        return work.size() >= 4 && work[1] + work[3] == 981;
+        return work.size() >= 4 && work[1] + work[3] <= 981;  // icewm's own task bar may keep more free
     });
     planner.press('a', {keys::control});  // nothing bound: lets the pointer rest in the window for the keys
     planner.press(',', {keys::control});
@@ -311,13 +306,16 @@ TEST_P(PlannerAtScaleUnderOpenbox, SettingsAtTwiceTheScaleOpensInsideTheWorkArea
         return frame.x == before.x && frame.y == before.y && frame.width == before.width &&
                frame.height == before.height && frame.width > 0;
     });
-    EXPECT_TRUE(inside_work_area(user, frame));
+    // icewm centres a dialog on its owner and keeps its title on the screen,
+    // which may leave the thin border above the title past the screen's top,
+    // as it does for any program's dialog: the rest of the frame is inside.
+    const std::vector<std::uint32_t> extents = user.words(settings, "_NET_FRAME_EXTENTS");
+    const int border = extents.size() == 4 ? static_cast<int>(extents[0]) : 0;
+    EXPECT_TRUE(inside_work_area(user, Rect{frame.x, frame.y + border, frame.width, frame.height - border}));
     planner.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlannerAtScale, PlannerAtScaleUnder, kEachWindowManager, window_manager_name);
-INSTANTIATE_TEST_SUITE_P(PlannerAtScale, PlannerAtScaleUnderOpenbox, ::testing::Values(WindowManager::openbox),
-                         window_manager_name);
 
 }  // namespace
 }  // namespace tavrin::x11_tests

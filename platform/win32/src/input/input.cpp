@@ -315,11 +315,33 @@ std::pair<const Held*, WORD> held_with(const Input& input) {
         input);
 }
 
-// What the window manager did, done as the system does it: the frame goes
-// around the client where it stands now and at the size it has, in one move, so
-// the layer never stands at a place that mixes the new with the old; a close is
-// asked of the window. The focus coming is activation alone: the
-// window manager gave it, so nothing is asked of it again.
+// Takes in a place the window manager gave: the frame goes around the client
+// where it stands now and at the size it has, in one move, so the layer never
+// stands at a place that mixes the new with the old.
+void take_window_manager_place(HWND window, std::optional<POINT> origin, std::optional<SIZE> size) {
+    if (!origin && !size) return;
+    RECT rect{}, client{};
+    {
+        std::lock_guard lock(world().mutex);
+        Window* w = find_window(window);
+        if (w == nullptr) return;
+        rect = w->rect;
+        client = w->client;
+    }
+    const POINT at = origin.value_or(POINT{client.left, client.top});
+    const SIZE sized = size.value_or(SIZE{client.right - client.left, client.bottom - client.top});
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!origin) flags |= SWP_NOMOVE;
+    if (!size) flags |= SWP_NOSIZE;
+    WindowManagerPlace taking(window, RECT{at.x, at.y, at.x + sized.cx, at.y + sized.cy});
+    SetWindowPos(window, nullptr, at.x - (client.left - rect.left), at.y - (client.top - rect.top),
+                 rect.right - rect.left + sized.cx - (client.right - client.left),
+                 rect.bottom - rect.top + sized.cy - (client.bottom - client.top), flags);
+}
+
+// What the window manager did, done as the system does it: a place is taken
+// in as it stands, a close is asked of the window. The focus coming is
+// activation alone: the window manager gave it, so nothing is asked of it again.
 std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, const Input& input) {
     HWND window = window_of(input);
     Window* w = find_window(window);
@@ -338,6 +360,14 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
         // anew since.
         const bool maximised = (w->style & WS_MAXIMIZE) != 0;
         if (maximised == change->maximised || (w->style & WS_MINIMIZE) != 0) return std::nullopt;
+        // Placed before it said so, the window stands at the window manager's
+        // maximised place already: that place is the maximised one, whatever the
+        // layer would choose (the frame it leaves a maximised window differs by
+        // window manager), and the normal place is the one before it.
+        std::optional<RECT> normal;
+        if (change->maximised && w->normal_places_told && w->normal_places_told->told == change->told)
+            normal = w->normal_places_told->restored;
+        const RECT placed = w->client;
         lock.unlock();
         if (!display_still_told(window, change->told).state) {
             lock.lock();
@@ -346,34 +376,32 @@ std::optional<MSG> window_manager_event(std::unique_lock<std::mutex>& lock, cons
         // Given back, the window takes the normal place the layer keeps (rescaled
         // by a DPI change meanwhile), not the one the window manager remembers.
         ShowWindow(window, change->maximised ? SW_MAXIMIZE : SW_SHOWNOACTIVATE);
+        if (normal) {
+            {
+                std::lock_guard relock(world().mutex);
+                if (Window* now = find_window(window)) now->restored = *normal;
+            }
+            take_window_manager_place(window, POINT{placed.left, placed.top},
+                                      SIZE{placed.right - placed.left, placed.bottom - placed.top});
+        }
         lock.lock();
         return std::nullopt;
     }
-    RECT rect = w->rect;
-    RECT client = w->client;
-    lock.unlock();
     if (const auto* place = std::get_if<ClientPlace>(&input)) {
+        if ((w->style & (WS_MINIMIZE | WS_MAXIMIZE)) == 0 && place->told &&
+            (!w->normal_places_told || w->normal_places_told->told != *place->told))
+            w->normal_places_told = Window::PlacesTold{*place->told, w->restored};
+        lock.unlock();
         // What the window asked for since the window manager said this is newer.
         const StillTold still = display_still_told(window, place->told);
-        const std::optional<POINT> told_origin = still.origin ? place->client_origin : std::nullopt;
-        const std::optional<SIZE> told_size = still.size ? place->client_size : std::nullopt;
-        if (!told_origin && !told_size) {
-            lock.lock();
-            return std::nullopt;
-        }
-        POINT origin = told_origin.value_or(POINT{client.left, client.top});
-        SIZE size = told_size.value_or(SIZE{client.right - client.left, client.bottom - client.top});
-        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-        if (!told_origin) flags |= SWP_NOMOVE;
-        if (!told_size) flags |= SWP_NOSIZE;
-        WindowManagerPlace taking(window, RECT{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy});
-        SetWindowPos(window, nullptr, origin.x - (client.left - rect.left), origin.y - (client.top - rect.top),
-                     rect.right - rect.left + size.cx - (client.right - client.left),
-                     rect.bottom - rect.top + size.cy - (client.bottom - client.top), flags);
-    } else if (std::get<FocusChange>(input).focused) {
-        activate(window);
+        take_window_manager_place(window, still.origin ? place->client_origin : std::nullopt,
+                                  still.size ? place->client_size : std::nullopt);
     } else {
-        deactivate(window);
+        lock.unlock();
+        if (std::get<FocusChange>(input).focused)
+            activate(window);
+        else
+            deactivate(window);
     }
     lock.lock();
     return std::nullopt;
