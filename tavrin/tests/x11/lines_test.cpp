@@ -92,14 +92,18 @@ TEST(PlannerLines, TextAndBoxesLineUpAndAStepsFieldKeepsItsTextBesideItsButtonWh
     planner.type("Pick the shop");
     planner.press(keys::enter);
     const Rect steps{640, 600, 560, 200};
-    const Shot wide = planner.wait_for_pixels("the step's row", [&](const Shot& shot) { return step_row(shot, steps).has_value(); });
+    // At rest: a shot taken while a frame's parts are still arriving may show
+    // the row with part of its text.
+    const Shot wide =
+        planner.wait_for_still_pixels("the step's row", [&](const Shot& shot) { return step_row(shot, steps).has_value(); });
     const std::vector<InkRun> at_1220 = *step_row(wide, steps);
     planner.resize(640, 700);
     const Rect editor{398, 90, 230, 610};
     planner.wait_for_pixels("the editor beside the list at 640",
                             [&](const Shot& shot) { return look::text_bands(shot, editor).size() >= 8; });
     planner.user().wheel(planner.window(), {500, 500}, 10);
-    const Shot narrow = planner.wait_for_pixels("the step's row at 640", [&](const Shot& shot) { return step_row(shot, editor).has_value(); });
+    const Shot narrow = planner.wait_for_still_pixels("the step's row at 640",
+                                                      [&](const Shot& shot) { return step_row(shot, editor).has_value(); });
     const std::vector<InkRun> at_640 = *step_row(narrow, editor);
     ASSERT_GE(at_640.size(), 3u) << "the switch, the step's text and its button's symbol";
     EXPECT_EQ(at_640[1].width(), at_1220[1].width()) << "the step's text whole, uncovered";
