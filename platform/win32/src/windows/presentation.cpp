@@ -117,11 +117,13 @@ void wake_thread(std::uint64_t thread) {
 
 // The parts inside the picture, none overlapping another, so no pixel is
 // drawn or sent twice; past `max_picture_parts`, their bounding box. Two that
-// overlap are joined when their bounding box is no larger than the two
-// together; otherwise a part keeps only what those held do not cover (a
-// scroll's strip across the list beside its scroll bar's length is two parts,
-// not the whole list). Never more than `max_picture_parts` are held, so each
-// rectangle costs the same however many come.
+// overlap or touch are joined when their bounding box is no larger than the two
+// together (the rows of a list, each changed, are one part, and a view's few
+// changes beside them stay apart from it, not all one box); otherwise a part
+// keeps only what those held do not cover (a scroll's strip across the list
+// beside its scroll bar's length is two parts, not the whole list). Never more
+// than `max_picture_parts` are held, so each rectangle costs the same however
+// many come.
 std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     std::vector<RECT> parts;
     for (const RECT& r : rects) {
@@ -131,7 +133,7 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
         for (bool joined = true; joined;) {
             joined = false;
             for (auto it = parts.begin(); it != parts.end(); ++it)
-                if (meet(*it, part) && area_of(united(*it, part)) <= area_of(*it) + area_of(part)) {
+                if (meet_or_touch(*it, part) && area_of(united(*it, part)) <= area_of(*it) + area_of(part)) {
                     part = united(*it, part);
                     parts.erase(it);
                     joined = true;
