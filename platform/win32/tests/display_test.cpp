@@ -132,6 +132,28 @@ TEST(Win32Display, AnExposeSendsAgainWhatItNamesAndNothingElse) {
     });
 }
 
+// A frame's parts are drawn and sent each by itself: rows one under the
+// other (a list whose rows all changed) go as one part, and a change away
+// from them as its own, also when they are more rectangles than a frame keeps
+// apart, rather than one box round all of them.
+TEST(Win32Display, RowsOneUnderTheOtherAreSentAsOnePartBesideAChangeApartFromThem) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        set_paint_source(w.window, test_pattern());
+        pump_until("the window shown", [&] { return display_up_to_date(w.window); });
+        const std::uint64_t bytes = presented_bytes(w.window);
+        constexpr int rows = 10, row_width = 150, row_height = 12;
+        // The change apart first, as a view's title is noted before its list's rows.
+        invalidate_picture(w.window, RECT{300, 10, 340, 30});
+        for (int i = 0; i < rows; ++i)
+            invalidate_picture(w.window, RECT{20, 40 + i * row_height, 20 + row_width, 40 + (i + 1) * row_height});
+        pump_until("the parts shown", [&] { return display_up_to_date(w.window); });
+        EXPECT_EQ(presented_bytes(w.window) - bytes, std::uint64_t{(rows * row_width * row_height + 40 * 20) * 4})
+            << "the rows and the part apart, nothing between them";
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
 // A list of rows, each of its own colours along it, scrolled a notch at a time
 // as a scroll viewer does: the picture of the list moved, the strip it
 // uncovered drawn again.

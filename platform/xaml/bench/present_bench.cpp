@@ -42,6 +42,14 @@ struct PresentedHeadless {
     ~PresentedHeadless() { win32::present_without_display(false); }
 };
 
+// The screen's DPI for the windows made meanwhile.
+struct AtSystemDpi {
+    explicit AtSystemDpi(UINT dpi) { win32::set_system_dpi(dpi); }
+    ~AtSystemDpi() { win32::set_system_dpi(96); }
+    AtSystemDpi(const AtSystemDpi&) = delete;
+    AtSystemDpi& operator=(const AtSystemDpi&) = delete;
+};
+
 // Where a long note's caret rests before the keys.
 enum class Caret { End, Middle };
 
@@ -243,12 +251,14 @@ struct ListWindow {
 // bytes handed over until the window is at rest again ("bytes") and the
 // frames that took ("frames"), per change.
 // `setup` adds to the window before it settles.
+// At `dpi`, the window is as large in its units as at 96, of more pixels.
 template <class Setup, class Change>
-void to_presented_pixels(benchmark::State& state, std::int64_t count, Setup&& setup, Change&& change) {
+void to_presented_pixels(benchmark::State& state, std::int64_t count, UINT dpi, Setup&& setup, Change&& change) {
     yat::testing::on_fresh_thread([&] {
         {
             PresentedHeadless headless;
-            Driver d(kWidth, kHeight);
+            AtSystemDpi at(dpi);
+            Driver d(static_cast<int>(kWidth * dpi / 96), static_cast<int>(kHeight * dpi / 96));
             ListWindow list(d, count);
             setup(list);
             d.advance(500);
@@ -276,7 +286,7 @@ void to_presented_pixels(benchmark::State& state, std::int64_t count, Setup&& se
 }
 template <class Change>
 void to_presented_pixels(benchmark::State& state, std::int64_t count, Change&& change) {
-    to_presented_pixels(state, count, [](ListWindow&) {}, std::forward<Change>(change));
+    to_presented_pixels(state, count, 96, [](ListWindow&) {}, std::forward<Change>(change));
 }
 
 // A wheel notch over the list, down and up in turn.
@@ -288,18 +298,21 @@ void BM_WheelNotchToPresentedPixels(benchmark::State& state) {
 BENCHMARK(BM_WheelNotchToPresentedPixels)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Another view's tasks in the list, as a click on a sidebar row shows them.
-void BM_ViewSwitchToPresentedPixels(benchmark::State& state) {
-    to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
+void view_switch_to_presented_pixels(benchmark::State& state, UINT dpi) {
+    to_presented_pixels(state, 1000, dpi, [](ListWindow&) {}, [](Driver&, ListWindow& list, std::int64_t turn) {
         list.repeater.ItemsSource(tasks(1000, turn % 2 == 0 ? "B" : "A"));
     });
 }
+void BM_ViewSwitchToPresentedPixels(benchmark::State& state) { view_switch_to_presented_pixels(state, 96); }
 BENCHMARK(BM_ViewSwitchToPresentedPixels)->Unit(benchmark::kMillisecond);
+void BM_ViewSwitchToPresentedPixelsAt192Dpi(benchmark::State& state) { view_switch_to_presented_pixels(state, 192); }
+BENCHMARK(BM_ViewSwitchToPresentedPixelsAt192Dpi)->Unit(benchmark::kMillisecond);
 
 // A click on a button below the sidebar's views, its press and release come
 // at once: the press's pressed look and the release's, each drawn where it changes.
-void BM_ClickToPresentedPixels(benchmark::State& state) {
+void click_to_presented_pixels(benchmark::State& state, UINT dpi) {
     to_presented_pixels(
-        state, 1000,
+        state, 1000, dpi,
         [](ListWindow& list) {
             list.button = muxc::Button();
             list.button.Content(::xaml::box_value(u"New list"));
@@ -308,7 +321,10 @@ void BM_ClickToPresentedPixels(benchmark::State& state) {
         },
         [](Driver& d, ListWindow& list, std::int64_t) { d.click(list.button); });
 }
+void BM_ClickToPresentedPixels(benchmark::State& state) { click_to_presented_pixels(state, 96); }
 BENCHMARK(BM_ClickToPresentedPixels)->Unit(benchmark::kMillisecond);
+void BM_ClickToPresentedPixelsAt192Dpi(benchmark::State& state) { click_to_presented_pixels(state, 192); }
+BENCHMARK(BM_ClickToPresentedPixelsAt192Dpi)->Unit(benchmark::kMillisecond);
 
 // A new task at the top of the list, as Return in the capture field adds it.
 void BM_CreateToPresentedPixels(benchmark::State& state) {

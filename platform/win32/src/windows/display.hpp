@@ -90,6 +90,11 @@ void display_forget(HWND window);
 // Answers the pixel bytes sent.
 std::uint64_t display_show(HWND window, const std::uint32_t* pixels, int width, int height,
                            std::span<const PictureMove> moves, std::span<const RECT> parts);
+// Memory of `pixels` words that the display reads a picture from as it
+// stands: a picture kept there is shown without a copy of its parts. Nothing
+// when the display cannot share memory with us. Freed when the last owner lets
+// it go, on any thread, once no show of it is under way.
+std::shared_ptr<std::uint32_t[]> display_picture_memory(std::size_t pixels);
 // Whether the display told, for each move it made in the window, what it could
 // not copy there (parts off the screen or under other windows), which the next
 // frame sends again.

@@ -24,6 +24,10 @@ inline bool nothing_in(const RECT& r) { return r.right <= r.left || r.bottom <= 
 inline bool meet(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+// Meeting or sharing an edge: two rows of a list one above the other touch.
+inline bool meet_or_touch(const RECT& a, const RECT& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
 inline RECT united(const RECT& a, const RECT& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }

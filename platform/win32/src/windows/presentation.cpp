@@ -62,15 +62,26 @@ std::vector<IconPixels> icon_sizes(const HICON (&icons)[2]) {
 }
 
 // A window's picture between frames: what its source drew over the backdrop,
-// as the display has it. Only the window's thread touches the pixels.
+// as the display has it. Only the window's thread touches the pixels. A
+// window's own picture is kept in memory the display reads it from, when it
+// lends some: a frame's parts then go to it without a copy.
 struct Picture {
     int width = 0;
     int height = 0;
     UINT dpi = 0;
     std::uint32_t backdrop = 0;
-    std::vector<std::uint32_t> shown;  // opaque
+    std::span<std::uint32_t> shown;  // opaque, in `own` or `lent`
+    std::vector<std::uint32_t> own;
+    std::shared_ptr<std::uint32_t[]> lent;
+    bool lendable = false;  // a window's own, not a capture's
     bool made = false;
 };
+
+std::shared_ptr<Picture> lendable_picture() {
+    auto picture = std::make_shared<Picture>();
+    picture->lendable = true;
+    return picture;
+}
 
 using Move = PictureMove;
 
@@ -89,7 +100,7 @@ struct Surface {
     std::chrono::microseconds hold = frame_interval;  // after the last frame, before the next
     std::uint64_t frames = 0;
     std::uint64_t bytes = 0;
-    std::shared_ptr<Picture> picture = std::make_shared<Picture>();
+    std::shared_ptr<Picture> picture = lendable_picture();
     bool seen = true;
     bool seen_news = false;  // `seen` changed and the watcher has not been told
     std::shared_ptr<const std::function<void()>> seen_watcher;
@@ -117,11 +128,13 @@ void wake_thread(std::uint64_t thread) {
 
 // The parts inside the picture, none overlapping another, so no pixel is
 // drawn or sent twice; past `max_picture_parts`, their bounding box. Two that
-// overlap are joined when their bounding box is no larger than the two
-// together; otherwise a part keeps only what those held do not cover (a
-// scroll's strip across the list beside its scroll bar's length is two parts,
-// not the whole list). Never more than `max_picture_parts` are held, so each
-// rectangle costs the same however many come.
+// overlap or touch are joined when their bounding box is no larger than the two
+// together (the rows of a list, each changed, are one part, and a view's few
+// changes beside them stay apart from it, not all one box); otherwise a part
+// keeps only what those held do not cover (a scroll's strip across the list
+// beside its scroll bar's length is two parts, not the whole list). Never more
+// than `max_picture_parts` are held, so each rectangle costs the same however
+// many come.
 std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
     std::vector<RECT> parts;
     for (const RECT& r : rects) {
@@ -131,7 +144,7 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
         for (bool joined = true; joined;) {
             joined = false;
             for (auto it = parts.begin(); it != parts.end(); ++it)
-                if (meet(*it, part) && area_of(united(*it, part)) <= area_of(*it) + area_of(part)) {
+                if (meet_or_touch(*it, part) && area_of(united(*it, part)) <= area_of(*it) + area_of(part)) {
                     part = united(*it, part);
                     parts.erase(it);
                     joined = true;
@@ -152,7 +165,7 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
 
 // Moves the rows of `pixels` inside `move.area` by its offsets; what the move
 // leaves uncovered keeps its old pixels.
-void move_pixels(std::vector<std::uint32_t>& pixels, int width, const Move& move) {
+void move_pixels(std::span<std::uint32_t> pixels, int width, const Move& move) {
     const RECT to = filled_by(move);
     if (nothing_in(to)) return;
     const auto row_of = [&](LONG y) { return pixels.data() + static_cast<std::size_t>(y) * width; };
@@ -187,11 +200,24 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
         picture.backdrop = backdrop;
         // A size the process cannot hold a picture of is refused, not its end:
         // the window shows nothing until it has one that fits.
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        picture.shown = {};
+        picture.lent = nullptr;
         try {
             if (refuse_next.exchange(false)) throw std::bad_alloc();
-            picture.shown.assign(static_cast<std::size_t>(width) * height, backdrop);
+            if (picture.lendable && connected.load()) picture.lent = display_picture_memory(count);
+            if (picture.lent) {
+                picture.own = {};
+                picture.shown = {picture.lent.get(), count};
+                std::ranges::fill(picture.shown, backdrop);
+            } else {
+                picture.own.assign(count, backdrop);
+                picture.shown = picture.own;
+            }
         } catch (const std::bad_alloc&) {
+            const bool lendable = picture.lendable;
             picture = Picture{};
+            picture.lendable = lendable;
             refused.fetch_add(1);
             return {};
         }
@@ -439,7 +465,8 @@ std::optional<WindowCapture> presented_picture(HWND window) {
         if (found == surfaces().by_window.end() || found->second.frames == 0) return std::nullopt;
         picture = found->second.picture;
     }
-    return WindowCapture{picture->width, picture->height, 0, picture->shown};
+    return WindowCapture{picture->width, picture->height, 0,
+                         std::vector<std::uint32_t>(picture->shown.begin(), picture->shown.end())};
 }
 
 bool display_up_to_date(HWND window) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "yat/base/log.hpp"
@@ -46,8 +47,18 @@ void Upload::drop_segment() {
 
 bool Upload::refused(const xcb_generic_error_t& error) {
     std::lock_guard lock(mutex_);
-    if (segment_ == 0 || refused_ || error.major_code != shm_opcode_ || error.minor_code != XCB_SHM_PUT_IMAGE)
-        return false;
+    if (error.major_code != shm_opcode_ || error.minor_code != XCB_SHM_PUT_IMAGE) return false;
+    // A put from a picture's own segment names it: that picture goes through
+    // the shared segment, or in requests, from now on.
+    for (Lent& lent : lent_)
+        if (lent.segment.id == error.resource_id &&
+            static_cast<std::int32_t>(error.full_sequence - lent.segment.attached_at) > 0) {
+            if (lent.refused) return false;
+            YAT_LOG(info, kUploadLog, "the display refused a picture in its own shared memory: it goes through another");
+            lent.refused = true;
+            return true;
+        }
+    if (segment_ == 0 || refused_) return false;
     // A put through a segment already replaced was answered when the first was refused.
     if (static_cast<std::int32_t>(error.full_sequence - attached_at_) <= 0) return false;
     YAT_LOG(info, kUploadLog, "the display refused a picture in shared memory: pictures go again in a new segment");
@@ -55,24 +66,22 @@ bool Upload::refused(const xcb_generic_error_t& error) {
     return true;
 }
 
-// A segment of at least `bytes`, attached by the server; false (and PutImage
-// from then on) when the server cannot attach it, as a server on another
-// machine cannot.
-bool Upload::grow_segment(std::size_t bytes) {
-    if (segment_ != 0 && size_ >= bytes && !refused_) return true;
-    if (!shm_offered_) return false;
-    drop_segment();
+// A segment of `bytes` the server attached; none (and PutImage from then on)
+// when the server cannot attach it, as a server on another machine cannot.
+Upload::Segment Upload::attach(std::size_t bytes) {
+    if (!shm_offered_) return {};
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) {
         shm_offered_ = false;
-        return false;
+        return {};
     }
     auto* memory = static_cast<std::uint8_t*>(shmat(id, nullptr, 0));
     std::uint32_t segment = xcb_generate_id(connection_);
     xcb_generic_error_t* error = nullptr;
+    std::uint32_t attached_at = 0;
     if (memory != reinterpret_cast<std::uint8_t*>(-1)) {
         xcb_void_cookie_t attach = xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 1);
-        attached_at_ = attach.sequence;
+        attached_at = attach.sequence;
         error = xcb_request_check(connection_, attach);
     }
     // Marked for removal at once: it goes when both sides detach, also when this process dies.
@@ -82,12 +91,55 @@ bool Upload::grow_segment(std::size_t bytes) {
         if (memory != reinterpret_cast<std::uint8_t*>(-1)) shmdt(memory);
         YAT_LOG(info, kUploadLog, "the display cannot share memory with us: pictures go in requests");
         shm_offered_ = false;
-        return false;
+        return {};
     }
-    segment_ = segment;
-    memory_ = memory;
+    return {segment, memory, attached_at};
+}
+
+bool Upload::grow_segment(std::size_t bytes) {
+    if (segment_ != 0 && size_ >= bytes && !refused_) return true;
+    drop_segment();
+    const Segment made = attach(bytes);
+    if (made.id == 0) return false;
+    segment_ = made.id;
+    memory_ = made.memory;
+    attached_at_ = made.attached_at;
     size_ = bytes;
     return true;
+}
+
+std::shared_ptr<std::uint32_t[]> Upload::lend(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    const Segment made = attach(bytes);
+    if (made.id == 0) return nullptr;
+    lent_.push_back(Lent{made, bytes});
+    // The Upload lives as long as the process: its display's presenter is never freed.
+    return std::shared_ptr<std::uint32_t[]>(reinterpret_cast<std::uint32_t*>(made.memory), [this](std::uint32_t* memory) {
+        std::lock_guard lock(mutex_);
+        const auto found = std::ranges::find_if(
+            lent_, [&](const Lent& lent) { return lent.segment.memory == reinterpret_cast<std::uint8_t*>(memory); });
+        if (found == lent_.end()) return;
+        xcb_shm_detach(connection_, found->segment.id);
+        xcb_flush(connection_);
+        shmdt(found->segment.memory);
+        lent_.erase(found);
+    });
+}
+
+const Upload::Lent* Upload::lent_holding(const std::uint32_t* pixels) const {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(pixels);
+    for (const Lent& lent : lent_)
+        if (!lent.refused && at == lent.segment.memory) return &lent;
+    return nullptr;
+}
+
+void Upload::put_lent(xcb_window_t window, const Lent& lent, int width, int height, std::span<const RECT> parts) {
+    for (const RECT& part : parts)
+        xcb_shm_put_image(connection_, window, gc_, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(part.left),
+                          static_cast<std::uint16_t>(part.top), static_cast<std::uint16_t>(part.right - part.left),
+                          static_cast<std::uint16_t>(part.bottom - part.top), static_cast<std::int16_t>(part.left),
+                          static_cast<std::int16_t>(part.top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, lent.segment.id, 0);
 }
 
 void Upload::put_strips(xcb_window_t window, const std::uint32_t* pixels, int width, const RECT& part) {
@@ -127,6 +179,12 @@ void Upload::put(xcb_window_t window, const std::uint32_t* pixels, int width, in
         return;
     }
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    // A picture in a segment of its own goes from there, parts and all.
+    if (const Lent* lent = lent_holding(pixels); lent != nullptr && lent->size >= bytes) {
+        put_lent(window, *lent, width, height, parts);
+        until_taken();
+        return;
+    }
     if (!grow_segment(bytes)) {
         for (const RECT& part : parts) put_strips(window, pixels, width, part);
         until_taken();

@@ -118,6 +118,11 @@ std::uint64_t display_show(HWND window, const std::uint32_t* pixels, int width, 
     return bytes;
 }
 
+std::shared_ptr<std::uint32_t[]> display_picture_memory(std::size_t pixels) {
+    Presenter* p = presenter();
+    return p == nullptr ? nullptr : p->upload->lend(pixels * sizeof(std::uint32_t));
+}
+
 bool display_copies_answered(HWND window) {
     Presenter* p = presenter();
     if (p == nullptr) return true;
