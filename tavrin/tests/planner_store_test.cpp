@@ -463,6 +463,8 @@ TEST(PlannerStore, ServersAndLoaders) {
         EXPECT_EQ(error_of(read_document(*driver, std::string(32, '3'))), "expected TEXT, found Blob([0])");
         EXPECT_EQ(read_document(*driver, std::string(32, '4'))->has_value(), false);
     }
+    // The load names the value that is not a text, as a read of the one row does.
+    EXPECT_EQ(error_of(load_documents(store.database())), "expected TEXT, found Blob([0])");
 }
 
 TEST(PlannerStore, EveryWriteIsAtomicUnderInjectedFailures) {

@@ -257,6 +257,14 @@ YAT_LOOP_TEST(SceneMemosTest, AFollowedInsertCountsTheRowsRemovedAboveIt) {
     const VisibleItems two(texts, {"a", "b"});
     const std::pair<std::size_t, std::string> past_the_end[] = {{3, "c"}};
     EXPECT_THROW((void)VisibleItems(two, {}, past_the_end), yat::Panic);
+    // The first list, numbered without a look-up, is found by its texts, and a list
+    // after it keeps their numbers.
+    EXPECT_EQ(two.row_of("b"), 1u);
+    EXPECT_EQ(texts->find("c"), std::nullopt);
+    const VisibleItems three(texts, {"c", "b", "a"});
+    EXPECT_EQ(three.ids(), (std::vector<VisibleItems::Id>{2, 1, 0}));
+    EXPECT_EQ(*three.id_at(0), "c");
+    EXPECT_EQ(two, VisibleItems(std::make_shared<VisibleItems::Texts>(), {"a", "b"}));
 }
 
 // The record answers only for an unbroken chain of the writes it saw; a span with a

@@ -164,6 +164,39 @@ TEST(Orders, ItemListInEachOrder) {
     EXPECT_EQ(sort_order_label(SortOrder::Due), "sort_due");
 }
 
+// Titles and due dates that begin alike for eight and sixteen bytes (titles ending
+// within or past them, with bytes above 0x7f) and repeat: the ids read in place sort
+// by numbers made of the texts' first bytes, and only the whole key may decide.
+TEST(Orders, ItemListIdsOrderAsTheirKeysWhereTextsBeginAlike) {
+    const std::vector<std::string> titles = {"",         "Task 1",           "task 1",           "task 10",
+                                             "task 100", "task 1000000",     "task 10000000",    "task 100000000000",
+                                             "task 100000000001", "task 1000000000000000x", "task 10000000\xc3\xa9",
+                                             "task 10000000z", "  ", "\xc3\x89t\xc3\xa9"};
+    const std::vector<std::string> dues = {"", "2024-05-01", "2024-05-02", "2024-05-11", "2024-06-01", "2023-12-31"};
+    std::mt19937 rng(11);
+    Documents docs;
+    for (int n = 0; n < 400; ++n) {
+        Document d;
+        d.id = testing::fmt_id(static_cast<int>(rng() % 100000));
+        d.kind = rng() % 5 == 0 ? Kind::Note : Kind::Task;
+        auto set = [&](const std::string& name, const std::string& value) {
+            if (d.set_field(testing::actor_a, name, value)) throw std::logic_error("field refused: " + name);
+        };
+        set("title", titles[rng() % titles.size()]);
+        if (const std::string& due = dues[rng() % dues.size()]; !due.empty()) set("due", due);
+        if (rng() % 3 == 0) set("star", "1");
+        docs.insert_or_assign(d.id, std::move(d));
+    }
+    for (SortOrder order : {SortOrder::Focus, SortOrder::Title, SortOrder::Due})
+        for (std::string_view search : {"", "task 1000"}) {
+            const std::vector<std::string_view> in_place =
+                item_list_ids(docs, "all", today, search_needle(search), order, untitled);
+            EXPECT_EQ(std::vector<std::string>(in_place.begin(), in_place.end()),
+                      item_list(docs, "all", today, search, order, untitled))
+                << sort_order_label(order) << " '" << search << "'";
+        }
+}
+
 TEST(Orders, IgnoreInputPermutation) {
     std::vector<std::pair<ItemSortKey, std::size_t>> keys;
     std::mt19937 rng(7);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "yat/base/float_text.hpp"
@@ -199,6 +201,34 @@ std::expected<void, ReadError> Reader::read_number() {
     return {};
 }
 
+namespace {
+
+// Whether any byte of a word is below `n` (at most 128): exact for the word as a
+// whole, which is all that is asked here.
+constexpr bool has_byte_below(std::uint64_t word, std::uint64_t n) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    return ((word - ones * n) & ~word & ones * 0x80) != 0;
+}
+
+constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept {
+    return has_byte_below(word ^ (0x0101010101010101u * byte), 1);
+}
+
+}  // namespace
+
+// Steps over a string's bytes eight at a time while none of them ends the string,
+// starts an escape or is a control character: ids and values are long runs of
+// plain bytes, each met one at a time otherwise. The bytes stopped at are read one
+// by one as before.
+void Reader::skip_plain_bytes() noexcept {
+    while (pos_ + 8 <= input_.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, input_.data() + pos_, sizeof word);
+        if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) return;
+        pos_ += 8;
+    }
+}
+
 std::expected<void, ReadError> Reader::read_string() {
     ++pos_;  // opening quotation mark
     const std::size_t start = pos_;
@@ -242,6 +272,7 @@ std::expected<void, ReadError> Reader::read_string() {
         if (c < 0x20) return failed(ReadErrorKind::ControlCharacter, pos_);
         if (c != '\\') {
             ++pos_;
+            skip_plain_bytes();
             continue;
         }
         if (!copied) {

@@ -223,6 +223,39 @@ TEST(JsonReader, NamesTheByteAtFaultAndWhatItWaitedFor) {
     }
 }
 
+// A string's plain bytes are stepped over eight at a time: whatever ends the
+// string, escapes or is refused is met at each place of a long run, in the middle
+// of a word of eight and at its edges.
+TEST(JsonReader, MeetsWhatStopsAStringAtEveryPlace) {
+    const std::string plain = "abcdefgh\xc3\xa9jklmnopqrstuvw\x7f";  // 25 bytes: a two-byte letter, DEL
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        const std::string before = plain.substr(0, at), after = plain.substr(at);
+        auto string_of = [](const std::string& json) -> std::optional<std::string> {
+            Reader reader(json);
+            auto token = reader.next();
+            if (!token || *token != Token::String) return std::nullopt;
+            return std::string(reader.text());
+        };
+        // Within the two-byte letter a quotation mark or an escape leaves half a letter.
+        if (at != 9) {
+            EXPECT_EQ(string_of("\"" + before + "\"" + after + "\""), before) << "a quotation mark at " << at;
+            EXPECT_EQ(string_of("\"" + before + "\\n" + after + "\""), before + "\n" + after) << "an escape at " << at;
+        }
+        EXPECT_EQ(string_of("\"" + before + after + "\""), plain) << "whole, " << at;
+        for (char control : {'\0', '\t', '\x1f'}) {
+            EXPECT_EQ(first_fault("\"" + before + control + after + "\""),
+                      (yat::json::ReadError{ReadErrorKind::ControlCharacter, 1 + at, ReadContext::String, 0}))
+                << "control " << int(control) << " at " << at;
+        }
+        EXPECT_EQ(first_fault("\"" + before + "\xff" + after + "\"").value_or(yat::json::ReadError{}).kind,
+                  ReadErrorKind::InvalidUtf8)
+            << "a byte that is no UTF-8 at " << at;
+        EXPECT_EQ(first_fault("\"" + before), (yat::json::ReadError{ReadErrorKind::UnexpectedEnd, 1 + at,
+                                                                     ReadContext::String, 0}))
+            << "the end at " << at;
+    }
+}
+
 TEST(JsonReader, SkipsADroppedValueDeeperThanItsBound) {
     const std::string deep = "[" + std::string(300, '[') + std::string(300, ']') + ",1]";
     Reader reader(deep, 8);

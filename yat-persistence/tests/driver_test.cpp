@@ -103,6 +103,54 @@ TEST_F(DriverTest, QueryDeliversRowsBeforeAStepFails) {
     EXPECT_EQ(debug_form(query_value(*driver, "SELECT count(*) FROM n")), "Int(3)");
 }
 
+// The texts read in place are those `query` hands, a column of another type none;
+// two invalid texts in one row are each mended and both still readable at the call.
+TEST_F(DriverTest, QueryTextsReadsTheTextsQueryWould) {
+    auto database = open_memory();
+    auto driver = database->driver_mut();
+    ASSERT_TRUE(driver->execute_batch("CREATE TABLE r(n INTEGER PRIMARY KEY, a, b, c)"));
+    ASSERT_TRUE(driver->execute("INSERT INTO r VALUES(1, ?, ?, ?)", {"t\xC3\xA9", "", 7}));
+    ASSERT_TRUE(driver->execute("INSERT INTO r VALUES(2, CAST(X'41FF' AS TEXT), CAST(X'FE42' AS TEXT), NULL)", {}));
+    ASSERT_TRUE(driver->execute("INSERT INTO r VALUES(3, X'4142', 2.5, ?)", {std::string(5000, 'x')}));
+    constexpr std::string_view sql = "SELECT a, b, c FROM r WHERE n >= ? ORDER BY n";
+    auto form = [](std::optional<std::string_view> text) { return text ? fmt::format("'{}'", *text) : "none"; };
+    std::vector<std::string> expected;
+    ASSERT_TRUE(driver->query(sql, {1}, [&](const Row& row) {
+        for (const SqlValue& value : row.values())
+            expected.push_back(value.as_text() ? form(*value.as_text()) : form(std::nullopt));
+    }));
+    ASSERT_EQ(expected.size(), 9u);
+    EXPECT_EQ(expected[3], "'A\xEF\xBF\xBD'");
+    auto texts_of = [&](Driver& through) {
+        std::vector<std::string> seen;
+        auto done = through.query_texts(sql, {1}, [&](std::span<const std::optional<std::string_view>> texts) {
+            for (std::optional<std::string_view> text : texts) seen.push_back(form(text));
+        });
+        EXPECT_TRUE(done) << done.error().display();
+        return seen;
+    };
+    EXPECT_EQ(texts_of(*driver), expected);
+    EXPECT_EQ(texts_of(*driver), expected) << "again, from the cached statement";
+    // Through `query`, as a driver of its own would read them.
+    struct ThroughQuery final : Driver {
+        Driver& inner;
+        explicit ThroughQuery(Driver& d) : inner(d) {}
+        StoreResult<std::uint64_t> execute(std::string_view s, const Params& p) override { return inner.execute(s, p); }
+        StoreResult<> query(std::string_view s, const Params& p, const RowCallback& on_row) override {
+            return inner.query(s, p, on_row);
+        }
+        StoreResult<> execute_batch(std::string_view s) override { return inner.execute_batch(s); }
+        StoreResult<> query_with_columns(std::string_view s, const Params& p, const ColumnsRowCallback& on_row) override {
+            return inner.query_with_columns(s, p, on_row);
+        }
+    } through_query(*driver);
+    EXPECT_EQ(texts_of(through_query), expected);
+    auto failed = driver->query_texts("SELECT a FROM r WHERE n = ?", {}, [](auto) {});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().display(),
+              "Driver: Wrong number of parameters passed to query. Got 0, needed 1 in `SELECT a FROM r WHERE n = ?`");
+}
+
 TEST_F(DriverTest, QueryWithColumnsNamesEveryColumn) {
     auto database = open_memory();
     auto driver = database->driver_mut();

@@ -2,7 +2,9 @@
 #include "tavrin/model/views.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "yat/base/text_case.hpp"
@@ -244,6 +246,7 @@ struct ListedKey {
     std::string_view due;
     std::string title;
     std::string_view id;
+    std::uint32_t due_slot = 0;  // of the due date among the distinct ones listed
 };
 
 bool listed_key_order(const ListedKey& a, const ListedKey& b) noexcept {
@@ -251,11 +254,66 @@ bool listed_key_order(const ListedKey& a, const ListedKey& b) noexcept {
            std::tie(b.not_starred, b.no_due, b.due, b.title, b.id);
 }
 
+// Eight bytes of a text from `at` as a big-endian number, zeros past its end: two
+// such numbers that differ order as the texts do, since std::string compares bytes
+// as unsigned and a text before any longer one it begins.
+std::uint64_t big_endian_at(std::string_view text, std::size_t at) noexcept {
+    std::uint64_t value = 0;
+    for (std::size_t i = at; i < at + 8; ++i)
+        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return value;
+}
+
+// A listed key as numbers that order as the key does wherever they differ: the
+// star and due flags with the due date's rank among the listed dates, then the
+// title's first sixteen bytes. A sort of these moves 32 bytes a row and compares
+// texts only where two titles begin alike, where the key's whole texts decide.
+struct SortPlace {
+    std::uint64_t head = 0;
+    std::uint64_t title_head = 0;
+    std::uint64_t title_next = 0;
+    std::uint32_t key = 0;
+};
+
+// Sorts the keys' places in `listed_key_order`. Most documents share a few due
+// dates, so each distinct date is ranked once rather than compared per pair.
+std::vector<SortPlace> sorted_places(std::vector<ListedKey>& keys) {
+    std::unordered_map<std::string_view, std::uint32_t> slots;
+    std::vector<std::string_view> dues;
+    for (ListedKey& key : keys) {
+        auto [it, added] = slots.try_emplace(key.due, static_cast<std::uint32_t>(dues.size()));
+        if (added) dues.push_back(key.due);
+        key.due_slot = it->second;
+    }
+    std::vector<std::uint32_t> by_rank(dues.size());
+    for (std::uint32_t slot = 0; slot < by_rank.size(); ++slot) by_rank[slot] = slot;
+    std::ranges::sort(by_rank, [&](std::uint32_t a, std::uint32_t b) { return dues[a] < dues[b]; });
+    std::vector<std::uint32_t> rank(dues.size());
+    for (std::uint32_t r = 0; r < by_rank.size(); ++r) rank[by_rank[r]] = r;
+
+    std::vector<SortPlace> places;
+    places.reserve(keys.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const ListedKey& key = keys[i];
+        places.push_back({std::uint64_t{key.not_starred} << 63 | std::uint64_t{key.no_due} << 62 | rank[key.due_slot],
+                          big_endian_at(key.title, 0), big_endian_at(key.title, 8), i});
+    }
+    std::ranges::sort(places, [&keys](const SortPlace& a, const SortPlace& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.title_head != b.title_head) return a.title_head < b.title_head;
+        if (a.title_next != b.title_next) return a.title_next < b.title_next;
+        return listed_key_order(keys[a.key], keys[b.key]);
+    });
+    return places;
+}
+
 }  // namespace
 
 std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
                                             std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
     std::vector<ListedKey> keys;
+    // Room for every document: what a view leaves unlisted is never touched.
+    keys.reserve(documents.size());
     for (const auto& [id, doc] : documents) {
         const MembershipFields fields(doc);
         if (!member_of(fields, view, documents, today) || !matches_search(doc, needle)) continue;
@@ -268,10 +326,9 @@ std::vector<std::string_view> item_list_ids(const Documents& documents, std::str
         key.title = yat::lower_case(display_title(doc, untitled));
         key.id = id;
     }
-    std::ranges::sort(keys, listed_key_order);
     std::vector<std::string_view> ids;
     ids.reserve(keys.size());
-    for (const ListedKey& key : keys) ids.push_back(key.id);
+    for (const SortPlace& place : sorted_places(keys)) ids.push_back(keys[place.key].id);
     return ids;
 }
 

@@ -29,21 +29,49 @@ namespace tavrin {
 
 struct VisibleItems::Texts::Table {
     std::deque<std::string> texts;  // by number; a deque keeps each text where it is
-    std::unordered_map<std::string_view, Id> numbers;  // views of `texts`
+    // Views of `texts`, of those before `indexed`: a first list's texts, all new, are
+    // numbered without it, and it is made the first time a text is looked up.
+    std::unordered_map<std::string_view, Id> numbers;
+    std::size_t indexed = 0;
+
+    void index() {
+        if (indexed == texts.size()) return;
+        numbers.reserve(texts.size());
+        for (; indexed < texts.size(); ++indexed) numbers.emplace(texts[indexed], static_cast<Id>(indexed));
+    }
+    Id append(std::string_view text) {
+        if (texts.size() > std::numeric_limits<Id>::max()) yat::panic("visible item ids exhausted");
+        const auto id = static_cast<Id>(texts.size());
+        texts.emplace_back(text);
+        return id;
+    }
 };
 
 VisibleItems::Texts::Texts() : table_(std::make_unique<Table>()) {}
 VisibleItems::Texts::~Texts() = default;
 
 VisibleItems::Id VisibleItems::Texts::number(std::string_view text) {
+    table_->index();
     if (auto it = table_->numbers.find(text); it != table_->numbers.end()) return it->second;
-    if (table_->texts.size() > std::numeric_limits<Id>::max()) yat::panic("visible item ids exhausted");
-    const auto id = static_cast<Id>(table_->texts.size());
-    table_->numbers.emplace(table_->texts.emplace_back(text), id);
+    const Id id = table_->append(text);
+    table_->numbers.emplace(table_->texts.back(), id);
+    ++table_->indexed;
     return id;
 }
 
+std::vector<VisibleItems::Id> VisibleItems::Texts::number_distinct(const std::vector<std::string_view>& texts) {
+    std::vector<Id> ids;
+    ids.reserve(texts.size());
+    if (table_->texts.empty()) {
+        for (std::string_view text : texts) ids.push_back(table_->append(text));
+        return ids;
+    }
+    for (std::string_view text : texts) ids.push_back(number(text));
+    return ids;
+}
+
 std::optional<VisibleItems::Id> VisibleItems::Texts::find(std::string_view text) const {
+    table_->index();
     auto it = table_->numbers.find(text);
     if (it == table_->numbers.end()) return std::nullopt;
     return it->second;
@@ -51,14 +79,8 @@ std::optional<VisibleItems::Id> VisibleItems::Texts::find(std::string_view text)
 
 const std::string& VisibleItems::Texts::text(Id id) const { return table_->texts[id]; }
 
-void VisibleItems::Texts::reserve(std::size_t count) { table_->numbers.reserve(count); }
-
 VisibleItems::VisibleItems(std::shared_ptr<Texts> texts, const std::vector<std::string_view>& ids)
-    : texts_(std::move(texts)) {
-    texts_->reserve(ids.size());
-    ids_.reserve(ids.size());
-    for (std::string_view id : ids) ids_.push_back(texts_->number(id));
-}
+    : texts_(std::move(texts)), ids_(texts_->number_distinct(ids)) {}
 
 VisibleItems::VisibleItems(const VisibleItems& from, std::span<const std::size_t> removed,
                            std::span<const std::pair<std::size_t, std::string>> inserted)

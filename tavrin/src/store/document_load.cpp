@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <thread>
@@ -30,9 +31,35 @@ constexpr std::size_t most_decoding_threads = 4;
 constexpr std::size_t documents_per_run = 512;
 
 struct StoredDocument {
-    std::string id;
-    std::string json;
+    std::string_view id;    // in the load's `TextStore`
+    std::string_view json;  // likewise
     std::optional<Document> document;
+};
+
+// The rows' texts, copied out of the driver's pages into a few large blocks: a
+// text of its own per row cost a heap block each on the reading thread, freed on
+// the decoding one, and the load reads every text once.
+class TextStore {
+public:
+    std::string_view keep(std::string_view text) {
+        if (free_ < text.size()) {
+            const std::size_t size = std::max(text.size(), block_size);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            next_ = blocks_.back().get();
+            free_ = size;
+        }
+        char* at = next_;
+        std::copy(text.begin(), text.end(), at);
+        next_ += text.size();
+        free_ -= text.size();
+        return {at, text.size()};
+    }
+
+private:
+    static constexpr std::size_t block_size = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t free_ = 0;
 };
 
 // The rows' places in the order of their ids. Sorted by the ids' first sixteen
@@ -104,8 +131,6 @@ void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_
             for (std::size_t i = first; i < last; ++i) {
                 StoredDocument& row = rows[order[i]];
                 row.document = decode_document(row.id, row.json);
-                // The text is done with: freed here, on the thread that decoded it.
-                std::string().swap(row.json);
             }
         }
     };
@@ -135,23 +160,35 @@ void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_
 
 StoreResult<Documents> load_documents(Database& database) {
     YAT_TRY_VOID(database.flush());
+    constexpr std::string_view read = "SELECT id,json FROM planner_document";
+    TextStore texts;
     std::vector<StoredDocument> rows;
-    std::optional<yat::persistence::StoreError> failed;
+    bool other_than_text = false;
     {
         auto driver = database.driver_mut();
-        YAT_TRY_VOID(driver->query("SELECT id,json FROM planner_document", {}, [&](const Row& row) {
-            if (failed) return;
-            const std::span<const SqlValue> values = row.values();
-            const std::string* id = values.size() > 0 ? values[0].as_text() : nullptr;
-            const std::string* json = values.size() > 1 ? values[1].as_text() : nullptr;
-            if (!id || !json) {
-                failed = yat::persistence::value_into_text(id ? row.get(1) : row.get(0)).error();
+        YAT_TRY_VOID(driver->query_texts(read, {}, [&](std::span<const std::optional<std::string_view>> values) {
+            if (other_than_text) return;
+            if (values.size() < 2 || !values[0] || !values[1]) {
+                other_than_text = true;
                 return;
             }
-            rows.push_back({*id, *json, std::nullopt});
+            rows.push_back({texts.keep(*values[0]), texts.keep(*values[1]), std::nullopt});
         }));
+        // The rows read again as values for the failure's words: a file this broken
+        // is rare, and its error names the value it found.
+        if (other_than_text) {
+            std::optional<yat::persistence::StoreError> failed;
+            YAT_TRY_VOID(driver->query(read, {}, [&](const Row& row) {
+                if (failed) return;
+                const std::span<const SqlValue> values = row.values();
+                const std::string* id = values.size() > 0 ? values[0].as_text() : nullptr;
+                const std::string* json = values.size() > 1 ? values[1].as_text() : nullptr;
+                if (!id || !json) failed = yat::persistence::value_into_text(id ? row.get(1) : row.get(0)).error();
+            }));
+            if (failed) return std::unexpected(std::move(*failed));
+            return std::unexpected(planner_error("planner.invalid_document"));
+        }
     }
-    if (failed) return std::unexpected(std::move(*failed));
     // Decoded in the order of the ids: the map is walked in that order by every
     // pass at the start, and each document goes in at the map's end rather than
     // searched for.
@@ -160,7 +197,7 @@ StoreResult<Documents> load_documents(Database& database) {
     if (std::ranges::any_of(rows, [](const StoredDocument& row) { return !row.document; }))
         return std::unexpected(planner_error("planner.invalid_document"));
     Documents out;
-    for (std::size_t row : order) out.emplace_hint(out.end(), std::move(rows[row].id), std::move(*rows[row].document));
+    for (std::size_t row : order) out.emplace_hint(out.end(), rows[row].id, std::move(*rows[row].document));
     return out;
 }
 

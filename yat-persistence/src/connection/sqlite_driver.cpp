@@ -179,6 +179,30 @@ StoreResult<> SqliteDriver::query_with_columns(std::string_view sql, const Param
     return step_rows(db_, owned.statement, [&](const Row& row) { on_row(columns, row); });
 }
 
+StoreResult<> SqliteDriver::query_texts(std::string_view sql, const Params& params, const TextsRowCallback& on_row) {
+    auto lease = YAT_TRY(prepare_cached(sql));
+    sqlite3_stmt* statement = lease.get();
+    if (auto failure = bind_params(db_, statement, params)) return std::unexpected(statement_error(*failure, sql));
+    std::vector<std::optional<std::string_view>> texts;
+    // The lossy forms of a row's invalid texts; almost always empty.
+    std::vector<std::string> mended;
+    while (true) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            read_row_texts(statement, texts, mended);
+            on_row(texts);
+            continue;
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(statement);
+            return {};
+        }
+        std::string text = sqlite_error_text(db_, rc);
+        sqlite3_reset(statement);
+        return store_error(ErrorKind::Driver, std::move(text));
+    }
+}
+
 StoreResult<> SqliteDriver::execute_batch(std::string_view sql) {
     std::string_view rest = sql;
     while (!rest.empty()) {
@@ -197,6 +221,16 @@ StoreResult<> SqliteDriver::execute_batch(std::string_view sql) {
         rest = tail;
     }
     return {};
+}
+
+StoreResult<> Driver::query_texts(std::string_view sql, const Params& params, const TextsRowCallback& on_row) {
+    std::vector<std::optional<std::string_view>> texts;
+    return query(sql, params, [&](const Row& row) {
+        texts.clear();
+        for (const SqlValue& value : row.values())
+            texts.push_back(value.as_text() ? std::optional<std::string_view>(*value.as_text()) : std::nullopt);
+        on_row(texts);
+    });
 }
 
 StoreResult<> Driver::begin() {

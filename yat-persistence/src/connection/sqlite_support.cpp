@@ -77,6 +77,29 @@ void read_row(sqlite3_stmt* statement, std::vector<SqlValue>& out) {
     }
 }
 
+void read_row_texts(sqlite3_stmt* statement, std::vector<std::optional<std::string_view>>& out,
+                    std::vector<std::string>& mended) {
+    out.clear();
+    mended.clear();
+    const int columns = sqlite3_column_count(statement);
+    // Room for every column at once: a text mended later must not move the earlier ones.
+    mended.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        if (sqlite3_column_type(statement, i) != SQLITE_TEXT) {
+            out.emplace_back();
+            continue;
+        }
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
+        const std::string_view bytes(text ? text : "", size);
+        if (is_valid_utf8(bytes)) {
+            out.emplace_back(bytes);
+        } else {
+            out.emplace_back(mended.emplace_back(decode_utf8_lossy(bytes)));
+        }
+    }
+}
+
 namespace {
 
 void trace_statement_start(TraceContext& trace, void* p, void* x) {

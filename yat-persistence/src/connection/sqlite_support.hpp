@@ -26,6 +26,10 @@ std::optional<std::string> bind_params(sqlite3* db, sqlite3_stmt* statement, con
 
 // Every column of the current row, in order.
 void read_row(sqlite3_stmt* statement, std::vector<SqlValue>& out);
+// The stepped row's texts in place, none for a column of another type; an invalid
+// text is read as its lossy form, kept in `mended` until the next row.
+void read_row_texts(sqlite3_stmt* statement, std::vector<std::optional<std::string_view>>& out,
+                    std::vector<std::string>& mended);
 
 struct TraceContext {
     StatementLogger logger;

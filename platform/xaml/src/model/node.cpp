@@ -36,6 +36,12 @@ namespace impl {
 namespace {
 struct ThreadObjects {
     std::vector<std::weak_ptr<Node>> nodes;
+    // The size at which `nodes` next drops the expired: what the last sweep left and
+    // half as much again (a thousand at least), so a thread that makes many objects
+    // that stay (a long list's items) sweeps a few times in all rather than once each
+    // thousand objects made, and an expired object's block, which its weak pointer
+    // keeps, waits for at most half as many as live.
+    std::size_t sweep_at = 2048;
     std::vector<void (*)()> forgets;
 };
 ThreadObjects& thread_objects() {
@@ -50,10 +56,12 @@ Node::~Node() = default;
 NodePtr make_node(const ClassInfo& cls) {
     auto node = std::make_shared<Node>(cls);
     node->me = node;
-    auto& nodes = thread_objects().nodes;
-    if (nodes.size() > 1024 && nodes.size() % 1024 == 0)
-        std::erase_if(nodes, [](const std::weak_ptr<Node>& w) { return w.expired(); });
-    nodes.push_back(node);
+    auto& objects = thread_objects();
+    if (objects.nodes.size() >= objects.sweep_at) {
+        std::erase_if(objects.nodes, [](const std::weak_ptr<Node>& w) { return w.expired(); });
+        objects.sweep_at = objects.nodes.size() + std::max<std::size_t>(1024, objects.nodes.size() / 2);
+    }
+    objects.nodes.push_back(node);
     return node;
 }
 

@@ -67,7 +67,8 @@ public:
     using Id = std::uint32_t;
     class Texts;
 
-    // The ids in list order, numbered in `texts`.
+    // The ids in list order, numbered in `texts`; no id twice, as no document is
+    // listed twice.
     VisibleItems(std::shared_ptr<Texts> texts, const std::vector<std::string_view>& ids);
     // `from` with the rows `removed` (rows of `from`, ascending) taken out and the ids
     // `inserted` put in at their rows of the result (ascending, none repeated). A
@@ -107,12 +108,15 @@ public:
 
     // The number of `text`, numbering it when it is new.
     Id number(std::string_view text);
+    // The numbers of texts none of which is repeated, in their order. The first
+    // texts a table numbers are new to it and are numbered without a look-up: a
+    // start lists every id once, and its table of texts by number waits for the
+    // first `find` or `number`.
+    std::vector<Id> number_distinct(const std::vector<std::string_view>& texts);
     // The number of `text`; none when it was never numbered.
     std::optional<Id> find(std::string_view text) const;
     // The text of a number this table gave.
     const std::string& text(Id id) const;
-    // Room for `count` texts in all, made at once rather than as they come.
-    void reserve(std::size_t count);
 
 private:
     struct Table;

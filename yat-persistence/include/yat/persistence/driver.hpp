@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ private:
 using Params = std::vector<SqlValue>;
 using RowCallback = std::function<void(const Row&)>;
 using ColumnsRowCallback = std::function<void(const std::vector<std::string>& columns, const Row&)>;
+// A row's columns as texts read in place, valid only during the callback; a column
+// that is not TEXT is none. A text is what `query` would hand: invalid UTF-8 comes
+// in its lossy form.
+using TextsRowCallback = std::function<void(std::span<const std::optional<std::string_view>> texts)>;
 
 class Driver {
 public:
@@ -46,6 +51,10 @@ public:
     [[nodiscard]] virtual StoreResult<std::uint64_t> execute(std::string_view sql, const Params& params) = 0;
     // Calls `on_row` for every result row, in SQLite's order.
     [[nodiscard]] virtual StoreResult<> query(std::string_view sql, const Params& params, const RowCallback& on_row) = 0;
+    // As query, for rows read for their texts alone: a large read copies no text
+    // on the driver's side. By default through `query`.
+    [[nodiscard]] virtual StoreResult<> query_texts(std::string_view sql, const Params& params,
+                                                    const TextsRowCallback& on_row);
     // Deferred transactions; other forms ("BEGIN IMMEDIATE") go through execute_batch.
     [[nodiscard]] virtual StoreResult<> begin();
     [[nodiscard]] virtual StoreResult<> commit();

@@ -37,6 +37,7 @@ public:
 
     StoreResult<std::uint64_t> execute(std::string_view sql, const Params& params) override;
     StoreResult<> query(std::string_view sql, const Params& params, const RowCallback& on_row) override;
+    StoreResult<> query_texts(std::string_view sql, const Params& params, const TextsRowCallback& on_row) override;
     StoreResult<> execute_batch(std::string_view sql) override;
     StoreResult<> query_with_columns(std::string_view sql, const Params& params,
                                      const ColumnsRowCallback& on_row) override;
