@@ -253,11 +253,11 @@ void note_child_leaving(Node& parent, std::size_t index, Node& child) {
     NodePtr island = is_element(child) ? island_of(child) : nullptr;
     if (!island) return note_picture_change_in(child);
     auto& state = state_of<PaintedState>(*island);
-    // Drawn whole anyway, or not known to show what it paints now.
-    if (state.whole || state.seen_anywhere != changes_anywhere || changed_since_shown(state, child))
-        return note_picture_change_in(child);
+    // Drawn whole anyway, too small or large to gain, or not known to show what it paints now.
+    if (state.whole || state.seen_anywhere != changes_anywhere) return note_picture_change_in(child);
     const gfx::Rect before = painted_bounds(child);
-    if (before.width * before.height < kComparedArea || elements_in(child, kMaxComparedElements) > kMaxComparedElements)
+    if (before.width * before.height < kComparedArea || elements_in(child, kMaxComparedElements) > kMaxComparedElements ||
+        changed_since_shown(state, child))
         return note_picture_change_in(child);
     ++changes;
     state.departed.push_back({parent.me, index, parent.children.size(), painting_of(child, *island), before});
