@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "cairo_draw.hpp"
+#include "paint_digest.hpp"
 #include "text_paint.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/platform/gfx/surface.hpp"
@@ -22,7 +25,28 @@ struct Painter::State {
     cairo_t* cr = nullptr;
     std::vector<Frame> frames;
     std::vector<double> opacities;
+    // A digesting painter's: the requests since the digest was last taken,
+    // and what the clips and opacity groups open now fold into each (saved
+    // and restored with the frames).
+    std::optional<digest::Fold> digest;
+    std::uint64_t under = 0;
+    std::vector<std::uint64_t> saved_under;
 };
+
+namespace {
+// Whether a digesting painter took the request: it folds in the request's
+// kind with the transform and what it is drawn under, and the caller folds in
+// the arguments.
+digest::Fold* digesting(Painter::State& s, std::uint64_t kind) {
+    if (!s.digest) return nullptr;
+    cairo_matrix_t m;
+    cairo_get_matrix(s.cr, &m);
+    s.digest->word(kind);
+    s.digest->word(s.under);
+    s.digest->matrix({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+    return &*s.digest;
+}
+}  // namespace
 
 Painter::Painter(Surface& target) : state_(std::make_unique<State>()) {
     state_->surface = wrap_surface(target);
@@ -33,6 +57,23 @@ Painter::Painter(std::uint32_t* pixels, int width, int height) : state_(std::mak
     state_->surface = width > 0 && height > 0 ? wrap_pixels(pixels, width, height)
                                               : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
     state_->cr = cairo_create(state_->surface);
+}
+
+Painter::Painter(Digesting, Rect bounds) : state_(std::make_unique<State>()) {
+    // A recording surface holds the transform and the clips for clip_meets;
+    // nothing is ever drawn on it.
+    const cairo_rectangle_t extents{bounds.x, bounds.y, bounds.width, bounds.height};
+    state_->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    state_->cr = cairo_create(state_->surface);
+    state_->digest.emplace();
+    digest::Fold start;
+    start.rect(bounds);
+    state_->under = start.value();
+}
+
+std::uint64_t Painter::take_digest() {
+    if (!state_->digest) return 0;
+    return std::exchange(*state_->digest, digest::Fold{}).value();
 }
 
 Painter::~Painter() {
@@ -48,16 +89,22 @@ Painter::~Painter() {
     cairo_surface_destroy(state_->surface);
 }
 
-void Painter::clear(Color c) { clear_everywhere(state_->cr, c); }
+void Painter::clear(Color c) {
+    if (auto* d = digesting(*state_, 1)) return d->color(c);
+    clear_everywhere(state_->cr, c);
+}
 
 void Painter::save() {
     cairo_save(state_->cr);
     state_->frames.push_back(Frame::saved);
+    state_->saved_under.push_back(state_->under);
 }
 
 void Painter::restore() {
     if (state_->frames.empty() || state_->frames.back() != Frame::saved) yat::panic("Painter::restore without a save");
     state_->frames.pop_back();
+    state_->under = state_->saved_under.back();
+    state_->saved_under.pop_back();
     cairo_restore(state_->cr);
 }
 
@@ -72,7 +119,22 @@ Matrix Painter::current_transform() const {
     return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
+namespace {
+// A clip narrows what everything drawn after it under the same frame shows.
+void fold_clip(Painter::State& s, const Path& p) {
+    if (!s.digest) return;
+    digest::Fold f;
+    f.word(s.under);
+    cairo_matrix_t m;
+    cairo_get_matrix(s.cr, &m);
+    f.matrix({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+    f.path(p);
+    s.under = f.value();
+}
+}  // namespace
+
 void Painter::clip(Rect r) {
+    fold_clip(*state_, Path::rectangle(r));
     cairo_new_path(state_->cr);
     cairo_rectangle(state_->cr, r.x, r.y, r.width, r.height);
     cairo_clip(state_->cr);
@@ -81,6 +143,7 @@ void Painter::clip(Rect r) {
 void Painter::clip(Rect r, CornerRadius radius) { clip(Path::rounded_rectangle(r, radius)); }
 
 void Painter::clip(const Path& p) {
+    fold_clip(*state_, p);
     cairo_new_path(state_->cr);
     append_path(state_->cr, p);
     cairo_set_fill_rule(state_->cr, p.fill_rule == FillRule::even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -94,7 +157,25 @@ bool Painter::clip_meets(Rect r) const {
     return r.x < x2 && x1 < r.x + r.width && r.y < y2 && y1 < r.y + r.height;
 }
 
+Rect Painter::clip_bounds() const {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(state_->cr, &x1, &y1, &x2, &y2);
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
 void Painter::push_opacity(double opacity) {
+    if (auto* d = digesting(*state_, 2)) {
+        // What the group holds is composited at this opacity: it is drawn under it.
+        d->number(opacity);
+        digest::Fold f;
+        f.word(state_->under);
+        f.number(std::clamp(opacity, 0.0, 1.0));
+        cairo_save(state_->cr);
+        state_->saved_under.push_back(std::exchange(state_->under, f.value()));
+        state_->frames.push_back(Frame::group);
+        state_->opacities.push_back(std::clamp(opacity, 0.0, 1.0));
+        return;
+    }
     cairo_push_group(state_->cr);
     state_->frames.push_back(Frame::group);
     state_->opacities.push_back(std::clamp(opacity, 0.0, 1.0));
@@ -105,6 +186,13 @@ void Painter::pop_opacity() {
     state_->frames.pop_back();
     double opacity = state_->opacities.back();
     state_->opacities.pop_back();
+    if (state_->digest) {
+        state_->under = state_->saved_under.back();
+        state_->saved_under.pop_back();
+        cairo_restore(state_->cr);
+        digesting(*state_, 3)->number(opacity);
+        return;
+    }
     cairo_pop_group_to_source(state_->cr);
     cairo_paint_with_alpha(state_->cr, opacity);
 }
@@ -118,6 +206,7 @@ Rect path_box(cairo_t* cr) {
 }  // namespace
 
 void Painter::fill(const Path& shape, const Brush& brush) {
+    if (auto* d = digesting(*state_, 4)) return d->path(shape), d->brush(brush);
     cairo_t* cr = state_->cr;
     cairo_new_path(cr);
     append_path(cr, shape);
@@ -128,6 +217,7 @@ void Painter::fill(const Path& shape, const Brush& brush) {
 
 void Painter::stroke(const Path& shape, const Brush& brush, const StrokeStyle& style) {
     if (style.thickness <= 0) return;
+    if (auto* d = digesting(*state_, 5)) return d->path(shape), d->brush(brush), d->stroke(style);
     cairo_t* cr = state_->cr;
     cairo_new_path(cr);
     append_path(cr, shape);
@@ -154,6 +244,7 @@ double shadow_reach(double blur_radius) {
 }
 
 void Painter::drop_shadow(const Path& shape, Color color, Point offset, double blur_radius) {
+    if (auto* d = digesting(*state_, 6)) return d->path(shape), d->color(color), d->point(offset), d->number(blur_radius);
     cairo_t* cr = state_->cr;
     int width = cairo_image_surface_get_width(state_->surface);
     int height = cairo_image_surface_get_height(state_->surface);
@@ -203,6 +294,11 @@ void Painter::drop_shadow(const Path& shape, Color color, Point offset, double b
 
 void Painter::draw_image(const Surface& image, Rect box, Stretch stretch, const Color* tint, double opacity) {
     if (image.width() == 0 || image.height() == 0 || box.width <= 0 || box.height <= 0) return;
+    if (auto* d = digesting(*state_, 7)) {
+        d->image(image), d->rect(box), d->word(static_cast<std::uint64_t>(stretch)), d->word(tint != nullptr);
+        if (tint != nullptr) d->color(*tint);
+        return d->number(opacity);
+    }
     double sx = 1, sy = 1;
     double fx = box.width / image.width(), fy = box.height / image.height();
     switch (stretch) {
@@ -240,6 +336,7 @@ void Painter::draw_image(const Surface& image, Rect box, Stretch stretch, const 
 }
 
 void Painter::draw_text(const TextLayout& text, Point origin, const Brush& brush) {
+    if (auto* d = digesting(*state_, 8)) return d->text(text), d->point(origin), d->brush(brush);
     paint_text(state_->cr, text, origin, brush);
 }
 

@@ -335,6 +335,58 @@ void BM_CreateToPresentedPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateToPresentedPixels)->Unit(benchmark::kMillisecond);
 
+// An item's editor as choosing the item builds it afresh: its title field and
+// cards of sections, in a scroll viewer, in a column beside the list.
+mux::UIElement editor_for(const std::string& title) {
+    muxc::StackPanel column;
+    column.Spacing(16);
+    muxc::TextBox field;
+    field.Text(::xaml::to_hstring(title));
+    column.Children().Append(field);
+    for (const char* section : {"Details", "Steps", "Tags"}) {
+        muxc::TextBlock heading;
+        heading.Text(::xaml::to_hstring(section));
+        column.Children().Append(heading);
+        muxc::Border card;
+        card.CornerRadius({6, 6, 6, 6});
+        card.Padding({12, 12, 12, 12});
+        card.Background(mux::Media::SolidColorBrush(::xaml::Windows::UI::Color{255, 251, 251, 251}));
+        muxc::StackPanel rows;
+        for (int i = 0; i < 4; ++i) {
+            muxc::TextBlock row;
+            row.Text(::xaml::to_hstring(std::string(section) + " row " + std::to_string(i)));
+            rows.Children().Append(row);
+        }
+        muxc::Button add;
+        add.Content(::xaml::box_value(u"Add"));
+        rows.Children().Append(add);
+        card.Child(rows);
+        column.Children().Append(card);
+    }
+    muxc::ScrollViewer viewer;
+    viewer.Padding({12, 12, 12, 12});
+    viewer.Content(column);
+    return viewer;
+}
+
+// The editor built afresh for the next task, as Return in the capture field
+// selects the task it adds: a title of its own, the rest as the last one's.
+void BM_EditorBuiltAgainToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(
+        state, 1000,
+        [](ListWindow& list) {
+            list.window.ColumnDefinitions().Append(muxc::ColumnDefinition());
+            muxc::Border host;
+            muxc::Grid::SetColumn(host, 2);
+            host.Child(editor_for("Task"));
+            list.window.Children().Append(host);
+        },
+        [](Driver&, ListWindow& list, std::int64_t turn) {
+            list.window.Children().GetAt(2).as<muxc::Border>().Child(editor_for("Task " + std::to_string(turn)));
+        });
+}
+BENCHMARK(BM_EditorBuiltAgainToPresentedPixels)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -968,6 +968,128 @@ TEST(XamlDamage, APlaceChosenIsDrawnSelectedAndTheOneItLeavesPlain) {
     });
 }
 
+// A column built afresh for another item, as an editor is for each item
+// chosen: a title box, lines of text on a rounded card, a button, in a
+// scroll viewer, and a swatch beside it to change with it.
+struct ColumnPage {
+    struct Column {
+        muxc::ScrollViewer scroller;
+        muxc::TextBox title;
+        muxc::Button button;
+    };
+    muxc::Border host;
+    muxc::Border swatch;
+    Column shown;
+
+    static Column column(const std::u16string& title, int lines = 3, const std::u16string& last = u"Last line") {
+        Column c;
+        c.title.Text(::xaml::hstring(title));
+        muxc::StackPanel stack;
+        stack.Children().Append(c.title);
+        muxc::Border card;
+        card.CornerRadius({6, 6, 6, 6});
+        card.Padding({8, 8, 8, 8});
+        card.Background(paint(0xFFFAFAFA));
+        muxc::StackPanel text;
+        for (int i = 0; i < lines; ++i) {
+            muxc::TextBlock line;
+            line.Text(i + 1 == lines ? ::xaml::hstring(last) : ::xaml::to_hstring("Line " + std::to_string(i)));
+            text.Children().Append(line);
+        }
+        card.Child(text);
+        stack.Children().Append(card);
+        c.button.Content(::xaml::box_value(u"Add step"));
+        stack.Children().Append(c.button);
+        c.scroller.Content(stack);
+        return c;
+    }
+    void show(Column c) {
+        shown = c;
+        host.Child(c.scroller);
+    }
+
+    explicit ColumnPage(driver::Driver& d) {
+        muxc::StackPanel row;
+        row.Orientation(muxc::Orientation::Horizontal);
+        host.Width(300);
+        host.Height(250);
+        host.VerticalAlignment(mux::VerticalAlignment::Top);
+        swatch.Width(20);
+        swatch.Height(20);
+        swatch.VerticalAlignment(mux::VerticalAlignment::Top);
+        swatch.Background(paint(0xFF3366FF));
+        row.Children().Append(swatch);
+        row.Children().Append(host);
+        d.root().Children().Append(row);
+        show(column(u"A title"));
+        d.advance(200);
+    }
+};
+
+// A subtree built again in its place is drawn again only where it paints
+// otherwise than the one it took the place of; what it draws adds up to a
+// whole repaint however much of it differs.
+TEST(XamlDamage, AColumnBuiltAgainDrawsOnlyWhereItPaintsOtherwise) {
+    using Case = DamageCase<ColumnPage>;
+    constexpr std::uint64_t swatch = 24 * 24 * 4;
+    constexpr std::uint64_t title_box = 300 * 40 * 4 * 2;  // where it was and where it is, a little over
+    for (UINT dpi : {96u, 192u}) {
+        SCOPED_TRACE(dpi);
+        expect_whole_repaints<ColumnPage>(
+            {
+                {"the same column, and the swatch beside it in another colour",
+                 [](driver::Driver&, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"A title"));
+                     page.swatch.Background(paint(0xFF22AA44));
+                 },
+                 swatch},
+                {"another title", [](driver::Driver&, ColumnPage& page) { page.show(ColumnPage::column(u"Another title")); },
+                 title_box},
+                {"another last line",
+                 [](driver::Driver&, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 3, u"Another last line"));
+                 },
+                 title_box},
+                {"a line more, which moves what lies below it",
+                 [](driver::Driver&, ColumnPage& page) { page.show(ColumnPage::column(u"Another title", 4)); }, 0},
+                {"the same column with its title focused",
+                 [](driver::Driver&, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 4));
+                     page.shown.title.Focus(mux::FocusState::Keyboard);
+                 },
+                 title_box},
+                {"the same column, the focus in its title again",
+                 [](driver::Driver&, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 4));
+                     page.shown.title.Focus(mux::FocusState::Keyboard);
+                     page.swatch.Background(paint(0xFF3366FF));
+                 },
+                 title_box},
+                {"the pointer over the button, and the same column built again under it",
+                 [](driver::Driver& d, ColumnPage& page) {
+                     auto at = driver::centre_of(page.shown.button);
+                     d.move_to(at.X, at.Y);
+                     d.advance(50);
+                     page.show(ColumnPage::column(u"Another title", 4));
+                 },
+                 0},
+                {"and the pointer gone from it, with the column built again",
+                 [](driver::Driver& d, ColumnPage& page) {
+                     d.move_to(5, 290);
+                     page.show(ColumnPage::column(u"Another title", 4));
+                 },
+                 0},
+                {"a column in a scroll viewer scrolled down",
+                 [](driver::Driver&, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 30));
+                     page.shown.scroller.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(120.0), nullptr, true);
+                 },
+                 0},
+            },
+            dpi);
+    }
+}
+
 // Setting properties to the values they hold, as a layout that sets every
 // size at each pass does, changes nothing on the screen and draws nothing.
 TEST(XamlDamage, ValuesSetAgainDrawNothing) {

@@ -73,9 +73,11 @@ inline void bound_parts(std::vector<RECT>& parts) {
 // The boxes a frame's `parts` are painted in, each by itself: parts near each
 // other go in one box round them while it holds fewer pixels beyond them than
 // a walk of the source's tree costs, so the source walks once for a frame of
-// neighbouring changes and not over the whole window for two far apart.
+// neighbouring changes and not over the whole window for two far apart. A
+// source that visits only the subtrees painting inside a box walks little
+// more than the path down to it: painting 32K pixels costs about that.
 inline std::vector<RECT> paint_boxes(const std::vector<RECT>& parts) {
-    constexpr long long kWalkPixels = 256 * 1024;
+    constexpr long long kWalkPixels = 32 * 1024;
     // Each box with the pixels of the parts it holds.
     std::vector<std::pair<RECT, long long>> boxes;
     for (const RECT& r : parts) boxes.emplace_back(r, area_of(r));

@@ -185,7 +185,7 @@ void remove_child(Node& parent, std::size_t index) {
     NodePtr child = parent.children[index];
     // Where the child was painted is known only while it is in the tree, and
     // only the child's part changes: a list's row taken out leaves the rest.
-    if (child->live) note_picture_change_in(*child);
+    if (child->live) note_child_leaving(parent, index, *child);
     parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent.reset();
     if (child->live) set_dead(child);

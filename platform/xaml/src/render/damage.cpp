@@ -37,6 +37,24 @@ thread_local std::uint64_t changes_anywhere = 0;
 
 // More changed elements than this in one frame and the whole picture is cheaper than their walks.
 constexpr std::size_t kMaxChangedElements = 48;
+// A subtree taken out that paints over this much of the island (square
+// pixels) is compared with what takes its place before either is drawn: a
+// column built afresh for another item mostly paints what it painted before,
+// and walking it costs less than drawing it.
+constexpr double kComparedArea = 200 * 200;
+// A subtree of more elements than this is not compared: its walk would cost
+// more than it may save.
+constexpr std::size_t kMaxComparedElements = 1500;
+
+// A subtree taken out of a parent in sight, with what it painted, until the
+// frame compares it with the child found at its place then.
+struct Departure {
+    std::weak_ptr<Node> parent;
+    std::size_t index = 0;
+    std::size_t siblings = 0;  // the parent's children with it
+    std::vector<PaintedRecord> painted;
+    gfx::Rect before;  // where all of it was painted
+};
 
 struct PaintedState {
     std::uint64_t seen = 0;
@@ -49,6 +67,7 @@ struct PaintedState {
     std::vector<std::pair<std::weak_ptr<Node>, bool>> changed;
     std::unordered_map<const Node*, std::size_t> changed_at;  // where each is in `changed`
     std::vector<std::weak_ptr<Node>> in_parts;  // text boxes that find their own damage
+    std::vector<Departure> departed;
     std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
 };
@@ -76,6 +95,31 @@ gfx::Matrix element_transform(const Node& element) {
     return m;
 }
 
+// The transform from the coordinates of `element`'s parent to the island's.
+gfx::Matrix parent_transform(const Node& element) {
+    gfx::Matrix m;
+    for (NodePtr at = parent_of(element); at; at = parent_of(*at)) {
+        if (class_is(*at, prim::Popup::class_info())) {
+            auto [x, y] = origin_of(*at);
+            return m.then(gfx::Matrix::translation(x, y));
+        }
+        m = m.then(local_transform(*at));
+    }
+    return m;
+}
+
+// What the viewports `element` lies in show, in island coordinates.
+gfx::Rect visible_area(const Node& element) {
+    gfx::Rect area{-1e6, -1e6, 2e6, 2e6};
+    for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
+        if (class_is(*at, muxc::ScrollContentPresenter::class_info()))
+            area = common(area, mapped(element_transform(*at), {0, 0, at->layout.w, at->layout.h}));
+    return area;
+}
+
+std::vector<PaintedRecord> painting_of(const Node& element, Node& island) {
+    return record_painting(island_data(island), element, parent_transform(element), visible_area(element));
+}
 
 // What `n`'s children and what lies below them paint, added to `box` in `n`'s coordinates.
 void add_children_box(const Node& n, gfx::Rect& box, const Node* focused) {
@@ -150,6 +194,7 @@ void note_changed_element(Node& element, bool with_subtree) {
         state.damage.clear();
         state.changed.clear();
         state.changed_at.clear();
+        state.departed.clear();
         return;
     }
     if (in_sight) state.damage.push_back(before);
@@ -172,6 +217,50 @@ void note_picture_change() {
 void note_picture_change_in(Node& element) {
     ++changes;
     note_changed_element(element, true);
+    wake_frames();
+}
+
+namespace {
+bool lies_in(const Node& n, const Node& subtree) {
+    for (const Node* at = &n; at; at = at->parent.lock().get())
+        if (at == &subtree) return true;
+    return false;
+}
+
+std::size_t elements_in(const Node& n, std::size_t limit) {
+    std::size_t count = 1;
+    for (const NodePtr& c : n.children) {
+        if (count > limit) break;
+        count += elements_in(*c, limit - count);
+    }
+    return count;
+}
+
+// Whether what `child` paints now may not be what the picture shows of it:
+// a change noted in it, or over it whole, since the last frame.
+bool changed_since_shown(const PaintedState& state, const Node& child) {
+    for (const auto& [w, subtree] : state.changed)
+        if (NodePtr n = w.lock(); n && (lies_in(*n, child) || (subtree && lies_in(child, *n)))) return true;
+    return std::ranges::any_of(state.in_parts, [&](const auto& w) {
+        NodePtr n = w.lock();
+        return n && lies_in(*n, child);
+    });
+}
+}  // namespace
+
+void note_child_leaving(Node& parent, std::size_t index, Node& child) {
+    if (!child.live) return;
+    NodePtr island = is_element(child) ? island_of(child) : nullptr;
+    if (!island) return note_picture_change_in(child);
+    auto& state = state_of<PaintedState>(*island);
+    // Drawn whole anyway, too small or large to gain, or not known to show what it paints now.
+    if (state.whole || state.seen_anywhere != changes_anywhere) return note_picture_change_in(child);
+    const gfx::Rect before = painted_bounds(child);
+    if (before.width * before.height < kComparedArea || elements_in(child, kMaxComparedElements) > kMaxComparedElements ||
+        changed_since_shown(state, child))
+        return note_picture_change_in(child);
+    ++changes;
+    state.departed.push_back({parent.me, index, parent.children.size(), painting_of(child, *island), before});
     wake_frames();
 }
 
@@ -457,6 +546,7 @@ void frame_painted(Node& island) {
     std::vector<gfx::Rect> damage = std::move(state.damage);
     std::vector<std::pair<std::weak_ptr<Node>, bool>> changed = std::move(state.changed);
     std::vector<std::weak_ptr<Node>> in_parts = std::move(state.in_parts);
+    std::vector<Departure> departed = std::move(state.departed);
     // Both taken now: a frame drawn whole for a change anywhere must not leave
     // the next one to be drawn whole again.
     const bool noted_whole = std::exchange(state.whole, false);
@@ -465,6 +555,7 @@ void frame_painted(Node& island) {
     state.changed.clear();
     state.changed_at.clear();
     state.in_parts.clear();
+    state.departed.clear();
     state.in_sight = 0;
     // Asked even when all is drawn: each box's record of its changes starts afresh.
     for (const auto& w : in_parts) {
@@ -479,10 +570,44 @@ void frame_painted(Node& island) {
         const gfx::Matrix to_island = element_transform(*n);
         for (const gfx::Rect& r : *parts) damage.push_back(mapped(to_island, r));  // each with its own margin
     }
+    // A subtree taken out and the one put in its place draw again only the
+    // elements whose painting differs, where each painted and paints now.
+    std::vector<const Node*> compared;
+    if (!whole)
+        for (const Departure& d : departed) {
+            NodePtr parent = d.parent.lock();
+            const auto shared = std::ranges::count_if(departed, [&](const Departure& o) { return o.parent.lock() == parent; });
+            NodePtr now = parent && parent->live && island_of(*parent).get() == &island && shared == 1 &&
+                                  parent->children.size() == d.siblings
+                              ? parent->children[d.index]
+                              : nullptr;
+            // Only a child put in this frame, drawn whole after its layout.
+            const bool fresh = now && std::ranges::any_of(changed, [&](const auto& c) {
+                return c.second && c.first.lock() == now;
+            });
+            std::vector<PaintedRecord> painted;
+            if (fresh && now->live && elements_in(*now, kMaxComparedElements) <= kMaxComparedElements)
+                painted = painting_of(*now, island);
+            const bool same_shape = painted.size() == d.painted.size() &&
+                                    std::ranges::equal(painted, d.painted, [](const auto& a, const auto& b) {
+                                        return a.cls == b.cls && a.end == b.end;
+                                    });
+            if (!same_shape) {
+                damage.push_back(d.before);
+                continue;
+            }
+            compared.push_back(now.get());
+            for (std::size_t i = 0; i < painted.size(); ++i)
+                if (painted[i].digest != d.painted[i].digest) {
+                    damage.push_back(d.painted[i].bounds);
+                    damage.push_back(painted[i].bounds);
+                }
+        }
     // Where the changed elements are painted now, after this frame's layout.
     for (const auto& [w, subtree] : changed) {
         NodePtr n = w.lock();
         if (!n || !n->live || island_of(*n).get() != &island) continue;  // gone: its old place is noted
+        if (subtree && std::ranges::find(compared, n.get()) != compared.end()) continue;
         damage.push_back(painted_bounds(*n, subtree));
     }
     if (!whole && damage.empty()) return;

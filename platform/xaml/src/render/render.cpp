@@ -51,6 +51,40 @@ thread_local const Pointed* pointed = nullptr;
 // Where the subtrees of the island being painted paint, when its parts are not all of it.
 thread_local PaintedExtents* extents = nullptr;
 
+// Takes what a digesting painter was asked for element by element, while a
+// subtree's painting is compared rather than drawn.
+struct Recorder {
+    std::vector<PaintedRecord> out;
+    std::vector<std::size_t> open;
+    const Node* focused = nullptr;
+
+    static std::uint64_t mixed(std::uint64_t a, std::uint64_t b) {
+        return (a ^ b) * 0x100000001B3ull + (b >> 7) + 0x9E3779B97F4A7C15ull;
+    }
+    // What the painter was asked for since the last element began or ended is
+    // the innermost open one's own.
+    void take(gfx::Painter& p) {
+        const std::uint64_t d = p.take_digest();
+        if (!open.empty()) out[open.back()].digest = mixed(out[open.back()].digest, d);
+    }
+    void enter(const Node& n, gfx::Painter& p) {
+        take(p);
+        const gfx::Matrix m = p.current_transform();
+        const gfx::Rect own = mapped(m, own_painted_box(n, focused)), clip = mapped(m, p.clip_bounds());
+        const double x = std::max(own.x, clip.x), y = std::max(own.y, clip.y);
+        const gfx::Rect shown{x, y, std::max(0.0, std::min(own.x + own.width, clip.x + clip.width) - x),
+                              std::max(0.0, std::min(own.y + own.height, clip.y + clip.height) - y)};
+        open.push_back(out.size());
+        out.push_back({n.cls, 0, 0, shown});
+    }
+    void leave(gfx::Painter& p) {
+        take(p);
+        out[open.back()].end = out.size();
+        open.pop_back();
+    }
+};
+thread_local Recorder* recorder = nullptr;
+
 bool hovered(const Node& n) { return pointed && std::ranges::find(pointed->hovered, &n) != pointed->hovered.end(); }
 bool pressed(const Node& n) { return pointed && std::ranges::find(pointed->pressed, &n) != pointed->pressed.end(); }
 bool focused(const Node& n) { return pointed && pointed->focused == &n; }
@@ -214,6 +248,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
     p.save();
     p.transform(gfx::Matrix::translation(n.layout.x, n.layout.y));
     apply_render_transform(p, n);
+    if (recorder) recorder->enter(n, p);
     if (opacity < 1) p.push_opacity(opacity);
     gfx::Rect box{0, 0, n.layout.w, n.layout.h};
     clip_to_element_visual(p, n);
@@ -222,6 +257,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
     if (class_is(n, muxc::ScrollContentPresenter::class_info())) {
         if (!p.clip_meets(box)) {
             if (opacity < 1) p.pop_opacity();
+            if (recorder) recorder->leave(p);
             p.restore();
             return;
         }
@@ -337,6 +373,7 @@ void paint_node(gfx::Painter& p, const Node& n) {
         paint_focus_ring(p, is_row(n) ? row_inset(box) : box, cr);
     }
     if (opacity < 1) p.pop_opacity();
+    if (recorder) recorder->leave(p);
     p.restore();
 }
 
@@ -443,7 +480,8 @@ gfx::Rect PaintedExtents::subtree(const Node& n) {
     return box;
 }
 
-void paint_island(IslandData& island, gfx::Painter& p, PaintedExtents* measured) {
+namespace {
+Pointed pointed_in(IslandData& island) {
     Pointed now;
     now.hovered = with_ancestors(island.hovered);
     if (island.pressed_button) now.pressed = with_ancestors(island.press_target);
@@ -454,6 +492,12 @@ void paint_island(IslandData& island, gfx::Painter& p, PaintedExtents* measured)
         now.keyboard_focus = island.focus_state == mux::FocusState::Keyboard;
         now.caret_shown = island.caret_shown;
     }
+    return now;
+}
+}  // namespace
+
+void paint_island(IslandData& island, gfx::Painter& p, PaintedExtents* measured) {
+    Pointed now = pointed_in(island);
     pointed = &now;
     extents = measured;
     struct Reset {
@@ -476,6 +520,26 @@ void paint_island(IslandData& island, gfx::Painter& p, PaintedExtents* measured)
         paint_node(p, *child);
         p.restore();
     }
+}
+
+std::vector<PaintedRecord> record_painting(IslandData& island, const Node& element, const gfx::Matrix& above,
+                                          gfx::Rect visible) {
+    Pointed now = pointed_in(island);
+    Recorder taken;
+    taken.focused = island.focused && island.focused->live ? island.focused.get() : nullptr;
+    pointed = &now;
+    recorder = &taken;
+    struct Reset {
+        ~Reset() {
+            pointed = nullptr;
+            recorder = nullptr;
+        }
+    } reset;
+    gfx::Painter p(gfx::Painter::Digesting{}, visible);
+    p.transform(above);
+    LookScope look(element);
+    paint_node(p, element);
+    return std::move(taken.out);
 }
 
 void paint_element(const Node& element, gfx::Surface& target) {

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "hosting/island.hpp"
 #include "yat/platform/gfx/surface.hpp"
@@ -26,6 +27,21 @@ private:
     std::unordered_map<const Node*, yat::platform::gfx::Rect> in_parent_;
 };
 
+// What one element paints of its own where it stands, as a digesting painter
+// takes its painting: elements of two subtrees whose records agree paint the
+// same pixels there.
+struct PaintedRecord {
+    const ClassInfo* cls = nullptr;
+    std::size_t end = 0;         // past the records of its subtree, which follow it
+    std::uint64_t digest = 0;    // of what it asks the painter for, with the transform and clips
+    yat::platform::gfx::Rect bounds;  // where it paints, island coordinates, inside its clips
+};
+// The records of `element` and the elements below it that paint, in the
+// order they are painted: `above` is its parent's transform to the island,
+// `visible` what the viewports it lies in show, in island coordinates.
+std::vector<PaintedRecord> record_painting(IslandData& island, const Node& element,
+                                          const yat::platform::gfx::Matrix& above, yat::platform::gfx::Rect visible);
+
 // Paints the island's content and then its open popups with `painter`, over a
 // target of the island's client size, inside the painter's clip; with
 // `measured` (of the island as it is now), only the subtrees that paint
@@ -39,6 +55,10 @@ void note_picture_change();
 // Something changed in `element` or its subtree (a property, its place): only
 // where they were painted before and are painted after is drawn again.
 void note_picture_change_in(Node& element);
+// `child` is taken out of `parent`, where it was at `index`: where it was
+// painted is drawn again, or, for a large subtree, only where what takes its
+// place in this frame paints otherwise.
+void note_child_leaving(Node& parent, std::size_t index, Node& child);
 // `element` took another size where it stood: what it paints of its own is
 // drawn again at both sizes; what lies below it, which notes its own moves,
 // only where the element clips it, scales it or turns it about a point of its size.

@@ -54,6 +54,12 @@ public:
     // Over pixels kept elsewhere (a window's picture between frames), in the
     // Surface's format; they must outlive the Painter.
     Painter(std::uint32_t* pixels, int width, int height);
+    // A Painter that draws nothing: each request, with the transform, clip and
+    // opacity it would be drawn under, is folded into a digest instead, so
+    // that two runs of painting code with equal digests would paint the same
+    // pixels. Its clip starts as `bounds`, in device coordinates.
+    struct Digesting {};
+    Painter(Digesting, Rect bounds);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -73,6 +79,8 @@ public:
     // Whether any of `r` (in the current coordinates) lies inside the clip: false
     // lets a caller skip the work of painting there. Errs towards true.
     bool clip_meets(Rect r) const;
+    // The clip's bounding box in the current coordinates.
+    Rect clip_bounds() const;
 
     // Everything painted until the matching pop is composited with this opacity.
     void push_opacity(double opacity);
@@ -93,6 +101,10 @@ public:
 
     // A laid-out text with its top-left at `origin`; runs without a colour of their own take `brush`.
     void draw_text(const TextLayout& text, Point origin, const Brush& brush);
+
+    // A digesting Painter's digest of the requests since the last call, which
+    // starts the next one afresh; 0 for one that draws.
+    std::uint64_t take_digest();
 
     struct State;
 
