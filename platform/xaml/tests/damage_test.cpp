@@ -509,6 +509,108 @@ TEST(XamlDamage, WhatAChangeTakesAwayIsDrawnAgain) {
     });
 }
 
+// What the window layer fills its parts with before they are drawn again
+// shows through wherever what lies over it is not opaque, square and
+// unclipped there: left out, the picture kept from the frame before would.
+TEST(XamlDamage, WhatShowsThroughAFillIsTheBackdropAndNotTheFrameBefore) {
+    struct Case {
+        const char* what;
+        std::function<mux::UIElement(media::SolidColorBrush)> cover;  // filled with the brush that changes
+    };
+    const auto whole = [](mux::FrameworkElement e) {
+        e.Width(kWidth);
+        e.Height(kHeight);
+        return e;
+    };
+    const std::vector<Case> cases{
+        {"an opaque fill over all of the window",
+         [&](media::SolidColorBrush b) {
+             muxc::Grid g;
+             g.Background(b);
+             return mux::UIElement(whole(g));
+         }},
+        {"an opaque fill under a child", [&](media::SolidColorBrush b) {
+             muxc::Grid g;
+             g.Background(b);
+             muxc::Border child;
+             child.Width(40);
+             child.Height(40);
+             child.Background(paint(0x8000AA00));
+             g.Children().Append(child);
+             return mux::UIElement(whole(g));
+         }},
+        {"a half transparent fill",
+         [&](media::SolidColorBrush b) {
+             b.Color(argb(0x80FF0000));
+             muxc::Grid g;
+             g.Background(b);
+             return mux::UIElement(whole(g));
+         }},
+        {"an opaque fill of half opacity",
+         [&](media::SolidColorBrush b) {
+             muxc::Grid g;
+             g.Background(b);
+             g.Opacity(0.5);
+             return mux::UIElement(whole(g));
+         }},
+        {"an opaque fill with rounded corners",
+         [&](media::SolidColorBrush b) {
+             muxc::Border r;
+             r.Background(b);
+             r.CornerRadius({24, 24, 24, 24});
+             return mux::UIElement(whole(r));
+         }},
+        {"an opaque fill turned",
+         [&](media::SolidColorBrush b) {
+             muxc::Grid g;
+             g.Background(b);
+             media::RotateTransform turn;
+             turn.Angle(10);
+             g.RenderTransform(turn);
+             return mux::UIElement(whole(g));
+         }},
+        {"an opaque fill clipped",
+         [&](media::SolidColorBrush b) {
+             muxc::Grid g;
+             g.Background(b);
+             media::RectangleGeometry clip;
+             clip.Rect({0, 0, kWidth / 2.0, kHeight / 2.0});
+             g.Clip(clip);
+             return mux::UIElement(whole(g));
+         }},
+        {"an opaque fill over part of the window, in a canvas of no size",
+         [&](media::SolidColorBrush b) {
+             muxc::Canvas stage;
+             muxc::Grid g;
+             g.Background(b);
+             g.Width(kWidth - 30);
+             g.Height(kHeight - 30);
+             muxc::Canvas::SetLeft(g, 15);
+             muxc::Canvas::SetTop(g, 15);
+             stage.Children().Append(g);
+             return mux::UIElement(stage);
+         }},
+    };
+    run([&] {
+        PresentedHeadless headless;
+        driver::Driver d(kWidth, kHeight);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            media::SolidColorBrush brush = paint(0xFFCC3300);
+            d.root().Children().Clear();
+            d.root().Children().Append(c.cover(brush));
+            d.advance(100);
+            const std::uint64_t frames = win32::presented_frames(d.window());
+            const auto was = brush.Color();
+            brush.Color(argb((std::uint32_t{was.A} << 24) | 0x0033CC));
+            d.advance(100);
+            ASSERT_GT(win32::presented_frames(d.window()), frames) << "the change was presented";
+            const Differing differing = differing_from_whole(d);
+            EXPECT_EQ(differing.count, 0u) << "first at " << differing.x << ", " << differing.y;
+        }
+    });
+}
+
 // A sidebar beside a long list in a scroll viewer, a button with a menu, and a
 // path whose geometry reaches far beyond its small box; as the planner holds
 // them, the list stands in a canvas of no size of its own, a card with a drop

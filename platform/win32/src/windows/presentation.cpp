@@ -85,9 +85,15 @@ std::shared_ptr<Picture> lendable_picture() {
 
 using Move = PictureMove;
 
+// What draws a window's picture, and where it needs no backdrop under it.
+struct Source {
+    PaintSource paint;
+    PaintCover cover;
+};
+
 struct Surface {
     std::uint64_t thread = 0;
-    std::shared_ptr<const PaintSource> source;
+    std::shared_ptr<const Source> source;
     bool shown = false;  // on the display now
     bool dirty = true;
     bool whole = true;          // all of the picture is to be drawn again
@@ -190,7 +196,7 @@ struct Redrawn {
 // The window's picture now, of its size, DPI and theme: the parts `moves` name
 // moved, then the parts `whole` or `damage` name drawn again by the source
 // over the backdrop. Window's thread, without the lock.
-Redrawn redraw(Picture& picture, const PaintSource* source, int width, int height, UINT dpi, std::uint32_t backdrop,
+Redrawn redraw(Picture& picture, const Source* source, int width, int height, UINT dpi, std::uint32_t backdrop,
                bool whole, std::vector<RECT> damage, std::span<const Move> moves = {}) {
     if (!picture.made || picture.width != width || picture.height != height || picture.dpi != dpi ||
         picture.backdrop != backdrop) {
@@ -236,17 +242,20 @@ Redrawn redraw(Picture& picture, const PaintSource* source, int width, int heigh
     // What a box holds beyond the parts is drawn again to what the picture shows
     // there already: each box is drawn under a clip of its own, as a whole picture is.
     const std::vector<RECT> boxes = paint_boxes(redrawn.drawn);
-    for (const RECT& r : boxes)
+    const bool painting = source != nullptr && source->paint;
+    for (const RECT& r : boxes) {
+        if (painting && source->cover && source->cover(r)) continue;
         for (LONG y = r.top; y < r.bottom; ++y)
             std::fill_n(picture.shown.data() + static_cast<std::size_t>(y) * width + r.left, r.right - r.left,
                         backdrop);
-    if (!boxes.empty() && source != nullptr && *source) (*source)(picture.shown.data(), width, height, dpi, boxes);
+    }
+    if (!boxes.empty() && painting) source->paint(picture.shown.data(), width, height, dpi, boxes);
     return redrawn;
 }
 
 }  // namespace
 
-void set_paint_source(HWND window, PaintSource source) {
+void set_paint_source(HWND window, PaintSource source, PaintCover cover) {
     std::uint64_t thread;
     {
         std::lock_guard lock(world().mutex);
@@ -256,7 +265,7 @@ void set_paint_source(HWND window, PaintSource source) {
         std::lock_guard own(surfaces().mutex);
         Surface& surface = surfaces().by_window[window];
         surface.thread = thread;
-        surface.source = source ? std::make_shared<const PaintSource>(std::move(source)) : nullptr;
+        surface.source = source ? std::make_shared<const Source>(Source{std::move(source), std::move(cover)}) : nullptr;
         surface.dirty = true;
         surface.whole = true;
     }
@@ -412,7 +421,7 @@ std::optional<ClientLook> look_of(HWND window, const char* call) {
 std::optional<WindowCapture> capture_window(HWND window) {
     std::optional<ClientLook> look = look_of(window, "capture_window");
     if (!look) return std::nullopt;
-    std::shared_ptr<const PaintSource> source;
+    std::shared_ptr<const Source> source;
     {
         std::lock_guard own(surfaces().mutex);
         auto found = surfaces().by_window.find(window);
@@ -585,7 +594,7 @@ PictureWork present_due_pictures(std::unique_lock<std::mutex>& lock, std::uint64
     if (!connected.load() && !headless_presents.load()) return work;
     struct Due {
         HWND window;
-        std::shared_ptr<const PaintSource> source;
+        std::shared_ptr<const Source> source;
         std::shared_ptr<Picture> picture;
         bool whole;
         std::vector<RECT> damage, exposed;

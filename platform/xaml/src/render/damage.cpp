@@ -371,10 +371,6 @@ namespace {
 bool meets(const gfx::Rect& a, const gfx::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-bool holds(const gfx::Rect& outer, const gfx::Rect& inner) {
-    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 gfx::Rect moved_by(gfx::Rect r, double dx, double dy) { return {r.x + dx, r.y + dy, r.width, r.height}; }
 
 // Whether what `a` paints of its own (under its children) is the same at every
@@ -502,6 +498,11 @@ bool note_children_moved(Node& holder, gfx::Rect band, double dx, double dy, std
     return true;
 }
 
+bool holds(const gfx::Rect& outer, const gfx::Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 bool note_content_scrolled(Node& presenter, double dx, double dy) {
     std::vector<const Node*> content;
     for (const NodePtr& c : presenter.children) content.push_back(c.get());
@@ -530,6 +531,12 @@ void attach_painting(Node& island) {
             if (data.scale != 1) p.transform(gfx::Matrix::scaling(data.scale, data.scale));
             paint_island(data, p, measured ? &*measured : nullptr);
         }
+    }, [weak](const RECT& part) {
+        NodePtr shown = weak.lock();
+        return shown && paints_opaquely_over(island_data(*shown),
+                                             gfx::Rect{static_cast<double>(part.left), static_cast<double>(part.top),
+                                                       static_cast<double>(part.right - part.left),
+                                                       static_cast<double>(part.bottom - part.top)});
     });
     // Out of sight the caret rests; in sight again it blinks on.
     yat::platform::win32::watch_picture_seen(data.host, [] { wake_frames(); });

@@ -47,6 +47,13 @@ std::vector<PaintedRecord> record_painting(IslandData& island, const Node& eleme
 // `measured` (of the island as it is now), only the subtrees that paint
 // inside the clip.
 void paint_island(IslandData& island, yat::platform::gfx::Painter& painter, PaintedExtents* measured = nullptr);
+// Whether `inner` lies inside `outer`, edges included.
+bool holds(const yat::platform::gfx::Rect& outer, const yat::platform::gfx::Rect& inner);
+// Whether the island's content paints every pixel of `area` (device pixels of
+// the island's client) opaque, over whatever lies there, before anything else
+// it paints there: one of its elements fills a box round it with an opaque
+// colour, as it is placed and nothing between clipping, turning or fading it.
+bool paints_opaquely_over(const IslandData& island, const yat::platform::gfx::Rect& area);
 
 // Something an island may show changed (a property, a child): the next frame
 // tells the window layer its picture is stale, and resting islands wake for it.

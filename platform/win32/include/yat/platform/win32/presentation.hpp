@@ -57,9 +57,15 @@ namespace yat::platform::win32 {
 using PaintSource = std::function<void(std::uint32_t* pixels, int width, int height, UINT dpi,
                                        std::span<const RECT> damage)>;
 
+// Whether the source draws every pixel of `part` (client coordinates) opaque
+// before anything else there, whatever it finds: such a part is handed over as
+// the last picture left it, not filled with the backdrop first, since nothing of
+// the fill would show. Asked on the window's thread, just before the parts are drawn.
+using PaintCover = std::function<bool(const RECT& part)>;
+
 // The window's source, replacing any earlier one; an empty function for none (the
-// backdrop shows). Window's thread only.
-void set_paint_source(HWND window, PaintSource source);
+// backdrop shows). Window's thread only. Without `cover` every part holds the backdrop.
+void set_paint_source(HWND window, PaintSource source, PaintCover cover = {});
 // The source draws something else now: the display shows it at the next frame.
 // Any thread. With `part` (client coordinates), only that part changed.
 void invalidate_picture(HWND window);
