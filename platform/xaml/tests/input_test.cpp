@@ -53,6 +53,30 @@ TEST(XamlInput, AClickThroughTheWindowLayerRaisesPointerEventsTapAndClick) {
     });
 }
 
+// A field put in the place of another since the last frame, as a chosen item's
+// editor replaces the last one's, takes a press there before any frame drew it:
+// the press finds what the island holds, not a place with nothing laid out.
+TEST(XamlInput, APressReachesContentPutInSinceTheLastFrame) {
+    run([] {
+        driver::Driver d(300, 200);
+        auto field = [] {
+            muxc::TextBox box;
+            box.Width(200);
+            muxc::Canvas::SetLeft(box, 20);
+            muxc::Canvas::SetTop(box, 20);
+            return box;
+        };
+        d.root().Children().Append(field());
+        d.frame();
+        auto next = field();
+        d.root().Children().Clear();
+        d.root().Children().Append(next);
+        d.press_at(60, 30);
+        d.release_at(60, 30);
+        EXPECT_EQ(next.FocusState(), mux::FocusState::Pointer);
+    });
+}
+
 TEST(XamlInput, HitTestingTakesTheTopmostByZIndexThenOrderAndSkipsEmptyPanels) {
     run([] {
         driver::Driver d(300, 200);

@@ -199,6 +199,10 @@ void pointer_message(Node& island, UINT message, WPARAM keys, double x, double y
     d.pointer_known = device == Microsoft::UI::Input::PointerDeviceType::Mouse;
     d.pointer_x = x;
     d.pointer_y = y;
+    // A press goes to what the island holds now: content put in since the last
+    // frame (the editor of the item a click chose) is laid out first, as that
+    // frame would, or the press finds nothing where the content is drawn.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) layout_frame(island);
     NodePtr hit = hit_test(d, x, y);
     if (message == WM_MOUSEMOVE && d.pointer_known) {
         // Asked again at each move, as the window layer forgets it once the leave is told.
