@@ -120,6 +120,33 @@ TEST(Views, TagsListsChoicesAndSteps) {
     EXPECT_EQ(new_step_created(docs, task, 50), 61u) << "a trashed step may come back";
 }
 
+// The sidebar's tags are read with the trash field in one walk from a document's
+// first tag, past its title, which sorts between them.
+TEST(Views, TagNamesSkipTrashedCarriersAndUnsetTags) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {"tags and a live trash field", {{"tag:work", "1"}, {"tag:zz", "1"}, {"trash", "0"}}, {"work", "zz"}},
+        {"trashed past its title", {{"tag:work", "1"}, {"trash", "1"}}, {}},
+        {"a tag set to 0", {{"tag:home", "0"}, {"tag:work", "1"}}, {"work"}},
+        {"no trash field", {{"tag:a", "1"}}, {"a"}},
+        {"no tags", {{"trash", "0"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = titled('1', Kind::Task, "t");
+        for (const auto& [name, value] : c.fields) ASSERT_FALSE(d.set_field(testing::actor_a, name, value)) << name;
+        EXPECT_EQ(tag_names(map_of({d})), c.tags);
+    }
+    // Names met in several documents once each, a trashed carrier's left out.
+    EXPECT_EQ(tag_names(map_of({titled('1', Kind::Task, "a", {{"tag:work", "1"}}),
+                                titled('2', Kind::Note, "b", {{"tag:work", "1"}, {"tag:gone", "1"}, {"trash", "1"}}),
+                                titled('3', Kind::Task, "c", {{"tag:home", "1"}})})),
+              (std::vector<std::string>{"home", "work"}));
+}
+
 TEST(Orders, CreatedNumbers) {
     struct Case {
         const char* text;

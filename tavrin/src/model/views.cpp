@@ -121,13 +121,29 @@ std::vector<std::string> tag_names(const Documents& documents) {
     // per tag in use, not one per document that carries it.
     // Each name is kept once as it is met: most documents carry one of a few tags,
     // and sorting a view per carrier would cost more than the pass.
+    // A document's tags and its trash field are read in one walk from its first
+    // tag: "trash" sorts after every "tag:" name, with only a few fields between,
+    // where a search for each cost two descents of every document's fields.
     std::unordered_set<std::string_view> seen;
     std::vector<std::string_view> names;
-    for (const auto& [id, doc] : documents)
-        if (!in_trash(doc))
-            visit_tags(doc, [&](std::string_view tag) {
-                if (seen.insert(tag).second) names.push_back(tag);
-            });
+    std::vector<std::string_view> carried;
+    for (const auto& [id, doc] : documents) {
+        carried.clear();
+        bool trashed = false;
+        for (auto it = doc.fields.lower_bound(std::string_view("tag:")); it != doc.fields.end(); ++it) {
+            const std::string_view name = it->first;
+            if (name.starts_with("tag:")) {
+                if (!it->second.tips.empty() && it->second.winner(name).value == "1") carried.push_back(name.substr(4));
+                continue;
+            }
+            if (name < "trash") continue;
+            trashed = name == "trash" && !it->second.tips.empty() && it->second.winner(name).value == "1";
+            break;
+        }
+        if (trashed) continue;
+        for (std::string_view tag : carried)
+            if (seen.insert(tag).second) names.push_back(tag);
+    }
     std::ranges::sort(names);
     return {names.begin(), names.end()};
 }
