@@ -134,13 +134,12 @@ namespace {
 
 // Steps a bound statement to the end, handing every row to `on_row`. A failing
 // step is reported with SQLite's text alone; rows already delivered stay so.
-StoreResult<> step_rows(sqlite3* db, sqlite3_stmt* statement, const std::function<void(const Row&)>& on_row) {
-    std::vector<SqlValue> values;
+template <typename OnRow>
+StoreResult<> step_each(sqlite3* db, sqlite3_stmt* statement, OnRow&& on_row) {
     while (true) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_ROW) {
-            read_row(statement, values);
-            on_row(Row(values));
+            on_row();
             continue;
         }
         if (rc == SQLITE_DONE) {
@@ -151,6 +150,14 @@ StoreResult<> step_rows(sqlite3* db, sqlite3_stmt* statement, const std::functio
         sqlite3_reset(statement);
         return store_error(ErrorKind::Driver, std::move(text));
     }
+}
+
+StoreResult<> step_rows(sqlite3* db, sqlite3_stmt* statement, const std::function<void(const Row&)>& on_row) {
+    std::vector<SqlValue> values;
+    return step_each(db, statement, [&] {
+        read_row(statement, values);
+        on_row(Row(values));
+    });
 }
 
 }  // namespace
@@ -186,21 +193,10 @@ StoreResult<> SqliteDriver::query_texts(std::string_view sql, const Params& para
     std::vector<std::optional<std::string_view>> texts;
     // The lossy forms of a row's invalid texts; almost always empty.
     std::vector<std::string> mended;
-    while (true) {
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            read_row_texts(statement, texts, mended);
-            on_row(texts);
-            continue;
-        }
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(statement);
-            return {};
-        }
-        std::string text = sqlite_error_text(db_, rc);
-        sqlite3_reset(statement);
-        return store_error(ErrorKind::Driver, std::move(text));
-    }
+    return step_each(db_, statement, [&] {
+        read_row_texts(statement, texts, mended);
+        on_row(texts);
+    });
 }
 
 StoreResult<> SqliteDriver::execute_batch(std::string_view sql) {

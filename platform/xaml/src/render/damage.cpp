@@ -80,21 +80,6 @@ gfx::Rect common(const gfx::Rect& a, const gfx::Rect& b) {
             std::max(0.0, std::min(a.y + a.height, b.y + b.height) - y)};
 }
 
-// The transform from `element`'s own coordinates to the island's, as
-// paint_node and paint_island compose it: the places and render transforms of
-// the element and its ancestors, up to the open popup they lie in or the content.
-gfx::Matrix element_transform(const Node& element) {
-    gfx::Matrix m = local_transform(element);
-    for (NodePtr at = parent_of(element); at; at = parent_of(*at)) {
-        if (class_is(*at, prim::Popup::class_info())) {
-            auto [x, y] = origin_of(*at);
-            return m.then(gfx::Matrix::translation(x, y));
-        }
-        m = m.then(local_transform(*at));
-    }
-    return m;
-}
-
 // The transform from the coordinates of `element`'s parent to the island's.
 gfx::Matrix parent_transform(const Node& element) {
     gfx::Matrix m;
@@ -107,6 +92,11 @@ gfx::Matrix parent_transform(const Node& element) {
     }
     return m;
 }
+
+// The transform from `element`'s own coordinates to the island's, as
+// paint_node and paint_island compose it: the places and render transforms of
+// the element and its ancestors, up to the open popup they lie in or the content.
+gfx::Matrix element_transform(const Node& element) { return local_transform(element).then(parent_transform(element)); }
 
 // What the viewports `element` lies in show, in island coordinates.
 gfx::Rect visible_area(const Node& element) {
