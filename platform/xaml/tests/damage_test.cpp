@@ -1132,7 +1132,6 @@ struct ColumnPage {
 // otherwise than the one it took the place of; what it draws adds up to a
 // whole repaint however much of it differs.
 TEST(XamlDamage, AColumnBuiltAgainDrawsOnlyWhereItPaintsOtherwise) {
-    using Case = DamageCase<ColumnPage>;
     constexpr std::uint64_t swatch = 24 * 24 * 4;
     constexpr std::uint64_t title_box = 300 * 40 * 4 * 2;  // where it was and where it is, a little over
     for (UINT dpi : {96u, 192u}) {
