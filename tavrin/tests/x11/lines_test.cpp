@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "planner_on_display.hpp"
@@ -37,6 +39,7 @@ std::optional<int> ink_top(const Shot& shot, Rect box) {
 struct InkRun {
     int left, right;
     int width() const { return right - left; }
+    bool operator==(const InkRun&) const = default;
 };
 std::vector<InkRun> ink_runs(const Shot& shot, const Band& band, int x0, int x1) {
     const std::uint32_t ground = look::dominant_colour(shot, {x0, band.top, x1 - x0, band.bottom - band.top});
@@ -73,6 +76,20 @@ std::optional<std::vector<InkRun>> step_row(const Shot& shot, Rect column) {
     return std::nullopt;
 }
 
+// The step's row once two shots in a row show it alike: the first frames of a
+// new row may show part of its text, and the field below it blinks its caret,
+// so the whole picture is never still for long.
+std::vector<InkRun> settled_step_row(PlannerOnDisplay& planner, Rect column, std::string_view what) {
+    std::optional<std::vector<InkRun>> last;
+    const Shot shot = planner.wait_for_pixels(what, [&](const Shot& now) {
+        std::optional<std::vector<InkRun>> row = step_row(now, column);
+        const bool same = row && row == last;
+        last = std::move(row);
+        return same;
+    });
+    return *step_row(shot, column);
+}
+
 TEST(PlannerLines, TextAndBoxesLineUpAndAStepsFieldKeepsItsTextBesideItsButtonWhenNarrow) {
     PlannerOnDisplay planner;
     planner.capture({"Alma", "Bravo"});
@@ -92,19 +109,13 @@ TEST(PlannerLines, TextAndBoxesLineUpAndAStepsFieldKeepsItsTextBesideItsButtonWh
     planner.type("Pick the shop");
     planner.press(keys::enter);
     const Rect steps{640, 600, 560, 200};
-    // At rest: a shot taken while a frame's parts are still arriving may show
-    // the row with part of its text.
-    const Shot wide =
-        planner.wait_for_still_pixels("the step's row", [&](const Shot& shot) { return step_row(shot, steps).has_value(); });
-    const std::vector<InkRun> at_1220 = *step_row(wide, steps);
+    const std::vector<InkRun> at_1220 = settled_step_row(planner, steps, "the step's row");
     planner.resize(640, 700);
     const Rect editor{398, 90, 230, 610};
     planner.wait_for_pixels("the editor beside the list at 640",
                             [&](const Shot& shot) { return look::text_bands(shot, editor).size() >= 8; });
     planner.user().wheel(planner.window(), {500, 500}, 10);
-    const Shot narrow = planner.wait_for_still_pixels("the step's row at 640",
-                                                      [&](const Shot& shot) { return step_row(shot, editor).has_value(); });
-    const std::vector<InkRun> at_640 = *step_row(narrow, editor);
+    const std::vector<InkRun> at_640 = settled_step_row(planner, editor, "the step's row at 640");
     ASSERT_GE(at_640.size(), 3u) << "the switch, the step's text and its button's symbol";
     EXPECT_EQ(at_640[1].width(), at_1220[1].width()) << "the step's text whole, uncovered";
     EXPECT_GE(at_640[2].left - at_640[1].right, 10) << "the button clear of it";
