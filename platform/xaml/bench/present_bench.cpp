@@ -373,7 +373,7 @@ mux::UIElement editor_for(const std::string& title) {
 // selects the task it adds: a title of its own, the rest as the last one's.
 void BM_EditorBuiltAgainToPresentedPixels(benchmark::State& state) {
     to_presented_pixels(
-        state, 1000,
+        state, 1000, 96,
         [](ListWindow& list) {
             list.window.ColumnDefinitions().Append(muxc::ColumnDefinition());
             muxc::Border host;
