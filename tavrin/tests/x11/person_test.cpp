@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "planner_on_display.hpp"
@@ -45,9 +46,18 @@ TEST(PlannerInHand, TextTypedIntoTheCaptureFieldOutlivesANarrowWindow) {
     planner.resize(1220, 800);
     // Settled, as a person sees the window before aiming at the field: frames
     // on the way to the wide layout may show something else where it will be.
-    planner.wait_for_still_pixels("the capture field at 1220 again", [&](const Shot& shot) {
-        return yat::platform::testing::ink_runs(shot, field).size() >= 4;
-    }, 5, field);
+    // The field keeps the focus, so its caret blinks after the last word: the
+    // words before it are what must stand still.
+    std::vector<std::pair<int, int>> last;
+    int alike = 0;
+    planner.wait_for_pixels("the capture field at 1220 again", [&](const Shot& shot) {
+        const std::vector<Band> words = yat::platform::testing::ink_runs(shot, field);
+        std::vector<std::pair<int, int>> now;
+        for (std::size_t i = 0; i < 3 && words.size() >= 4; ++i) now.emplace_back(words[i].left, words[i].right);
+        alike = !now.empty() && now == last ? alike + 1 : 0;
+        last = std::move(now);
+        return alike >= 4;
+    });
     planner.click(kCaptureField);
     planner.press(keys::end);
     planner.press(keys::enter);
