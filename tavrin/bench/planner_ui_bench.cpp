@@ -268,6 +268,13 @@ void BM_CreateAmong(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateAmong)->Arg(10)->Arg(100)->Arg(10000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// The window's item list, or none with the benchmark told why.
+ListDriver* item_list(Planner& p, benchmark::State& state) {
+    if (p.find("item_list")) return &p.list("item_list");
+    state.SkipWithError("the window shows no item list");
+    return nullptr;
+}
+
 // Another task of the Inbox of N tasks chosen in the list, until the editor
 // shows it: the part of a capture that builds the new selection's editor (its
 // scope, sections, fields and scroll view) and lays it out, without the store's
@@ -276,11 +283,9 @@ void BM_SelectAmong(benchmark::State& state) {
     const auto home = seeded_copy(state);
     if (!home) return;
     tavrin::e2e::run_turn(*home, [&](Planner& p) {
-        if (!p.find("item_list")) {
-            state.SkipWithError("the window shows no item list");
-            return;
-        }
-        ListDriver& list = p.list("item_list");
+        ListDriver* shown = item_list(p, state);
+        if (shown == nullptr) return;
+        ListDriver& list = *shown;
         list.realize(0, std::min<std::uint64_t>(list.mirror.size(), first_screen_rows) - 1, 800.0);
         p.settle();
         if (list.mirror.size() < 2) {
@@ -309,11 +314,9 @@ void BM_CompleteAmong(benchmark::State& state) {
     const auto home = seeded_copy(state);
     if (!home) return;
     tavrin::e2e::run_turn(*home, [&](Planner& p) {
-        if (!p.find("item_list")) {
-            state.SkipWithError("the window shows no item list");
-            return;
-        }
-        ListDriver& list = p.list("item_list");
+        ListDriver* shown = item_list(p, state);
+        if (shown == nullptr) return;
+        ListDriver& list = *shown;
         for (auto _ : state) {
             const std::size_t rows = list.mirror.size();
             state.PauseTiming();
