@@ -71,20 +71,8 @@ void send_configure_notify(User& user, xcb_window_t target, xcb_window_t window,
 }
 
 std::vector<RECT> monitors_seen() {
-    std::vector<HMONITOR> handles;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
-            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&handles));
     std::vector<RECT> rects;
-    for (HMONITOR m : handles) {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoW(m, &info)) rects.push_back(info.rcMonitor);
-    }
+    for (const MONITORINFO& info : monitors_told()) rects.push_back(info.rcMonitor);
     return rects;
 }
 

@@ -48,20 +48,8 @@ struct Seen {
     RECT work;
 };
 std::vector<Seen> monitors_seen() {
-    std::vector<HMONITOR> handles;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
-            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&handles));
     std::vector<Seen> seen;
-    for (HMONITOR m : handles) {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoW(m, &info)) seen.push_back(Seen{info.rcMonitor, info.rcWork});
-    }
+    for (const MONITORINFO& info : monitors_told()) seen.push_back(Seen{info.rcMonitor, info.rcWork});
     return seen;
 }
 

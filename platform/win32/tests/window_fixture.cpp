@@ -66,4 +66,22 @@ HWND make_window(DWORD style, RECT rect, HWND parent, LPCWSTR window_class) {
                            rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
 }
 
+std::vector<MONITORINFO> monitors_told() {
+    std::vector<HMONITOR> handles;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(monitor);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&handles));
+    std::vector<MONITORINFO> told;
+    for (HMONITOR m : handles) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(m, &info)) told.push_back(info);
+    }
+    return told;
+}
+
 }  // namespace yat::platform::win32

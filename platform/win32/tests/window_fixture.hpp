@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "yat/platform/win32/system.hpp"
 #include "yat/platform/win32/windows.hpp"
 
 namespace yat::platform::win32 {
@@ -31,5 +32,7 @@ LPCWSTR double_click_class();  // the same procedure, with CS_DBLCLKS
 void pump();
 HWND make_window(DWORD style = WS_OVERLAPPEDWINDOW, RECT rect = {100, 100, 900, 700}, HWND parent = nullptr,
                  LPCWSTR window_class = recording_class());
+// What the layer tells of each monitor it lists, in its order.
+std::vector<MONITORINFO> monitors_told();
 
 }  // namespace yat::platform::win32
