@@ -35,6 +35,12 @@ endif()
 # about a twentieth of a library batch's compile time.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(--param=asan-use-after-return=0)
+  # g++ collects its own garbage from about 128 MB on and at each doubling; a batch
+  # allocates up to about 3.4 GB, most of it live to the end, so each collection walks
+  # gigabytes to free little: a tenth of a batch's compile time. It collects from 4 GB
+  # on now, so a batch is compiled in the memory it allocates (up to about a third
+  # more at its peak than with collections).
+  add_compile_options(--param=ggc-min-expand=1000 --param=ggc-min-heapsize=4194304)
 endif()
 # A sanitized executable holds millions of pointers in its data (the sanitizers'
 # descriptors); as a position-independent executable each is a relocation the
@@ -47,7 +53,7 @@ endif()
 # Sources compile in batches of about thirty-two: each batch parses the standard
 # library and the shared headers, and emits the inline functions they share, once
 # where separate files do it thirty-two times (batches of sixteen cost about 9 %
-# more CPU time in all; a batch of thirty-two needs up to about 3 GB). Names private
+# more CPU time in all; a batch of thirty-two needs up to about 3.4 GB). Names private
 # to a source file must therefore be unique within its target.
 option(YAT_UNITY_BUILD "Compile each library's and test's sources in batches" ON)
 set(YAT_UNITY_BATCH 32 CACHE STRING "Sources per batch (to compare build costs)")
