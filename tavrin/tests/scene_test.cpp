@@ -296,6 +296,31 @@ YAT_LOOP_TEST(SceneTest, ANotesTextIsShownAtOnceAndWrittenOnceAfterItsKeys) {
     });
 }
 
+// Each key of a held note shows the stored document with the key's text set as
+// the store will set it: a key that changes the stored text, one that puts it
+// back, and one that sets what an earlier key set.
+YAT_LOOP_TEST(SceneTest, EachKeyOfANoteShowsTheStoredDocumentWithItsText) {
+    const Scene scene = self.open_scene();
+    const std::string id = create(scene, Kind::Note, "n");
+    ASSERT_TRUE(scene.edit(id, "body", "stored text"));
+    loop.advance(1000);
+    const std::shared_ptr<PlannerStore> store = scene.store.get_untracked();
+    auto stored = store->read_document(id);
+    ASSERT_TRUE(stored && *stored);
+    const Document base = **stored;
+    for (const char* typed : {"stored text!", "stored text", "stored tex", "stored text", "", "stored tex"}) {
+        ASSERT_TRUE(scene.edit(id, "body", typed)) << typed;
+        Document expected = base;
+        ASSERT_FALSE(expected.set_field(store->actor(), "body", typed));
+        EXPECT_EQ(scene.documents.get_untracked().at(id), expected) << "after the key \"" << typed << '"';
+    }
+    loop.advance(1000);
+    stored = store->read_document(id);
+    ASSERT_TRUE(stored && *stored);
+    EXPECT_EQ((*stored)->value("body"), "stored tex");
+    EXPECT_EQ(scene.documents.get_untracked().at(id), **stored) << "shown as the store keeps it";
+}
+
 YAT_LOOP_TEST(SceneTest, AnEditDeletesReceiptsThenUpsertsTheJsonInOneTransaction) {
     const Scene scene = self.open_scene();
     const std::string id = create(scene, Kind::Task, "t");

@@ -163,12 +163,27 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
         broken.push_back(std::move(breaker.lines[i].breaking));
     }
     give_glyph_storage(std::move(tail));
-    for (std::size_t i = first; i < resume; ++i) give_glyph_storage(std::move(lines_[i].glyphs));
-    auto first_at = static_cast<std::ptrdiff_t>(first), resume_at = static_cast<std::ptrdiff_t>(resume);
-    lines_.erase(lines_.begin() + first_at, lines_.begin() + resume_at);
-    lines_.insert(lines_.begin() + first_at, std::make_move_iterator(laid.begin()), std::make_move_iterator(laid.end()));
-    breaking_.erase(breaking_.begin() + first_at, breaking_.begin() + resume_at);
-    breaking_.insert(breaking_.begin() + first_at, std::make_move_iterator(broken.begin()),
+    // The widest line may be among those that go: only then are the others
+    // measured again for the layout's width.
+    bool widest_went = false;
+    for (std::size_t i = first; i < resume; ++i) {
+        widest_went = widest_went || (width_ > 0 && lines_[i].width >= width_);
+        give_glyph_storage(std::move(lines_[i].glyphs));
+    }
+    // The new lines take the places of the old ones first: only a change in
+    // their count moves the lines after it in the vectors.
+    const std::size_t in_place = std::min(laid.size(), resume - first);
+    for (std::size_t i = 0; i < in_place; ++i) {
+        lines_[first + i] = std::move(laid[i]);
+        breaking_[first + i] = std::move(broken[i]);
+    }
+    auto place_at = static_cast<std::ptrdiff_t>(first + in_place), resume_at = static_cast<std::ptrdiff_t>(resume);
+    auto rest = static_cast<std::ptrdiff_t>(in_place);
+    lines_.erase(lines_.begin() + place_at, lines_.begin() + resume_at);
+    lines_.insert(lines_.begin() + place_at, std::make_move_iterator(laid.begin() + rest),
+                  std::make_move_iterator(laid.end()));
+    breaking_.erase(breaking_.begin() + place_at, breaking_.begin() + resume_at);
+    breaking_.insert(breaking_.begin() + place_at, std::make_move_iterator(broken.begin() + rest),
                      std::make_move_iterator(broken.end()));
     // The old lines after the edit keep their glyphs, moved by its length:
     // their glyphs' offsets are left as they are, short by the line's shift.
@@ -186,6 +201,12 @@ TextLayout::Relaid TextLayout::replace(std::size_t from, std::size_t to, std::st
     // Lines are of one height: those after stay in place while their count does.
     const bool moved = laid.size() != resume - first;
     stack_lines(first, moved ? lines_.size() : first + laid.size());
+    if (widest_went) {
+        width_ = 0;
+        for (const Line& line : lines_) width_ = std::max(width_, line.width);
+    } else {
+        for (std::size_t i = first; i < first + laid.size(); ++i) width_ = std::max(width_, lines_[i].width);
+    }
     return {first, laid.size(), moved};
 }
 
@@ -202,8 +223,6 @@ void TextLayout::stack_lines(std::size_t first, std::size_t end) {
         top += line.height;
     }
     if (end == lines_.size()) height_ = top;
-    width_ = 0;
-    for (const Line& line : lines_) width_ = std::max(width_, line.width);
 }
 
 }  // namespace yat::platform::gfx

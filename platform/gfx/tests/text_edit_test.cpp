@@ -211,6 +211,35 @@ TEST(TextEdit, AnEditInOneParagraphOfALongTextLaysOutAsTheWholeTextAnew) {
     EXPECT_EQ(difference(line, gfx::TextLayout(line.runs().front().text, {"Segoe UI", 14})), "");
 }
 
+// The layout's width is its widest line's through edits in turn that cut the
+// widest line short, widen another past it, take lines away and add them.
+TEST(TextEdit, ALayoutIsAsWideAsItsWidestLineAfterEachEdit) {
+    std::string text = "short\rthe widest line of them all\rmiddling line\r";
+    for (int line = 0; line < 50; ++line) text += "line\r";
+    struct Row {
+        const char* name;
+        std::size_t from, to;
+        std::string text;
+    } rows[] = {
+        {"the widest cut short", 6, 16, ""},
+        {"another widened past it", 0, 0, "a first line wider than every other "},
+        {"the widest deleted with its break", 0, 42, ""},
+        {"the widest joined to the next", 19, 20, ""},
+        {"a wider line typed in a short one's place", 40, 44, "a line typed wider than every other line"},
+        {"every line deleted", 0, std::string::npos, ""},
+        {"lines typed into nothing", 0, 0, "one\rtwo lines\r"},
+    };
+    for (gfx::TextOptions options : {gfx::TextOptions{}, gfx::TextOptions{.max_width = 120, .wrapping = gfx::TextWrapping::wrap}}) {
+        gfx::TextLayout edited(text, {"Segoe UI", 14}, options);
+        for (const Row& row : rows) {
+            edited.replace(row.from, std::min(row.to, edited.runs().front().text.size()), row.text);
+            gfx::TextLayout anew(edited.runs().front().text, {"Segoe UI", 14}, options);
+            EXPECT_EQ(edited.width(), anew.width()) << row.name << " at width " << options.max_width;
+            EXPECT_EQ(difference(edited, anew), "") << row.name << " at width " << options.max_width;
+        }
+    }
+}
+
 // A layout of several runs, trimmed or with a line limit is laid out anew whole
 // by the same call.
 TEST(TextEdit, LayoutsThatCannotBeEditedInPlaceAreLaidOutAnew) {

@@ -64,7 +64,7 @@ void BM_TypeAtTheEndOf(benchmark::State& state) {
         yat::platform::xaml::testing::release_thread_objects();
     });
 }
-BENCHMARK(BM_TypeAtTheEndOf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeAtTheEndOf)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Lines of some fifty characters, a note's.
 std::string note_lines(std::size_t characters) {

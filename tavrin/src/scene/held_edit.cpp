@@ -25,6 +25,24 @@ void tell_refusal(const Scene& scene, std::string_view id, std::string_view why)
     scene.notice.set(yat::localization::translate(key::edit_failed));
 }
 
+// A copy of `base` for a key's text `value` of `field`, left without the
+// field's old texts, which the key's write replaces: a long note is not copied
+// at each key only to be thrown away. A write keeps the field as it is when its
+// one text is the value: the copy then holds the value in its place, as the
+// base does.
+Document without_held_texts(Document& base, std::string_view field, std::string_view value) {
+    const auto slot = base.fields.find(field);
+    if (slot == base.fields.end()) return base;
+    TextMap<std::string> texts = std::move(slot->second.tips);
+    Document copy = base;
+    slot->second.tips = std::move(texts);
+    const TextMap<std::string>& tips = slot->second.tips;
+    // A write reads the field's counters alone, kept whole in the copy.
+    if (tips.size() == 1 && tips.begin()->second == value)
+        copy.fields.find(field)->second.tips.emplace(tips.begin()->first, std::string(value));
+    return copy;
+}
+
 }  // namespace
 
 bool held_field(std::string_view field) noexcept { return field == "body"; }
@@ -59,7 +77,7 @@ bool hold_edit(const Scene& scene, std::string_view id, std::string_view field, 
     }
     // As the store's write will set it, from the same document: refused here
     // exactly when it would be refused there.
-    Document shown = *held.base;
+    Document shown = without_held_texts(*held.base, field, value);
     if (shown.set_field(scene.store.get_untracked()->actor(), field, value)) {
         tell_refusal(scene, id, "planner.invalid_document");
         return false;

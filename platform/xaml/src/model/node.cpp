@@ -16,6 +16,22 @@
 namespace xaml {
 
 hstring to_hstring(std::string_view utf8) { return hstring(yat::platform::to_wide(utf8)); }
+
+void hstring::replace(std::size_t at, std::size_t removed, std::u16string_view inserted) {
+    const std::u16string& now = str();
+    at = std::min(at, now.size());
+    removed = std::min(removed, now.size() - at);
+    const std::size_t size = now.size() - removed + inserted.size();
+    // A buffer no copy shares is seen by no one else: it is edited where it lies.
+    if (text_ && text_.use_count() == 1 && size > 0) {
+        text_->replace(at, removed, inserted);
+        return;
+    }
+    std::u16string edited;
+    edited.reserve(size);
+    edited.append(now, 0, at).append(inserted).append(now, at + removed);
+    *this = hstring(std::move(edited));
+}
 std::string to_string(std::u16string_view text) { return yat::platform::from_wide(text); }
 
 namespace {

@@ -225,6 +225,10 @@ inline bool held_by_its_maker_alone(const Node& node) { return node.me.use_count
 // that raise the change callbacks of every element whose value changed.
 Value effective(const Node& node, const PropertyInfo& property);
 void set_local(Node& node, const PropertyInfo& property, Value value);
+// As set_local with the element's text of `property` edited at `at`, without a
+// copy of a long text while nothing else holds it: the caller knows it changes.
+void edit_local_text(Node& node, const PropertyInfo& property, std::size_t at, std::size_t removed,
+                     std::u16string_view inserted);
 // Sets the local value unless it holds that value already: for passes that
 // settle a control's parts on every layout, which would otherwise ask for the
 // next frame each time they run.

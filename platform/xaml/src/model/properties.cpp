@@ -466,8 +466,10 @@ void take_property_fault(const Node& node, const PropertyInfo& property) {
         take_member_fault(node, property.name);
 }
 
+// `in_place`: the value is edited where it is held, and a copy of it kept to
+// compare would share what the edit writes; the caller knows it changes.
 template <class Mutate>
-void change(Node& node, const PropertyInfo& property, Mutate mutate) {
+void change(Node& node, const PropertyInfo& property, Mutate mutate, bool in_place = false) {
     // An object only the handle it is changed through holds (a brush, a swipe
     // item being made ready) is shown nowhere yet: the change draws nothing.
     // Asked first, before this change takes references of its own.
@@ -475,7 +477,10 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate) {
     std::vector<Watched> watched;
     NodePtr me = node.me.lock();
     bool whole_style = &property == &P_FrameworkElement_Style;
-    collect(me, property, whole_style, watched);
+    if (in_place)
+        watched.push_back({me, &property, Value{}});
+    else
+        collect(me, property, whole_style, watched);
     // Noted before the change: where the element is painted is known from its
     // state now; collapsed or without its transform, it paints nowhere or
     // elsewhere after, and its old place would stay on the screen.
@@ -508,6 +513,29 @@ void set_local(Node& node, const PropertyInfo& property, Value value) {
         node.local[&property] = std::move(value);
         node.local_marks |= local_mark(property);
     });
+}
+
+void edit_local_text(Node& node, const PropertyInfo& property, std::size_t at, std::size_t removed,
+                     std::u16string_view inserted) {
+    const Value* held = local_value(node, property);
+    // Only the element's own text of a property of its own, not animated, is
+    // edited where it lies; any other is written as a new value.
+    if (held == nullptr || !std::holds_alternative<hstring>(*held) || (property.flags & (INHERITS | READ_ONLY)) ||
+        animated_value(node, property) != nullptr) {
+        Value value = effective(node, property);
+        hstring text = std::holds_alternative<hstring>(value) ? std::get<hstring>(value) : hstring();
+        value = {};
+        text.replace(at, removed, inserted);
+        set_local(node, property, std::move(text));
+        return;
+    }
+    take_property_fault(node, property);
+    change(
+        node, property,
+        [&] {
+            if (auto* text = std::get_if<hstring>(&node.local[&property])) text->replace(at, removed, inserted);
+        },
+        true);
 }
 
 void settle_local(Node& node, const PropertyInfo& property, Value value) {

@@ -1,5 +1,5 @@
 // What the render pass paints where, and in what order: shared by the pass
-// (render.cpp) and the damage an island keeps of its picture (damage.cpp).
+// (render.cpp) and the damage an island keeps of its picture (damage.hpp).
 #pragma once
 
 #include <algorithm>

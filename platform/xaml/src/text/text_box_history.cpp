@@ -12,10 +12,13 @@ namespace xaml::impl {
 
 namespace {
 
-// Writes `text`, the held one with `removed` units at `at` replaced by
-// `inserted` units, as this module's own edit: the history stays, and the
-// layouts of the text are told what changed rather than find it.
-void write_text(Node& box, std::u16string text, std::int32_t at, std::size_t removed, std::size_t inserted) {
+// Writes the held text with `removed` units at `at` replaced by `inserted`,
+// as this module's own edit: the history stays, and the layouts of the text
+// are told what changed rather than find it. The text is edited where it is
+// held, not copied: the caller holds no copy of it by then, and writes only a
+// change (an edit that puts back what it takes writes nothing, as a write of
+// the same text does not).
+void write_text(Node& box, std::int32_t at, std::size_t removed, std::u16string_view inserted) {
     TextBoxState& s = box_state(box);
     s.editing = true;
     struct Done {
@@ -23,8 +26,9 @@ void write_text(Node& box, std::u16string text, std::int32_t at, std::size_t rem
         ~Done() { s.editing = false; }
     } done{s};
     const std::uint64_t version = s.version;
-    set_local(box, edited_text(box), hstring(std::move(text)));
-    if (s.version == version + 1) s.told = ToldEdit{s.version, static_cast<std::size_t>(at), removed, inserted};
+    edit_local_text(box, edited_text(box), static_cast<std::size_t>(at), removed, inserted);
+    if (s.version == version + 1)
+        s.told = ToldEdit{s.version, static_cast<std::size_t>(at), removed, inserted.size()};
 }
 
 std::size_t step_bytes(const Edit& edit) { return (edit.removed.size() + edit.inserted.size()) * sizeof(char16_t); }
@@ -61,15 +65,6 @@ bool join_last_step(TextBoxState& s, const Edit& edit) {
     return false;
 }
 
-// `text` with `length` characters at `at` replaced by `insert`, copied once.
-std::u16string replaced(std::u16string_view text, std::int32_t at, std::int32_t length, std::u16string_view insert) {
-    const auto from = static_cast<std::size_t>(at), to = from + static_cast<std::size_t>(length);
-    std::u16string result;
-    result.reserve(text.size() - (to - from) + insert.size());
-    result.append(text.substr(0, from)).append(insert).append(text.substr(to));
-    return result;
-}
-
 // A step joined grows as a new one does: the bounds hold after either.
 void remember(TextBoxState& s, Edit edit) {
     s.redo.clear();
@@ -89,7 +84,7 @@ std::int32_t max_length(const Node& box) {
 // Replaces [from, to) with `text`, cut to the box's MaxLength, and puts the
 // caret after it. Answers whether anything changed.
 bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view text, Edit::Kind kind) {
-    const Value held = text_value(box);
+    Value held = text_value(box);
     const std::u16string_view now = text_in(held);
     from = std::clamp(from, 0, size_of(now));
     to = std::clamp(to, from, size_of(now));
@@ -108,6 +103,8 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     bool keep_group = s.group_open;
     Edit edit{kind, from, std::u16string(now.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))),
               insert, s.anchor, s.caret};
+    const bool changes = edit.removed != edit.inserted;
+    held = {};  // `now` with it: the write edits the text where it lies
     auto before = text_box_selection(box);
     std::int32_t caret = from + size_of(insert);
     // Before the write, so TextChanged handlers see the caret after the insertion.
@@ -116,7 +113,7 @@ bool replace(Node& box, std::int32_t from, std::int32_t to, std::u16string_view 
     s.group_open = keep_group;
     remember(s, std::move(edit));
     s.group_open = kind != Edit::Kind::other;
-    write_text(box, replaced(now, from, to - from, insert), from, static_cast<std::size_t>(to - from), insert.size());
+    if (changes) write_text(box, from, static_cast<std::size_t>(to - from), insert);
     keep_caret_in_view(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
     return true;
@@ -134,12 +131,10 @@ void undo(Node& box, bool forward) {
     note_shown_change(box);
     Edit edit = std::move(from.back());
     from.pop_back();
-    const Value held = text_value(box);
-    const std::u16string& out = forward ? edit.removed : edit.inserted;
-    const std::u16string& in = forward ? edit.inserted : edit.removed;
-    std::u16string now = replaced(text_in(held), edit.at, static_cast<std::int32_t>(out.size()), in);
     const std::int32_t at = edit.at;
-    const std::size_t removed = out.size(), inserted = in.size();
+    const std::size_t removed = (forward ? edit.removed : edit.inserted).size();
+    std::u16string in = forward ? edit.inserted : edit.removed;
+    const bool changes = edit.removed != edit.inserted;
     auto before = text_box_selection(box);
     if (forward) {
         s.anchor = s.caret = edit.at + size_of(in);
@@ -150,7 +145,7 @@ void undo(Node& box, bool forward) {
     s.group_open = false;
     s.column.reset();
     (forward ? s.undo : s.redo).push_back(std::move(edit));
-    write_text(box, std::move(now), at, removed, inserted);
+    if (changes) write_text(box, at, removed, in);
     keep_caret_in_view(box);
     if (before != text_box_selection(box) && !is_password(box)) raise_routed_event(box, "SelectionChanged");
 }

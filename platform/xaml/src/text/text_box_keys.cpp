@@ -64,13 +64,17 @@ bool delete_key(Node& box, bool forward, bool by_word) {
     if (read_only(box)) return true;
     auto [start, length] = text_box_selection(box);
     if (length > 0) return replace(box, start, start + length, u"", Edit::Kind::other), true;
-    const Value held = text_value(box);
-    const std::u16string_view text = text_in(held);
-    std::int32_t other = step(text, start, forward, by_word);
-    // Backspace takes back the last code point typed, not a whole cluster: a
-    // letter keeps its base when only the mark typed after it was wrong.
-    if (!by_word && !forward && start > 0)
-        other = start - (start >= 2 && is_low_surrogate(text[start - 1]) && is_high_surrogate(text[start - 2]) ? 2 : 1);
+    std::int32_t other = start;
+    {
+        // Let go before the edit, which writes the text where it lies while nothing else holds it.
+        const Value held = text_value(box);
+        const std::u16string_view text = text_in(held);
+        other = step(text, start, forward, by_word);
+        // Backspace takes back the last code point typed, not a whole cluster: a
+        // letter keeps its base when only the mark typed after it was wrong.
+        if (!by_word && !forward && start > 0)
+            other = start - (start >= 2 && is_low_surrogate(text[start - 1]) && is_high_surrogate(text[start - 2]) ? 2 : 1);
+    }
     replace(box, std::min(start, other), std::max(start, other), u"", Edit::Kind::deleting);
     return true;
 }
@@ -86,15 +90,15 @@ bool text_box_key(Node& box, WORD key) {
     bool shift = key_down(VK_SHIFT), control = key_down(VK_CONTROL);
     if (key_down(VK_MENU)) return false;
     TextBoxState& s = box_state(box);
-    const Value held = text_value(box);
-    const std::u16string_view text = text_in(held);
+    // The text is read by the keys that move the caret, and let go before any
+    // edit: an edit writes it where it lies while nothing else holds it.
     auto [start, length] = text_box_selection(box);
     switch (key) {
         case VK_LEFT:
         case VK_RIGHT: {
             bool forward = key == VK_RIGHT;
             if (length > 0 && !shift && !control) move_caret(box, forward ? start + length : start, false);
-            else move_caret(box, step(text, s.caret, forward, control), shift);
+            else move_caret(box, step(text_in(text_value(box)), s.caret, forward, control), shift);
             return true;
         }
         case VK_UP:
@@ -104,7 +108,7 @@ bool text_box_key(Node& box, WORD key) {
             return true;
         case VK_HOME:
         case VK_END:
-            move_caret(box, control ? (key == VK_END ? size_of(text) : 0) : line_end(box, key == VK_END), shift);
+            move_caret(box, control ? (key == VK_END ? text_size(box) : 0) : line_end(box, key == VK_END), shift);
             return true;
         case VK_BACK:
             return delete_key(box, false, control);
@@ -121,7 +125,7 @@ bool text_box_key(Node& box, WORD key) {
     if (!control) return false;
     switch (key) {
         case 'A':
-            select(box, 0, size_of(text));
+            select(box, 0, text_size(box));
             return true;
         case 'C':
             return copy(box, false), true;

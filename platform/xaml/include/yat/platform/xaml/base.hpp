@@ -48,19 +48,24 @@ inline constexpr HRESULT E_ELEMENT_HAS_PARENT = static_cast<HRESULT>(0x800F1000)
 
 // A string of UTF-16 code units, immutable: its copies share one buffer, as
 // the system's HSTRING does, so a long text handed from a property to its
-// readers and its change handlers is never copied on the way.
+// readers and its change handlers is never copied on the way. `replace` edits
+// the buffer where it lies only while no copy shares it.
 class hstring {
 public:
     hstring() = default;
     hstring(const char16_t* text) : hstring(std::u16string(text ? text : u"")) {}
     hstring(std::u16string_view text) : hstring(std::u16string(text)) {}
     hstring(std::u16string text)
-        : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+        : text_(text.empty() ? nullptr : std::make_shared<std::u16string>(std::move(text))) {}
     const char16_t* c_str() const noexcept { return str().c_str(); }
     std::size_t size() const noexcept { return str().size(); }
     bool empty() const noexcept { return str().empty(); }
     operator std::u16string_view() const noexcept { return str(); }
     const std::u16string& str() const noexcept { return text_ ? *text_ : empty_text(); }
+    // The units [at, at + removed) given way to `inserted`, as a new string
+    // with the edit would be: a long text typed into a little at a time is not
+    // copied at each key while this is the one holder of its buffer.
+    void replace(std::size_t at, std::size_t removed, std::u16string_view inserted);
     // Lengths first: the library compares char16_t strings unit by unit whatever
     // their lengths, and a box's whole text is compared with the one it holds.
     friend bool operator==(const hstring& a, const hstring& b) noexcept {
@@ -73,7 +78,9 @@ private:
         static const std::u16string empty;
         return empty;
     }
-    std::shared_ptr<const std::u16string> text_;
+    // Never shared with a holder that writes: a copy's text is as constant as
+    // the type promises, and `replace` writes only an unshared buffer.
+    std::shared_ptr<std::u16string> text_;
 };
 hstring to_hstring(std::string_view utf8);
 std::string to_string(std::u16string_view text);
