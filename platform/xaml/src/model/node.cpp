@@ -173,6 +173,8 @@ void insert_child(Node& parent, std::size_t index, const NodePtr& child) {
     for (NodePtr a = parent.me.lock(); a; a = parent_of(*a))
         if (a == child) throw hresult_error(E_INVALIDARG);
     child->parent = parent.me;
+    // Its new parent has not laid it out yet.
+    child->layout.measured_by_parent = child->layout.arranged_by_parent = false;
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index), child);
     if (parent.live) set_live(child, parent.island.lock());
     // The child is drawn where its layout puts it, the siblings it moves
