@@ -57,14 +57,13 @@ private:
     LayingOut was_;
 };
 
-// Whether `n` is laid out now by its parent, and for the first time in that
-// run: another caller (a popup's placement, a control measuring a part at a
-// size of its own) is not known to the pass, so a change in `n` then lays out
-// its ancestors as a whole.
-bool laid_out_by_parent(const Node& n, const LayingOut& by, std::uint64_t& last_run) {
-    const bool once = by.node != nullptr && last_run != by.run && by.node == n.parent.lock().get();
+// Whether `n` is still laid out by its parent alone. Once another caller (a
+// popup's placement, a control measuring a part at a size of its own) or its
+// parent twice in one run lays it out, what it needs matters elsewhere too: a
+// change in it then lays out its ancestors as a whole while it has that parent.
+void note_laid_out(const Node& n, const LayingOut& by, std::uint64_t& last_run, bool& by_parent) {
+    by_parent = by_parent && by.node != nullptr && last_run != by.run && by.node == n.parent.lock().get();
     last_run = by.run;
-    return once;
 }
 
 // With YAT_XAML_CHECK_LAYOUT set, every measure and arrange a record would
@@ -119,7 +118,7 @@ std::uint64_t arranges_run() { return arranges_unspared; }
 
 void measure(Node& n, double aw, double ah) {
     LayoutRecord& l = n.layout;
-    l.measured_by_parent = laid_out_by_parent(n, measuring, l.measure_run);
+    note_laid_out(n, measuring, l.measure_run, l.measured_by_parent);
     bool kept = l.measure_valid && l.epoch == layout_epoch && aw == l.measured_w && ah == l.measured_h;
     // A change below is measured where it is; only what needs another size
     // measures this element again.
@@ -235,7 +234,7 @@ void arrange_in_slot(Node& n, double x, double y, double w, double h) {
 
 void arrange(Node& n, double x, double y, double w, double h) {
     LayoutRecord& l = n.layout;
-    l.arranged_by_parent = laid_out_by_parent(n, arranging, l.arrange_run);
+    note_laid_out(n, arranging, l.arrange_run, l.arranged_by_parent);
     const std::uint64_t due = due_serial;
     arrange_in_slot(n, x, y, w, h);
     if (due_serial == due) return;
@@ -314,7 +313,6 @@ void set_live(const NodePtr& node, const std::shared_ptr<Node>& island) {
     node->layout.arranged = false;
     // What it inherits there may differ, and it is due its Loaded after an arrange.
     node->layout.measure_valid = node->layout.arrange_valid = false;
-    node->layout.measured_by_parent = node->layout.arranged_by_parent = false;
     node->layout.reported_w = node->layout.reported_h = 0;
     for (auto& c : node->children) set_live(c, island);
 }

@@ -96,9 +96,10 @@ struct LayoutRecord {
     bool measure_valid = false;
     bool arrange_valid = false;
     bool arranged = false;  // arranged since it entered the live tree
-    // Its last measure and arrange were its parent's, once each: a change in it
-    // can be laid out again in what the parent gave it, without the parent.
-    bool measured_by_parent = false, arranged_by_parent = false;
+    // Every measure and arrange of it since it came to its parent was its
+    // parent's, once a run: a change in it can be laid out again in what the
+    // parent gave it, without the parent.
+    bool measured_by_parent = true, arranged_by_parent = true;
     // A descendant's measure or arrange may be stale, or a descendant (or it)
     // may be due its SizeChanged or Loaded: the paths a pass follows down.
     bool measure_below = false, arrange_below = false, report_below = false;
