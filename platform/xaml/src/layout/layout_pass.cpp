@@ -99,7 +99,8 @@ bool measure_below(Node& n) {
         for (std::size_t i = 0; i < n.children.size(); ++i) {
             const NodePtr c = n.children[i];
             LayoutRecord& l = c->layout;
-            if (!l.measured_by_parent) return true;
+            // Never measured by `n` since it came, it has no space of its own to be measured in again.
+            if (!l.measured_by_parent || l.measure_run == 0) return true;
             if (l.measure_valid && !l.measure_below) continue;
             const double was_w = l.desired_w, was_h = l.desired_h;
             measure(*c, l.measured_w, l.measured_h);
@@ -181,7 +182,7 @@ bool arrange_below(Node& n) {
         for (std::size_t i = 0; i < n.children.size(); ++i) {
             const NodePtr c = n.children[i];
             LayoutRecord& l = c->layout;
-            if (!l.arranged_by_parent) return false;
+            if (!l.arranged_by_parent || l.arrange_run == 0) return false;
             if (l.arrange_valid && !l.arrange_below) continue;
             // A collapsed child keeps no slot, only the place it was given.
             if (collapsed(*c))
