@@ -342,6 +342,16 @@ void BM_CreateToPresentedPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateToPresentedPixels)->Unit(benchmark::kMillisecond);
 
+// A task's title changed, as typing in its editor's title field changes its
+// row: one text deep in the window, in a row whose size holds.
+void BM_RowRetitledToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
+        auto row = list.repeater.TryGetElement(0).as<muxc::Grid>();
+        row.Children().GetAt(1).as<muxc::TextBlock>().Text(::xaml::to_hstring("A task " + std::to_string(turn)));
+    });
+}
+BENCHMARK(BM_RowRetitledToPresentedPixels)->Unit(benchmark::kMillisecond);
+
 // An item's editor as choosing the item builds it afresh: its title field and
 // cards of sections, in a scroll viewer, in a column beside the list.
 mux::UIElement editor_for(const std::string& title) {
