@@ -3,6 +3,14 @@
 // anew under YAT_XAML_CHECK_LAYOUT; the pass over an island and its open popups,
 // with SizeChanged and Loaded after it; an element entering and leaving the live
 // tree (Unloaded); and the invalidations that make a record stale.
+//
+// An invalidation marks the element, and its ancestors only with the way down
+// to it: the pass follows those marks, measures the element again in the space
+// it was last given and its parent only when it then needs another size, and
+// arranges again in its old slot what kept its size. The trap: that holds only
+// for an element its parent alone lays out, and only while what its parent
+// reads of it is its size (an attached property or its Visibility changed
+// invalidates the parent itself).
 #include "layout/layout.hpp"
 
 #include <cmath>
