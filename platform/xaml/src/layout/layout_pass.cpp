@@ -65,12 +65,19 @@ private:
     LayingOut was_;
 };
 
-// Whether `n` is still laid out by its parent alone. Once another caller (a
-// popup's placement, a control measuring a part at a size of its own) or its
+// Whether `n` is still laid out by its parent alone. Once another element's
+// measure or arrange (a control measuring a part at a size of its own) or its
 // parent twice in one run lays it out, what it needs matters elsewhere too: a
 // change in it then lays out its ancestors as a whole while it has that parent.
+// A caller outside the pass (the projection's Measure, a popup's placement)
+// reads what it asks for when it asks; only the parent must then lay it out
+// itself again, in its own space or slot.
 void note_laid_out(const Node& n, const LayingOut& by, std::uint64_t& last_run, bool& by_parent) {
-    by_parent = by_parent && by.node != nullptr && last_run != by.run && by.node == n.parent.lock().get();
+    if (by.node == nullptr) {
+        last_run = 0;
+        return;
+    }
+    by_parent = by_parent && last_run != by.run && by.node == n.parent.lock().get();
     last_run = by.run;
 }
 
@@ -107,7 +114,7 @@ bool measure_below(Node& n) {
         for (std::size_t i = 0; i < n.children.size(); ++i) {
             const NodePtr c = n.children[i];
             LayoutRecord& l = c->layout;
-            // Never measured by `n` since it came, it has no space of its own to be measured in again.
+            // Not measured by `n` last, it has no space of `n`'s to be measured in again.
             if (!l.measured_by_parent || l.measure_run == 0) return true;
             if (l.measure_valid && !l.measure_below) continue;
             const double was_w = l.desired_w, was_h = l.desired_h;

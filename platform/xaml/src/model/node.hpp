@@ -89,8 +89,8 @@ struct LayoutRecord {
     double measured_w = kNaN, measured_h = kNaN;
     double slot_x = kNaN, slot_y = kNaN, slot_w = kNaN, slot_h = kNaN;
     std::uint64_t epoch = 0;  // the thread's layout epoch of the last measure
-    // The runs of a parent's measure and arrange that last laid it out, to tell
-    // a child laid out twice in one run (by what it needs at two sizes).
+    // The runs of an element's measure and arrange that last laid it out, to
+    // tell a child laid out twice in one run; 0 when a caller outside the pass did.
     std::uint64_t measure_run = 0, arrange_run = 0;
     std::uint32_t invalidations = 0;  // counted, to tell one made while it was laid out
     bool measure_valid = false;
