@@ -357,8 +357,9 @@ void invalidate_measure(Node& node) {
     ++node.layout.invalidations;
     // Each ancestor learns only that something below changed, and is laid out
     // again when that changes what it needs: up to the first element that its
-    // parent did not lay out alone (a popup's child, a part measured by
-    // another), from which every ancestor is laid out again as a whole.
+    // parent did not lay out alone (a part another control measures, a child
+    // measured twice in a run), from which every ancestor is laid out again as
+    // a whole.
     bool whole = false;
     NodePtr held;
     for (Node* n = &node; NodePtr p = parent_of(*n);) {
