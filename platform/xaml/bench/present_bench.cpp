@@ -248,8 +248,9 @@ struct ListWindow {
 
 // Runs `change` on a settled list window each iteration and waits for its
 // first frame. Counters: the driver's clock to that frame ("waited_ms"), the
-// bytes handed over until the window is at rest again ("bytes") and the
-// frames that took ("frames"), per change.
+// bytes handed over until the window is at rest again ("bytes"), the
+// frames that took ("frames") and the measures and arranges of elements that
+// no layout record spared meanwhile ("measures", "arranges"), per change.
 // `setup` adds to the window before it settles.
 // At `dpi`, the window is as large in its units as at 96, of more pixels.
 template <class Setup, class Change>
@@ -263,6 +264,7 @@ void to_presented_pixels(benchmark::State& state, std::int64_t count, UINT dpi, 
             setup(list);
             d.advance(500);
             std::uint64_t waited = 0, bytes = 0, frames = 0;
+            const yat::platform::xaml::testing::LayoutRuns laid_out = yat::platform::xaml::testing::layout_runs();
             std::int64_t turn = 0;
             for (auto _ : state) {
                 const std::uint64_t before = win32::presented_frames(d.window());
@@ -280,6 +282,11 @@ void to_presented_pixels(benchmark::State& state, std::int64_t count, UINT dpi, 
             state.counters["waited_ms"] = Counter(static_cast<double>(waited), Counter::kAvgIterations);
             state.counters["bytes"] = Counter(static_cast<double>(bytes), Counter::kAvgIterations);
             state.counters["frames"] = Counter(static_cast<double>(frames), Counter::kAvgIterations);
+            const yat::platform::xaml::testing::LayoutRuns now = yat::platform::xaml::testing::layout_runs();
+            state.counters["measures"] =
+                Counter(static_cast<double>(now.measures - laid_out.measures), Counter::kAvgIterations);
+            state.counters["arranges"] =
+                Counter(static_cast<double>(now.arranges - laid_out.arranges), Counter::kAvgIterations);
         }
         yat::platform::xaml::testing::release_thread_objects();
     });
@@ -334,6 +341,16 @@ void BM_CreateToPresentedPixels(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CreateToPresentedPixels)->Unit(benchmark::kMillisecond);
+
+// A task's title changed, as typing in its editor's title field changes its
+// row: one text deep in the window, in a row whose size holds.
+void BM_RowRetitledToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(state, 1000, [](Driver&, ListWindow& list, std::int64_t turn) {
+        auto row = list.repeater.TryGetElement(0).as<muxc::Grid>();
+        row.Children().GetAt(1).as<muxc::TextBlock>().Text(::xaml::to_hstring("A task " + std::to_string(turn)));
+    });
+}
+BENCHMARK(BM_RowRetitledToPresentedPixels)->Unit(benchmark::kMillisecond);
 
 // An item's editor as choosing the item builds it afresh: its title field and
 // cards of sections, in a scroll viewer, in a column beside the list.

@@ -93,6 +93,7 @@ std::size_t text_box_history_bytes(const mux::UIElement& box) {
     return ::xaml::impl::text_box_history_bytes(self(box));
 }
 std::size_t text_box_glyph_room(const mux::UIElement& box) { return ::xaml::impl::text_box_glyph_room(self(box)); }
+LayoutRuns layout_runs() { return {::xaml::impl::measures_run(), ::xaml::impl::arranges_run()}; }
 
 ::xaml::Windows::Foundation::Point centre_of(const mux::UIElement& element) {
     Node& n = self(element);

@@ -25,6 +25,9 @@ void arrange(Node& node, double x, double y, double w, double h);
 // One layout pass of an island's content at its size, and of its open popups,
 // then SizeChanged and Loaded as they fall due.
 void run_layout(const NodePtr& root, double w, double h, const std::vector<NodePtr>& open_popups);
+// The elements' measures and arranges the calling thread ran that no record spared.
+std::uint64_t measures_run();
+std::uint64_t arranges_run();
 // The element's top-left in its island's coordinates.
 std::pair<double, double> origin_of(const Node& node);
 bool collapsed(const Node& node);

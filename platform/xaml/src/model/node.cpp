@@ -189,6 +189,9 @@ void insert_child(Node& parent, std::size_t index, const NodePtr& child) {
     for (NodePtr a = parent.me.lock(); a; a = parent_of(*a))
         if (a == child) throw hresult_error(E_INVALIDARG);
     child->parent = parent.me;
+    // What laid it out before is not its new parent.
+    child->layout.measured_by_parent = child->layout.arranged_by_parent = true;
+    child->layout.measure_run = child->layout.arrange_run = 0;
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index), child);
     if (parent.live) set_live(child, parent.island.lock());
     // The child is drawn where its layout puts it, the siblings it moves

@@ -89,10 +89,20 @@ struct LayoutRecord {
     double measured_w = kNaN, measured_h = kNaN;
     double slot_x = kNaN, slot_y = kNaN, slot_w = kNaN, slot_h = kNaN;
     std::uint64_t epoch = 0;  // the thread's layout epoch of the last measure
+    // The runs of an element's measure and arrange that last laid it out, to
+    // tell a child laid out twice in one run; 0 when a caller outside the pass did.
+    std::uint64_t measure_run = 0, arrange_run = 0;
     std::uint32_t invalidations = 0;  // counted, to tell one made while it was laid out
     bool measure_valid = false;
     bool arrange_valid = false;
     bool arranged = false;  // arranged since it entered the live tree
+    // Every measure and arrange of it since it came to its parent was its
+    // parent's, once a run: a change in it can be laid out again in what the
+    // parent gave it, without the parent.
+    bool measured_by_parent = true, arranged_by_parent = true;
+    // A descendant's measure or arrange may be stale, or a descendant (or it)
+    // may be due its SizeChanged or Loaded: the paths a pass follows down.
+    bool measure_below = false, arrange_below = false, report_below = false;
 };
 
 // What a routed event carries; one shape for all of them.

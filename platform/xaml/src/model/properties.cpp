@@ -490,6 +490,10 @@ void change(Node& node, const PropertyInfo& property, Mutate mutate, bool in_pla
     if (property.flags & LAYOUT) noted ? invalidate_layout(node) : invalidate_measure(node);
     // What every element below inherits, or a style's setters may set, is theirs to measure again.
     if ((property.flags & LAYOUT) && ((property.flags & INHERITS) || whole_style)) invalidate_subtree_measure(node);
+    // What the parent reads of its child (its cell, its place on a canvas,
+    // whether it takes room at all) lays the parent out again too.
+    if ((property.flags & LAYOUT) && (property.attached || &property == &P_UIElement_Visibility || whole_style))
+        if (NodePtr parent = parent_of(node)) invalidate_measure(*parent);
     announce(watched);
 }
 }  // namespace

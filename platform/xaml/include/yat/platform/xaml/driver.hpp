@@ -87,6 +87,14 @@ std::size_t text_box_history_bytes(const mux::UIElement& box);
 // The glyphs a TextBox's laid-out text has room for: what its layouts hold.
 std::size_t text_box_glyph_room(const mux::UIElement& box);
 
+// The elements' measures and arranges the calling thread ran that no record
+// spared (those YAT_XAML_CHECK_LAYOUT makes anyway are not counted): what a
+// change costs the next layout.
+struct LayoutRuns {
+    std::uint64_t measures = 0, arranges = 0;
+};
+LayoutRuns layout_runs();
+
 // Makes the next call of that member ("Button.Click", "FrameworkElement.Width",
 // "XamlReader.Load", ...) throw hresult_error `error`; later calls work again.
 void fail_next(std::string_view member, HRESULT error = E_FAIL);
