@@ -58,29 +58,64 @@ struct MembershipFields {
     bool done = false;
 };
 
-bool member_of(const MembershipFields& m, std::string_view view, const Documents& documents, std::string_view today) {
+// A view's key told apart once per pass rather than compared for each document.
+struct ViewRule {
+    enum class Shows : std::uint8_t { Trash, Completed, Planned, Starred, Inbox, Today, Notes, All, Tag, Children };
+
+    explicit ViewRule(std::string_view view) : key(view), shows(shows_of(view)) {}
+
+    static Shows shows_of(std::string_view view) {
+        if (view == "trash") return Shows::Trash;
+        if (view == "completed") return Shows::Completed;
+        if (view == "planned") return Shows::Planned;
+        if (view == "starred") return Shows::Starred;
+        if (view == "inbox") return Shows::Inbox;
+        if (view == "today") return Shows::Today;
+        if (view == "notes") return Shows::Notes;
+        if (view == "all") return Shows::All;
+        if (view.starts_with("tag:")) return Shows::Tag;
+        return Shows::Children;  // of the list or group the key names
+    }
+
+    std::string_view key;
+    Shows shows;
+};
+
+std::vector<ViewRule> view_rules(std::span<const std::string_view> views) {
+    std::vector<ViewRule> rules;
+    rules.reserve(views.size());
+    for (std::string_view view : views) rules.emplace_back(view);
+    return rules;
+}
+
+bool member_of(const MembershipFields& m, const ViewRule& view, const Documents& documents, std::string_view today) {
+    using Shows = ViewRule::Shows;
     if (!m.listed) return false;
-    if (view == "trash") return m.trashed;
+    if (view.shows == Shows::Trash) return m.trashed;
     if (m.trashed) return false;
-    if (view == "completed") return m.done;
+    if (view.shows == Shows::Completed) return m.done;
     if (m.done) return false;
     const Document& d = *m.document;
-    if (view == "planned") return !m.due.empty();
-    if (view == "starred") return m.star == "1";
-    if (view == "inbox") {
-        if (m.parent.empty()) return true;  // no lookup of "" among every id
-        auto parent = documents.find(m.parent);
-        if (parent == documents.end() || parent->second.kind != Kind::List) return true;
-        return in_trash(parent->second);
+    switch (view.shows) {
+        case Shows::Planned: return !m.due.empty();
+        case Shows::Starred: return m.star == "1";
+        case Shows::Inbox: {
+            if (m.parent.empty()) return true;  // no lookup of "" among every id
+            auto parent = documents.find(m.parent);
+            if (parent == documents.end() || parent->second.kind != Kind::List) return true;
+            return in_trash(parent->second);
+        }
+        case Shows::Today:
+            if (m.day == today) return true;
+            return !m.due.empty() && m.due <= today;
+        case Shows::Notes: return d.kind == Kind::Note;
+        case Shows::All: return true;
+        case Shows::Tag: return d.value(view.key) == "1";
+        case Shows::Children: return m.parent == view.key;
+        case Shows::Trash:
+        case Shows::Completed: break;
     }
-    if (view == "today") {
-        if (m.day == today) return true;
-        return !m.due.empty() && m.due <= today;
-    }
-    if (view == "notes") return d.kind == Kind::Note;
-    if (view == "all") return true;
-    if (view.size() >= 4 && view.starts_with("tag:")) return d.value(view) == "1";
-    return m.parent == view;
+    return false;
 }
 
 // Calls `visit` with each tag the document carries (its field name after "tag:"),
@@ -130,7 +165,7 @@ private:
     std::vector<std::string_view> names_;
 };
 
-void count_memberships(const MembershipFields& fields, std::span<const std::string_view> views,
+void count_memberships(const MembershipFields& fields, std::span<const ViewRule> views,
                        const Documents& documents, std::string_view today, std::vector<std::size_t>& counts) {
     if (!fields.listed) return;
     for (std::size_t i = 0; i < views.size(); ++i)
@@ -146,7 +181,7 @@ std::vector<std::string> Document::tags() const {
 }
 
 bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
-    return member_of(MembershipFields(*this), view, documents, today);
+    return member_of(MembershipFields(*this), ViewRule(view), documents, today);
 }
 
 std::uint32_t view_memberships(const Document& document, std::span<const std::string_view> views,
@@ -155,14 +190,15 @@ std::uint32_t view_memberships(const Document& document, std::span<const std::st
     std::uint32_t bits = 0;
     if (!fields.listed) return bits;
     for (std::size_t i = 0; i < views.size() && i < 32; ++i)
-        if (member_of(fields, views[i], documents, today)) bits |= std::uint32_t{1} << i;
+        if (member_of(fields, ViewRule(views[i]), documents, today)) bits |= std::uint32_t{1} << i;
     return bits;
 }
 
 std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
                                      std::string_view today) {
     std::vector<std::size_t> counts(views.size(), 0);
-    for (const auto& [id, doc] : documents) count_memberships(MembershipFields(doc), views, documents, today, counts);
+    const std::vector<ViewRule> rules = view_rules(views);
+    for (const auto& [id, doc] : documents) count_memberships(MembershipFields(doc), rules, documents, today, counts);
     return counts;
 }
 
@@ -353,7 +389,8 @@ std::vector<SortPlace> sorted_places(std::vector<ListedKey>& keys) {
 
 // What the item list of one view is asked for.
 struct ListQuery {
-    std::string_view view, today, needle;
+    ViewRule view;
+    std::string_view today, needle;
     SortOrder order;
     const UntitledTitles& untitled;
 };
@@ -384,7 +421,7 @@ std::vector<std::string_view> listed_ids(std::vector<ListedKey>& keys) {
 
 std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
                                             std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
-    const ListQuery query{view, today, needle, order, untitled};
+    const ListQuery query{ViewRule(view), today, needle, order, untitled};
     std::vector<ListedKey> keys;
     // Room for every document: what a view leaves unlisted is never touched.
     keys.reserve(documents.size());
@@ -395,7 +432,8 @@ std::vector<std::string_view> item_list_ids(const Documents& documents, std::str
 StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
                        std::string_view view, std::string_view needle, SortOrder order,
                        const UntitledTitles& untitled) {
-    const ListQuery query{view, today, needle, order, untitled};
+    const ListQuery query{ViewRule(view), today, needle, order, untitled};
+    const std::vector<ViewRule> rules = view_rules(views);
     StartViews out;
     out.counts.assign(views.size(), 0);
     TagNames tags;
@@ -409,7 +447,7 @@ StartViews start_views(const Documents& documents, std::span<const std::string_v
         // kinds' are read from their first tag, as `tag_names` reads them.
         const bool trashed = fields.listed ? fields.trashed : read_tags_and_trash(doc, carried);
         if (!trashed) tags.add(carried);
-        count_memberships(fields, views, documents, today, out.counts);
+        count_memberships(fields, rules, documents, today, out.counts);
         list_document(fields, id, documents, query, keys);
     }
     out.tags = tags.sorted();
