@@ -195,9 +195,11 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
             planner.check();
         }
         // A start on the file the edits left, whose memos' first runs share one pass
-        // over it; then an edit, which each follows on its own.
+        // over it, made when the rows are first read; the date turns before the
+        // others read theirs. Then an edit, which each follows on its own.
         auto again = yat::reactive::with_owner(owner, [&] { return build_scene(self.files.open(file)); });
         RC_ASSERT(again.has_value());
+        RC_ASSERT(again->visible_items() != nullptr);
         again->today.set("2024-05-10");
         Planner started{*again, planner.items, planner.lists, planner.groups, planner.steps};
         started.check();

@@ -218,26 +218,32 @@ public:
 
     std::optional<std::vector<std::string_view>> take_ids(const Documents& map, const RowsInputs& in) {
         walk(map);
-        return take(ids_, stamp_matches() && in == inputs_);
+        return take(ids_, in == inputs_);
     }
     std::optional<std::vector<std::size_t>> take_counts(const Documents& map, std::string_view today) {
         walk(map);
-        return take(counts_, stamp_matches() && today == inputs_.today);
+        return take(counts_, today == inputs_.today);
     }
     std::optional<std::vector<std::string>> take_tags(const Documents& map) {
         walk(map);
-        return take(tags_, stamp_matches());
+        return take(tags_, true);
     }
 
 private:
     template <class T>
-    static std::optional<T> take(std::optional<T>& part, bool matches) {
+    std::optional<T> take(std::optional<T>& part, bool inputs_match) {
         std::optional<T> out;
-        if (matches) out = std::move(part);
+        if (yat::reactive::write_stamp(documents_.key()) != stamp_) {
+            // The documents moved on: no part is of use to anyone any more.
+            counts_.reset();
+            tags_.reset();
+            ids_.reset();
+            return out;
+        }
+        if (inputs_match) out = std::move(part);
         part.reset();
         return out;
     }
-    bool stamp_matches() const { return yat::reactive::write_stamp(documents_.key()) == stamp_; }
 
     void walk(const Documents& map) {
         if (walked_) return;
