@@ -145,6 +145,26 @@ void BM_StartPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_StartPasses)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The same three as a start makes them: in one pass over the documents.
+void BM_StartViews(benchmark::State& state) {
+    const std::shared_ptr<tavrin::Database> database = seeded_database(state);
+    if (!database) return;
+    const auto documents = tavrin::load_documents(*database);
+    if (!documents) {
+        state.SkipWithError(documents.error().display().c_str());
+        return;
+    }
+    std::array<std::string_view, tavrin::SmartView::count> views;
+    for (std::size_t position = 0; position < views.size(); ++position) views[position] = tavrin::SmartView::key(position);
+    const tavrin::UntitledTitles untitled{
+        {"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+    for (auto _ : state) {
+        auto first = tavrin::start_views(*documents, views, "2027-06-15", "inbox", "", tavrin::SortOrder::Focus, untitled);
+        benchmark::DoNotOptimize(first);
+    }
+}
+BENCHMARK(BM_StartViews)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 void BM_TypeInTitle(benchmark::State& state) {
     std::string error;
     const PlannerHome* home = home_of(1000, error);

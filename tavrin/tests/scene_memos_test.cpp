@@ -184,8 +184,8 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
             ~Dispose() { yat::reactive::dispose_scope(owner); }
         } dispose{owner};
         // Each case on a file of its own, so a shrunk case replays from nothing.
-        auto store = self.files.open("planner-" + std::to_string(++run) + ".sqlite");
-        auto scene = yat::reactive::with_owner(owner, [&] { return build_scene(std::move(store)); });
+        const std::string file = "planner-" + std::to_string(++run) + ".sqlite";
+        auto scene = yat::reactive::with_owner(owner, [&] { return build_scene(self.files.open(file)); });
         RC_ASSERT(scene.has_value());
         scene->today.set("2024-05-10");
         Planner planner{*scene, {}, {}, {}, {}};
@@ -193,6 +193,19 @@ YAT_LOOP_TEST(SceneMemosTest, EveryEditLeavesTheMemosAsAWholePassWouldBuildThem)
         for (const Op& op : ops) {
             planner.apply(op);
             planner.check();
+        }
+        // A start on the file the edits left, whose memos' first runs share one pass
+        // over it, made when the rows are first read; the date turns before the
+        // others read theirs. Then an edit, which each follows on its own.
+        auto again = yat::reactive::with_owner(owner, [&] { return build_scene(self.files.open(file)); });
+        RC_ASSERT(again.has_value());
+        RC_ASSERT(again->visible_items() != nullptr);
+        again->today.set("2024-05-10");
+        Planner started{*again, planner.items, planner.lists, planner.groups, planner.steps};
+        started.check();
+        if (!ops.empty()) {
+            started.apply(ops.front());
+            started.check();
         }
     });
     EXPECT_TRUE(ok);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 #include "fixtures.hpp"
@@ -145,6 +146,68 @@ TEST(Views, TagNamesSkipTrashedCarriersAndUnsetTags) {
                                 titled('2', Kind::Note, "b", {{"tag:work", "1"}, {"tag:gone", "1"}, {"trash", "1"}}),
                                 titled('3', Kind::Task, "c", {{"tag:home", "1"}})})),
               (std::vector<std::string>{"home", "work"}));
+}
+
+// A start's one pass gives each of the three passes it stands for, on a file of
+// every kind: trashed and done items and lists, tags on carriers in and out of the
+// trash (a list's and a step's too), due dates and days around today, stars,
+// parents live, trashed and missing, and a trash field two devices disagree on.
+TEST(Views, StartViewsMatchTheSeparatePasses) {
+    std::mt19937 rng(5);
+    const std::vector<std::string> days = {"", "2024-05-09", "2024-05-10", "2024-05-11"};
+    const std::vector<std::string> titles = {"", " ", "apple", "Apple", "banana"};
+    const std::vector<std::string> tags = {"tag:a", "tag:b", "tag:work"};
+    std::vector<std::string> lists;
+    Documents docs;
+    for (int n = 0; n < 300; ++n) {
+        Document d;
+        d.id = testing::fmt_id(n);
+        const std::uint32_t pick = rng() % 12;
+        d.kind = pick < 6 ? Kind::Task : pick < 8 ? Kind::Note : pick < 10 ? Kind::List : pick < 11 ? Kind::Group : Kind::Step;
+        // Refused values (a note's "done", a group's tag) leave the field out, as a
+        // store would.
+        auto set = [&](const std::string& name, const std::string& value) {
+            (void)d.set_field(testing::actor_a, name, value);
+        };
+        set("title", titles[rng() % titles.size()]);
+        if (rng() % 4 == 0) set("trash", rng() % 2 ? "1" : "0");
+        if (rng() % 4 == 0) set("done", "1");
+        if (rng() % 3 == 0) set("star", "1");
+        if (const std::string& due = days[rng() % days.size()]; !due.empty()) set("due", due);
+        if (const std::string& day = days[rng() % days.size()]; !day.empty()) set("day", day);
+        for (const std::string& tag : tags)
+            if (rng() % 3 == 0) set(tag, rng() % 4 ? "1" : "0");
+        if (!lists.empty() && rng() % 2) set("parent", rng() % 5 ? lists[rng() % lists.size()] : testing::id_of('f'));
+        if (rng() % 10 == 0) {
+            Register& trash = d.fields["trash"];
+            trash.seen[testing::actor_b] = 9;
+            trash.tips[testing::actor_b] = "0";
+            trash.tips[testing::actor_a] = "1";
+            trash.seen.try_emplace(testing::actor_a, 1);
+        }
+        // Only a task or a note takes a tag, but the passes read any map.
+        auto carry = [&](const std::string& name) {
+            Register& tag = d.fields[name];
+            tag.seen[testing::actor_a] = 1;
+            tag.tips[testing::actor_a] = "1";
+        };
+        if (d.kind != Kind::Task && d.kind != Kind::Note && rng() % 3 == 0) carry("tag:other");
+        // A tag only trashed documents carry, which the sidebar leaves out.
+        if (d.value("trash") == "1") carry(d.kind == Kind::Task ? "tag:gone" : "tag:gone-other");
+        if (d.kind == Kind::List) lists.push_back(d.id);
+        docs.insert_or_assign(d.id, std::move(d));
+    }
+    std::array<std::string_view, 8> views{"inbox", "today", "planned", "starred", "all", "completed", "trash", "notes"};
+    const std::vector<std::string> shown = {"inbox", "today", "trash", "tag:a", lists.front(), lists.back()};
+    for (const std::string& view : shown)
+        for (SortOrder order : {SortOrder::Focus, SortOrder::Title, SortOrder::Due})
+            for (std::string_view needle : {"", "app"}) {
+                SCOPED_TRACE(view + " " + std::string(sort_order_label(order)) + " '" + std::string(needle) + "'");
+                const StartViews start = start_views(docs, views, today, view, needle, order, untitled);
+                EXPECT_EQ(start.counts, view_counts(docs, views, today));
+                EXPECT_EQ(start.tags, tag_names(docs));
+                EXPECT_EQ(start.ids, item_list_ids(docs, view, today, needle, order, untitled));
+            }
 }
 
 TEST(Orders, CreatedNumbers) {

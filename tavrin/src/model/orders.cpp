@@ -26,9 +26,12 @@ std::array<std::pair<SortOrder, std::string_view>, 3> sort_order_options() noexc
 }
 
 std::string_view display_title(const Document& document, const UntitledTitles& untitled) {
-    std::string_view title = document.value("title");
+    return display_title(document.value("title"), document.kind, untitled);
+}
+
+std::string_view display_title(std::string_view title, Kind kind, const UntitledTitles& untitled) {
     if (yat::has_non_white_space(title)) return title;
-    return untitled.by_kind[static_cast<std::size_t>(document.kind)];
+    return untitled.by_kind[static_cast<std::size_t>(kind)];
 }
 
 ItemSortKey item_sort_key(const Document& document, SortOrder order, const UntitledTitles& untitled) {

@@ -18,19 +18,31 @@ bool in_trash(const Document& d) { return d.value("trash") == "1"; }
 
 bool is_task_or_note(const Document& d) { return d.kind == Kind::Task || d.kind == Kind::Note; }
 
+// Whether a field is a tag the document carries: a "tag:" name set to "1".
+bool carries_tag(std::string_view name, const Register& reg) {
+    return name.starts_with("tag:") && !reg.tips.empty() && reg.winner(name).value == "1";
+}
+
 // What view membership reads of a document, read in one walk over its fields, so
 // that one pass can test a document against several views without a search of
 // its fields for each: the counts test every document against every smart view.
+// Given `tags`, the walk also gathers the tags it carries (after "tag:"), which the
+// start's one pass asks of every task and note beside their memberships.
 struct MembershipFields {
-    explicit MembershipFields(const Document& d) : listed(is_task_or_note(d)), document(&d) {
+    explicit MembershipFields(const Document& d, std::vector<std::string_view>* tags = nullptr)
+        : listed(is_task_or_note(d)), document(&d) {
         if (!listed) return;
         for (const auto& [key, reg] : d.fields) {
             const std::string_view name = key;
+            if (tags && carries_tag(name, reg)) {
+                tags->push_back(name.substr(4));
+                continue;
+            }
             std::string_view* kept = nullptr;
             switch (name.size()) {
                 case 3: kept = name == "day" ? &day : name == "due" ? &due : nullptr; break;
                 case 4: kept = name == "done" ? &done_value : name == "star" ? &star : nullptr; break;
-                case 5: kept = name == "trash" ? &trash_value : nullptr; break;
+                case 5: kept = name == "trash" ? &trash_value : name == "title" ? &title : nullptr; break;
                 case 6: kept = name == "parent" ? &parent : nullptr; break;
                 default: break;
             }
@@ -41,34 +53,69 @@ struct MembershipFields {
     }
     bool listed;
     const Document* document;
-    std::string_view day, done_value, due, parent, star, trash_value;
+    std::string_view day, done_value, due, parent, star, title, trash_value;
     bool trashed = false;
     bool done = false;
 };
 
-bool member_of(const MembershipFields& m, std::string_view view, const Documents& documents, std::string_view today) {
+// A view's key told apart once per pass rather than compared for each document.
+struct ViewRule {
+    enum class Shows : std::uint8_t { Trash, Completed, Planned, Starred, Inbox, Today, Notes, All, Tag, Children };
+
+    explicit ViewRule(std::string_view view) : key(view), shows(shows_of(view)) {}
+
+    static Shows shows_of(std::string_view view) {
+        if (view == "trash") return Shows::Trash;
+        if (view == "completed") return Shows::Completed;
+        if (view == "planned") return Shows::Planned;
+        if (view == "starred") return Shows::Starred;
+        if (view == "inbox") return Shows::Inbox;
+        if (view == "today") return Shows::Today;
+        if (view == "notes") return Shows::Notes;
+        if (view == "all") return Shows::All;
+        if (view.starts_with("tag:")) return Shows::Tag;
+        return Shows::Children;  // of the list or group the key names
+    }
+
+    std::string_view key;
+    Shows shows;
+};
+
+std::vector<ViewRule> view_rules(std::span<const std::string_view> views) {
+    std::vector<ViewRule> rules;
+    rules.reserve(views.size());
+    for (std::string_view view : views) rules.emplace_back(view);
+    return rules;
+}
+
+bool member_of(const MembershipFields& m, const ViewRule& view, const Documents& documents, std::string_view today) {
+    using Shows = ViewRule::Shows;
     if (!m.listed) return false;
-    if (view == "trash") return m.trashed;
+    if (view.shows == Shows::Trash) return m.trashed;
     if (m.trashed) return false;
-    if (view == "completed") return m.done;
+    if (view.shows == Shows::Completed) return m.done;
     if (m.done) return false;
     const Document& d = *m.document;
-    if (view == "planned") return !m.due.empty();
-    if (view == "starred") return m.star == "1";
-    if (view == "inbox") {
-        if (m.parent.empty()) return true;  // no lookup of "" among every id
-        auto parent = documents.find(m.parent);
-        if (parent == documents.end() || parent->second.kind != Kind::List) return true;
-        return in_trash(parent->second);
+    switch (view.shows) {
+        case Shows::Planned: return !m.due.empty();
+        case Shows::Starred: return m.star == "1";
+        case Shows::Inbox: {
+            if (m.parent.empty()) return true;  // no lookup of "" among every id
+            auto parent = documents.find(m.parent);
+            if (parent == documents.end() || parent->second.kind != Kind::List) return true;
+            return in_trash(parent->second);
+        }
+        case Shows::Today:
+            if (m.day == today) return true;
+            return !m.due.empty() && m.due <= today;
+        case Shows::Notes: return d.kind == Kind::Note;
+        case Shows::All: return true;
+        case Shows::Tag: return d.value(view.key) == "1";
+        case Shows::Children: return m.parent == view.key;
+        case Shows::Trash:
+        case Shows::Completed: break;
     }
-    if (view == "today") {
-        if (m.day == today) return true;
-        return !m.due.empty() && m.due <= today;
-    }
-    if (view == "notes") return d.kind == Kind::Note;
-    if (view == "all") return true;
-    if (view.size() >= 4 && view.starts_with("tag:")) return d.value(view) == "1";
-    return m.parent == view;
+    return false;
 }
 
 // Calls `visit` with each tag the document carries (its field name after "tag:"),
@@ -78,8 +125,51 @@ void visit_tags(const Document& document, Visit&& visit) {
     // Field names starting with "tag:" form one contiguous run in byte order.
     for (auto it = document.fields.lower_bound(std::string_view("tag:"));
          it != document.fields.end() && it->first.starts_with("tag:"); ++it)
-        if (!it->second.tips.empty() && it->second.winner(it->first).value == "1")
-            visit(std::string_view(it->first).substr(4));
+        if (carries_tag(it->first, it->second)) visit(std::string_view(it->first).substr(4));
+}
+
+// Puts the tags the document carries into `carried`; answers whether it is in the
+// trash. Both are read in one walk from its first tag: "trash" sorts after every
+// "tag:" name, with only a few fields between, where a search for each cost two
+// descents of every document's fields.
+bool read_tags_and_trash(const Document& document, std::vector<std::string_view>& carried) {
+    for (auto it = document.fields.lower_bound(std::string_view("tag:")); it != document.fields.end(); ++it) {
+        const std::string_view name = it->first;
+        if (name.starts_with("tag:")) {
+            if (carries_tag(name, it->second)) carried.push_back(name.substr(4));
+            continue;
+        }
+        if (name < "trash") continue;
+        return name == "trash" && !it->second.tips.empty() && it->second.winner(name).value == "1";
+    }
+    return false;
+}
+
+// The distinct tags met, as views into the documents until all are known: one text
+// made per tag in use, not one per document that carries it. Each name is kept
+// once as it is met: most documents carry one of a few tags, and sorting a view
+// per carrier would cost more than the pass.
+class TagNames {
+public:
+    void add(std::span<const std::string_view> carried) {
+        for (std::string_view tag : carried)
+            if (seen_.insert(tag).second) names_.push_back(tag);
+    }
+    std::vector<std::string> sorted() {
+        std::ranges::sort(names_);
+        return {names_.begin(), names_.end()};
+    }
+
+private:
+    std::unordered_set<std::string_view> seen_;
+    std::vector<std::string_view> names_;
+};
+
+void count_memberships(const MembershipFields& fields, std::span<const ViewRule> views,
+                       const Documents& documents, std::string_view today, std::vector<std::size_t>& counts) {
+    if (!fields.listed) return;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (member_of(fields, views[i], documents, today)) ++counts[i];
 }
 
 }  // namespace
@@ -91,7 +181,7 @@ std::vector<std::string> Document::tags() const {
 }
 
 bool Document::in_view(std::string_view view, const Documents& documents, std::string_view today) const {
-    return member_of(MembershipFields(*this), view, documents, today);
+    return member_of(MembershipFields(*this), ViewRule(view), documents, today);
 }
 
 std::uint32_t view_memberships(const Document& document, std::span<const std::string_view> views,
@@ -100,52 +190,26 @@ std::uint32_t view_memberships(const Document& document, std::span<const std::st
     std::uint32_t bits = 0;
     if (!fields.listed) return bits;
     for (std::size_t i = 0; i < views.size() && i < 32; ++i)
-        if (member_of(fields, views[i], documents, today)) bits |= std::uint32_t{1} << i;
+        if (member_of(fields, ViewRule(views[i]), documents, today)) bits |= std::uint32_t{1} << i;
     return bits;
 }
 
 std::vector<std::size_t> view_counts(const Documents& documents, std::span<const std::string_view> views,
                                      std::string_view today) {
     std::vector<std::size_t> counts(views.size(), 0);
-    for (const auto& [id, doc] : documents) {
-        const MembershipFields fields(doc);
-        if (!fields.listed) continue;
-        for (std::size_t i = 0; i < views.size(); ++i)
-            if (member_of(fields, views[i], documents, today)) ++counts[i];
-    }
+    const std::vector<ViewRule> rules = view_rules(views);
+    for (const auto& [id, doc] : documents) count_memberships(MembershipFields(doc), rules, documents, today, counts);
     return counts;
 }
 
 std::vector<std::string> tag_names(const Documents& documents) {
-    // Views into the documents until the distinct names are known: one text made
-    // per tag in use, not one per document that carries it.
-    // Each name is kept once as it is met: most documents carry one of a few tags,
-    // and sorting a view per carrier would cost more than the pass.
-    // A document's tags and its trash field are read in one walk from its first
-    // tag: "trash" sorts after every "tag:" name, with only a few fields between,
-    // where a search for each cost two descents of every document's fields.
-    std::unordered_set<std::string_view> seen;
-    std::vector<std::string_view> names;
+    TagNames names;
     std::vector<std::string_view> carried;
     for (const auto& [id, doc] : documents) {
         carried.clear();
-        bool trashed = false;
-        for (auto it = doc.fields.lower_bound(std::string_view("tag:")); it != doc.fields.end(); ++it) {
-            const std::string_view name = it->first;
-            if (name.starts_with("tag:")) {
-                if (!it->second.tips.empty() && it->second.winner(name).value == "1") carried.push_back(name.substr(4));
-                continue;
-            }
-            if (name < "trash") continue;
-            trashed = name == "trash" && !it->second.tips.empty() && it->second.winner(name).value == "1";
-            break;
-        }
-        if (trashed) continue;
-        for (std::string_view tag : carried)
-            if (seen.insert(tag).second) names.push_back(tag);
+        if (!read_tags_and_trash(doc, carried)) names.add(carried);
     }
-    std::ranges::sort(names);
-    return {names.begin(), names.end()};
+    return names.sorted();
 }
 
 std::vector<std::string> tags_in_use(const Document& document) {
@@ -323,29 +387,72 @@ std::vector<SortPlace> sorted_places(std::vector<ListedKey>& keys) {
     return places;
 }
 
-}  // namespace
+// What the item list of one view is asked for.
+struct ListQuery {
+    ViewRule view;
+    std::string_view today, needle;
+    SortOrder order;
+    const UntitledTitles& untitled;
+};
 
-std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
-                                            std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
-    std::vector<ListedKey> keys;
-    // Room for every document: what a view leaves unlisted is never touched.
-    keys.reserve(documents.size());
-    for (const auto& [id, doc] : documents) {
-        const MembershipFields fields(doc);
-        if (!member_of(fields, view, documents, today) || !matches_search(doc, needle)) continue;
-        ListedKey& key = keys.emplace_back();
-        if (order == SortOrder::Focus) key.not_starred = fields.star != "1";
-        if (order != SortOrder::Title) {
-            key.due = fields.due;
-            key.no_due = key.due.empty();
-        }
-        key.title = yat::lower_case(display_title(doc, untitled));
-        key.id = id;
+// Adds the document's key to `keys` when the list shows it.
+void list_document(const MembershipFields& fields, std::string_view id, const Documents& documents,
+                   const ListQuery& query, std::vector<ListedKey>& keys) {
+    const Document& doc = *fields.document;
+    if (!member_of(fields, query.view, documents, query.today) || !matches_search(doc, query.needle)) return;
+    ListedKey& key = keys.emplace_back();
+    if (query.order == SortOrder::Focus) key.not_starred = fields.star != "1";
+    if (query.order != SortOrder::Title) {
+        key.due = fields.due;
+        key.no_due = key.due.empty();
     }
+    key.title = yat::lower_case(display_title(fields.title, doc.kind, query.untitled));
+    key.id = id;
+}
+
+std::vector<std::string_view> listed_ids(std::vector<ListedKey>& keys) {
     std::vector<std::string_view> ids;
     ids.reserve(keys.size());
     for (const SortPlace& place : sorted_places(keys)) ids.push_back(keys[place.key].id);
     return ids;
+}
+
+}  // namespace
+
+std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
+                                            std::string_view needle, SortOrder order, const UntitledTitles& untitled) {
+    const ListQuery query{ViewRule(view), today, needle, order, untitled};
+    std::vector<ListedKey> keys;
+    // Room for every document: what a view leaves unlisted is never touched.
+    keys.reserve(documents.size());
+    for (const auto& [id, doc] : documents) list_document(MembershipFields(doc), id, documents, query, keys);
+    return listed_ids(keys);
+}
+
+StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
+                       std::string_view view, std::string_view needle, SortOrder order,
+                       const UntitledTitles& untitled) {
+    const ListQuery query{ViewRule(view), today, needle, order, untitled};
+    const std::vector<ViewRule> rules = view_rules(views);
+    StartViews out;
+    out.counts.assign(views.size(), 0);
+    TagNames tags;
+    std::vector<ListedKey> keys;
+    keys.reserve(documents.size());
+    std::vector<std::string_view> carried;
+    for (const auto& [id, doc] : documents) {
+        carried.clear();
+        const MembershipFields fields(doc, &carried);
+        // The walk over a task's or a note's fields gathered its tags; the other
+        // kinds' are read from their first tag, as `tag_names` reads them.
+        const bool trashed = fields.listed ? fields.trashed : read_tags_and_trash(doc, carried);
+        if (!trashed) tags.add(carried);
+        count_memberships(fields, rules, documents, today, out.counts);
+        list_document(fields, id, documents, query, keys);
+    }
+    out.tags = tags.sorted();
+    out.ids = listed_ids(keys);
+    return out;
 }
 
 std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,

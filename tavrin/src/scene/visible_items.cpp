@@ -24,6 +24,8 @@
 #include "tavrin/scene/scene.hpp"
 #include "yat/base/panic.hpp"
 #include "yat/localization/translate.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/write_stamp.hpp"
 
 namespace tavrin {
 
@@ -183,6 +185,91 @@ struct RowsInputs {
     bool operator==(const RowsInputs&) const = default;
 };
 
+// Where the rows' inputs come from: read tracked by the rows, and untracked by the
+// start's pass when another memo runs first.
+struct RowsSources {
+    yat::reactive::Signal<std::optional<std::string>> view;
+    yat::reactive::Signal<std::string> search;
+    yat::reactive::Signal<std::string> today;
+    yat::reactive::Signal<SortOrder> sort;
+
+    RowsInputs read() const {
+        return {view.get().value_or(std::string()), today.get(), search_needle(search.get()), sort.get(),
+                untitled_titles()};
+    }
+};
+
+std::array<std::string_view, SmartView::count> smart_view_keys() {
+    std::array<std::string_view, SmartView::count> views;
+    for (std::size_t position = 0; position < SmartView::count; ++position) views[position] = SmartView::key(position);
+    return views;
+}
+
+// The first runs of the rows, the counts and the tags would each pass over every
+// document, tens of thousands at a start. The first of them to run makes one pass
+// for the three (`start_views`) and leaves the others theirs. A part is taken only
+// while the documents are those the pass read (by their write stamp, so the rows'
+// views of the map's keys still hold) and the taker's inputs those it was made
+// with; else the taker builds its own. Taken or refused, a part is dropped: any
+// later rebuild is not the start's, and passes over the map itself.
+class StartPass {
+public:
+    StartPass(yat::reactive::Signal<Documents> documents, RowsSources rows) : documents_(documents), rows_(rows) {}
+
+    std::optional<std::vector<std::string_view>> take_ids(const Documents& map, const RowsInputs& in) {
+        walk(map);
+        return take(ids_, in == inputs_);
+    }
+    std::optional<std::vector<std::size_t>> take_counts(const Documents& map, std::string_view today) {
+        walk(map);
+        return take(counts_, today == inputs_.today);
+    }
+    std::optional<std::vector<std::string>> take_tags(const Documents& map) {
+        walk(map);
+        return take(tags_, true);
+    }
+
+private:
+    template <class T>
+    std::optional<T> take(std::optional<T>& part, bool inputs_match) {
+        std::optional<T> out;
+        if (yat::reactive::write_stamp(documents_.key()) != stamp_) {
+            // The documents moved on: no part is of use to anyone any more.
+            counts_.reset();
+            tags_.reset();
+            ids_.reset();
+            return out;
+        }
+        if (inputs_match) out = std::move(part);
+        part.reset();
+        return out;
+    }
+
+    void walk(const Documents& map) {
+        if (walked_) return;
+        // Marked first: a pass that fails is not made again by the next taker.
+        walked_ = true;
+        stamp_ = yat::reactive::write_stamp(documents_.key());
+        // Untracked: the memo running now depends on its own inputs only.
+        inputs_ = yat::reactive::untrack([&] { return rows_.read(); });
+        const std::array<std::string_view, SmartView::count> views = smart_view_keys();
+        StartViews first = start_views(map, views, inputs_.today, inputs_.view, inputs_.needle, inputs_.order,
+                                       inputs_.untitled);
+        counts_ = std::move(first.counts);
+        tags_ = std::move(first.tags);
+        ids_ = std::move(first.ids);
+    }
+
+    yat::reactive::Signal<Documents> documents_;
+    RowsSources rows_;
+    bool walked_ = false;
+    std::uint64_t stamp_ = 0;
+    RowsInputs inputs_;
+    std::optional<std::vector<std::size_t>> counts_;
+    std::optional<std::vector<std::string>> tags_;
+    std::optional<std::vector<std::string_view>> ids_;
+};
+
 struct RowsState {
     bool valid = false;
     ChangeCursor cursor;
@@ -194,10 +281,11 @@ struct RowsState {
 // Past this many changed documents one pass over the map costs no more.
 constexpr std::size_t most_followed = 256;
 
-void rebuild_rows(RowsState& state, const Documents& map) {
+void rebuild_rows(RowsState& state, const Documents& map, StartPass& start) {
     const RowsInputs& in = state.inputs;
-    state.items = std::make_shared<const VisibleItems>(
-        state.texts, item_list_ids(map, in.view, in.today, in.needle, in.order, in.untitled));
+    std::optional<std::vector<std::string_view>> ids = start.take_ids(map, in);
+    if (!ids) ids = item_list_ids(map, in.view, in.today, in.needle, in.order, in.untitled);
+    state.items = std::make_shared<const VisibleItems>(state.texts, *ids);
 }
 
 // The rows with the changed documents taken out where they were and put in where
@@ -277,13 +365,12 @@ bool follow_rows(RowsState& state, const Documents& map, const std::vector<Docum
 }
 
 Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scene,
-                                                               std::shared_ptr<VisibleItems::Texts> texts) {
+                                                               std::shared_ptr<VisibleItems::Texts> texts,
+                                                               RowsSources sources, std::shared_ptr<StartPass> start) {
     auto state = std::make_shared<RowsState>();
     state->texts = std::move(texts);
-    auto build = [documents = scene.documents, view = scene.view, search = scene.search, today = scene.today,
-                  sort = scene.sort, changes = scene.changes, state] {
-        RowsInputs in{view.get().value_or(std::string()), today.get(), search_needle(search.get()), sort.get(),
-                      untitled_titles()};
+    auto build = [documents = scene.documents, sources, changes = scene.changes, state, start] {
+        RowsInputs in = sources.read();
         std::optional<std::vector<DocumentChange>> changed = state->cursor.advance(changes.get(), documents.key());
         return documents.with([&](const Documents& map) {
             const bool follow = state->valid && changed && state->inputs == in;
@@ -291,7 +378,7 @@ Memo<std::shared_ptr<const VisibleItems>> create_visible_items(const Scene& scen
             state->valid = false;
             if (!follow || !follow_rows(*state, map, *changed)) {
                 state->inputs = std::move(in);
-                rebuild_rows(*state, map);
+                rebuild_rows(*state, map, *start);
             }
             state->valid = true;
             return state->items;
@@ -311,12 +398,11 @@ struct CountsState {
     std::vector<std::size_t> counts;
 };
 
-Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene) {
+Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene, std::shared_ptr<StartPass> start) {
     auto state = std::make_shared<CountsState>();
     return yat::reactive::create_memo([documents = scene.documents, today = scene.today, changes = scene.changes,
-                                       state] {
-        std::array<std::string_view, SmartView::count> views;
-        for (std::size_t position = 0; position < SmartView::count; ++position) views[position] = SmartView::key(position);
+                                       state, start] {
+        const std::array<std::string_view, SmartView::count> views = smart_view_keys();
         std::string date = today.get();
         std::optional<std::vector<DocumentChange>> changed = state->cursor.advance(changes.get(), documents.key());
         return documents.with([&](const Documents& map) {
@@ -335,7 +421,8 @@ Memo<std::vector<std::size_t>> create_smart_view_counts(const Scene& scene) {
                     }
                 }
             } else {
-                state->counts = view_counts(map, views, date);
+                std::optional<std::vector<std::size_t>> counts = start->take_counts(map, date);
+                state->counts = counts ? std::move(*counts) : view_counts(map, views, date);
                 state->today = std::move(date);
             }
             state->valid = true;
@@ -381,12 +468,16 @@ auto create_followed_memo(const Scene& scene, Inputs inputs, Build build, Touche
     });
 }
 
-Memo<std::vector<std::string>> create_tag_names(const Scene& scene) {
+Memo<std::vector<std::string>> create_tag_names(const Scene& scene, std::shared_ptr<StartPass> start) {
     auto in_use = [](const Document* document) {
         return document ? tags_in_use(*document) : std::vector<std::string>();
     };
+    auto build = [start = std::move(start)](const Documents& map, bool) {
+        std::optional<std::vector<std::string>> tags = start->take_tags(map);
+        return tags ? std::move(*tags) : tag_names(map);
+    };
     return create_followed_memo(
-        scene, [] { return true; }, [](const Documents& map, bool) { return tag_names(map); },
+        scene, [] { return true; }, std::move(build),
         [in_use](const Document* before, const Document* now) { return in_use(before) != in_use(now); });
 }
 
@@ -466,9 +557,11 @@ Memo<std::shared_ptr<const TextMap<std::vector<std::string>>>> create_steps(cons
 void create_scene_memos(Scene& scene) {
     auto texts = std::make_shared<VisibleItems::Texts>();
     scene.listed_texts = texts;
-    scene.listed = create_visible_items(scene, std::move(texts));
-    scene.smart_view_counts = create_smart_view_counts(scene);
-    scene.tags = create_tag_names(scene);
+    const RowsSources sources{scene.view, scene.search, scene.today, scene.sort};
+    auto start = std::make_shared<StartPass>(scene.documents, sources);
+    scene.listed = create_visible_items(scene, std::move(texts), sources, start);
+    scene.smart_view_counts = create_smart_view_counts(scene, start);
+    scene.tags = create_tag_names(scene, std::move(start));
     scene.lists_groups_steps = create_lists_groups_steps(scene);
     scene.lists = create_lists(scene);
     scene.list_choices = create_choices(scene, Kind::List);

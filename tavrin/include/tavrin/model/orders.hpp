@@ -31,6 +31,8 @@ struct UntitledTitles {
 // The "title" value when it has a character other than white space, else the
 // untitled text of the document's kind.
 std::string_view display_title(const Document& document, const UntitledTitles& untitled);
+// The same of a "title" value already read, for a document of `kind`.
+std::string_view display_title(std::string_view title, Kind kind, const UntitledTitles& untitled);
 
 // The item list's order, chosen by the user; one byte.
 enum class SortOrder : std::uint8_t { Focus = 0, Title = 1, Due = 2 };

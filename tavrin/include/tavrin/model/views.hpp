@@ -80,6 +80,18 @@ std::vector<ItemSortKey> item_list_keys(const Documents& documents, std::string_
 std::vector<std::string_view> item_list_ids(const Documents& documents, std::string_view view, std::string_view today,
                                             std::string_view needle, SortOrder order, const UntitledTitles& untitled);
 
+// What a start shows before anything is edited: `view_counts` of `views`,
+// `tag_names` and `item_list_ids` of one view, each exactly as those give it,
+// from one pass that reads each document's fields once.
+struct StartViews {
+    std::vector<std::size_t> counts;
+    std::vector<std::string> tags;
+    std::vector<std::string_view> ids;  // views of the map's keys
+};
+StartViews start_views(const Documents& documents, std::span<const std::string_view> views, std::string_view today,
+                       std::string_view view, std::string_view needle, SortOrder order,
+                       const UntitledTitles& untitled);
+
 // The ids of the item list of a view: members matching the search, ordered by
 // their keys in `order`.
 std::vector<std::string> item_list(const Documents& documents, std::string_view view, std::string_view today,
