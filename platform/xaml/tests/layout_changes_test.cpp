@@ -1,7 +1,13 @@
 // What a change lays out again: the changed element where its size holds, its
 // ancestors only as far as what they need changes, and a window that shows
 // what one built with the change from the start shows.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "xaml_fixture.hpp"
+#include "yat/platform/xaml/lists.hpp"
 
 namespace xaml_tests {
 namespace {
