@@ -163,11 +163,18 @@ function(yat_tests name)
   # them. So does AddressSanitizer's use-after-scope poisoning, which wraps every
   # temporary of those macros: a third of a test batch's machine code, a tenth of
   # its compile time. The libraries, where a dangling reference would matter, keep it.
+  # A test's own loads and stores are checked by a call to the sanitizer's runtime
+  # rather than by the check written out at each: the same checks, a tenth less of a
+  # test batch's compile time; a run spends its time in the libraries, whose checks
+  # stay inline.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
     target_compile_options(${name} PRIVATE -fno-sanitize=vptr,pointer-overflow)
   endif()
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
     target_compile_options(${name} PRIVATE -fno-sanitize-address-use-after-scope)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+    endif()
   endif()
   yat_batch(${name})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
