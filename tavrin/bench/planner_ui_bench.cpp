@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "planner_driver.hpp"
 #include "seeded_homes.hpp"
@@ -119,25 +120,39 @@ void BM_LoadDocuments(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDocuments)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The passes a start makes over the documents once they are read: the smart
-// views' counts and the tags for the sidebar, and the inbox's rows, each over
-// every document of a file of N tasks as the load laid them out in memory.
-void BM_StartPasses(benchmark::State& state) {
+// What a start's passes read: the documents of a file of N tasks as the load laid
+// them out in memory, the smart views' keys and the untitled items' titles.
+struct StartInputs {
+    tavrin::Documents documents;
+    std::array<std::string_view, tavrin::SmartView::count> views;
+    tavrin::UntitledTitles untitled{
+        {"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+};
+
+std::optional<StartInputs> start_inputs(benchmark::State& state) {
     const std::shared_ptr<tavrin::Database> database = seeded_database(state);
-    if (!database) return;
-    const auto documents = tavrin::load_documents(*database);
+    if (!database) return std::nullopt;
+    auto documents = tavrin::load_documents(*database);
     if (!documents) {
         state.SkipWithError(documents.error().display().c_str());
-        return;
+        return std::nullopt;
     }
-    std::array<std::string_view, tavrin::SmartView::count> views;
-    for (std::size_t position = 0; position < views.size(); ++position) views[position] = tavrin::SmartView::key(position);
-    const tavrin::UntitledTitles untitled{
-        {"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+    StartInputs in{*std::move(documents), {}};
+    for (std::size_t position = 0; position < in.views.size(); ++position) in.views[position] = tavrin::SmartView::key(position);
+    return in;
+}
+
+// The passes a start makes over the documents once they are read: the smart
+// views' counts and the tags for the sidebar, and the inbox's rows, each over
+// every document.
+void BM_StartPasses(benchmark::State& state) {
+    const std::optional<StartInputs> in = start_inputs(state);
+    if (!in) return;
     for (auto _ : state) {
-        auto counts = tavrin::view_counts(*documents, views, "2027-06-15");
-        auto tags = tavrin::tag_names(*documents);
-        auto ids = tavrin::item_list_ids(*documents, "inbox", "2027-06-15", "", tavrin::SortOrder::Focus, untitled);
+        auto counts = tavrin::view_counts(in->documents, in->views, "2027-06-15");
+        auto tags = tavrin::tag_names(in->documents);
+        auto ids =
+            tavrin::item_list_ids(in->documents, "inbox", "2027-06-15", "", tavrin::SortOrder::Focus, in->untitled);
         benchmark::DoNotOptimize(counts);
         benchmark::DoNotOptimize(tags);
         benchmark::DoNotOptimize(ids);
@@ -147,19 +162,11 @@ BENCHMARK(BM_StartPasses)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same three as a start makes them: in one pass over the documents.
 void BM_StartViews(benchmark::State& state) {
-    const std::shared_ptr<tavrin::Database> database = seeded_database(state);
-    if (!database) return;
-    const auto documents = tavrin::load_documents(*database);
-    if (!documents) {
-        state.SkipWithError(documents.error().display().c_str());
-        return;
-    }
-    std::array<std::string_view, tavrin::SmartView::count> views;
-    for (std::size_t position = 0; position < views.size(); ++position) views[position] = tavrin::SmartView::key(position);
-    const tavrin::UntitledTitles untitled{
-        {"Untitled task", "Untitled note", "Untitled list", "Untitled group", "Untitled step"}};
+    const std::optional<StartInputs> in = start_inputs(state);
+    if (!in) return;
     for (auto _ : state) {
-        auto first = tavrin::start_views(*documents, views, "2027-06-15", "inbox", "", tavrin::SortOrder::Focus, untitled);
+        auto first = tavrin::start_views(in->documents, in->views, "2027-06-15", "inbox", "", tavrin::SortOrder::Focus,
+                                         in->untitled);
         benchmark::DoNotOptimize(first);
     }
 }
