@@ -33,6 +33,7 @@
 namespace {
 
 using tavrin::bench::home_of;
+using tavrin::bench::note_lines;
 using tavrin::bench::seeded_copy;
 using tavrin::e2e::ListDriver;
 using tavrin::e2e::Planner;
@@ -205,15 +206,6 @@ void BM_TypeInTitle(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TypeInTitle)->Unit(benchmark::kMicrosecond);
-
-// Lines of some fifty characters, a note's.
-std::string note_lines(std::size_t characters) {
-    std::string text;
-    for (std::size_t line = 0; text.size() < characters; ++line)
-        text += fmt::format("line {} lorem ipsum dolor sit amet consectetur\n", line);
-    text.resize(characters);
-    return text;
-}
 
 // A key typed in the middle of a task's note of N characters, and the next one
 // taking it back: the text the box reports after each until the turn is idle.

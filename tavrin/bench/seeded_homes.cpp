@@ -25,7 +25,15 @@ std::unique_ptr<PlannerHome> make_home(std::size_t n, std::string& error) {
 
 }  // namespace
 
-bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error) {
+std::string note_lines(std::size_t characters) {
+    std::string text;
+    for (std::size_t line = 0; text.size() < characters; ++line)
+        text += fmt::format("line {} lorem ipsum dolor sit amet consectetur\n", line);
+    text.resize(characters);
+    return text;
+}
+
+bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error, std::size_t note_characters) {
     yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
     options.path = folder / tavrin::planner_database_file;
     auto database = tavrin::Database::open(std::move(options));
@@ -45,6 +53,7 @@ bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& 
         if (i == 0) {
             fields.push_back({"star", "1"});
             fields.push_back({"due", "2000-01-01"});
+            if (note_characters > 0) fields.push_back({"body", note_lines(note_characters)});
         } else if (random() % 3 == 0) {
             fields.push_back({"due", fmt::format("2027-{:02}-{:02}", 1 + random() % 12, 1 + random() % 28)});
         }

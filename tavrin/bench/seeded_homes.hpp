@@ -13,10 +13,15 @@
 
 namespace tavrin::bench {
 
+// Lines of some fifty characters, a note's.
+std::string note_lines(std::size_t characters);
+
 // Writes the planner file of `n` Inbox tasks into `folder` (the planner's
-// YAT_DATA_DIR, its device under "config" there); false, with the reason in
-// `error`, when it could not.
-bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error);
+// YAT_DATA_DIR, its device under "config" there), the first with a note of
+// `note_characters` when that is not 0; false, with the reason in `error`, when
+// it could not.
+bool seed_home(const std::filesystem::path& folder, std::size_t n, std::string& error,
+               std::size_t note_characters = 0);
 
 // The home of `n` Inbox tasks with titles, tags and due dates; the first task alone
 // is starred and due earliest, so every order lists it first whatever its title.

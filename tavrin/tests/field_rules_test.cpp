@@ -139,6 +139,10 @@ TEST(FieldRules, LocalWrites) {
     EXPECT_TRUE(d.set_field(actor_a, "star", "yes"));
     EXPECT_TRUE(d.set_field(actor_a, "title", "\xff"));
     EXPECT_EQ(d, before);
+    std::string refused = "\xff";
+    EXPECT_TRUE(d.take_field(actor_a, "title", std::move(refused)));
+    EXPECT_EQ(refused, "\xff") << "a refused value is not taken";
+    EXPECT_EQ(d, before);
     // The counter ceiling: no write once the highest counter reaches 2^63 - 2.
     d.fields["title"].seen[actor_b] = max_counter - 1;
     EXPECT_FALSE(d.set_field(actor_a, "title", "last"));
@@ -153,8 +157,12 @@ TEST(FieldRules, ValuesAndVersions) {
     Document d = make_document('1', Kind::Task);
     EXPECT_EQ(d.value("body"), "");
     EXPECT_TRUE(d.versions("body").empty());
+    EXPECT_FALSE(d.has_versions("body"));
     d.fields["title"] = reg({{actor_a, 2}, {actor_b, 2}, {actor_c, 1}}, {{actor_a, "b"}, {actor_b, "a"}, {actor_c, "b"}});
     EXPECT_EQ(d.versions("title"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(d.has_versions("title"));
+    d.fields["title"] = reg({{actor_a, 2}, {actor_b, 2}}, {{actor_a, "b"}, {actor_b, "b"}});
+    EXPECT_FALSE(d.has_versions("title")) << "two devices agreeing are one version";
 }
 
 TEST(Merge, RegisterCases) {

@@ -302,6 +302,30 @@ YAT_CORE_TEST(ViewTest, OnlyRealisedRowsAreBuilt) {
     EXPECT_FALSE(shows("Task 130 renamed")) << "an unrealised row shows nothing";
 }
 
+YAT_CORE_TEST(ViewTest, ANotesRowShowsItsFirstLineAsTheNoteChanges) {
+    const Scene scene = self.start();
+    scene.view.set(std::optional<std::string>("all"));
+    const std::string note = new_document(scene, Kind::Note, "Beta");
+    store_field(scene, note, "body", "first\nrest");
+    self.build(item_list_view(scene));
+    loop.run_pending();
+    self.fake->list(self.view_of(self.node("item_list"))).realize(0, 0, 400);
+    loop.run_pending();
+    const auto shown_detail = [&] {
+        std::vector<std::string> texts;
+        for (const auto& [node, shown] : self.shown)
+            if (shown.text.starts_with("first") || shown.text.starts_with("First")) texts.push_back(shown.text);
+        return texts;
+    };
+    EXPECT_EQ(shown_detail(), std::vector<std::string>{"first"});
+    for (const char* body : {"first\nrest and more", "first\n", "First line\nrest", "First line"}) {
+        store_field(scene, note, "body", body);
+        loop.run_pending();
+        const std::string_view text(body);
+        EXPECT_EQ(shown_detail(), std::vector<std::string>{std::string(text.substr(0, text.find('\n')))}) << body;
+    }
+}
+
 YAT_CORE_TEST(ViewTest, RowsFollowTheirDocumentsAndActThroughTheScene) {
     const Scene scene = self.start();
     scene.view.set(std::optional<std::string>("all"));

@@ -145,7 +145,7 @@ BoxedPiece tags_section(const Scene& scene, const ItemSignal& item) {
 
 BoxedPiece versions_section(const Scene& scene, const ItemSignal& item, std::string field) {
     return std::make_unique<yat::pieces::ChildRegion>(yat::pieces::ChildRegion::make(
-        [scene, item, field] { return item_values(scene, item, field).size() > 1; },
+        [scene, item, field] { return item_has_versions(scene, item, field); },
         [scene, item, field] {
             std::vector<BoxedPiece> rows;
             rows.push_back(keyed_rows(

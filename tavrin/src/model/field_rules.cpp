@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -197,7 +198,19 @@ std::vector<std::string> Document::versions(std::string_view field) const {
     return out;
 }
 
+bool Document::has_versions(std::string_view field) const {
+    auto it = fields.find(field);
+    if (it == fields.end() || it->second.tips.empty()) return false;
+    const auto& tips = it->second.tips;
+    const std::string& first = tips.begin()->second;
+    return std::any_of(std::next(tips.begin()), tips.end(), [&](const auto& tip) { return tip.second != first; });
+}
+
 bool Document::set_field(std::string_view actor, std::string_view field, std::string_view new_value) {
+    return take_field(actor, field, std::string(new_value));
+}
+
+bool Document::take_field(std::string_view actor, std::string_view field, std::string&& new_value) {
     if (!is_item_id(actor) || !field_value_valid(*this, field, new_value)) return true;
     auto it = fields.find(field);
     if (it != fields.end() && it->second.tips.size() == 1 && it->second.tips.begin()->second == new_value)
@@ -209,7 +222,7 @@ bool Document::set_field(std::string_view actor, std::string_view field, std::st
     Register& reg = it->second;
     reg.seen.insert_or_assign(std::string(actor), high + 1);
     reg.tips.clear();
-    reg.tips.emplace(std::string(actor), std::string(new_value));
+    reg.tips.emplace(std::string(actor), std::move(new_value));
     return false;
 }
 

@@ -2,6 +2,7 @@
 // selection and empty state, the search field and the toolbar's new items.
 #include "tavrin/navigation/item_list.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -135,6 +136,35 @@ BoxedPiece empty_state(const Scene& scene) {
         PieceDescriptor(stack_of(std::move(children), 12)).padding_all(16).push_flex(yat::core::FlexAxis::both));
 }
 
+// A row shows only the first line of a note: its copy of a note's versions ends
+// there, so a key in a long note is neither copied nor compared by the rows, and
+// one past the first line changes nothing they hold. The winning version is
+// chosen by counters and actors alone, so it is the one the whole note has.
+Register first_lines(const Register& body) {
+    Register cut{.seen = body.seen, .tips = {}};
+    for (const auto& [actor, value] : body.tips)
+        cut.tips.emplace(actor, std::string_view(value).substr(0, value.find('\n')));
+    return cut;
+}
+
+bool is_row_body(std::string_view field) { return field == "body"; }
+
+Document row_copy(const Document& document) {
+    Document copy{.version = document.version, .id = document.id, .kind = document.kind, .fields = {}};
+    for (const auto& [name, reg] : document.fields)
+        copy.fields.emplace_hint(copy.fields.end(), name, is_row_body(name) ? first_lines(reg) : reg);
+    return copy;
+}
+
+// Whether a row's copy is what `row_copy` makes of `document`, found without making it.
+bool row_holds(const Document& row, const Document& document) {
+    return row.version == document.version && row.id == document.id && row.kind == document.kind &&
+           std::ranges::equal(row.fields, document.fields, [](const auto& shown, const auto& now) {
+               return shown.first == now.first &&
+                      (is_row_body(now.first) ? shown.second == first_lines(now.second) : shown.second == now.second);
+           });
+}
+
 // A realised row's document, kept in step with the documents by an effect of the
 // row's own: the list itself holds only ids, so a change of one document costs
 // the realised rows a lookup each, and the list nothing.
@@ -142,16 +172,16 @@ yat::reactive::Signal<Document> row_document(const Scene& scene, yat::reactive::
     const std::string first = id.get_untracked();
     auto row = yat::reactive::create_signal(scene.documents.with_untracked([&](const Documents& map) {
         auto it = map.find(first);
-        return it == map.end() ? Document{} : it->second;
+        return it == map.end() ? Document{} : row_copy(it->second);
     }));
     yat::reactive::create_effect([scene, id, row] {
         const std::string key = id.get();
         std::optional<Document> changed = scene.documents.with([&](const Documents& map) -> std::optional<Document> {
             auto it = map.find(key);
             // A row whose document went stays as it was until the list drops it.
-            if (it == map.end() || row.with_untracked([&](const Document& shown) { return shown == it->second; }))
+            if (it == map.end() || row.with_untracked([&](const Document& shown) { return row_holds(shown, it->second); }))
                 return std::nullopt;
-            return it->second;
+            return row_copy(it->second);
         });
         if (changed) row.set(std::move(*changed));
     });

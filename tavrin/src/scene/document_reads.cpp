@@ -114,6 +114,10 @@ std::vector<std::string> item_values(const Scene& scene, const yat::reactive::Si
     return with_item<std::vector<std::string>>(scene, item, [&](const Document& d) { return d.versions(field); });
 }
 
+bool item_has_versions(const Scene& scene, const yat::reactive::Signal<std::string>& item, std::string_view field) {
+    return with_item<bool>(scene, item, [&](const Document& d) { return d.has_versions(field); });
+}
+
 std::vector<std::string> item_steps(const Scene& scene, const yat::reactive::Signal<std::string>& item) {
     const std::string task = item.get();
     return scene.steps.with([&](const std::shared_ptr<const TextMap<std::vector<std::string>>>& steps) {

@@ -78,11 +78,13 @@ bool hold_edit(const Scene& scene, std::string_view id, std::string_view field, 
     // As the store's write will set it, from the same document: refused here
     // exactly when it would be refused there.
     Document shown = without_held_texts(*held.base, field, value);
-    if (shown.set_field(scene.store.get_untracked()->actor(), field, value)) {
+    if (shown.take_field(scene.store.get_untracked()->actor(), field, std::move(value))) {
         tell_refusal(scene, id, "planner.invalid_document");
         return false;
     }
-    held.value = std::move(value);
+    // The text the write will take is copied into the last key's buffer: a new
+    // one of a long note's size costs as much again in fresh pages.
+    held.value.assign(shown.value(field));
     scene.put_document(std::move(shown));
     scene.notice.set(std::string());
     if (!held.posted) {

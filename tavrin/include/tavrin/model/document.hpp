@@ -92,10 +92,16 @@ struct Document {
 
     // The distinct values of the field's tips, in byte order.
     std::vector<std::string> versions(std::string_view field) const;
+    // Whether the field's tips hold more than one distinct value, without copying
+    // any: a note's versions are asked after at every key.
+    bool has_versions(std::string_view field) const;
 
     // Writes a field as this device. Returns true when the write was refused (the
     // document is then unchanged), false when it was accepted.
     [[nodiscard]] bool set_field(std::string_view actor, std::string_view field, std::string_view value);
+    // The same, taking `value` into the document when the write is accepted; a
+    // refused write leaves it as it was.
+    [[nodiscard]] bool take_field(std::string_view actor, std::string_view field, std::string&& value);
 
     // The names of the tags set on the document, in field-name order.
     std::vector<std::string> tags() const;

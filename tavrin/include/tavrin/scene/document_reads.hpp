@@ -113,6 +113,7 @@ std::vector<std::string> item_tags(const Scene& scene, const yat::reactive::Sign
 // The field's current values over every device, distinct, in byte order.
 std::vector<std::string> item_values(const Scene& scene, const yat::reactive::Signal<std::string>& item,
                                      std::string_view field);
+bool item_has_versions(const Scene& scene, const yat::reactive::Signal<std::string>& item, std::string_view field);
 
 // ---- Collections ----------------------------------------------------------------------
 
