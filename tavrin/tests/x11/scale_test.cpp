@@ -317,5 +317,23 @@ TEST_P(PlannerAtScaleUnder, SettingsAtTwiceTheScaleOpensInsideTheWorkAreaAboveAP
 
 INSTANTIATE_TEST_SUITE_P(PlannerAtScale, PlannerAtScaleUnder, kEachWindowManager, window_manager_name);
 
+// With no window manager to place it, the window at twice its size on a screen
+// shorter than that is put on the screen whole, cut to its height, rather than
+// at the default place with its bottom rows past the screen's edge.
+TEST(PlannerOnABareDisplay, AtXftDpi192OnAShortScreenTheWholeWindowShows) {
+    const DisplaySetup screen{2560, 1440, "Xft.dpi:\t192\n"};
+    PlannerOnDisplay planner({}, std::nullopt, screen);
+    X11User& user = planner.user();
+    const Seen seen = seen_at_rest(planner, 2);
+    EXPECT_EQ(seen.width, 2440);
+    EXPECT_GT(seen.text_height, 10) << "drawn at twice the scale";
+    const Rect window = frame_of(user, planner.window());
+    EXPECT_TRUE(window.x >= 0 && window.y >= 0 && window.x + window.width <= screen.width &&
+                window.y + window.height <= screen.height)
+        << "the window " << window.width << 'x' << window.height << " at " << window.x << ',' << window.y
+        << " runs past the screen";
+    planner.close();
+}
+
 }  // namespace
 }  // namespace tavrin::x11_tests

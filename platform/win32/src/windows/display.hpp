@@ -103,6 +103,9 @@ std::uint32_t display_window_of(HWND window);
 // Returns once the display has handled every request sent to it so far (a
 // round trip); at once without a display.
 void display_sync();
+// Whether windows stand where the layer puts them with no window manager to
+// place them: false without a display, and while one runs.
+bool display_unmanaged();
 // Asks the window manager, when one runs, to activate the shown window (raise
 // it, restore it from the icon, give it the focus); without one it does nothing.
 void display_activate(HWND window);

@@ -61,17 +61,21 @@ SIZE client_size_of(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.
 
 }  // namespace
 
-RECT rect_at_dpi(POINT client_origin, SIZE units, UINT dpi, const RECT& frame,
-                 std::span<const DisplayMonitor> monitors) {
-    const LONG width = MulDiv(units.cx, static_cast<int>(dpi), 96);
-    const LONG height = MulDiv(units.cy, static_cast<int>(dpi), 96);
-    RECT rect{client_origin.x - frame.left, client_origin.y - frame.top, client_origin.x + width + frame.right,
-              client_origin.y + height + frame.bottom};
+RECT fitted_to_work_area(RECT rect, std::span<const DisplayMonitor> monitors) {
     if (const DisplayMonitor* monitor = landing_monitor(rect, monitors)) {
         fit_into_span(rect.left, rect.right, monitor->work.left, monitor->work.right);
         fit_into_span(rect.top, rect.bottom, monitor->work.top, monitor->work.bottom);
     }
     return rect;
+}
+
+RECT rect_at_dpi(POINT client_origin, SIZE units, UINT dpi, const RECT& frame,
+                 std::span<const DisplayMonitor> monitors) {
+    const LONG width = MulDiv(units.cx, static_cast<int>(dpi), 96);
+    const LONG height = MulDiv(units.cy, static_cast<int>(dpi), 96);
+    return fitted_to_work_area(RECT{client_origin.x - frame.left, client_origin.y - frame.top,
+                                    client_origin.x + width + frame.right, client_origin.y + height + frame.bottom},
+                               monitors);
 }
 
 void change_window_dpi(HWND window, UINT dpi) {

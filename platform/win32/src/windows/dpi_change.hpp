@@ -14,6 +14,10 @@
 
 namespace yat::platform::win32 {
 
+// `rect` shifted, then shrunk, into the work area of the monitor in `monitors`
+// sharing most of it (else the nearest); as it is without monitors.
+RECT fitted_to_work_area(RECT rect, std::span<const DisplayMonitor> monitors);
+
 // The outer rectangle for a client of `units` (96-DPI units) at `dpi` whose
 // top-left stays at `client_origin`, with `frame` the insets from the client's
 // edges to the outer ones at `dpi`; shifted, then shrunk, into the work area of

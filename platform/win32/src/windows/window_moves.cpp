@@ -4,6 +4,7 @@
 
 #include "windows/window_moves.hpp"
 #include "windows/display.hpp"
+#include "windows/dpi_change.hpp"
 #include "system/monitors.hpp"
 #include "world.hpp"
 #include "yat/platform/win32/faults.hpp"
@@ -376,6 +377,7 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
     if (take_fault(Call::ShowWindow)) return FALSE;
     DWORD style;
     RECT restored;
+    bool unplaced;
     {
         std::lock_guard lock(world().mutex);
         Window* w = owned_window(handle, "ShowWindow");
@@ -386,8 +388,20 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
         if (w->message_only) return FALSE;
         style = w->style;
         restored = w->restored;
+        unplaced = !w->positioned && w->parent == nullptr;
     }
     bool visible = (style & WS_VISIBLE) != 0;
+    // A window the program left the system to place is placed by the window
+    // manager; without one, the layer puts it where one would: inside its
+    // monitor's work area, not past the screen's edge at the default place.
+    if (!visible && unplaced && command != SW_HIDE && display_unmanaged()) {
+        const RECT fitted = fitted_to_work_area(restored, every_monitor());
+        if (fitted.left != restored.left || fitted.top != restored.top || fitted.right != restored.right ||
+            fitted.bottom != restored.bottom)
+            SetWindowPos(handle, nullptr, fitted.left, fitted.top, fitted.right - fitted.left,
+                         fitted.bottom - fitted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        restored = fitted;
+    }
     bool minimised = (style & WS_MINIMIZE) != 0;
     bool maximised = (style & WS_MAXIMIZE) != 0;
     auto show_first = [&] {

@@ -283,6 +283,13 @@ StillTold display_still_told(HWND window, std::optional<unsigned int> told) {
     return StillTold{state && stands(w.origin_asked), state && stands(w.size_asked), state};
 }
 
+bool display_unmanaged() {
+    Presenter* p = presenter();
+    if (p == nullptr) return false;
+    std::lock_guard lock(p->mutex);
+    return !p->window_manager->running();
+}
+
 void display_activate(HWND window) {
     Presenter* p = presenter();
     if (p == nullptr) return;
