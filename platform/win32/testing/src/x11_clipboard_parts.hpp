@@ -127,6 +127,12 @@ struct X11Clipboard::Parts {
     // Waits until the server has acted on every request sent so far.
     void round_trip() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
+    // What is written into another client's window, watched with a mask of
+    // this client's own on it, beside its owner's; and the watch's end, once
+    // the server took it (no later change there arrives).
+    void watch(xcb_window_t requestor);
+    void stop_watching(xcb_window_t requestor);
+
     // The pieces of an incremental answer into `property` of `from`, joined,
     // each asked for by taking the last.
     void receive_pieces(X11Selection& out, xcb_window_t from, xcb_atom_t property, std::uint32_t announced,

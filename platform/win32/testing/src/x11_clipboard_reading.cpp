@@ -98,19 +98,32 @@ std::optional<X11Selection> X11Clipboard::convert(std::string_view target) {
     return out;
 }
 
+void X11Clipboard::Parts::watch(xcb_window_t requestor) {
+    {
+        std::lock_guard lock(mutex);
+        arrivals.clear();
+        there = requestor;
+    }
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Clipboard::Parts::stop_watching(xcb_window_t requestor) {
+    const std::uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
+    {
+        std::lock_guard lock(mutex);
+        there = 0;
+    }
+    round_trip();
+}
+
 X11Selection X11Clipboard::convert_into(xcb_window_t requestor, std::string_view target,
                                         const std::function<void()>& started) {
     Parts& p = *parts_;
     const xcb_atom_t wanted = intern(p.c, target);
     const xcb_atom_t property = intern(p.c, "YAT_TEST_CLIPBOARD_THERE");
-    {
-        std::lock_guard lock(p.mutex);
-        p.arrivals.clear();
-        p.there = requestor;
-    }
-    // This client's own mask on the window, beside its owner's.
-    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    p.watch(requestor);
     xcb_delete_property(p.c, requestor, property);
     xcb_convert_selection(p.c, requestor, p.clipboard, wanted, property, XCB_CURRENT_TIME);
     xcb_flush(p.c);
@@ -126,13 +139,7 @@ X11Selection X11Clipboard::convert_into(xcb_window_t requestor, std::string_view
     } else {
         started();
     }
-    mask = XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
-    {
-        std::lock_guard lock(p.mutex);
-        p.there = 0;
-    }
-    p.round_trip();
+    p.stop_watching(requestor);
     return out;
 }
 
@@ -140,13 +147,7 @@ bool X11Clipboard::answers_into(xcb_window_t requestor, std::string_view target,
     Parts& p = *parts_;
     const xcb_atom_t wanted = intern(p.c, target);
     const xcb_atom_t there = intern(p.c, property);
-    {
-        std::lock_guard lock(p.mutex);
-        p.arrivals.clear();
-        p.there = requestor;
-    }
-    std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
+    p.watch(requestor);
     xcb_convert_selection(p.c, requestor, p.clipboard, wanted, there, XCB_CURRENT_TIME);
     // The owner takes requests in turn: whatever it writes for the first comes
     // before its answer to this one.
@@ -158,13 +159,7 @@ bool X11Clipboard::answers_into(xcb_window_t requestor, std::string_view target,
         wrote = wrote || (a.window == requestor && a.property == there);
         return false;
     });
-    mask = XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(p.c, requestor, XCB_CW_EVENT_MASK, &mask);
-    {
-        std::lock_guard lock(p.mutex);
-        p.there = 0;
-    }
-    p.round_trip();
+    p.stop_watching(requestor);
     return wrote;
 }
 
