@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iterator>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tavrin/model/document.hpp"
@@ -206,24 +208,35 @@ bool Document::has_versions(std::string_view field) const {
     return std::any_of(std::next(tips.begin()), tips.end(), [&](const auto& tip) { return tip.second != first; });
 }
 
-bool Document::set_field(std::string_view actor, std::string_view field, std::string_view new_value) {
-    return take_field(actor, field, std::string(new_value));
-}
+namespace {
 
-bool Document::take_field(std::string_view actor, std::string_view field, std::string&& new_value) {
-    if (!is_item_id(actor) || !field_value_valid(*this, field, new_value)) return true;
-    auto it = fields.find(field);
-    if (it != fields.end() && it->second.tips.size() == 1 && it->second.tips.begin()->second == new_value)
+// A write of `value` (a view, copied once accepted, or a text taken) as `actor`:
+// a refused or unchanged one copies nothing, which for a note is its whole text.
+template <class Text>
+bool write_field(Document& document, std::string_view actor, std::string_view field, Text&& value) {
+    if (!is_item_id(actor) || !field_value_valid(document, field, value)) return true;
+    auto it = document.fields.find(field);
+    if (it != document.fields.end() && it->second.tips.size() == 1 && it->second.tips.begin()->second == value)
         return false;
-    const std::uint64_t high = it == fields.end() ? 0 : it->second.highest_counter();
+    const std::uint64_t high = it == document.fields.end() ? 0 : it->second.highest_counter();
     // A counter past the stored bound could never be encoded again, on any device.
     if (high >= max_counter) return true;
-    if (it == fields.end()) it = fields.emplace(std::string(field), Register{}).first;
+    if (it == document.fields.end()) it = document.fields.emplace(std::string(field), Register{}).first;
     Register& reg = it->second;
     reg.seen.insert_or_assign(std::string(actor), high + 1);
     reg.tips.clear();
-    reg.tips.emplace(std::string(actor), std::move(new_value));
+    reg.tips.emplace(std::string(actor), std::string(std::forward<Text>(value)));
     return false;
+}
+
+}  // namespace
+
+bool Document::set_field(std::string_view actor, std::string_view field, std::string_view new_value) {
+    return write_field(*this, actor, field, new_value);
+}
+
+bool Document::take_field(std::string_view actor, std::string_view field, std::string&& new_value) {
+    return write_field(*this, actor, field, std::move(new_value));
 }
 
 std::optional<Document> merge_documents(const Document& local, const Document& remote, std::string_view local_actor) {

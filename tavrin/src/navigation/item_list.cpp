@@ -156,7 +156,8 @@ Document row_copy(const Document& document) {
     return copy;
 }
 
-// Whether a row's copy is what `row_copy` makes of `document`, found without making it.
+// Whether a row's copy is what `row_copy` makes of `document`, found without
+// copying more than a note's first lines.
 bool row_holds(const Document& row, const Document& document) {
     return row.version == document.version && row.id == document.id && row.kind == document.kind &&
            std::ranges::equal(row.fields, document.fields, [](const auto& shown, const auto& now) {

@@ -396,8 +396,7 @@ extern "C" BOOL ShowWindow(HWND handle, int command) {
     // monitor's work area, not past the screen's edge at the default place.
     if (!visible && unplaced && command != SW_HIDE && display_unmanaged()) {
         const RECT fitted = fitted_to_work_area(restored, every_monitor());
-        if (fitted.left != restored.left || fitted.top != restored.top || fitted.right != restored.right ||
-            fitted.bottom != restored.bottom)
+        if (!same_rect(fitted, restored))
             SetWindowPos(handle, nullptr, fitted.left, fitted.top, fitted.right - fitted.left,
                          fitted.bottom - fitted.top, SWP_NOZORDER | SWP_NOACTIVATE);
         restored = fitted;
