@@ -122,6 +122,7 @@ TEST(ListShim, AHundredThousandRowsRealiseOnlyTheirWindowAndScrollingRecycles) {
         const auto first = cells_of(list);
         ASSERT_FALSE(first.empty());
         EXPECT_LT(first.size(), 30u) << "only the viewport and its cache are realised";
+        EXPECT_LT(driver::live_objects(), 10000u) << "the rows' items are made as the repeater asks for them";
         EXPECT_EQ(*realized_rows(list).begin(), 0);
         EXPECT_GT(source.refreshes, 0) << "realising cells asks for a refresh";
         std::map<void*, uint64_t> generation;

@@ -48,6 +48,43 @@ void yat_winui_list_footers(void* list, const int32_t* rows, int32_t count) {
     l->footer_rows = std::move(footers);
 }
 
+namespace {
+namespace collections = ::xaml::Windows::Foundation::Collections;
+
+// The rows' items, each boxed as the repeater first asks for it: a list of
+// fifty thousand rows shows a screenful of them, and a box is an object of its
+// own. Once made, an item is kept, and moves with its row: the repeater knows
+// its cells' rows by their items.
+struct RowItems final : collections::VectorStore<::xaml::IInspectable> {
+    RowItems(std::weak_ptr<const WinuiList> owner, std::size_t count) : list(std::move(owner)), items(count) {}
+
+    collections::VectorObservers<::xaml::IInspectable>* observers() override { return &changes; }
+    std::uint32_t size() const override { return static_cast<std::uint32_t>(items.size()); }
+    ::xaml::IInspectable get(std::uint32_t index) const override {
+        ::xaml::IInspectable& item = items[index];
+        if (!item) {
+            const auto owner = list.lock();
+            item = owner ? row_item(*owner, static_cast<std::int32_t>(index)) : ::xaml::box_value(kRowKind);
+        }
+        return item;
+    }
+    void insert(std::uint32_t index, const ::xaml::IInspectable& value) override {
+        items.insert(items.begin() + index, value);
+    }
+    void set(std::uint32_t index, const ::xaml::IInspectable& value) override { items[index] = value; }
+    void remove(std::uint32_t index) override { items.erase(items.begin() + index); }
+    bool find(const ::xaml::IInspectable& value, std::uint32_t& index) const override {
+        const auto found = value ? std::ranges::find(items, value) : items.end();
+        index = found != items.end() ? static_cast<std::uint32_t>(found - items.begin()) : 0;
+        return found != items.end();
+    }
+
+    std::weak_ptr<const WinuiList> list;
+    mutable std::vector<::xaml::IInspectable> items;  // null: not asked for yet
+    collections::VectorObservers<::xaml::IInspectable> changes;
+};
+}  // namespace
+
 void yat_winui_list_set_row_count(void* list, int32_t count) {
     ListPtr l = find_list(list);
     if (!l) return;
@@ -63,16 +100,13 @@ void yat_winui_list_set_row_count(void* list, int32_t count) {
     const auto source = l->repeater.ItemsSource();
     if (source && !l->row_kinds_changed) {
         while (source.Size() > static_cast<std::uint32_t>(count)) source.RemoveAtEnd();
-        while (source.Size() < static_cast<std::uint32_t>(count))
-            source.Append(row_item(*l, static_cast<std::int32_t>(source.Size())));
+        while (source.Size() < static_cast<std::uint32_t>(count)) source.Append(nullptr);
         l->repeater.InvalidateMeasure();
         return;
     }
     l->row_kinds_changed = false;
-    std::vector<::xaml::IInspectable> items;
-    items.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t row = 0; row < count; ++row) items.push_back(row_item(*l, row));
-    l->repeater.ItemsSource(::xaml::single_threaded_vector(std::move(items)));
+    l->repeater.ItemsSource(
+        collections::IVector<::xaml::IInspectable>(std::make_shared<RowItems>(l, static_cast<std::size_t>(count))));
 }
 
 void yat_winui_list_shift_rows(void* list, int32_t at, int32_t delta) {
@@ -97,7 +131,7 @@ void yat_winui_list_shift_rows(void* list, int32_t at, int32_t delta) {
     l->row_count = count + delta;
     // The repeater moves the realised cells after them with their items, and
     // clears those of the rows taken out.
-    for (std::int32_t i = 0; i < delta; ++i) source.InsertAt(static_cast<std::uint32_t>(at), row_item(*l, at + i));
+    for (std::int32_t i = 0; i < delta; ++i) source.InsertAt(static_cast<std::uint32_t>(at), nullptr);
     for (std::int32_t i = 0; i < -delta; ++i) source.RemoveAt(static_cast<std::uint32_t>(at));
     l->repeater.InvalidateMeasure();
 }

@@ -168,6 +168,17 @@ struct VectorStore {
     virtual void insert(std::uint32_t index, const T& value) = 0;
     virtual void set(std::uint32_t index, const T& value) = 0;
     virtual void remove(std::uint32_t index) = 0;
+    // The first index of `value`; a store that makes its items as they are
+    // asked for looks only among those it made.
+    virtual bool find(const T& value, std::uint32_t& index) const {
+        for (std::uint32_t i = 0, n = size(); i < n; ++i)
+            if (get(i) == value) {
+                index = i;
+                return true;
+            }
+        index = 0;
+        return false;
+    }
 };
 
 template <class T>
@@ -193,15 +204,7 @@ public:
         bounds(index, Size());
         return store_->get(index);
     }
-    bool IndexOf(const T& value, std::uint32_t& index) const {
-        for (std::uint32_t i = 0, n = Size(); i < n; ++i)
-            if (store_->get(i) == value) {
-                index = i;
-                return true;
-            }
-        index = 0;
-        return false;
-    }
+    bool IndexOf(const T& value, std::uint32_t& index) const { return store_->find(value, index); }
     void SetAt(std::uint32_t index, const T& value) const {
         bounds(index, Size());
         store_->set(index, value);
