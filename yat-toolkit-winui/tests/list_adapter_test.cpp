@@ -11,6 +11,7 @@
 #include "yat/core/list/list_adapter.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/platform/xaml/lists.hpp"
+#include "yat/platform/xaml/menus.hpp"
 #include "yat/platform/xaml/navigation.hpp"
 #include "yat/spec/transfer.hpp"
 #include "yat/winui/backend/winui_backend.hpp"
@@ -352,6 +353,33 @@ TEST(WinuiListAdapter, RowActionsAreBuiltAndTheDeleteActionDeletes) {
         callbacks::on_list_action(shim_element(b.list), 1, 999, 1, -1);
         EXPECT_EQ(b.rows->calls.size(), calls) << "a stale key does nothing";
         EXPECT_TRUE(b.posts.posts.empty()) << "not even a refresh";
+    });
+}
+
+// Rows moved by a row added before them show their items still: they keep the
+// actions made for them, and an action invoked from one's menu applies to its
+// item where it now is.
+TEST(WinuiListAdapter, RowsMovedByARowAddedBeforeThemKeepTheirActions) {
+    testing::on_ui_thread([] {
+        ListBench b({}, 20);
+        b.rows->trailing = {core::SwipeAction{"Archive", std::nullopt, 0, std::nullopt}};
+        apply_list_command(b.list, core::list_command::Reload{});
+        b.settle();
+        const auto actions_of = [&](std::int32_t r) {
+            return b.row(r).as<muxc::ItemContainer>().Child().as<muxc::SwipeControl>().RightItems();
+        };
+        const auto made = actions_of(1);
+        ASSERT_TRUE(made);
+        const auto menu = b.row(1).ContextFlyout().as<muxc::MenuFlyout>();
+        b.rows->keys.insert(b.rows->keys.begin(), 999);
+        apply_list_command(b.list, core::list_command::ApplyChanges{});
+        b.settle();
+        EXPECT_TRUE(actions_of(2) == made) << "not made again";
+        menu.ShowAt(b.row(2));
+        b.driver.frame();
+        b.rows->calls.clear();
+        b.driver.click(menu.Items().GetAt(0).as<mux::UIElement>());
+        EXPECT_EQ(b.rows->calls, std::vector<std::string>{"swipe 2 1 0"}) << "the item's row now";
     });
 }
 

@@ -749,6 +749,16 @@ TEST(XamlDamage, WhatMovesAddsUpToAWholeRepaint) {
          [](driver::Driver&, ListPage& p) { p.rows.InsertAt(0, ::xaml::box_value(u"A new task")); }, list_only},
         {"a row made with a brush of its own", [](driver::Driver&, ListPage& p) { p.add_brushed_row(); }, notch},
         {"that row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, notch},
+        // As a list binds a new row and measures it before the frame: the rows
+        // below move twice, once as it comes and once as it grows.
+        {"a row added, laid out, then grown",
+         [](driver::Driver&, ListPage& p) {
+             p.add_brushed_row();
+             p.viewer.UpdateLayout();
+             p.repeater.TryGetElement(1).as<muxc::Border>().Height(30);
+         },
+         notch},
+        {"that row taken out too", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(1); }, list_only},
         {"a row taken out", [](driver::Driver&, ListPage& p) { p.rows.RemoveAt(2); }, list_only},
         {"a row moved up",
          [](driver::Driver&, ListPage& p) {

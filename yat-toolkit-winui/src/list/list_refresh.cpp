@@ -176,20 +176,20 @@ void bind_realized(NativeHandle list, std::uint64_t node, const core::ListAdapte
         const auto cell = reinterpret_cast<NativeHandle>(c.cell);
         const std::uint64_t key = a.item_id ? a.item_id(row) : 0;
         auto before = bindings.find(cell);
-        const bool showing = !reload && before != bindings.end() && before->second.row == c.row &&
-                             before->second.generation == c.generation && before->second.key == key;
+        // A cell that moved along with its item (rows came or went before it)
+        // shows it still: it is bound again to its new row, and keeps its
+        // actions, made again as a press or a menu opens them.
+        const bool same_item = !reload && before != bindings.end() && before->second.generation == c.generation &&
+                               before->second.key == key;
+        const bool showing = same_item && before->second.row == c.row;
         double applied = c.width;
-        if (showing) {
-            if (std::abs(c.width - before->second.width) > 0.25) {
-                if (a.set_cell_value) a.set_cell_value(cell, c.width);
-            } else {
-                applied = before->second.width;
-            }
-        } else {
-            if (a.realize_cell) a.realize_cell(row, cell);
-            if (a.set_cell_value) a.set_cell_value(cell, c.width);
-            newly_bound.emplace_back(cell, row);
+        if (!showing && a.realize_cell) a.realize_cell(row, cell);
+        if (same_item && std::abs(c.width - before->second.width) <= 0.25) {
+            applied = before->second.width;
+        } else if (a.set_cell_value) {
+            a.set_cell_value(cell, c.width);
         }
+        if (!same_item) newly_bound.emplace_back(cell, row);
         double height = std::max(options.row_height, 1.0);
         if (options.automatic_height || holds(a.is_section_header, row) || holds(a.is_fixed_item, row))
             height = measured(a, cell);

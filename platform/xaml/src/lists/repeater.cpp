@@ -272,37 +272,53 @@ std::pair<double, double> measure_repeater(Node& repeater, double w, double h) {
 }
 
 namespace {
-// Realised items that only moved along the layout's axis, all by one offset
-// (below an item added or taken out), keep the pixels shown of them: the
-// picture moves them, as a scroll moves the rows, and they are placed where
-// the move put them. Items moved otherwise each note their own move.
+// Realised items that only moved along the layout's axis by the offset most
+// of them moved by (those below an item added, taken out or grown) keep the
+// pixels shown of them: the picture moves them, as a scroll moves the rows,
+// and they are placed where the move put them. Items moved otherwise, or
+// grown, each note their own change; lying among the moved ones, they are
+// drawn again where they were and where they are.
 void move_shown_items(Node& repeater, RepeaterState& s, bool vertical, double w, double h) {
     using yat::platform::gfx::Rect;
-    std::optional<double> by;
-    std::vector<const Node*> moving;
-    std::vector<LayoutRecord*> placed;
-    Rect band;
+    struct Moved {
+        const Node* element;
+        LayoutRecord* layout;
+        Rect was, now;
+        double along;
+    };
+    std::vector<Moved> moved;
     for (auto& [index, r] : s.realised) {
         LayoutRecord& l = r.element->layout;
         if (!l.arranged) continue;  // arranged for the first time, it notes where
         const Rect was{l.slot_x, l.slot_y, l.slot_w, l.slot_h};
         const Rect now = vertical ? Rect{0, r.at, w, r.size} : Rect{r.at, 0, r.size, h};
         if (was.x == now.x && was.y == now.y && was.width == now.width && was.height == now.height) continue;
-        const double along = vertical ? now.y - was.y : now.x - was.x;
         const bool across = vertical ? was.x == now.x : was.y == now.y;
-        if (!across || was.width != now.width || was.height != now.height || (by && *by != along)) return;
-        by = along;
-        moving.push_back(r.element.get());
-        placed.push_back(&l);
-        band = united(united(band, was), now);
+        if (across && was.width == now.width && was.height == now.height)
+            moved.push_back({r.element.get(), &l, was, now, vertical ? now.y - was.y : now.x - was.x});
     }
-    if (!by) return;
-    const double dx = vertical ? 0 : *by, dy = vertical ? *by : 0;
+    if (moved.empty()) return;
+    double by = moved.front().along;
+    std::size_t most = 0;
+    for (const Moved& m : moved)
+        if (const auto n = static_cast<std::size_t>(std::ranges::count(moved, m.along, &Moved::along)); n > most) {
+            most = n;
+            by = m.along;
+        }
+    std::vector<const Node*> moving;
+    Rect band;
+    for (const Moved& m : moved)
+        if (m.along == by) {
+            moving.push_back(m.element);
+            band = united(united(band, m.was), m.now);
+        }
+    const double dx = vertical ? 0 : by, dy = vertical ? by : 0;
     if (!note_children_moved(repeater, band, dx, dy, moving)) return;
-    for (LayoutRecord* l : placed) {
-        l->x += dx;
-        l->y += dy;
-    }
+    for (const Moved& m : moved)
+        if (m.along == by) {
+            m.layout->x += dx;
+            m.layout->y += dy;
+        }
 }
 }  // namespace
 
