@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -73,7 +75,7 @@ bool path_exists(const fs::path& path) {
     return fs::exists(fs::status(path, error));
 }
 
-std::vector<fs::path> roots(std::initializer_list<const char*> variables, std::initializer_list<const char*> beside_exe) {
+std::vector<fs::path> roots(std::span<const char* const> variables, std::initializer_list<const char*> beside_exe) {
     std::vector<fs::path> out;
     for (const char* variable : variables)
         if (const auto value = env_utf8(variable); value && !value->empty()) out.emplace_back(*value);
@@ -89,15 +91,18 @@ std::optional<std::string_view> without_weight_suffix(std::string_view name) {
 }
 
 // A name's answer, found or not, kept for the process under the roots it was
-// looked for in: an image is asked for at every row a list makes, and each miss
-// tries dozens of paths.
+// looked for in, known by the variables that name them (the program's folder
+// does not move): an image is asked for at every row a list makes and every
+// sidebar fill, and each miss tries dozens of paths. A known answer costs no
+// path's making.
 template <class Find>
-std::optional<fs::path> remembered(char kind, std::string_view name, const std::vector<fs::path>& search, Find&& find) {
+std::optional<fs::path> remembered(char kind, std::string_view name, std::span<const char* const> variables,
+                                   Find&& find) {
     std::string key(1, kind);
     key += name;
-    for (const fs::path& root : search) {
+    for (const char* variable : variables) {
         key += '\0';
-        key += root.native();
+        if (const char* value = std::getenv(variable)) key += value;
     }
     static std::mutex mutex;
     static std::map<std::string, std::optional<fs::path>, std::less<>> answers;
@@ -134,8 +139,8 @@ std::optional<fs::path> executable_dir() {
 
 std::optional<fs::path> find_asset(std::string_view name) {
     if (!is_contained_name(name)) return std::nullopt;
-    for (const fs::path& root :
-         roots({"YAT_ASSET_ROOT", "YAT_PIECE_ASSET_ROOT"}, {"../Resources/assets", "Resources/assets", "assets"})) {
+    static constexpr std::array<const char*, 2> variables = {"YAT_ASSET_ROOT", "YAT_PIECE_ASSET_ROOT"};
+    for (const fs::path& root : roots(variables, {"../Resources/assets", "Resources/assets", "assets"})) {
         fs::path candidate = root / name;
         if (path_exists(candidate)) return candidate;
     }
@@ -149,12 +154,13 @@ std::optional<MappedAsset> load_asset(std::string_view name) {
 }
 
 std::optional<fs::path> find_image(std::string_view name) {
-    if (!is_contained_name(name)) return std::nullopt;
-    const std::vector<fs::path> search =
-        roots({"YAT_IMAGE_ROOT", "YAT_VECTOR_RASTER_ROOT", "YAT_ASSET_ROOT"},
-              {"../Resources/images", "../Resources/vectors/raster", "../Resources/assets", "images",
-               "vectors/raster", "assets"});
-    return remembered('i', name, search, [&]() -> std::optional<fs::path> {
+    static constexpr std::array<const char*, 3> variables = {"YAT_IMAGE_ROOT", "YAT_VECTOR_RASTER_ROOT",
+                                                             "YAT_ASSET_ROOT"};
+    return remembered('i', name, variables, [&]() -> std::optional<fs::path> {
+        if (!is_contained_name(name)) return std::nullopt;
+        const std::vector<fs::path> search =
+            roots(variables, {"../Resources/images", "../Resources/vectors/raster", "../Resources/assets", "images",
+                              "vectors/raster", "assets"});
         std::vector<std::string_view> variants = {name};
         if (const auto bare = without_weight_suffix(name)) variants.push_back(*bare);
         for (std::string_view variant : variants) {
@@ -174,9 +180,10 @@ std::optional<fs::path> find_image(std::string_view name) {
 }
 
 std::optional<fs::path> find_vector_geometry(std::string_view name) {
-    if (!is_contained_name(name)) return std::nullopt;
-    const std::vector<fs::path> search = roots({"YAT_VECTOR_XAML_ROOT"}, {"vectors/xaml"});
-    return remembered('v', name, search, [&]() -> std::optional<fs::path> {
+    static constexpr std::array<const char*, 1> variables = {"YAT_VECTOR_XAML_ROOT"};
+    return remembered('v', name, variables, [&]() -> std::optional<fs::path> {
+        if (!is_contained_name(name)) return std::nullopt;
+        const std::vector<fs::path> search = roots(variables, {"vectors/xaml"});
         if (auto found = find_vector_once(name, search)) return found;
         if (const auto bare = without_weight_suffix(name)) return find_vector_once(*bare, search);
         return std::nullopt;
