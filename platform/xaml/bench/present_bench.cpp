@@ -354,13 +354,17 @@ BENCHMARK(BM_RowRetitledToPresentedPixels)->Unit(benchmark::kMillisecond);
 
 // An item's editor as choosing the item builds it afresh: its title field and
 // cards of sections, in a scroll viewer, in a column beside the list.
-mux::UIElement editor_for(const std::string& title) {
+// A task's editor of the three sections, and of as many steps more below
+// them as asked, in a scroll viewer.
+mux::UIElement editor_for(const std::string& title, int more_steps = 0) {
     muxc::StackPanel column;
     column.Spacing(16);
     muxc::TextBox field;
     field.Text(::xaml::to_hstring(title));
     column.Children().Append(field);
-    for (const char* section : {"Details", "Steps", "Tags"}) {
+    std::vector<std::string> sections{"Details", "Steps", "Tags"};
+    for (int i = 0; i < more_steps; ++i) sections.push_back("Step " + std::to_string(i));
+    for (const std::string& section : sections) {
         muxc::TextBlock heading;
         heading.Text(::xaml::to_hstring(section));
         column.Children().Append(heading);
@@ -371,7 +375,7 @@ mux::UIElement editor_for(const std::string& title) {
         muxc::StackPanel rows;
         for (int i = 0; i < 4; ++i) {
             muxc::TextBlock row;
-            row.Text(::xaml::to_hstring(std::string(section) + " row " + std::to_string(i)));
+            row.Text(::xaml::to_hstring(section + " row " + std::to_string(i)));
             rows.Children().Append(row);
         }
         muxc::Button add;
@@ -403,6 +407,25 @@ void BM_EditorBuiltAgainToPresentedPixels(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_EditorBuiltAgainToPresentedPixels)->Unit(benchmark::kMillisecond);
+
+// A new task at the top of the list beside a task's editor of many steps:
+// the rows below it move on the picture, whatever the editor's pane holds.
+void BM_CreateBesideAnEditorToPresentedPixels(benchmark::State& state) {
+    to_presented_pixels(
+        state, 1000, 96,
+        [&](ListWindow& list) {
+            list.window.ColumnDefinitions().Append(muxc::ColumnDefinition());
+            muxc::Border host;
+            muxc::Grid::SetColumn(host, 2);
+            host.Child(editor_for("Task", static_cast<int>(state.range(0))));
+            list.window.Children().Append(host);
+        },
+        [](Driver&, ListWindow& list, std::int64_t turn) {
+            list.repeater.ItemsSource().InsertAt(
+                0, ::xaml::box_value(::xaml::to_hstring("New task " + std::to_string(turn))));
+        });
+}
+BENCHMARK(BM_CreateBesideAnEditorToPresentedPixels)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

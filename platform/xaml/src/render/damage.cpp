@@ -57,11 +57,18 @@ gfx::Rect visible_area(const Node& element) {
 }
 
 // What `n`'s children and what lies below them paint, added to `box` in `n`'s coordinates.
+// A scroll viewer's viewport and a viewbox show what lies below them inside
+// their box alone, as the paint clips it: a list's or a pane's content is not
+// walked to find what it paints.
+bool shows_below_in_its_box(const Node& n) {
+    return class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, muxc::Viewbox::class_info());
+}
+
 void add_children_box(const Node& n, gfx::Rect& box, const Node* focused) {
     for (const NodePtr& c : n.children) {
         if (!is_element(*c) || collapsed(*c)) continue;
         gfx::Rect own = own_painted_box(*c, focused);
-        add_children_box(*c, own, focused);
+        if (!shows_below_in_its_box(*c)) add_children_box(*c, own, focused);
         box = united(box, mapped(local_transform(*c), own));
     }
 }
@@ -86,7 +93,7 @@ gfx::Rect painted_bounds(const Node& element, bool subtree) {
     NodePtr island = element.live ? island_of(element) : nullptr;
     const Node* focused = island ? island_data(*island).focused.get() : nullptr;
     gfx::Rect box = own_painted_box(element, focused);
-    if (subtree) add_children_box(element, box, focused);
+    if (subtree && !shows_below_in_its_box(element)) add_children_box(element, box, focused);
     gfx::Rect painted = mapped(element_transform(element), box);
     // Nothing of it shows outside the viewports of the scroll viewers it lies in.
     for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
