@@ -305,20 +305,19 @@ void move_shown_items(Node& repeater, RepeaterState& s, bool vertical, double w,
             most = n;
             by = m.along;
         }
+    std::erase_if(moved, [by](const Moved& m) { return m.along != by; });
     std::vector<const Node*> moving;
     Rect band;
-    for (const Moved& m : moved)
-        if (m.along == by) {
-            moving.push_back(m.element);
-            band = united(united(band, m.was), m.now);
-        }
+    for (const Moved& m : moved) {
+        moving.push_back(m.element);
+        band = united(united(band, m.was), m.now);
+    }
     const double dx = vertical ? 0 : by, dy = vertical ? by : 0;
     if (!note_children_moved(repeater, band, dx, dy, moving)) return;
-    for (const Moved& m : moved)
-        if (m.along == by) {
-            m.layout->x += dx;
-            m.layout->y += dy;
-        }
+    for (const Moved& m : moved) {
+        m.layout->x += dx;
+        m.layout->y += dy;
+    }
 }
 }  // namespace
 

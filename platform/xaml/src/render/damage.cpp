@@ -56,19 +56,14 @@ gfx::Rect visible_area(const Node& element) {
     return area;
 }
 
-// What `n`'s children and what lies below them paint, added to `box` in `n`'s coordinates.
-// A scroll viewer's viewport and a viewbox show what lies below them inside
-// their box alone, as the paint clips it: a list's or a pane's content is not
-// walked to find what it paints.
-bool shows_below_in_its_box(const Node& n) {
-    return class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, muxc::Viewbox::class_info());
-}
-
+// What `n`'s children and what lies below them paint, added to `box` in `n`'s
+// coordinates: not walked below a box the paint clips it to (a list's or a
+// pane's content in its scroll viewer).
 void add_children_box(const Node& n, gfx::Rect& box, const Node* focused) {
     for (const NodePtr& c : n.children) {
         if (!is_element(*c) || collapsed(*c)) continue;
         gfx::Rect own = own_painted_box(*c, focused);
-        if (!shows_below_in_its_box(*c)) add_children_box(*c, own, focused);
+        if (!paints_below_in_its_box(*c)) add_children_box(*c, own, focused);
         box = united(box, mapped(local_transform(*c), own));
     }
 }
@@ -93,7 +88,7 @@ gfx::Rect painted_bounds(const Node& element, bool subtree) {
     NodePtr island = element.live ? island_of(element) : nullptr;
     const Node* focused = island ? island_data(*island).focused.get() : nullptr;
     gfx::Rect box = own_painted_box(element, focused);
-    if (subtree && !shows_below_in_its_box(element)) add_children_box(element, box, focused);
+    if (subtree && !paints_below_in_its_box(element)) add_children_box(element, box, focused);
     gfx::Rect painted = mapped(element_transform(element), box);
     // Nothing of it shows outside the viewports of the scroll viewers it lies in.
     for (NodePtr at = parent_of(element); at && !class_is(*at, prim::Popup::class_info()); at = parent_of(*at))
@@ -241,9 +236,7 @@ bool paints_nothing_itself(const Node& n, const Node* focused) {
 // Whether what lies below `n` shows otherwise at another size of `n`: clipped
 // to its box or its rim, scaled to it, or turned about a point of its size.
 bool size_shapes_what_lies_below(const Node& n) {
-    if (class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, muxc::Viewbox::class_info()) ||
-        render_transform_of(n))
-        return true;
+    if (paints_below_in_its_box(n) || render_transform_of(n)) return true;
     if (!class_is(n, muxc::Border::class_info())) return false;
     const mux::CornerRadius r = get_as<mux::CornerRadius>(n, P_Border_CornerRadius);
     return r.TopLeft != 0 || r.TopRight != 0 || r.BottomRight != 0 || r.BottomLeft != 0;

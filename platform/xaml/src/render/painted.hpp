@@ -31,6 +31,9 @@ std::vector<const Node*> paint_order(const Node& n);
 // beyond it (a focus ring, a flyout's shadow, a path's geometry and stroke, an
 // icon's glyph, a child visual and its shadow).
 yat::platform::gfx::Rect own_painted_box(const Node& n, const Node* focused);
+// Whether what lies below `n` is painted inside `n`'s box alone, the paint
+// clipping it there: a scroll viewer's viewport and a viewbox.
+bool paints_below_in_its_box(const Node& n);
 // The box round `r` as `m` maps it.
 yat::platform::gfx::Rect mapped(const yat::platform::gfx::Matrix& m, yat::platform::gfx::Rect r);
 // The transform from `n`'s coordinates to its parent's, as the render pass

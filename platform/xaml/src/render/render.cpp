@@ -427,6 +427,10 @@ gfx::Rect own_painted_box(const Node& n, const Node* focused) {
     return box;
 }
 
+bool paints_below_in_its_box(const Node& n) {
+    return class_is(n, muxc::ScrollContentPresenter::class_info()) || class_is(n, muxc::Viewbox::class_info());
+}
+
 gfx::FontSpec font_of(const Node& n) {
     bool block = class_is(n, muxc::TextBlock::class_info());
     gfx::FontSpec font;
@@ -472,9 +476,7 @@ gfx::Rect PaintedExtents::subtree(const Node& n) {
     // An open popup's child is painted where it opens; a scroll viewer's
     // viewport and a viewbox show their children inside their box alone, and
     // so what lies below them is measured only where a part meets them.
-    if (class_is(n, prim::Popup::class_info()) || class_is(n, muxc::ScrollContentPresenter::class_info()) ||
-        class_is(n, muxc::Viewbox::class_info()))
-        return box;
+    if (class_is(n, prim::Popup::class_info()) || paints_below_in_its_box(n)) return box;
     for (const NodePtr& c : n.children)
         if (!collapsed(*c)) box = united(box, in_parent(*c));
     return box;
