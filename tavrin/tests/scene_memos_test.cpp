@@ -322,6 +322,22 @@ TEST(DocumentChangesTest, AnswersOnlyForAnUnbrokenChainOfRecordedWrites) {
     EXPECT_EQ(*second->front().before, task);
 }
 
+// Each key in a long note replaces the whole note: the record keeps the last of
+// those it needs, not a thousand copies of the note.
+TEST(DocumentChangesTest, KeepsTheReplacedTextsWithinItsBound) {
+    DocumentChanges changes;
+    Document note;
+    note.id = std::string(32, '1');
+    note.fields["body"].tips[std::string(32, 'a')] = std::string(DocumentChanges::kept_bytes / 8, 'n');
+    constexpr std::uint64_t writes = 40;
+    for (std::uint64_t stamp = 0; stamp < writes; ++stamp) changes.record(stamp, stamp + 1, note.id, note);
+    EXPECT_FALSE(changes.between(0, writes)) << "the record still holds every copy of the note";
+    const auto recent = changes.between(writes - 4, writes);
+    ASSERT_TRUE(recent) << "the last writes were dropped with the old ones";
+    ASSERT_EQ(recent->size(), 1u);
+    EXPECT_EQ(*recent->front().before, note);
+}
+
 }  // namespace scene_memos
 }  // namespace
 }  // namespace tavrin

@@ -7,10 +7,29 @@
 
 namespace tavrin {
 
+namespace {
+
+std::size_t text_bytes(const std::optional<Document>& document) {
+    if (!document) return 0;
+    std::size_t bytes = document->id.size();
+    for (const auto& [name, field] : document->fields) {
+        bytes += name.size();
+        for (const auto& [actor, value] : field.tips) bytes += actor.size() + value.size();
+    }
+    return bytes;
+}
+
+}  // namespace
+
 void DocumentChanges::record(std::uint64_t before, std::uint64_t after, std::string id,
                              std::optional<Document> replaced) {
-    if (entries_.size() == kept) entries_.pop_front();
-    entries_.push_back(Entry{before, after, std::move(id), std::move(replaced)});
+    const std::size_t bytes = text_bytes(replaced);
+    while (!entries_.empty() && (entries_.size() == kept || bytes_ + bytes > kept_bytes)) {
+        bytes_ -= entries_.front().bytes;
+        entries_.pop_front();
+    }
+    entries_.push_back(Entry{before, after, std::move(id), std::move(replaced), bytes});
+    bytes_ += bytes;
 }
 
 std::optional<std::vector<DocumentChange>> DocumentChanges::between(std::uint64_t from, std::uint64_t to) const {

@@ -4,7 +4,9 @@
 // follow an edit by the changed documents alone instead of passing over all of them.
 //
 // Each entry ties one write of the signal to the write stamps before and after it
-// and keeps the document it replaced. A write made otherwise (a test that sets the
+// and keeps the document it replaced, up to a number of entries and of the texts'
+// bytes they keep: each key in a long note replaces the whole note, and a record
+// of a thousand of those would hold a thousand copies of it. A write made otherwise (a test that sets the
 // map) leaves a gap in that chain of stamps; a reader that meets a gap, or asks
 // about writes older than the record keeps, gets nothing and rebuilds from the
 // whole map. UI thread only, like the signal.
@@ -33,8 +35,10 @@ struct DocumentChange {
 
 class DocumentChanges {
 public:
-    // Entries kept: a reader further behind rebuilds.
+    // Entries kept, and the bytes of the replaced documents' texts they may keep
+    // beside the last one: a reader further behind rebuilds.
     static constexpr std::size_t kept = 1024;
+    static constexpr std::size_t kept_bytes = std::size_t{2} << 20;
 
     // One write of the signal: its stamps before and after, the id written and the
     // document it replaced (none: a new entry).
@@ -50,8 +54,10 @@ private:
         std::uint64_t after = 0;
         std::string id;
         std::optional<Document> replaced;
+        std::size_t bytes = 0;  // of the replaced document's texts
     };
     std::deque<Entry> entries_;  // in write order, so by growing stamps
+    std::size_t bytes_ = 0;      // of every entry's
 };
 
 // A derived value's place in the record: the write stamp of the documents signal it
