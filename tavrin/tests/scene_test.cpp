@@ -361,6 +361,11 @@ YAT_LOOP_TEST(SceneTest, FieldBindingsReadTheStoredTextAndWriteThroughEdit) {
     ASSERT_TRUE(write_field(text_field(scene, id, "body"), std::string("  two\nlines ")));
     EXPECT_EQ(read_field(text_field(scene, id, "body")), "  two\nlines ");
     EXPECT_EQ(read_field(text_field(scene, id, "missing")), "");
+    // Compared where they lie, they read as they are read out.
+    EXPECT_TRUE(text_field(scene, id, "body").holds("  two\nlines "));
+    EXPECT_FALSE(text_field(scene, id, "body").holds("  two\nlines"));
+    EXPECT_TRUE(text_field(scene, id, "missing").holds(""));
+    EXPECT_TRUE(colour_field(scene, id, "colour").holds("iris"));
 }
 
 YAT_LOOP_TEST(SceneTest, OperationsInsideAnEffectDoNotSubscribeIt) {

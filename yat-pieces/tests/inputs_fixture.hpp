@@ -34,6 +34,12 @@ public:
         ++gets;
         return signal.get_untracked();
     }
+    // As a binding over a larger store does, when `compares_in_place`.
+    bool holds(const T& value) const override {
+        if (!compares_in_place) return reactive::ValueBinding<T>::holds(value);
+        ++compares;
+        return signal.get() == value;
+    }
     bool set(T value) const override {
         sets.push_back(value);
         if (refuses) return false;
@@ -43,6 +49,8 @@ public:
 
     reactive::Signal<T> signal;
     mutable int gets = 0;
+    bool compares_in_place = false;
+    mutable int compares = 0;
     mutable std::vector<T> sets;
     bool refuses = false;
     // What a kept value is stored as (a clamp, a locked value); none: as written.

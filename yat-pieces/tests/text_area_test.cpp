@@ -44,6 +44,7 @@ TEST_F(InputsTest, TypedTextIsNeverSentBackAndAnOutsideChangeRelayoutsOnce) {
         int submits = 0;
         auto hint = reactive::create_signal(std::string("Notes"));
         auto [cell, binding] = recorded_binding(std::string());
+        binding->compares_in_place = true;
         TextArea area(cell);
         area.placeholder = computed([hint] { return hint.get(); });
         area.on_submit = std::make_shared<const std::function<void()>>([&] { ++submits; });
@@ -51,10 +52,14 @@ TEST_F(InputsTest, TypedTextIsNeverSentBackAndAnOutsideChangeRelayoutsOnce) {
         EXPECT_EQ(created<core::TextAreaProps>(node)->placeholder, "Notes");
         EXPECT_TRUE(created<core::TextAreaProps>(node)->submits);
         recording->clear_calls();
+        const int built_gets = binding->gets;
         for (const char* typed : {"l", "li", "line"}) {
             fake->emit(node, core::ev::TextChanged{typed});
             loop.run_pending();
         }
+        // A long note is compared where it lies at each key, not copied out.
+        EXPECT_EQ(binding->gets, built_gets) << "the bound text was read out to be compared with the typed one";
+        EXPECT_GT(binding->compares, 0);
         fake->emit(node, core::ev::Submitted{});
         EXPECT_EQ(binding->sets, (Texts{"l", "li", "line"}));
         EXPECT_EQ(recording->count(core::TreeOp::set_value_and_text), 3u);
@@ -70,6 +75,7 @@ TEST_F(InputsTest, TypedTextIsNeverSentBackAndAnOutsideChangeRelayoutsOnce) {
         const auto patches = sent<core::TextAreaPatch>(node);
         ASSERT_EQ(patches.size(), 1u);
         EXPECT_EQ(std::get<core::text_area_patch::Text>(patches[0]).text, "from elsewhere");
+        EXPECT_EQ(binding->gets, built_gets + 1) << "the changed text is read once, to be sent";
         EXPECT_EQ(relayouts_of(node), std::vector<bool>{true});
     });
 }

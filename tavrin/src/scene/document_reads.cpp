@@ -12,6 +12,9 @@ namespace {
 
 bool read_flag(std::optional<std::string_view> stored) { return stored && flag_from_text(*stored); }
 std::string read_text(std::optional<std::string_view> stored) { return std::string(stored.value_or("")); }
+bool same_text(std::optional<std::string_view> stored, const std::string& value) {
+    return stored.value_or("") == value;
+}
 std::optional<std::string> read_choice(std::optional<std::string_view> stored) { return read_text(stored); }
 std::optional<std::string> read_colour_choice(std::optional<std::string_view> stored) {
     return colour_from_text(stored);
@@ -53,7 +56,7 @@ FieldBinding<bool> bool_field(const Scene& scene, std::string_view id, std::stri
 }
 
 FieldBinding<std::string> text_field(const Scene& scene, std::string_view id, std::string_view field) {
-    return {scene, id, field, read_text, text_identity};
+    return {scene, id, field, read_text, text_identity, same_text};
 }
 
 FieldBinding<std::string> colour_field(const Scene& scene, std::string_view id, std::string_view field) {

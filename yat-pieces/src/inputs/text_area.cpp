@@ -1,6 +1,9 @@
 #include "yat/pieces/inputs/text_area.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "inputs/input_patch.hpp"
 #include "yat/core/dispatch/event_handler.hpp"
@@ -9,6 +12,9 @@
 #include "yat/core/tree/native_props.hpp"
 #include "yat/core/tree_access/builders.hpp"
 #include "yat/pieces/sources/bindings.hpp"
+#include "yat/reactive/effect.hpp"
+#include "yat/reactive/runtime.hpp"
+#include "yat/reactive/value_binding.hpp"
 
 namespace yat::pieces {
 
@@ -38,11 +44,23 @@ NodeId TextArea::build(const NodeId& parent) {
     });
 
     const core::TextSlot echo = core::make_text_slot();
-    bind_value_seeded(props.text, [cell = value] { return reactive::binding_value(cell); },
-                      [node, echo](const std::string& next) {
-                          if (core::take_text(echo) == next) return;
-                          send_input_patch(node, core::TextAreaPatch(core::text_area_patch::Text{next}), true);
-                      });
+    // The binding effect's steps, with the bound text compared where it lies and
+    // read only to be sent: a long note is not copied at each key to be found the
+    // person's own typing.
+    reactive::create_effect(
+        [cell = value, node, echo, last = props.text]() mutable {
+            if (reactive::binding_holds(cell, last)) return;
+            reactive::untrack([&] {
+                std::optional<std::string> typed = core::take_text(echo);
+                if (typed && reactive::binding_holds(cell, *typed)) {
+                    last = std::move(*typed);
+                    return;
+                }
+                last = reactive::binding_value_untracked(cell);
+                send_input_patch(node, core::TextAreaPatch(core::text_area_patch::Text{last}), true);
+            });
+        },
+        reactive::binding_priority);
 
     core::TextAreaTargets targets;
     targets.text = echo;

@@ -29,36 +29,45 @@ enum class Tracking : std::uint8_t { tracked, untracked };
 
 // An input control's view of one field of one document: the planner's kind of
 // binding. `read` gets the stored text, none when the document or the field is
-// missing; `write` gives the text to store for the control's value. Setting is
-// one `Scene::edit` and answers whether the store kept the value. Cheap to copy:
-// two texts, the scene's handles and two plain functions.
+// missing; `write` gives the text to store for the control's value; `same`, when
+// given, tells whether a stored text reads as a value without reading it into one.
+// Setting is one `Scene::edit` and answers whether the store kept the value. Cheap
+// to copy: two texts, the scene's handles and three plain functions.
 template <class T>
 class FieldBinding final : public yat::reactive::ValueBinding<T> {
 public:
     using Read = T (*)(std::optional<std::string_view> stored);
     using Write = std::string (*)(T value);
+    using Same = bool (*)(std::optional<std::string_view> stored, const T& value);
 
-    FieldBinding(Scene scene_, std::string_view document_id_, std::string_view field_, Read read_, Write write_)
-        : document_id(document_id_), field(field_), scene(std::move(scene_)), read(read_), write(write_) {}
+    FieldBinding(Scene scene_, std::string_view document_id_, std::string_view field_, Read read_, Write write_,
+                 Same same_ = nullptr)
+        : document_id(document_id_), field(field_), scene(std::move(scene_)), read(read_), write(write_), same(same_) {}
 
     // Read where the text lies: a note's text is copied once, into the value.
-    T get() const override { return scene.documents.with([&](const Documents& map) { return look(map); }); }
+    T get() const override { return scene.documents.with([&](const Documents& map) { return read(stored(map)); }); }
     T get_untracked() const override {
-        return scene.documents.with_untracked([&](const Documents& map) { return look(map); });
+        return scene.documents.with_untracked([&](const Documents& map) { return read(stored(map)); });
     }
     bool set(T value) const override { return scene.edit(document_id, field, write(std::move(value))); }
+    // A note's text is compared where it lies, at each key.
+    bool holds(const T& value) const override {
+        if (same == nullptr) return get() == value;
+        return scene.documents.with([&](const Documents& map) { return same(stored(map), value); });
+    }
 
     std::string document_id;
     std::string field;
     Scene scene;
     Read read = nullptr;
     Write write = nullptr;
+    Same same = nullptr;
 
 private:
-    T look(const Documents& map) const {
+    std::optional<std::string_view> stored(const Documents& map) const {
         auto document = map.find(document_id);
-        if (document == map.end() || !document->second.fields.contains(field)) return read(std::nullopt);
-        return read(document->second.value(field));
+        if (document == map.end() || !document->second.fields.contains(field)) return std::nullopt;
+        return document->second.value(field);
     }
 };
 

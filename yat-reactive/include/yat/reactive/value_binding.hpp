@@ -33,6 +33,9 @@ public:
     // Answers whether the value was kept; a refused value leaves the bound one, so
     // a control that showed it has to show the bound value again.
     virtual bool set(T value) const = 0;
+    // Whether the bound value is `value`, tracked as `get` is. A binding whose
+    // value lies in a larger store compares it there, without the copy `get` makes.
+    virtual bool holds(const T& value) const { return get() == value; }
 };
 
 template <class T>
@@ -84,6 +87,12 @@ T binding_value(BindingCell<T> cell) {
 template <class T>
 T binding_value_untracked(BindingCell<T> cell) {
     return binding_of(cell)->get_untracked();
+}
+
+// Whether the bound value is `value`, tracked.
+template <class T>
+bool binding_holds(BindingCell<T> cell, const T& value) {
+    return binding_of(cell)->holds(value);
 }
 
 // Answers whether the binding kept the value.
