@@ -124,6 +124,20 @@ TEST(WideText, ReplacesWhatCannotBeDecoded) {
               narrow + "\xC3\xA9" + narrow + "\xF0\x9F\x98\x80" + narrow);
     EXPECT_EQ(yat::platform::from_wide(ascii + std::u16string(1, char16_t(0xDC00)) + ascii),
               narrow + "\xEF\xBF\xBD" + narrow);
+    // One unit past ASCII (the first past one byte, the last of one byte, one
+    // beyond it) at every place of the runs taken many at a time.
+    for (const auto& [unit, bytes] : {std::pair<char16_t, std::string_view>{u'\u0080', "\xC2\x80"},
+                                      {u'\u00FF', "\xC3\xBF"},
+                                      {u'\u0100', "\xC4\x80"}}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::u16string wide(40, u'x');
+            wide[at] = unit;
+            std::string expected(at, 'x');
+            expected += bytes;
+            expected += std::string(39 - at, 'x');
+            EXPECT_EQ(yat::platform::from_wide(wide), expected) << "at " << at;
+        }
+    }
 }
 
 TEST(ModuleTable, LoadsKnownModulesByNameInAnyCase) {

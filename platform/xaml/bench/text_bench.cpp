@@ -2,8 +2,9 @@
 // line of a million characters is that of a thousand), typing at the end of a
 // text box of a million characters lays out only what the key changed, and so
 // does typing in the middle of a note of as many characters, painting
-// a long line costs what the box shows, and a word step over a run of blanks
-// costs one scan of it.
+// a long line costs what the box shows, a word step over a run of blanks
+// costs one scan of it, and a note's text turned into UTF-8, as a text area
+// reports it at each key, costs little more than its copy.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "yat/platform/gfx/surface.hpp"
 #include "yat/platform/gfx/text.hpp"
 #include "yat/platform/gfx/text_boundaries.hpp"
+#include "yat/platform/wide_text.hpp"
 #include "yat/platform/win32/input.hpp"
 #include "yat/platform/xaml/driver.hpp"
 #include "yat/testing/fresh_thread.hpp"
@@ -111,6 +113,14 @@ void BM_TypeInTheMiddleOfANote(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_TypeInTheMiddleOfANote)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The whole text of a note as a text area reports it after each key.
+void BM_ANotesTextToUtf8(benchmark::State& state) {
+    const std::u16string text = ::xaml::to_hstring(note_lines(static_cast<std::size_t>(state.range(0)))).str();
+    for (auto _ : state) benchmark::DoNotOptimize(yat::platform::from_wide(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ANotesTextToUtf8)->Arg(250000)->Unit(benchmark::kMicrosecond);
 
 // A long line painted into a box of a few hundred pixels: the glyphs the box
 // shows, not the line's.

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "yat/base/utf8.hpp"
 
 namespace yat::platform {
@@ -53,7 +57,18 @@ std::string from_wide(std::u16string_view utf16) {
         char* o = begin;
         const std::size_t n = utf16.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // Eight ASCII units at a time, the common case of a long text.
+            // Runs of ASCII units packed many at a time, the common case of a long text.
+#if defined(__SSE2__)
+            while (n - i >= 16) {
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf16.data() + i));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf16.data() + i + 8));
+                const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(static_cast<short>(0xFF80)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(low, high));
+                o += 16;
+                i += 16;
+            }
+#else
             std::uint64_t units[2];
             while (n - i >= 8) {
                 std::memcpy(units, utf16.data() + i, sizeof units);
@@ -62,6 +77,7 @@ std::string from_wide(std::u16string_view utf16) {
                 o += 8;
                 i += 8;
             }
+#endif
             if (i == n) break;
             char32_t cp = utf16[i];
             if (cp < 0x80) {
