@@ -154,6 +154,30 @@ TEST(Win32Display, RowsOneUnderTheOtherAreSentAsOnePartBesideAChangeApartFromThe
     });
 }
 
+// More parts than a frame keeps apart: the two nearest are joined in the box
+// round them and the others still go each by itself, not all in one box round
+// every part, as a list's moved rows, its scroll bar and its count are.
+TEST(Win32Display, PartsPastTheLimitJoinTheNearestAndLeaveTheOthersApart) {
+    on_fresh_thread([] {
+        ShownWindow w;
+        const std::uint64_t bytes = presented_bytes(w.window);
+        // Squares of 10 down a diagonal, 40 apart, and two more 2 pixels apart past its end.
+        for (int i = 0; i < 7; ++i) invalidate_picture(w.window, RECT{10 + i * 40, 10 + i * 40, 20 + i * 40, 20 + i * 40});
+        invalidate_picture(w.window, RECT{300, 300, 310, 310});
+        invalidate_picture(w.window, RECT{312, 300, 322, 310});
+        // A strip down the side, crossed by rows that each leave two pieces of it.
+        invalidate_picture(w.window, RECT{500, 100, 510, 400});
+        for (int i = 0; i < 4; ++i) invalidate_picture(w.window, RECT{400, 120 + i * 60, 510, 140 + i * 60});
+        pump_until("the parts shown", [&] { return display_up_to_date(w.window); });
+        const std::uint64_t sent = (presented_bytes(w.window) - bytes) / 4;
+        const std::uint64_t changed = 9 * 10 * 10 + 10 * 300 + 4 * 100 * 20;
+        EXPECT_GE(sent, changed);
+        // The box round the squares alone holds 312 by 300 pixels.
+        EXPECT_LE(sent, 312 * 300 / 2) << "joined past the parts kept apart";
+        expect_display_shows_capture(w.window, w.x_window);
+    });
+}
+
 // A list of rows, each of its own colours along it, scrolled a notch at a time
 // as a scroll viewer does: the picture of the list moved, the strip it
 // uncovered drawn again.

@@ -352,6 +352,26 @@ void BM_RowRetitledToPresentedPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_RowRetitledToPresentedPixels)->Unit(benchmark::kMillisecond);
 
+// What a new task's frame draws again beside the rows it moved, as the window
+// layer is told it: the list's count, the capture field, the sidebar's two
+// counts, the rows the selection left and came to, and the scroll bar's
+// strips, noted before and after the frame's layout.
+void BM_ScatteredChangesToPresentedPixels(benchmark::State& state) {
+    struct Part {
+        LONG x, y, w, h;
+    };
+    static constexpr Part kParts[] = {
+        {268, 139, 62, 17}, {253, 201, 284, 38}, {204, 172, 24, 16}, {204, 332, 24, 16}, {240, 356, 370, 63},
+        {240, 462, 370, 1},  {598, 296, 12, 504}, {598, 462, 12, 338}, {240, 418, 370, 44}, {598, 296, 12, 504},
+        {240, 466, 370, 1},  {598, 466, 12, 334}, {598, 466, 12, 334}, {598, 296, 12, 504}, {240, 462, 370, 4},
+        {240, 466, 370, 48}, {268, 139, 62, 17},  {253, 201, 284, 38}, {204, 172, 24, 16}, {204, 332, 24, 16},
+        {240, 418, 370, 48}, {598, 296, 12, 504}, {240, 466, 370, 48}};
+    to_presented_pixels(state, 1000, [](Driver& d, ListWindow&, std::int64_t) {
+        for (const Part& p : kParts) win32::invalidate_picture(d.window(), RECT{p.x, p.y, p.x + p.w, p.y + p.h});
+    });
+}
+BENCHMARK(BM_ScatteredChangesToPresentedPixels)->Unit(benchmark::kMillisecond);
+
 // An item's editor as choosing the item builds it afresh: its title field and
 // cards of sections, in a scroll viewer, in a column beside the list.
 // A task's editor of the three sections, and of as many steps more below

@@ -3,6 +3,8 @@
 // checked by layout and by the captured pixels one pixel inside each edge.
 #include <unistd.h>
 
+#include <functional>
+
 #include "capture_support.hpp"
 #include "yat/platform/gfx/image_codec.hpp"
 #include "yat/platform/xaml/hosting.hpp"
@@ -109,6 +111,73 @@ TEST(XamlGraphics, APathFillsItsGeometryThroughTheGeometrysTransform) {
         c = capture(d);
         EXPECT_EQ(c.at(80, 12), kRed);
     });
+}
+
+TEST(XamlGraphics, AShownGeometryEditedThroughAnyOfItsPartsShowsTheEdit) {
+    // A 20 by 10 box at (10, 10) is shown first; each edit then must show at
+    // the pixel, though its paths were built for the first picture.
+    struct Row {
+        const char* name;
+        std::function<void(media::PathGeometry&)> edit;
+        int x, y;
+        std::uint32_t expected;
+    };
+    const auto box_figure = [](double x, double y) {
+        media::PathFigure f;
+        f.StartPoint({float(x), float(y)});
+        for (auto [px, py] : {std::pair{x + 10, y}, {x + 10, y + 10}, {x, y + 10}}) {
+            media::LineSegment l;
+            l.Point({float(px), float(py)});
+            f.Segments().Append(l);
+        }
+        f.IsClosed(true);
+        return f;
+    };
+    const Row rows[] = {
+        {"a figure made and then put in", [&](auto& g) { g.Figures().Append(box_figure(40, 0)); }, 55, 15, kRed},
+        {"a figure put in and then made",
+         [&](auto& g) {
+             media::PathFigure f;
+             g.Figures().Append(f);
+             f.StartPoint({40, 0});
+             for (auto [px, py] : {std::pair{50, 0}, {50, 10}, {40, 10}}) {
+                 media::LineSegment l;
+                 f.Segments().Append(l);
+                 l.Point({float(px), float(py)});
+             }
+         },
+         55, 15, kRed},
+        {"a shown segment moved after another geometry was made",
+         [](auto& g) {
+             (void)media::PathGeometry::Parse(u"M0,0 H5 V5 Z");
+             g.Figures().GetAt(0).Segments().GetAt(0).template as<media::LineSegment>().Point({40, 0});
+         },
+         38, 13, kRed},
+        {"a segment replaced through a list kept past its figure's handle",
+         [](auto& g) {
+             auto segments = g.Figures().GetAt(0).Segments();
+             media::LineSegment l;
+             l.Point({40, 0});
+             segments.SetAt(0, l);
+         },
+         38, 13, kRed},
+        {"a shown figure no longer filled", [](auto& g) { g.Figures().GetAt(0).IsFilled(false); }, 20, 15, kBackdrop},
+        {"a shown figure taken out", [](auto& g) { g.Figures().RemoveAt(0); }, 20, 15, kBackdrop},
+    };
+    for (const Row& row : rows)
+        run([&] {
+            driver::Driver d(200, 100);
+            shapes::Path path;
+            auto geometry = media::PathGeometry::Parse(u"M 0,0 H 20 V 10 H 0 Z");
+            path.Data(geometry);
+            path.Fill(paint(kRed));
+            d.root().Children().Append(placed(path, 10, 10));
+            Client c = capture(d);
+            ASSERT_EQ(c.at(20, 15), kRed) << row.name;
+            row.edit(geometry);
+            c = capture(d);
+            EXPECT_EQ(c.at(row.x, row.y), row.expected) << row.name;
+        });
 }
 
 TEST(XamlGraphics, AViewboxScalesItsChildUniformlyAndCentresIt) {

@@ -62,6 +62,64 @@ TEST(XamlProperties, ValueInEffectFollowsLocalThenStyleThenInheritedThenDefault)
     });
 }
 
+TEST(XamlProperties, AnInheritedValueComesFromTheNearestAncestorGivingItByValueOrStyle) {
+    run([] {
+        // A text block three levels below the window's grid; the ancestors
+        // between hold values of their own that are not the font's size.
+        struct Row {
+            const char* name;
+            std::function<void(muxc::ContentControl&, muxc::Border&, muxc::ContentControl&)> give;
+            double expected;
+        };
+        const auto sized = [](double size) {
+            return style_of(u"ContentControl", muxc::Control::FontSizeProperty(), box_value(size));
+        };
+        const Row rows[] = {
+            {"none", [](auto&, auto&, auto&) {}, 14},
+            {"the far one's value", [](auto& far, auto&, auto&) { far.FontSize(30); }, 30},
+            {"the far one's style", [&](auto& far, auto&, auto&) { far.Style(sized(24)); }, 24},
+            {"a style it is based on",
+             [&](auto& far, auto&, auto&) {
+                 mux::Style derived(TypeName{u"ContentControl"});
+                 derived.BasedOn(sized(22));
+                 far.Style(derived);
+             },
+             22},
+            {"the near one's style over the far one's value",
+             [&](auto& far, auto&, auto& near) {
+                 far.FontSize(30);
+                 near.Style(sized(18));
+             },
+             18},
+            {"a style without the size passes it on",
+             [&](auto& far, auto&, auto& near) {
+                 far.FontSize(30);
+                 near.Style(style_of(u"ContentControl", mux::FrameworkElement::WidthProperty(), box_value(50.0)));
+             },
+             30},
+            {"the near one's value cleared", [](auto& far, auto&, auto& near) {
+                 far.FontSize(30);
+                 near.FontSize(12);
+                 near.ClearValue(muxc::Control::FontSizeProperty());
+             },
+             30},
+        };
+        for (const Row& row : rows) {
+            muxc::ContentControl far, near;
+            muxc::Border between;
+            muxc::TextBlock text;
+            far.Content(between);
+            between.Child(near);
+            near.Content(text);
+            far.Width(300);
+            between.Padding({1, 2, 3, 4});
+            near.Tag(box_value(7.0));
+            row.give(far, between, near);
+            EXPECT_EQ(text.FontSize(), row.expected) << row.name;
+        }
+    });
+}
+
 TEST(XamlProperties, ClassDefaultsGiveTheControlsTheirMetrics) {
     run([] {
         muxc::Button b;

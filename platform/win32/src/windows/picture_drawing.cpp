@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -46,6 +47,30 @@ void move_pixels(std::span<std::uint32_t> pixels, int width, const Move& move) {
     }
 }
 
+// Past `max_picture_parts`, the two parts whose box holds the fewest pixels
+// beyond them become that box, and what the others held of it is taken out of
+// them, until few enough are left: a list's moved rows, its scroll bar and a
+// count above them are drawn with the pixels round each, not in one box over
+// the whole list. Joins that keep cutting others apart end in the bounding box.
+void join_nearest_parts(std::vector<RECT>& parts) {
+    for (std::size_t joins = 0; parts.size() > max_picture_parts; ++joins) {
+        if (joins == 4 * max_picture_parts) return bound_parts(parts);
+        std::size_t best_a = 0, best_b = 1;
+        long long least = std::numeric_limits<long long>::max();
+        for (std::size_t a = 0; a < parts.size(); ++a)
+            for (std::size_t b = a + 1; b < parts.size(); ++b) {
+                const long long beyond = area_of(united(parts[a], parts[b])) - area_of(parts[a]) - area_of(parts[b]);
+                if (beyond < least) least = beyond, best_a = a, best_b = b;
+            }
+        const RECT joined = united(parts[best_a], parts[best_b]);
+        std::vector<RECT> kept;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (i != best_a && i != best_b) add_outside(kept, parts[i], joined);
+        kept.push_back(joined);
+        parts = std::move(kept);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> lendable_picture() {
@@ -77,7 +102,7 @@ std::vector<RECT> parts_of(std::vector<RECT> rects, int width, int height) {
             pieces = std::move(outside);
         }
         parts.insert(parts.end(), pieces.begin(), pieces.end());
-        bound_parts(parts);
+        join_nearest_parts(parts);
     }
     return parts;
 }

@@ -90,7 +90,8 @@ extern std::atomic<bool> headless_presents;
 void wake_thread(std::uint64_t thread);
 
 // The parts inside the picture, none overlapping another, so no pixel is
-// drawn or sent twice; past `max_picture_parts`, their bounding box. Two that
+// drawn or sent twice; past `max_picture_parts`, the nearest are joined in the
+// boxes round them until few enough are left. Two that
 // overlap or touch are joined when their bounding box is no larger than the two
 // together (the rows of a list, each changed, are one part, and a view's few
 // changes beside them stay apart from it, not all one box); otherwise a part

@@ -18,9 +18,14 @@ using namespace impl;
 
 namespace impl::geometry_model {
 
-// Counts the writes to the thread's geometries, figures and segments: paths
-// built before the last are built again.
+// Counts the writes to the thread's figures and segments that some paths were
+// built of: paths built before the last are built again. Of the rest, a
+// geometry's own record or list is in its paths alone, and a figure or a
+// segment no paths were built of yet (an icon's, made afresh) in none.
 thread_local std::uint64_t geometry_writes = 0;
+
+// After a write to `written` or its list: the paths that may hold what it was are built again.
+void forget_paths_of(Node& written);
 
 // A list whose every change shows on the next frame: figures and segments are
 // read when paths are built.
@@ -48,7 +53,8 @@ struct PaintedList final : Windows::Foundation::Collections::VectorStore<T> {
     std::weak_ptr<Node> owner;
 
     void changed() const {
-        ++geometry_writes;
+        if (NodePtr of = owner.lock()) forget_paths_of(*of);
+        else ++geometry_writes;  // of what is not known
         if (owner.use_count() != 1) note_picture_change();
     }
 };
@@ -67,6 +73,7 @@ struct EllipseData {
     double radius_x = 0, radius_y = 0;
 };
 struct SegmentData {
+    bool in_built_paths = false;
     Point p1, p2, p3;  // LineSegment and ArcSegment: p1; Bézier: p1..p3; quadratic: p1, p2
     Windows::Foundation::Size size;
     double angle = 0;
@@ -74,6 +81,7 @@ struct SegmentData {
     media::SweepDirection sweep = media::SweepDirection::Counterclockwise;
 };
 struct FigureData {
+    bool in_built_paths = false;
     Point start;
     bool closed = false;
     bool filled = true;
@@ -87,6 +95,18 @@ struct PathGeometryData {
     std::uint64_t built_at = 0;
 };
 
+void forget_paths_of(Node& written) {
+    const auto in_built_paths = [&]<class D>(std::type_identity<D>) {
+        const D* record = find_state<D>(written);
+        return record && record->in_built_paths;
+    };
+    if (class_is(written, media::PathGeometry::class_info())) {
+        state_of<PathGeometryData>(written).built.reset();
+    } else if (in_built_paths(std::type_identity<FigureData>{}) || in_built_paths(std::type_identity<SegmentData>{})) {
+        ++geometry_writes;
+    }
+}
+
 template <class D>
 D& geometry_record(const IInspectable& handle) {
     return state_of<D>(self(handle));
@@ -95,7 +115,7 @@ D& geometry_record(const IInspectable& handle) {
 template <class D, class V>
 void write_geometry(const IInspectable& handle, V D::*member, const V& value) {
     geometry_record<D>(handle).*member = value;
-    ++geometry_writes;
+    forget_paths_of(self(handle));
     // One its maker alone holds is used nowhere yet.
     if (!held_by_its_maker_alone(self(handle))) note_picture_change();
 }
@@ -104,9 +124,11 @@ gfx::Point to_gfx_point(Point p) { return {p.X, p.Y}; }
 
 void add_figure(gfx::Path& path, const media::PathFigure& figure) {
     auto& f = geometry_record<FigureData>(figure);
+    f.in_built_paths = true;
     path.move_to(to_gfx_point(f.start));
     for (const auto& segment : f.segments->items) {
         auto& s = geometry_record<SegmentData>(segment);
+        s.in_built_paths = true;
         const ClassInfo& cls = *segment.node()->cls;
         if (&cls == &media::LineSegment::class_info())
             path.line_to(to_gfx_point(s.p1));

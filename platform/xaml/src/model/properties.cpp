@@ -362,24 +362,36 @@ std::optional<Value> style_value(const Node& node, const PropertyInfo& property)
 }
 
 namespace {
-// The inherited properties of each name (a control's and a text block's
-// FontSize are one to their descendants), found once: asked for each ancestor
-// of each element on every inherited read.
-const std::vector<const PropertyInfo*>& inherited_named(const PropertyInfo& property) {
+// The inherited properties of one name (a control's and a text block's
+// FontSize are one to their descendants), with the local marks of an element
+// that holds one of them or a style: an ancestor whose marks meet none of
+// these gives none of them, and is passed over without a look at its class.
+struct InheritedNamed {
+    std::vector<const PropertyInfo*> properties;
+    std::uint64_t marks = 0;
+};
+
+// Found once for each name: asked for each ancestor of each element on every inherited read.
+const InheritedNamed& inherited_named(const PropertyInfo& property) {
     static const auto by_name = [] {
-        std::unordered_map<std::string_view, std::vector<const PropertyInfo*>> m;
+        std::unordered_map<std::string_view, InheritedNamed> m;
         for (const PropertyInfo* p : all_properties())
-            if (p->flags & INHERITS) m[p->name].push_back(p);
+            if (p->flags & INHERITS) {
+                InheritedNamed& named = m[p->name];
+                named.properties.push_back(p);
+                named.marks |= local_mark(*p) | local_mark(P_FrameworkElement_Style);
+            }
         return m;
     }();
-    static const std::vector<const PropertyInfo*> none;
+    static const InheritedNamed none;
     auto found = by_name.find(property.name);
     return found == by_name.end() ? none : found->second;
 }
 
 // The value an element itself gives one of `named`, the inherited properties of a name: its local value or its style's.
-std::optional<Value> own_value_by_name(const Node& node, const std::vector<const PropertyInfo*>& named) {
-    for (const PropertyInfo* p : named) {
+std::optional<Value> own_value_by_name(const Node& node, const InheritedNamed& named) {
+    if ((node.local_marks & named.marks) == 0) return std::nullopt;
+    for (const PropertyInfo* p : named.properties) {
         if (!class_is(node, *p->owner())) continue;
         if (const Value* own = local_value(node, *p)) return *own;
         if (auto v = style_value(node, *p)) return v;
@@ -395,7 +407,7 @@ Value effective(const Node& node, const PropertyInfo& property) {
     if (const Value* own = local_value(node, property)) return *own;
     if (auto v = style_value(node, property)) return *v;
     if (property.flags & INHERITS) {
-        const std::vector<const PropertyInfo*>& named = inherited_named(property);
+        const InheritedNamed& named = inherited_named(property);
         for (NodePtr a = parent_of(node); a; a = parent_of(*a))
             if (auto v = own_value_by_name(*a, named)) return *v;
     }
