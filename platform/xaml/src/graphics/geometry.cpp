@@ -96,15 +96,13 @@ struct PathGeometryData {
 };
 
 void forget_paths_of(Node& written) {
-    const auto in_built_paths = [&]<class D>(std::type_identity<D>) {
-        const D* record = find_state<D>(written);
-        return record && record->in_built_paths;
-    };
     if (class_is(written, media::PathGeometry::class_info())) {
         state_of<PathGeometryData>(written).built.reset();
-    } else if (in_built_paths(std::type_identity<FigureData>{}) || in_built_paths(std::type_identity<SegmentData>{})) {
-        ++geometry_writes;
+        return;
     }
+    const FigureData* figure = find_state<FigureData>(written);
+    const SegmentData* segment = find_state<SegmentData>(written);
+    if ((figure && figure->in_built_paths) || (segment && segment->in_built_paths)) ++geometry_writes;
 }
 
 template <class D>

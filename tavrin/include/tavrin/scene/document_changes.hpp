@@ -6,10 +6,10 @@
 // Each entry ties one write of the signal to the write stamps before and after it
 // and keeps the document it replaced, up to a number of entries and of the texts'
 // bytes they keep: each key in a long note replaces the whole note, and a record
-// of a thousand of those would hold a thousand copies of it. A write made otherwise (a test that sets the
-// map) leaves a gap in that chain of stamps; a reader that meets a gap, or asks
-// about writes older than the record keeps, gets nothing and rebuilds from the
-// whole map. UI thread only, like the signal.
+// of a thousand of those would hold a thousand copies of it. A write made
+// otherwise (a test that sets the map) leaves a gap in that chain of stamps; a
+// reader that meets a gap, or asks about writes older than the record keeps,
+// gets nothing and rebuilds from the whole map. UI thread only, like the signal.
 //
 // The trap: a `DocumentChange` points into the record; it is valid until the next
 // `record`.

@@ -52,7 +52,7 @@ public:
     bool set(T value) const override { return scene.edit(document_id, field, write(std::move(value))); }
     // A note's text is compared where it lies, at each key.
     bool holds(const T& value) const override {
-        if (same == nullptr) return get() == value;
+        if (same == nullptr) return yat::reactive::ValueBinding<T>::holds(value);
         return scene.documents.with([&](const Documents& map) { return same(stored(map), value); });
     }
 
