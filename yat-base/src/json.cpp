@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "yat/base/float_text.hpp"
 #include "yat/base/utf8.hpp"
 
@@ -216,15 +220,36 @@ constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept {
 
 }  // namespace
 
-// Steps over a string's bytes eight at a time while none of them ends the string,
-// starts an escape or is a control character: ids and values are long runs of
-// plain bytes, each met one at a time otherwise. The bytes stopped at are read one
-// by one as before.
-void Reader::skip_plain_bytes() noexcept {
+// Steps over a string's plain bytes, sixteen or eight at a time, up to the first
+// that ends the string, starts an escape or is a control character: ids, actors
+// and values are runs of plain bytes, each met one at a time otherwise. The byte
+// stopped at is read on its own as before. Every byte stepped over is or-ed into
+// `bits`, whose high bits then tell whether the string is ASCII.
+void Reader::skip_plain_bytes(std::uint64_t& bits) noexcept {
+#if defined(__SSE2__)
+    while (pos_ + 16 <= input_.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input_.data() + pos_));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                          control);
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stops != 0) {
+            const int plain = __builtin_ctz(stops);
+            if (high & ((1u << plain) - 1)) bits |= 0x80;
+            pos_ += static_cast<std::size_t>(plain);
+            return;
+        }
+        if (high) bits |= 0x80;
+        pos_ += 16;
+    }
+#endif
     while (pos_ + 8 <= input_.size()) {
         std::uint64_t word;
         std::memcpy(&word, input_.data() + pos_, sizeof word);
         if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) return;
+        bits |= word;
         pos_ += 8;
     }
 }
@@ -234,9 +259,13 @@ std::expected<void, ReadError> Reader::read_string() {
     const std::size_t start = pos_;
     bool copied = false;
     std::size_t run = start;  // start of the raw run not yet copied
+    // The bytes met so far or-ed: an ASCII string, the most of a document's keys,
+    // ids and values, needs no check of its UTF-8.
+    std::uint64_t bits = 0;
+    auto ascii = [&] { return (bits & 0x8080808080808080u) == 0; };
     auto flush_run = [&](std::size_t end) -> bool {
         std::string_view raw = input_.substr(run, end - run);
-        if (!is_valid_utf8(raw)) return false;
+        if (!ascii() && !is_valid_utf8(raw)) return false;
         buffer_.append(raw);
         return true;
     };
@@ -261,7 +290,7 @@ std::expected<void, ReadError> Reader::read_string() {
         if (c == '"') {
             if (!copied) {
                 text_ = input_.substr(start, pos_ - start);
-                if (!is_valid_utf8(text_)) return failed(ReadErrorKind::InvalidUtf8, start);
+                if (!ascii() && !is_valid_utf8(text_)) return failed(ReadErrorKind::InvalidUtf8, start);
             } else {
                 if (!flush_run(pos_)) return failed(ReadErrorKind::InvalidUtf8, run);
                 text_ = buffer_;
@@ -271,8 +300,9 @@ std::expected<void, ReadError> Reader::read_string() {
         }
         if (c < 0x20) return failed(ReadErrorKind::ControlCharacter, pos_);
         if (c != '\\') {
+            bits |= c;
             ++pos_;
-            skip_plain_bytes();
+            skip_plain_bytes(bits);
             continue;
         }
         if (!copied) {
