@@ -18,7 +18,7 @@ namespace {
 
 using testing::TreeFixture;
 
-// Measures to a fixed size, counting its measurements, and places its children at
+// Measures to a fixed size, counting its measurements and placings, and places its children at
 // the rectangles in `rects` (shared, so a test can move them).
 class ScriptedLayout final : public Layout {
 public:
@@ -29,10 +29,12 @@ public:
         return size_;
     }
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect) const override {
+        ++places;
         for (std::size_t i = 0; rects_ && i < children.size() && i < rects_->size(); ++i)
             cx.place_child(children[i], (*rects_)[i]);
     }
     mutable int measures = 0;
+    mutable int places = 0;
 
 private:
     Size size_;
@@ -325,6 +327,110 @@ TEST_F(TreeLayoutTest, LayoutMarksTransitionsAndLayoutBits) {
             tree->remove_node(probe);
         }
     });
+}
+
+
+// Places as ScriptedLayout does, from rectangles it is not told of changing.
+class UnmarkedLayout final : public Layout {
+public:
+    explicit UnmarkedLayout(std::shared_ptr<std::vector<Rect>> rects) : rects_(std::move(rects)) {}
+    Size measure(LayoutChildren&, std::span<const NodeId>, Proposal) const override { return {100, 100}; }
+    void place(LayoutChildren& cx, std::span<const NodeId> children, Rect) const override {
+        for (std::size_t i = 0; i < children.size() && i < rects_->size(); ++i)
+            cx.place_child(children[i], (*rects_)[i]);
+    }
+    bool places_by_unmarked_state() const override { return true; }
+
+private:
+    std::shared_ptr<std::vector<Rect>> rects_;
+};
+
+TEST_F(TreeLayoutTest, APassPlacesOnlyTheWayDownToWhatChanged) {
+    run([&](auto&) {
+        make_tree();
+        // Two groups side by side, each placing a native leaf.
+        auto full = [] { return std::make_shared<std::vector<Rect>>(std::vector{Rect{0, 0, 100, 100}}); };
+        auto column_rects = std::make_shared<std::vector<Rect>>(std::vector{Rect{0, 0, 100, 100}, Rect{0, 100, 100, 100}});
+        auto column = std::make_shared<ScriptedLayout>(Size{100, 200}, column_rects);
+        const NodeId top = make("yat.layout", column, false);
+        tree->append_child(tree->main_root(), top);
+        std::vector<std::shared_ptr<ScriptedLayout>> groups;
+        std::vector<NodeId> leaves;
+        for (int i = 0; i < 2; ++i) {
+            groups.push_back(std::make_shared<ScriptedLayout>(Size{100, 100}, full()));
+            const NodeId group = make("yat.layout", groups.back(), false);
+            tree->append_child(top, group);
+            leaves.push_back(make("yat.label", std::make_shared<ScriptedLayout>(Size{100, 100}), true));
+            tree->append_child(group, leaves.back());
+        }
+        tree->layout_if_needed();
+        const auto placings = [&] { return std::vector{column->places, groups[0]->places, groups[1]->places}; };
+        ASSERT_EQ(placings(), (std::vector{1, 1, 1}));
+
+        tree->mark_needs_layout(leaves[1]);
+        tree->layout_if_needed();
+        EXPECT_EQ(placings(), (std::vector{2, 1, 2})) << "the unmarked group keeps its slot and is left alone";
+
+        // A group given another slot places its children again, whatever was marked.
+        (*column_rects)[0].y = 10;
+        tree->mark_needs_layout(top);
+        tree->layout_if_needed();
+        EXPECT_EQ(placings(), (std::vector{3, 2, 2}));
+        EXPECT_EQ(tree->frame(leaves[0]), (Rect{0, 10, 100, 100}));
+
+        // Placed elsewhere, under a layout that reads what the tree is not told of.
+        auto moved = std::make_shared<std::vector<Rect>>(std::vector{Rect{0, 0, 50, 50}});
+        const NodeId unmarked = make("yat.layout", std::make_shared<UnmarkedLayout>(moved), false);
+        tree->append_child(tree->main_root(), unmarked);
+        const NodeId inner = make("yat.label", std::make_shared<ScriptedLayout>(Size{1, 1}), true);
+        tree->append_child(unmarked, inner);
+        tree->layout_if_needed();
+        (*moved)[0].x = 20;
+        tree->mark_needs_layout(leaves[1]);
+        tree->layout_if_needed();
+        EXPECT_EQ(tree->frame(inner)->x, 20) << "placed at every pass";
+    });
+}
+
+TEST_F(TreeLayoutTest, WhatIsPlacedAgainInTheSlotItKeeps) {
+    // root > outer (fills) > inner (places the leaf at 5..35 of 100) > leaf:
+    // each change leaves inner in its slot and unmarked, yet it must place again.
+    struct Case {
+        const char* change;
+        double leaf_x;
+    };
+    const Case cases[] = {{"direction", 65}, {"moved under a right-to-left parent", 65}, {"measures below dropped", 5}};
+    for (const Case& c : cases) {
+        run([&](auto&) {
+            make_tree();
+            auto fill = std::make_shared<std::vector<Rect>>(std::vector{Rect{0, 0, 100, 100}});
+            const NodeId outer = make("yat.layout", std::make_shared<ScriptedLayout>(Size{100, 100}, fill), false);
+            tree->append_child(tree->main_root(), outer);
+            auto leaf_at = std::make_shared<std::vector<Rect>>(std::vector{Rect{5, 0, 30, 10}});
+            auto inner_layout = std::make_shared<ScriptedLayout>(Size{100, 100}, leaf_at);
+            const NodeId inner = make("yat.layout", inner_layout, false);
+            tree->append_child(outer, inner);
+            const NodeId leaf = make("yat.label", std::make_shared<ScriptedLayout>(Size{30, 10}), true);
+            tree->append_child(inner, leaf);
+            tree->layout_if_needed();
+            const int placed = inner_layout->places;
+            if (std::string_view(c.change) == "direction") {
+                tree->set_layout_direction(outer, 1);
+            } else if (std::string_view(c.change) == "moved under a right-to-left parent") {
+                // Into the same slot, which the parent it leaves gives up.
+                const NodeId other = make("yat.layout", std::make_shared<ScriptedLayout>(Size{100, 100}, fill), false);
+                tree->set_layout_direction(other, 1);
+                tree->append_child(tree->main_root(), other);
+                ASSERT_TRUE(tree->reparent(inner, other));
+                tree->remove_node(outer);
+            } else {
+                tree->invalidate_all_layout();
+            }
+            tree->layout_if_needed();
+            EXPECT_EQ(inner_layout->places, placed + 1) << c.change;
+            EXPECT_EQ(tree->frame(leaf)->x, c.leaf_x) << c.change;
+        });
+    }
 }
 
 }  // namespace

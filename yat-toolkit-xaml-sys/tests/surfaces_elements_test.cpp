@@ -225,6 +225,51 @@ TEST(SurfacesElements, LoadedIsReportedEveryTimeAControlLoads) {
     });
 }
 
+TEST(SurfacesElements, ALoadIsNotReportedForAControlMeasuredWhereItLoads) {
+    struct Case {
+        const char* name;
+        bool measured_before_append;
+        bool moved_after_measure;
+        int reported;
+    };
+    const Case cases[] = {
+        {"measured in the live tree", false, false, 0},
+        {"measured before it was in the tree", true, false, 1},
+        {"moved to another panel after its measure", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        run([&] {
+            loads = 0;
+            driver::Driver d(200, 100);
+            void* button = box(muxc::Button());
+            yat_xaml_on_control_loaded(button, 1, count_load);
+            auto control = yat::xaml::testing::element_of(button);
+            double w = 0, h = 0;
+            if (c.measured_before_append) yat_xaml_measure(button, -1, -1, &w, &h);
+            d.root().Children().Append(control);
+            if (!c.measured_before_append) yat_xaml_measure(button, -1, -1, &w, &h);
+            ASSERT_GT(w * h, 0) << c.name;
+            if (c.moved_after_measure) {
+                muxc::StackPanel other;
+                d.root().Children().Clear();
+                d.root().Children().Append(other);
+                other.Children().Append(control);
+            }
+            d.frame();
+            EXPECT_EQ(loads, c.reported) << c.name;
+            // Its next load, after it left the tree, was measured nowhere.
+            if (!c.moved_after_measure) {
+                d.root().Children().Clear();
+                d.frame();
+                d.root().Children().Append(control);
+                d.frame();
+                EXPECT_EQ(loads, c.reported + 1) << c.name;
+            }
+            yat_xaml_destroy(button);
+        });
+    }
+}
+
 TEST(SurfacesElements, PresentationOutsideAWindowHasNoFrame) {
     run([] {
         void* container = yat_xaml_container_new();

@@ -1196,6 +1196,33 @@ TEST(XamlDamage, AColumnBuiltAgainDrawsOnlyWhereItPaintsOtherwise) {
                      page.shown.scroller.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(120.0), nullptr, true);
                  },
                  0},
+                // What a column shown paints changes after its frame, and then it
+                // leaves: it is compared as it was last shown, not as it came.
+                {"the title typed into and shown, then the column built again",
+                 [](driver::Driver& d, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 4));
+                     d.advance(100);
+                     page.shown.title.Text(u"Typed");
+                     d.advance(100);
+                     page.show(ColumnPage::column(u"Another title", 4));
+                 },
+                 0},
+                {"the button renamed and shown, then the column built again",
+                 [](driver::Driver& d, ColumnPage& page) {
+                     page.shown.button.Content(::xaml::box_value(u"Renamed"));
+                     d.advance(100);
+                     page.show(ColumnPage::column(u"Another title", 4));
+                 },
+                 0},
+                {"scrolled and shown, then the column built again",
+                 [](driver::Driver& d, ColumnPage& page) {
+                     page.show(ColumnPage::column(u"Another title", 30));
+                     d.advance(100);
+                     page.shown.scroller.ChangeView(nullptr, ::xaml::Windows::Foundation::IReference<double>(120.0), nullptr, true);
+                     d.advance(100);
+                     page.show(ColumnPage::column(u"Another title", 30));
+                 },
+                 0},
             },
             dpi);
     }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "xaml_fixture.hpp"
 #include "yat/platform/win32/input.hpp"
 
@@ -150,6 +152,47 @@ TEST(XamlLayout, LineHeightAndCharacterSpacingChangeTheTextsSize) {
         EXPECT_EQ(t.ActualWidth(), 2 * (1233 * 14.0 / 2048 + 7));
         EXPECT_EQ(t.FontFamily().Source(), hstring(u"Consolas"));
     });
+}
+
+TEST(XamlLayout, TextsAlikeButForOneThingMeasureApart) {
+    // Measured one after the other on one thread: a text laid out before must
+    // not answer for one that differs from it in a single input.
+    struct Case {
+        const char* name;
+        std::function<void(muxc::TextBlock&)> change;
+    };
+    const Case cases[] = {
+        {"size", [](muxc::TextBlock& t) { t.FontSize(20); }},
+        {"weight", [](muxc::TextBlock& t) { t.FontWeight(::xaml::Windows::UI::Text::FontWeight{700}); }},
+        {"family", [](muxc::TextBlock& t) { t.FontFamily(media::FontFamily(u"Consolas")); }},
+        {"spacing", [](muxc::TextBlock& t) { t.CharacterSpacing(500); }},
+        {"line height", [](muxc::TextBlock& t) { t.LineHeight(30); }},
+        {"width", [](muxc::TextBlock& t) { t.Width(200); }},
+        {"wrapping", [](muxc::TextBlock& t) { t.TextWrapping(mux::TextWrapping::NoWrap); }},
+    };
+    for (const Case& c : cases) {
+        run([&] {
+            driver::Driver d(400, 300);
+            // Wrapped within the 80 its panel offers, as wide as its lines.
+            const auto block = [&] {
+                muxc::TextBlock t;
+                t.Text(u"aaaa bbbb cccc");
+                t.TextWrapping(mux::TextWrapping::Wrap);
+                muxc::StackPanel column;
+                column.Width(80);
+                column.Children().Append(t);
+                d.root().Children().Append(column);
+                return t;
+            };
+            muxc::TextBlock base = block();
+            d.frame();
+            muxc::TextBlock changed = block();
+            c.change(changed);
+            d.frame();
+            const auto a = base.DesiredSize(), b = changed.DesiredSize();
+            EXPECT_TRUE(a.Width != b.Width || a.Height != b.Height) << c.name;
+        });
+    }
 }
 
 TEST(XamlLayout, SizeChangedThenLoadedAfterTheFirstArrangeAndAgainOnReentry) {

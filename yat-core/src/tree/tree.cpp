@@ -8,6 +8,7 @@
 
 #include "tree/core_services.hpp"
 #include "yat/core/layout/default_container_layout.hpp"
+#include "yat/core/layout/protocol.hpp"
 #include "yat/core/tree/native_props.hpp"
 #include "yat/spec/keys.hpp"
 
@@ -112,6 +113,7 @@ Tree::~Tree() {
     context_menu_providers_.clear();
     declared_direction_.clear();
     applied_direction_.clear();
+    placed_every_pass_.clear();
 }
 
 // ---- Nodes and structure ------------------------------------------------------------
@@ -125,7 +127,9 @@ NodeId Tree::create_node(std::string_view kind, PropsRef props, std::shared_ptr<
     node.layout_boundary = layout_boundary;
     node.owner = owner;
     capture_automation_state(node.automation, kind, props);
+    const bool placed_every_pass = node.layout && node.layout->places_by_unmarked_state();
     NodeId id = nodes_.insert(std::move(node));
+    if (placed_every_pass) placed_every_pass_.push_back(id);
     if (native_view) {
         NativeHandle view = backend_->create_view(kind, props, id.bits());
         // The backend may not touch the arena, so the slot is still where it was.
@@ -155,6 +159,9 @@ void Tree::attach_child(NodeId parent, NodeId child, std::size_t index) {
     p->children.insert(p->children.begin() + static_cast<std::ptrdiff_t>(std::min(index, p->children.size())),
                        child);
     c->parent = parent;
+    // Laid out before, elsewhere: what it placed there may read otherwise here
+    // (the direction it inherits), so all of it is placed again.
+    if (c->frame) mark_arrange_subtree(child);
 
     if (!disabled_.empty() && disabled_by_set(child)) refresh_enabled_subtree(child);
 

@@ -382,6 +382,9 @@ public:
     bool disabled_by_set(NodeId id) const;
     void invalidate_measure_subtree(NodeId id);
     void invalidate_upward(NodeId start);
+    // Marks `start` and its ancestors to be placed again, their measures kept.
+    void mark_arrange_upward(NodeId start);
+    void mark_arrange_subtree(NodeId start);
     void withdraw_element_ids(NodeId id);
     // Before `start`'s subtree goes: when it holds the focused element, remembers
     // the element id it is known by, so its successor can take the focus.
@@ -454,6 +457,8 @@ private:
     std::unordered_map<NodeId, ContextMenuProvider> context_menu_providers_;
     std::unordered_map<NodeId, bool> declared_direction_;
     std::unordered_map<NodeId, bool> applied_direction_;
+    // Nodes whose layout places by what the tree is not told of: placed at every pass.
+    std::vector<NodeId> placed_every_pass_;
     std::uint64_t transition_count_ = 0;
     bool layout_dirty_ = true;
 };

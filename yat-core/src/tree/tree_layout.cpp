@@ -141,6 +141,11 @@ bool Tree::set_window_entry_size(NodeId root, double width, double height) {
 
 void Tree::layout_if_needed() {
     if (!layout_dirty_) return;
+    std::erase_if(placed_every_pass_, [&](NodeId id) {
+        if (!contains(id)) return true;
+        mark_arrange_upward(id);
+        return false;
+    });
     layout_dirty_ = false;
 
     // Entries may be added or dropped by layout objects' callbacks, so the list is
@@ -221,6 +226,10 @@ void Tree::arrange_node(NodeId id, Rect frame, Point offset, bool root) {
     const Point children_offset = n->native_view ? Point{} : Point{ax, ay};
     const std::optional<Rect> old = n->frame;
     const Rect placed{ax, ay, frame.width, frame.height};
+    // Placing is a function of the slot, the children's measures and
+    // parameters and the direction, each of which marks the way down to what it
+    // changed: in the slot it had, unmarked, all of the subtree stays as it is.
+    if (!n->needs_arrange && old == placed) return;
 
     if (n->native_view && !root && n->kind != "yat.cover") {
         const bool unchanged = old && within_tolerance(old->x, ax) && within_tolerance(old->y, ay) &&

@@ -95,12 +95,17 @@ void Tree::set_layout_bits(NodeId id, std::uint64_t bits) {
     const bool flag = n->layout_params.layout_bits.flag;
     apply_layout_bits(n->layout_params.layout_bits, bits);
     n->layout_params.layout_bits.flag = n->layout_params.layout_bits.flag || flag;
+    // Its parent reads them as it places it.
+    mark_arrange_upward(id);
 }
 
 void Tree::copy_node_flag(NodeId destination, NodeId source) {
     const Node* s = node(source);
     const std::uint8_t flag = s ? s->layout_params.edge_to_edge : 0;
-    if (Node* d = node(destination)) d->layout_params.edge_to_edge = flag;
+    if (Node* d = node(destination)) {
+        d->layout_params.edge_to_edge = flag;
+        mark_arrange_upward(destination);
+    }
 }
 
 void Tree::set_optional_u64(NodeId id, std::optional<std::uint64_t> value) {

@@ -155,8 +155,13 @@ void Tree::set_layout_direction(NodeId id, std::uint8_t direction) {
     } else if (declared_direction_.erase(id) == 0) {
         return;
     }
+    // Every node below mirrors its children otherwise, in the slot it keeps.
     for_each_in_subtree(
-        id, [this](NodeId current, Node&) { apply_layout_direction(current, resolve_layout_direction(current)); },
+        id,
+        [this](NodeId current, Node& n) {
+            apply_layout_direction(current, resolve_layout_direction(current));
+            n.needs_arrange = true;
+        },
         RowCells::walked);
     mark_needs_layout(id);
 }

@@ -144,8 +144,11 @@ void Tree::refresh_enabled_subtree(NodeId id) {
 }
 
 void Tree::invalidate_measure_subtree(NodeId id) {
+    // What a node below measures now may change where its parent places it in
+    // the slot it keeps.
     for_each_in_subtree(id, [](NodeId, Node& n) {
         n.measure_invalid = true;
+        n.needs_arrange = true;
         n.measure_cache.clear();
     });
 }
@@ -162,6 +165,18 @@ void Tree::invalidate_upward(NodeId start) {
         if (n->parent.is_null()) break;
     }
     layout_dirty_ = true;
+}
+
+void Tree::mark_arrange_upward(NodeId start) {
+    for (Node* n = node(start); n; n = node(n->parent)) {
+        n->needs_arrange = true;
+        if (n->parent.is_null()) break;
+    }
+    layout_dirty_ = true;
+}
+
+void Tree::mark_arrange_subtree(NodeId start) {
+    for_each_in_subtree(start, [](NodeId, Node& n) { n.needs_arrange = true; });
 }
 
 void Tree::withdraw_element_ids(NodeId id) {

@@ -35,6 +35,12 @@ void make_hit_testable(void* handle);
 muxc::Panel last_parent_panel(void* handle);
 void remember_parent_panel(void* handle, const muxc::Panel& panel);
 
+// A control measured in the live tree before its Loaded, under the parent it
+// had then: loaded there, it measures as it did, and its load brings its node
+// no work. Taken once, by the load it answers.
+void note_measured_before_load(void* handle, const mux::FrameworkElement& element);
+bool take_measured_where_loaded(void* handle, const mux::FrameworkElement& element);
+
 // Image views measure by their picture, not by layout.
 void register_image_view(void* handle);
 bool is_image_view(void* handle);

@@ -21,6 +21,11 @@ std::map<void*, ::xaml::weak_ref<muxc::Panel>>& parent_references() {
     return map;
 }
 
+std::map<void*, ::xaml::weak_ref<mux::DependencyObject>>& measured_before_load() {
+    static std::map<void*, ::xaml::weak_ref<mux::DependencyObject>> map;
+    return map;
+}
+
 std::set<void*>& image_views() {
     static std::set<void*> set;
     return set;
@@ -67,6 +72,18 @@ muxc::Panel last_parent_panel(void* handle) {
     return found != parent_references().end() ? found->second.get() : muxc::Panel(nullptr);
 }
 
+void note_measured_before_load(void* handle, const mux::FrameworkElement& element) {
+    measured_before_load()[handle] = ::xaml::make_weak(element.Parent());
+}
+
+bool take_measured_where_loaded(void* handle, const mux::FrameworkElement& element) {
+    auto found = measured_before_load().find(handle);
+    if (found == measured_before_load().end()) return false;
+    const mux::DependencyObject parent = found->second.get();
+    measured_before_load().erase(found);
+    return parent && parent == element.Parent();
+}
+
 void register_image_view(void* handle) { image_views().insert(handle); }
 bool is_image_view(void* handle) { return image_views().contains(handle); }
 
@@ -74,6 +91,7 @@ void forget_element_services(void* handle) {
     pointer_transparent_set().erase(handle);
     parent_references().erase(handle);
     image_views().erase(handle);
+    measured_before_load().erase(handle);
 }
 
 }  // namespace yat::xaml

@@ -192,6 +192,10 @@ void yat_xaml_measure(void* handle, double width, double height, double* out_wid
         desired.Height = std::max(desired.Height, static_cast<float>(framework.MinHeight()));
         if (!std::isnan(explicit_width)) framework.Width(explicit_width);
         if (!std::isnan(explicit_height)) framework.Height(explicit_height);
+        // In the live tree it inherits and is templated as it will be when
+        // loaded; an empty size may yet be one the first layout pass changes.
+        if (!framework.IsLoaded() && framework.XamlRoot() && desired.Width > 0 && desired.Height > 0)
+            note_measured_before_load(handle, framework);
     }
     *out_width = desired.Width;
     *out_height = desired.Height;
@@ -265,7 +269,14 @@ void yat_xaml_make_hit_testable(void* handle) { make_hit_testable(handle); }
 void yat_xaml_on_control_loaded(void* handle, uint64_t context, YatXamlContextFn on_loaded) {
     auto control = element_of(handle).try_as<muxc::Control>();
     if (!control || on_loaded == nullptr) return;
-    control.Loaded([context, on_loaded](const auto&, const auto&) { on_loaded(context); });
+    // The callback lays the node out again for what its control measures once
+    // loaded; one measured where it is loaded already told it that.
+    control.Loaded([handle, context, on_loaded](const auto&, const auto&) {
+        if (auto element = element_of(handle).try_as<mux::FrameworkElement>();
+            element && take_measured_where_loaded(handle, element))
+            return;
+        on_loaded(context);
+    });
 }
 
 int32_t yat_xaml_read_presentation(void* handle, YatXamlPresentation* out) {

@@ -13,6 +13,7 @@
 
 #include "graphics/graphics.hpp"
 #include "layout/grid_tracks.hpp"
+#include "layout/laid_text.hpp"
 #include "layout/layout.hpp"
 #include "layout/scrolling.hpp"
 #include "model/properties.hpp"
@@ -35,8 +36,8 @@ TextSize measure_text(std::u16string_view text, const yat::platform::gfx::FontSp
     options.wrapping = wrap ? gfx::TextWrapping::wrap : gfx::TextWrapping::no_wrap;
     options.line_height = line_height;
     options.character_spacing = spacing;
-    gfx::TextLayout laid(to_string(text), font, options);
-    return {laid.width(), laid.height()};
+    const auto laid = laid_text(to_string(text), font, options);
+    return {laid->width(), laid->height()};
 }
 
 namespace {

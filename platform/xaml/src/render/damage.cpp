@@ -56,6 +56,12 @@ gfx::Rect visible_area(const Node& element) {
     return area;
 }
 
+bool lies_in(const Node& n, const Node& subtree) {
+    for (const Node* at = &n; at; at = at->parent.lock().get())
+        if (at == &subtree) return true;
+    return false;
+}
+
 // What `n`'s children and what lies below them paint, added to `box` in `n`'s
 // coordinates: not walked below a box the paint clips it to (a list's or a
 // pane's content in its scroll viewer).
@@ -128,6 +134,7 @@ void note_changed_element(Node& element, bool with_subtree) {
     NodePtr island = island_of(element);
     if (!island) return note_unplaced_change();
     auto& state = state_of<PaintedState>(*island);
+    forget_kept_painting(state, element);
     if (state.whole) return;
     NodePtr me = element.me.lock();
     // The entry of `n` in this frame's changes, if it has one (not of another
@@ -184,12 +191,6 @@ void note_picture_change_in(Node& element) {
 }
 
 namespace {
-bool lies_in(const Node& n, const Node& subtree) {
-    for (const Node* at = &n; at; at = at->parent.lock().get())
-        if (at == &subtree) return true;
-    return false;
-}
-
 // Whether what `child` paints now may not be what the picture shows of it:
 // a change noted in it, or over it whole, since the last frame.
 bool changed_since_shown(const PaintedState& state, const Node& child) {
@@ -200,7 +201,42 @@ bool changed_since_shown(const PaintedState& state, const Node& child) {
         return n && lies_in(*n, child);
     });
 }
+
+// The kept painting of `child`, when it still paints it where it stands.
+std::optional<std::vector<PaintedRecord>> take_kept_painting(PaintedState& state, Node& island, const Node& child) {
+    if (!state.kept || state.kept->subtree.lock().get() != &child) return std::nullopt;
+    KeptPainting& kept = *state.kept;
+    const IslandData& data = island_data(island);
+    const Node* focused = data.focused && data.focused->live ? data.focused.get() : nullptr;
+    // The looks it was painted with: a caret blinking in it notes no change of it.
+    if (kept.anywhere != changes_anywhere || kept.focused != focused || kept.window_focused != data.window_focused ||
+        (focused && lies_in(*focused, child)) || kept.transform != element_transform(child) ||
+        kept.visible != visible_area(child))
+        return std::nullopt;
+    std::vector<PaintedRecord> painted = std::move(kept.painted);
+    state.kept.reset();
+    return painted;
+}
+
 }  // namespace
+
+void keep_painting(Node& island, const NodePtr& subtree, std::vector<PaintedRecord> painted) {
+    auto& state = state_of<PaintedState>(island);
+    const IslandData& data = island_data(island);
+    state.kept = KeptPainting{subtree,
+                              std::move(painted),
+                              element_transform(*subtree),
+                              visible_area(*subtree),
+                              changes_anywhere,
+                              data.focused && data.focused->live ? data.focused.get() : nullptr,
+                              data.window_focused};
+}
+
+void forget_kept_painting(PaintedState& state, const Node& n) {
+    if (!state.kept) return;
+    NodePtr kept = state.kept->subtree.lock();
+    if (!kept || lies_in(n, *kept) || lies_in(*kept, n)) state.kept.reset();
+}
 
 void note_child_leaving(Node& parent, std::size_t index, Node& child) {
     if (!child.live) return;
@@ -214,7 +250,10 @@ void note_child_leaving(Node& parent, std::size_t index, Node& child) {
         changed_since_shown(state, child))
         return note_picture_change_in(child);
     ++changes;
-    state.departed.push_back({parent.me, index, parent.children.size(), painting_of(child, *island), before});
+    std::optional<std::vector<PaintedRecord>> painted = take_kept_painting(state, *island, child);
+    forget_kept_painting(state, child);
+    if (!painted) painted = painting_of(child, *island);
+    state.departed.push_back({parent.me, index, parent.children.size(), std::move(*painted), before});
     wake_frames();
 }
 
@@ -258,6 +297,7 @@ void note_parts_changed(Node& box) {
     wake_frames();
     NodePtr island = box.live ? island_of(box) : nullptr;
     if (!island) return;  // shown again, it is drawn whole
+    forget_kept_painting(state_of<PaintedState>(*island), box);
     auto& parts = state_of<PaintedState>(*island).in_parts;
     NodePtr me = box.me.lock();
     if (std::ranges::none_of(parts, [&](const auto& w) { return w.lock() == me; })) parts.push_back(me);

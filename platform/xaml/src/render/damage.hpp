@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,6 +38,19 @@ struct Departure {
     yat::platform::gfx::Rect before;  // where all of it was painted
 };
 
+// The records of a subtree a frame compared with what it took the place of,
+// kept while nothing is noted in it, over it or of the looks it shows: should
+// it leave, it still paints them, and they need no walk of it.
+struct KeptPainting {
+    std::weak_ptr<Node> subtree;
+    std::vector<PaintedRecord> painted;
+    yat::platform::gfx::Matrix transform;  // its own to the island's, then
+    yat::platform::gfx::Rect visible;      // what the viewports it lies in showed of it
+    std::uint64_t anywhere = 0;            // changes_anywhere then
+    const Node* focused = nullptr;
+    bool window_focused = false;
+};
+
 struct PaintedState {
     std::uint64_t seen = 0;
     std::uint64_t seen_anywhere = 0;
@@ -51,7 +65,14 @@ struct PaintedState {
     std::vector<Departure> departed;
     std::size_t in_sight = 0;  // of the changed elements, those painted where they show
     bool whole = false;
+    std::optional<KeptPainting> kept;
 };
+
+// Keeps what `subtree`, compared at this frame, paints now.
+void keep_painting(Node& island, const NodePtr& subtree, std::vector<PaintedRecord> painted);
+// Forgets the kept painting when what changes at `n` may change it: `n` lies
+// in the kept subtree, or the kept subtree in `n`.
+void forget_kept_painting(PaintedState& state, const Node& n);
 
 bool is_element(const Node& n);
 // The part both rectangles cover, empty where they do not meet.

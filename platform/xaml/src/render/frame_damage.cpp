@@ -81,6 +81,8 @@ void frame_painted(Node& island) {
     // the next one to be drawn whole again.
     const bool noted_whole = std::exchange(state.whole, false);
     bool whole = anywhere || noted_whole;
+    // Changes noted while the frame was to be drawn whole were not told to it.
+    if (whole) state.kept.reset();
     state.damage.clear();
     state.changed.clear();
     state.changed_at.clear();
@@ -132,6 +134,8 @@ void frame_painted(Node& island) {
                     damage.push_back(d.painted[i].bounds);
                     damage.push_back(painted[i].bounds);
                 }
+            // What this frame shows of it, for when it leaves in turn.
+            keep_painting(island, now, std::move(painted));
         }
     // Where the changed elements are painted now, after this frame's layout.
     for (const auto& [w, subtree] : changed) {

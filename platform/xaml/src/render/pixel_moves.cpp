@@ -128,6 +128,8 @@ bool note_children_moved(Node& holder, gfx::Rect band, double dx, double dy, std
         if (at == island->me.lock() || at.get() == data.content.get()) break;
     }
     ++changes;
+    // The moved children note no change of their own.
+    forget_kept_painting(state, holder);
     yat::platform::win32::scroll_picture(data.host, pixels, static_cast<int>(dx * s), static_cast<int>(dy * s));
     // The old pixels of parts to be drawn again moved along.
     const std::size_t waiting = state.damage.size();

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "graphics/canvas_hooks.hpp"
 #include "render/composition_paint.hpp"
 #include "render/painted.hpp"
 #include "graphics/graphics.hpp"
+#include "layout/laid_text.hpp"
 #include "layout/layout.hpp"
 #include "navigation/composites.hpp"
 #include "popups/menus.hpp"
@@ -216,12 +218,13 @@ void paint_text(gfx::Painter& p, const Node& n, gfx::Rect box) {
     if (auto c = brush(n, P_TextBlock_Foreground)) color = *c;
     if (text.empty() && !runs) return;
     options.max_width = box.width;
-    gfx::TextLayout laid = runs ? gfx::TextLayout(std::move(*runs), options)
-                                : gfx::TextLayout(to_string(text), font_of(n), options);
+    const std::shared_ptr<const gfx::TextLayout> laid =
+        runs ? std::make_shared<const gfx::TextLayout>(std::move(*runs), options)
+             : laid_text(to_string(text), font_of(n), options);
     p.save();
     p.clip(box);
-    paint_text_backgrounds(p, n, laid, {box.x, box.y});
-    p.draw_text(laid, {box.x, box.y}, color);
+    paint_text_backgrounds(p, n, *laid, {box.x, box.y});
+    p.draw_text(*laid, {box.x, box.y}, color);
     p.restore();
 }
 

@@ -58,6 +58,8 @@ public:
     std::optional<double> baseline(core::LayoutChildren&, std::span<const NodeId>, double, double) const override {
         return std::nullopt;
     }
+    // Placing lays the native card's text out too, at what it shows then.
+    bool places_by_unmarked_state() const override { return true; }
 
 private:
     core::SharedCell<core::NativeHandle> card_;

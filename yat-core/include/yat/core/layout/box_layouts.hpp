@@ -202,6 +202,7 @@ public:
     explicit StoredSizeLayout(SharedCell<std::optional<Size>> size) : size_(std::move(size)) {}
     Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
+    bool places_by_unmarked_state() const override { return true; }
 
 private:
     SharedCell<std::optional<Size>> size_;

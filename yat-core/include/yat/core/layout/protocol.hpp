@@ -65,6 +65,13 @@ public:
     virtual void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const = 0;
     virtual std::optional<double> baseline(LayoutChildren& cx, std::span<const NodeId> children, double width,
                                            double height) const;
+    // Whether `place` reads what the tree does not mark when it changes (a
+    // shared cell its piece writes, a native control it lays out): the pass
+    // then places the node's children every time. Otherwise a node in the slot
+    // it had, with no change marked in it or below it since, is not placed
+    // again, nor is anything below it. The trap: a layout whose placing reads
+    // such a value without saying so here keeps its children where they were.
+    virtual bool places_by_unmarked_state() const { return false; }
 };
 
 // A value a layout reads and its piece may change while the layout is installed.

@@ -41,6 +41,8 @@ public:
     // The proposal, 480 × 640 where it is open; children are not measured.
     Size measure(LayoutChildren& cx, std::span<const NodeId> children, Proposal proposal) const override;
     void place(LayoutChildren& cx, std::span<const NodeId> children, Rect rect) const override;
+    // The panes' widths follow cells the navigation piece writes.
+    bool places_by_unmarked_state() const override { return true; }
 
     const SplitViewState& state() const noexcept { return state_; }
 

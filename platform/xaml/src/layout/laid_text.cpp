@@ -1,0 +1,71 @@
+#include "layout/laid_text.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace xaml::impl {
+
+namespace gfx = yat::platform::gfx;
+
+namespace {
+
+// More layouts than this and the thread's are dropped at once: the texts of
+// a window's frames are far fewer, and a scroll through a long list should
+// not keep every row's.
+constexpr std::size_t kKeptLayouts = 1024;
+
+struct Key {
+    std::string text;
+    gfx::FontSpec font;
+    gfx::TextOptions options;
+
+    bool operator==(const Key& o) const {
+        return text == o.text && font.family == o.font.family && font.size == o.font.size &&
+               font.weight == o.font.weight && font.style == o.font.style &&
+               options.max_width == o.options.max_width && options.wrapping == o.options.wrapping &&
+               options.trimming == o.options.trimming && options.max_lines == o.options.max_lines &&
+               options.character_spacing == o.options.character_spacing &&
+               options.line_height == o.options.line_height;
+    }
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::size_t h = std::hash<std::string>{}(k.text);
+        const auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>{}(k.font.family));
+        mix(std::hash<double>{}(k.font.size));
+        mix(static_cast<std::size_t>(k.font.weight));
+        mix(static_cast<std::size_t>(k.font.style));
+        mix(std::hash<double>{}(k.options.max_width));
+        mix(static_cast<std::size_t>(k.options.wrapping) | static_cast<std::size_t>(k.options.trimming) << 4);
+        mix(static_cast<std::size_t>(k.options.max_lines));
+        mix(std::hash<double>{}(k.options.character_spacing));
+        mix(std::hash<double>{}(k.options.line_height));
+        return h;
+    }
+};
+
+using Kept = std::unordered_map<Key, std::shared_ptr<const gfx::TextLayout>, KeyHash>;
+
+Kept& kept() {
+    thread_local Kept layouts;
+    return layouts;
+}
+
+}  // namespace
+
+std::shared_ptr<const gfx::TextLayout> laid_text(std::string_view text, const gfx::FontSpec& font,
+                                                 const gfx::TextOptions& options) {
+    Key key{std::string(text), font, options};
+    Kept& layouts = kept();
+    if (auto found = layouts.find(key); found != layouts.end()) return found->second;
+    auto laid = std::make_shared<const gfx::TextLayout>(key.text, font, options);
+    if (layouts.size() >= kKeptLayouts) layouts.clear();
+    layouts.emplace(std::move(key), laid);
+    return laid;
+}
+
+}  // namespace xaml::impl
