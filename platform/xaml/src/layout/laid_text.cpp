@@ -11,10 +11,11 @@ namespace gfx = yat::platform::gfx;
 
 namespace {
 
-// More layouts than this and the thread's are dropped at once: the texts of
-// a window's frames are far fewer, and a scroll through a long list should
-// not keep every row's.
+// More layouts or texts than this and the thread's are dropped at once: the
+// texts of a window's frames are far fewer, a scroll through a long list should
+// not keep every row's, and a long text shown whole should not stay after it.
 constexpr std::size_t kKeptLayouts = 1024;
+constexpr std::size_t kKeptTextBytes = std::size_t{1} << 20;
 
 struct Key {
     std::string text;
@@ -48,11 +49,14 @@ struct KeyHash {
     }
 };
 
-using Kept = std::unordered_map<Key, std::shared_ptr<const gfx::TextLayout>, KeyHash>;
+struct Kept {
+    std::unordered_map<Key, std::shared_ptr<const gfx::TextLayout>, KeyHash> layouts;
+    std::size_t text_bytes = 0;
+};
 
 Kept& kept() {
-    thread_local Kept layouts;
-    return layouts;
+    thread_local Kept kept;
+    return kept;
 }
 
 }  // namespace
@@ -60,11 +64,16 @@ Kept& kept() {
 std::shared_ptr<const gfx::TextLayout> laid_text(std::string_view text, const gfx::FontSpec& font,
                                                  const gfx::TextOptions& options) {
     Key key{std::string(text), font, options};
-    Kept& layouts = kept();
-    if (auto found = layouts.find(key); found != layouts.end()) return found->second;
+    Kept& held = kept();
+    if (auto found = held.layouts.find(key); found != held.layouts.end()) return found->second;
     auto laid = std::make_shared<const gfx::TextLayout>(key.text, font, options);
-    if (layouts.size() >= kKeptLayouts) layouts.clear();
-    layouts.emplace(std::move(key), laid);
+    if (key.text.size() > kKeptTextBytes) return laid;
+    if (held.layouts.size() >= kKeptLayouts || held.text_bytes + key.text.size() > kKeptTextBytes) {
+        held.layouts.clear();
+        held.text_bytes = 0;
+    }
+    held.text_bytes += key.text.size();
+    held.layouts.emplace(std::move(key), laid);
     return laid;
 }
 
