@@ -1,5 +1,6 @@
 #include "yat/base/json.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -203,16 +204,20 @@ std::expected<void, ReadError> Reader::read_number() {
 
 namespace {
 
-// Whether any byte of a word is below `n` (at most 128): exact for the word as a
-// whole, which is all that is asked here.
-constexpr bool has_byte_below(std::uint64_t word, std::uint64_t n) noexcept {
+// The top bit of each byte of a word below `n` (at most 128) set: exact at the
+// lowest such byte, which a borrow may follow with false ones above it.
+constexpr std::uint64_t bytes_below(std::uint64_t word, std::uint64_t n) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    return ((word - ones * n) & ~word & ones * 0x80) != 0;
+    return (word - ones * n) & ~word & ones * 0x80;
 }
 
-constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept {
-    return has_byte_below(word ^ (0x0101010101010101u * byte), 1);
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) noexcept {
+    return bytes_below(word ^ (0x0101010101010101u * byte), 1);
 }
+
+// Whether any byte of a word is below `n`, or is `byte`: exact for the word as a whole.
+constexpr bool has_byte_below(std::uint64_t word, std::uint64_t n) noexcept { return bytes_below(word, n) != 0; }
+constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept { return bytes_equal(word, byte) != 0; }
 
 }  // namespace
 
@@ -352,15 +357,32 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view number) noexcept {
     return value;
 }
 
+// Plain bytes are stepped over eight at a time and copied in runs, into room
+// made for the text once: a note's whole text is written at each save, and a
+// long one grown by doubling would be copied again into fresh pages at each step.
 void append_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            const std::uint64_t stops = bytes_equal(word, '"') | bytes_equal(word, '\\') | bytes_below(word, 0x20);
+            if (stops == 0) {
+                i += 8;
+                continue;
+            }
+            // Straight to the first byte that stops the run: the lowest mark is exact.
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        }
+        const auto c = static_cast<unsigned char>(text[i++]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(run, i - run));
-        run = i + 1;
+        out.append(text.substr(run, i - 1 - run));
+        run = i;
         out.push_back('\\');
         switch (c) {
             case '"': out.push_back('"'); break;
