@@ -1,6 +1,6 @@
 // The planner's hot paths: one item created in its own transaction on a file
-// database, a long note's text written over, the merge of two copies of a task,
-// and the "today" item list.
+// database, a long note's text written over, a stored task decoded, the merge
+// of two copies of a task, and the "today" item list.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -77,6 +77,25 @@ void BM_EditALongNote(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * note.size()));
 }
 BENCHMARK(BM_EditALongNote)->Arg(10000)->Arg(250000)->Unit(benchmark::kMicrosecond);
+
+// A task as a start reads it: four fields, each written once by one device.
+void BM_DecodeDocument(benchmark::State& state) {
+    const std::string text =
+        R"({"version":1,"id":"64fc92c955b7872fb6deca6a3a0d664d","kind":"task","fields":{)"
+        R"("due":{"seen":{"a36d8918aa658984033f45de9e97dce3":1},"tips":{"a36d8918aa658984033f45de9e97dce3":"2000-01-01"}},)"
+        R"("star":{"seen":{"a36d8918aa658984033f45de9e97dce3":1},"tips":{"a36d8918aa658984033f45de9e97dce3":"1"}},)"
+        R"("tag:reading":{"seen":{"a36d8918aa658984033f45de9e97dce3":1},"tips":{"a36d8918aa658984033f45de9e97dce3":"1"}},)"
+        R"("title":{"seen":{"a36d8918aa658984033f45de9e97dce3":1},"tips":{"a36d8918aa658984033f45de9e97dce3":"Task 84751"}}}})";
+    for (auto _ : state) {
+        auto document = decode_document("64fc92c955b7872fb6deca6a3a0d664d", text);
+        if (!document) {
+            state.SkipWithError("the text does not decode");
+            return;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(BM_DecodeDocument);
 
 void BM_Merge(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "yat/base/float_text.hpp"
 #include "yat/base/utf8.hpp"
 
@@ -204,32 +208,76 @@ std::expected<void, ReadError> Reader::read_number() {
 
 namespace {
 
-// The top bit of each byte of a word below `n` (at most 128) set: exact at the
-// lowest such byte, which a borrow may follow with false ones above it.
-constexpr std::uint64_t bytes_below(std::uint64_t word, std::uint64_t n) noexcept {
+// Whether any byte of a word is below `n` (at most 128): exact for the word as a
+// whole, which is all that is asked here.
+constexpr bool has_byte_below(std::uint64_t word, std::uint64_t n) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101u;
-    return (word - ones * n) & ~word & ones * 0x80;
+    return ((word - ones * n) & ~word & ones * 0x80) != 0;
 }
 
-constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) noexcept {
-    return bytes_below(word ^ (0x0101010101010101u * byte), 1);
+constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept {
+    return has_byte_below(word ^ (0x0101010101010101u * byte), 1);
 }
 
-// Whether any byte of a word is below `n`, or is `byte`: exact for the word as a whole.
-constexpr bool has_byte_below(std::uint64_t word, std::uint64_t n) noexcept { return bytes_below(word, n) != 0; }
-constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept { return bytes_equal(word, byte) != 0; }
+#if defined(__SSE2__)
+// One bit for each of sixteen bytes that ends a string, starts an escape or is a
+// control character.
+unsigned string_stops(__m128i bytes) noexcept {
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))), control);
+    return static_cast<unsigned>(_mm_movemask_epi8(stop));
+}
+#endif
+
+// The first byte of `text` from `at` on that ends a string, starts an escape or
+// is a control character; the text's size when none does.
+std::size_t next_string_stop(std::string_view text, std::size_t at) noexcept {
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16)
+        if (const unsigned stops = string_stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))))
+            return at + static_cast<std::size_t>(std::countr_zero(stops));
+#endif
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) break;
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c == '"' || c == '\\') return at;
+    }
+    return at;
+}
 
 }  // namespace
 
-// Steps over a string's bytes eight at a time while none of them ends the string,
-// starts an escape or is a control character: ids and values are long runs of
-// plain bytes, each met one at a time otherwise. The bytes stopped at are read one
-// by one as before.
-void Reader::skip_plain_bytes() noexcept {
+// Steps over a string's plain bytes, sixteen or eight at a time, up to the first
+// that ends the string, starts an escape or is a control character: ids, actors
+// and values are runs of plain bytes, each met one at a time otherwise. The byte
+// stopped at is read on its own as before. Every byte stepped over is or-ed into
+// `bits`, whose high bits then tell whether the string is ASCII.
+void Reader::skip_plain_bytes(std::uint64_t& bits) noexcept {
+#if defined(__SSE2__)
+    while (pos_ + 16 <= input_.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input_.data() + pos_));
+        const unsigned stops = string_stops(bytes);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stops != 0) {
+            const int plain = __builtin_ctz(stops);
+            if (high & ((1u << plain) - 1)) bits |= 0x80;
+            pos_ += static_cast<std::size_t>(plain);
+            return;
+        }
+        if (high) bits |= 0x80;
+        pos_ += 16;
+    }
+#endif
     while (pos_ + 8 <= input_.size()) {
         std::uint64_t word;
         std::memcpy(&word, input_.data() + pos_, sizeof word);
         if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) return;
+        bits |= word;
         pos_ += 8;
     }
 }
@@ -239,9 +287,13 @@ std::expected<void, ReadError> Reader::read_string() {
     const std::size_t start = pos_;
     bool copied = false;
     std::size_t run = start;  // start of the raw run not yet copied
+    // The bytes met so far or-ed: an ASCII string, the most of a document's keys,
+    // ids and values, needs no check of its UTF-8.
+    std::uint64_t bits = 0;
+    auto ascii = [&] { return (bits & 0x8080808080808080u) == 0; };
     auto flush_run = [&](std::size_t end) -> bool {
         std::string_view raw = input_.substr(run, end - run);
-        if (!is_valid_utf8(raw)) return false;
+        if (!ascii() && !is_valid_utf8(raw)) return false;
         buffer_.append(raw);
         return true;
     };
@@ -266,7 +318,7 @@ std::expected<void, ReadError> Reader::read_string() {
         if (c == '"') {
             if (!copied) {
                 text_ = input_.substr(start, pos_ - start);
-                if (!is_valid_utf8(text_)) return failed(ReadErrorKind::InvalidUtf8, start);
+                if (!ascii() && !is_valid_utf8(text_)) return failed(ReadErrorKind::InvalidUtf8, start);
             } else {
                 if (!flush_run(pos_)) return failed(ReadErrorKind::InvalidUtf8, run);
                 text_ = buffer_;
@@ -276,8 +328,9 @@ std::expected<void, ReadError> Reader::read_string() {
         }
         if (c < 0x20) return failed(ReadErrorKind::ControlCharacter, pos_);
         if (c != '\\') {
+            bits |= c;
             ++pos_;
-            skip_plain_bytes();
+            skip_plain_bytes(bits);
             continue;
         }
         if (!copied) {
@@ -357,32 +410,18 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view number) noexcept {
     return value;
 }
 
-// Plain bytes are stepped over eight at a time and copied in runs, into room
-// made for the text once: a note's whole text is written at each save, and a
-// long one grown by doubling would be copied again into fresh pages at each step.
+// Plain bytes are stepped over sixteen or eight at a time and copied in runs,
+// into room made for the text once: a note's whole text is written at each save,
+// and a long one grown by doubling would be copied again at each step.
 void append_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     std::size_t run = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, sizeof word);
-            const std::uint64_t stops = bytes_equal(word, '"') | bytes_equal(word, '\\') | bytes_below(word, 0x20);
-            if (stops == 0) {
-                i += 8;
-                continue;
-            }
-            // Straight to the first byte that stops the run: the lowest mark is exact.
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        }
-        const auto c = static_cast<unsigned char>(text[i++]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(run, i - 1 - run));
-        run = i;
+    for (std::size_t at = next_string_stop(text, 0); at < text.size(); at = next_string_stop(text, run)) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        out.append(text.substr(run, at - run));
+        run = at + 1;
         out.push_back('\\');
         switch (c) {
             case '"': out.push_back('"'); break;

@@ -269,6 +269,27 @@ TEST(JsonReader, MeetsWhatStopsAStringAtEveryPlace) {
     }
 }
 
+// An ASCII string is taken without a check of its UTF-8: bytes that are no UTF-8
+// are still refused at every place of an otherwise ASCII run, whole or around an
+// escape.
+TEST(JsonReader, RefusesWhatIsNoUtf8InAnAsciiRunAtEveryPlace) {
+    const std::string plain = "abcdefghijklmnopqrstuvwxy";
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        const std::string before = plain.substr(0, at), after = plain.substr(at);
+        for (const std::string bad : {"\xff", "\xc3", "\xed\xa0\x80", "\xe9t\xe9"}) {
+            for (const std::string& text : {"\"" + before + bad + after + "\"", "\"" + before + bad + after + "\\n\"",
+                                            "\"\\n" + before + bad + after + "\""}) {
+                EXPECT_EQ(first_fault(text).value_or(yat::json::ReadError{}).kind, ReadErrorKind::InvalidUtf8)
+                    << text;
+            }
+        }
+        const std::string letter = "\"" + before + "\xc3\xa9" + after + "\"";
+        Reader reader(letter);
+        ASSERT_EQ(reader.next(), Token::String);
+        EXPECT_EQ(reader.text(), before + "\xc3\xa9" + after);
+    }
+}
+
 TEST(JsonReader, SkipsADroppedValueDeeperThanItsBound) {
     const std::string deep = "[" + std::string(300, '[') + std::string(300, ']') + ",1]";
     Reader reader(deep, 8);

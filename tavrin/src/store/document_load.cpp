@@ -33,7 +33,6 @@ constexpr std::size_t documents_per_run = 512;
 struct StoredDocument {
     std::string_view id;    // in the load's `TextStore`
     std::string_view json;  // likewise
-    std::optional<Document> document;
 };
 
 // The rows' texts, copied out of the driver's pages into a few large blocks: a
@@ -109,12 +108,15 @@ void widen_thread_heap(std::size_t bytes) {
     for (void* got : blocks) std::free(got);
 }
 
-// Decodes every row's text in place, in the order given, in runs of it that this
-// thread and a few others take in turn, each the next one left: a run's documents
-// lie in memory in that order, and a thread slowed by the machine's other work
-// leaves more runs to the others rather than holding up the start. An exception of
-// another thread is raised here.
-void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_t>& order) {
+// Decodes every row's text, in runs of the order given that this thread and a few
+// others take in turn, each the next one left: a thread slowed by the machine's
+// other work leaves more runs to the others rather than holding up the start.
+// Each run's documents go into a map of its own, made on the thread that decodes
+// them: the load joins the runs by moving their nodes, so a document is made where
+// it stays and lies in memory beside its neighbours in id order. None when a text
+// does not hold its row's document. An exception of another thread is raised here.
+std::optional<std::vector<Documents>> decode_rows(const std::vector<StoredDocument>& rows,
+                                                  const std::vector<std::size_t>& order) {
     const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t threads = std::clamp<std::size_t>(rows.size() / documents_per_thread, 1,
                                                         std::min(hardware, most_decoding_threads));
@@ -122,15 +124,22 @@ void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_
     std::size_t text_bytes = 0;
     for (const StoredDocument& row : rows) text_bytes += row.json.size();
     const std::size_t heap_per_thread = text_bytes * 4 / threads;
+    std::vector<Documents> runs((order.size() + documents_per_run - 1) / documents_per_run);
     std::atomic<std::size_t> next_run{0};
+    std::atomic<bool> invalid{false};
     auto decode_runs = [&] {
         for (;;) {
-            const std::size_t first = next_run.fetch_add(documents_per_run, std::memory_order_relaxed);
-            if (first >= order.size()) return;
-            const std::size_t last = std::min(order.size(), first + documents_per_run);
-            for (std::size_t i = first; i < last; ++i) {
-                StoredDocument& row = rows[order[i]];
-                row.document = decode_document(row.id, row.json);
+            const std::size_t run = next_run.fetch_add(1, std::memory_order_relaxed);
+            if (run >= runs.size() || invalid.load(std::memory_order_relaxed)) return;
+            const std::size_t last = std::min(order.size(), (run + 1) * documents_per_run);
+            for (std::size_t i = run * documents_per_run; i < last; ++i) {
+                const StoredDocument& row = rows[order[i]];
+                std::optional<Document> document = decode_document(row.id, row.json);
+                if (!document) {
+                    invalid.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                runs[run].emplace_hint(runs[run].end(), row.id, *std::move(document));
             }
         }
     };
@@ -154,6 +163,8 @@ void decode_rows(std::vector<StoredDocument>& rows, const std::vector<std::size_
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+    if (invalid.load(std::memory_order_relaxed)) return std::nullopt;
+    return runs;
 }
 
 }  // namespace
@@ -172,7 +183,7 @@ StoreResult<Documents> load_documents(Database& database) {
                 other_than_text = true;
                 return;
             }
-            rows.push_back({texts.keep(*values[0]), texts.keep(*values[1]), std::nullopt});
+            rows.push_back({texts.keep(*values[0]), texts.keep(*values[1])});
         }));
         // The rows read again as values for the failure's words: a file this broken
         // is rare, and its error names the value it found.
@@ -192,12 +203,11 @@ StoreResult<Documents> load_documents(Database& database) {
     // Decoded in the order of the ids: the map is walked in that order by every
     // pass at the start, and each document goes in at the map's end rather than
     // searched for.
-    const std::vector<std::size_t> order = id_order(rows);
-    decode_rows(rows, order);
-    if (std::ranges::any_of(rows, [](const StoredDocument& row) { return !row.document; }))
-        return std::unexpected(planner_error("planner.invalid_document"));
+    std::optional<std::vector<Documents>> runs = decode_rows(rows, id_order(rows));
+    if (!runs) return std::unexpected(planner_error("planner.invalid_document"));
     Documents out;
-    for (std::size_t row : order) out.emplace_hint(out.end(), rows[row].id, std::move(*rows[row].document));
+    for (Documents& run : *runs)
+        while (!run.empty()) out.insert(out.end(), run.extract(run.begin()));
     return out;
 }
 
