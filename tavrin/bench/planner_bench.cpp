@@ -1,6 +1,6 @@
 // The planner's hot paths: one item created in its own transaction on a file
-// database, a stored task decoded, the merge of two copies of a task, and the
-// "today" item list.
+// database, a long note's text written over, a stored task decoded, the merge
+// of two copies of a task, and the "today" item list.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -39,6 +39,44 @@ void BM_CreateItem(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateItem);
+
+// A task's note of N characters written again with one letter more or less, as
+// the write held while a person types does: its cost per character of the note.
+void BM_EditALongNote(benchmark::State& state) {
+    yat::testing::TempDir dir;
+    yat::persistence::StoreOptions options;
+    options.path = dir.path() / "tavrin-v1.sqlite";
+    auto database = Database::open(std::move(options));
+    if (!database) {
+        state.SkipWithError(database.error().display().c_str());
+        return;
+    }
+    auto store = PlannerStore::open(*database, dir.path() / "config");
+    if (!store) {
+        state.SkipWithError(store.error().display().c_str());
+        return;
+    }
+    std::string note;
+    while (note.size() < static_cast<std::size_t>(state.range(0))) note += "A line of the note, typed on and on.\n";
+    note.resize(static_cast<std::size_t>(state.range(0)));
+    auto created = store->create_item(Kind::Task, {{"title", "Long"}, {"body", note}});
+    if (!created) {
+        state.SkipWithError(created.error().display().c_str());
+        return;
+    }
+    const std::string typed = note.substr(0, note.size() / 2) + "x" + note.substr(note.size() / 2);
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        auto edited = store->apply_edit(created->id, {FieldChange{"body", odd ? typed : note}});
+        if (!edited) {
+            state.SkipWithError(edited.error().display().c_str());
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * note.size()));
+}
+BENCHMARK(BM_EditALongNote)->Arg(10000)->Arg(250000)->Unit(benchmark::kMicrosecond);
 
 // A task as a start reads it: four fields, each written once by one device.
 void BM_DecodeDocument(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "yat/base/json.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -218,6 +219,37 @@ constexpr bool has_byte(std::uint64_t word, unsigned char byte) noexcept {
     return has_byte_below(word ^ (0x0101010101010101u * byte), 1);
 }
 
+#if defined(__SSE2__)
+// One bit for each of sixteen bytes that ends a string, starts an escape or is a
+// control character.
+unsigned string_stops(__m128i bytes) noexcept {
+    const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+    const __m128i stop = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))), control);
+    return static_cast<unsigned>(_mm_movemask_epi8(stop));
+}
+#endif
+
+// The first byte of `text` from `at` on that ends a string, starts an escape or
+// is a control character; the text's size when none does.
+std::size_t next_string_stop(std::string_view text, std::size_t at) noexcept {
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16)
+        if (const unsigned stops = string_stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))))
+            return at + static_cast<std::size_t>(std::countr_zero(stops));
+#endif
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) break;
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c == '"' || c == '\\') return at;
+    }
+    return at;
+}
+
 }  // namespace
 
 // Steps over a string's plain bytes, sixteen or eight at a time, up to the first
@@ -229,11 +261,7 @@ void Reader::skip_plain_bytes(std::uint64_t& bits) noexcept {
 #if defined(__SSE2__)
     while (pos_ + 16 <= input_.size()) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input_.data() + pos_));
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-                                          control);
-        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const unsigned stops = string_stops(bytes);
         const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
         if (stops != 0) {
             const int plain = __builtin_ctz(stops);
@@ -382,15 +410,18 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view number) noexcept {
     return value;
 }
 
+// Plain bytes are stepped over sixteen or eight at a time and copied in runs,
+// into room made for the text once: a note's whole text is written at each save,
+// and a long one grown by doubling would be copied again at each step.
 void append_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
+    out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.substr(run, i - run));
-        run = i + 1;
+    for (std::size_t at = next_string_stop(text, 0); at < text.size(); at = next_string_stop(text, run)) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        out.append(text.substr(run, at - run));
+        run = at + 1;
         out.push_back('\\');
         switch (c) {
             case '"': out.push_back('"'); break;

@@ -165,6 +165,19 @@ TEST(JsonWriter, WritesTheCanonicalForm) {
     EXPECT_EQ(w.text(), "[18446744073709551615,-5]");
 }
 
+TEST(JsonWriter, EscapesWhatStopsAStringAtEveryPlace) {
+    const std::string plain = "abcdefgh\xc3\xa9jklmnopqrstuvw\x7f";  // 25 bytes: a two-byte letter, DEL
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        if (at == 9) continue;  // within the two-byte letter
+        for (char stop : {'"', '\\', '\n', '\x01', '\x1f'}) {
+            const std::string text = plain.substr(0, at) + stop + plain.substr(at) + stop + stop;
+            std::string out = "[";
+            yat::json::append_string(out, text);
+            EXPECT_EQ(out, "[" + nlohmann::json(text).dump()) << "byte " << int(stop) << " at " << at;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -52,7 +52,7 @@ public:
         centre = Point{frame->width / 2, frame->height / 2};
         ASSERT_EQ(centre, (Point{20, 10}));
         for (NodeId node : {a, b})
-            tree->add_event_handler(node, std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+            tree->add_event_handler(node, std::make_shared<const EventHandlerFn>(
                                               [this](NodeId at, const NativeEvent& event) {
                                                   events.emplace_back(at, event);
                                               }));

@@ -16,7 +16,7 @@ using testing::TreeFixture;
 struct Heard {
     std::vector<NativeEvent> events;
     void watch(TreeHost& tree, NodeId node) {
-        tree.add_event_handler(node, std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+        tree.add_event_handler(node, std::make_shared<const EventHandlerFn>(
                                          [this](NodeId, const NativeEvent& event) { events.push_back(event); }));
     }
 };

@@ -16,7 +16,7 @@ using testing::TreeFixture;
 class TreeEventsTest : public TreeFixture {};
 
 EventHandler make_handler() {
-    return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>([](NodeId, const NativeEvent&) {});
+    return std::make_shared<const EventHandlerFn>([](NodeId, const NativeEvent&) {});
 }
 
 TEST_F(TreeEventsTest, HandlersKeepRegistrationOrder) {

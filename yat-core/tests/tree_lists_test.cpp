@@ -686,7 +686,7 @@ TEST_F(TreeListsTest, UserActionsOnTheNativeListGoThroughTheAdapter) {
                            }};
         ListDriver& native = configure(list, m);
         std::vector<NativeEvent> heard;
-        tree->add_event_handler(list, std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+        tree->add_event_handler(list, std::make_shared<const EventHandlerFn>(
                                           [&](NodeId, const NativeEvent& e) { heard.push_back(e); }));
 
         // Visible 2 is row 1: the header stands first.

@@ -103,7 +103,10 @@ bool Scene::write_held_edit() const {
     if (!held || !held->base) return true;
     const std::string id = held->base->id;
     const std::string field = std::exchange(held->field, std::string());
-    std::string value = std::exchange(held->value, std::string());
+    // Copied, the buffer kept: the next run's first key then writes into pages
+    // it has, and a long note's fresh ones are faulted in here, off the key's path.
+    std::string value = held->value;
+    held->value.clear();
     held->base.reset();
     const std::shared_ptr<PlannerStore> planner = store.get_untracked();
     auto committed = planner->apply_edit(id, {FieldChange{field, std::move(value)}});

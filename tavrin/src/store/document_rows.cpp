@@ -38,9 +38,14 @@ StoreResult<> write_document(Driver& driver, const Document& document) {
     auto text = encode_document(document);
     if (!text) return std::unexpected(planner_error("planner.invalid_document"));
     YAT_TRY(driver.execute("DELETE FROM planner_receipt WHERE id=?", {SqlValue(document.id)}));
+    // Moved in: values in braces are copied, and a long note's JSON with them.
+    Params row;
+    row.reserve(2);
+    row.emplace_back(document.id);
+    row.emplace_back(std::move(*text));
     YAT_TRY(driver.execute("INSERT INTO planner_document(id,json) VALUES(?,?)\n"
                            "         ON CONFLICT(id) DO UPDATE SET json=excluded.json",
-                           {SqlValue(document.id), SqlValue(std::move(*text))}));
+                           row));
     return {};
 }
 

@@ -246,7 +246,8 @@ void deliver_event(std::uint64_t target, NativeEvent event) {
     if (handlers.empty()) return;
     // The handlers of one event write their signals in one batch; its end drains.
     reactive::batch([&] {
-        for (const auto& handler : handlers) (*handler)(node, event);
+        for (std::size_t i = 0; i + 1 < handlers.size(); ++i) (*handlers[i])(node, event);
+        (*handlers.back())(node, std::move(event));
     });
 }
 

@@ -10,22 +10,22 @@ namespace yat::core {
 
 EventHandler make_event_handler(HandlerBody body) {
     const ScopeKey owner = reactive::current_owner();
-    return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
-        [owner, body = std::move(body)](NodeId target, const NativeEvent& event) {
+    return std::make_shared<const EventHandlerFn>(
+        [owner, body = std::move(body)](NodeId target, NativeEvent event) {
             if (!reactive::scope_is_alive(owner)) return;
-            reactive::with_owner(owner, [&] { body(target, event); });
+            reactive::with_owner(owner, [&] { body(target, std::move(event)); });
         });
 }
 
 EventHandler make_once_event_handler(OnceHandlerBody body) {
     const ScopeKey owner = reactive::current_owner();
     auto slot = std::make_shared<std::optional<OnceHandlerBody>>(std::move(body));
-    return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
-        [owner, slot](NodeId target, const NativeEvent& event) {
+    return std::make_shared<const EventHandlerFn>(
+        [owner, slot](NodeId target, NativeEvent event) {
             if (!*slot || !reactive::scope_is_alive(owner)) return;
             OnceHandlerBody run = std::move(**slot);
             slot->reset();
-            reactive::with_owner(owner, [&] { run(target, event); });
+            reactive::with_owner(owner, [&] { run(target, std::move(event)); });
         });
 }
 

@@ -104,7 +104,7 @@ void post_route_start_up() {
 }
 
 EventHandler main_root_handler(NodeId main_root) {
-    return std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+    return std::make_shared<const EventHandlerFn>(
         [main_root](NodeId, const NativeEvent& event) {
             if (const auto* resized = std::get_if<ev::WindowResized>(&event)) {
                 with_tree([&](TreeHost& tree) { tree.set_main_window_size(resized->width, resized->height); });

@@ -114,7 +114,7 @@ void register_window(NodeId window, std::optional<std::string> id, bool auxiliar
 }
 
 void attach_window_events(NodeId window) {
-    auto handler = std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+    auto handler = std::make_shared<const EventHandlerFn>(
         [window](NodeId, const NativeEvent& event) { handle_window_event(window, event); });
     with_tree([&](TreeHost& tree) { tree.add_event_handler(window, std::move(handler)); });
 }
@@ -169,7 +169,7 @@ NodeId open_cover_window(std::optional<std::string> id, bool auxiliary, ScopeKey
     });
     auto closing = std::make_shared<bool>(false);
     register_window(cover, std::move(id), auxiliary, owner, window_host::Cover{cover, closing});
-    auto handler = std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+    auto handler = std::make_shared<const EventHandlerFn>(
         [cover, size, closing](NodeId, const NativeEvent& event) { handle_cover_event(cover, size, closing, event); });
     with_tree([&](TreeHost& tree) { tree.add_event_handler(cover, std::move(handler)); });
     reactive::with_owner(owner, [&] { build_cover_root(cover, builder, wrap_in_sheet); });

@@ -336,7 +336,7 @@ YAT_CORE_TEST(Modifiers, EnabledDisablesAndEndsHovers) {
     // Counts the hover exits the node hears.
     std::size_t exits = 0;
     self.host->answers.event_handlers = [&](NodeId) {
-        return std::vector<EventHandler>{std::make_shared<const std::function<void(NodeId, const NativeEvent&)>>(
+        return std::vector<EventHandler>{std::make_shared<const EventHandlerFn>(
             [&](NodeId, const NativeEvent& event) {
                 if (auto* hover = std::get_if<ev::Hover>(&event); hover && hover->phase == 2) ++exits;
             })};

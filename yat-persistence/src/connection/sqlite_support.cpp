@@ -35,7 +35,7 @@ std::optional<std::string> bind_params(sqlite3* db, sqlite3_stmt* statement, con
             case SqlTag::Real: rc = sqlite3_bind_double(statement, i + 1, *value.as_real()); break;
             case SqlTag::Text: {
                 const auto& text = *value.as_text();
-                rc = sqlite3_bind_text64(statement, i + 1, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(statement, i + 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
                 break;
             }
             case SqlTag::Blob: {
@@ -43,7 +43,7 @@ std::optional<std::string> bind_params(sqlite3* db, sqlite3_stmt* statement, con
                 // A null pointer would bind NULL: an empty blob is a zero-length blob.
                 rc = bytes.empty() ? sqlite3_bind_zeroblob(statement, i + 1, 0)
                                    : sqlite3_bind_blob64(statement, i + 1, bytes.data(), bytes.size(),
-                                                         SQLITE_TRANSIENT);
+                                                         SQLITE_STATIC);
                 break;
             }
         }

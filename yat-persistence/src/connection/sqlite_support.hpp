@@ -21,7 +21,9 @@ std::string sqlite_error_text(sqlite3* db, int code);
 StoreError statement_error(std::string_view text, std::string_view sql);
 
 // Binds the values positionally; the error text when the count does not match or
-// a bind fails.
+// a bind fails. Texts and blobs are bound where they lie, not copied (a note's
+// whole text is written at each save): `params` must outlive the statement's
+// steps, and the bindings be cleared before it is stepped for anyone else.
 std::optional<std::string> bind_params(sqlite3* db, sqlite3_stmt* statement, const Params& params);
 
 // Every column of the current row, in order.

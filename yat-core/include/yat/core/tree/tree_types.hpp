@@ -49,9 +49,12 @@ class Layout;
 
 // ---- Events and handlers ---------------------------------------------------------
 
-// A handler registered on a node, called with (target, the event being delivered).
-// Handler attachment wraps the piece's body so that it runs under its owner scope.
-using EventHandler = std::shared_ptr<const std::function<void(NodeId, const NativeEvent&)>>;
+// A handler registered on a node, called with (target, the event being delivered),
+// an event of its own: the last of a node's handlers is handed the delivered one,
+// so a note's whole text is not copied on its way. Handler attachment wraps the
+// piece's body so that it runs under its owner scope.
+using EventHandlerFn = std::function<void(NodeId, NativeEvent)>;
+using EventHandler = std::shared_ptr<const EventHandlerFn>;
 
 using MenuEntry = spec::MenuEntry;
 using Color = spec::Rgba;
