@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <random>
 
 #include "tavrin/model/views.hpp"
@@ -18,20 +19,28 @@ using namespace tavrin;
 const std::string actor_a(32, 'a');
 const std::string actor_b(32, 'b');
 
-void BM_CreateItem(benchmark::State& state) {
-    yat::testing::TempDir dir;
+// A planner store on a file database in a folder of its own; none when either
+// does not open, the benchmark then skipped with the error.
+std::optional<PlannerStore> open_store(benchmark::State& state, const yat::testing::TempDir& dir) {
     yat::persistence::StoreOptions options;  // busy time-out 5000 ms, WAL, foreign keys
     options.path = dir.path() / "tavrin-v1.sqlite";
     auto database = Database::open(std::move(options));
     if (!database) {
         state.SkipWithError(database.error().display().c_str());
-        return;
+        return std::nullopt;
     }
     auto store = PlannerStore::open(*database, dir.path() / "config");
     if (!store) {
         state.SkipWithError(store.error().display().c_str());
-        return;
+        return std::nullopt;
     }
+    return *std::move(store);
+}
+
+void BM_CreateItem(benchmark::State& state) {
+    yat::testing::TempDir dir;
+    std::optional<PlannerStore> store = open_store(state, dir);
+    if (!store) return;
     const std::vector<FieldChange> fields{{"title", "Buy milk"}, {"star", "1"}};
     for (auto _ : state) {
         auto created = store->create_item(Kind::Task, fields);
@@ -44,18 +53,8 @@ BENCHMARK(BM_CreateItem);
 // the write held while a person types does: its cost per character of the note.
 void BM_EditALongNote(benchmark::State& state) {
     yat::testing::TempDir dir;
-    yat::persistence::StoreOptions options;
-    options.path = dir.path() / "tavrin-v1.sqlite";
-    auto database = Database::open(std::move(options));
-    if (!database) {
-        state.SkipWithError(database.error().display().c_str());
-        return;
-    }
-    auto store = PlannerStore::open(*database, dir.path() / "config");
-    if (!store) {
-        state.SkipWithError(store.error().display().c_str());
-        return;
-    }
+    std::optional<PlannerStore> store = open_store(state, dir);
+    if (!store) return;
     std::string note;
     while (note.size() < static_cast<std::size_t>(state.range(0))) note += "A line of the note, typed on and on.\n";
     note.resize(static_cast<std::size_t>(state.range(0)));
