@@ -231,56 +231,39 @@ unsigned string_stops(__m128i bytes) noexcept {
 #endif
 
 // The first byte of `text` from `at` on that ends a string, starts an escape or
-// is a control character; the text's size when none does.
-std::size_t next_string_stop(std::string_view text, std::size_t at) noexcept {
+// is a control character, stepped to sixteen or eight bytes at a time: ids,
+// actors, values and notes are long runs of plain bytes. The text's size when
+// none does. The bytes passed over are or-ed into `bits`, whose high bits then
+// tell whether they were all ASCII.
+std::size_t next_string_stop(std::string_view text, std::size_t at, std::uint64_t& bits) noexcept {
 #if defined(__SSE2__)
-    for (; at + 16 <= text.size(); at += 16)
-        if (const unsigned stops = string_stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))))
-            return at + static_cast<std::size_t>(std::countr_zero(stops));
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const unsigned stops = string_stops(bytes);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stops != 0) {
+            const int plain = std::countr_zero(stops);
+            if (high & ((1u << plain) - 1)) bits |= 0x80;
+            return at + static_cast<std::size_t>(plain);
+        }
+        if (high) bits |= 0x80;
+    }
 #endif
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
         if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) break;
+        bits |= word;
     }
     for (; at < text.size(); ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c < 0x20 || c == '"' || c == '\\') return at;
+        bits |= c;
     }
     return at;
 }
 
 }  // namespace
-
-// Steps over a string's plain bytes, sixteen or eight at a time, up to the first
-// that ends the string, starts an escape or is a control character: ids, actors
-// and values are runs of plain bytes, each met one at a time otherwise. The byte
-// stopped at is read on its own as before. Every byte stepped over is or-ed into
-// `bits`, whose high bits then tell whether the string is ASCII.
-void Reader::skip_plain_bytes(std::uint64_t& bits) noexcept {
-#if defined(__SSE2__)
-    while (pos_ + 16 <= input_.size()) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input_.data() + pos_));
-        const unsigned stops = string_stops(bytes);
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if (stops != 0) {
-            const int plain = __builtin_ctz(stops);
-            if (high & ((1u << plain) - 1)) bits |= 0x80;
-            pos_ += static_cast<std::size_t>(plain);
-            return;
-        }
-        if (high) bits |= 0x80;
-        pos_ += 16;
-    }
-#endif
-    while (pos_ + 8 <= input_.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, input_.data() + pos_, sizeof word);
-        if (has_byte(word, '"') || has_byte(word, '\\') || has_byte_below(word, 0x20)) return;
-        bits |= word;
-        pos_ += 8;
-    }
-}
 
 std::expected<void, ReadError> Reader::read_string() {
     ++pos_;  // opening quotation mark
@@ -313,6 +296,7 @@ std::expected<void, ReadError> Reader::read_string() {
         return {};
     };
     for (;;) {
+        pos_ = next_string_stop(input_, pos_, bits);
         if (pos_ >= input_.size()) return failed(ReadErrorKind::UnexpectedEnd, pos_);
         auto c = static_cast<unsigned char>(input_[pos_]);
         if (c == '"') {
@@ -327,12 +311,7 @@ std::expected<void, ReadError> Reader::read_string() {
             return {};
         }
         if (c < 0x20) return failed(ReadErrorKind::ControlCharacter, pos_);
-        if (c != '\\') {
-            bits |= c;
-            ++pos_;
-            skip_plain_bytes(bits);
-            continue;
-        }
+        // An escape.
         if (!copied) {
             buffer_.clear();
             copied = true;
@@ -418,7 +397,8 @@ void append_string(std::string& out, std::string_view text) {
     out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     std::size_t run = 0;
-    for (std::size_t at = next_string_stop(text, 0); at < text.size(); at = next_string_stop(text, run)) {
+    std::uint64_t bits = 0;  // unasked: any text is written as it is
+    for (std::size_t at = next_string_stop(text, 0, bits); at < text.size(); at = next_string_stop(text, run, bits)) {
         const auto c = static_cast<unsigned char>(text[at]);
         out.append(text.substr(run, at - run));
         run = at + 1;

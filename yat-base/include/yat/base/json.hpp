@@ -127,7 +127,6 @@ private:
     std::expected<Token, ReadError> close(char bracket);
     void after_value() noexcept;
     void skip_blanks() noexcept;
-    void skip_plain_bytes(std::uint64_t& bits) noexcept;
 
     std::string_view input_;
     std::size_t pos_ = 0;
